@@ -1,0 +1,34 @@
+// The console tools' diagnostics: counted reports on standard output and the
+// closing summary with the exit status.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+class Error {
+ public:
+  enum Type { ERROR = 0, WARNING = 1 };
+
+  static void verbose(bool on) { cVerbose = on; }
+  static void quiet(bool on) { cQuiet = on; }
+  static bool isQuiet() { return cQuiet; }
+  static bool isVerbose() { return cVerbose; }
+  static int errors() { return cErrors; }
+  static int warnings() { return cWarnings; }
+
+  // `where` names the reporting operation and is never printed.
+  static void report(int type, const char* where, const std::string& message, bool fatal = false);
+  static void report(int type, const char* where, std::ostringstream& message, bool fatal = false);
+
+  [[noreturn]] static void terminate(int status);
+
+  // True when any argument is exactly "-q", "/q", "-Q" or "/Q"; every tool asks
+  // this before it prints anything.
+  static bool quietRequested(int argc, const char* const* argv);
+
+ private:
+  static int cErrors;
+  static int cWarnings;
+  static bool cVerbose;
+  static bool cQuiet;
+};

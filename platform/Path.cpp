@@ -1,0 +1,89 @@
+#include "Path.h"
+
+#include <cstdio>
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace platform {
+
+bool isSeparator(char c) { return c == '/' || c == '\\'; }
+
+std::string::size_type lastSeparator(const std::string& path) {
+  return path.find_last_of("/\\");
+}
+
+std::string directoryOf(const std::string& path) {
+  auto pos = lastSeparator(path);
+  return pos == std::string::npos ? std::string() : path.substr(0, pos);
+}
+
+std::string fileNameOf(const std::string& path) {
+  auto pos = lastSeparator(path);
+  return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string toNativePath(const std::string& path) {
+  std::string out = path;
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
+bool fileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(toNativePath(path).c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(toNativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool directoryExists(const std::string& path) {
+  struct stat st;
+  return ::stat(toNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string resolveExisting(const std::string& path) {
+  std::string native = toNativePath(path);
+  if (native.empty() || fileExists(native)) return native;
+  auto pos = native.find_last_of('/');
+  std::string dir = pos == std::string::npos ? "." : (pos == 0 ? "/" : native.substr(0, pos));
+  std::string name = pos == std::string::npos ? native : native.substr(pos + 1);
+  if (name.empty()) return native;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return native;
+  std::string match;
+  int count = 0;
+  while (dirent* e = ::readdir(d)) {
+    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+      match = e->d_name;
+      ++count;
+    }
+  }
+  ::closedir(d);
+  if (count != 1) return native;
+  return pos == std::string::npos ? match : native.substr(0, pos + 1) + match;
+}
+
+bool looksLikeAbsolutePath(const std::string& arg) {
+  if (arg.size() < 2 || arg[0] != '/') return false;
+  auto last = arg.find_last_of('/');
+  if (last == 0) return false;
+  return directoryExists(arg.substr(0, last));
+}
+
+bool readWholeFile(const std::string& path, std::string& out) {
+  std::FILE* f = std::fopen(resolveExisting(path).c_str(), "rb");
+  if (!f) return false;
+  out.clear();
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+}  // namespace platform

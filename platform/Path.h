@@ -1,0 +1,35 @@
+// Paths as the tools see them: both "/" and "\" separate directories.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+bool isSeparator(char c);
+
+// Position of the last separator, or npos.
+std::string::size_type lastSeparator(const std::string& path);
+
+// Text before the last separator (empty when there is none) and after it.
+std::string directoryOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+
+// The path as the file system here opens it: every "\" becomes "/".
+std::string toNativePath(const std::string& path);
+
+// The name to open for reading: the path itself when it exists, else the one entry
+// of its directory whose name matches ignoring letter case, else the path unchanged.
+std::string resolveExisting(const std::string& path);
+
+bool fileExists(const std::string& path);       // any kind of entry
+bool isRegularFile(const std::string& path);
+bool directoryExists(const std::string& path);
+
+// An argument that starts with "/" is a path, not an option, when it holds a
+// second "/" and the part before its last "/" is an existing directory.
+bool looksLikeAbsolutePath(const std::string& arg);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& out);
+
+}  // namespace platform

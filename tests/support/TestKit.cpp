@@ -1,0 +1,121 @@
+#include "tests/support/TestKit.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace testkit {
+
+TempDir::TempDir() {
+  const char* t = std::getenv("TMPDIR");
+  std::string tmpl = std::string((t && *t) ? t : "/tmp") + "/kvtestXXXXXX";
+  if (!mkdtemp(tmpl.data())) std::abort();
+  fPath = tmpl;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(fPath, ec);
+}
+
+std::string toolPath(const std::string& name) { return std::string(KV_TOOLS_BIN_DIR) + "/" + name; }
+std::string testProgramPath(const std::string& name) {
+  return std::string(KV_TEST_BIN_DIR) + "/" + name;
+}
+std::string sourcePath(const std::string& relative) {
+  return std::string(KV_SOURCE_DIR) + "/" + relative;
+}
+
+
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::map<std::string, std::string>& env) {
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq) vars[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
+  }
+  vars["SOURCE_DATE_EPOCH"] = "1700000000";
+  vars["TZ"] = "UTC";
+  for (const auto& [k, v] : env) vars[k] = v;
+  std::vector<std::string> envStrings;
+  for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+
+  // Output goes to files, so that a large output cannot block the child.
+  TempDir scratch;
+  std::string outPath = scratch.file("out"), errPath = scratch.file("err");
+  RunResult result;
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+    int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(o, 1);
+    dup2(e, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& s : envStrings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    execve(program.c_str(), argv.data(), envp.data());
+    _exit(127);
+  }
+  int st = 0;
+  waitpid(pid, &st, 0);
+  if (WIFEXITED(st)) result.status = WEXITSTATUS(st);
+  else if (WIFSIGNALED(st)) result.status = 128 + WTERMSIG(st);
+  result.out = readFile(outPath);
+  result.err = readFile(errPath);
+  return result;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+  std::string s = readFile(path);
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+::testing::AssertionResult sameAsExpected(const std::string& produced,
+                                          const std::string& expectedRelative) {
+  if (!exists(produced)) return ::testing::AssertionFailure() << produced << " was not written";
+  std::string want = readFile(sourcePath(expectedRelative));
+  std::string got = readFile(produced);
+  if (want == got) return ::testing::AssertionSuccess();
+  size_t line = 1, i = 0;
+  while (i < want.size() && i < got.size() && want[i] == got[i]) {
+    if (want[i] == '\n') ++line;
+    ++i;
+  }
+  auto lineAt = [](const std::string& s, size_t pos) {
+    size_t b = s.rfind('\n', pos == 0 ? 0 : pos - 1);
+    b = (b == std::string::npos || pos == 0) ? 0 : b + 1;
+    size_t e = s.find('\n', pos);
+    return s.substr(b, e == std::string::npos ? std::string::npos : e - b);
+  };
+  return ::testing::AssertionFailure()
+         << produced << " differs from " << expectedRelative << " at line " << line
+         << "\n  expected: " << lineAt(want, i) << "\n  produced: " << lineAt(got, i);
+}
+
+}  // namespace testkit

@@ -1,0 +1,53 @@
+// Test helpers shared by every module's tests.
+#pragma once
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// A fresh directory under the system temporary folder, removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return fPath; }
+  std::string file(const std::string& name) const { return fPath + "/" + name; }
+
+ private:
+  std::string fPath;
+};
+
+struct RunResult {
+  int status = -1;       // exit status, or 128 + signal number
+  std::string out;       // standard output
+  std::string err;       // standard error
+};
+
+// Path of a built program ("dorrit") or of a test-only program ("error_probe").
+std::string toolPath(const std::string& name);
+std::string testProgramPath(const std::string& name);
+// Path of a file in the source tree, relative to its root ("objfile/tests/data/x.o").
+std::string sourcePath(const std::string& relative);
+
+// Runs `program` with `args` in `cwd`. The environment is the test's own plus
+// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins).
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::string& cwd, const std::map<std::string, std::string>& env = {});
+
+std::string readFile(const std::string& path);          // whole file; "" when missing
+std::vector<uint8_t> readBytes(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+
+// Compares a produced file with an expected file in the source tree; on a difference
+// the message names the first differing line.
+::testing::AssertionResult sameAsExpected(const std::string& produced,
+                                          const std::string& expectedRelative);
+
+}  // namespace testkit
