@@ -1,0 +1,59 @@
+// Object libraries: the magic "!<arch>\n", then each member as a 280-byte
+// header followed directly by its object image (no padding, no directory).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "objfile/CoffFile.h"
+
+constexpr size_t SARMAG = 8;
+constexpr char ARMAG[] = "!<arch>\n";
+
+// Character fields without a required NUL.
+struct ar_hdr {
+  char ar_name[256];  // name, "/", blanks
+  char ar_date[12];   // "%ul" of f_timdat, NUL filled
+  char ar_size[10];   // "%ul" of Coff::size(), NUL filled
+  char ar_fmag[2];    // "`\n"
+};
+static_assert(sizeof(ar_hdr) == 280);
+
+class Archive {
+ public:
+  std::string cName;                          // the library file
+  std::list<std::unique_ptr<Coff>> cMembers;  // owned, in file order
+  std::map<std::string, Coff*> cSymbols;      // external symbol -> first defining member
+
+  Archive() = default;
+  Archive(const Archive& other);
+  Archive& operator=(const Archive& other);
+  ~Archive() = default;
+  void init(const Archive& other);
+
+  // Reads a library file; null after a reported error.
+  static std::unique_ptr<Archive> make(const std::string& path);
+
+  // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
+  bool makeSymbols();
+  // Writes cName through a temporary file, so a failure leaves the old library.
+  bool write() const;
+
+  bool hasExtDefinition(const std::string& symbol) const;
+  // A copy of the member that defines `symbol`, owned by the caller; null when none does.
+  std::unique_ptr<Coff> getCoff(const std::string& symbol) const;
+
+  void print(std::ostream& os) const;
+
+  static std::string getName(const ar_hdr& h);
+  static void setName(ar_hdr& h, const std::string& name);
+  static int32_t getDate(const ar_hdr& h);
+  static void setDate(ar_hdr& h, int32_t value);
+  static uint32_t getSize(const ar_hdr& h);
+  static void setSize(ar_hdr& h, uint32_t value);
+  static void setMagic(ar_hdr& h);
+};

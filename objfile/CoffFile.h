@@ -1,0 +1,82 @@
+// One object file, executable or library member in memory: headers, sections
+// with their contents, relocations and line numbers, the symbol table and the
+// string table. The tables are public: the tools read and fill them directly.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "objfile/Coff.h"
+#include "objfile/Data.h"
+
+class Coff {
+ public:
+  enum ScnType { unknown = 0, code = 1, idata = 2, udata = 3, romdata = 4, actrec = 5 };
+
+  using StrTbl = std::map<int32_t, std::string>;  // string-table offset -> text
+
+  // Receives the image piece by piece; false when a piece was not stored.
+  using Sink = std::function<bool(const uint8_t* bytes, size_t n)>;
+
+  std::string cName;
+  filehdr cFileHdr{};
+  opthdr cOptHdr{};
+  std::map<int32_t, std::string> cScnNum;                // section number (from 1) -> name
+  std::map<std::string, scnhdr> cScnHdr;                 // name -> header
+  std::map<std::string, Data> cRawData;                  // name -> contents
+  std::map<std::string, std::list<reloc>> cRelocs;       // name -> relocations, file order
+  std::map<std::string, std::list<coff_lineno>> cLineNums;  // name -> line numbers
+  std::vector<syment> cSymTbl;                           // symbols and auxiliary entries
+  std::vector<int32_t> cAuxKinds;                        // AuxKind of each cSymTbl entry
+  StrTbl cStrTbl;
+
+  Coff() = default;
+  Coff(const Coff& other);
+  Coff& operator=(const Coff& other);
+  ~Coff() = default;
+  void init(const Coff& other);
+
+  // ---- reading (the caller owns the result; null after a reported error) ----
+  static std::unique_ptr<Coff> make(const std::string& name);
+  // The image whose file header starts at `offset` of an open binary stream.
+  static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
+
+  // Reports every inconsistency between the tables; true when there was none.
+  bool verify() const;
+
+  // ---- layout and writing ----
+  void preWrite();             // fills counts, pointers, time stamp and magic
+  uint32_t size() const;       // exact length of the image that write() produces
+  void fixupAuxFcns();         // points function aux entries at their line numbers
+  bool write() const;          // writes the file named cName
+  bool write(std::FILE* stream, int32_t offset) const;  // writes the image at `offset`
+  bool write(const Sink& sink) const;                  // the image, piece by piece
+
+  // ---- names ----
+  static bool needsString(const scnhdr& h);
+  static bool needsString(const syment& s);
+  static std::string getName(const scnhdr& h, const StrTbl& strTbl);
+  static std::string getName(const syment& s, const StrTbl& strTbl);
+  static std::string getName(const aux_file& a, const StrTbl& strTbl);
+  static void setName(scnhdr& h, const StrTbl& strTbl, const std::string& name);
+  static void setName(syment& s, const StrTbl& strTbl, const std::string& name);
+
+  // ---- sections and symbols ----
+  static ScnType getScnType(const scnhdr& h);
+  static bool isAbs(const scnhdr& h);
+  static bool isShared(const scnhdr& h);
+  static bool isOverlay(const scnhdr& h);
+  static bool isAccess(const scnhdr& h);
+  static void setScnFlags(scnhdr& h, ScnType type, bool absolute, bool shared, bool access);
+  static bool isExtDefinition(const syment& s);
+  static bool isExtReference(const syment& s);
+
+  void print(std::ostream& os) const;
+};
