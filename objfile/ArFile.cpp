@@ -1,0 +1,252 @@
+// Object libraries: reading members in place, the external-symbol index,
+// copying and writing.
+#include "objfile/ArFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "objfile/UtDebug.h"
+#include "objfile/UtError.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+
+namespace {
+
+void report(const char* where, const std::string& text) {
+  Error::report(Error::ERROR, where, text);
+}
+
+// A field as a NUL-terminated text for scanning.
+uint32_t scanNumber(const char* field, size_t width) {
+  std::string text(field, width);
+  unsigned int value = 0;
+  if (std::sscanf(text.c_str(), "%ul", &value) != 1) return 0;
+  return value;
+}
+
+void printNumber(char* field, size_t width, uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%ul", static_cast<unsigned int>(value));
+  std::memset(field, 0, width);
+  std::memcpy(field, text, std::min(std::strlen(text), width - 1));
+}
+
+// The 280 bytes of a member header, field by field.
+void encodeHeader(const ar_hdr& h, uint8_t* p) {
+  std::memcpy(p, h.ar_name, sizeof h.ar_name);
+  std::memcpy(p + 256, h.ar_date, sizeof h.ar_date);
+  std::memcpy(p + 268, h.ar_size, sizeof h.ar_size);
+  std::memcpy(p + 278, h.ar_fmag, sizeof h.ar_fmag);
+}
+
+void decodeHeader(const uint8_t* p, ar_hdr& h) {
+  std::memcpy(h.ar_name, p, sizeof h.ar_name);
+  std::memcpy(h.ar_date, p + 256, sizeof h.ar_date);
+  std::memcpy(h.ar_size, p + 268, sizeof h.ar_size);
+  std::memcpy(h.ar_fmag, p + 278, sizeof h.ar_fmag);
+}
+
+// An object read in the old layout keeps pointers of a layout it is no longer
+// written in; its member image is laid out afresh, keeping its time stamp.
+const Coff& imageToWrite(const Coff& member, Coff& scratch) {
+  if (member.cFileHdr.f_opthdr == OPTHSZ) return member;
+  scratch = member;
+  scratch.cFileHdr.f_opthdr = OPTHSZ;
+  scratch.preWrite();
+  scratch.cFileHdr.f_timdat = member.cFileHdr.f_timdat;
+  return scratch;
+}
+
+}  // namespace
+
+Archive::Archive(const Archive& other) { init(other); }
+
+Archive& Archive::operator=(const Archive& other) {
+  if (this != &other) init(other);
+  return *this;
+}
+
+void Archive::init(const Archive& other) {
+  cName = other.cName;
+  for (const auto& member : other.cMembers) {
+    auto copy = std::make_unique<Coff>();
+    *copy = *member;
+    cMembers.push_back(std::move(copy));
+  }
+  makeSymbols();
+}
+
+std::unique_ptr<Archive> Archive::make(const std::string& path) {
+  const char* where = "Archive::make()";
+  std::FILE* f = std::fopen(platform::resolveExisting(path).c_str(), "rb");
+  if (!f) {
+    report(where, "Could not open library file '" + path + "' for reading.");
+    return nullptr;
+  }
+  auto archive = std::make_unique<Archive>();
+  archive->cName = path;
+  bool ok = true;
+  char magic[SARMAG];
+  uint64_t length = 0;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long end = std::ftell(f);
+    length = end < 0 ? 0 : uint64_t(end);
+  }
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(magic, 1, SARMAG, f) != SARMAG) {
+    report(where, "Could not read archive magic string in library file '" + path + "'.");
+    ok = false;
+  } else if (std::memcmp(magic, ARMAG, SARMAG) != 0) {
+    report(where, "File '" + path + "' is not a valid library file.");
+    ok = false;
+  }
+  uint64_t offset = SARMAG;
+  // Each member is read in place and the next header follows its image directly;
+  // fewer than a header's bytes at the end are no member.
+  while (ok && offset + sizeof(ar_hdr) <= length) {
+    uint8_t bytes[sizeof(ar_hdr)];
+    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
+        std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes)
+      break;
+    ar_hdr hdr;
+    decodeHeader(bytes, hdr);
+    offset += sizeof bytes;
+    if (offset > 0x7FFFFFFF) {
+      report(where, "Library file '" + path + "' has a missing member object file.");
+      ok = false;
+      break;
+    }
+    std::string member = getName(hdr);
+    std::unique_ptr<Coff> coff = Coff::make(f, static_cast<int32_t>(offset), member);
+    if (!coff) {
+      report(where, "Could not build member '" + member + "' in library file '" + path + "'. ");
+      ok = false;
+      break;
+    }
+    offset += coff->size();
+    archive->cMembers.push_back(std::move(coff));
+  }
+  std::fclose(f);
+  if (!ok) return nullptr;
+  archive->makeSymbols();
+  return archive;
+}
+
+bool Archive::makeSymbols() {
+  cSymbols.clear();
+  bool ok = true;
+  for (const auto& member : cMembers) {
+    for (size_t i = 0; i < member->cSymTbl.size(); ++i) {
+      if (i < member->cAuxKinds.size() && member->cAuxKinds[i] != AUX_NONE) continue;
+      const syment& s = member->cSymTbl[i];
+      if (!Coff::isExtDefinition(s)) continue;
+      std::string name = Coff::getName(s, member->cStrTbl);
+      if (!cSymbols.emplace(name, member.get()).second) {
+        report("Archive::makeSymbols()", "Symbol '" + name + "' has multiple external definitions.");
+        ok = false;
+      }
+    }
+  }
+  if (Debug("Archive::makeSymbols")) {
+    std::cout << "  Symbols: \n";
+    for (const auto& [name, member] : cSymbols)
+      std::cout << "    " << std::setw(15) << std::right << ("'" + name + "'") << " -> "
+                << member->cName << '\n';
+    std::cout << '\n';
+  }
+  return ok;
+}
+
+bool Archive::write() const {
+  const char* where = "Archive::write()";
+  platform::OutputFile out;
+  if (!out.open(platform::toNativePath(cName))) {
+    report(where, "Could not open library file '" + cName + "' for writing.");
+    return false;
+  }
+  if (!out.write(ARMAG, SARMAG)) {
+    report(where, "Could not write archive magic string in library file '" + cName + "'. ");
+    return false;
+  }
+  Coff::Sink sink = [&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); };
+  for (const auto& member : cMembers) {
+    Coff scratch;
+    const Coff& image = imageToWrite(*member, scratch);
+    ar_hdr hdr;
+    setName(hdr, member->cName);
+    setDate(hdr, static_cast<int32_t>(image.cFileHdr.f_timdat));
+    setSize(hdr, image.size());
+    setMagic(hdr);
+    uint8_t bytes[sizeof(ar_hdr)];
+    encodeHeader(hdr, bytes);
+    if (!out.write(bytes, sizeof bytes)) {
+      report(where, "Could not write member header for '" + member->cName +
+                        "' in library file '" + cName + "'. ");
+      return false;
+    }
+    if (!image.write(sink)) return false;
+  }
+  // Only a complete library replaces the old one.
+  if (!out.commit()) {
+    report(where, "Could not close library file '" + cName + "'.");
+    return false;
+  }
+  return true;
+}
+
+bool Archive::hasExtDefinition(const std::string& symbol) const {
+  return cSymbols.count(symbol) != 0;
+}
+
+std::unique_ptr<Coff> Archive::getCoff(const std::string& symbol) const {
+  auto it = cSymbols.find(symbol);
+  if (it == cSymbols.end()) return nullptr;
+  return std::make_unique<Coff>(*it->second);
+}
+
+void Archive::print(std::ostream& os) const {
+  os << "Archive: \n  Symbols: \n";
+  for (const auto& [name, member] : cSymbols)
+    os << "    '" << name << "' -> " << member->cName << '\n';
+  os << "\n  Members: \n";
+  int number = 0;
+  for (const auto& member : cMembers) {
+    os << "    Member[" << number++ << "] = ";
+    member->print(os);
+    os << '\n';
+  }
+}
+
+std::string Archive::getName(const ar_hdr& h) {
+  size_t n = 0;
+  while (n < sizeof h.ar_name && h.ar_name[n] != '/' && h.ar_name[n] != '\0') ++n;
+  return std::string(h.ar_name, n);
+}
+
+void Archive::setName(ar_hdr& h, const std::string& name) {
+  size_t n = std::min<size_t>(name.size(), sizeof h.ar_name - 1);
+  std::memset(h.ar_name, ' ', sizeof h.ar_name);
+  std::memcpy(h.ar_name, name.data(), n);
+  h.ar_name[n] = '/';
+}
+
+int32_t Archive::getDate(const ar_hdr& h) {
+  return static_cast<int32_t>(scanNumber(h.ar_date, sizeof h.ar_date));
+}
+
+void Archive::setDate(ar_hdr& h, int32_t value) {
+  printNumber(h.ar_date, sizeof h.ar_date, static_cast<uint32_t>(value));
+}
+
+uint32_t Archive::getSize(const ar_hdr& h) { return scanNumber(h.ar_size, sizeof h.ar_size); }
+
+void Archive::setSize(ar_hdr& h, uint32_t value) {
+  printNumber(h.ar_size, sizeof h.ar_size, value);
+}
+
+void Archive::setMagic(ar_hdr& h) {
+  h.ar_fmag[0] = 0x60;
+  h.ar_fmag[1] = 0x0A;
+}

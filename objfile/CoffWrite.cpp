@@ -1,0 +1,225 @@
+// Block layout of an image and the writers. Blocks, with no gap anywhere:
+// file header, optional header, section headers, raw data, relocations, line
+// numbers, symbol table, string table; every pointer counts from the image start.
+#include <iostream>
+
+#include "objfile/CoffFile.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtError.h"
+#include "objfile/UtMisc.h"
+#include "platform/ByteOrder.h"
+#include "platform/Clock.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+
+namespace {
+
+struct Block {
+  uint64_t start = 0;
+  uint64_t length = 0;
+  uint64_t end() const { return start + length; }
+};
+
+struct Layout {
+  Block scnHdr, rawData, reloc, line, symbol, string;
+};
+
+bool isUninitialised(const Coff& coff, const std::string& name) {
+  auto it = coff.cScnHdr.find(name);
+  return it != coff.cScnHdr.end() && isBssScn(it->second);
+}
+
+Layout computeLayout(const Coff& coff) {
+  Layout l;
+  l.scnHdr = {FILHSZ + OPTHSZ, SCNHSZ * uint64_t(coff.cScnHdr.size())};
+  l.rawData.start = l.scnHdr.end();
+  for (const auto& [name, data] : coff.cRawData)
+    if (!isUninitialised(coff, name)) l.rawData.length += data.size();
+  l.reloc.start = l.rawData.end();
+  for (const auto& [name, list] : coff.cRelocs) l.reloc.length += RELSZ * uint64_t(list.size());
+  l.line.start = l.reloc.end();
+  for (const auto& [name, list] : coff.cLineNums) l.line.length += LINESZ * uint64_t(list.size());
+  l.symbol = {l.line.end(), SYMESZ * uint64_t(coff.cSymTbl.size())};
+  l.string = {l.symbol.end(), 4};
+  for (const auto& [offset, text] : coff.cStrTbl) l.string.length += text.size() + 1;
+  return l;
+}
+
+void traceLayout(const Layout& l) {
+  auto line = [](const char* what, const Block& b) {
+    std::cout << what << "Start=" << hexPrint(uint32_t(b.start), 4) << ", " << what
+              << "Length=" << hexPrint(uint32_t(b.length), 4) << '\n';
+  };
+  line("secHdr", l.scnHdr);
+  line("rawData", l.rawData);
+  line("reloc", l.reloc);
+  line("line", l.line);
+  line("symbol", l.symbol);
+  line("string", l.string);
+}
+
+template <class Map>
+size_t countOf(const Map& map, const std::string& name) {
+  auto it = map.find(name);
+  return it == map.end() ? 0 : it->second.size();
+}
+
+}  // namespace
+
+uint32_t Coff::size() const {
+  Layout l = computeLayout(*this);
+  if (Debug("Coff::size")) {
+    std::cout << "\nCoff::size\n";
+    traceLayout(l);
+    std::cout << "fileLength=" << hexPrint(uint32_t(l.string.end()), 4) << '\n';
+  }
+  return static_cast<uint32_t>(l.string.end());
+}
+
+void Coff::preWrite() {
+  bool trace = static_cast<bool>(Debug("Coff::preWrite"));
+  if (trace) std::cout << "\nCoff::preWrite\n";
+  Layout l = computeLayout(*this);
+  if (trace) traceLayout(l);
+
+  cFileHdr.f_nscns = static_cast<uint16_t>(cScnHdr.size());
+  cFileHdr.f_timdat = static_cast<uint32_t>(platform::now());
+  cFileHdr.f_nsyms = static_cast<uint32_t>(cSymTbl.size());
+  cFileHdr.f_symptr = cSymTbl.empty() ? 0 : static_cast<uint32_t>(l.symbol.start);
+
+  uint64_t d = l.rawData.start, r = l.reloc.start, ln = l.line.start;
+  for (const auto& [number, name] : cScnNum) {
+    scnhdr& h = cScnHdr[name];
+    bool bss = isBssScn(h);
+    uint32_t size = static_cast<uint32_t>(countOf(cRawData, name));
+    size_t nreloc = countOf(cRelocs, name);
+    size_t nline = countOf(cLineNums, name);
+    if (trace) {
+      std::cout << "scnNum=" << number << ", secName=" << name << '\n'
+                << "raw data: size=" << size << ", ptr=" << hexPrint(uint32_t(d), 4) << '\n'
+                << "reloc: num=" << nreloc << ", ptr=" << hexPrint(uint32_t(r), 4) << '\n'
+                << "line: num=" << nline << ", ptr=" << hexPrint(uint32_t(ln), 4) << '\n';
+    }
+    h.s_size = size;
+    h.s_scnptr = (size == 0 || bss) ? 0 : static_cast<uint32_t>(d);
+    if (!bss) d += size;
+    h.s_nreloc = static_cast<uint16_t>(nreloc);
+    h.s_relptr = nreloc == 0 ? 0 : static_cast<uint32_t>(r);
+    r += RELSZ * uint64_t(nreloc);
+    h.s_nlnno = static_cast<uint16_t>(nline);
+    h.s_lnnoptr = nline == 0 ? 0 : static_cast<uint32_t>(ln);
+    ln += LINESZ * uint64_t(nline);
+  }
+  fixupAuxFcns();
+  cFileHdr.f_magic = F_MAGIC;
+}
+
+void Coff::fixupAuxFcns() {
+  bool trace = static_cast<bool>(Debug("Coff::fixupAuxFcns"));
+  size_t i = 0;
+  while (i < cSymTbl.size()) {
+    const syment& sym = cSymTbl[i];
+    size_t next = i + 1 + sym.n_numaux;
+    // The function's own aux entry must be there and be one: a table cut short
+    // leaves a function symbol without it.
+    bool hasFcnAux = hasAux(sym) == AUX_FCN && i + 1 < cSymTbl.size() &&
+                     i + 1 < cAuxKinds.size() && cAuxKinds[i + 1] == AUX_FCN;
+    if (!hasFcnAux) {
+      i = next;
+      continue;
+    }
+    auto number = cScnNum.find(sym.n_scnum);
+    if (number != cScnNum.end()) {
+      auto hdr = cScnHdr.find(number->second);
+      auto lines = cLineNums.find(number->second);
+      if (hdr != cScnHdr.end() && lines != cLineNums.end()) {
+        aux_fcn aux = auxAs<aux_fcn>(cSymTbl[i + 1]);
+        uint32_t base = hdr->second.s_lnnoptr;
+        uint32_t e = 0;
+        for (const coff_lineno& l : lines->second) {
+          if (hasFcnIndex(l) && l.l_fcnndx == i) {
+            uint32_t value = base + LINESZ * e;
+            if (trace)
+              std::cout << "Coff::fixupAuxFcns() - symbol '" << getName(sym, cStrTbl)
+                        << "' in section '" << number->second << "'  from "
+                        << hexPrint(aux.x_lnnoptr, 4) << " to " << hexPrint(value, 4) << '\n';
+            aux.x_lnnoptr = value;
+          }
+          ++e;
+        }
+        cSymTbl[i + 1] = auxEntry(aux);
+      }
+    }
+    i += 2;
+  }
+}
+
+bool Coff::write(const Sink& sink) const {
+  auto fail = [&](const char* what) {
+    Error::report(Error::ERROR, "Coff::write()",
+                  "Coff file '" + cName + "' could not write " + what + ".");
+    return false;
+  };
+  auto put = [&](const auto& record, size_t size) {
+    uint8_t buf[SCNHSZ];
+    encode(record, buf);
+    return sink(buf, size);
+  };
+
+  if (!put(cFileHdr, FILHSZ)) return fail("file header");
+  if (!put(cOptHdr, OPTHSZ)) return fail("optional file header");
+  for (const auto& [number, name] : cScnNum) {
+    auto h = cScnHdr.find(name);
+    if (!put(h == cScnHdr.end() ? scnhdr{} : h->second, SCNHSZ)) return fail("section header");
+  }
+  for (const auto& [number, name] : cScnNum) {
+    auto raw = cRawData.find(name);
+    if (isUninitialised(*this, name) || raw == cRawData.end() || raw->second.size() == 0)
+      continue;
+    if (!sink(raw->second.bytes(), raw->second.size())) return fail("raw data");
+  }
+  for (const auto& [number, name] : cScnNum)
+    if (auto list = cRelocs.find(name); list != cRelocs.end())
+      for (const reloc& r : list->second)
+        if (!put(r, RELSZ)) return fail("reloc");
+  for (const auto& [number, name] : cScnNum)
+    if (auto list = cLineNums.find(name); list != cLineNums.end())
+      for (const coff_lineno& l : list->second)
+        if (!put(l, LINESZ)) return fail("lineinfo");
+  for (const syment& s : cSymTbl)
+    if (!put(s, SYMESZ)) return fail("symbol");
+
+  uint64_t length = 4;
+  for (const auto& [offset, text] : cStrTbl) length += text.size() + 1;
+  uint8_t lenBytes[4];
+  platform::putLE32(lenBytes, static_cast<uint32_t>(length));
+  if (!sink(lenBytes, 4)) return fail("string table length");
+  for (const auto& [offset, text] : cStrTbl)
+    if (!sink(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1))
+      return fail("string");
+  return true;
+}
+
+bool Coff::write(std::FILE* stream, int32_t offset) const {
+  std::fseek(stream, offset, SEEK_SET);
+  return write([stream](const uint8_t* bytes, size_t n) {
+    return std::fwrite(bytes, 1, n, stream) == n;
+  });
+}
+
+bool Coff::write() const {
+  platform::OutputFile out;
+  if (!out.open(platform::toNativePath(cName))) {
+    Error::report(Error::ERROR, "Coff::write()",
+                  "Could not open Coff file '" + cName + "' for writing.");
+    return false;
+  }
+  bool ok = write([&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); });
+  if (!ok) return false;  // the temporary file goes; an older file stays as it was
+  if (!out.commit()) {
+    Error::report(Error::ERROR, "Coff::write()",
+                  "Coff file '" + cName + "' could not be closed.");
+    return false;
+  }
+  return true;
+}
