@@ -1,0 +1,409 @@
+#include "linker/src/MemTarg.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "objfile/UtMisc.h"
+#include "objfile/scnaddr.h"
+#include "platform/Assert.h"
+
+namespace {
+
+const char* typeText(MemType type) { return type == rom ? "rom" : "ram"; }
+
+uint32_t saturate(uint64_t value) {
+  return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(value);
+}
+
+// First multiple of alignment at or after start.
+uint64_t alignUp(uint64_t start, uint16_t alignment) {
+  uint64_t rest = start % alignment;
+  return rest == 0 ? start : start + alignment - rest;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Range
+
+Range::Range(uint32_t start, uint64_t size, MemType t, uint16_t widthBits)
+    : cStart(start), cSize(size), pc(start), type(t), cWidthBits(widthBits) {}
+
+uint32_t Range::getEnd() const {
+  KV_ASSERT(cSize > 0);
+  return static_cast<uint32_t>(cStart + cSize - 1);
+}
+
+uint32_t Range::getStart(const std::string& secName) const {
+  auto it = actRecs.find(secName);
+  return cStart + (it == actRecs.end() ? 0 : it->second);
+}
+
+uint32_t Range::getStart(const std::string& file, const std::string& secName) const {
+  KV_ASSERT(isLoaded (file));
+  auto it = actRecs.find(secName);
+  return static_cast<uint32_t>(fileStart.at(file) + (it == actRecs.end() ? 0 : it->second));
+}
+
+uint16_t Range::getWidth() const {
+  KV_ASSERT(cWidthBits);
+  return cWidthBits;
+}
+
+uint16_t Range::bytesPerLocation() const {
+  KV_ASSERT(cWidthBits);
+  return static_cast<uint16_t>((cWidthBits + 7) >> 3);
+}
+
+uint32_t Range::size() const { return saturate(uint64_t{bytesPerLocation()} * cSize); }
+
+uint32_t Range::size(const std::string& file) const {
+  KV_ASSERT(isLoaded (file));
+  return fileSize.at(file);
+}
+
+uint32_t Range::locs(uint32_t length) const {
+  uint64_t bpl = bytesPerLocation();
+  return static_cast<uint32_t>((uint64_t{length} + bpl - 1) / bpl);
+}
+
+bool Range::canFit(uint32_t length, uint16_t alignment) const {
+  if (length == 0) return true;
+  if (cSize == 0) return false;
+  uint64_t aligned = alignUp(cStart, alignment);
+  if (aligned > getEnd()) return false;
+  return canFit(static_cast<uint32_t>(aligned), length);
+}
+
+bool Range::canFit(uint32_t start, uint32_t length) const {
+  if (length == 0) return true;
+  if (cSize == 0) return false;
+  if (start < cStart) return false;
+  return uint64_t{start} + locs(length) - 1 <= getEnd();
+}
+
+void Range::cut(uint32_t start, uint32_t length, std::list<Range>& newHoles) {
+  if (length == 0) {
+    newHoles.emplace_back(cStart, cSize, type, cWidthBits);
+    cStart = start;
+    pc = start;
+    cSize = 0;
+    return;
+  }
+  uint64_t n = locs(length);
+  uint64_t last = start + n - 1;
+  uint64_t oldLast = getEnd();
+  if (start != cStart) newHoles.emplace_back(cStart, start - cStart, type, cWidthBits);
+  if (last != oldLast)
+    newHoles.emplace_back(static_cast<uint32_t>(last + 1), oldLast - last, type, cWidthBits);
+  cStart = start;
+  pc = start;
+  cSize = n;
+}
+
+void Range::allocate(const std::string& secName, uint32_t start, uint32_t length,
+                     std::list<Range>& newHoles, bool overlay) {
+  KV_ASSERT(!isAllocated ());
+  KV_ASSERT(canFit (start, length));
+  allocName = secName;
+  isOverlay = overlay;
+  cut(start, length, newHoles);
+}
+
+void Range::allocateActRecs(ActRecSet records, uint32_t start, uint32_t length,
+                            std::list<Range>& newHoles) {
+  KV_ASSERT(!isAllocated ());
+  KV_ASSERT(canFit (start, length));
+  for (const auto& [name, offset] : records) actRecs[name] = offset;
+  isOverlay = false;
+  cut(start, length, newHoles);
+}
+
+bool Range::isLoaded(const std::string& file) const {
+  return std::find(loadedFiles.begin(), loadedFiles.end(), file) != loadedFiles.end();
+}
+
+bool Range::load(const std::string& file, uint32_t size) {
+  KV_ASSERT(isAllocated ());
+  KV_ASSERT(!isLoaded (file));
+  if (size != 0) KV_ASSERT(!loadComplete ());
+  loadedFiles.push_back(file);
+  fileStart[file] = pc;
+  fileSize[file] = size;
+  if (cSize == 0) {
+    if (!isOverlay) isComplete = true;
+    return true;
+  }
+  uint64_t newPc = pc + locs(size);
+  KV_ASSERT(newPc <= (getEnd () + uint64_t{1}));
+  if (!isOverlay) {
+    pc = newPc;
+    if (pc > getEnd()) isComplete = true;
+  }
+  return true;
+}
+
+bool Range::load(const std::string& file, uint32_t start, uint32_t length) {
+  KV_ASSERT(isAllocated ());
+  KV_ASSERT(!isLoaded (file));
+  KV_ASSERT(!loadComplete ());
+  KV_ASSERT(start == cStart);
+  if (!isOverlay) KV_ASSERT(locs (length) == cSize);
+  loadedFiles.push_back(file);
+  fileStart[file] = cStart;
+  // The whole range counts as the part: an absolute section is laid out by its module.
+  fileSize[file] = size();
+  if (!isOverlay) {
+    isComplete = true;
+    if (cSize != 0) pc = uint64_t{getEnd()} + 1;
+  }
+  return true;
+}
+
+void Range::print(std::ostream& os) const {
+  if (allocName.empty()) {
+    os << "Range:    actRecs=";
+    const char* sep = "";
+    for (const auto& rec : actRecs) {
+      os << sep << rec.first;
+      sep = ", ";
+    }
+  } else {
+    os << "Range:   allocName=" << allocName << " start=" << hexPrint(cStart, 4)
+       << " size=" << hexPrint(size(), 4);
+  }
+  if (cSize != 0) os << " end=" << hexPrint(getEnd(), 4);
+  os << " pc=" << hexPrint(static_cast<uint32_t>(pc), 4) << " type=" << typeText(type)
+     << " isOverlay=" << (isOverlay ? 1 : 0) << "\n";
+  for (const auto& file : loadedFiles) {
+    uint64_t start = fileStart.at(file);
+    uint32_t bytes = fileSize.at(file);
+    os << std::string(20, ' ') << "Loaded Section: file=" << file
+       << " start=" << hexPrint(static_cast<uint32_t>(start), 4) << " size=" << hexPrint(bytes, 4);
+    if (cSize != 0 && bytes != 0)
+      os << " end=" << hexPrint(static_cast<uint32_t>(start + locs(bytes) - 1), 4);
+    os << "\n";
+  }
+}
+
+// ---------------------------------------------------------------- Memory
+
+Memory::Memory() : Memory("", 0, 0, ram, false, false, "") {}
+
+Memory::Memory(const std::string& name, uint32_t start, uint32_t end, MemType type,
+               bool isProtected, bool hasFill, const std::string& fill)
+    : cName(name), cType(type), cProtected(isProtected), cHasFill(hasFill), cFill(fill),
+      cStart(start), cEnd(end) {
+  holes.emplace_back(start, uint64_t{end} - start + 1, type, 0);
+}
+
+bool Memory::overlap(const Memory& other) const {
+  return std::max(cStart, other.cStart) <= std::min(cEnd, other.cEnd);
+}
+
+void Memory::setRangeWidths(uint16_t bits) {
+  cWidthBits = bits;
+  for (auto& hole : holes) hole.setWidth(bits);
+}
+
+bool Memory::canFit(uint32_t length, uint16_t alignment) const {
+  if (length == 0) return true;
+  return std::any_of(holes.begin(), holes.end(),
+                     [&](const Range& r) { return r.canFit(length, alignment); });
+}
+
+bool Memory::canFit(uint32_t start, uint32_t length) const {
+  if (length == 0) return true;
+  return std::any_of(holes.begin(), holes.end(),
+                     [&](const Range& r) { return r.canFit(start, length); });
+}
+
+uint32_t Memory::largestHole() const {
+  uint32_t largest = 0;
+  for (const auto& hole : holes) largest = std::max(largest, hole.size());
+  return largest;
+}
+
+void Memory::sortHoles() {
+  // list::sort is stable: holes of equal size keep their order.
+  holes.sort([](const Range& a, const Range& b) { return a.size() < b.size(); });
+}
+
+// The range a zero-length section gets when the region has no hole left.
+Range Memory::emptyRange(uint32_t start) const {
+  return Range(start, 0, cType, cWidthBits);
+}
+
+void Memory::commit(std::list<Range>::iterator hole, std::list<Range>& leftovers) {
+  holes.erase(hole);
+  holes.splice(holes.end(), leftovers);
+}
+
+void Memory::allocateSection(const std::string& secName, uint32_t length, bool isOverlay,
+                             uint16_t alignment) {
+  KV_ASSERT(!isAllocated (secName));
+  KV_ASSERT(canFit (length, alignment));
+  sortHoles();
+  auto hole = std::find_if(holes.begin(), holes.end(),
+                           [&](const Range& r) { return r.canFit(length, alignment); });
+  uint32_t start = hole == holes.end() ? cStart
+                                       : static_cast<uint32_t>(alignUp(hole->getStart(), alignment));
+  place(hole, secName, start, length, isOverlay);
+}
+
+void Memory::place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
+                   uint32_t length, bool isOverlay) {
+  std::list<Range> leftovers;
+  if (hole == holes.end()) {
+    // Only a zero-length section may find no hole: it is recorded without taking one.
+    bool found = length == 0;
+    KV_ASSERT(found);
+    Range range = emptyRange(start);
+    range.allocate(secName, start, 0, leftovers, isOverlay);
+    allocatedRanges[secName] = range;
+    return;
+  }
+  hole->allocate(secName, start, length, leftovers, isOverlay);
+  allocatedRanges[secName] = *hole;
+  commit(hole, leftovers);
+}
+
+void Memory::allocateActRecs(ActRecSet records, uint32_t length) {
+  KV_ASSERT(canFit (length, (unsigned short)1));
+  sortHoles();
+  std::list<Range> leftovers;
+  auto hole = std::find_if(holes.begin(), holes.end(),
+                           [&](const Range& r) { return r.canFit(length, uint16_t{1}); });
+  Range range = emptyRange(cStart);
+  if (hole != holes.end()) {
+    hole->allocateActRecs(records, hole->getStart(), length, leftovers);
+    range = *hole;
+  } else {
+    bool found = length == 0;
+    KV_ASSERT(found);
+    range.allocateActRecs(records, cStart, 0, leftovers);
+    leftovers.clear();
+  }
+  for (const auto& rec : records) allocatedRanges[rec.first] = range;
+  if (hole != holes.end()) commit(hole, leftovers);
+}
+
+void Memory::allocateAbsSection(const std::string& secName, uint32_t start, uint32_t length,
+                                bool isOverlay) {
+  KV_ASSERT(!isAllocated (secName));
+  KV_ASSERT(canFit (start, length));
+  sortHoles();
+  auto hole = std::find_if(holes.begin(), holes.end(),
+                           [&](const Range& r) { return r.canFit(start, length); });
+  place(hole, secName, start, length, isOverlay);
+}
+
+bool Memory::isAllocated(const std::string& secName) const {
+  auto it = allocatedRanges.find(secName);
+  return it != allocatedRanges.end() && it->second.isAllocated();
+}
+
+bool Memory::isLoaded(const std::string& file, const std::string& secName) const {
+  auto it = allocatedRanges.find(secName);
+  return it != allocatedRanges.end() && it->second.isLoaded(file);
+}
+
+void Memory::loadSection(const std::string& file, const std::string& secName, uint32_t size) {
+  KV_ASSERT(isAllocated (secName));
+  KV_ASSERT(!isLoaded (file, secName));
+  allocatedRanges.at(secName).load(file, size);
+}
+
+void Memory::loadAbsSection(const std::string& file, const std::string& secName,
+                            uint32_t start, uint32_t size) {
+  KV_ASSERT(isAllocated (secName));
+  KV_ASSERT(!isLoaded (file, secName));
+  allocatedRanges.at(secName).load(file, start, size);
+}
+
+bool Memory::loadComplete() const {
+  return std::all_of(allocatedRanges.begin(), allocatedRanges.end(),
+                     [](const auto& entry) { return entry.second.loadComplete(); });
+}
+
+uint32_t Memory::getAllocatedStart(const std::string& secName) const {
+  KV_ASSERT(isAllocated (secName));
+  return allocatedRanges.at(secName).getStart(secName);
+}
+
+uint32_t Memory::getAllocatedSize(const std::string& secName) const {
+  KV_ASSERT(isAllocated (secName));
+  return allocatedRanges.at(secName).size();
+}
+
+uint32_t Memory::getLoadedStart(const std::string& file, const std::string& secName) const {
+  KV_ASSERT(isLoaded (file, secName));
+  return allocatedRanges.at(secName).getStart(file, secName);
+}
+
+uint32_t Memory::getLoadedSize(const std::string& file, const std::string& secName) const {
+  KV_ASSERT(isLoaded (file, secName));
+  return allocatedRanges.at(secName).size(file);
+}
+
+void Memory::fillHoles(FillCallback callback, void* context) const {
+  if (!cHasFill) return;
+  for (const auto& hole : holes) callback(context, cName, hole.getStart(), hole.getEnd(), cFill);
+}
+
+namespace {
+
+// Two bytes as the map always showed them; wider only where the address needs it.
+std::string mapHex(uint32_t value) {
+  return hexPrint(value, value > 0xFFFFFF ? 4 : value > 0xFFFF ? 3 : 2);
+}
+
+// Right-aligned to at least width; a longer text is written whole.
+std::string pad(const std::string& text, size_t width) {
+  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
+}
+
+void mapRow(std::ostream& os, const std::string& a, const std::string& b, const std::string& c,
+            const std::string& d, const std::string& e, const std::string& f) {
+  os << pad(a, 10) << ' ' << pad(b, 10) << ' ' << pad(c, 10) << ' ' << pad(d, 20) << ' '
+     << pad(e, 10) << ' ' << pad(f, 10) << "\n";
+}
+
+}  // namespace
+
+void Memory::display(std::ostream& os, bool header) const {
+  std::vector<ScnAddr> rows;
+  for (const auto& [name, range] : allocatedRanges) rows.emplace_back(name, range.getStart());
+  std::stable_sort(rows.begin(), rows.end(), scnaddr_less);
+  if (header) {
+    mapRow(os, "Memory", "Start", "End", "Section", "Address", "Size(Bytes)");
+    const std::string rule = "---------";
+    mapRow(os, rule, rule, rule, rule, rule, rule);
+  }
+  if (rows.empty()) mapRow(os, cName, mapHex(cStart), mapHex(cEnd), "", "", "");
+  bool first = true;
+  for (const auto& row : rows) {
+    const Range& range = allocatedRanges.at(row.name);
+    mapRow(os, first ? cName : "", first ? mapHex(cStart) : "", first ? mapHex(cEnd) : "",
+           row.name, mapHex(row.addr), mapHex(range.size()));
+    first = false;
+  }
+  os << "\n";
+}
+
+void Memory::print(std::ostream& os) const {
+  os << "Memory: name=" << cName << " start=" << hexPrint(cStart, 4)
+     << " end=" << hexPrint(cEnd, 4) << " type=" << typeText(cType)
+     << " protected=" << (cProtected ? 1 : 0) << " hasFill=" << (cHasFill ? 1 : 0)
+     << " fill=" << cFill << "\n";
+  const std::string indent(10, ' ');
+  os << indent << "---Allocated Ranges--- \n";
+  for (const auto& entry : allocatedRanges) {
+    os << indent;
+    entry.second.print(os);
+  }
+  os << indent << "---Unallocated Ranges--- \n";
+  for (const auto& hole : holes) {
+    os << indent;
+    hole.print(os);
+  }
+}
