@@ -1,0 +1,45 @@
+// The COD file of the run (absolute-mode debug file) and the hex file, as the frame
+// uses them. The memory image, the COD tables and the hex writers fill these in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brevik {
+
+void SetCodSource(const std::string& sourcePath);
+void SetCodProcessor(const std::string& name);
+// Creates the COD file (both modes); false when it cannot be created.
+bool CreateCodFile(const std::string& path);
+void DeleteCodFile();       // aborted runs and object mode
+void CloseCodFile();
+// BuildFiles step 3: cached code blocks, the last range's memory map, its directory.
+void FlushCodImage();
+// BuildFiles step 7.
+void ChainCodDirectories();
+// BuildFiles step 9: directory 0, extended flag, symbol tables, debug messages,
+// source names, line records, directory.
+void CompleteCodFile();
+void WriteCodSymbolBlock(const uint8_t* block512);
+void WriteCodLongSymbolBlock(const uint8_t* block512);
+// Pass 2: create the line-record store (start of the pass).
+void CreateCodLineRecords();
+// One list-file line record with the current listing position and `flags`; the
+// address field holds `addressOverride` when it is not negative.
+void RecordListLine(uint8_t flags, int32_t addressOverride = -1);
+// Memory usage map: walks the ranges of the COD image from directory 0; each call
+// reloads that range's program-memory map. False when there is no further range.
+bool FirstCodRange(uint32_t& highAddress);
+bool NextCodRange(uint32_t& highAddress);
+
+// Stores one program word at LocationCounter and advances it (absolute mode: the
+// memory image; object mode: the current section).
+void StoreCodeWord(uint32_t word);
+// Stores one byte at LocationCounter through the code store.
+void StoreCodeByte(uint8_t byte);
+
+// Hex output (absolute mode, no errors). False when writing failed.
+void SetHexBaseName(const std::string& base);
+bool WriteHexFile();
+
+}  // namespace brevik

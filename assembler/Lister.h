@@ -1,0 +1,48 @@
+// The list file: pages with headers, source lines with location and object code,
+// diagnostics below their lines, the tail sections. Each physical line also
+// adds a COD line record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brevik {
+
+// Listing state that is not part of a pass (program start values).
+struct ListerState {
+  int32_t LinesOnPage = 0;
+  int32_t PageNumber = 0;
+  std::string Heading1 = "LOC  OBJECT CODE     LINE SOURCE TEXT";
+  std::string Heading2 = "  VALUE";
+  bool ListSymbols = true;    // LIST option: symbol table listing
+  bool ListMemoryMap = true;  // LIST option: memory usage map
+  // Date and time taken once at program start.
+  int Month = 1, Day = 1, Year = 0, Hour = 0;
+  std::string Minutes = "00", Seconds = "00";
+  std::string FileName;       // as named by the options
+  bool IsConsole = false;     // named "CON": nothing is opened
+};
+extern ListerState Lister;
+
+// Takes the date and time from the run's clock.
+void InitListClock();
+
+// "CON"/"CON:" open nothing; a creation failure aborts the run ("listing file").
+void OpenListFile(const std::string& name);
+bool CloseListFile();   // commits; false when a write failed
+void DiscardListFile();
+
+void ListLocation();                             // ListCodeText = location of this line
+void WriteListLine(const std::string& source);   // lists the current source line
+void PutListLine(const std::string& text);       // one logical line, wrapped or cut
+bool NewListPage(int linesNeeded);
+void SetListHeadings(const std::string& heading1, const std::string& heading2);
+void WriteListSummary();
+void WriteMemoryUsageMap();
+// Writes raw text straight to the list file (no paging, no line record).
+void WriteListRaw(const std::string& text);
+
+// The header line of a listing or cross-reference page.
+std::string PageHeaderLine(int pageNumber);
+
+}  // namespace brevik

@@ -1,0 +1,30 @@
+// #DEFINE texts and macros: definition, capture, expansion and line substitution.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brevik {
+
+void DefineText(const std::string& name, const std::string& parameters,
+                const std::string& text, bool alsoSymbol, bool hasParameters = false);
+void UndefineText(const std::string& name);
+bool FindDefine(const std::string& name);
+std::string GetDefineText(const std::string& name);
+bool MacroExists(const std::string& name);
+void DefineMacro(const std::string& name, const std::string& parameters);
+void CaptureMacroLine(const std::string& line);
+void InvokeMacro(const std::string& name, const std::string& operands);
+void EndMacroExpansion();
+// LOCAL names of the innermost expansion (used by the LOCAL directive).
+int32_t CurrentExpansionNumber();
+// Next body line of the innermost expansion; false at the end of the body.
+bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNumber,
+                       int32_t& fileSymbolIndex);
+// Substitution: limit 201 = whole line (defines and parameters), smaller = macro
+// parameters only before that column.
+std::string SubstituteLine(const std::string& text, int limit, bool evaluateV);
+bool IsMacroParameter(const std::string& name);
+void FreeDefinesAndMacros();
+
+}  // namespace brevik

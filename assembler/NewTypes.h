@@ -1,0 +1,199 @@
+// The shared state of one assembly, in its three lifetimes: the options (set once by
+// the option string), the run (kept for the whole process) and the pass (reset by
+// ResetPassState at the start of each pass). Every assembler unit reads and writes
+// these three records; nothing else holds assembly-wide state.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace brevik {
+
+// Limits of the assembly.
+constexpr int kMaxLine = 200;           // source line, and line after substitution
+constexpr int kMaxName = 32;            // label and symbol names
+constexpr int kMaxOptionString = 255;
+constexpr int kMaxDefineDepth = 7;      // #DEFINE substitution depth
+constexpr int kMaxMacroDepth = 16;      // macro expansions open
+constexpr int kMaxIncludeDepth = 5;     // INCLUDE files below the main file
+constexpr int kMaxIfDepth = 16;
+constexpr int kMaxWhileDepth = 8;
+constexpr int kMaxWhileIterations = 256;
+constexpr int kMaxWhileLines = 100;
+constexpr int kMaxCommandLineDefines = 5;
+constexpr int kMaxWindowSourcePath = 62;
+constexpr int kNestSlots = 43;
+
+// Kinds of NestStack entries; the stack bottom reads as NestInclude (the main file).
+enum NestKind : uint8_t { NestInclude = 0, NestMacro = 1, NestWhile = 2, NestIf = 3 };
+
+struct CommandLineDefinesRecord {
+  int32_t Count = 0;
+  std::string ProcessorName;                       // from /p, "" when none
+  std::array<std::string, kMaxCommandLineDefines> Names;
+  std::array<std::string, kMaxCommandLineDefines> Values;
+};
+
+// One source file read by the assembly (the main file is number 0).
+struct SourceFileEntry {
+  uint16_t Number = 0;
+  std::string Path;              // upper-cased, as registered
+  std::string OpenPath;          // the name the file system opens
+  std::vector<std::string> Lines;  // physical lines, read when the file is opened
+  size_t NextLine = 0;           // index of the next physical line to read
+  bool Open = false;
+  uint16_t LineCounter = 0;      // number of the line last read
+  uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)
+  int32_t FileSymbolIndex = -1;  // object mode: index of its .file symbol
+};
+
+// Options and file names: set by the option string, never reset by a pass.
+struct OptionState {
+  bool CaseSensitiveSymbols = true;
+  bool MakeErrorFile = true;
+  bool MakeListFile = true;
+  bool MakeXrefFile = false;
+  bool ObjectMode = false;
+  bool QuietMode = false;
+  uint8_t ExtendedMode = 0;      // 0 not given, 1 on, 2 off
+  bool ExtendedOverridden = false;
+  uint8_t StartRadix = 1;        // 0 decimal, 1 hexadecimal, 2 octal
+  bool RadixFromCommandLine = false;
+  bool ProcessorFromCommandLine = false;
+  bool HexFormatFromCommandLine = false;
+  bool MacroExpansionFromCommandLine = false;
+  bool WarningLevelFromCommandLine = false;
+  int32_t StartWarningLevel = 0;
+  int32_t TabWidth = 8;
+  bool ListMacroExpansionsOption = true;  // the /m value
+  CommandLineDefinesRecord CommandLineDefines;
+  std::string SourceFileName;
+  std::string SourceExtension = ".ASM";
+  std::string SourceDirectory;
+  std::string SourceBaseName;
+  std::string ErrorFileName;
+  std::string ListFileName;
+  std::string XrefFileName;
+  std::string ObjectFileName;
+  std::string HexFileBaseName;
+  int32_t HexFormat = 1;         // HexOutputFormat: INHX32 by default
+};
+
+// Facts of the selected processor; set by SelectProcessor and SelectCore.
+struct ProcessorState {
+  std::string ProcessorName;
+  int32_t RomLimit = 0;
+  int32_t ProcessorRomLimit = 0;
+  int32_t BankLimit = 0;
+  int32_t BankCount = 0;
+  int32_t EepromBase = 0;
+  int32_t EepromLimit = 0;
+  bool ExtendedCapable = false;
+  bool ConfigNeedsAddress = false;
+  bool ConfigDirectiveOnly = false;
+  bool GenericEnhanced = false;
+  bool LfsrErrataDevice = false;
+  int32_t AddressingMode = 1;    // 1 word addresses, 0 bytes, 2 bytes listed with 24 bits
+};
+
+// State of the run: kept for the whole process.
+struct RunState {
+  bool AbortAssembly = false;
+  bool UserAbort = false;
+  int32_t ExitStatus = 0;
+  bool CommandLineMode = true;
+  bool InPassOne = true;
+  std::string VersionText = " 5.01";
+  uint8_t CoreType = 0;
+  int32_t AccessBankLimit = 127;
+  int32_t SfrAccessBase = 0xF80;
+  int32_t OrgSectionCounter = 0;
+  bool CodLineRecordsWanted = true;
+  ProcessorState Processor;
+  // Every source file opened, in the order of creation; owned here.
+  std::vector<std::unique_ptr<SourceFileEntry>> SourceFileList;
+};
+
+struct NestEntry {
+  NestKind Kind = NestInclude;
+};
+
+// State of one pass: ResetPassState assigns a fresh PassState, then takes its ordered steps.
+struct PassState {
+  uint32_t LocationCounter = 0;
+  bool DefiningMacro = false;
+  void* MacroBeingDefined = nullptr;   // the MacroDef receiving body lines
+  bool CollectingWhile = false;
+  bool EndOfSource = false;
+  bool EndSeen = false;
+  int32_t ErrorCount = 0;
+  bool EndmSeen = false;
+  bool ExitmSeen = false;
+  bool FirstCblock = true;
+  bool FixedFormat = true;
+  int32_t IfDepth = 0;
+  bool InCblock = false;
+  uint8_t IncludeDepth = 0;
+  uint16_t SourceFileCounter = 0;
+  uint16_t ListLineNumber = 0;
+  uint16_t ListAddress = 0;
+  bool ListWrap = true;
+  bool ListingOn = true;
+  bool MacroCallLine = false;
+  int32_t ExpansionCounter = 0;
+  int32_t MacroDepth = 0;
+  bool DataInCode = false;
+  int32_t MaxRamAddress = -1;
+  int32_t MaxRomAddress = -1;
+  int32_t MessagesReported = 0;
+  int32_t MessagesSuppressed = 0;
+  uint8_t ListPageLines = 59;
+  int32_t ListColumns = 132;
+  uint8_t Radix = 1;
+  int32_t NestDepth = 0;
+  std::string ListSubtitle;
+  std::string ListTitle;
+  int32_t WarningsReported = 0;
+  int32_t WarningsSuppressed = 0;
+  int32_t CurrentWarningLevel = 0;
+  int32_t WhileDepth = 0;
+  bool ConfigSeen = false;
+  bool CodeAfterConfig = false;
+  bool IdlocsSeen = false;
+  bool CodeAfterIdlocs = false;
+  bool ListMacroExpansions = true;
+
+  std::array<bool, kMaxIfDepth + 1> IfActive{};       // per IF level (1-based)
+  std::array<NestEntry, kNestSlots + 1> NestStack{};  // entries 1..NestDepth
+  std::array<SourceFileEntry*, kMaxIncludeDepth + 1> SourceFiles{};  // per include level
+
+  // Listing position and text of the current line.
+  std::string ListCodeText;
+  uint16_t ListFileNumber = 0;
+  uint8_t ListLineFlags = 0x90;
+  int32_t ListSymbolIndex = -1;
+  bool ListFileOpen = false;
+
+  // Relocation state of the current operand (object mode).
+  int32_t PendingRelocType = 0;
+  bool RelocationRecorded = false;
+  bool OperandRelocatable = false;     // the object writer's relocatable-operand flag
+  bool FirstByteRelocatable = false;   // first byte of a packed pair of data bytes
+};
+
+extern OptionState Options;
+extern RunState Run;
+extern PassState Pass;
+
+// Puts every record back to its start-of-process values (used between in-process runs).
+void ResetAllState();
+
+// Pushes a nesting entry; false (and Error 143) when every slot is taken.
+bool PushNesting(NestKind kind);
+// The kind of the innermost entry (NestInclude at the bottom).
+NestKind InnermostNesting();
+
+}  // namespace brevik

@@ -1,0 +1,24 @@
+// Splitting a statement and dispatching it.
+#pragma once
+
+#include <string>
+
+namespace brevik {
+
+enum StatementKind { KindNone = 0, KindDirective = 1, KindInstruction = 2, KindPseudo = 3,
+                     KindAssignment = 4, KindMacroCall = 5 };
+
+struct SplitResult {
+  std::string Label;
+  std::string Mnemonic;
+  std::string Operands;
+  StatementKind Kind = KindNone;
+  int Index = 0;
+};
+
+bool SplitLine(const std::string& statement, SplitResult& result);
+void ProcessStatement(const std::string& listingText, const std::string& statement);
+void CompoundAssign(const std::string& name, const std::string& op, const std::string& operands);
+bool IsConditionalKeyword(const std::string& mnemonic);
+
+}  // namespace brevik

@@ -1,0 +1,63 @@
+// The symbol table: every name the assembly defines, its references for the
+// cross-reference file, and its listing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace brevik {
+
+// COD symbol type codes.
+enum SymbolType : uint8_t {
+  SymAddress = 46,
+  SymConstant = 47,
+  SymMacroS = 62,
+  SymMacroA = 63,
+  SymMacroC = 64,
+  SymResWord = 136,
+  SymLocal = 137,
+  SymUnknown = 138,
+  SymVarLabel = 139,
+  SymExtern = 140,
+  SymGlobal = 141,
+  SymSegment = 142,
+};
+
+struct SymbolReference {
+  uint8_t FileNumber = 0;
+  char Mark = '.';
+  int32_t Line = 0;
+};
+
+struct SymbolNode {
+  std::string Name;
+  uint8_t Type = SymUnknown;
+  int32_t Value = 0;
+  int32_t SectionNumber = 0;
+  int32_t ObjectSymbolIndex = -1;
+  std::vector<SymbolReference> References;
+};
+
+void DefineSymbol(const std::string& name, int type, int32_t value);
+void DefineLabelHere(const std::string& name);
+// Tries the macro-local prefixes; a prefixed hit rewrites `name`.
+SymbolNode* FindSymbol(std::string& name);
+int32_t GetSymbolValue(const std::string& name);
+int GetSymbolType(const std::string& name);
+void GetSymbolSection(const std::string& name, int32_t& section, int32_t& objectIndex);
+bool SymbolDefined(const std::string& name);
+void UndefineSymbol(const std::string& name);
+void RecordReference(const std::string& name, int kind);  // 1 definition, 2 use
+std::string RenameMacroLocals(const std::string& text);
+void PruneSymbolsForPass();
+void RemoveMacroLocalSymbols();
+void ListSymbolTable();
+void WriteCodShortSymbols();
+void WriteCodLongSymbols();
+void FreeSymbolTable();
+// Visits the symbols in name order.
+void ForEachSymbol(const std::function<void(const SymbolNode&)>& visit);
+
+}  // namespace brevik

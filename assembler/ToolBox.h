@@ -1,0 +1,87 @@
+// Small shared routines of the assembler: message boxes, number texts, digit readers,
+// character classes, field scanners, range checks and the nesting-stack pop.
+// Positions are 1-based character positions, as the rest of the assembler counts them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brevik {
+
+// Message boxes (setup problems). CannotOpenBox also aborts the run.
+void ErrorBox(const std::string& text);
+void WarningBox(const std::string& text);
+void CannotOpenBox(const std::string& path, const std::string& description);
+
+std::string DateText();          // "ddmmmyy"
+int32_t TimeNumber();            // hours * 100 + minutes
+std::string CurrentDirectory();  // with a trailing separator
+
+// Looks for `name` as given, then in each ";"-separated directory; on success `name`
+// becomes the found path.
+bool FindFileOnPath(const std::string& directories, std::string& name);
+
+// Number texts.
+std::string Hex2(uint32_t v);
+std::string Hex4(uint32_t v);
+std::string Hex8(uint32_t v);
+std::string DecimalText(int32_t v);
+std::string OctalText(int32_t v);
+std::string RadixText(int32_t v);  // in the current Radix
+std::string RepeatChar(char c, int count);
+
+// Digit-string readers: a wrong character gives Error 107 and is skipped; values wrap.
+uint32_t BinaryValue(const std::string& digits);
+uint32_t DecimalValue(const std::string& digits);
+uint32_t HexValue(const std::string& digits);
+uint32_t OctalValue(const std::string& digits);
+int32_t EscapeChar(char c);
+
+bool IsIdentStart(char c);
+bool IsIdentChar(char c);
+bool IsAssignOperator(const std::string& token);
+// `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
+bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
+int OperatorPrecedence(const std::string& op);
+
+std::string UpperText(std::string text);
+// Upper-cases characters 1 .. n-1 outside quoted strings.
+std::string UpperOutsideQuotes(const std::string& text, size_t n);
+std::string TrimBlanks(const std::string& text);
+std::string TrimRightBlanks(const std::string& text);
+size_t SkipSpaces(const std::string& text, size_t pos);
+size_t SkipQuoted(const std::string& text, size_t quotePos);
+size_t MatchParen(const std::string& text, size_t openPos);
+size_t PosFrom(const std::string& pattern, const std::string& text, size_t start);
+size_t LastPos(const std::string& pattern, const std::string& text);
+std::string NextField(const std::string& text, size_t& pos, const std::string& delimiters);
+std::string NextFieldParens(const std::string& text, size_t& pos, const std::string& delimiters);
+std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::string& delimiters);
+// First field up to a comma, and the rest after blanks.
+void SplitFirstWord(const std::string& text, std::string& first, std::string& rest);
+
+struct SplitPathResult {
+  std::string Directory;  // up to and including the last separator or drive colon
+  std::string BaseName;   // file name up to its last dot
+  std::string Extension;  // from the last dot, with the dot
+};
+SplitPathResult SplitPath(const std::string& path);
+bool HasNoExtension(const std::string& path);
+std::string NextOrgSectionName();
+
+int32_t Max2(int32_t a, int32_t b);
+int32_t Min2(int32_t a, int32_t b);
+int32_t Min3(int32_t a, int32_t b, int32_t c);
+
+// Range checks: v outside low..high is reported and masked with AllOnesMask(high).
+uint32_t AllOnesMask(int32_t n);
+bool InRangeOrMask(int32_t& v, int32_t low, int32_t high);
+void CheckRange(int32_t& v, int32_t low, int32_t high);         // Error 126
+void CheckRangeMessage(int32_t& v, int32_t low, int32_t high);  // Message 302
+void CheckRangeWarning(int32_t& v, int32_t low, int32_t high);  // Warning 202
+
+int ParseOnOff(const std::string& text);
+bool AssemblingActive();
+void PopNesting(int kind);  // 1 macro, 2 WHILE, 3 IF
+
+}  // namespace brevik
