@@ -1,0 +1,207 @@
+// Device database over the rows of the master device list that carry a device number.
+#include "DivuzuroVizeZoveda/mgproc.h"
+
+#include <array>
+
+#include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/Assert.h"
+
+namespace {
+
+constexpr int32_t kMid14 = 1, kHigh16 = 2, kBase12 = 3, kEnh16 = 4;
+constexpr size_t kDeviceCount = 324;
+
+struct Device {
+  ProcId id;
+  const char* name;
+  uint16_t code;
+  int32_t family;
+  uint32_t programLocations;
+  uint16_t pages;
+  uint32_t dataLocations;
+  uint16_t banks;
+  int16_t sfrLimit;
+  uint8_t extended;
+};
+
+// Columns that every row of a family shares.
+struct Family {
+  uint16_t romWidth;
+  uint16_t ramWidth;
+  uint32_t locationsPerPage;
+  uint32_t locationsPerBank;
+  uint32_t maxRomAddr;
+  uint32_t maxRamAddr;
+  uint32_t bankShift;
+  uint32_t bankMask;
+};
+
+constexpr Family kMid14Family{14, 8, 2048, 128, 0x1FFF, 0x1FF, 7, 0x7F};
+constexpr Family kHigh16Family{16, 8, 8192, 256, 0xFFFF, 0xFFF, 8, 0xFF};
+constexpr Family kBase12Family{12, 8, 512, 32, 0x7FF, 0x7F, 5, 0x1F};
+constexpr Family kEnh16Family{8, 8, 2097152, 256, 0x1FFFFF, 0xFFF, 8, 0xFF};
+
+constexpr int32_t familyOfCore(uint8_t coreType) {
+  switch (coreType) {
+    case 1: return kBase12;
+    case 2: return kMid14;
+    case 3:
+    case 4: return kHigh16;
+    case 7: return kEnh16;
+    default: return 0;  // the EEPROM pseudo-devices have no family
+  }
+}
+
+// The database rows, in the order of the master list.
+constexpr std::array<Device, kDeviceCount> kDevices = [] {
+  std::array<Device, kDeviceCount> out{};
+  size_t n = 0;
+  for (const DeviceListRow& r : kDeviceList) {
+    if (r.procId == 0) continue;
+    out[n++] = Device{r.procId, r.name, r.processorCode, familyOfCore(r.coreType),
+                      r.programLocations, r.pages, r.dataLocations, r.banks, r.sfrLimit,
+                      r.extendedCapable};
+  }
+  if (n != kDeviceCount) throw "the master list must hold 324 database rows";
+  return out;
+}();
+
+const Device* findDevice(ProcId id) {
+  for (const Device& d : kDevices)
+    if (d.id == id) return &d;
+  return nullptr;
+}
+
+const Family& familyOf(const Device& d) {
+  switch (d.family) {
+    case kMid14: return kMid14Family;
+    case kHigh16: return kHigh16Family;
+    case kBase12: return kBase12Family;
+    default: return kEnh16Family;
+  }
+}
+
+char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameNameIgnoringCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (foldCase(*a) != foldCase(*b)) return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+// Each lookup asserts on its own line, so a failure names the lookup that got the key.
+#define DEVICE_OR_ASSERT(device, id)         \
+  const Device* device = findDevice(id);     \
+  if (device == nullptr) KV_ASSERT(0)
+
+InstSet getInstSet(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return static_cast<InstSet>(d->family);
+}
+
+const char* getDvsProcName(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->name;
+}
+
+uint16_t getDvsProcType(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->code;
+}
+
+ProcId convertDvsProcType(uint16_t processorCode) {
+  for (const Device& d : kDevices)
+    if (d.code == processorCode) return d.id;
+  KV_ASSERT(0);
+  return 0;
+}
+
+int32_t isDvsProcTypeSupported(uint16_t processorCode) {
+  for (const Device& d : kDevices)
+    if (d.code == processorCode) return 1;
+  return 0;
+}
+
+int32_t convertDvsProcName(const char* name, ProcId* id) {
+  for (const Device& d : kDevices) {
+    if (sameNameIgnoringCase(name, d.name)) {
+      *id = d.id;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+uint16_t getRomWidth(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return familyOf(*d).romWidth;
+}
+
+uint16_t getRamWidth(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return familyOf(*d).ramWidth;
+}
+
+uint16_t getNumberOfPages(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->pages;
+}
+
+uint32_t getProgramLocations(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->programLocations;
+}
+
+uint32_t getLocationsPerPage(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return familyOf(*d).locationsPerPage;
+}
+
+uint16_t getNumberOfBanks(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->banks;
+}
+
+uint32_t getDataLocations(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->dataLocations;
+}
+
+uint32_t getLocationsPerBank(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return familyOf(*d).locationsPerBank;
+}
+
+uint32_t getMaxROMAddr(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return familyOf(*d).maxRomAddr;
+}
+
+uint32_t getMaxRAMAddr(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return familyOf(*d).maxRamAddr;
+}
+
+int32_t supports_extended_mode(ProcId id) {
+  DEVICE_OR_ASSERT(d, id);
+  return d->extended;
+}
+
+uint16_t getDataBankNumber(ProcId id, uint32_t address) {
+  DEVICE_OR_ASSERT(d, id);
+  return static_cast<uint16_t>(address >> familyOf(*d).bankShift);
+}
+
+uint32_t getDataBankOffset(ProcId id, uint32_t address) {
+  DEVICE_OR_ASSERT(d, id);
+  return address & familyOf(*d).bankMask;
+}
+
+int32_t isGpr(ProcId id, uint32_t address) {
+  DEVICE_OR_ASSERT(d, id);
+  if (d->family == kEnh16) return 1;
+  uint32_t offset = address & familyOf(*d).bankMask;
+  return offset > static_cast<uint32_t>(d->sfrLimit) ? 1 : 0;
+}
