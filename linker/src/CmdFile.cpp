@@ -1,0 +1,154 @@
+#include <sstream>
+
+#include "linker/src/Parser.h"
+#include "linker/src/ParserDetail.h"
+#include "objfile/UtMisc.h"
+#include "platform/Path.h"
+
+namespace {
+
+// Longest line, without its line end, that a command file may hold.
+constexpr size_t kMaxLine = 1023;
+
+enum class Kind { LibPath, LkrPath, Files, Include, Region, Section, Stack, Heap };
+
+struct Directive {
+  const char* keyword;
+  Kind kind;
+  MemType type;
+  bool (ParserClient::*addRegion)(const Memory&, std::string&);
+};
+
+const Directive kDirectives[] = {
+    {"LIBPATH", Kind::LibPath, ram, nullptr},
+    {"LKRPATH", Kind::LkrPath, ram, nullptr},
+    {"FILES", Kind::Files, ram, nullptr},
+    {"INCLUDE", Kind::Include, ram, nullptr},
+    {"CODEPAGE", Kind::Region, rom, &ParserClient::AddCodePage},
+    {"DATABANK", Kind::Region, ram, &ParserClient::AddDataBank},
+    {"SHAREBANK", Kind::Region, ram, &ParserClient::AddShareBank},
+    {"ACCESSBANK", Kind::Region, ram, &ParserClient::AddAccessBank},
+    {"SECTION", Kind::Section, ram, nullptr},
+    {"STACK", Kind::Stack, ram, nullptr},
+    {"HEAP", Kind::Heap, ram, nullptr},
+};
+
+const Directive* findDirective(const std::string& word) {
+  for (const auto& d : kDirectives)
+    if (word == d.keyword) return &d;
+  return nullptr;
+}
+
+bool readable(const std::string& candidate) {
+  return platform::fileExists(platform::resolveExisting(platform::toNativePath(candidate)));
+}
+
+}  // namespace
+
+void Parser::eatComments(std::string& line) {
+  auto pos = line.find("//");
+  if (pos != std::string::npos) line.erase(pos);
+}
+
+std::string Parser::findCmdFile(const std::string& name) const {
+  // A name with a directory part is taken as it stands.
+  if (platform::lastSeparator(name) != std::string::npos) return readable(name) ? name : "";
+  std::list<std::string> dirs{"."};
+  dirs.insert(dirs.end(), lkrPaths.begin(), lkrPaths.end());
+  for (const auto& dir : dirs) {
+    std::string candidate =
+        dir.empty() || platform::isSeparator(dir.back()) ? dir + name : dir + "/" + name;
+    if (readable(candidate)) return candidate;
+  }
+  return "";
+}
+
+void Parser::parseCmdFile(const std::string& name, ParserClient& client) {
+  std::string file = findCmdFile(name);
+  if (file.empty()) usage("Could not find linker command file '" + name + "'.");
+  std::string text;
+  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(file)), text))
+    usage("Could not open '" + file + "'");
+  for (const auto& seen : cmdFiles)
+    if (seen == file) usage("Multliple inclusion of linker command file '" + file + "' ");
+  cmdFiles.push_back(file);
+
+  size_t pos = 0;
+  for (int number = 1; pos < text.size(); ++number) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string location = file + ":" + std::to_string(number);
+    // Reading on after a cut line would lose the rest of the file unnoticed.
+    if (line.size() > kMaxLine)
+      usage("Line longer than " + std::to_string(kMaxLine) + " characters in '" + location + "'");
+    eatComments(line);
+    line += ' ';
+    std::istringstream in(line);
+    parseLine(in, location, file, number, client);
+  }
+}
+
+void Parser::parseLine(std::istream& in, const std::string& location, const std::string& file,
+                       int line, ParserClient& client) {
+  using parser_detail::accept;
+  std::string message;
+  std::string word;
+  while (in >> word) {
+    const Directive* d = findDirective(word);
+    if (!d) usage("Unrecognized input in '" + location + "': " + word);
+    std::string token;
+    switch (d->kind) {
+      case Kind::LibPath:
+      case Kind::LkrPath: {
+        std::string error = d->kind == Kind::LibPath
+                                ? "Illegal <libpath> for LIBPATH in '" + location + "'"
+                                : "Illegal <lkrpath> for LKRPATH in '" + location + "'";
+        if (!extractToken(in, token)) usage(error);
+        parser_detail::forEachDir(token, error, [&](const std::string& dir) {
+          if (d->kind == Kind::LibPath) accept(client.AddLibPath(dir, message), message);
+          else lkrPaths.push_back(dir);
+        });
+        break;
+      }
+      case Kind::Files: {
+        std::string error = "Illegal <filename> for FILES in '" + location + "'";
+        bool any = false;
+        while (extractToken(in, token)) {
+          any = true;
+          if (isObjectFile(token)) accept(client.AddObjectFile(token, message), message);
+          else if (isLibraryFile(token)) accept(client.AddLibraryFile(token, message), message);
+          else usage(error);
+        }
+        if (!any) usage(error);
+        break;
+      }
+      case Kind::Include: {
+        std::string error = "Illegal <filename> for INCLUDE in '" + location + "'";
+        bool any = false;
+        while (extractToken(in, token)) {
+          any = true;
+          if (!isCmdFile(token)) usage(error);
+          parseCmdFile(token, client);
+        }
+        if (!any) usage(error);
+        break;
+      }
+      case Kind::Region:
+        accept((client.*(d->addRegion))(parseMemory(in, word, file, line, d->type), message),
+               message);
+        break;
+      case Kind::Section:
+        accept(client.AddSectionDesc(parseSection(in, file, line), message), message);
+        break;
+      case Kind::Stack:
+        accept(client.AddStackDesc(parseStack(in, file, line), message), message);
+        break;
+      case Kind::Heap:
+        accept(client.AddMinHeapSize(parseHeap(in, file, line), message), message);
+        break;
+    }
+  }
+}

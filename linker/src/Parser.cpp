@@ -1,0 +1,194 @@
+#include "linker/src/Parser.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "linker/src/ParserDetail.h"
+#include "objfile/FileInfo.h"
+#include "objfile/UtError.h"
+#include "objfile/UtMisc.h"
+#include "platform/Path.h"
+
+namespace {
+
+const char* const kHelp[] = {
+    "Syntax:   tolvane { cmdfile | [objfile] | [libfile] | [option] } ...  ",
+    "  'cmdfile' is the name of a linker command file.              ",
+    "       All linker command files must have the extension '.lkr' ",
+    "  'objfile' is the name of an assembler or compiler generated object file. ",
+    "       All object files must have the extension '.o'.          ",
+    "  'libfile' is the name of a librarian created library file.   ",
+    "       All library files must have the extension '.lib'.       ",
+    "  'option'  is a linker command line option described below.   ",
+    "",
+    "Linker command line options:                                   ",
+    "   /o <filename>   : specify output file 'filename', default is 'a.out'  ",
+    "   /m <filename>   : create map file 'filename'                          ",
+    "   /l <pathlist>   : list of directories to search for library/object files",
+    "   /k <pathlist>   : list of directories to search for linker command files",
+    "   /n <length>     : number of lines per listing page (0 = no pagination)",
+    "   /h, /?          : show this help screen                   ",
+    "   /a <hexformat>  : specify format of hex programming file  ",
+    "                     valid formats are INHX8M, INHX8S, INHX32",
+    "   /d              : do not create listing file              ",
+    "   /w              : do not invoke Dorrit (no .COD or .LST file)",
+    "   /x              : do not invoke Pellam (no .HEX, .HXL, or .HXH file)",
+    "   /q              : quiet mode operation (display no warnings or errors)",
+    "   /v              : verbose mode operation (display all warnings and errors)",
+};
+
+std::string lower(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A file part longer than the extension alone, with that extension in any case.
+bool hasKind(const std::string& name, const char* ext) {
+  FileInfo info(name);
+  return info.name().size() > std::string(ext).size() && lower(info.ext()) == ext;
+}
+
+}  // namespace
+
+namespace parser_detail {
+
+void accept(bool ok, const std::string& message) {
+  if (!ok) Parser::usage(message);
+}
+
+void forEachDir(const std::string& list, const std::string& error,
+                const std::function<void(const std::string&)>& take) {
+  auto dirs = split(list, ';');
+  if (dirs.empty()) Parser::usage(error);
+  for (const auto& dir : dirs) {
+    if (!Parser::isDir(dir)) Parser::usage(error);
+    take(dir);
+  }
+}
+
+}  // namespace parser_detail
+
+void SectionDesc::print(std::ostream& os) const {
+  os << "SectionDesc:  cName=" << cName << ", cLoadMemory=" << cLoadMemory
+     << ", cRunMemory=" << cRunMemory << std::endl;
+}
+
+void StackDesc::print(std::ostream& os) const {
+  os << "StackDesc:  cSize=" << hexPrint(cSize, 4) << ", cRunMemory=" << cRunMemory << std::endl;
+}
+
+void Parser::usage(const std::string& text) {
+  Error::report(Error::ERROR, "Parser::usage()", text);
+  Error::terminate(1);
+}
+
+void Parser::showHelp() {
+  for (const char* line : kHelp) std::printf("%s\n", line);
+  std::fflush(stdout);
+  std::exit(1);
+}
+
+bool Parser::isObjectFile(const std::string& name) { return hasKind(name, ".o"); }
+bool Parser::isLibraryFile(const std::string& name) { return hasKind(name, ".lib"); }
+bool Parser::isCmdFile(const std::string& name) { return hasKind(name, ".lkr"); }
+bool Parser::isDir(const std::string& name) { return !name.empty(); }
+bool Parser::isFile(const std::string& name) { return !FileInfo(name).name().empty(); }
+
+bool Parser::isNum(const std::string& name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void Parser::parse(int argc, const char* const* argv, ParserClient& client) {
+  using parser_detail::accept;
+  using parser_detail::forEachDir;
+  bool sawCmdFile = false, sawA = false, sawN = false, sawW = false, sawX = false;
+  std::string message;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    bool isSwitch = !arg.empty() && (arg[0] == '-' || arg[0] == '/') &&
+                    !(arg[0] == '/' && platform::looksLikeAbsolutePath(arg));
+    if (!isSwitch) {
+      if (isObjectFile(arg)) {
+        accept(client.AddObjectFile(arg, message), message);
+      } else if (isLibraryFile(arg)) {
+        accept(client.AddLibraryFile(arg, message), message);
+      } else if (isCmdFile(arg)) {
+        parseCmdFile(arg, client);
+        sawCmdFile = true;
+      } else {
+        usage("unrecognized input: " + arg);
+      }
+      continue;
+    }
+    char letter = arg.size() > 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1]))) : '\0';
+    if (arg.size() > 1) arg[1] = letter;
+    // A switch's value follows its letter, or is the whole next argument.
+    auto value = [&]() -> std::string {
+      if (arg.size() > 2) return arg.substr(2);
+      return i + 1 < argc ? std::string(argv[++i]) : std::string();
+    };
+    switch (letter) {
+      case 'o': {
+        std::string name = value();
+        if (!isFile(name)) usage("-o switch requires <filename>");
+        accept(client.AddOutputFile(name, message), message);
+        break;
+      }
+      case 'm': {
+        std::string name = value();
+        if (!isFile(name)) usage("-m switch requires <filename>");
+        accept(client.AddMapFile(name, message), message);
+        break;
+      }
+      case 'l':
+        forEachDir(value(), "-l switch requires <pathlist>",
+                   [&](const std::string& dir) { accept(client.AddLibPath(dir, message), message); });
+        break;
+      case 'k':
+        forEachDir(value(), "-k switch requires <pathlist>",
+                   [&](const std::string& dir) { lkrPaths.push_back(dir); });
+        break;
+      case 'n':
+        if (!isNum(value())) usage("-n switch requires <length>");
+        sawN = true;
+        break;
+      case 'a': {
+        std::string format = value();
+        if (format != "INHX8M" && format != "INHX8S" && format != "INHX32")
+          usage("-a switch requires <hexformat>");
+        sawA = true;
+        break;
+      }
+      case 'd':
+        break;
+      case 'w':
+        sawW = true;
+        break;
+      case 'x':
+        sawX = true;
+        break;
+      case 'q':
+        Error::quiet(true);
+        break;
+      case 'v':
+        Error::verbose(true);
+        break;
+      case 's':
+        accept(client.AddStrip(true, message), message);
+        break;
+      case 'h':
+      case '?':
+        showHelp();
+      default:
+        usage("unknown switch: " + arg);
+    }
+  }
+  if (argc <= 1) showHelp();
+  if (!sawCmdFile) usage("linker command file required.");
+  if (sawA && sawX) Error::report(Error::WARNING, "main()", "'/a' command line option ignored with '/x'");
+  if (sawN && sawW) Error::report(Error::WARNING, "main()", "'/n' command line option ignored with '/w'");
+}

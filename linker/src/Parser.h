@@ -1,0 +1,45 @@
+// Reader of the linker's command line and command files. Every item goes to a
+// ParserClient; every error ends the process through usage().
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <list>
+#include <string>
+
+#include "linker/src/MemTarg.h"
+#include "linker/src/ParserClient.h"
+
+class Parser {
+ public:
+  void parse(int argc, const char* const* argv, ParserClient& client);
+  void parseCmdFile(const std::string& name, ParserClient& client);
+
+  [[noreturn]] static void usage(const std::string& text);
+  [[noreturn]] static void showHelp();
+  static void eatComments(std::string& line);
+
+  // File kinds by name only; the file system is never asked.
+  static bool isObjectFile(const std::string& name);
+  static bool isLibraryFile(const std::string& name);
+  static bool isCmdFile(const std::string& name);
+  static bool isDir(const std::string& name);
+  static bool isFile(const std::string& name);
+  static bool isNum(const std::string& name);
+
+  // The attribute directives: read the rest of the line, build the item.
+  static Memory parseMemory(std::istream& in, const std::string& keyword,
+                            const std::string& file, int line, MemType type);
+  static SectionDesc parseSection(std::istream& in, const std::string& file, int line);
+  static StackDesc parseStack(std::istream& in, const std::string& file, int line);
+  static uint32_t parseHeap(std::istream& in, const std::string& file, int line);
+
+ private:
+  // Where a command file of that name is read from, or "" when it is nowhere.
+  std::string findCmdFile(const std::string& name) const;
+  void parseLine(std::istream& in, const std::string& location, const std::string& file,
+                 int line, ParserClient& client);
+
+  std::list<std::string> cmdFiles;
+  std::list<std::string> lkrPaths;
+};
