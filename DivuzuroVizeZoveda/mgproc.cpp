@@ -72,6 +72,12 @@ const Device* findDevice(ProcId id) {
   return nullptr;
 }
 
+const Device* findByCode(uint16_t code) {
+  for (const Device& d : kDevices)
+    if (d.code == code) return &d;
+  return nullptr;
+}
+
 const Family& familyOf(const Device& d) {
   switch (d.family) {
     case kMid14: return kMid14Family;
@@ -91,37 +97,41 @@ bool sameNameIgnoringCase(const char* a, const char* b) {
 
 }  // namespace
 
-// Each lookup asserts on its own line, so a failure names the lookup that got the key.
+// A failure names the line of the lookup that got the unknown key.
 #define DEVICE_OR_ASSERT(device, id)         \
   const Device* device = findDevice(id);     \
   if (device == nullptr) KV_ASSERT(0)
 
-InstSet getInstSet(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return static_cast<InstSet>(d->family);
-}
+// One lookup per column; each asserts on the line of its own row below.
+#define COLUMN_LOOKUP(type, function, column) \
+  type function(ProcId id) {                  \
+    DEVICE_OR_ASSERT(d, id);                  \
+    return column;                            \
+  }
 
-const char* getDvsProcName(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->name;
-}
-
-uint16_t getDvsProcType(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->code;
-}
+COLUMN_LOOKUP(InstSet, getInstSet, static_cast<InstSet>(d->family))
+COLUMN_LOOKUP(const char*, getDvsProcName, d->name)
+COLUMN_LOOKUP(uint16_t, getDvsProcType, d->code)
+COLUMN_LOOKUP(uint16_t, getRomWidth, familyOf(*d).romWidth)
+COLUMN_LOOKUP(uint16_t, getRamWidth, familyOf(*d).ramWidth)
+COLUMN_LOOKUP(uint16_t, getNumberOfPages, d->pages)
+COLUMN_LOOKUP(uint32_t, getProgramLocations, d->programLocations)
+COLUMN_LOOKUP(uint32_t, getLocationsPerPage, familyOf(*d).locationsPerPage)
+COLUMN_LOOKUP(uint16_t, getNumberOfBanks, d->banks)
+COLUMN_LOOKUP(uint32_t, getDataLocations, d->dataLocations)
+COLUMN_LOOKUP(uint32_t, getLocationsPerBank, familyOf(*d).locationsPerBank)
+COLUMN_LOOKUP(uint32_t, getMaxROMAddr, familyOf(*d).maxRomAddr)
+COLUMN_LOOKUP(uint32_t, getMaxRAMAddr, familyOf(*d).maxRamAddr)
+COLUMN_LOOKUP(int32_t, supports_extended_mode, d->extended)
 
 ProcId convertDvsProcType(uint16_t processorCode) {
-  for (const Device& d : kDevices)
-    if (d.code == processorCode) return d.id;
-  KV_ASSERT(0);
-  return 0;
+  const Device* d = findByCode(processorCode);
+  if (d == nullptr) KV_ASSERT(0);
+  return d->id;
 }
 
 int32_t isDvsProcTypeSupported(uint16_t processorCode) {
-  for (const Device& d : kDevices)
-    if (d.code == processorCode) return 1;
-  return 0;
+  return findByCode(processorCode) != nullptr ? 1 : 0;
 }
 
 int32_t convertDvsProcName(const char* name, ProcId* id) {
@@ -132,61 +142,6 @@ int32_t convertDvsProcName(const char* name, ProcId* id) {
     }
   }
   return 0;
-}
-
-uint16_t getRomWidth(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return familyOf(*d).romWidth;
-}
-
-uint16_t getRamWidth(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return familyOf(*d).ramWidth;
-}
-
-uint16_t getNumberOfPages(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->pages;
-}
-
-uint32_t getProgramLocations(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->programLocations;
-}
-
-uint32_t getLocationsPerPage(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return familyOf(*d).locationsPerPage;
-}
-
-uint16_t getNumberOfBanks(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->banks;
-}
-
-uint32_t getDataLocations(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->dataLocations;
-}
-
-uint32_t getLocationsPerBank(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return familyOf(*d).locationsPerBank;
-}
-
-uint32_t getMaxROMAddr(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return familyOf(*d).maxRomAddr;
-}
-
-uint32_t getMaxRAMAddr(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return familyOf(*d).maxRamAddr;
-}
-
-int32_t supports_extended_mode(ProcId id) {
-  DEVICE_OR_ASSERT(d, id);
-  return d->extended;
 }
 
 uint16_t getDataBankNumber(ProcId id, uint32_t address) {
