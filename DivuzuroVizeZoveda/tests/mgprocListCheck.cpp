@@ -299,6 +299,8 @@ class Checker {
       if (r->programLocations == r->pages * s.perPage) ++exactPages[f];
       if (r->dataLocations == r->banks * s.perBank) ++exactBanks[f];
       if (s.maxRom == r->programLocations - 1) ++romAtTop[f];
+      expect(s.maxRom >= r->programLocations - 1,
+             rowText(*r) + ": program memory beyond the family's highest program address");
       if (r->extendedCapable) ++extended;
       expect(r->extendedCapable == 0 || f == kEnh16,
              rowText(*r) + ": extended mode is for Enh16 rows only");

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "DivuzuroVizeZoveda/mgproc.h"
+#include "DivuzuroVizeZoveda/mginst.h"
+#include "DivuzuroVizeZoveda/mgproc.h"  // after mginst.h: the two InstSet declarations agree
 #include "DivuzuroVizeZoveda/mgprocAsm.h"
 #include "DivuzuroVizeZoveda/tests/mgprocListCheck.h"
 #include "tests/support/TestKit.h"
@@ -160,7 +161,7 @@ TEST(AssemblerView, AgreesWithTheDatabase) {
       continue;
     }
     ProcId id = convertDvsProcType(static_cast<uint16_t>(e.processorCode));
-    const int32_t familyOfCore[] = {0, 3, 1, 2, 2, 0, 0, 4};
+    const int32_t familyOfCore[] = {0, Base12, Mid14, High16, High16, 0, 0, Enh16};
     EXPECT_EQ(getInstSet(id), familyOfCore[e.coreType]);
     if (r.procId != 0) {
       ++databaseRows;
@@ -174,7 +175,7 @@ TEST(AssemblerView, AgreesWithTheDatabase) {
   EXPECT_EQ(databaseRows, 324);
 
   ASSERT_EQ(isDvsProcTypeSupported(0x4620), 1);  // the generic enhanced row in extended mode
-  EXPECT_EQ(getInstSet(convertDvsProcType(0x4620)), 4);
+  EXPECT_EQ(getInstSet(convertDvsProcType(0x4620)), Enh16);
   EXPECT_EQ(supports_extended_mode(convertDvsProcType(0x4620)), 1);
   int generics = 0;
   for (const ProcessorEntry& e : kProcessorTable) {

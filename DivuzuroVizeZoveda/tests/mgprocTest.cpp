@@ -7,16 +7,15 @@
 #include <string>
 
 #include "DivuzuroVizeZoveda/mgproc.h"
+#include "DivuzuroVizeZoveda/mginst.h"  // after mgproc.h: the two InstSet declarations agree
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "DivuzuroVizeZoveda/tests/mgprocLookups.h"
 #include "tests/support/TestKit.h"
 
 namespace {
 
-constexpr int32_t kMid14 = 1, kHigh16 = 2, kBase12 = 3, kEnh16 = 4;
-
 // The first database device of a family whose special-register limit is `sfr`.
-ProcId deviceWith(int32_t family, int sfr) {
+ProcId deviceWith(InstSet family, int sfr) {
   for (ProcId id = 1; id <= 324; ++id) {
     if (getInstSet(id) != family) continue;
     for (const DeviceListRow& r : kDeviceList)
@@ -26,7 +25,7 @@ ProcId deviceWith(int32_t family, int sfr) {
   return 1;
 }
 
-ProcId firstOf(int32_t family) { return deviceWith(family, family == kEnh16 ? -1 : 31); }
+ProcId firstOf(InstSet family) { return deviceWith(family, family == Enh16 ? -1 : 31); }
 
 std::string folded(const char* name, bool toUpper) {
   std::string s = name;
@@ -36,9 +35,9 @@ std::string folded(const char* name, bool toUpper) {
 
 TEST(DeviceFamily, RunBoundaries) {
   const std::map<ProcId, int32_t> edges = {
-      {1, kMid14},    {2, kBase12},   {13, kBase12},  {14, kMid14},   {175, kBase12},
-      {176, kMid14},  {177, kMid14},  {178, kHigh16}, {188, kHigh16}, {189, kEnh16},
-      {319, kEnh16},  {320, kBase12}, {321, kBase12}, {322, kMid14},  {324, kMid14}};
+      {1, Mid14},    {2, Base12},   {13, Base12},  {14, Mid14},   {175, Base12},
+      {176, Mid14},  {177, Mid14},  {178, High16}, {188, High16}, {189, Enh16},
+      {319, Enh16},  {320, Base12}, {321, Base12}, {322, Mid14},  {324, Mid14}};
   for (const auto& [id, family] : edges) EXPECT_EQ(getInstSet(id), family) << "device " << id;
 
   std::map<int32_t, int> counts;
@@ -46,7 +45,7 @@ TEST(DeviceFamily, RunBoundaries) {
     ++counts[getInstSet(id)];
     EXPECT_EQ(getInstSet(id), getInstSet(id));
   }
-  EXPECT_EQ(counts, (std::map<int32_t, int>{{kMid14, 132}, {kHigh16, 11}, {kBase12, 50}, {kEnh16, 131}}));
+  EXPECT_EQ(counts, (std::map<int32_t, int>{{Mid14, 132}, {High16, 11}, {Base12, 50}, {Enh16, 131}}));
 }
 
 TEST(DeviceIdentity, EveryDeviceRoundTripsThroughCodeAndName) {
@@ -99,10 +98,10 @@ TEST(DeviceGeometry, FamilyColumns) {
     uint16_t rom, ram;
     uint32_t perPage, perBank, maxRom, maxRam;
   };
-  const std::map<int32_t, Want> want = {{kBase12, {12, 8, 512, 32, 0x7FF, 0x7F}},
-                                        {kMid14, {14, 8, 2048, 128, 0x1FFF, 0x1FF}},
-                                        {kHigh16, {16, 8, 8192, 256, 0xFFFF, 0xFFF}},
-                                        {kEnh16, {8, 8, 2097152, 256, 0x1FFFFF, 0xFFF}}};
+  const std::map<int32_t, Want> want = {{Base12, {12, 8, 512, 32, 0x7FF, 0x7F}},
+                                        {Mid14, {14, 8, 2048, 128, 0x1FFF, 0x1FF}},
+                                        {High16, {16, 8, 8192, 256, 0xFFFF, 0xFFF}},
+                                        {Enh16, {8, 8, 2097152, 256, 0x1FFFFF, 0xFFF}}};
   int aboveSixteenBits = 0;
   for (ProcId id = 1; id <= 324; ++id) {
     const Want& w = want.at(getInstSet(id));
@@ -126,13 +125,13 @@ TEST(DeviceGeometry, PagesAndBanksCoverTheMemory) {
     EXPECT_EQ(getNumberOfBanks(id), (getDataLocations(id) + perBank - 1) / perBank);
     if (getProgramLocations(id) == 0) {
       ++withoutProgram;
-      EXPECT_EQ(getInstSet(id), kEnh16);
+      EXPECT_EQ(getInstSet(id), Enh16);
       EXPECT_EQ(getNumberOfPages(id), 0);
       EXPECT_EQ(perPage, 2097152u);
     }
     if (supports_extended_mode(id)) {
       ++extended;
-      EXPECT_EQ(getInstSet(id), kEnh16);
+      EXPECT_EQ(getInstSet(id), Enh16);
     }
   }
   EXPECT_EQ(withoutProgram, 2);
@@ -147,9 +146,9 @@ TEST(DataBanks, AddressSplitAndRegisterRule) {
     uint32_t offset;
     int32_t gpr;
   };
-  const ProcId mid31 = deviceWith(kMid14, 31), mid63 = deviceWith(kMid14, 63);
-  const ProcId high = deviceWith(kHigh16, 31), enh = firstOf(kEnh16);
-  const ProcId base6 = deviceWith(kBase12, 6), base7 = deviceWith(kBase12, 7);
+  const ProcId mid31 = deviceWith(Mid14, 31), mid63 = deviceWith(Mid14, 63);
+  const ProcId high = deviceWith(High16, 31), enh = firstOf(Enh16);
+  const ProcId base6 = deviceWith(Base12, 6), base7 = deviceWith(Base12, 7);
   const Case cases[] = {
       {mid31, 0x1A5, 3, 0x25, 1},           {mid63, 0x1A5, 3, 0x25, 0},
       {high, 0x31F, 3, 0x1F, 0},            {high, 0x320, 3, 0x20, 1},
@@ -172,7 +171,7 @@ TEST(DataBanks, FirstOffsetIsSpecialAndLastIsGeneralOnEveryRow) {
     uint32_t mask = getLocationsPerBank(id) - 1;
     for (uint32_t bank = 0; bank < 4; ++bank) {
       uint32_t base = bank * getLocationsPerBank(id);
-      EXPECT_EQ(isGpr(id, base), getInstSet(id) == kEnh16 ? 1 : 0) << id;
+      EXPECT_EQ(isGpr(id, base), getInstSet(id) == Enh16 ? 1 : 0) << id;
       EXPECT_EQ(isGpr(id, base + mask), 1) << id;
       EXPECT_EQ(getDataBankNumber(id, base + mask), bank);
     }
