@@ -52,14 +52,8 @@ constexpr std::array<InstRow, 33> kRows{{
 }};
 
 constexpr auto kDecodeOrder = mginst::tableOrder<33>();
-static_assert(mginst::wellFormed(kRows, kDecodeOrder));
-
-char buf[mginst::DISASM_BUFFER_SIZE];
-char tmp[mginst::DISASM_BUFFER_SIZE];
-
-const mginst::Family kBase12{kRows, kDecodeOrder, mginst::indexByType(kRows), buf, tmp};
 
 }  // namespace
 
-MGINST_DEFINE_FAMILY(Base12, kBase12)
-MGINST_DEFINE_PLAIN_MODE(Base12, kBase12)
+MGINST_DEFINE_FAMILY(Base12, kRows, kDecodeOrder)
+MGINST_DEFINE_PLAIN_MODE(Base12)

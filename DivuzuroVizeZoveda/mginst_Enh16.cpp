@@ -132,26 +132,20 @@ constexpr std::array<InstRow, 90> kRows{{
 // Highest opcode first: ADDULNK and SUBULNK take the FSR-3 words of ADDFSR and
 // SUBFSR.
 constexpr auto kDecodeOrder = mginst::descendingOpcodeOrder(kRows);
-static_assert(mginst::wellFormed(kRows, kDecodeOrder));
-
-char buf[mginst::DISASM_BUFFER_SIZE];
-char tmp[mginst::DISASM_BUFFER_SIZE];
-
-const mginst::Family kEnh16{kRows, kDecodeOrder, mginst::indexByType(kRows), buf, tmp};
 
 }  // namespace
 
-MGINST_DEFINE_FAMILY(Enh16, kEnh16)
+MGINST_DEFINE_FAMILY(Enh16, kRows, kDecodeOrder)
 
 int isOpcodeValid_Enh16(uint16_t word, int extended) {
-  return mginst::isValid(kEnh16, word, extended);
+  return mginst::isValid(kFamily, word, extended);
 }
 
 const char* disasm_Enh16(uint32_t address, uint16_t word, uint16_t next, uint8_t* wordCount,
                          int extended) {
-  return mginst::disassemble(kEnh16, address, word, next, wordCount, extended);
+  return mginst::disassemble(kFamily, address, word, next, wordCount, extended);
 }
 
 int mnemonic2type_Enh16(const char* text, InstType* type, int extended) {
-  return mginst::lookup(kEnh16, text, type, extended);
+  return mginst::lookup(kFamily, text, type, extended);
 }

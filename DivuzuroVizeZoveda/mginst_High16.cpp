@@ -83,14 +83,8 @@ constexpr std::array<InstRow, 61> kRows{{
 }};
 
 constexpr auto kDecodeOrder = mginst::tableOrder<61>();
-static_assert(mginst::wellFormed(kRows, kDecodeOrder));
-
-char buf[mginst::DISASM_BUFFER_SIZE];
-char tmp[mginst::DISASM_BUFFER_SIZE];
-
-const mginst::Family kHigh16{kRows, kDecodeOrder, mginst::indexByType(kRows), buf, tmp};
 
 }  // namespace
 
-MGINST_DEFINE_FAMILY(High16, kHigh16)
-MGINST_DEFINE_PLAIN_MODE(High16, kHigh16)
+MGINST_DEFINE_FAMILY(High16, kRows, kDecodeOrder)
+MGINST_DEFINE_PLAIN_MODE(High16)

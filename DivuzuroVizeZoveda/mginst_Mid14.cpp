@@ -65,14 +65,8 @@ constexpr auto kDecodeOrder = mginst::orderOf(kRows, std::array<InstType, 37>{
     INST_MOVF,   INST_ANDWF, INST_ANDLW,  INST_RRF,    INST_RLF,    INST_RETURN, INST_RETLW,
     INST_RETFIE, INST_SUBLW,
 });
-static_assert(mginst::wellFormed(kRows, kDecodeOrder));
-
-char buf[mginst::DISASM_BUFFER_SIZE];
-char tmp[mginst::DISASM_BUFFER_SIZE];
-
-const mginst::Family kMid14{kRows, kDecodeOrder, mginst::indexByType(kRows), buf, tmp};
 
 }  // namespace
 
-MGINST_DEFINE_FAMILY(Mid14, kMid14)
-MGINST_DEFINE_PLAIN_MODE(Mid14, kMid14)
+MGINST_DEFINE_FAMILY(Mid14, kRows, kDecodeOrder)
+MGINST_DEFINE_PLAIN_MODE(Mid14)

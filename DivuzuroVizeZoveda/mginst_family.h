@@ -14,8 +14,8 @@
 #include "platform/Assert.h"
 
 // A broken caller contract ends the process reporting "0" and this module's line.
-#define MGINST_REQUIRE(condition) \
-  do {                            \
+#define MGINST_REQUIRE(condition)   \
+  do {                              \
     if (!(condition)) KV_ASSERT(0); \
   } while (0)
 
@@ -30,7 +30,8 @@ struct Field {
 };
 
 constexpr Field bits(int low, int high) {
-  return Field{static_cast<uint8_t>(low), static_cast<uint16_t>((1u << (high - low + 1)) - 1), true};
+  return Field{static_cast<uint8_t>(low), static_cast<uint16_t>((1u << (high - low + 1)) - 1),
+               true};
 }
 constexpr Field inWord2{0, 0, true};
 
@@ -63,11 +64,11 @@ struct InstRow {
 constexpr size_t DISASM_BUFFER_SIZE = 80;
 
 struct Family {
-  std::span<const InstRow> rows;          // InstType order
-  std::span<const uint8_t> decodeOrder;   // row indices in the order the decoder tries them
+  std::span<const InstRow> rows;                // InstType order
+  std::span<const uint8_t> decodeOrder;         // row indices in the order the decoder tries them
   std::array<int8_t, INST_TYPE_END> rowOfType;  // -1: the family lacks the type
-  char* buf;                              // result of disasm
-  char* tmp;                              // one operand's text
+  char* buf;                                    // result of disasm
+  char* tmp;                                    // one operand's text
 };
 
 template <size_t N>
@@ -133,30 +134,29 @@ int lookup(const Family& family, const char* text, InstType* type, int extended)
 }  // namespace mginst
 
 // The per-family operations; TAG is the family's name.
-#define MGINST_DECLARE_FAMILY(TAG)                                    \
-  InstType getInstType_##TAG(uint16_t word);                          \
-  uint16_t getOperandOne_##TAG(uint16_t word);                        \
-  uint16_t getOperandTwo_##TAG(uint16_t word);                        \
-  uint16_t getOperandThree_##TAG(uint16_t word);                      \
-  void setInstType_##TAG(uint16_t* word, InstType type);              \
-  void setOperandOne_##TAG(uint16_t* word, uint16_t value);           \
-  void setOperandTwo_##TAG(uint16_t* word, uint16_t value);           \
-  void setOperandThree_##TAG(uint16_t* word, uint16_t value);         \
-  int hasOperandOne_##TAG(InstType type);                             \
-  int hasOperandTwo_##TAG(InstType type);                             \
-  int hasOperandThree_##TAG(InstType type);                           \
-  int hasWord2_##TAG(InstType type);                                  \
-  int getOperandOneReloct_##TAG(InstType type);                       \
-  int getOperandTwoReloct_##TAG(InstType type);                       \
-  int getOperandThreeReloct_##TAG(InstType type);                     \
-  int getWord2Reloct_##TAG(InstType type);                            \
+#define MGINST_DECLARE_FAMILY(TAG)                            \
+  InstType getInstType_##TAG(uint16_t word);                  \
+  uint16_t getOperandOne_##TAG(uint16_t word);                \
+  uint16_t getOperandTwo_##TAG(uint16_t word);                \
+  uint16_t getOperandThree_##TAG(uint16_t word);              \
+  void setInstType_##TAG(uint16_t* word, InstType type);      \
+  void setOperandOne_##TAG(uint16_t* word, uint16_t value);   \
+  void setOperandTwo_##TAG(uint16_t* word, uint16_t value);   \
+  void setOperandThree_##TAG(uint16_t* word, uint16_t value); \
+  int hasOperandOne_##TAG(InstType type);                     \
+  int hasOperandTwo_##TAG(InstType type);                     \
+  int hasOperandThree_##TAG(InstType type);                   \
+  int hasWord2_##TAG(InstType type);                          \
+  int getOperandOneReloct_##TAG(InstType type);               \
+  int getOperandTwoReloct_##TAG(InstType type);               \
+  int getOperandThreeReloct_##TAG(InstType type);             \
+  int getWord2Reloct_##TAG(InstType type);                    \
   int getWord2Arg_##TAG(InstType type);
 
 // Only Enh16 has an extended mode; the other families take no flag.
-#define MGINST_DECLARE_PLAIN_MODE(TAG)                                                \
-  int isOpcodeValid_##TAG(uint16_t word);                                             \
-  const char* disasm_##TAG(uint32_t address, uint16_t word, uint16_t next,            \
-                           uint8_t* wordCount);                                       \
+#define MGINST_DECLARE_PLAIN_MODE(TAG)                                                          \
+  int isOpcodeValid_##TAG(uint16_t word);                                                       \
+  const char* disasm_##TAG(uint32_t address, uint16_t word, uint16_t next, uint8_t* wordCount); \
   int mnemonic2type_##TAG(const char* text, InstType* type);
 
 MGINST_DECLARE_FAMILY(Mid14)
@@ -171,41 +171,50 @@ const char* disasm_Enh16(uint32_t address, uint16_t word, uint16_t next, uint8_t
                          int extended);
 int mnemonic2type_Enh16(const char* text, InstType* type, int extended);
 
-// Defines the per-family operations of TAG on the engine with table FAMILY.
-#define MGINST_DEFINE_FAMILY(TAG, FAMILY)                                                      \
-  InstType getInstType_##TAG(uint16_t word) { return mginst::decode(FAMILY, word); }           \
-  uint16_t getOperandOne_##TAG(uint16_t word) { return mginst::getField(FAMILY, word, 0); }    \
-  uint16_t getOperandTwo_##TAG(uint16_t word) { return mginst::getField(FAMILY, word, 1); }    \
-  uint16_t getOperandThree_##TAG(uint16_t word) { return mginst::getField(FAMILY, word, 2); }  \
-  void setInstType_##TAG(uint16_t* word, InstType type) { mginst::setType(FAMILY, word, type); } \
-  void setOperandOne_##TAG(uint16_t* word, uint16_t value) {                                   \
-    mginst::setField(FAMILY, word, value, 0);                                                  \
-  }                                                                                            \
-  void setOperandTwo_##TAG(uint16_t* word, uint16_t value) {                                   \
-    mginst::setField(FAMILY, word, value, 1);                                                  \
-  }                                                                                            \
-  void setOperandThree_##TAG(uint16_t* word, uint16_t value) {                                 \
-    mginst::setField(FAMILY, word, value, 2);                                                  \
-  }                                                                                            \
-  int hasOperandOne_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).operand[0].present; } \
-  int hasOperandTwo_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).operand[1].present; } \
-  int hasOperandThree_##TAG(InstType type) {                                                   \
-    return mginst::rowOf(FAMILY, type).operand[2].present;                                     \
-  }                                                                                            \
-  int hasWord2_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).word2Mask != 0; }     \
-  int getOperandOneReloct_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).reloc[0]; } \
-  int getOperandTwoReloct_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).reloc[1]; } \
-  int getOperandThreeReloct_##TAG(InstType type) {                                             \
-    return mginst::rowOf(FAMILY, type).reloc[2];                                               \
-  }                                                                                            \
-  int getWord2Reloct_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).word2Reloc; }   \
-  int getWord2Arg_##TAG(InstType type) { return mginst::rowOf(FAMILY, type).word2Arg; }
+// Defines, in the family's source file, its disassembly buffers, its table over
+// ROWS tried in ORDER, and the per-family operations of TAG on the engine.
+#define MGINST_DEFINE_FAMILY(TAG, ROWS, ORDER)                                                     \
+  namespace {                                                                                      \
+  static_assert(mginst::wellFormed(ROWS, ORDER));                                                  \
+  char buf[mginst::DISASM_BUFFER_SIZE];                                                            \
+  char tmp[mginst::DISASM_BUFFER_SIZE];                                                            \
+  const mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf, tmp};                  \
+  }                                                                                                \
+  InstType getInstType_##TAG(uint16_t word) { return mginst::decode(kFamily, word); }              \
+  uint16_t getOperandOne_##TAG(uint16_t word) { return mginst::getField(kFamily, word, 0); }       \
+  uint16_t getOperandTwo_##TAG(uint16_t word) { return mginst::getField(kFamily, word, 1); }       \
+  uint16_t getOperandThree_##TAG(uint16_t word) { return mginst::getField(kFamily, word, 2); }     \
+  void setInstType_##TAG(uint16_t* word, InstType type) { mginst::setType(kFamily, word, type); }  \
+  void setOperandOne_##TAG(uint16_t* word, uint16_t value) {                                       \
+    mginst::setField(kFamily, word, value, 0);                                                     \
+  }                                                                                                \
+  void setOperandTwo_##TAG(uint16_t* word, uint16_t value) {                                       \
+    mginst::setField(kFamily, word, value, 1);                                                     \
+  }                                                                                                \
+  void setOperandThree_##TAG(uint16_t* word, uint16_t value) {                                     \
+    mginst::setField(kFamily, word, value, 2);                                                     \
+  }                                                                                                \
+  int hasOperandOne_##TAG(InstType type) {                                                         \
+    return mginst::rowOf(kFamily, type).operand[0].present;                                        \
+  }                                                                                                \
+  int hasOperandTwo_##TAG(InstType type) {                                                         \
+    return mginst::rowOf(kFamily, type).operand[1].present;                                        \
+  }                                                                                                \
+  int hasOperandThree_##TAG(InstType type) {                                                       \
+    return mginst::rowOf(kFamily, type).operand[2].present;                                        \
+  }                                                                                                \
+  int hasWord2_##TAG(InstType type) { return mginst::rowOf(kFamily, type).word2Mask != 0; }        \
+  int getOperandOneReloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).reloc[0]; }   \
+  int getOperandTwoReloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).reloc[1]; }   \
+  int getOperandThreeReloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).reloc[2]; } \
+  int getWord2Reloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).word2Reloc; }      \
+  int getWord2Arg_##TAG(InstType type) { return mginst::rowOf(kFamily, type).word2Arg; }
 
-#define MGINST_DEFINE_PLAIN_MODE(TAG, FAMILY)                                                  \
-  int isOpcodeValid_##TAG(uint16_t word) { return mginst::isValid(FAMILY, word, 0); }          \
+#define MGINST_DEFINE_PLAIN_MODE(TAG)                                                            \
+  int isOpcodeValid_##TAG(uint16_t word) { return mginst::isValid(kFamily, word, 0); }           \
   const char* disasm_##TAG(uint32_t address, uint16_t word, uint16_t next, uint8_t* wordCount) { \
-    return mginst::disassemble(FAMILY, address, word, next, wordCount, 0);                     \
-  }                                                                                            \
-  int mnemonic2type_##TAG(const char* text, InstType* type) {                                  \
-    return mginst::lookup(FAMILY, text, type, 0);                                              \
+    return mginst::disassemble(kFamily, address, word, next, wordCount, 0);                      \
+  }                                                                                              \
+  int mnemonic2type_##TAG(const char* text, InstType* type) {                                    \
+    return mginst::lookup(kFamily, text, type, 0);                                               \
   }

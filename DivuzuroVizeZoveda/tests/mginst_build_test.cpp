@@ -255,39 +255,48 @@ TEST(Queries, OperandCountsPerFamily) {
   }
 }
 
+// Enh16 relocation kinds of operands one and two and of the second word, and the
+// operand that the second word carries.
+struct Enh16Kinds {
+  InstType type;
+  int one, two, word2, word2Arg;
+};
+
+const Enh16Kinds kEnh16Kinds[] = {
+    {INST_ADDWF, RELOCT_F, -1, -1, -1},
+    {INST_CLRF, RELOCT_F, -1, -1, -1},
+    {INST_ADDLW, RELOCT_F, -1, -1, -1},
+    {INST_BNZ, RELOCT_CONDBRA, -1, -1, -1},
+    {INST_BRA, RELOCT_BRA, -1, -1, -1},
+    {INST_RCALL, RELOCT_BRA, -1, -1, 0},
+    {INST_CALL, RELOCT_CALL, -1, RELOCT_CALL2, 1},
+    {INST_GOTO, RELOCT_GOTO, -1, RELOCT_CALL2, 1},
+    {INST_LFSR, -1, RELOCT_LFSR1, RELOCT_LFSR2, 2},
+    {INST_MOVFF, RELOCT_FF1, -1, RELOCT_FF2, 2},
+    {INST_MOVSF, -1, -1, RELOCT_FF2, 2},
+    {INST_MOVSS, -1, -1, -1, 2},
+    {INST_MOVLB, RELOCT_MOVLB, -1, -1, -1},
+    {INST_PUSHL, RELOCT_LOW, -1, -1, -1},
+    {INST_ADDFSR, -1, -1, -1, -1},
+    {INST_RETURN, -1, -1, -1, -1},
+    {INST_TRAP, -1, -1, -1, 0},
+    {INST_TRET, -1, -1, -1, 0},
+    {INST_WORD2, -1, -1, -1, -1},
+};
+
 TEST(Queries, RelocationKindsAndSecondWords) {
   for (InstType t : typesOf(Mid14)) EXPECT_EQ(getOperandOneReloct(t, Mid14), -1);
   for (InstType t : typesOf(Base12)) EXPECT_EQ(getOperandReloct(t, Base12, 0), -1);
-  EXPECT_EQ(getOperandOneReloct(INST_ADDLW, High16), RELOCT_F);
-  EXPECT_EQ(getOperandOneReloct(INST_MOVLW, High16), -1);
+  for (InstType t : typesOf(High16))
+    EXPECT_EQ(getOperandOneReloct(t, High16), t == INST_ADDLW ? RELOCT_F : -1);
   EXPECT_EQ(getOperandReloct(INST_MOVFP, High16, 1), -1);
 
-  EXPECT_EQ(getOperandOneReloct(INST_ADDWF, Enh16), RELOCT_F);
-  EXPECT_EQ(getOperandTwoReloct(INST_ADDWF, Enh16), -1);
-  EXPECT_EQ(getOperandOneReloct(INST_BNZ, Enh16), RELOCT_CONDBRA);
-  EXPECT_EQ(getOperandOneReloct(INST_RCALL, Enh16), RELOCT_BRA);
-  EXPECT_EQ(getOperandOneReloct(INST_CALL, Enh16), RELOCT_CALL);
-  EXPECT_EQ(getOperandOneReloct(INST_GOTO, Enh16), RELOCT_GOTO);
-  EXPECT_EQ(getWord2Reloct(INST_CALL, Enh16), RELOCT_CALL2);
-  EXPECT_EQ(getWord2Reloct(INST_GOTO, Enh16), RELOCT_CALL2);
-  EXPECT_EQ(getOperandOneReloct(INST_LFSR, Enh16), -1);
-  EXPECT_EQ(getOperandTwoReloct(INST_LFSR, Enh16), RELOCT_LFSR1);
-  EXPECT_EQ(getWord2Reloct(INST_LFSR, Enh16), RELOCT_LFSR2);
-  EXPECT_EQ(getOperandOneReloct(INST_MOVFF, Enh16), RELOCT_FF1);
-  EXPECT_EQ(getWord2Reloct(INST_MOVFF, Enh16), RELOCT_FF2);
-  EXPECT_EQ(getWord2Reloct(INST_MOVSF, Enh16), RELOCT_FF2);
-  EXPECT_EQ(getWord2Reloct(INST_MOVSS, Enh16), -1);
-  EXPECT_EQ(getOperandOneReloct(INST_MOVLB, Enh16), RELOCT_MOVLB);
-  EXPECT_EQ(getOperandOneReloct(INST_PUSHL, Enh16), RELOCT_LOW);
-  EXPECT_EQ(getOperandOneReloct(INST_ADDFSR, Enh16), -1);
-  EXPECT_EQ(getOperandOneReloct(INST_RETURN, Enh16), -1);
-
-  const std::pair<InstType, int> word2Args[] = {
-      {INST_CALL, 1}, {INST_GOTO, 1}, {INST_LFSR, 2}, {INST_MOVFF, 2}, {INST_MOVSF, 2},
-      {INST_MOVSS, 2}, {INST_RCALL, 0}, {INST_TRAP, 0}, {INST_TRET, 0}, {INST_ADDWF, -1},
-      {INST_BRA, -1}, {INST_WORD2, -1}};
-  for (const auto& [type, arg] : word2Args)
-    EXPECT_EQ(getWord2Arg(type, Enh16), arg) << getInstName(type);
+  for (const Enh16Kinds& k : kEnh16Kinds) {
+    EXPECT_EQ(getOperandOneReloct(k.type, Enh16), k.one) << getInstName(k.type);
+    EXPECT_EQ(getOperandTwoReloct(k.type, Enh16), k.two) << getInstName(k.type);
+    EXPECT_EQ(getWord2Reloct(k.type, Enh16), k.word2) << getInstName(k.type);
+    EXPECT_EQ(getWord2Arg(k.type, Enh16), k.word2Arg) << getInstName(k.type);
+  }
   EXPECT_EQ(hasOperandTwo(INST_MOVFF, Enh16), 1);
   EXPECT_EQ(hasOperandThree(INST_MOVFF, Enh16), 0);
 }
