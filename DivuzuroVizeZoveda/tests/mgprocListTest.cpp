@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DivuzuroVizeZoveda/mginst.h"
@@ -143,11 +145,22 @@ TEST(MasterList, MalformedRowsAreNamedByLine) {
 TEST(AssemblerView, AgreesWithTheDatabase) {
   ASSERT_EQ(kProcessorTable.size(), 340u);
   int databaseRows = 0;
+  std::map<int, int> cores, unlisted;
   for (size_t i = 0; i < kProcessorTable.size(); ++i) {
     const ProcessorEntry& e = kProcessorTable[i];
     const DeviceListRow& r = kDeviceList[i];
     std::string name = e.name;
     SCOPED_TRACE(name);
+    ++cores[e.coreType];
+    if (!e.listed) ++unlisted[e.coreType];
+    EXPECT_EQ(std::make_tuple(e.listed, e.processorCode, e.coreType, e.highestProgramAddress,
+                              e.bankRegisterLimit, e.bankCount, e.dataEepromLimit,
+                              e.accessBankLimit, e.extendedCapable, e.configAddressOperand,
+                              e.configOnly),
+              std::make_tuple(r.listed, uint32_t{r.processorCode}, r.coreType,
+                              r.highestProgramAddress, r.bankRegisterLimit, r.bankCount,
+                              r.dataEepromLimit, r.accessBankLimit, r.extendedCapable,
+                              r.configAddressOperand, r.configOnly));
     EXPECT_GE(name.size(), 5u);
     EXPECT_LE(name.size(), 8u);
     for (char c : name) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'));
@@ -173,6 +186,8 @@ TEST(AssemblerView, AgreesWithTheDatabase) {
     }
   }
   EXPECT_EQ(databaseRows, 324);
+  EXPECT_EQ(cores, (std::map<int, int>{{1, 51}, {2, 133}, {3, 1}, {4, 11}, {5, 1}, {6, 1}, {7, 142}}));
+  EXPECT_EQ(unlisted, (std::map<int, int>{{1, 2}, {2, 1}, {7, 10}}));
 
   ASSERT_EQ(isDvsProcTypeSupported(0x4620), 1);  // the generic enhanced row in extended mode
   EXPECT_EQ(getInstSet(convertDvsProcType(0x4620)), Enh16);
