@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DivuzuroVizeZoveda/mginst.h"
+#include "DivuzuroVizeZoveda/mginst_family.h"
 #include "objfile/RelocType.h"
 
 namespace {
@@ -343,6 +344,25 @@ TEST(Lookup, Mnemonics) {
     plain += mnemonic2type(getInstName(InstType(t)), &type, Enh16, 0);
   }
   EXPECT_EQ(plain, 82);
+}
+
+// The dispatchers reach the operations that carry the family's name.
+TEST(PerFamily, OperationsCarryTheFamilyTag) {
+  EXPECT_EQ(getInstType_Mid14(0x0066), INST_TRIS);
+  EXPECT_EQ(getOperandOne_Base12(0x005), 5);
+  uint16_t word = 0;
+  setInstType_High16(&word, INST_MOVLR);
+  setOperandOne_High16(&word, 2);
+  EXPECT_EQ(word, 0xBA20);
+  EXPECT_EQ(isOpcodeValid_Enh16(0x0014, 0), 0);
+  EXPECT_EQ(isOpcodeValid_Enh16(0x0014, 1), 1);
+  EXPECT_EQ(getWord2Arg_Enh16(INST_RCALL), 0);
+  uint8_t count = 0;
+  EXPECT_STREQ(disasm_Enh16(0x100, 0xEC05, 0xF001, &count, 0), "CALL      0x20a,0x0");
+  EXPECT_EQ(disasm_Base12(0, 0x5A4, 0, &count), disasm(0, 0, 0, &count, Base12, 0));
+  InstType type = INST_INVALID;
+  EXPECT_EQ(mnemonic2type_Mid14("tris", &type), 1);
+  EXPECT_EQ(type, INST_TRIS);
 }
 
 }  // namespace
