@@ -8,14 +8,13 @@
 
 namespace {
 
-constexpr int32_t kMid14 = 1, kHigh16 = 2, kBase12 = 3, kEnh16 = 4;
 constexpr size_t kDeviceCount = 324;
 
 struct Device {
   ProcId id;
   const char* name;
   uint16_t code;
-  int32_t family;
+  InstSet family;
   uint32_t programLocations;
   uint16_t pages;
   uint32_t dataLocations;
@@ -41,14 +40,14 @@ constexpr Family kHigh16Family{16, 8, 8192, 256, 0xFFFF, 0xFFF, 8, 0xFF};
 constexpr Family kBase12Family{12, 8, 512, 32, 0x7FF, 0x7F, 5, 0x1F};
 constexpr Family kEnh16Family{8, 8, 2097152, 256, 0x1FFFFF, 0xFFF, 8, 0xFF};
 
-constexpr int32_t familyOfCore(uint8_t coreType) {
+// The EEPROM pseudo-devices (cores 5 and 6) are no database rows.
+constexpr InstSet familyOfCore(uint8_t coreType) {
   switch (coreType) {
-    case 1: return kBase12;
-    case 2: return kMid14;
+    case 1: return Base12;
+    case 2: return Mid14;
     case 3:
-    case 4: return kHigh16;
-    case 7: return kEnh16;
-    default: return 0;  // the EEPROM pseudo-devices have no family
+    case 4: return High16;
+    default: return Enh16;
   }
 }
 
@@ -80,9 +79,9 @@ const Device* findByCode(uint16_t code) {
 
 const Family& familyOf(const Device& d) {
   switch (d.family) {
-    case kMid14: return kMid14Family;
-    case kHigh16: return kHigh16Family;
-    case kBase12: return kBase12Family;
+    case Mid14: return kMid14Family;
+    case High16: return kHigh16Family;
+    case Base12: return kBase12Family;
     default: return kEnh16Family;
   }
 }
@@ -109,7 +108,7 @@ bool sameNameIgnoringCase(const char* a, const char* b) {
     return column;                            \
   }
 
-COLUMN_LOOKUP(InstSet, getInstSet, static_cast<InstSet>(d->family))
+COLUMN_LOOKUP(InstSet, getInstSet, d->family)
 COLUMN_LOOKUP(const char*, getDvsProcName, d->name)
 COLUMN_LOOKUP(uint16_t, getDvsProcType, d->code)
 COLUMN_LOOKUP(uint16_t, getRomWidth, familyOf(*d).romWidth)
@@ -156,7 +155,7 @@ uint32_t getDataBankOffset(ProcId id, uint32_t address) {
 
 int32_t isGpr(ProcId id, uint32_t address) {
   DEVICE_OR_ASSERT(d, id);
-  if (d->family == kEnh16) return 1;
+  if (d->family == Enh16) return 1;
   uint32_t offset = address & familyOf(*d).bankMask;
   return offset > static_cast<uint32_t>(d->sfrLimit) ? 1 : 0;
 }

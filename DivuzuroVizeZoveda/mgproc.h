@@ -10,13 +10,12 @@
 
 #include <cstdint>
 
+#include "DivuzuroVizeZoveda/mginst.h"  // InstSet
+
 // Device number: 1 to 324, a key that names one row (not its position).
 using ProcId = int32_t;
 
-// Core family: 1 Mid14, 2 High16, 3 Base12, 4 Enh16; the enumerators live with the
-// instruction-set model (mginst.h).
-enum InstSet : int32_t;
-
+// Core family: Mid14, High16, Base12 or Enh16, nothing else.
 InstSet getInstSet(ProcId id);
 
 // Identity lookups.

@@ -6,8 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "DivuzuroVizeZoveda/mginst.h"
-#include "DivuzuroVizeZoveda/mgproc.h"  // after mginst.h: the two InstSet declarations agree
+#include "DivuzuroVizeZoveda/mgproc.h"
 #include "DivuzuroVizeZoveda/mgprocAsm.h"
 #include "DivuzuroVizeZoveda/tests/mgprocListCheck.h"
 #include "tests/support/TestKit.h"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "DivuzuroVizeZoveda/mgproc.h"
-#include "DivuzuroVizeZoveda/mginst.h"  // after mgproc.h: the two InstSet declarations agree
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "DivuzuroVizeZoveda/tests/mgprocLookups.h"
 #include "tests/support/TestKit.h"
