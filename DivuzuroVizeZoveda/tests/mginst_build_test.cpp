@@ -21,7 +21,7 @@ std::vector<InstType> typesOf(InstSet family) {
   return types;
 }
 
-TEST(InstName, Table) {
+TEST(MginstInstName, Table) {
   EXPECT_STREQ(getInstName(INST_ADDFSR), "ADDFSR");
   EXPECT_STREQ(getInstName(InstType(89)), "TBLRDPOSTDEC");
   EXPECT_STREQ(getInstName(INST_XORWF), "XORWF");
@@ -66,7 +66,7 @@ const Built kLinkerWords[] = {
     {Enh16, INST_BSF, 0x80, 7, 0x8E80},
 };
 
-TEST(Build, LinkerWords) {
+TEST(MginstBuild, LinkerWords) {
   for (const Built& b : kLinkerWords) {
     uint16_t word = 0;
     setInstType(&word, b.type, b.family);
@@ -79,7 +79,7 @@ TEST(Build, LinkerWords) {
 
 // From a zero word every type reads back as itself, except the TRIS words that
 // share their block with exact-word types.
-TEST(Build, SetTypeOnZeroWordRoundTrips) {
+TEST(MginstBuild, SetTypeOnZeroWordRoundTrips) {
   for (InstSet family : kFamilies) {
     for (InstType type : typesOf(family)) {
       uint16_t word = 0;
@@ -165,7 +165,7 @@ const Edit kEdits[] = {
     {Enh16, 0x0004, Edit::ONE, 3, 0x0004},
 };
 
-TEST(Build, TypeAndOperandEdits) {
+TEST(MginstBuild, TypeAndOperandEdits) {
   for (const Edit& e : kEdits) {
     uint16_t word = e.before;
     switch (e.what) {
@@ -210,7 +210,7 @@ const Read kReads[] = {
     {Enh16, 0x0011, INST_RETFIE, 1, 0, 0},      {Enh16, 0x0013, INST_RETURN, 1, 0, 0},
 };
 
-TEST(Read, TypesAndOperands) {
+TEST(MginstRead, TypesAndOperands) {
   for (const Read& r : kReads) {
     EXPECT_EQ(getInstType(r.word, r.family), r.type) << std::hex << r.word;
     EXPECT_EQ(getOperandOne(r.word, r.family), r.one) << std::hex << r.word;
@@ -226,7 +226,7 @@ struct Shape {
   int types, one, two, three, word2;
 };
 
-TEST(Queries, OperandCountsPerFamily) {
+TEST(MginstQueries, OperandCountsPerFamily) {
   const Shape shapes[] = {
       {Mid14, 37, 30, 18, 0, 0},
       {Base12, 33, 28, 18, 0, 0},
@@ -285,7 +285,7 @@ const Enh16Kinds kEnh16Kinds[] = {
     {INST_WORD2, -1, -1, -1, -1},
 };
 
-TEST(Queries, RelocationKindsAndSecondWords) {
+TEST(MginstQueries, RelocationKindsAndSecondWords) {
   for (InstType t : typesOf(Mid14)) EXPECT_EQ(getOperandOneReloct(t, Mid14), -1);
   for (InstType t : typesOf(Base12)) EXPECT_EQ(getOperandReloct(t, Base12, 0), -1);
   for (InstType t : typesOf(High16))
@@ -325,7 +325,7 @@ const Lookup kLookups[] = {
     {"ADDWFX", Mid14, 0, INST_INVALID},
 };
 
-TEST(Lookup, Mnemonics) {
+TEST(MginstLookup, Mnemonics) {
   for (const Lookup& l : kLookups) {
     InstType type = InstType(77);  // a failed lookup leaves this alone
     const int found = mnemonic2type(l.text, &type, l.family, l.extended);
@@ -347,7 +347,7 @@ TEST(Lookup, Mnemonics) {
 }
 
 // The dispatchers reach the operations that carry the family's name.
-TEST(PerFamily, OperationsCarryTheFamilyTag) {
+TEST(MginstPerFamily, OperationsCarryTheFamilyTag) {
   EXPECT_EQ(getInstType_Mid14(0x0066), INST_TRIS);
   EXPECT_EQ(getOperandOne_Base12(0x005), 5);
   uint16_t word = 0;

@@ -113,7 +113,7 @@ const Case kCases[] = {
     {Enh16, 0, 0, 0x00FF, 0, "RESET     ", 1},
 };
 
-TEST(Disasm, GoldenTexts) {
+TEST(MginstDisasm, GoldenTexts) {
   for (const Case& c : kCases) {
     uint8_t count = 0;
     const std::string text = disasm(c.address, c.word, c.next, &count, c.family, c.extended);
@@ -123,13 +123,13 @@ TEST(Disasm, GoldenTexts) {
 }
 
 // The COD converter passes a section's next word cut from a wider value.
-TEST(Disasm, WordsAreCutTo16Bits) {
+TEST(MginstDisasm, WordsAreCutTo16Bits) {
   uint8_t count = 0;
   EXPECT_STREQ(disasm(0, 0x1EC05, 0x3F001, &count, Enh16, 0), "CALL      0x20a,0x0");
   EXPECT_EQ(count, 2);
 }
 
-TEST(Disasm, EachFamilyKeepsItsOwnBuffer) {
+TEST(MginstDisasm, EachFamilyKeepsItsOwnBuffer) {
   uint8_t count = 0;
   const char* first = disasm(0, 0x0000, 0, &count, Mid14, 0);
   const char* second = disasm(0, 0x0063, 0, &count, Mid14, 0);

@@ -58,9 +58,9 @@ bool listedInvalid(const SweepCase& c, uint16_t word) {
   return false;
 }
 
-class Sweep : public ::testing::TestWithParam<SweepCase> {};
+class MginstSweep : public ::testing::TestWithParam<SweepCase> {};
 
-TEST_P(Sweep, RefusesExactlyTheListedWords) {
+TEST_P(MginstSweep, RefusesExactlyTheListedWords) {
   const SweepCase& c = GetParam();
   int invalid = 0;
   for (uint32_t word = 0; word <= 0xFFFF; ++word) {
@@ -74,7 +74,7 @@ TEST_P(Sweep, RefusesExactlyTheListedWords) {
 
 // An accepted word decodes to a type of the family, its own opcode and operands
 // written back change nothing, and its text starts with the padded mnemonic.
-TEST_P(Sweep, AcceptedWordsDecodeReadBackAndDisassemble) {
+TEST_P(MginstSweep, AcceptedWordsDecodeReadBackAndDisassemble) {
   const SweepCase& c = GetParam();
   std::set<InstType> seen;
   for (uint32_t word = 0; word <= 0xFFFF; ++word) {
@@ -108,12 +108,12 @@ TEST_P(Sweep, AcceptedWordsDecodeReadBackAndDisassemble) {
   EXPECT_EQ(static_cast<int>(seen.size()), c.types);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFamilies, Sweep, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(AllFamilies, MginstSweep, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // With the extended set, Enh16 accepts exactly what it decodes; without it, the
 // extended-only words still decode.
-TEST(Sweep, Enh16DecodesExtendedOnlyWordsInEitherMode) {
+TEST(MginstDecode, Enh16ExtendedOnlyWordsInEitherMode) {
   EXPECT_EQ(getInstType(0x0014, Enh16), INST_CALLW);
   EXPECT_EQ(getInstType(0xE8C5, Enh16), INST_ADDULNK);
   EXPECT_EQ(getInstType(0xEBFF, Enh16), INST_MOVSS);
