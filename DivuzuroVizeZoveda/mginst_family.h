@@ -178,7 +178,7 @@ int mnemonic2type_Enh16(const char* text, InstType* type, int extended);
   static_assert(mginst::wellFormed(ROWS, ORDER));                                                  \
   char buf[mginst::DISASM_BUFFER_SIZE];                                                            \
   char tmp[mginst::DISASM_BUFFER_SIZE];                                                            \
-  const mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf, tmp};                  \
+  constexpr mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf, tmp};              \
   }                                                                                                \
   InstType getInstType_##TAG(uint16_t word) { return mginst::decode(kFamily, word); }              \
   uint16_t getOperandOne_##TAG(uint16_t word) { return mginst::getField(kFamily, word, 0); }       \
