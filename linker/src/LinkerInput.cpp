@@ -1,0 +1,102 @@
+// The first phases of a link: object files, libraries and the library members
+// that define what the modules still reference.
+#include <iostream>
+
+#include "linker/src/Linker.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+#include "platform/Path.h"
+
+namespace {
+
+bool readable(const std::string& path) {
+  return platform::fileExists(platform::resolveExisting(platform::toNativePath(path)));
+}
+
+}  // namespace
+
+std::string Linker::findFile(const std::string& name, bool searchCurrentDir) const {
+  // A name with a directory part is taken as it stands.
+  if (platform::lastSeparator(name) != std::string::npos) return readable(name) ? name : "";
+  std::list<std::string> dirs;
+  if (searchCurrentDir) dirs.push_back(".");
+  dirs.insert(dirs.end(), cLibPath.begin(), cLibPath.end());
+  for (const auto& dir : dirs) {
+    std::string candidate = dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+    if (readable(candidate)) return candidate;
+  }
+  return "";
+}
+
+bool Linker::buildCoffs(std::string& error) {
+  if (cObjectFile.empty()) {
+    error = "no input object files specified.";
+    return false;
+  }
+  for (auto& name : cObjectFile) {
+    std::string found = findFile(name, true);
+    if (found.empty()) {
+      error = "could not find file '" + name + "'.";
+      return false;
+    }
+    name = found;
+  }
+  for (const auto& name : cObjectFile) {
+    std::unique_ptr<Coff> module = Coff::make(platform::toNativePath(name));
+    if (!module) return false;
+    module->cName = name;
+    if (!module->verify()) return false;
+    cCoff.push_back(std::move(module));
+  }
+  return true;
+}
+
+bool Linker::buildLibs(std::string& error) {
+  for (auto& name : cLibraryFile) {
+    std::string found = findFile(name, false);
+    if (found.empty()) {
+      error = "could not find file '" + name + "'.";
+      return false;
+    }
+    name = found;
+  }
+  for (const auto& name : cLibraryFile) {
+    std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name));
+    if (!library) return false;
+    library->cName = name;
+    cArchives.push_back(std::move(library));
+  }
+  return true;
+}
+
+bool Linker::importLibraryMembers(std::string& /*error*/) {
+  // A member is taken once per name: a library whose index promises a definition
+  // that its member lacks cannot make the search go round for ever.
+  std::set<std::string> importedFor;
+  for (bool imported = true; imported;) {
+    imported = false;
+    std::set<std::string> defined, referenced;
+    for (const auto& module : cCoff) {
+      linker_detail::forEachPrimary(*module, [&](const syment& s, size_t) {
+        if (Coff::isExtDefinition(s)) defined.insert(Coff::getName(s, module->cStrTbl));
+        else if (Coff::isExtReference(s)) referenced.insert(Coff::getName(s, module->cStrTbl));
+      });
+    }
+    for (const auto& name : referenced) {
+      if (defined.count(name) || importedFor.count(name)) continue;
+      for (const auto& library : cArchives) {
+        if (!library->hasExtDefinition(name)) continue;
+        std::unique_ptr<Coff> member = library->getCoff(name);
+        if (Debug("Linker::importLibraryMembers"))
+          std::cout << "Linker::importLibraryMembers() - imported library '" << library->cName
+                    << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
+        cCoff.push_back(std::move(member));
+        importedFor.insert(name);
+        imported = true;
+        break;
+      }
+      if (imported) break;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,74 @@
+// The table of external definitions, the linker's own symbols included, and the
+// definition of every external reference.
+#include <iostream>
+
+#include "linker/src/Linker.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+
+namespace {
+
+void makeLinkerSymbol(syment& s, const Coff::StrTbl& strTbl, const std::string& name) {
+  s = syment{};
+  Coff::setName(s, strTbl, name);
+  s.n_scnum = N_UNDEF;
+  s.n_type = 0;
+  s.n_sclass = C_EXT;
+  s.n_numaux = 0;
+}
+
+}  // namespace
+
+bool Linker::buildExtSymDef(std::string& error) {
+  makeLinkerSymbol(cCinitSym, cOutput.cStrTbl, "_cinit");
+  cExtSymDef["_cinit"] = &cCinitSym;
+  if (cHasStackDesc) {
+    makeLinkerSymbol(cStackSym, cOutput.cStrTbl, "_stack");
+    makeLinkerSymbol(cStksizeSym, cOutput.cStrTbl, "_stksize");
+    cExtSymDef["_stack"] = &cStackSym;
+    cExtSymDef["_stksize"] = &cStksizeSym;
+  }
+  bool trace = static_cast<bool>(Debug("Linker::buildExtSymDef"));
+  for (const auto& module : cCoff) {
+    bool ok = true;
+    linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
+      if (!ok || !Coff::isExtDefinition(s)) return;
+      std::string name = Coff::getName(s, module->cStrTbl);
+      if (!cExtSymDef.emplace(name, &s).second) {
+        error = "symbol '" + name + "' has multiple definitions.";
+        ok = false;
+        return;
+      }
+      if (trace)
+        std::cout << "Linker::buildExtSymDef() - adding external definition symbol '" << name
+                  << "' in file '" << module->cName << "'. \n";
+    });
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool Linker::buildExtRefDef(std::string& error) {
+  bool trace = static_cast<bool>(Debug("Linker::buildExtRefDef"));
+  for (const auto& module : cCoff) {
+    bool ok = true;
+    linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
+      if (!ok || !Coff::isExtReference(s)) return;
+      std::string name = Coff::getName(s, module->cStrTbl);
+      if (!name.empty() && name[0] == '.') return;  // a section: the back end resolves it
+      auto def = cExtSymDef.find(name);
+      if (def == cExtSymDef.end()) {
+        error = "could not find definition of symbol '" + name + "' in file '" + module->cName +
+                "'.";
+        ok = false;
+        return;
+      }
+      cExtRefDef[&s] = def->second;
+      if (trace)
+        std::cout << "Linker::buildExtRefDef() - found definition of external reference symbol '"
+                  << name << "' in file '" << module->cName << "\n";
+    });
+    if (!ok) return false;
+  }
+  return true;
+}

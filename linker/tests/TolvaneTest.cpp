@@ -1,0 +1,68 @@
+// The real program on small command lines and fixtures: standard output and status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "objfile/Version.h"
+#include "tests/support/TestKit.h"
+
+namespace {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Case {
+  const char* name;
+  Files files;
+  std::vector<std::string> args;
+  std::string out;  // after the banner and notice lines, which quiet runs do not print
+  int status;
+};
+
+std::string banner() {
+  return std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\n";
+}
+
+void check(const std::vector<Case>& cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir dir;
+    for (const auto& [path, text] : c.files) {
+      std::filesystem::path full = dir.file(path);
+      std::filesystem::create_directories(full.parent_path());
+      testkit::writeFile(full.string(), text);
+    }
+    auto r = testkit::run(testkit::toolPath("tolvane"), c.args, dir.path());
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST(TolvaneCommandLine, Table) {
+  const std::string help =
+      testkit::readFile(testkit::sourcePath("linker/tests/expected/help.txt"));
+  const Files empty{{"t.lkr", ""}};
+  check({
+      {"NoArguments", {}, {}, banner() + help, 1},
+      {"QuietAlone", {}, {"/q"}, "", 1},
+      {"OutputWithoutValue", {}, {"/o"},
+       banner() + "Error - -o switch requires <filename>\nErrors    : 1\n\n", 1},
+      {"OutputNamedLikeASwitch", empty, {"/o", "/m", "t.lkr", "x.o"},
+       banner() + "Error - could not find file 'x.o'.\nErrors    : 1\n\n", 1},
+      {"HexWithXVerbose", empty, {"-v", "/a", "INHX32", "/x", "t.lkr"},
+       banner() +
+           "Warning - '/a' command line option ignored with '/x'\n"
+           "Error - no input object files specified.\nErrors    : 1\nWarnings  : 1\n\n",
+       1},
+      {"HexWithX", empty, {"/a", "INHX32", "/x", "t.lkr"},
+       banner() + "Error - no input object files specified.\nErrors    : 1\n\n", 1},
+      {"QuietLink", empty, {"t.lkr", "-q"}, "", 1},
+      // Only the switch itself silences the banner; as a switch "-quiet" is "/q".
+      {"QuietPrescanIsExact", empty, {"t.lkr", "-quiet"}, banner(), 1},
+      {"ClientRefusal", {{"t.lkr", "CODEPAGE NAME=p START=0 END=0xFF\nCODEPAGE NAME=q START=0xFF END=0x1FF\n"}},
+       {"t.lkr"},
+       banner() + "Error - memory 'q' overlaps memory 'p' \nErrors    : 1\n\n", 1},
+  });
+}
+
+}  // namespace
