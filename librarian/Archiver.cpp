@@ -1,0 +1,194 @@
+#include "librarian/Archiver.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "objfile/ArFile.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtError.h"
+#include "platform/Clock.h"
+
+namespace {
+
+using MemberList = std::list<std::unique_ptr<Coff>>;
+
+// The first member known by `name`: its stored name, or the plain file name of
+// what was given (members are stored without a directory).
+MemberList::iterator findMember(MemberList& members, const std::string& name) {
+  for (auto it = members.begin(); it != members.end(); ++it)
+    if ((*it)->cName == name) return it;
+  const std::string plain = plainMemberName(name);
+  for (auto it = members.begin(); it != members.end(); ++it)
+    if ((*it)->cName == plain) return it;
+  return members.end();
+}
+
+void reportNotMember(const std::string& name, const std::string& library) {
+  Error::report(Error::ERROR, "Archiver",
+                "'" + name + "' is not a member of library '" + library + "'.");
+}
+
+// Every name must be a member; each missing one is reported.
+bool allMembers(MemberList& members, const std::list<std::string>& names,
+                const std::string& library) {
+  bool ok = true;
+  for (const auto& name : names) {
+    if (findMember(members, name) == members.end()) {
+      reportNotMember(name, library);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+// An object file to be stored, known by its plain file name.
+std::unique_ptr<Coff> readMember(const std::string& path) {
+  std::unique_ptr<Coff> coff = Coff::make(path);
+  if (coff) coff->cName = plainMemberName(path);
+  return coff;
+}
+
+// A member name from a library names the file it is extracted to only when a
+// plain file name is left of it, so that nothing lands outside this directory.
+bool checkExtractable(const Coff& member, const std::string& library) {
+  if (!plainMemberName(member.cName).empty()) return true;
+  Error::report(Error::ERROR, "Archiver::cmdExtract()",
+                "Member '" + member.cName + "' of library '" + library +
+                    "' has no plain file name to extract to.");
+  return false;
+}
+
+bool extract(Coff& member) {
+  if (!Error::isQuiet()) std::printf("Extracting member '%s'.\n", member.cName.c_str());
+  member.cName = plainMemberName(member.cName);
+  return member.write();
+}
+
+bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(); }
+
+const char* commandName(int cmd) {
+  static const char* const names[] = {"cmdCreate", "cmdList", "cmdDelete", "cmdReplace",
+                                      "cmdExtract"};
+  return cmd >= 0 && cmd < 5 ? names[cmd] : "undefined";
+}
+
+}  // namespace
+
+std::string plainMemberName(const std::string& name) {
+  auto cut = name.find_last_of("/\\:");
+  std::string plain = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (plain == "." || plain == "..") return std::string();
+  return plain;
+}
+
+bool Archiver::AddCommand(Command cmd, std::string archive, std::list<std::string> members,
+                          std::string& error) {
+  if (cHasCmd) {
+    error.clear();
+    return false;
+  }
+  cCmd = cmd;
+  cArchive = std::move(archive);
+  cMembers = std::move(members);
+  cHasCmd = true;
+  return true;
+}
+
+bool Archiver::run() {
+  if (!cHasCmd) return false;
+  switch (cCmd) {
+    case ArParserClient::cmdCreate:
+      return cmdCreate();
+    case ArParserClient::cmdList:
+      return cmdList();
+    case ArParserClient::cmdDelete:
+      return cmdDelete();
+    case ArParserClient::cmdReplace:
+      return cmdReplace();
+    case ArParserClient::cmdExtract:
+      return cmdExtract();
+  }
+  return false;
+}
+
+bool Archiver::cmdCreate() {
+  Archive archive;
+  archive.cName = cArchive;
+  for (const auto& name : cMembers) {
+    std::unique_ptr<Coff> coff = readMember(name);
+    if (!coff) return false;
+    archive.cMembers.push_back(std::move(coff));
+  }
+  if (Debug("Archiver::cmdCreate")) archive.print(std::cout);
+  return rewrite(archive);
+}
+
+bool Archiver::cmdList() {
+  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  if (!archive) return false;
+  if (Error::isQuiet()) return true;
+  for (const auto& member : archive->cMembers) {
+    std::printf("Member: %-25s  Size: %-6u Date: %s \n", ("'" + member->cName + "'").c_str(),
+                static_cast<unsigned>(member->size()),
+                platform::ctimeText(member->cFileHdr.f_timdat).c_str());
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+bool Archiver::cmdDelete() {
+  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  if (!archive) return false;
+  bool ok = true;
+  for (const auto& name : cMembers) {
+    auto found = findMember(archive->cMembers, name);
+    if (found == archive->cMembers.end()) {
+      reportNotMember(name, cArchive);
+      ok = false;
+    } else {
+      archive->cMembers.erase(found);
+    }
+  }
+  return ok && rewrite(*archive);
+}
+
+bool Archiver::cmdReplace() {
+  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  if (!archive) return false;
+  for (const auto& name : cMembers) {
+    std::unique_ptr<Coff> coff = readMember(name);
+    if (!coff) return false;
+    auto found = findMember(archive->cMembers, name);
+    if (found == archive->cMembers.end())
+      archive->cMembers.push_back(std::move(coff));
+    else
+      *found = std::move(coff);
+  }
+  return rewrite(*archive);
+}
+
+bool Archiver::cmdExtract() {
+  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  if (!archive) return false;
+  MemberList& members = archive->cMembers;
+  if (!allMembers(members, cMembers, cArchive)) return false;
+  std::list<Coff*> chosen;
+  if (cMembers.empty()) {
+    for (auto& member : members) chosen.push_back(member.get());
+  } else {
+    for (const auto& name : cMembers) chosen.push_back(findMember(members, name)->get());
+  }
+  bool ok = true;
+  for (Coff* member : chosen) ok = checkExtractable(*member, cArchive) && ok;
+  if (!ok) return false;
+  for (Coff* member : chosen)
+    if (!extract(*member)) return false;
+  return true;
+}
+
+void Archiver::print(std::ostream& os) const {
+  os << "Archiver:\n  cCmd=" << commandName(cCmd) << "\n  cArchive=" << cArchive
+     << "\n  cMembers=";
+  for (const auto& m : cMembers) os << m << ' ';
+  os << "\n  cHasCmd=" << (cHasCmd ? "true" : "false") << '\n';
+}

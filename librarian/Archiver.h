@@ -1,0 +1,39 @@
+// The librarian's five commands on an object library.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "librarian/ArParser.h"
+
+class Archive;
+class Coff;
+
+class Archiver : public ArParserClient {
+ public:
+  // Stores the first command; a second one is refused with an empty error text.
+  bool AddCommand(Command cmd, std::string archive, std::list<std::string> members,
+                  std::string& error) override;
+  // False when no command was stored; otherwise the command's result.
+  bool run();
+
+  bool cmdCreate();
+  bool cmdList();
+  bool cmdDelete();
+  bool cmdReplace();
+  bool cmdExtract();
+
+  void print(std::ostream& os) const;
+
+ private:
+  Command cCmd = ArParserClient::cmdCreate;
+  std::string cArchive;
+  std::list<std::string> cMembers;
+  bool cHasCmd = false;
+};
+
+// The file name that a member is stored under and extracted to: the text after
+// the last "/", "\" or drive colon. Empty when that leaves no usable name.
+std::string plainMemberName(const std::string& name);
