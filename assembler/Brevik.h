@@ -14,6 +14,8 @@ void BuildFiles();
 void ResetPassState();
 void ProcessSourceLines();
 std::string GetVersionText();
+// Puts every module back to its start-of-process state (AssembleSource starts with it).
+void ResetAssembler();
 
 // Command-line mode: assembles and returns the process exit status, showing a
 // run-time failure's text in a box.

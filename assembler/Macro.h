@@ -3,8 +3,24 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "assembler/NewTypes.h"
 
 namespace brevik {
+
+struct MacroBodyLine {
+  std::string Text;
+  uint16_t LineNumber = 0;
+};
+
+struct MacroDef {
+  std::string Name;
+  uint16_t FileNumber = 0;
+  int32_t FileSymbolIndex = -1;
+  std::vector<std::string> Parameters;
+  std::vector<MacroBodyLine> Body;
+};
 
 void DefineText(const std::string& name, const std::string& parameters,
                 const std::string& text, bool alsoSymbol, bool hasParameters = false);
@@ -24,6 +40,8 @@ bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNu
 // Substitution: limit 201 = whole line (defines and parameters), smaller = macro
 // parameters only before that column.
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV);
+// Macro parameters only, in the columns before `limit`.
+std::string SubstituteArguments(const std::string& text, int limit, bool evaluateV);
 bool IsMacroParameter(const std::string& name);
 void FreeDefinesAndMacros();
 

@@ -121,6 +121,31 @@ struct NestEntry {
   NestKind Kind = NestInclude;
 };
 
+struct MacroDef;
+
+// One open macro expansion. Each expansion owns its argument list, so an inner
+// expansion of the same macro never disturbs the lines the outer one still delivers.
+struct MacroLevel {
+  MacroDef* Macro = nullptr;
+  size_t NextLine = 0;
+  int32_t ExpansionNumber = 0;
+  std::vector<std::string> Arguments;
+};
+
+// One open WHILE loop.
+struct WhileLevel {
+  std::string Condition;
+  std::vector<std::string> Body;
+  std::string EndwLine;
+  int32_t Iterations = 0;
+  uint16_t LineNumber = 0;     // listing line number of the WHILE line
+  uint16_t FileNumber = 0;
+  size_t NextLine = 0;         // 0: a new pass through the body starts
+  bool InBody = false;
+  bool Ran = false;
+  bool EndwYielded = false;
+};
+
 // State of one pass: ResetPassState assigns a fresh PassState, then takes its ordered steps.
 struct PassState {
   uint32_t LocationCounter = 0;
@@ -169,6 +194,9 @@ struct PassState {
   std::array<bool, kMaxIfDepth + 1> IfActive{};       // per IF level (1-based)
   std::array<NestEntry, kNestSlots + 1> NestStack{};  // entries 1..NestDepth
   std::array<SourceFileEntry*, kMaxIncludeDepth + 1> SourceFiles{};  // per include level
+  std::array<MacroLevel, kMaxMacroDepth + 1> MacroStack{};  // levels 1..MacroDepth
+  std::array<WhileLevel, kMaxWhileDepth + 1> WhileRecords{};  // levels 1..WhileDepth
+  std::array<bool, kMaxIfDepth + 1> ElseAllowed{};
 
   // Listing position and text of the current line.
   std::string ListCodeText;

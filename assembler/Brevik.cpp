@@ -1,0 +1,177 @@
+#include "assembler/Brevik.h"
+
+#include "assembler/AsmInit.h"
+#include "assembler/CodWriter.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/Lex.h"
+#include "assembler/Lister.h"
+#include "assembler/LstRef.h"
+#include "assembler/Macro.h"
+#include "assembler/NewTypes.h"
+#include "assembler/ObjFile.h"
+#include "assembler/RealExit.h"
+#include "assembler/Seams.h"
+#include "assembler/SourceFiles.h"
+#include "assembler/Statement.h"
+#include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
+#include "platform/Progress.h"
+
+namespace brevik {
+
+namespace {
+
+constexpr int kFileNotFound = 2;
+
+// Drops every output of an aborted run; older files of the same names stay as they were.
+void DiscardOutputs() {
+  Run.ExitStatus = 1;
+  CloseCodFile();
+  DeleteCodFile();
+  DiscardErrorFile();
+  DiscardListFile();
+}
+
+void ReenterCommandLineDefines() {
+  const CommandLineDefinesRecord& defines = Options.CommandLineDefines;
+  if (!defines.ProcessorName.empty()) SelectProcessor(defines.ProcessorName.substr(0, kMaxName));
+  for (int32_t i = 0; i < defines.Count && i < kMaxCommandLineDefines; ++i)
+    DefineText(defines.Names[size_t(i)], "", defines.Values[size_t(i)], true);
+}
+
+}  // namespace
+
+std::string GetVersionText() { return Run.VersionText.substr(1, 20); }
+
+void ResetPassState() {
+  bool listFileOpen = Pass.ListFileOpen;
+  Pass = PassState();
+  Pass.ListFileOpen = listFileOpen;
+  Pass.ListingOn = Options.MakeListFile && listFileOpen;
+  Pass.Radix = Options.StartRadix;
+  Pass.CurrentWarningLevel = Options.StartWarningLevel;
+
+  SourceFileEntry* main = Run.SourceFileList.empty() ? nullptr : Run.SourceFileList.front().get();
+  if (main == nullptr || !OpenSourceFile(*main, "source file")) throw RunError{kFileNotFound};
+  main->LineCounter = 0;
+  Pass.SourceFiles[0] = main;
+
+  if (Run.InPassOne) {
+    if (!Options.ProcessorFromCommandLine) Run.CoreType = 0;
+  } else {
+    ResetSourceLineCounts();
+    FreeDefinesAndMacros();
+    PruneSymbolsForPass();
+    Run.CoreType = 0;
+    ReenterCommandLineDefines();
+    if (Run.CodLineRecordsWanted) CreateCodLineRecords();
+  }
+  Pass.ListMacroExpansions =
+      Options.MacroExpansionFromCommandLine ? Options.ListMacroExpansionsOption : true;
+  if (!Run.AbortAssembly) EnableAllDiagnostics();
+}
+
+void ProcessSourceLines() {
+  std::string listing, statement;
+  for (;;) {
+    GetLine(listing, statement);
+    if (Run.AbortAssembly || Pass.EndOfSource || Pass.EndSeen) break;
+    ProcessStatement(listing, statement);
+    platform::pumpMessages();
+  }
+}
+
+void PassOne() {
+  if (Run.AbortAssembly) return;
+  platform::showOperation("Building symbol table...");
+  Run.InPassOne = true;
+  ResetPassState();
+  ProcessSourceLines();
+  if (SourceFileEntry* main = Pass.SourceFiles[0]) main->LineTotal = main->LineCounter;
+}
+
+void PassTwo() {
+  if (Run.AbortAssembly) return;
+  platform::showOperation("Assembling...");
+  Run.InPassOne = false;
+  ResetPassState();
+  NewListPage(0);
+  ProcessSourceLines();
+  if (Pass.EndSeen || Run.AbortAssembly) return;
+  if (Pass.DefiningMacro) ReportError(129, "ENDM");
+  ReportError(129, "END");
+}
+
+void BuildFiles() {
+  if (Run.AbortAssembly) {
+    DiscardOutputs();
+  } else {
+    bool outputsOk = true;
+    if (Run.CoreType == 0) ReportError(131);
+    platform::showOperation("Building files...");
+    FlushCodImage();
+    outputsOk &= WriteCrossReference();
+    RemoveMacroLocalSymbols();
+    uint16_t linesAssembled = TotalSourceLines();
+    ChainCodDirectories();
+    if (Options.MakeListFile) {
+      Pass.ListingOn = true;
+      Pass.ListColumns = 132;
+      ListSymbolTable();
+      if (!Options.ObjectMode) WriteMemoryUsageMap();
+      WriteListSummary();
+    }
+    CompleteCodFile();
+    outputsOk &= CloseErrorFile();
+    if (Options.MakeListFile) outputsOk &= CloseListFile();
+    CloseCodFile();
+    if (Options.ObjectMode) outputsOk &= WriteObjectFile();
+    FreeDefinesAndMacros();
+    FreeSymbolTable();
+    FreeSourceFiles();
+    if (Pass.ErrorCount > 0 || !outputsOk) Run.ExitStatus = 1;
+    if (Pass.ErrorCount == 0 && !Options.ObjectMode && Options.HexFormat != 0) {
+      Run.InPassOne = true;
+      if (!WriteHexFile()) Run.ExitStatus = 1;
+    }
+    if (Options.ObjectMode) DeleteCodFile();
+    platform::showOperation("Lines assembled: " + std::to_string(linesAssembled));
+  }
+  if (Run.ExitStatus == 1 && Options.ObjectMode) DeleteObjectFile();
+}
+
+void ResetAssembler() {
+  bool commandLineMode = Run.CommandLineMode;
+  ResetAllState();
+  Run.CommandLineMode = commandLineMode;
+  Lister = ListerState();
+  InitListClock();
+  FreeSymbolTable();
+  FreeDefinesAndMacros();
+  EnableAllDiagnostics();
+  CurrentSection = CurrentSectionInfo();
+}
+
+int AssembleSource(const std::string& optionString, const std::string& windowSourceName) {
+  ResetAssembler();
+  InitAssembly(optionString.substr(0, kMaxOptionString), windowSourceName);
+  PassOne();
+  PassTwo();
+  BuildFiles();
+  int32_t errors = Pass.ErrorCount;
+  return Run.AbortAssembly ? ~errors : errors;
+}
+
+int RunAssembly(const std::string& optionString) {
+  try {
+    AssembleSource(optionString, "");
+  } catch (const RunError& failure) {
+    ErrorBox(RunErrorText(uint16_t(failure.Code)));
+    Run.AbortAssembly = true;
+    DiscardOutputs();
+    if (Options.ObjectMode) DeleteObjectFile();
+  }
+  return Run.ExitStatus;
+}
+
+}  // namespace brevik

@@ -1,0 +1,144 @@
+#include "assembler/Emit.h"
+
+#include "assembler/CodWriter.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/Expr.h"
+#include "assembler/NewTypes.h"
+#include "assembler/ObjFile.h"
+#include "assembler/ToolBox.h"
+#include "objfile/RelocType.h"
+
+namespace brevik {
+
+namespace {
+
+struct CoreWordRange {
+  int32_t Low, High;
+  uint32_t Mask;
+  bool EightDigits;
+};
+
+bool CoreRange(int core, CoreWordRange& range) {
+  switch (core) {
+    case 1: range = {-2047, 4095, 0xFFF, false}; return true;
+    case 2: range = {-8191, 0x3FFF, 0x3FFF, false}; return true;
+    case 3: case 4: case 6: case 7: range = {-32767, 0xFFFF, 0xFFFF, true}; return true;
+    case 5: range = {-127, 255, 0xFF, false}; return true;
+    default: return false;
+  }
+}
+
+// Digits (1 = most significant) that the linker fills, as a bit set.
+unsigned UnknownDigits(int relocType, int core) {
+  const unsigned d1 = 1, d2 = 2, d3 = 4, d4 = 8;
+  switch (relocType) {
+    case RELOCT_CALL: case RELOCT_GOTO:
+      if (core == 1 || core == 7) return d3 | d4;
+      if (core == 2 || core == 3 || core == 4) return d2 | d3 | d4;
+      return 0;
+    case RELOCT_HIGH: case RELOCT_LOW: case RELOCT_F: case RELOCT_UPPER:
+      if (Pass.DataInCode) {
+        unsigned first = core == 7 ? (d3 | d4) : (d1 | d2);
+        unsigned second = core == 7 ? (d1 | d2) : (d3 | d4);
+        return (Pass.FirstByteRelocatable ? first : 0) | (Pass.OperandRelocatable ? second : 0);
+      }
+      return d3 | d4;
+    case RELOCT_P: return d2;
+    case RELOCT_BANKSEL: return core == 7 ? d4 : (d1 | d2 | d3 | d4);
+    case RELOCT_ALL: case RELOCT_IBANKSEL: case RELOCT_PAGESEL_WREG: case RELOCT_PAGESEL_BITS:
+      return d1 | d2 | d3 | d4;
+    case RELOCT_TRIS: case RELOCT_MOVLB: case RELOCT_TRIS_4BIT: return d4;
+    case RELOCT_MOVLR: return d3;
+    case RELOCT_CALL2: case RELOCT_FF1: case RELOCT_FF2: case RELOCT_BRA: return d2 | d3 | d4;
+    case RELOCT_LFSR1: case RELOCT_LFSR2: case RELOCT_CONDBRA: case RELOCT_ACCESS: return d3 | d4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int32_t TruncateToCore(int32_t value) {
+  CoreWordRange range;
+  if (!CoreRange(Run.CoreType, range)) return value;
+  if (value < range.Low || value > range.High)
+    ReportMessage(303, range.EightDigits ? Hex8(uint32_t(value)) : Hex4(uint32_t(value)));
+  return int32_t(uint32_t(value) & range.Mask);
+}
+
+std::string RelocatableWordText(uint32_t word) {
+  std::string text = Hex4(word & 0xFFFF);
+  unsigned unknown = UnknownDigits(Pass.PendingRelocType, Run.CoreType);
+  for (int i = 0; i < 4; ++i)
+    if (unknown & (1u << i)) text[size_t(i)] = '?';
+  return text;
+}
+
+void EmitWord(int32_t word) {
+  if (Options.ObjectMode && !(CurrentSection.Flags & kSectionCodeFlag)) {
+    ReportError(152);
+    return;
+  }
+  int32_t value = TruncateToCore(word);
+  bool relocatable = Options.ObjectMode &&
+                     (Pass.OperandRelocatable || (Pass.DataInCode && Pass.FirstByteRelocatable));
+  if (Run.CoreType == 5) {
+    Pass.ListCodeText += (Options.ObjectMode && Pass.OperandRelocatable) ? "??" : Hex2(uint32_t(value));
+  } else {
+    Pass.ListCodeText += relocatable ? RelocatableWordText(uint32_t(value)) : Hex4(uint32_t(value));
+  }
+  Pass.ListCodeText += ' ';
+  StoreCodeWord(uint32_t(value));
+}
+
+void EmitDataByte(uint8_t byte) {
+  if (!Run.InPassOne) {
+    StoreObjectByte(byte);
+    Pass.ListCodeText += Pass.OperandRelocatable ? std::string("??") : Hex2(byte);
+    Pass.ListCodeText += ' ';
+  }
+  Pass.LocationCounter += 2;
+}
+
+void EmitListedByte(uint8_t byte) {
+  if (!Options.ObjectMode) Pass.ListCodeText += Hex2(byte) + " ";
+  StoreCodeByte(byte);
+}
+
+int32_t ParseDestination(std::string& operand) {
+  int32_t d = 1;
+  std::string upper = UpperText(TrimBlanks(operand));
+  if (upper.empty()) {
+    if (Run.CoreType != 7) ReportMessage(305);
+  } else if (upper == "F" || upper == "W") {
+    d = upper == "F" ? 1 : 0;
+  } else {
+    d = Evaluate(operand, false);
+    CheckRangeWarning(d, 0, 1);
+    d &= 1;
+  }
+  operand = std::to_string(d);
+  return d;
+}
+
+bool DefaultAccessBit(int32_t address) {
+  if (address >= Run.SfrAccessBase) return true;
+  return address <= Run.AccessBankLimit && !(Options.ExtendedMode == 1 && address < 0x60);
+}
+
+int32_t ParseAccessBit(const std::string& operand, int32_t address, bool skipCheck) {
+  if (TrimBlanks(operand).empty()) return DefaultAccessBit(address) ? 0 : 1;
+  int32_t a = Evaluate(operand, false);
+  CheckRangeWarning(a, 0, 1);
+  if (Options.ExtendedMode == 1 && !skipCheck && a == 0 && (uint32_t(address) & 0xFF) <= 0x5F)
+    ReportError(171);
+  return a;
+}
+
+int32_t ParseOptionalBit(const std::string& operand) {
+  if (TrimBlanks(operand).empty()) return 0;
+  int32_t b = Evaluate(operand, false);
+  CheckRangeWarning(b, 0, 1);
+  return b;
+}
+
+}  // namespace brevik

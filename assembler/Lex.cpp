@@ -1,0 +1,238 @@
+#include "assembler/Lex.h"
+
+#include "assembler/Diagnostics.h"
+#include "assembler/Expr.h"
+#include "assembler/Macro.h"
+#include "assembler/NewTypes.h"
+#include "assembler/ObjFile.h"
+#include "assembler/SourceFiles.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik {
+
+namespace {
+
+// The source kind: the innermost NestStack entry that is not an IF level.
+int CurrentSourceKind(int32_t* index = nullptr) {
+  for (int32_t i = Pass.NestDepth; i >= 1; --i) {
+    NestKind kind = Pass.NestStack[size_t(i)].Kind;
+    if (kind != NestIf) {
+      if (index) *index = i;
+      return kind;
+    }
+  }
+  if (index) *index = 0;
+  return NestInclude;
+}
+
+void RemoveNestEntry(int32_t index) {
+  if (index < 1 || index > Pass.NestDepth) return;
+  for (int32_t i = index; i < Pass.NestDepth; ++i)
+    Pass.NestStack[size_t(i)] = Pass.NestStack[size_t(i + 1)];
+  --Pass.NestDepth;
+}
+
+void SetListAddress() {
+  uint32_t lc = Pass.LocationCounter;
+  Pass.ListAddress = uint16_t(Run.CoreType == 7 ? lc : lc / 2);
+  Pass.ListLineFlags = 0x90;
+}
+
+bool NextMacroLine(std::string& line) {
+  uint16_t number = 0, file = 0;
+  int32_t symbol = -1;
+  if (!NextMacroBodyLine(line, number, file, symbol)) {
+    if (InnermostNesting() != NestMacro) {
+      ReportError(143);
+      PopNesting(NestMacro);
+    }
+    EndMacroExpansion();
+    return false;
+  }
+  Pass.ListLineNumber = number;
+  SourceFileEntry* current = CurrentSourceFile();
+  Pass.ListFileNumber = Options.ObjectMode && current ? current->Number : file;
+  Pass.ListSymbolIndex = symbol;
+  return true;
+}
+
+void NextWhileLine(std::string& line) {
+  WhileLevel& level = Pass.WhileRecords[size_t(Pass.WhileDepth)];
+  Pass.ListFileNumber = level.FileNumber;
+  if (!level.InBody) {
+    bool stop = Evaluate(level.Condition, false) == 0;
+    if (!stop) {
+      ++level.Iterations;
+      level.Ran = true;
+      if (level.Iterations > kMaxWhileIterations) {
+        ReportError(140);
+        stop = true;
+      }
+    }
+    if (stop) {
+      line = level.EndwLine;
+      Pass.ListLineNumber = uint16_t(level.LineNumber + level.Body.size() + 1);
+      level.EndwYielded = true;
+      return;
+    }
+    level.InBody = !level.Body.empty();
+    level.NextLine = 0;
+    if (!level.InBody) {
+      line.clear();
+      Pass.ListLineNumber = level.LineNumber;
+      return;
+    }
+  }
+  line = level.Body[level.NextLine];
+  ++level.NextLine;
+  Pass.ListLineNumber = uint16_t(level.LineNumber + level.NextLine);
+  if (level.NextLine >= level.Body.size()) level.InBody = false;
+}
+
+// A loop whose ENDW line was not executed (skipped inside an open IF) ends here,
+// so reading always moves on.
+void CloseAbandonedWhile(int32_t index) {
+  ReportError(143, "ENDW");
+  Pass.WhileRecords[size_t(Pass.WhileDepth)] = WhileLevel();
+  --Pass.WhileDepth;
+  RemoveNestEntry(index);
+}
+
+// A physical line of a file: counted, tab-expanded, listing position set.
+void TakeFileLine(SourceFileEntry& file, std::string& line) {
+  ++file.LineCounter;
+  if (!Run.InPassOne && Pass.ListFileOpen) ShowProgress();
+  line = ExpandTabs(line);
+  Pass.ListLineNumber = file.LineCounter;
+  Pass.ListFileNumber = file.Number;
+  Pass.ListSymbolIndex = file.FileSymbolIndex;
+}
+
+bool StartsWithWord(const std::string& statement, std::initializer_list<const char*> words) {
+  std::string upper = UpperText(statement);
+  for (const char* w : words) {
+    size_t n = std::char_traits<char>::length(w);
+    if (upper.compare(0, n, w) == 0 && (upper.size() == n || upper[n] == ' ' || upper[n] == '\t'))
+      return true;
+  }
+  return false;
+}
+
+bool IsIfdefLine(const std::string& s) { return StartsWithWord(s, {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"}); }
+bool IsDefineLine(const std::string& s) {
+  return StartsWithWord(s, {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"});
+}
+
+}  // namespace
+
+std::string ExpandTabs(const std::string& line) {
+  std::string out;
+  int width = Options.TabWidth > 0 ? Options.TabWidth : 8;
+  for (char c : line) {
+    if (c == '\t') {
+      size_t column = out.size() + 1;
+      out += std::string(size_t(width) - (column - 1) % size_t(width), ' ');
+    } else {
+      out += c;
+    }
+    if (out.size() >= size_t(kMaxLine)) break;
+  }
+  if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
+  return out;
+}
+
+size_t CommentStart(const std::string& line) {
+  for (size_t p = 1; p <= line.size(); ++p) {
+    char c = line[p - 1];
+    if (c == '\'' || c == '"') {
+      p = SkipQuoted(line, p);
+      continue;
+    }
+    if (c == ';') return p;
+  }
+  return line.size() + 1;
+}
+
+bool ReadNextLine(std::string& line) {
+  line.clear();
+  for (;;) {
+    SetListAddress();
+    int32_t index = 0;
+    int kind = CurrentSourceKind(&index);
+    if (kind == NestMacro) {
+      if (NextMacroLine(line)) return true;
+      continue;
+    }
+    if (kind == NestWhile && Pass.WhileDepth > 0) {
+      if (Pass.WhileRecords[size_t(Pass.WhileDepth)].EndwYielded) {
+        CloseAbandonedWhile(index);
+        continue;
+      }
+      NextWhileLine(line);
+      return true;
+    }
+    SourceFileEntry* file = CurrentSourceFile();
+    if (!file) {
+      Pass.EndOfSource = true;
+      return false;
+    }
+    if (ReadSourceLine(*file, line)) {
+      TakeFileLine(*file, line);
+      return true;
+    }
+    file->LineTotal = file->LineCounter;
+    if (Pass.IncludeDepth == 0) {
+      line.clear();
+      Pass.EndOfSource = true;
+      return false;
+    }
+    CloseSourceFile(*file);
+    if (Run.InPassOne && Options.ObjectMode) WriteEofSymbol();
+    Pass.SourceFiles[size_t(Pass.IncludeDepth)] = nullptr;
+    --Pass.IncludeDepth;
+    if (kind == NestInclude) RemoveNestEntry(index);
+  }
+}
+
+void GetLine(std::string& listing, std::string& statement) {
+  Pass.OperandRelocatable = false;
+  ReadNextLine(listing);
+  size_t comment = CommentStart(listing);
+  if (!Options.CaseSensitiveSymbols) listing = UpperOutsideQuotes(listing, comment);
+  // Leading blanks stay: the splitter needs the columns of label and mnemonic.
+  statement = listing.substr(0, comment - 1);
+  size_t first = statement.find_first_not_of(" \t");
+  std::string words = first == std::string::npos ? "" : statement.substr(first);
+
+  bool ifdefLine = IsIfdefLine(words);
+  bool defineLine = IsDefineLine(words);
+  if (!Pass.DefiningMacro) {
+    if (defineLine) {
+      statement = SubstituteArguments(statement, kMaxLine, false);
+    } else if (ifdefLine) {
+      size_t blank = words.find_first_of(" \t");
+      std::string operand = blank == std::string::npos ? "" : TrimBlanks(words.substr(blank));
+      operand = operand.substr(0, operand.find_first_of(" \t"));
+      if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
+    } else {
+      statement = SubstituteLine(statement, kMaxLine + 1, true);
+    }
+  }
+  statement = TrimRightBlanks(statement);
+
+  if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
+      Pass.MacroDepth > 0) {
+    std::string substituted = SubstituteArguments(listing, int(comment), true);
+    size_t newComment = CommentStart(substituted);
+    if (newComment > comment) {
+      while (newComment > comment && newComment >= 3 && substituted[newComment - 2] == ' ' &&
+             substituted[newComment - 3] == ' ') {
+        substituted.erase(newComment - 2, 1);
+        --newComment;
+      }
+    }
+    listing = substituted;
+  }
+}
+
+}  // namespace brevik

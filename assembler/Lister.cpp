@@ -1,0 +1,255 @@
+#include "assembler/Lister.h"
+
+#include <memory>
+
+#include "assembler/CodWriter.h"
+#include "assembler/NewTypes.h"
+#include "assembler/Seams.h"
+#include "assembler/ToolBox.h"
+#include "platform/Clock.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+
+namespace brevik {
+
+ListerState Lister;
+
+namespace {
+
+std::unique_ptr<platform::OutputFile> gListFile;
+bool gListWriteFailed = false;
+
+void WriteRaw(const std::string& text) {
+  if (gListFile && !gListFile->write(text)) gListWriteFailed = true;
+}
+
+void WriteLineEnd(const std::string& text) { WriteRaw(text + "\r\n"); }
+
+std::string PadLeft(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string PadRight(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+// One physical line: page check, text, COD line record, page count.
+void PutPhysicalLine(const std::string& text) {
+  NewListPage(1);
+  WriteLineEnd(text);
+  RecordListLine(Pass.ListLineFlags);
+  if (Pass.ListPageLines != 0) ++Lister.LinesOnPage;
+}
+
+bool ListFileWanted() { return !Run.InPassOne && Options.MakeListFile && Pass.ListFileOpen; }
+
+// Lines of a macro expansion other than the call line are shown with "    M ".
+bool InsideExpansion() {
+  if (Pass.ExitmSeen) return true;
+  if (Pass.MacroDepth == 0) return false;
+  return !(Pass.MacroCallLine && Pass.MacroDepth == 1);
+}
+
+}  // namespace
+
+void InitListClock() {
+  std::tm t = platform::localTime(platform::now());
+  Lister.Month = t.tm_mon + 1;
+  Lister.Day = t.tm_mday;
+  Lister.Year = t.tm_year + 1900;
+  Lister.Hour = t.tm_hour;
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", t.tm_min);
+  Lister.Minutes = buf;
+  std::snprintf(buf, sizeof buf, "%02d", t.tm_sec);
+  Lister.Seconds = buf;
+}
+
+void OpenListFile(const std::string& name) {
+  gListFile.reset();
+  gListWriteFailed = false;
+  Lister.FileName = name;
+  std::string upper = UpperText(name);
+  Lister.IsConsole = upper == "CON" || upper == "CON:";
+  if (name.empty() || Lister.IsConsole) return;
+  auto file = std::make_unique<platform::OutputFile>();
+  if (!file->open(name)) {
+    CannotOpenBox(name, "listing file");
+    return;
+  }
+  gListFile = std::move(file);
+  Pass.ListFileOpen = true;
+}
+
+bool CloseListFile() {
+  Pass.ListFileOpen = false;
+  if (!gListFile) return true;
+  bool ok = gListFile->commit() && !gListWriteFailed;
+  gListFile.reset();
+  return ok;
+}
+
+void DiscardListFile() {
+  Pass.ListFileOpen = false;
+  if (gListFile) gListFile->discard();
+  gListFile.reset();
+}
+
+void WriteListRaw(const std::string& text) { WriteRaw(text); }
+
+void ListLocation() {
+  uint32_t lc = Pass.LocationCounter;
+  switch (Run.Processor.AddressingMode) {
+    case 0: Pass.ListCodeText = Hex4(lc & 0xFFFF) + " "; break;
+    case 2: Pass.ListCodeText = Hex2((lc >> 16) & 0xFF) + Hex4(lc & 0xFFFF) + " "; break;
+    default: Pass.ListCodeText = Hex4((lc / 2) & 0xFFFF) + "   "; break;
+  }
+}
+
+std::string PageHeaderLine(int pageNumber) {
+  std::string source = platform::fileNameOf(Options.SourceFileName);
+  source = UpperText(source.substr(0, kMaxName));
+  std::string date = std::to_string(Lister.Month) + "-" + std::to_string(Lister.Day) + "-" +
+                     std::to_string(Lister.Year);
+  std::string time = std::to_string(Lister.Hour) + ":" + Lister.Minutes + ":" + Lister.Seconds;
+  return "Brevik " + Run.VersionText + "  " + PadLeft(source, 32) + "   " + date + "  " + time +
+         std::string(9, ' ') + "PAGE " + PadLeft(std::to_string(pageNumber), 2);
+}
+
+bool NewListPage(int linesNeeded) {
+  if (Run.InPassOne || !Pass.ListingOn) return false;
+  if (linesNeeded != 0 &&
+      (Pass.ListPageLines == 0 || Pass.ListPageLines - Lister.LinesOnPage >= linesNeeded))
+    return false;
+  ++Lister.PageNumber;
+  if (Lister.PageNumber > 1) WriteRaw("\f");
+  WriteLineEnd(PageHeaderLine(Lister.PageNumber));
+  WriteLineEnd(Pass.ListTitle);
+  WriteLineEnd(Pass.ListSubtitle);
+  WriteLineEnd(Lister.Heading1);
+  WriteLineEnd(Lister.Heading2);
+  WriteLineEnd("");
+  Lister.LinesOnPage = 6;
+  if (Lister.PageNumber == 1) {
+    RecordListLine(0xFF, 6);
+  } else {
+    for (int i = 0; i < 6; ++i) RecordListLine(0x02);
+  }
+  return true;
+}
+
+void SetListHeadings(const std::string& heading1, const std::string& heading2) {
+  Lister.Heading1 = heading1;
+  Lister.Heading2 = heading2;
+}
+
+void PutListLine(const std::string& text) {
+  if (!ListFileWanted()) return;
+  size_t columns = Pass.ListColumns > 0 ? size_t(Pass.ListColumns) : 0;
+  if (columns == 0 || text.size() <= columns) {
+    PutPhysicalLine(text);
+    return;
+  }
+  if (!Pass.ListWrap) {
+    PutPhysicalLine(text.substr(0, columns));
+    return;
+  }
+  uint8_t saved = Pass.ListLineFlags;
+  PutPhysicalLine(text.substr(0, columns));
+  Pass.ListLineFlags &= uint8_t(~0x80);
+  // Continuation lines hold at least one character even with a very narrow width.
+  size_t chunk = columns > 28 ? columns - 28 : 1;
+  for (size_t pos = columns; pos < text.size(); pos += chunk)
+    PutPhysicalLine(std::string(28, ' ') + text.substr(pos, chunk));
+  Pass.ListLineFlags = saved & uint8_t(~0x80);
+}
+
+void WriteListLine(const std::string& source) {
+  if (Run.InPassOne || !Pass.ListingOn) return;
+  bool inExpansion = InsideExpansion();
+  if (inExpansion && !Pass.ListMacroExpansions) return;
+  const std::string& code = Pass.ListCodeText;
+  std::string line = PadRight(code.substr(0, 22), 22);
+  if (inExpansion) {
+    line += "    M " + source;
+  } else {
+    char number[8];
+    std::snprintf(number, sizeof number, "%05u", unsigned(Pass.ListLineNumber));
+    line += std::string(number) + " " + source;
+  }
+  PutListLine(line);
+  Pass.ListLineFlags &= uint8_t(~0x80);
+  for (size_t pos = 22; pos < code.size(); pos += 15) {
+    PutListLine(std::string(7, ' ') + code.substr(pos, 15));
+    Pass.ListLineFlags &= uint8_t(~0x80);
+  }
+}
+
+void WriteListSummary() {
+  SetListHeadings("", "");
+  PutListLine("");
+  NewListPage(4);
+  auto count = [](int32_t n) { return PadLeft(std::to_string(n), 5); };
+  PutListLine("Errors   : " + count(Pass.ErrorCount));
+  PutListLine("Warnings : " + count(Pass.WarningsReported) + " reported, " +
+              count(Pass.WarningsSuppressed) + " suppressed");
+  PutListLine("Messages : " + count(Pass.MessagesReported) + " reported, " +
+              count(Pass.MessagesSuppressed) + " suppressed");
+  PutListLine("");
+  WriteRaw("\f");
+}
+
+void WriteMemoryUsageMap() {
+  if (!Lister.ListMemoryMap) return;
+  uint8_t savedFlags = Pass.ListLineFlags;
+  Pass.ListLineFlags = 0x02;
+  bool wordAddressed = Run.Processor.AddressingMode == 1;
+  uint32_t rowBytes = wordAddressed ? 128 : 64;
+  SetListHeadings("MEMORY USAGE MAP ('X' = Used,  '-' = Unused)", "");
+  if (!NewListPage(13)) {
+    PutListLine("");
+    PutListLine("");
+    PutListLine(Lister.Heading1);
+    PutListLine("");
+  }
+  int32_t used = 0;
+  uint32_t high = 0;
+  for (bool more = FirstCodRange(high); more; more = NextCodRange(high)) {
+    for (uint32_t row = 0; row < 65536 / rowBytes; ++row) {
+      uint32_t start = row * rowBytes;
+      if (!IsSpanUsed(start, rowBytes)) continue;
+      NewListPage(8);
+      uint32_t first = high * 65536 + start;
+      if (wordAddressed) first /= 2;
+      std::string line = Hex4(first & 0xFFFF) + " :";
+      uint32_t step = wordAddressed ? 2 : 1;
+      for (uint32_t group = 0; group < 4; ++group) {
+        line += ' ';
+        for (uint32_t i = 0; i < 16; ++i) {
+          uint32_t byte = start + (group * 16 + i) * step;
+          bool isUsed = IsAddressUsed(byte);
+          line += isUsed ? 'X' : '-';
+          uint32_t address = high * 65536 + byte;
+          if (wordAddressed) address /= 2;
+          if (isUsed && int64_t(address) <= int64_t(Run.Processor.ProcessorRomLimit)) ++used;
+        }
+      }
+      PutListLine(line);
+    }
+  }
+  PutListLine("");
+  PutListLine("All other memory blocks unused.");
+  PutListLine("");
+  const char* kind = Run.Processor.AddressingMode == 0   ? "Memory Bytes"
+                     : Run.Processor.AddressingMode == 1 ? "Program Memory Words"
+                                                         : "Program Memory Bytes";
+  PutListLine(std::string(kind) + " Used: " + PadLeft(std::to_string(used), 5));
+  if (Run.CoreType != 3 && Run.CoreType != 4)
+    PutListLine(std::string(kind) + " Free: " +
+                PadLeft(std::to_string(Run.Processor.ProcessorRomLimit + 1 - used), 5));
+  PutListLine("");
+  if (Pass.ListPageLines != 0) Lister.LinesOnPage += 2;
+  Pass.ListLineFlags = savedFlags;
+}
+
+}  // namespace brevik

@@ -1,0 +1,393 @@
+#include "assembler/Macro.h"
+
+#include <map>
+#include <memory>
+
+#include "assembler/Diagnostics.h"
+#include "assembler/Expr.h"
+#include "assembler/SourceFiles.h"
+#include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik {
+
+namespace {
+
+struct TextDefine {
+  std::string Name;
+  bool HasParameters = false;
+  std::vector<std::string> Parameters;
+  std::string Text;
+};
+
+std::map<std::string, TextDefine> gDefines;
+std::map<std::string, std::unique_ptr<MacroDef>> gMacros;
+
+constexpr int kWholeLine = 201;
+
+struct SubstitutionContext {
+  int Depth = 0;
+  int Limit = kWholeLine;
+  bool Overflow = false;
+  bool EvaluateV = true;
+};
+
+std::string Cut(const std::string& text, int limit) { return text.substr(0, size_t(limit)); }
+
+std::vector<std::string> SplitParameters(const std::string& text) {
+  std::vector<std::string> names;
+  size_t pos = 1;
+  while (pos <= text.size()) names.push_back(Cut(NextField(text, pos, ","), kMaxName));
+  return names;
+}
+
+// Arguments up to each comma outside quoted strings, trimmed; none for an empty text.
+std::vector<std::string> SplitArguments(const std::string& text) {
+  std::vector<std::string> args;
+  if (TrimBlanks(text).empty()) return args;
+  std::string current;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\'' || c == '"') {
+      size_t close = std::min(SkipQuoted(text, i + 1), text.size());  // 1-based
+      current += text.substr(i, close - i);
+      i = close - 1;
+      continue;
+    }
+    if (c == ',') {
+      args.push_back(Cut(TrimBlanks(current), kMaxLine));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  args.push_back(Cut(TrimBlanks(current), kMaxLine));
+  return args;
+}
+
+std::string DuplicateText(const std::string& name) {
+  return "\"" + name + "\" or redefining symbol that cannot be redefined";
+}
+
+// Replaces whole-word occurrences of each parameter by its argument.
+std::string ReplaceParameters(const std::string& text, const std::vector<std::string>& params,
+                              const std::vector<std::string>& args) {
+  std::string out = text;
+  for (size_t i = 0; i < params.size() && i < args.size(); ++i) {
+    const std::string& p = params[i];
+    if (p.empty()) continue;
+    size_t pos = 0;
+    while ((pos = out.find(p, pos)) != std::string::npos) {
+      bool startOk = pos == 0 || !IsIdentChar(out[pos - 1]);
+      size_t end = pos + p.size();
+      bool endOk = end >= out.size() || !IsIdentChar(out[end]) ||
+                   UpperText(out.substr(end, 3)) == "#V(";
+      if (startOk && endOk) {
+        out.replace(pos, p.size(), args[i]);
+        pos += args[i].size();
+      } else {
+        pos = end;
+      }
+    }
+  }
+  return out;
+}
+
+std::string SubstituteMacroArgument(const std::string& name) {
+  for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
+    const MacroLevel& open = Pass.MacroStack[size_t(level)];
+    if (!open.Macro) continue;
+    const auto& params = open.Macro->Parameters;
+    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
+      if (params[i] == name) return open.Arguments[i];
+  }
+  return name;
+}
+
+std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx);
+
+std::string SubstituteName(const std::string& name, const std::string& text, size_t& pos) {
+  std::string argument = SubstituteMacroArgument(name);
+  if (argument != name) return argument;
+  auto it = gDefines.find(name);
+  if (it == gDefines.end()) return name;
+  RecordReference(name, 2);
+  const TextDefine& define = it->second;
+  if (!define.HasParameters) return define.Text;
+  size_t p = pos;
+  while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+  std::string list;
+  if (p < text.size() && text[p] == '(') {
+    size_t close = MatchParen(text, p + 1);  // 1-based
+    if (close > text.size()) {
+      ReportError(109);
+      list = text.substr(p + 1);
+      pos = text.size();
+    } else {
+      list = text.substr(p + 1, close - 1 - (p + 1));
+      pos = close;
+    }
+  } else {
+    list = text.substr(p);
+    pos = text.size();
+  }
+  std::vector<std::string> args = SplitArguments(SubstituteLine(list, kWholeLine, true));
+  if (args.size() > define.Parameters.size()) {
+    ReportError(127);
+    return define.Text;
+  }
+  if (args.size() < define.Parameters.size()) {
+    ReportError(128);
+    return define.Text;
+  }
+  return ReplaceParameters(define.Text, define.Parameters, args);
+}
+
+std::string Replace(const std::string& token, const std::string& text, size_t& pos, bool fullMode) {
+  return fullMode ? SubstituteName(token, text, pos) : SubstituteMacroArgument(token);
+}
+
+std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx) {
+  ++ctx.Depth;
+  struct DepthGuard {
+    SubstitutionContext& c;
+    ~DepthGuard() { --c.Depth; }
+  } guard{ctx};
+  if (ctx.Depth >= kMaxDefineDepth + 1) {
+    ReportError(106);
+    return "";
+  }
+  if (ctx.Overflow) return "";
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) out += text[pos++];
+  size_t limit = size_t(ctx.Limit - 1);  // columns before the limit, 0-based
+  while (pos < text.size() && pos < limit) {
+    size_t start = pos;
+    char c = text[pos];
+    bool isSymbol = false;
+    if (IsIdentChar(c)) {
+      while (pos < text.size() && IsIdentChar(text[pos])) ++pos;
+      isSymbol = true;
+    } else if (c == '\'' || c == '"') {
+      pos = std::min(SkipQuoted(text, pos + 1), text.size());
+    } else {
+      while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != '\'' &&
+             text[pos] != '"' && !IsIdentChar(text[pos]))
+        ++pos;
+    }
+    std::string token = text.substr(start, pos - start);
+    std::string replacement = token;
+    if (isSymbol) {
+      std::string upperToken = UpperText(token);
+      bool hashV = token.size() > 2 && upperToken.compare(token.size() - 2, 2, "#V") == 0 &&
+                   pos < text.size() && text[pos] == '(';
+      if (hashV) {
+        size_t close = MatchParen(text, pos + 1);  // 1-based
+        std::string expression;
+        if (close > text.size()) {
+          ReportError(109);
+          expression = text.substr(pos + 1);
+          pos = text.size();
+        } else {
+          expression = text.substr(pos + 1, close - 1 - (pos + 1));
+          pos = close;
+        }
+        SubstitutionContext inner{ctx.Depth, kWholeLine, false, ctx.EvaluateV};
+        std::string expr = SubstituteDefines(expression, true, inner);
+        --inner.Depth;
+        std::string prefix = token.substr(0, token.size() - 2);
+        size_t prefixPos = 0;
+        prefix = Replace(prefix, prefix, prefixPos, fullMode);
+        token = ctx.EvaluateV ? prefix + std::to_string(Evaluate(expr, false))
+                              : prefix + "#v(" + expr + ")";
+        replacement = token;
+      } else {
+        replacement = Replace(token, text, pos, fullMode);
+        if (replacement != token) {
+          SubstitutionContext again{ctx.Depth, kWholeLine, ctx.Overflow, ctx.EvaluateV};
+          replacement = SubstituteDefines(replacement, fullMode, again);
+          ctx.Overflow = ctx.Overflow || again.Overflow;
+        }
+      }
+    }
+    if (out.size() + replacement.size() > size_t(kMaxLine)) ctx.Overflow = true;
+    out += replacement;
+    if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
+    bool blankFollows = pos < text.size() && (text[pos] == ' ' || text[pos] == '\t');
+    if (ctx.Depth == 1 && ctx.Limit != kWholeLine && blankFollows && out.size() < pos)
+      out += std::string(pos - out.size(), ' ');
+    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) out += text[pos++];
+  }
+  return out;
+}
+
+}  // namespace
+
+void DefineText(const std::string& givenName, const std::string& parameters,
+                const std::string& text, bool alsoSymbol, bool hasParameters) {
+  std::string name = Cut(givenName, kMaxName);
+  if (gDefines.count(name)) {
+    ReportError(115, DuplicateText(name));
+    return;
+  }
+  TextDefine define;
+  define.Name = name;
+  define.HasParameters = hasParameters || !parameters.empty();
+  if (define.HasParameters) define.Parameters = SplitParameters(parameters);
+  define.Text = Cut(text, kMaxLine);
+  gDefines.emplace(name, define);
+  if (alsoSymbol) DefineSymbol(name, define.HasParameters ? SymMacroS : SymMacroC, 1);
+}
+
+void UndefineText(const std::string& givenName) {
+  std::string name = Cut(givenName, kMaxName);
+  if (!gDefines.erase(name)) {
+    ReportWarning(201, name);
+    return;
+  }
+  UndefineSymbol(name);
+}
+
+bool FindDefine(const std::string& name) { return gDefines.count(Cut(name, kMaxName)) != 0; }
+
+std::string GetDefineText(const std::string& name) {
+  auto it = gDefines.find(Cut(name, kMaxName));
+  return it == gDefines.end() ? "" : it->second.Text;
+}
+
+bool MacroExists(const std::string& name) { return gMacros.count(Cut(name, kMaxName)) != 0; }
+
+void DefineMacro(const std::string& givenName, const std::string& parameters) {
+  std::string name = Cut(givenName, kMaxName);
+  if (MacroExists(name)) {
+    ReportError(136, name);
+    return;
+  }
+  auto macro = std::make_unique<MacroDef>();
+  macro->Name = name;
+  if (SourceFileEntry* file = CurrentSourceFile()) {
+    macro->FileNumber = file->Number;
+    macro->FileSymbolIndex = file->FileSymbolIndex;
+  }
+  if (!TrimBlanks(parameters).empty()) macro->Parameters = SplitParameters(parameters);
+  MacroDef* raw = macro.get();
+  gMacros.emplace(name, std::move(macro));
+  Pass.MacroBeingDefined = raw;
+  Pass.DefiningMacro = true;
+  DefineSymbol(name, SymMacroA, 1);
+}
+
+void CaptureMacroLine(const std::string& line) {
+  size_t semi = line.find(';');
+  std::string code = TrimBlanks(line.substr(0, semi));
+  if (UpperText(code.substr(0, 4)) == "ENDM" &&
+      (code.size() == 4 || code[4] == ' ' || code[4] == '\t')) {
+    Pass.DefiningMacro = false;
+    Pass.MacroBeingDefined = nullptr;
+    Pass.EndmSeen = true;
+    return;
+  }
+  auto* macro = static_cast<MacroDef*>(Pass.MacroBeingDefined);
+  if (!macro) return;
+  SourceFileEntry* file = CurrentSourceFile();
+  macro->Body.push_back({Cut(line, kMaxLine), file ? file->LineCounter : Pass.ListLineNumber});
+}
+
+void InvokeMacro(const std::string& givenName, const std::string& operands) {
+  std::string name = Cut(givenName, kMaxName);
+  auto it = gMacros.find(name);
+  if (it == gMacros.end()) return;
+  if (Pass.MacroDepth >= kMaxMacroDepth) {
+    ReportError(137);
+    return;
+  }
+  std::string upper = UpperText(operands);
+  if (upper.compare(0, 5, "MACRO") == 0 && (upper.size() == 5 || upper[5] == ' ' || upper[5] == '\t')) {
+    ReportError(136, name);
+    return;
+  }
+  if (!PushNesting(NestMacro)) return;
+  Pass.MacroCallLine = true;
+  ++Pass.MacroDepth;
+  ++Pass.ExpansionCounter;
+  MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
+  level = MacroLevel();
+  level.Macro = it->second.get();
+  level.ExpansionNumber = Pass.ExpansionCounter;
+  std::vector<std::string> args = SplitArguments(operands);
+  size_t params = level.Macro->Parameters.size();
+  if (args.size() > params) {
+    ReportError(127);
+  } else if (args.size() < params) {
+    ReportError(128);
+  } else {
+    for (const std::string& arg : args) level.Arguments.push_back(RenameMacroLocals(arg));
+  }
+  RecordReference(name, 2);
+}
+
+void EndMacroExpansion() {
+  if (Pass.MacroDepth <= 0) return;
+  Pass.MacroStack[size_t(Pass.MacroDepth)] = MacroLevel();
+  --Pass.MacroDepth;
+  if (Pass.NestDepth > 0 && Pass.NestStack[size_t(Pass.NestDepth)].Kind == NestMacro)
+    --Pass.NestDepth;
+}
+
+int32_t CurrentExpansionNumber() {
+  return Pass.MacroDepth > 0 ? Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber : 0;
+}
+
+bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNumber,
+                       int32_t& fileSymbolIndex) {
+  MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
+  if (!level.Macro || level.NextLine >= level.Macro->Body.size()) return false;
+  const MacroBodyLine& line = level.Macro->Body[level.NextLine++];
+  text = line.Text;
+  lineNumber = line.LineNumber;
+  fileNumber = level.Macro->FileNumber;
+  fileSymbolIndex = level.Macro->FileSymbolIndex;
+  return true;
+}
+
+namespace {
+
+std::string Substitute(const std::string& text, int limit, bool evaluateV, bool fullMode) {
+  SubstitutionContext ctx;
+  ctx.Limit = limit;
+  ctx.EvaluateV = evaluateV;
+  std::string out = SubstituteDefines(text, fullMode, ctx);
+  if (!fullMode && size_t(limit - 1) < text.size()) out += text.substr(size_t(limit - 1));
+  if (ctx.Overflow) ReportError(148);
+  if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
+  return out;
+}
+
+}  // namespace
+
+std::string SubstituteLine(const std::string& text, int limit, bool evaluateV) {
+  return Substitute(text, limit, evaluateV, limit == kWholeLine);
+}
+
+std::string SubstituteArguments(const std::string& text, int limit, bool evaluateV) {
+  return Substitute(text, limit, evaluateV, false);
+}
+
+bool IsMacroParameter(const std::string& name) {
+  if (Pass.MacroDepth <= 0) return false;
+  const MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
+  if (!level.Macro) return false;
+  for (const std::string& p : level.Macro->Parameters)
+    if (p == name) return true;
+  return false;
+}
+
+void FreeDefinesAndMacros() {
+  for (auto& level : Pass.MacroStack) level.Macro = nullptr;
+  Pass.MacroBeingDefined = nullptr;
+  gDefines.clear();
+  gMacros.clear();
+}
+
+}  // namespace brevik

@@ -1,0 +1,292 @@
+#include "assembler/Statement.h"
+
+#include "assembler/Diagnostics.h"
+#include "assembler/Expr.h"
+#include "assembler/LangDirectives.h"
+#include "assembler/Lister.h"
+#include "assembler/Macro.h"
+#include "assembler/NewTypes.h"
+#include "assembler/Seams.h"
+#include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik {
+
+namespace {
+
+enum class TokenKind { End, Assign, Symbol, Illegal };
+
+struct Token {
+  TokenKind Kind = TokenKind::End;
+  std::string Text;
+  size_t Column = 0;  // 1-based
+};
+
+Token NextToken(const std::string& s, size_t& pos) {
+  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+  Token t;
+  t.Column = pos + 1;
+  if (pos >= s.size()) return t;
+  static const char* const kThree[] = {"<<=", ">>="};
+  static const char* const kTwo[] = {"+=", "++", "-=", "--", "*=", "/=", "%=", "&=", "|=", "^="};
+  if (s[pos] == '=') {
+    t.Kind = TokenKind::Assign;
+    t.Text = "=";
+    ++pos;
+    return t;
+  }
+  for (const char* op : kTwo)
+    if (s.compare(pos, 2, op) == 0) {
+      t.Kind = TokenKind::Assign;
+      t.Text = op;
+      pos += 2;
+      return t;
+    }
+  for (const char* op : kThree)
+    if (s.compare(pos, 3, op) == 0) {
+      t.Kind = TokenKind::Assign;
+      t.Text = op;
+      pos += 3;
+      return t;
+    }
+  if (IsIdentStart(s[pos])) {
+    size_t start = pos;
+    while (pos < s.size() && IsIdentChar(s[pos])) ++pos;
+    t.Kind = TokenKind::Symbol;
+    t.Text = s.substr(start, pos - start);
+    return t;
+  }
+  t.Kind = TokenKind::Illegal;
+  t.Text = std::string(1, s[pos]);
+  return t;
+}
+
+enum class Classified { NotMnemonic, Accepted, Refused };
+
+Classified ClassifyMnemonic(const Token& token, const std::string& rest, SplitResult& r) {
+  std::string name = token.Text.substr(0, kMaxName);
+  std::string operands = TrimBlanks(rest);
+  int rule = 0;
+  bool takesOperands = true;
+  int columnWarning = 0;
+  if (int index = FindInstruction(name)) {
+    r.Kind = KindInstruction;
+    r.Index = index;
+    rule = InstructionOperandRule(index);
+    takesOperands = rule != 1;
+    columnWarning = 203;
+  } else if (int pseudo = FindPseudoInstruction(name)) {
+    r.Kind = KindPseudo;
+    r.Index = pseudo;
+    takesOperands = PseudoNeedsOperand(pseudo);
+    rule = takesOperands ? 0 : 1;
+    columnWarning = 204;
+  } else if (int directive = FindDirective(UpperText(name), rule)) {
+    r.Kind = KindDirective;
+    r.Index = directive;
+    takesOperands = rule != 1;
+    columnWarning = name[0] == '#' ? 0 : 205;
+  } else if (MacroExists(name)) {
+    r.Kind = KindMacroCall;
+    r.Mnemonic = name;
+    r.Operands = operands.substr(0, kMaxLine);
+    if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, name);
+    return Classified::Accepted;
+  } else {
+    return Classified::NotMnemonic;
+  }
+  r.Mnemonic = name;
+  if (takesOperands) {
+    r.Operands = operands.substr(0, kMaxLine);
+    if (r.Operands.empty() && rule == 0) {
+      ReportError(128);
+      return Classified::Refused;
+    }
+  } else if (!operands.empty()) {
+    ReportWarning(211);
+  }
+  if (token.Column == 1 && Pass.FixedFormat && columnWarning != 0) ReportWarning(columnWarning, name);
+  return Classified::Accepted;
+}
+
+bool IsDirectiveNamed(const SplitResult& r, const char* name) {
+  return r.Kind == KindDirective && DirectiveName(r.Index) == name;
+}
+
+void CheckContiguity(const SplitResult& r) {
+  bool config = IsDirectiveNamed(r, "__CONFIG") || IsDirectiveNamed(r, "__FUSES");
+  bool idlocs = IsDirectiveNamed(r, "__IDLOCS");
+  bool emitsCode = r.Kind == KindInstruction || r.Kind == KindPseudo ||
+                   (r.Kind == KindDirective && DirectiveEmitsCode(r.Index));
+  if (emitsCode && !config && Pass.ConfigSeen) Pass.CodeAfterConfig = true;
+  if (emitsCode && !idlocs && Pass.IdlocsSeen) Pass.CodeAfterIdlocs = true;
+  if (config) {
+    if (Options.ObjectMode && Pass.CodeAfterConfig) {
+      ReportError(163);
+      Pass.CodeAfterConfig = false;
+    } else {
+      Pass.ConfigSeen = true;
+    }
+  }
+  if (idlocs) {
+    if (Options.ObjectMode && Pass.CodeAfterIdlocs) {
+      ReportError(164);
+      Pass.CodeAfterIdlocs = false;
+    } else {
+      Pass.IdlocsSeen = true;
+    }
+  }
+}
+
+void Dispatch(const SplitResult& r) {
+  switch (r.Kind) {
+    case KindDirective:
+      DoDirective(r.Index, r.Label, r.Operands);
+      break;
+    case KindInstruction:
+    case KindPseudo:
+      ListLocation();
+      if (!r.Label.empty()) DefineLabelHere(r.Label);
+      if (Run.CoreType == 0) {
+        ReportError(131);
+      } else if (r.Kind == KindInstruction) {
+        DoInstruction(r.Index, r.Operands);
+      } else {
+        DoPseudoInstruction(r.Index, r.Operands);
+      }
+      break;
+    case KindAssignment:
+      CompoundAssign(r.Label, r.Mnemonic, r.Operands);
+      break;
+    case KindMacroCall:
+      if (!r.Label.empty()) DefineLabelHere(r.Label);
+      InvokeMacro(r.Mnemonic, r.Operands);
+      break;
+    case KindNone:
+      if (!r.Label.empty()) {
+        ListLocation();
+        DefineLabelHere(r.Label);
+      }
+      break;
+  }
+}
+
+}  // namespace
+
+bool SplitLine(const std::string& statement, SplitResult& r) {
+  r = SplitResult();
+  size_t pos = 0;
+  Token first = NextToken(statement, pos);
+  switch (first.Kind) {
+    case TokenKind::Illegal:
+      ReportError(108, first.Text);
+      return false;
+    case TokenKind::Assign:
+      ReportError(111);
+      return false;
+    case TokenKind::End:
+      return true;
+    case TokenKind::Symbol:
+      break;
+  }
+  Classified c = ClassifyMnemonic(first, statement.substr(pos), r);
+  if (c == Classified::Accepted) return true;
+  if (c == Classified::Refused) return false;
+
+  r.Label = first.Text;
+  if (first.Column != 1 && Pass.FixedFormat) ReportWarning(207, r.Label);
+  if (r.Label.size() > size_t(kMaxName)) {
+    ReportWarning(208, r.Label);
+    r.Label.resize(kMaxName);
+  }
+  if (pos < statement.size() && statement[pos] == ':') ++pos;
+
+  Token second = NextToken(statement, pos);
+  switch (second.Kind) {
+    case TokenKind::Illegal:
+      if (AssemblingActive()) {
+        ReportError(108, second.Text);
+        return false;
+      }
+      return true;
+    case TokenKind::End:
+      return true;
+    case TokenKind::Assign:
+      r.Kind = KindAssignment;
+      r.Mnemonic = second.Text;
+      if (second.Text != "++" && second.Text != "--") {
+        r.Operands = TrimBlanks(statement.substr(pos)).substr(0, kMaxLine);
+        if (r.Operands.empty()) {
+          ReportError(128);
+          return false;
+        }
+      }
+      return true;
+    case TokenKind::Symbol:
+      break;
+  }
+  c = ClassifyMnemonic(second, statement.substr(pos), r);
+  if (c == Classified::Accepted) return true;
+  if (c == Classified::NotMnemonic) ReportError(122, second.Text);
+  return false;
+}
+
+bool IsConditionalKeyword(const std::string& mnemonic) {
+  std::string m = UpperText(mnemonic);
+  if (!m.empty() && (m[0] == '#' || m[0] == '.')) m.erase(0, 1);
+  return m == "IF" || m == "IFDEF" || m == "IFNDEF" || m == "ELSE" || m == "ENDIF" || m == "FI" ||
+         m == "END";
+}
+
+void ProcessStatement(const std::string& listingText, const std::string& statement) {
+  // A refused line shows no object code of an earlier line.
+  Pass.ListCodeText.clear();
+  Pass.MacroCallLine = false;
+  Pass.ExitmSeen = false;
+  if (Pass.DefiningMacro) CaptureMacroLine(listingText);
+  if (Pass.InCblock) {
+    CblockLine(statement);
+  } else if (!Pass.DefiningMacro) {
+    SplitResult r;
+    if (SplitLine(statement, r)) {
+      bool execute = AssemblingActive() || (Pass.IfDepth > 0 && IsConditionalKeyword(r.Mnemonic));
+      if (execute) {
+        CheckContiguity(r);
+        Dispatch(r);
+      }
+    }
+  }
+  WriteListLine(listingText);
+}
+
+void CompoundAssign(const std::string& name, const std::string& op, const std::string& operands) {
+  int type = GetSymbolType(name);
+  bool step = op == "++" || op == "--";
+  int32_t r = step ? 0 : Evaluate(operands, false);
+  uint32_t v = op == "=" ? 0 : uint32_t(GetSymbolValue(name));
+  uint32_t u = uint32_t(r);
+  uint32_t result = 0;
+  if (op == "=") result = u;
+  else if (op == "+=") result = v + u;
+  else if (op == "-=") result = v - u;
+  else if (op == "*=") result = v * u;
+  else if (op == "/=" || op == "%=") {
+    if (r == 0) {
+      ReportError(114);
+      result = 0;
+    } else {
+      int64_t a = int32_t(v), b = r;
+      result = uint32_t(uint64_t(op == "/=" ? a / b : a % b));
+    }
+  } else if (op == "<<=") result = r >= 0 ? v << (u & 31) : v >> ((0u - u) & 31);
+  else if (op == ">>=") result = r >= 0 ? v >> (u & 31) : v << ((0u - u) & 31);
+  else if (op == "&=") result = v & u;
+  else if (op == "|=") result = v | u;
+  else if (op == "^=") result = v ^ u;
+  else if (op == "++") result = v + 1;
+  else if (op == "--") result = v - 1;
+  DefineSymbol(name, type == SymUnknown ? SymVarLabel : type, int32_t(result));
+  Pass.ListCodeText = "  " + Hex8(result);
+}
+
+}  // namespace brevik

@@ -1,0 +1,405 @@
+#include "assembler/ToolBox.h"
+
+#include <filesystem>
+
+#include "assembler/Diagnostics.h"
+#include "assembler/NewTypes.h"
+#include "assembler/Seams.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+
+namespace brevik {
+
+namespace {
+
+const char kHexDigits[] = "0123456789ABCDEF";
+
+char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+// 1-based access; '\0' outside the text.
+char At(const std::string& text, size_t pos) {
+  return (pos >= 1 && pos <= text.size()) ? text[pos - 1] : '\0';
+}
+
+uint32_t ReadDigits(const std::string& digits, uint32_t base, const char* suffix) {
+  uint32_t value = 0;
+  for (char c : digits) {
+    uint32_t d = 99;
+    if (c >= '0' && c <= '9') d = uint32_t(c - '0');
+    else if (c >= 'A' && c <= 'F') d = uint32_t(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') d = uint32_t(c - 'a' + 10);
+    if (d >= base) {
+      ReportError(107, std::string(1, c) + suffix);
+      continue;
+    }
+    value = value * base + d;
+  }
+  return value;
+}
+
+std::string FieldUpTo(const std::string& text, size_t& pos, const std::string& delimiters,
+                      bool jumpParens, bool skipQuotes) {
+  pos = SkipSpaces(text, pos == 0 ? 1 : pos);
+  size_t start = pos;
+  while (pos <= text.size()) {
+    char c = At(text, pos);
+    if (delimiters.find(c) != std::string::npos) break;
+    if (jumpParens && c == '(') {
+      pos = MatchParen(text, pos);
+      if (pos > text.size()) break;
+    } else if (skipQuotes && (c == '\'' || c == '"')) {
+      pos = SkipQuoted(text, pos);
+      if (pos > text.size()) break;
+    }
+    ++pos;
+  }
+  size_t end = std::min(pos, text.size() + 1);
+  std::string field = TrimBlanks(text.substr(start - 1, end - start));
+  if (field.size() > size_t(kMaxLine)) field.resize(kMaxLine);
+  if (pos <= text.size()) ++pos;  // past the delimiter
+  return field;
+}
+
+}  // namespace
+
+void ErrorBox(const std::string& text) {
+  platform::showMessageBox("Error", text, platform::BoxIcon::Error);
+}
+
+void WarningBox(const std::string& text) {
+  platform::showMessageBox("Warning", text, platform::BoxIcon::Warning);
+}
+
+void CannotOpenBox(const std::string& path, const std::string& description) {
+  Run.AbortAssembly = true;
+  ErrorBox("Couldn't open " + description + " \"" + path + "\".");
+}
+
+std::string DateText() {
+  std::tm t = platform::localTime(platform::now());
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d%s%02d", t.tm_mday, platform::monthAbbrev(t.tm_mon),
+                (t.tm_year + 1900) % 100);
+  return buf;
+}
+
+int32_t TimeNumber() {
+  std::tm t = platform::localTime(platform::now());
+  return t.tm_hour * 100 + t.tm_min;
+}
+
+std::string CurrentDirectory() {
+  std::error_code ec;
+  std::string dir = std::filesystem::current_path(ec).string();
+  if (dir.empty() || !platform::isSeparator(dir.back())) dir += '/';
+  return dir;
+}
+
+bool FindFileOnPath(const std::string& directories, std::string& name) {
+  if (platform::isRegularFile(platform::resolveExisting(platform::toNativePath(name)))) return true;
+  size_t pos = 0;
+  while (pos <= directories.size()) {
+    size_t semi = directories.find(';', pos);
+    if (semi == std::string::npos) semi = directories.size();
+    std::string dir = directories.substr(pos, semi - pos);
+    pos = semi + 1;
+    if (dir.empty()) continue;
+    std::string candidate = dir;
+    char last = dir.back();
+    if (last != ':' && !platform::isSeparator(last)) candidate += '/';
+    candidate += name;
+    if (platform::isRegularFile(platform::resolveExisting(platform::toNativePath(candidate)))) {
+      name = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Hex2(uint32_t v) {
+  return {kHexDigits[(v >> 4) & 15], kHexDigits[v & 15]};
+}
+
+std::string Hex4(uint32_t v) { return Hex2(v >> 8) + Hex2(v); }
+
+std::string Hex8(uint32_t v) { return Hex4(v >> 16) + Hex4(v & 0xFFFF); }
+
+std::string DecimalText(int32_t v) { return std::to_string(v); }
+
+std::string OctalText(int32_t v) {
+  char buf[16];
+  if (v <= 0xFFFF) {
+    std::snprintf(buf, sizeof buf, "%06o", unsigned(uint32_t(v) & 0xFFFF));
+  } else {
+    std::snprintf(buf, sizeof buf, "%011o", unsigned(uint32_t(v)));
+  }
+  return buf;
+}
+
+std::string RadixText(int32_t v) {
+  switch (Pass.Radix) {
+    case 1: return Hex4(uint32_t(v) & 0xFFFF);
+    case 2: return OctalText(v);
+    default: return DecimalText(v);
+  }
+}
+
+std::string RepeatChar(char c, int count) {
+  if (count <= 0) return "";
+  return std::string(size_t(std::min(count, 255)), c);
+}
+
+uint32_t BinaryValue(const std::string& digits) { return ReadDigits(digits, 2, " in binary"); }
+uint32_t DecimalValue(const std::string& digits) { return ReadDigits(digits, 10, " in decimal"); }
+uint32_t HexValue(const std::string& digits) { return ReadDigits(digits, 16, " in hexidecimal"); }
+uint32_t OctalValue(const std::string& digits) { return ReadDigits(digits, 8, " in octal"); }
+
+int32_t EscapeChar(char c) {
+  switch (UpperChar(c)) {
+    case '"': case '\'': case '?': case '\\': return uint8_t(c);
+    case '0': return 0;
+    case 'A': return 7;
+    case 'B': return 8;
+    case 'F': return 12;
+    case 'N': return 10;
+    case 'R': return 13;
+    case 'T': return 9;
+    case 'V': return 11;
+    default:
+      ReportError(107, std::string(1, c));
+      return 0;
+  }
+}
+
+bool IsIdentStart(char c) {
+  unsigned char u = uint8_t(c);
+  return c == '#' || c == '.' || c == '?' || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
+         (c >= 'a' && c <= 'z') || (u >= 128 && u <= 254);
+}
+
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+
+bool IsAssignOperator(const std::string& token) {
+  static const char* const kOperators[] = {"=",  "+=", "++", "-=", "--", "*=", "/=",
+                                           "%=", "&=", "|=", "^=", "<<=", ">>="};
+  for (const char* op : kOperators)
+    if (token == op) return true;
+  return false;
+}
+
+bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics) {
+  if (name.empty()) return false;
+  std::string text = name.substr(0, maxLength);
+  std::string upper = UpperText(text);
+  static const char* const kOperatorNames[] = {
+      "UPPER",        "HIGH",          "SCNSZ_LOW",      "SCNSZ_HIGH",   "SCNSZ_UPPER",
+      "SCNEND_LOW",   "SCNEND_HIGH",   "SCNEND_UPPER",   "SCNSTART_LOW", "SCNSTART_HIGH",
+      "SCNSTART_UPPER", "PAGE",        "BANK"};
+  for (const char* op : kOperatorNames)
+    if (upper == op) return false;
+  if (checkMnemonics && upper == "LOW") return false;
+  if (!IsIdentStart(text[0])) return false;
+  for (size_t i = 1; i < text.size(); ++i)
+    if (!IsIdentChar(text[i])) return false;
+  if (checkMnemonics) {
+    int rule = 0;
+    if (FindInstruction(text) != 0 || FindPseudoInstruction(text) != 0 ||
+        FindDirective(upper, rule) != 0)
+      return false;
+  }
+  return true;
+}
+
+int OperatorPrecedence(const std::string& op) {
+  if (op == "*" || op == "/" || op == "%") return 7;
+  if (op == "+" || op == "-") return 6;
+  if (op == "<<" || op == ">>") return 5;
+  if (op == ">=" || op == ">" || op == "<" || op == "<=" || op == "==" || op == "!=") return 4;
+  if (op == "&") return 3;
+  if (op == "^" || op == "|") return 2;
+  if (op == "&&") return 1;
+  if (op == "||") return 0;
+  return -1;
+}
+
+std::string UpperText(std::string text) {
+  for (char& c : text) c = UpperChar(c);
+  return text;
+}
+
+std::string UpperOutsideQuotes(const std::string& text, size_t n) {
+  std::string out = text;
+  size_t pos = 1;
+  while (pos < n && pos <= out.size()) {
+    char c = out[pos - 1];
+    if (c == '\'' || c == '"') {
+      pos = SkipQuoted(out, pos) + 1;
+      continue;
+    }
+    out[pos - 1] = UpperChar(c);
+    ++pos;
+  }
+  return out;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  size_t b = 0, e = text.size();
+  while (b < e && IsBlankOrTab(text[b])) ++b;
+  while (e > b && IsBlankOrTab(text[e - 1])) --e;
+  return text.substr(b, e - b);
+}
+
+std::string TrimRightBlanks(const std::string& text) {
+  size_t e = text.size();
+  while (e > 0 && IsBlankOrTab(text[e - 1])) --e;
+  return text.substr(0, e);
+}
+
+size_t SkipSpaces(const std::string& text, size_t pos) {
+  while (pos >= 1 && pos <= text.size() && text[pos - 1] == ' ') ++pos;
+  return pos;
+}
+
+size_t SkipQuoted(const std::string& text, size_t quotePos) {
+  char quote = At(text, quotePos);
+  for (size_t p = quotePos + 1; p <= text.size(); ++p) {
+    if (text[p - 1] != quote) continue;
+    bool escaped = p >= 2 && text[p - 2] == '\\' && !(p >= 3 && text[p - 3] == '\\');
+    if (!escaped) return p;
+  }
+  return text.size() + 1;
+}
+
+size_t MatchParen(const std::string& text, size_t openPos) {
+  int depth = 0;
+  for (size_t p = openPos; p <= text.size(); ++p) {
+    char c = text[p - 1];
+    if (c == '\'' || c == '"') {
+      p = SkipQuoted(text, p);
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) return p;
+  }
+  return text.size() + 1;
+}
+
+size_t PosFrom(const std::string& pattern, const std::string& text, size_t start) {
+  if (text.empty()) return 0;
+  if (start == 0) start = 1;
+  if (start > text.size()) return 0;
+  size_t found = text.find(pattern, start - 1);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
+size_t LastPos(const std::string& pattern, const std::string& text) {
+  size_t found = text.rfind(pattern);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
+std::string NextField(const std::string& text, size_t& pos, const std::string& delimiters) {
+  return FieldUpTo(text, pos, delimiters, false, false);
+}
+
+std::string NextFieldParens(const std::string& text, size_t& pos, const std::string& delimiters) {
+  return FieldUpTo(text, pos, delimiters, true, false);
+}
+
+std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::string& delimiters) {
+  return FieldUpTo(text, pos, delimiters, false, true);
+}
+
+void SplitFirstWord(const std::string& text, std::string& first, std::string& rest) {
+  size_t pos = 1;
+  first = NextField(text, pos, ",");
+  pos = SkipSpaces(text, pos);
+  rest = pos <= text.size() ? TrimBlanks(text.substr(pos - 1)) : "";
+}
+
+SplitPathResult SplitPath(const std::string& path) {
+  SplitPathResult r;
+  size_t cut = 0;  // characters of the directory part
+  for (size_t i = 0; i < path.size(); ++i)
+    if (platform::isSeparator(path[i]) || path[i] == ':') cut = i + 1;
+  r.Directory = path.substr(0, cut);
+  std::string file = path.substr(cut);
+  // The base name runs to the last dot, so "prog.old.asm" is "prog.old" + ".asm".
+  size_t dot = file.rfind('.');
+  if (dot == std::string::npos) {
+    r.BaseName = file;
+  } else {
+    r.BaseName = file.substr(0, dot);
+    r.Extension = file.substr(dot);
+  }
+  return r;
+}
+
+bool HasNoExtension(const std::string& path) {
+  return SplitPath(path).Extension.empty() && (path.empty() || path.back() != '.');
+}
+
+std::string NextOrgSectionName() {
+  std::string name = ".org_" + std::to_string(Run.OrgSectionCounter);
+  ++Run.OrgSectionCounter;
+  return name.substr(0, kMaxName);
+}
+
+int32_t Max2(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t Min2(int32_t a, int32_t b) { return a < b ? a : b; }
+int32_t Min3(int32_t a, int32_t b, int32_t c) { return Min2(Min2(a, b), c); }
+
+uint32_t AllOnesMask(int32_t n) {
+  uint32_t mask = 1;
+  while (int64_t(mask) < int64_t(n) && mask != 0xFFFFFFFFu) mask = (mask << 1) | 1;
+  return mask;
+}
+
+bool InRangeOrMask(int32_t& v, int32_t low, int32_t high) {
+  if (v >= low && v <= high) return true;
+  v = int32_t(uint32_t(v) & AllOnesMask(high));
+  return false;
+}
+
+void CheckRange(int32_t& v, int32_t low, int32_t high) {
+  int32_t given = v;
+  if (!InRangeOrMask(v, low, high))
+    ReportError(126, RadixText(given) + " not between " + RadixText(low) + " and " + RadixText(high));
+}
+
+void CheckRangeMessage(int32_t& v, int32_t low, int32_t high) {
+  if (!InRangeOrMask(v, low, high)) ReportMessage(302);
+}
+
+void CheckRangeWarning(int32_t& v, int32_t low, int32_t high) {
+  if (!InRangeOrMask(v, low, high)) ReportWarning(202);
+}
+
+int ParseOnOff(const std::string& text) {
+  if (text == "ON") return 1;
+  if (text == "OFF") return 0;
+  ReportError(129, "\"ON\" or \"OFF\", got \"" + text + "\"");
+  return 1;
+}
+
+bool AssemblingActive() {
+  if (Pass.EndSeen) return true;
+  for (int level = 1; level <= Pass.IfDepth && level <= kMaxIfDepth; ++level)
+    if (!Pass.IfActive[size_t(level)]) return false;
+  return true;
+}
+
+void PopNesting(int kind) {
+  // Entries above the innermost one of `kind` go; a file boundary is never crossed.
+  while (Pass.NestDepth > 0) {
+    NestKind top = Pass.NestStack[size_t(Pass.NestDepth)].Kind;
+    if (int(top) == kind || top == NestInclude) break;
+    --Pass.NestDepth;
+    if (top == NestWhile) --Pass.WhileDepth;
+    else if (top == NestIf) --Pass.IfDepth;
+    else --Pass.MacroDepth;
+  }
+}
+
+}  // namespace brevik

@@ -1,0 +1,210 @@
+// brevikwin run as a program: the option string, output names, message boxes,
+// diagnostics in the error and list files, and the exit status.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestKit.h"
+
+namespace {
+
+const char kCleanSource[] = "        processor mid14\n        end\n";
+
+struct Assembled {
+  testkit::RunResult Result;
+  std::string Dir;
+};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
+    text.replace(p, from.size(), to);
+  return text;
+}
+
+// Assembles in a fresh directory; "$DIR" in an argument stands for that directory.
+Assembled Assemble(testkit::TempDir& dir, const std::map<std::string, std::string>& files,
+                   std::vector<std::string> args) {
+  for (const auto& [name, text] : files) testkit::writeFile(dir.file(name), text);
+  for (std::string& a : args) a = Replace(a, "$DIR", dir.path());
+  return {testkit::run(testkit::toolPath("brevikwin"), args, dir.path()), dir.path()};
+}
+
+// A produced text file with the run's directory written as <DIR>.
+std::string Normalized(const Assembled& run, const std::string& name) {
+  return Replace(testkit::readFile(run.Dir + "/" + name), Upper(run.Dir), "<DIR>");
+}
+
+struct OptionCase {
+  const char* Name;
+  std::map<std::string, std::string> Files;
+  std::vector<std::string> Args;
+  std::string Stdout;
+  int Status;
+  std::vector<std::string> Present;
+  std::vector<std::string> Absent;
+  std::string ListHas;  // a line that the list file must hold
+};
+
+std::vector<OptionCase> OptionCases() {
+  const std::map<std::string, std::string> clean = {{"prog.asm", kCleanSource}};
+  const std::string paramError = "Error\nError in parameter ";
+  return {
+      {"ErrorFileOn", clean, {"prog.asm", "/e"}, "", 0, {"prog.ERR", "prog.LST"}, {}, ""},
+      {"ErrorFileOff", clean, {"prog.asm", "/e-"}, "", 0, {"prog.LST"}, {"prog.ERR"}, ""},
+      {"ErrorFileOneCharacter", clean, {"prog.asm", "/eX"}, paramError + "\"/eX\".\n", 1, {},
+       {"prog.ERR", "prog.LST"}, ""},
+      {"ErrorFileNamed", clean, {"prog.asm", "/e=my.err"}, "", 0, {"my.err"}, {"prog.ERR"}, ""},
+      {"ListFileNamedInQuotes", clean, {"prog.asm", "/l\"my list.txt\""}, "", 0, {"my list.txt"},
+       {"prog.LST"}, ""},
+      {"QuotedSourceWithBlank", {{"my prog.asm", kCleanSource}}, {"\"my prog.asm\""}, "", 0,
+       {"my prog.LST", "my prog.ERR"}, {}, ""},
+      {"SourceArgumentWithBlank", {{"my prog.asm", kCleanSource}}, {"my prog.asm"}, "", 0,
+       {"my prog.LST"}, {}, ""},
+      {"DefineWithEmptyValue", clean, {"prog.asm", "/dX="}, paramError + "\"/dX=\".\n", 1, {},
+       {"prog.LST"}, ""},
+      {"DefineNotASymbol", clean, {"prog.asm", "/d1X=2"}, paramError + "\"/d1X=2\".\n", 1, {},
+       {"prog.LST"}, ""},
+      {"SixthDefineAborts", clean, {"prog.asm", "/dA", "/dB", "/dC", "/dD", "/dE", "/dF"}, "", 1,
+       {}, {"prog.LST", "prog.ERR"}, ""},
+      {"CaseOffBeforeDefine", clean, {"prog.asm", "/c-", "/dabc"}, "", 0, {"prog.LST"}, {},
+       "ABC                               "},
+      {"CaseOffAfterDefine", {{"prog.asm", "        PROCESSOR MID14\n        END\n"}},
+       {"prog.asm", "/dabc", "/c-"}, "", 0, {"prog.LST"}, {}, "abc                               "},
+      {"WarningLevelThree", clean, {"prog.asm", "/w3"}, paramError + "\"/w3\".\n", 1, {}, {}, ""},
+      {"WarningLevelNegative", clean, {"prog.asm", "/w-1"}, paramError + "\"/w-1\".\n", 1, {}, {}, ""},
+      {"WarningLevelWithEquals", clean, {"prog.asm", "/w=2"}, "", 0, {"prog.LST"}, {}, ""},
+      {"RadixB", clean, {"prog.asm", "/rB"}, paramError + "\"/rB\".\n", 1, {}, {}, ""},
+      {"RadixHexadecimal", clean, {"prog.asm", "/rhexadecimal", "/ro"}, "", 0, {"prog.LST"}, {}, ""},
+      {"UnknownOption", clean, {"prog.asm", "/k"}, paramError + "\"/k\".\n", 1, {}, {}, ""},
+      {"LoneSlash", clean, {"prog.asm", "/"}, paramError + "\"/\".\n", 1, {}, {}, ""},
+      {"HexFormatUnknown", clean, {"prog.asm", "/aINHX99"}, paramError + "\"/aINHX99\".\n", 1, {},
+       {}, ""},
+      {"RefusedExtension", {{"x.lst", kCleanSource}}, {"x.lst"},
+       "Error\nIllegal source file name \"x.lst\".\n", 1, {}, {"x.ERR"}, ""},
+      {"AbsoluteSourcePath", clean, {"$DIR/prog.asm"}, "", 0, {"prog.LST", "prog.ERR"}, {}, ""},
+      {"NoSourceName", clean, {"/e"}, "Error\nParameter Error.  No source file specified.\n", 1, {},
+       {}, ""},
+      {"TwoDotsInTheName", {{"prog.old.asm", kCleanSource}}, {"prog.old.asm"}, "", 0,
+       {"prog.old.LST", "prog.old.ERR"}, {"prog.LST"}, ""},
+      {"NoExtensionReadsAsm", {{"x.asm", kCleanSource}}, {"x"}, "", 0, {"x.LST"}, {}, ""},
+      {"MissingSource", {}, {"nothere.asm"}, "Error\nDOS Error: File not found.\n", 1, {},
+       {"nothere.LST", "nothere.ERR"}, ""},
+      {"ErrorFileCon", clean, {"prog.asm", "/eCON"}, "", 0, {"prog.LST"}, {"CON", "prog.ERR"}, ""},
+      {"EnvTokensIgnored", clean, {"ENV:X=1", "prog.asm"}, "", 0, {"prog.LST"}, {}, ""},
+      {"ContradictingExtendedMode", clean, {"prog.asm", "/y", "/y-"},
+       "Warning\nWarning: extended mode is not in effect -- previous setting overriden\n", 0,
+       {"prog.LST"}, {}, ""},
+  };
+}
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.Name; }
+
+class OptionTable : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(OptionTable, Run) {
+  const OptionCase& c = GetParam();
+  testkit::TempDir dir;
+  Assembled run = Assemble(dir, c.Files, c.Args);
+  EXPECT_EQ(run.Result.out, c.Stdout);
+  EXPECT_EQ(run.Result.status, c.Status);
+  for (const std::string& name : c.Present) EXPECT_TRUE(testkit::exists(dir.file(name))) << name;
+  for (const std::string& name : c.Absent) EXPECT_FALSE(testkit::exists(dir.file(name))) << name;
+  if (!c.ListHas.empty()) {
+    std::string list = testkit::readFile(dir.file("prog.LST"));
+    EXPECT_NE(list.find("\n" + c.ListHas), std::string::npos) << list;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Brevikwin, OptionTable, ::testing::ValuesIn(OptionCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Brevikwin, NoArgumentsShowsTheOptionsAndFails) {
+  testkit::TempDir dir;
+  testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), {}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind("Usage: brevikwin", 0), 0u);
+}
+
+const char kDiagSource[] =
+    "        errorlevel -302\n"
+    "  lab   equ 5             ; label after column 1\n"
+    "V       equ HIGH 0x12345\n"
+    "W       equ undefined\n"
+    "        errorlevel -311\n"
+    "        end\n"
+    "after   equ 1\n";
+
+TEST(Brevikwin, DiagnosticsInErrorAndListFiles) {
+  testkit::TempDir dir;
+  Assembled run = Assemble(dir, {{"diag.asm", kDiagSource}}, {"diag.asm", "/o"});
+  EXPECT_EQ(run.Result.status, 1);
+  EXPECT_EQ(run.Result.out, "");
+  testkit::writeFile(dir.file("diag.err.n"), Normalized(run, "diag.ERR"));
+  testkit::writeFile(dir.file("diag.lst.n"), Normalized(run, "diag.LST"));
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("diag.err.n"), "assembler/tests/data/diag.err"));
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("diag.lst.n"), "assembler/tests/data/diag.lst"));
+}
+
+struct LevelCase {
+  std::vector<std::string> Args;
+  std::string Warnings;
+  std::string Messages;
+  bool MessageInErrorFile;
+};
+
+TEST(Brevikwin, WarningLevelFilters) {
+  const LevelCase cases[] = {
+      {{"diag.asm", "/o"}, "Warnings :     1 reported,     0 suppressed",
+       "Messages :     1 reported,     0 suppressed", true},
+      {{"diag.asm", "/o", "/w1"}, "Warnings :     1 reported,     0 suppressed",
+       "Messages :     0 reported,     1 suppressed", false},
+      {{"diag.asm", "/o", "/w2"}, "Warnings :     0 reported,     1 suppressed",
+       "Messages :     0 reported,     1 suppressed", false},
+  };
+  for (const LevelCase& c : cases) {
+    testkit::TempDir dir;
+    Assembled run = Assemble(dir, {{"diag.asm", kDiagSource}}, c.Args);
+    std::string list = testkit::readFile(dir.file("diag.LST"));
+    EXPECT_NE(list.find(c.Warnings), std::string::npos) << c.Args.back();
+    EXPECT_NE(list.find(c.Messages), std::string::npos) << c.Args.back();
+    std::string errors = testkit::readFile(dir.file("diag.ERR"));
+    EXPECT_EQ(errors.find("Message[311]") != std::string::npos, c.MessageInErrorFile);
+  }
+}
+
+TEST(Brevikwin, ExitStatus) {
+  testkit::TempDir dir;
+  EXPECT_EQ(Assemble(dir, {{"ok.asm", kCleanSource}}, {"ok.asm"}).Result.status, 0);
+  EXPECT_EQ(Assemble(dir, {{"bad.asm", "        processor mid14\nX equ Y\n        end\n"}},
+                     {"bad.asm"}).Result.status, 1);
+  EXPECT_EQ(Assemble(dir, {{"noend.asm", "        processor mid14\n"}}, {"noend.asm"})
+                .Result.status, 1);
+  std::string list = testkit::readFile(dir.file("noend.LST"));
+  EXPECT_NE(list.find("Error[129]  : Expected (END)"), std::string::npos);
+}
+
+TEST(Brevikwin, UnwritableListFileFailsTheRun) {
+  testkit::TempDir dir;
+  Assembled run = Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/l=nodir/prog.lst"});
+  EXPECT_EQ(run.Result.status, 1);
+  EXPECT_NE(run.Result.out.find("Couldn't open listing file \"nodir/prog.lst\"."), std::string::npos);
+  EXPECT_FALSE(testkit::exists(dir.file("prog.ERR")));
+}
+
+TEST(Brevikwin, NoTemporaryFilesAreLeft) {
+  testkit::TempDir dir;
+  Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/x"});
+  Assemble(dir, {{"bad.asm", "X equ Y\n"}}, {"bad.asm", "/eX"});
+  std::string listing = testkit::run("/bin/ls", {"-A", dir.path()}, dir.path()).out;
+  EXPECT_EQ(listing, "bad.asm\nprog.ERR\nprog.LST\nprog.XRF\nprog.asm\n");
+}
+
+}  // namespace
