@@ -1,0 +1,160 @@
+// Records, predicates, the auxiliary-kind rule and the record dumps.
+#include <cstring>
+#include <sstream>
+
+#include "objfile/Coff.h"
+#include "objfile/tests/CoffTestUtil.h"
+#include "platform/Clock.h"
+
+using cofftest::symbol;
+
+namespace {
+
+struct AuxCase {
+  const char* what;
+  syment sym;
+  int kind;
+};
+
+syment withOffsetName(int8_t sclass, uint8_t numaux) {
+  syment s = symbol("", 1, sclass, 0, numaux);
+  s._n_zeroes = 0;
+  s._n_offset = 4;
+  return s;
+}
+
+TEST(CoffRecords, AuxKindRule) {
+  const AuxCase cases[] = {
+      {"no aux, file class", symbol(".file", -2, C_FILE, 0, 0), AUX_NONE},
+      {"file", symbol(".file", -2, C_FILE, 0, 1), AUX_FILE},
+      {"eos wins over array", symbol(".eos", -1, C_EOS, 0x60, 1), AUX_EOS},
+      {"array slot 0", symbol("a", 1, C_EXT, 0x60, 1), AUX_ARR},
+      {"function slot 0", symbol("f", 1, C_EXT, 0x40, 1), AUX_FCN},
+      {"array in slot 2 wins", symbol("f", 1, C_EXT, 0x1840, 1), AUX_ARR},
+      {"function only in slot 1", symbol("f", 1, C_EXT, 0x200, 1), AUX_NONE},
+      {"field", symbol("bits", 1, C_FIELD, 0, 1), AUX_FIELD},
+      {".ef of class 101", symbol(".ef", 1, C_FCN, 0, 1), AUX_EOBF},
+      {".ef of class 2", symbol(".ef", 1, C_EXT, 0, 1), AUX_EOBF},
+      {".bb", symbol(".bb", 1, C_BLOCK, 0, 1), AUX_BOBF},
+      {".bf", symbol(".bf", 1, C_FCN, 0, 1), AUX_BOBF},
+      {".eb", symbol(".eb", 1, C_BLOCK, 0, 1), AUX_EOBF},
+      {"union tag", symbol("u", -1, C_UNTAG, 0, 1), AUX_TAG},
+      {"struct variable", symbol("v", 1, C_EXT, 0x28, 1), AUX_VAR},
+      {"function returning struct", symbol("g", 1, C_EXT, 0x48, 1), AUX_FCN},
+      {"static .data", symbol(".data", 1, C_STAT, 0, 1), AUX_SCN},
+      {"static data", symbol("data", 1, C_STAT, 0, 1), AUX_NONE},
+      {"string-table static", withOffsetName(C_STAT, 1), AUX_NONE},
+      {"string-table section", withOffsetName(C_SECTION, 1), AUX_SCN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hasAux(c.sym), c.kind) << c.what;
+}
+
+TEST(CoffRecords, Predicates) {
+  EXPECT_FALSE(isRelocatable(symbol("x", 0, C_EXT)));
+  EXPECT_FALSE(isRelocatable(symbol("x", -1, C_EXT)));
+  EXPECT_TRUE(isRelocatable(symbol("x", 1, C_EXT)));
+  EXPECT_TRUE(isRelocatable(symbol("x", 2, C_FCN)));
+  EXPECT_FALSE(isRelocatable(symbol("x", 2, C_FILE)));
+  EXPECT_FALSE(isFcn(symbol("f", 1, C_EXT, 0x200)));
+  filehdr h{};
+  h.f_flags = F_EXEC | F_LNNO;
+  EXPECT_TRUE(hasRelocation(h));
+  EXPECT_TRUE(isExecutable(h));
+  EXPECT_FALSE(hasLineNumbers(h));
+  EXPECT_TRUE(hasLocalSymbols(h));
+  scnhdr s{};
+  s.s_flags = STYP_ROMDATA | STYP_ACTREC;
+  EXPECT_TRUE(isRomDataScn(s) && isActRecScn(s));
+  EXPECT_FALSE(isTextScn(s) || isDataScn(s) || isBssScn(s));
+}
+
+TEST(CoffRecords, ComparisonsIgnoreTheDocumentedFields) {
+  reloc a{4, 2, 1, RELOCT_CALL}, b{4, 2, -7, RELOCT_CALL}, c{2, 9, 0, RELOCT_GOTO};
+  EXPECT_TRUE(a == b);
+  EXPECT_TRUE(c < a);
+  EXPECT_FALSE(a < b);
+  coff_lineno l1{0, 7, 0x10, 1, 3}, l2{0, 7, 0x10, 0, 99}, l3{0, 0xFFFF, 0, 0, 0};
+  EXPECT_TRUE(l1 == l2);
+  EXPECT_TRUE(l1 < l3);  // compared unsigned
+}
+
+TEST(CoffRecords, EncodingIsLittleEndianFieldByField) {
+  syment s = symbol("main", -1, -1, 0x01020304, 2);
+  s.n_value = 0xA1B2C3D4;
+  uint8_t b[SYMESZ];
+  encode(s, b);
+  const uint8_t want[SYMESZ] = {'m', 'a', 'i', 'n', 0, 0, 0, 0, 0xD4, 0xC3,
+                                0xB2, 0xA1, 0xFF, 0xFF, 4, 3, 2, 1, 0xFF, 2};
+  EXPECT_EQ(0, std::memcmp(b, want, SYMESZ));
+  syment back{};
+  decode(b, back);
+  EXPECT_EQ(back.n_scnum, -1);
+  EXPECT_EQ(back.n_sclass, -1);
+  EXPECT_EQ(back.n_type, 0x01020304u);
+
+  coff_lineno l{1, 2, 0x30405060, 1, 7};
+  uint8_t lb[LINESZ];
+  encode(l, lb);
+  const uint8_t lwant[LINESZ] = {1, 0, 0, 0, 2, 0, 0x60, 0x50, 0x40, 0x30, 1, 0, 7, 0, 0, 0};
+  EXPECT_EQ(0, std::memcmp(lb, lwant, LINESZ));
+
+  syment offset{};
+  offset._n_offset = 0x11223344;
+  encode(offset, b);
+  const uint8_t owant[8] = {0, 0, 0, 0, 0x44, 0x33, 0x22, 0x11};
+  EXPECT_EQ(0, std::memcmp(b, owant, 8));
+}
+
+TEST(CoffRecords, AuxEntriesKeepUnusedBytes) {
+  uint8_t raw[SYMESZ];
+  for (int i = 0; i < 20; ++i) raw[i] = static_cast<uint8_t>(0x80 + i);
+  syment e;
+  decode(raw, e);
+  aux_fcn f = auxAs<aux_fcn>(e);
+  EXPECT_EQ(f.x_lnnoptr, 0x8B8A8988u);
+  EXPECT_EQ(f.x_actscnum, static_cast<int16_t>(0x9190));
+  f.x_lnnoptr = 0x100;
+  uint8_t back[SYMESZ];
+  encode(auxEntry(f), back);
+  raw[8] = 0, raw[9] = 1, raw[10] = 0, raw[11] = 0;
+  EXPECT_EQ(0, std::memcmp(raw, back, SYMESZ));
+}
+
+std::string dumped(const auto& record) {
+  std::ostringstream os;
+  print(os, record);
+  return os.str();
+}
+
+TEST(CoffRecords, Dumps) {
+  syment s = symbol("ABCDEFGH", -2, -1, 0x20, 1);
+  EXPECT_EQ(dumped(s),
+            "Symbol: _n_name=ABCDEFGH, n_value=0x00000000, n_scnum=-2, n_type=0x00000020, "
+            "n_sclass=-1, n_numaux=1\n");
+  EXPECT_EQ(dumped(reloc{0x12, 3, -4, 7}),
+            "Relocation: r_vaddr=0x00000012, r_symndx=3, r_offset=-4, r_type=7\n");
+  EXPECT_EQ(dumped(coff_lineno{1, 20, 0x40, 1, 5}),
+            "Line Number: l_srcndx=1, l_lnno=20, l_paddr=0x00000040, l_flags=0x0001, "
+            "l_fcnndx=5\n");
+  EXPECT_EQ(dumped(aux_file{4, 9, 1, {}}), "Aux File: x_offset=4, x_incline=9, x_flags=0x01\n");
+  EXPECT_EQ(dumped(aux_fcn{1, 2, 0x30, 4, -1, {}}),
+            "Aux Fcn: x_tagndx=1 (unused?), x_size=2 (unused?), x_lnnoptr=0x00000030, "
+            "x_endndx=4, x_actscnum=-1\n");
+  EXPECT_EQ(dumped(aux_fcn_calls{0xFFFFFFFF, 2, {}}),
+            "Aux Calls: x_calleendx=4294967295, x_is_interrupt=2\n");
+  EXPECT_EQ(dumped(gnu_lineno{{7}, 0}), "Gnu Line Number: \nl_symndx=7\n");
+  scnhdr h{};
+  std::memcpy(h._s_name, "12345678", 8);
+  h.s_flags = STYP_TEXT;
+  EXPECT_EQ(dumped(h),
+            "Section Header: \n_s_name=12345678\ns_paddr=0x00000000\ns_vaddr=0x00000000\n"
+            "s_size=0x00000000\ns_scnptr=0x00000000\ns_relptr=0x00000000\n"
+            "s_lnnoptr=0x00000000\ns_nreloc=0\ns_nlnno=0\ns_flags=0x00000020\n");
+  filehdr f{F_MAGIC, 1, 0, 0x40, 2, 18, F_EXEC};
+  EXPECT_EQ(dumped(f),
+            "File Header: \nf_magic=4672\nf_nscns=1\nf_timdat=0 (" + platform::ctimeText(0) +
+                ") \n"
+            "f_symptr=0x00000040\nf_nsyms=2\nf_opthdr=18\nf_flags=0x0002\n");
+}
+
+}  // namespace
