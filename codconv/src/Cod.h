@@ -1,0 +1,95 @@
+// One COD symbolic-debug file in memory: its directories, its tables of records
+// and its code blocks, with the layout step, the one-pass writer and the reader.
+//
+// File order: the directories (block 0 upwards), each directory's code blocks,
+// short symbols, source names, each directory's line records, local groups, each
+// directory's memory maps, long symbols, debug messages.
+#pragma once
+
+#include <istream>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "codconv/src/CodBlock.h"
+#include "codconv/src/CodLongRecords.h"
+#include "codconv/src/CodRecords.h"
+
+namespace platform {
+class OutputFile;
+}
+
+class Cod {
+ public:
+  // Per directory, in directory order: cLineInfoTable, cMemoryMapList and
+  // cRawDataMap hold exactly one entry for each entry of cDirectory.
+  std::vector<Directory> cDirectory;
+  std::list<Symbol> cSymbol;
+  std::list<SourceName> cSourceName;  // a record's position is its source-file number
+  std::vector<std::list<LineInfo>> cLineInfoTable;
+  std::vector<std::list<MemoryMap>> cMemoryMapList;
+  std::list<LongSymbol> cLongSymbol;
+  std::list<LocalGroup> cLocalGroup;
+  std::list<DebugMsg> cDebugMsg;
+  std::vector<std::map<int, Block>> cRawDataMap;  // code blocks keyed by Index slot 0..127
+
+  Cod() = default;
+
+  // Appends the directory of the 64 KB range `highAddr` with its empty per-range lists.
+  Directory& addDirectory(int16_t highAddr);
+
+  // The file `write` creates: the name set here, else the first directory's Source.
+  // Source holds at most 63 characters, so a longer path has to come this way.
+  void setFileName(const std::string& name) { cFileName = name; }
+  std::string fileName() const;
+
+  // Numbers every block and stores the numbers, the date and the time in the
+  // directories. False after a report when the file would need more blocks than
+  // the signed 16-bit block numbers reach.
+  bool preWrite();
+  // Writes the whole file in one pass; false after a reported error, and then an
+  // existing file of that name is left as it was.
+  bool write() const;
+  void print(std::ostream& os) const;
+
+  static void makeRawDataBlockList(const std::map<int, Block>& code, std::list<Block>& blocks);
+  static void makeLongSymbolBlockList(const std::list<LongSymbol>& symbols,
+                                      std::list<Block>& blocks);
+  static void makeLocalGroupBlockList(const std::list<LocalGroup>& groups,
+                                      std::list<Block>& blocks);
+  static void makeDebugMsgBlockList(const std::list<DebugMsg>& messages,
+                                    std::list<Block>& blocks);
+  static bool writeBlockList(platform::OutputFile& file, const std::string& name,
+                             const std::list<Block>& blocks, const char* kind);
+
+  // Reads a COD file; null after exactly one error report. `read` does the same
+  // from a stream, `name` serving the messages.
+  static std::unique_ptr<Cod> make(const char* path);
+  static std::unique_ptr<Cod> read(std::istream& in, const std::string& name);
+
+  static void makeSymbolHook(void* cod, Symbol& record);
+  static void makeSourceNameHook(void* cod, SourceName& record);
+  static void makeLineInfoHook(void* lines, LineInfo& record);
+  static void makeMemoryMapHook(void* maps, MemoryMap& record);
+  static void makeLongSymbolHook(void* cod, LongSymbol& record);
+  static void makeLocalGroupHook(void* cod, LocalGroup& record);
+  static void makeDebugMsgHook(void* cod, DebugMsg& record);
+
+ private:
+  // One table's blocks and the directory fields that locate it.
+  struct Table {
+    const char* kind;
+    size_t directory;
+    int16_t Directory::*first;  // null for code blocks, which Index locates
+    int16_t Directory::*last;
+    std::list<Block> blocks;
+  };
+  // Every table after the directories, packed, in file order.
+  std::vector<Table> layTables() const;
+  static void dumpBlockCounts(const std::vector<Table>& tables, size_t directories);
+
+  std::string cFileName;
+};
