@@ -414,7 +414,7 @@ bool operator==(const coff_lineno& a, const coff_lineno& b) {
 
 namespace {
 
-// Packed fields are copied into plain integers before they meet a stream.
+// Fields are widened first, so that 8-bit ones print as numbers.
 template <class T>
 long long n(T v) {
   return static_cast<long long>(v);

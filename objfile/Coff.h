@@ -1,6 +1,8 @@
 // Records and values of the object-file format: object files, executables and
-// library members. The structs mirror the stored records field for field; on
-// disk they are always encoded and decoded field by field, little-endian.
+// library members. The structs hold the stored fields in their order, width and
+// signedness; on disk they are always encoded and decoded field by field,
+// little-endian. They are not packed: a packed field that is not aligned cannot
+// be bound to a reference, which every comparison in the tools would do.
 #pragma once
 
 #include <cstddef>
@@ -88,8 +90,6 @@ enum AuxKind {
   AUX_FCN_CALLS = 10,
   AUX_FIELD = 11,
 };
-
-#pragma pack(push, 1)
 
 struct filehdr {
   uint16_t f_magic;
@@ -251,15 +251,21 @@ struct aux_fcn_calls {
   uint8_t _unused[12];
 };
 
-#pragma pack(pop)
-
+// Records without padding mirror the stored size; the others sum their fields to it.
 static_assert(sizeof(filehdr) == FILHSZ);
-static_assert(sizeof(opthdr) == OPTHSZ);
 static_assert(sizeof(scnhdr) == SCNHSZ);
 static_assert(sizeof(reloc) == RELSZ);
-static_assert(sizeof(coff_lineno) == LINESZ);
-static_assert(sizeof(gnu_lineno) == GNU_LINESZ);
-static_assert(sizeof(syment) == SYMESZ);
+static_assert(sizeof(opthdr::magic) + sizeof(opthdr::vstamp) + sizeof(opthdr::proc_type) +
+                  sizeof(opthdr::rom_width_bits) + sizeof(opthdr::ram_width_bits) ==
+              OPTHSZ);
+static_assert(sizeof(coff_lineno::l_srcndx) + sizeof(coff_lineno::l_lnno) +
+                  sizeof(coff_lineno::l_paddr) + sizeof(coff_lineno::l_flags) +
+                  sizeof(coff_lineno::l_fcnndx) ==
+              LINESZ);
+static_assert(sizeof(gnu_lineno::l_paddr) + sizeof(gnu_lineno::l_lnno) == GNU_LINESZ);
+static_assert(sizeof(syment::_n_name) + sizeof(syment::n_value) + sizeof(syment::n_scnum) +
+                  sizeof(syment::n_type) + sizeof(syment::n_sclass) + sizeof(syment::n_numaux) ==
+              SYMESZ);
 static_assert(sizeof(aux_file) == SYMESZ && sizeof(aux_scn) == SYMESZ &&
               sizeof(aux_tag) == SYMESZ && sizeof(aux_eos) == SYMESZ &&
               sizeof(aux_fcn) == SYMESZ && sizeof(aux_arr) == SYMESZ &&
