@@ -1,10 +1,10 @@
-// sarnic end to end: object files from the object-file test builder, the
-// program's standard output and status, and every library checked byte by byte
-// by tests/tools/libcheck.py (through the test reader cofftool.py).
+// sarnic end to end: the real program on object files built by the test-side
+// builder, libraries checked byte by byte by the test-side reader.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,268 +14,311 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testkit::RunResult;
 
-const std::string kBanner =
-    std::string("Sarnic 4.01, Librarian\n") + Version::notice() + "\n\n";
-const std::string kHelp =
-    "Syntax:   sarnic [/q] /{ctdrxh} LIBRARY [MEMBER...]  \n"
-    "  /q      : quiet mode                       \n"
-    "  /c      : create library LIBRARY           \n"
-    "  /t      : list library LIBRARY             \n"
-    "  /d      : delete MEMBER from LIBRARY       \n"
-    "  /r      : add or replace MEMBER in LIBRARY \n"
-    "  /x      : extract MEMBER from LIBRARY      \n"
-    "  /h, /?  : show this help screen            \n\n";
-const std::string kDone = "Errors    : 0\n\n";
-const std::string kFailed = "Errors    : 1\n\n";
-// Member lines of the fixtures, as "/t" lists them (TZ=UTC).
-const std::string kAlphaLine =
-    "Member: 'alpha.o'                  Size: 106    Date: Tue Nov 14 22:13:20 2023 \n";
-const std::string kAlpha2Line =
-    "Member: 'alpha.o'                  Size: 150    Date: Wed Nov 15 00:13:20 2023 \n";
-const std::string kBetaLine =
-    "Member: 'beta.o'                   Size: 130    Date: Tue Nov 14 23:13:20 2023 \n";
-const std::string kGammaLine =
-    "Member: 'gamma.o'                  Size: 106    Date: Wed Nov 15 01:13:20 2023 \n";
+const char* const kObjects[] = {"alpha", "beta", "gamma", "big", "alpha2", "alphadup"};
+
+std::string banner() {
+  return std::string(Version::librarian()) + "\n" + Version::notice() + "\n\n";
+}
+
+std::string expected(const std::string& name) {
+  return testkit::readFile(testkit::sourcePath("librarian/tests/expected/" + name));
+}
+
+std::string summary(int errors) { return "Errors    : " + std::to_string(errors) + "\n\n"; }
+
+std::set<std::string> entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// A file built at build time by the test-side builder from tests/data/<fixture>.json.
+void copyFixture(const std::string& fixture, const std::string& to) {
+  fs::copy_file(std::string(LIBRARIAN_FIXTURE_DIR) + "/" + fixture + ".bin", to);
+}
 
 class Sarnic : public testing::Test {
  protected:
-  // Builds hexconv-independent fixtures: librarian/tests/data/<fixture>.json as `file`.
-  void build(const std::string& fixture, const std::string& file) {
-    fs::create_directories(fs::path(dir.file(file)).parent_path());
-    auto r = testkit::run(KV_PYTHON3,
-                          {testkit::sourcePath("tests/tools/cofftool.py"), "build",
-                           testkit::sourcePath("librarian/tests/data/" + fixture + ".json"),
-                           dir.file(file)},
-                          dir.path());
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
+  // Every object fixture as <name>.o in the test's directory.
+  void SetUp() override {
+    for (const char* name : kObjects) copyFixture(name, dir.file(std::string(name) + ".o"));
   }
 
-  testkit::RunResult sarnic(const std::vector<std::string>& args, const std::string& cwd = "") {
-    return testkit::run(testkit::toolPath("sarnic"), args, cwd.empty() ? dir.path() : dir.file(cwd));
+  RunResult sarnic(const std::vector<std::string>& args, const std::string& sub = "") {
+    return testkit::run(testkit::toolPath("sarnic"), args, sub.empty() ? dir.path() : dir.file(sub));
   }
 
-  // The library holds exactly these members (name=file), byte for byte.
+  // The library holds exactly these members ("name=file", files relative to the
+  // test's directory), each header and image as the format says.
   testing::AssertionResult holds(const std::string& lib, const std::vector<std::string>& members) {
     std::vector<std::string> args = {testkit::sourcePath("librarian/tests/tools/libcheck.py"), lib};
     args.insert(args.end(), members.begin(), members.end());
-    auto r = testkit::run(KV_PYTHON3, args, dir.path());
+    RunResult r = testkit::run(KV_PYTHON3, args, dir.path());
     if (r.status == 0) return testing::AssertionSuccess();
     return testing::AssertionFailure() << r.out << r.err;
-  }
-
-  std::vector<std::string> files() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::recursive_directory_iterator(dir.path()))
-      if (e.is_regular_file()) names.push_back(fs::relative(e.path(), dir.path()).string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
 
   testkit::TempDir dir;
 };
 
+struct LineCase {
+  std::vector<std::string> args;
+  int status;
+  std::string out;  // after the banner, unless the run is quiet
+  bool quiet;
+};
+
 TEST_F(Sarnic, CommandLine) {
-  build("alpha", "a.o");
-  struct Case {
-    std::vector<std::string> args;
-    int status;
-    std::string out;
-  };
-  const Case cases[] = {
-      {{}, 1, kBanner + kHelp},
-      {{"/q"}, 1, ""},
-      {{"/q", "/z"}, 1, kHelp},
-      {{"-?"}, 1, kBanner + kHelp},
-      {{"/H"}, 1, kBanner + kHelp},
-      {{"a.o", "/c", "x.lib"}, 1, kBanner + kHelp},
-      {{"/C", ".lib"}, 1, kBanner + "Error - library filename is required\n" + kFailed},
-      {{"/c", "x.lib", ".o"}, 1, kBanner + "Error - invalid object filename\n" + kFailed},
-      {{"/c", "x.lib", "a.o", "-Q"}, 1, ""},
-      {{"/t", "none.lib"}, 1,
-       kBanner + "Error - Could not open library file 'none.lib' for reading.\n" + kFailed},
-      {{"/r", "none.lib", "a.o"}, 1,
-       kBanner + "Error - Could not open library file 'none.lib' for reading.\n" + kFailed},
-      {{"/c", "x.lib", "none.o"}, 1,
-       kBanner + "Error - Could not open Coff file 'none.o' for reading.\n" + kFailed},
+  const std::string help = expected("help.txt");
+  const LineCase cases[] = {
+      {{}, 1, help, false},
+      {{"/q"}, 1, "", true},
+      {{"/q", "/z"}, 1, help, true},  // the help screen ignores quiet
+      {{"-?"}, 1, help, false},
+      {{"/?"}, 1, help, false},
+      {{"-H"}, 1, help, false},
+      {{"alpha.o", "/c", "x.lib"}, 1, help, false},
+      {{"/c"}, 1, "Error - library filename is required\n" + summary(1), false},
+      {{"/c", ".lib"}, 1, "Error - library filename is required\n" + summary(1), false},
+      {{"/c", "x.lib", ".o"}, 1, "Error - invalid object filename\n" + summary(1), false},
+      {{"/c", "x.lib", "alpha.o", "/t"}, 1, "Error - invalid object filename\n" + summary(1), false},
+      {{"/c", "x.lib", "alpha.o", "-Q"}, 1, "", true},
   };
   for (const auto& c : cases) {
-    auto r = sarnic(c.args);
-    EXPECT_EQ(r.status, c.status) << testing::PrintToString(c.args);
-    EXPECT_EQ(r.out, c.out) << testing::PrintToString(c.args);
-    EXPECT_EQ(files(), std::vector<std::string>{"a.o"}) << testing::PrintToString(c.args);
+    RunResult r = sarnic(c.args);
+    const std::string what = testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << what;
+    EXPECT_EQ(r.out, (c.quiet ? "" : banner()) + c.out) << what;
+    EXPECT_EQ(r.err, "") << what;
+    EXPECT_FALSE(testkit::exists(dir.file("x.lib"))) << what;
   }
 }
 
-TEST_F(Sarnic, CreateListReplaceDeleteExtract) {
-  build("alpha", "alpha.o");
-  build("beta", "beta.o");
-  build("alpha2", "new/alpha.o");
-  build("gamma", "gamma.o");
-
-  auto r = sarnic({"/c", "t.lib", "alpha.o", "beta.o"});
+TEST_F(Sarnic, SwitchesAndExtensionsInEitherCase) {
+  RunResult r = sarnic({"/C", "x.LIB", "ALPHA.O"});  // ALPHA.O is found as alpha.o
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, banner() + summary(0));
+  EXPECT_TRUE(holds("x.LIB", {"ALPHA.O=alpha.o"}));
+  r = sarnic({"-Q", "-T", "x.LIB"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + kDone);
-  EXPECT_TRUE(holds("t.lib", {"alpha.o=alpha.o", "beta.o=beta.o"}));
+  EXPECT_EQ(r.out, "");
+}
 
-  r = sarnic({"/T", "t.lib", "ignored.o"});
+// Create, list, replace in place, append, a refused delete, extract and delete.
+TEST_F(Sarnic, EditsALibrary) {
+  RunResult r = sarnic({"/c", "x.lib", "alpha.o", "beta.o"});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, banner() + summary(0));
+  EXPECT_TRUE(holds("x.lib", {"alpha.o=alpha.o", "beta.o=beta.o"}));
+
+  r = sarnic({"/t", "x.lib", "ignored.o"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + kAlphaLine + kBetaLine + kDone);
-  EXPECT_EQ(sarnic({"/q", "/t", "t.lib"}).out, "");
+  EXPECT_EQ(r.out, banner() + expected("list-two.txt"));
 
-  // Replace keeps the member's place; a new member goes to the end.
-  r = sarnic({"/r", "t.lib", "new/alpha.o", "gamma.o"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(holds("t.lib", {"alpha.o=new/alpha.o", "beta.o=beta.o", "gamma.o=gamma.o"}));
-  EXPECT_EQ(sarnic({"/t", "t.lib"}).out, kBanner + kAlpha2Line + kBetaLine + kGammaLine + kDone);
+  // A member given with a directory is stored under its file name.
+  fs::create_directory(dir.file("new"));
+  fs::copy_file(dir.file("alpha2.o"), dir.file("new/alpha.o"));
+  r = sarnic({"/r", "x.lib", "new/alpha.o"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(holds("x.lib", {"alpha.o=new/alpha.o", "beta.o=beta.o"}));
 
-  // One absent name: nothing changes.
-  const std::string before = testkit::readFile(dir.file("t.lib"));
-  r = sarnic({"/d", "t.lib", "beta.o", "absent.o"});
+  r = sarnic({"/r", "x.lib", "gamma.o"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(holds("x.lib", {"alpha.o=new/alpha.o", "beta.o=beta.o", "gamma.o=gamma.o"}));
+
+  const std::string before = testkit::readFile(dir.file("x.lib"));
+  r = sarnic({"/d", "x.lib", "beta.o", "absent.o"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner + "Error - 'absent.o' is not a member of library 't.lib'.\n" + kFailed);
-  EXPECT_EQ(testkit::readFile(dir.file("t.lib")), before);
-  r = sarnic({"/d", "t.lib", "beta.o", "beta.o"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(testkit::readFile(dir.file("t.lib")), before);
+  EXPECT_EQ(r.out, banner() + "Error - 'absent.o' is not a member of library 'x.lib'.\n" +
+                       summary(1));
+  EXPECT_EQ(testkit::readFile(dir.file("x.lib")), before);
 
-  fs::create_directories(dir.file("out"));
-  r = sarnic({"/x", "../t.lib", "gamma.o", "beta.o", "absent.o", "zeta.o"}, "out");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner + "Error - 'absent.o' is not a member of library '../t.lib'.\n" +
-                       "Error - 'zeta.o' is not a member of library '../t.lib'.\n" +
-                       "Errors    : 2\n\n");
-  r = sarnic({"/x", "../t.lib"}, "out");
+  r = sarnic({"/t", "x.lib"});
+  EXPECT_EQ(r.out, banner() + expected("list-three.txt"));
+
+  fs::create_directory(dir.file("out"));
+  r = sarnic({"/x", "../x.lib"}, "out");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + "Extracting member 'alpha.o'.\nExtracting member 'beta.o'.\n" +
-                       "Extracting member 'gamma.o'.\n" + kDone);
+  EXPECT_EQ(r.out, banner() +
+                       "Extracting member 'alpha.o'.\n"
+                       "Extracting member 'beta.o'.\n"
+                       "Extracting member 'gamma.o'.\n" +
+                       summary(0));
+  EXPECT_EQ(entries(dir.file("out")), (std::set<std::string>{"alpha.o", "beta.o", "gamma.o"}));
   EXPECT_EQ(testkit::readFile(dir.file("out/alpha.o")), testkit::readFile(dir.file("new/alpha.o")));
   EXPECT_EQ(testkit::readFile(dir.file("out/beta.o")), testkit::readFile(dir.file("beta.o")));
   EXPECT_EQ(testkit::readFile(dir.file("out/gamma.o")), testkit::readFile(dir.file("gamma.o")));
+  EXPECT_EQ(testkit::readFile(dir.file("x.lib")), before);
 
-  r = sarnic({"/d", "t.lib", "beta.o"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(holds("t.lib", {"alpha.o=new/alpha.o", "gamma.o=gamma.o"}));
-  EXPECT_EQ(testkit::readFile(dir.file("t.lib")).size(), before.size() - 280 - 130);
-  EXPECT_EQ(sarnic({"/d", "t.lib"}).status, 0);  // rewrites the same members
-  EXPECT_TRUE(holds("t.lib", {"alpha.o=new/alpha.o", "gamma.o=gamma.o"}));
-  EXPECT_EQ(files(), (std::vector<std::string>{"alpha.o", "beta.o", "gamma.o", "new/alpha.o",
-                                               "out/alpha.o", "out/beta.o", "out/gamma.o",
-                                               "t.lib"}));
+  r = sarnic({"/d", "x.lib", "sub\\beta.o"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(holds("x.lib", {"alpha.o=new/alpha.o", "gamma.o=gamma.o"}));
+
+  r = sarnic({"/d", "x.lib"});  // rewrites the same members
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(holds("x.lib", {"alpha.o=new/alpha.o", "gamma.o=gamma.o"}));
 }
 
-TEST_F(Sarnic, EmptyLibrary) {
-  EXPECT_EQ(sarnic({"/c", "e.lib"}).status, 0);
-  EXPECT_EQ(testkit::readFile(dir.file("e.lib")), "!<arch>\n");
-  auto r = sarnic({"/t", "e.lib"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + kDone);
-}
+TEST_F(Sarnic, ExtractsNamedMembers) {
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "alpha.o", "beta.o", "gamma.o"}).status, 0);
+  fs::create_directory(dir.file("out"));
 
-TEST_F(Sarnic, ListColumns) {
-  build("alpha", "abcdefghijklmnopqrstu.o");       // 23 characters fill the column
-  build("gamma", "abcdefghijklmnopqrstuvwxy.o");   // longer ones push the line right
-  ASSERT_EQ(sarnic({"/c", "l.lib", "abcdefghijklmnopqrstu.o", "abcdefghijklmnopqrstuvwxy.o"}).status, 0);
-  EXPECT_EQ(sarnic({"/t", "l.lib"}).out,
-            kBanner +
-                "Member: 'abcdefghijklmnopqrstu.o'  Size: 106    Date: Tue Nov 14 22:13:20 2023 \n"
-                "Member: 'abcdefghijklmnopqrstuvwxy.o'  Size: 106    Date: Wed Nov 15 01:13:20 2023 \n" +
-                kDone);
-}
-
-TEST_F(Sarnic, DuplicateDefinitionsWriteNothing) {
-  build("alpha", "alpha.o");
-  build("alphadup", "dup.o");
-  build("beta", "beta.o");
-  testkit::writeFile(dir.file("d.lib"), "old");
-  auto r = sarnic({"/c", "d.lib", "alpha.o", "dup.o"});
+  RunResult r = sarnic({"/x", "../x.lib", "gamma.o", "absent.o", "other.o"}, "out");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner + "Error - Symbol 'alpha' has multiple external definitions.\n" + kFailed);
-  EXPECT_EQ(testkit::readFile(dir.file("d.lib")), "old");
+  EXPECT_EQ(r.out, banner() +
+                       "Error - 'absent.o' is not a member of library '../x.lib'.\n"
+                       "Error - 'other.o' is not a member of library '../x.lib'.\n" +
+                       summary(2));
+  EXPECT_TRUE(entries(dir.file("out")).empty());
 
-  ASSERT_EQ(sarnic({"/c", "t.lib", "alpha.o", "beta.o"}).status, 0);
-  const std::string before = testkit::readFile(dir.file("t.lib"));
-  EXPECT_EQ(sarnic({"/r", "t.lib", "dup.o"}).status, 1);
-  EXPECT_EQ(testkit::readFile(dir.file("t.lib")), before);
-}
-
-// Members are stored under their file name, whatever directory they came from.
-TEST_F(Sarnic, MembersFromDirectories) {
-  build("alpha", "sub/alpha.o");
-  build("beta", "sub/beta.o");
-  ASSERT_EQ(sarnic({"/c", "lib/t.lib", "sub/alpha.o", "sub\\beta.o"}).status, 1);  // no lib/ yet
-  fs::create_directories(dir.file("lib"));
-  ASSERT_EQ(sarnic({"/c", "lib\\t.lib", "sub/alpha.o", "sub\\beta.o"}).status, 0);
-  EXPECT_TRUE(holds("lib/t.lib", {"alpha.o=sub/alpha.o", "beta.o=sub/beta.o"}));
-  EXPECT_EQ(sarnic({"/t", "lib/t.lib"}).out, kBanner + kAlphaLine + kBetaLine + kDone);
-  EXPECT_EQ(sarnic({"/d", "lib/t.lib", "sub/beta.o"}).status, 0);
-  EXPECT_TRUE(holds("lib/t.lib", {"alpha.o=sub/alpha.o"}));
-  auto r = sarnic({"/x", "lib/t.lib", "sub/alpha.o"});
+  // A directory in the name finds the member but never leaves this directory.
+  r = sarnic({"/x", "../x.lib", "gamma.o", "dir/beta.o"}, "out");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + "Extracting member 'alpha.o'.\n" + kDone);
-  EXPECT_EQ(testkit::readFile(dir.file("alpha.o")), testkit::readFile(dir.file("sub/alpha.o")));
+  EXPECT_EQ(r.out, banner() +
+                       "Extracting member 'gamma.o'.\n"
+                       "Extracting member 'beta.o'.\n" +
+                       summary(0));
+  EXPECT_EQ(entries(dir.file("out")), (std::set<std::string>{"beta.o", "gamma.o"}));
+  EXPECT_EQ(testkit::readFile(dir.file("out/beta.o")), testkit::readFile(dir.file("beta.o")));
 }
 
-TEST_F(Sarnic, CraftedMemberNamesStayInTheDirectory) {
-  build("alpha", "alpha.o");
-  build("beta", "beta.o");
-  fs::create_directories(dir.file("work"));
-  auto library = [&](const std::string& lib, const std::vector<std::string>& names) {
-    std::string json = "{\"members\": [";
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::string escaped;
-      for (char ch : names[i]) escaped += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
-      json += (i ? ", " : "") + std::string("{\"name\": \"") + escaped + "\", \"file\": \"" +
-              dir.file(i % 2 ? "beta.o" : "alpha.o") + "\"}";
-    }
-    testkit::writeFile(dir.file("lib.json"), json + "]}");
-    auto r = testkit::run(KV_PYTHON3, {testkit::sourcePath("tests/tools/cofftool.py"), "build",
-                                       dir.file("lib.json"), dir.file(lib)},
-                          dir.path());
-    ASSERT_EQ(r.status, 0) << r.out << r.err;
-    fs::remove(dir.file("lib.json"));
+TEST_F(Sarnic, ListsLongNamesAndEmptyLibraries) {
+  fs::copy_file(dir.file("alpha.o"), dir.file("name_of_23_characters.o"));
+  fs::copy_file(dir.file("beta.o"), dir.file("a_name_of_25_characters.o"));
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "name_of_23_characters.o", "a_name_of_25_characters.o"})
+                .status,
+            0);
+  RunResult r = sarnic({"/t", "x.lib"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner() + expected("list-long.txt"));
+
+  r = sarnic({"/c", "empty.lib"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(testkit::readFile(dir.file("empty.lib")), "!<arch>\n");
+  r = sarnic({"/t", "empty.lib"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner() + summary(0));
+}
+
+struct FailCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string error;  // the run's one error line
+};
+
+// Each failure is reported, ends with status 1, and leaves x.lib (alpha.o) as it was.
+TEST_F(Sarnic, FailuresChangeNothing) {
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "alpha.o"}).status, 0);
+  const std::string before = testkit::readFile(dir.file("x.lib"));
+  testkit::writeFile(dir.file("plain"), "a file, not a directory");
+  const FailCase cases[] = {
+      {"create, a member missing", {"/c", "y.lib", "beta.o", "missing.o"},
+       "Could not open Coff file 'missing.o' for reading."},
+      {"create, one symbol twice", {"/c", "y.lib", "alpha.o", "alphadup.o"},
+       "Symbol 'alpha' has multiple external definitions."},
+      {"create, over an existing library", {"/c", "x.lib", "beta.o", "missing.o"},
+       "Could not open Coff file 'missing.o' for reading."},
+      {"create below a file", {"/c", "plain/y.lib", "beta.o"},
+       "Could not open library file 'plain/y.lib' for writing."},
+      {"replace, no library", {"/r", "y.lib", "beta.o"},
+       "Could not open library file 'y.lib' for reading."},
+      {"replace, a member missing", {"/r", "x.lib", "beta.o", "missing.o"},
+       "Could not open Coff file 'missing.o' for reading."},
+      {"replace, one symbol twice", {"/r", "x.lib", "alphadup.o"},
+       "Symbol 'alpha' has multiple external definitions."},
+      {"delete, twice the same", {"/d", "x.lib", "alpha.o", "alpha.o"},
+       "'alpha.o' is not a member of library 'x.lib'."},
+      {"list, no library", {"/t", "y.lib"}, "Could not open library file 'y.lib' for reading."},
+      {"list, not a library", {"/t", "alpha.lib"}, "File 'alpha.lib' is not a valid library file."},
+      {"extract, no library", {"/x", "y.lib"}, "Could not open library file 'y.lib' for reading."},
   };
-
-  // Names that leave no plain file name refuse the whole extraction.
-  library("work/up.lib", {"../up.o", dir.file("abs.o")});
-  auto r = sarnic({"/x", "up.lib"}, "work");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner +
-                       "Error - Member '..' of library 'up.lib' has no plain file name to extract to.\n"
-                       "Error - Member '' of library 'up.lib' has no plain file name to extract to.\n" +
-                       "Errors    : 2\n\n");
-
-  // Directory parts and drive prefixes are dropped.
-  library("work/dir.lib", {"..\\alpha.o", "C:\\x\\beta.o"});
-  r = sarnic({"/x", "dir.lib"}, "work");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner + "Extracting member '..\\alpha.o'.\nExtracting member 'C:\\x\\beta.o'.\n" +
-                       kDone);
-  EXPECT_EQ(testkit::readFile(dir.file("work/alpha.o")), testkit::readFile(dir.file("alpha.o")));
-  EXPECT_EQ(testkit::readFile(dir.file("work/beta.o")), testkit::readFile(dir.file("beta.o")));
-  EXPECT_EQ(files(), (std::vector<std::string>{"alpha.o", "beta.o", "work/alpha.o", "work/beta.o",
-                                               "work/dir.lib", "work/up.lib"}));
+  fs::copy_file(dir.file("alpha.o"), dir.file("alpha.lib"));
+  const std::set<std::string> files = entries(dir.path());
+  for (const auto& c : cases) {
+    RunResult r = sarnic(c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, banner() + "Error - " + c.error + "\n" + summary(1)) << c.what;
+    EXPECT_EQ(testkit::readFile(dir.file("x.lib")), before) << c.what;
+    EXPECT_EQ(entries(dir.path()), files) << c.what;
+  }
 }
 
-// A file-size limit of one block lets the messages through and makes the
-// library's writes fail, as a full disk would.
+// A write that fails part way (the file-size limit holds for every user) leaves
+// the old library, and no temporary file, behind.
 TEST_F(Sarnic, FailedWriteKeepsTheOldLibrary) {
-  build("alpha", "alpha.o");
-  build("beta", "beta.o");
-  build("gamma", "gamma.o");
-  ASSERT_EQ(sarnic({"/c", "t.lib", "alpha.o", "beta.o", "gamma.o"}).status, 0);
-  const std::string before = testkit::readFile(dir.file("t.lib"));
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"/d", "t.lib", "gamma.o"},
-        std::vector<std::string>{"/r", "t.lib", "beta.o"}}) {
-    std::vector<std::string> args = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
-                                     testkit::toolPath("sarnic")};
-    args.insert(args.end(), command.begin(), command.end());
-    auto r = testkit::run("/bin/sh", args, dir.path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, kBanner + "Error - Could not close library file 't.lib'.\n" + kFailed);
-    EXPECT_EQ(testkit::readFile(dir.file("t.lib")), before);
-    EXPECT_EQ(files(), (std::vector<std::string>{"alpha.o", "beta.o", "gamma.o", "t.lib"}));
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "alpha.o", "beta.o", "big.o"}).status, 0);
+  fs::create_directory(dir.file("new"));
+  fs::copy_file(dir.file("alpha2.o"), dir.file("new/alpha.o"));
+  const std::string before = testkit::readFile(dir.file("x.lib"));
+  const std::set<std::string> files = entries(dir.path());
+  const std::vector<std::string> commands[] = {
+      {"/d", "x.lib", "beta.o"}, {"/r", "x.lib", "new/alpha.o"}, {"/c", "x.lib", "big.o", "beta.o"}};
+  for (const auto& args : commands) {
+    // Files may grow to one block (512 or 1024 bytes, by shell): enough for the
+    // messages, too little for any of these libraries.
+    std::string script = "trap '' XFSZ; ulimit -f 1; exec '" + testkit::toolPath("sarnic") + "'";
+    for (const auto& a : args) script += " '" + a + "'";
+    RunResult r = testkit::run("/bin/sh", {"-c", script}, dir.path());
+    const std::string what = testing::PrintToString(args);
+    EXPECT_EQ(r.status, 1) << what << r.err;
+    EXPECT_EQ(r.out, banner() + "Error - Could not close library file 'x.lib'.\n" + summary(1))
+        << what;
+    EXPECT_EQ(testkit::readFile(dir.file("x.lib")), before) << what;
+    EXPECT_EQ(entries(dir.path()), files) << what;
+  }
+}
+
+TEST_F(Sarnic, ReadOnlyDirectoryKeepsTheOldLibrary) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root; see FailedWriteKeepsTheOldLibrary";
+  fs::create_directory(dir.file("ro"));
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "../alpha.o", "../beta.o"}, "ro").status, 0);
+  const std::string before = testkit::readFile(dir.file("ro/x.lib"));
+  fs::permissions(dir.file("ro"), fs::perms::owner_read | fs::perms::owner_exec);
+  RunResult r = sarnic({"/d", "x.lib", "beta.o"}, "ro");
+  fs::permissions(dir.file("ro"), fs::perms::owner_all);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, banner() + "Error - Could not open library file 'x.lib' for writing.\n" +
+                       summary(1));
+  EXPECT_EQ(testkit::readFile(dir.file("ro/x.lib")), before);
+}
+
+struct HostileCase {
+  const char* fixture;
+  int status;
+  std::string out;
+  std::set<std::string> written;  // new files in the working directory
+};
+
+// Member names from a library never lead a write out of the working directory.
+TEST_F(Sarnic, ExtractStaysInTheWorkingDirectory) {
+  const HostileCase cases[] = {
+      {"escape-lib", 1,
+       "Error - Member '..' of library '../hostile.lib' has no plain file name to extract to.\n" +
+           summary(1),
+       {}},
+      {"absolute-lib", 1,
+       "Error - Member '' of library '../hostile.lib' has no plain file name to extract to.\n" +
+           summary(1),
+       {}},
+      {"reduced-lib", 0,
+       "Extracting member '..\\up.o'.\n"
+       "Extracting member 'C:drive.o'.\n"
+       "Extracting member 'sub\\in.o'.\n" +
+           summary(0),
+       {"up.o", "drive.o", "in.o"}},
+  };
+  for (const auto& c : cases) {
+    testkit::TempDir top;
+    fs::create_directories(top.file("a/work"));
+    copyFixture(c.fixture, top.file("a/hostile.lib"));
+    RunResult r = testkit::run(testkit::toolPath("sarnic"), {"/x", "../hostile.lib"}, top.file("a/work"));
+    EXPECT_EQ(r.status, c.status) << c.fixture;
+    EXPECT_EQ(r.out, banner() + c.out) << c.fixture;
+    EXPECT_EQ(entries(top.file("a/work")), c.written) << c.fixture;
+    EXPECT_EQ(entries(top.file("a")), (std::set<std::string>{"hostile.lib", "work"})) << c.fixture;
+    EXPECT_EQ(entries(top.path()), std::set<std::string>{"a"}) << c.fixture;
   }
 }
 
