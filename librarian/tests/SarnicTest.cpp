@@ -202,6 +202,25 @@ TEST_F(Sarnic, ListsLongNamesAndEmptyLibraries) {
   EXPECT_EQ(r.out, banner() + summary(0));
 }
 
+// Members are stored under their file name, whatever directory they came from,
+// and are found again under that name with or without the directory.
+TEST_F(Sarnic, MembersFromDirectories) {
+  fs::create_directories(dir.file("sub"));
+  fs::create_directories(dir.file("lib"));
+  fs::copy_file(dir.file("alpha.o"), dir.file("sub/alpha.o"));
+  fs::copy_file(dir.file("beta.o"), dir.file("sub/beta.o"));
+  ASSERT_EQ(sarnic({"/c", "lib\\t.lib", "sub/alpha.o", "sub\\beta.o"}).status, 0);
+  EXPECT_TRUE(holds("lib/t.lib", {"alpha.o=alpha.o", "beta.o=beta.o"}));
+  EXPECT_EQ(sarnic({"/t", "lib/t.lib"}).out, banner() + expected("list-two.txt"));
+  EXPECT_EQ(sarnic({"/d", "lib/t.lib", "other\\beta.o"}).status, 0);
+  EXPECT_TRUE(holds("lib/t.lib", {"alpha.o=alpha.o"}));
+  RunResult r = sarnic({"/x", "../lib/t.lib", "sub/alpha.o"}, "sub");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, banner() + "Extracting member 'alpha.o'.\n" + summary(0));
+  EXPECT_EQ(entries(dir.file("sub")), (std::set<std::string>{"alpha.o", "beta.o"}));
+  EXPECT_EQ(testkit::readFile(dir.file("sub/alpha.o")), testkit::readFile(dir.file("alpha.o")));
+}
+
 struct FailCase {
   const char* what;
   std::vector<std::string> args;
