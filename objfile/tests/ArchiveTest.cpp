@@ -192,3 +192,31 @@ TEST(Archive, FailedRewriteKeepsTheOldLibrary) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Archive, OldLayoutMemberIsLaidOutWhenWritten) {
+  testkit::TempDir dir;
+  cofftest::build(dir, "old.o", R"({"old": true, "timdat": 77,
+      "sections": [{"name": ".text", "flags": 32, "data": "0011", "relocs": [[0, 1]],
+                    "lines": [[0, 0], [0, 5]]}],
+      "symbols": [{"name": "entry", "scnum": 1, "sclass": 2, "type": 64,
+                   "aux": [{"kind": "fcn"}]}]})");
+  cofftest::build(dir, "new.o", objectJson("alpha", 5, 1));
+  auto r = cofftest::probe(dir, {"mklib", "x.lib", "old.o", "new.o"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Error - Coff file 'old.o' missing optional file header.\nErrors    : 1\n\n");
+  auto lib = Archive::make(dir.file("x.lib"));
+  ASSERT_TRUE(lib);
+  ASSERT_EQ(lib->cMembers.size(), 2u);
+  const Coff& old = *lib->cMembers.front();
+  EXPECT_EQ(old.cFileHdr.f_opthdr, OPTHSZ);
+  EXPECT_EQ(old.cFileHdr.f_timdat, 77u);
+  EXPECT_EQ(old.cRelocs.at(".text").front().r_type, RELOCT_LOW);
+  EXPECT_EQ(old.cLineNums.at(".text").front().l_lnno, 5);
+  EXPECT_EQ(auxAs<aux_fcn>(old.cSymTbl[1]).x_lnnoptr, old.cScnHdr.at(".text").s_lnnoptr);
+  EXPECT_EQ(lib->cMembers.back()->cName, "new.o");
+  EXPECT_TRUE(lib->hasExtDefinition("alpha") && lib->hasExtDefinition("entry"));
+}
+
+}  // namespace
