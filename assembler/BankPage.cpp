@@ -1,0 +1,104 @@
+// The instruction words that set the bank or page bits for an absolute address,
+// per core type (BANKSEL, BANKISEL, PAGESEL, PAGESELW and the long jumps).
+#include <cstdint>
+
+#include "assembler/BankPage.h"
+#include "assembler/Emit.h"
+#include "assembler/NewTypes.h"
+#include "assembler/Seams.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik {
+namespace {
+
+bool Bit(int32_t value, int n) { return (uint32_t(value) >> n) & 1; }
+int32_t BankBits(int32_t address) { return (address >> 8) & 0xF; }
+// The older 16-bit core with two bank registers selects by its high register file
+// when bits 4 to 7 of the address are 2 or more.
+bool HighRegisterFile(int32_t address) { return ((address >> 4) & 0xF) >= 2; }
+
+}  // namespace
+
+void EmitIndirectBankSelect(int32_t address) {
+  CheckRamAddress(address);
+  switch (Run.CoreType) {
+    case 2:
+      EmitWord(Bit(address, 8) ? 0x1783 : 0x1383);
+      break;
+    case 3:
+      EmitWord(0xB800 + BankBits(address));
+      break;
+    case 4:
+      if (HighRegisterFile(address))
+        EmitWord(0xBA00 + BankBits(address) * 16);
+      else
+        EmitWord(0xB800 + BankBits(address));
+      break;
+    default:
+      break;
+  }
+}
+
+void EmitBankSelect(int32_t address, int32_t bankCount) {
+  CheckRamAddress(address);
+  switch (Run.CoreType) {
+    case 1:
+      EmitWord(Bit(address, 5) ? 0x05A4 : 0x04A4);
+      EmitWord(Bit(address, 6) ? 0x05C4 : 0x04C4);
+      break;
+    case 2:
+      EmitWord(Bit(address, 7) ? 0x1683 : 0x1283);
+      if (bankCount >= 3) EmitWord(Bit(address, 8) ? 0x1703 : 0x1303);
+      break;
+    case 3:
+      EmitWord(0xB800 + BankBits(address));
+      break;
+    case 4:
+      if (HighRegisterFile(address))
+        EmitWord(0xBA00 + BankBits(address) * 16);
+      else
+        EmitWord(0xB800 + BankBits(address));
+      break;
+    case 7:
+      EmitWord(0x0100 + BankBits(address));
+      break;
+    default:
+      break;
+  }
+}
+
+void EmitPageBits(int32_t address, int32_t pageCount) {
+  if (Run.CoreType == 1) {
+    EmitWord(Bit(address, 9) ? 0x05A3 : 0x04A3);
+    if (pageCount > 2) EmitWord(Bit(address, 10) ? 0x05C3 : 0x04C3);
+  } else if (Run.CoreType == 2) {
+    EmitWord(Bit(address, 11) ? 0x158A : 0x118A);
+    if (pageCount > 2) EmitWord(Bit(address, 12) ? 0x160A : 0x120A);
+  }
+}
+
+void EmitPageSelect(int32_t address, int32_t pageCount, bool throughW) {
+  CheckRange(address, 0, Run.Processor.RomLimit);
+  switch (Run.CoreType) {
+    case 1:
+      EmitPageBits(address, pageCount);
+      break;
+    case 2:
+      if (throughW) {
+        EmitWord(0x3000 + ((address >> 8) & 0xFF));
+        EmitWord(0x008A);
+      } else {
+        EmitPageBits(address, pageCount);
+      }
+      break;
+    case 3:
+    case 4:
+      EmitWord(0xB000 + ((address >> 8) & 0xFF));
+      EmitWord(0x0103);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace brevik

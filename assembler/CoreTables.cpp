@@ -1,0 +1,474 @@
+// The instruction and pseudo-instruction tables of every core, the core
+// selection that installs them, their look-ups and the dispatch to the encoders.
+#include <array>
+#include <span>
+#include <string>
+
+#include "assembler/CoreOps.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/Emit.h"
+#include "assembler/NewTypes.h"
+#include "assembler/Seams.h"
+#include "assembler/ToolBox.h"
+#include "platform/Assert.h"
+
+namespace brevik {
+namespace {
+
+constexpr uint8_t kReq = OperandsRequired;
+constexpr uint8_t kNone = NoOperands;
+constexpr uint8_t kOpt = OperandsOptional;
+
+// Each table is sorted in ascending byte order of its names, for the search by halving.
+constexpr std::array<OpcodeEntry, 33> k12Bit = {{
+    {"ADDWF", 0x01C0, EncodeRegisterDest, kReq, false},
+    {"ANDLW", 0x0E00, EncodeLiteral, kReq, false},
+    {"ANDWF", 0x0140, EncodeRegisterDest, kReq, false},
+    {"BCF", 0x0400, EncodeRegisterBit, kReq, false},
+    {"BSF", 0x0500, EncodeRegisterBit, kReq, false},
+    {"BTFSC", 0x0600, EncodeRegisterBit, kReq, false},
+    {"BTFSS", 0x0700, EncodeRegisterBit, kReq, false},
+    {"CALL", 0x0900, EncodeCall12, kReq, false},
+    {"CLRF", 0x0060, EncodeRegister, kReq, false},
+    {"CLRW", 0x0040, EncodeNone, kNone, false},
+    {"CLRWDT", 0x0004, EncodeNone, kNone, false},
+    {"COMF", 0x0240, EncodeRegisterDest, kReq, false},
+    {"DECF", 0x00C0, EncodeRegisterDest, kReq, false},
+    {"DECFSZ", 0x02C0, EncodeRegisterDest, kReq, false},
+    {"GOTO", 0x0A00, EncodeGoto12, kReq, false},
+    {"INCF", 0x0280, EncodeRegisterDest, kReq, false},
+    {"INCFSZ", 0x03C0, EncodeRegisterDest, kReq, false},
+    {"IORLW", 0x0D00, EncodeLiteral, kReq, false},
+    {"IORWF", 0x0100, EncodeRegisterDest, kReq, false},
+    {"MOVF", 0x0200, EncodeRegisterDest, kReq, false},
+    {"MOVLW", 0x0C00, EncodeLiteral, kReq, false},
+    {"MOVWF", 0x0020, EncodeRegister, kReq, false},
+    {"NOP", 0x0000, EncodeNone, kNone, false},
+    {"OPTION", 0x0002, EncodeNone, kNone, false},
+    {"RETLW", 0x0800, EncodeLiteral, kReq, false},
+    {"RLF", 0x0340, EncodeRegisterDest, kReq, false},
+    {"RRF", 0x0300, EncodeRegisterDest, kReq, false},
+    {"SLEEP", 0x0003, EncodeNone, kNone, false},
+    {"SUBWF", 0x0080, EncodeRegisterDest, kReq, false},
+    {"SWAPF", 0x0380, EncodeRegisterDest, kReq, false},
+    {"TRIS", 0x0000, EncodeTris12, kReq, false},
+    {"XORLW", 0x0F00, EncodeLiteral, kReq, false},
+    {"XORWF", 0x0180, EncodeRegisterDest, kReq, false},
+}};
+
+constexpr std::array<OpcodeEntry, 37> k14Bit = {{
+    {"ADDLW", 0x3E00, EncodeLiteral, kReq, false},
+    {"ADDWF", 0x0700, EncodeRegisterDest, kReq, false},
+    {"ANDLW", 0x3900, EncodeLiteral, kReq, false},
+    {"ANDWF", 0x0500, EncodeRegisterDest, kReq, false},
+    {"BCF", 0x1000, EncodeRegisterBit, kReq, false},
+    {"BSF", 0x1400, EncodeRegisterBit, kReq, false},
+    {"BTFSC", 0x1800, EncodeRegisterBit, kReq, false},
+    {"BTFSS", 0x1C00, EncodeRegisterBit, kReq, false},
+    {"CALL", 0x2000, EncodeJump14, kReq, false},
+    {"CLRF", 0x0180, EncodeRegister, kReq, false},
+    {"CLRW", 0x0103, EncodeNone14, kNone, false},
+    {"CLRWDT", 0x0064, EncodeNone14, kNone, false},
+    {"COMF", 0x0900, EncodeRegisterDest, kReq, false},
+    {"DECF", 0x0300, EncodeRegisterDest, kReq, false},
+    {"DECFSZ", 0x0B00, EncodeRegisterDest, kReq, false},
+    {"GOTO", 0x2800, EncodeJump14, kReq, false},
+    {"INCF", 0x0A00, EncodeRegisterDest, kReq, false},
+    {"INCFSZ", 0x0F00, EncodeRegisterDest, kReq, false},
+    {"IORLW", 0x3800, EncodeLiteral, kReq, false},
+    {"IORWF", 0x0400, EncodeRegisterDest, kReq, false},
+    {"MOVF", 0x0800, EncodeRegisterDest, kReq, false},
+    {"MOVLW", 0x3000, EncodeLiteral, kReq, false},
+    {"MOVWF", 0x0080, EncodeRegister, kReq, false},
+    {"NOP", 0x0000, EncodeNone14, kNone, false},
+    {"OPTION", 0x0062, EncodeNone14, kNone, false},
+    {"RETFIE", 0x0009, EncodeNone14, kNone, false},
+    {"RETLW", 0x3400, EncodeLiteral, kReq, false},
+    {"RETURN", 0x0008, EncodeNone14, kNone, false},
+    {"RLF", 0x0D00, EncodeRegisterDest, kReq, false},
+    {"RRF", 0x0C00, EncodeRegisterDest, kReq, false},
+    {"SLEEP", 0x0063, EncodeNone14, kNone, false},
+    {"SUBLW", 0x3C00, EncodeLiteral, kReq, false},
+    {"SUBWF", 0x0200, EncodeRegisterDest, kReq, false},
+    {"SWAPF", 0x0E00, EncodeRegisterDest, kReq, false},
+    {"TRIS", 0x0060, EncodeTris14, kReq, false},
+    {"XORLW", 0x3A00, EncodeLiteral, kReq, false},
+    {"XORWF", 0x0600, EncodeRegisterDest, kReq, false},
+}};
+
+constexpr std::array<OpcodeEntry, 56> kOlder16Core3 = {{
+    {"ADDLW", 0xB100, EncodeLiteral, kReq, false},
+    {"ADDWF", 0x0E00, EncodeRegisterDest, kReq, false},
+    {"ADDWFC", 0x1000, EncodeRegisterDest, kReq, false},
+    {"ANDLW", 0xB500, EncodeLiteral, kReq, false},
+    {"ANDWF", 0x0A00, EncodeRegisterDest, kReq, false},
+    {"BCF", 0x8800, EncodeRegisterBit, kReq, false},
+    {"BSF", 0x8000, EncodeRegisterBit, kReq, false},
+    {"BTFSC", 0x9800, EncodeRegisterBit, kReq, false},
+    {"BTFSS", 0x9000, EncodeRegisterBit, kReq, false},
+    {"BTG", 0x3800, EncodeRegisterBit, kReq, false},
+    {"CALL", 0xE000, EncodeJump16, kReq, false},
+    {"CLRF", 0x2800, EncodeRegisterDest, kReq, false},
+    {"CLRWDT", 0x0004, EncodeNone, kNone, false},
+    {"COMF", 0x1200, EncodeRegisterDest, kReq, false},
+    {"CPFSEQ", 0x3100, EncodeRegister, kReq, false},
+    {"CPFSGT", 0x3200, EncodeRegister, kReq, false},
+    {"CPFSLT", 0x3000, EncodeRegister, kReq, false},
+    {"DAW", 0x2E00, EncodeRegisterDest, kReq, false},
+    {"DCFSNZ", 0x2600, EncodeRegisterDest, kReq, false},
+    {"DECF", 0x0600, EncodeRegisterDest, kReq, false},
+    {"DECFSZ", 0x1600, EncodeRegisterDest, kReq, false},
+    {"GOTO", 0xC000, EncodeJump16, kReq, false},
+    {"HALT", 0x0001, EncodeNone, kNone, false},
+    {"INCF", 0x1400, EncodeRegisterDest, kReq, false},
+    {"INCFSZ", 0x1E00, EncodeRegisterDest, kReq, false},
+    {"INFSNZ", 0x2400, EncodeRegisterDest, kReq, false},
+    {"IORLW", 0xB300, EncodeLiteral, kReq, false},
+    {"IORWF", 0x0800, EncodeRegisterDest, kReq, false},
+    {"LCALL", 0xB700, EncodeLcall16, kReq, false},
+    {"MOVFP", 0x6000, EncodeMovfp, kReq, false},
+    {"MOVLB", 0xB800, EncodeMovlb16, kReq, false},
+    {"MOVLW", 0xB000, EncodeLiteral, kReq, false},
+    {"MOVPF", 0x4000, EncodeMovpf, kReq, false},
+    {"MOVWF", 0x0100, EncodeMovwf16, kReq, false},
+    {"NEGW", 0x2C00, EncodeRegisterDest, kReq, false},
+    {"NOP", 0x0000, EncodeNone, kNone, false},
+    {"RETFIE", 0x0005, EncodeNone, kNone, false},
+    {"RETLW", 0xB600, EncodeLiteral, kReq, false},
+    {"RETURN", 0x0002, EncodeNone, kNone, false},
+    {"RLCF", 0x1A00, EncodeRegisterDest, kReq, false},
+    {"RLNCF", 0x2200, EncodeRegisterDest, kReq, false},
+    {"RRCF", 0x1800, EncodeRegisterDest, kReq, false},
+    {"RRNCF", 0x2000, EncodeRegisterDest, kReq, false},
+    {"SETF", 0x2A00, EncodeRegisterDest, kReq, false},
+    {"SLEEP", 0x0003, EncodeNone, kNone, false},
+    {"SUBLW", 0xB200, EncodeLiteral, kReq, false},
+    {"SUBWF", 0x0400, EncodeRegisterDest, kReq, false},
+    {"SUBWFB", 0x0200, EncodeRegisterDest, kReq, false},
+    {"SWAPF", 0x1C00, EncodeRegisterDest, kReq, false},
+    {"TABLRD", 0xA800, EncodeTableReadWrite, kReq, false},
+    {"TABLWT", 0xAC00, EncodeTableReadWrite, kReq, false},
+    {"TLRD", 0xA000, EncodeTableLatch, kReq, false},
+    {"TLWT", 0xA400, EncodeTableLatch, kReq, false},
+    {"TSTFSZ", 0x3300, EncodeRegister, kReq, false},
+    {"XORLW", 0xB400, EncodeLiteral, kReq, false},
+    {"XORWF", 0x0C00, EncodeRegisterDest, kReq, false},
+}};
+
+constexpr std::array<OpcodeEntry, 59> kOlder16Core4 = {{
+    {"ADDLW", 0xB100, EncodeLiteral, kReq, false},
+    {"ADDWF", 0x0E00, EncodeRegisterDest, kReq, false},
+    {"ADDWFC", 0x1000, EncodeRegisterDest, kReq, false},
+    {"ANDLW", 0xB500, EncodeLiteral, kReq, false},
+    {"ANDWF", 0x0A00, EncodeRegisterDest, kReq, false},
+    {"BCF", 0x8800, EncodeRegisterBit, kReq, false},
+    {"BSF", 0x8000, EncodeRegisterBit, kReq, false},
+    {"BTFSC", 0x9800, EncodeRegisterBit, kReq, false},
+    {"BTFSS", 0x9000, EncodeRegisterBit, kReq, false},
+    {"BTG", 0x3800, EncodeRegisterBit, kReq, false},
+    {"CALL", 0xE000, EncodeJump16, kReq, false},
+    {"CLRF", 0x2800, EncodeRegisterDest, kReq, false},
+    {"CLRWDT", 0x0004, EncodeNone, kNone, false},
+    {"COMF", 0x1200, EncodeRegisterDest, kReq, false},
+    {"CPFSEQ", 0x3100, EncodeRegister, kReq, false},
+    {"CPFSGT", 0x3200, EncodeRegister, kReq, false},
+    {"CPFSLT", 0x3000, EncodeRegister, kReq, false},
+    {"DAW", 0x2E00, EncodeRegisterDest, kReq, false},
+    {"DCFSNZ", 0x2600, EncodeRegisterDest, kReq, false},
+    {"DECF", 0x0600, EncodeRegisterDest, kReq, false},
+    {"DECFSZ", 0x1600, EncodeRegisterDest, kReq, false},
+    {"GOTO", 0xC000, EncodeJump16, kReq, false},
+    {"HALT", 0x0001, EncodeNone, kNone, false},
+    {"INCF", 0x1400, EncodeRegisterDest, kReq, false},
+    {"INCFSZ", 0x1E00, EncodeRegisterDest, kReq, false},
+    {"INFSNZ", 0x2400, EncodeRegisterDest, kReq, false},
+    {"IORLW", 0xB300, EncodeLiteral, kReq, false},
+    {"IORWF", 0x0800, EncodeRegisterDest, kReq, false},
+    {"LCALL", 0xB700, EncodeLcall16, kReq, false},
+    {"MOVFP", 0x6000, EncodeMovfp, kReq, false},
+    {"MOVLB", 0xB800, EncodeMovlb16, kReq, false},
+    {"MOVLR", 0xBA00, EncodeMovlr, kReq, false},
+    {"MOVLW", 0xB000, EncodeLiteral, kReq, false},
+    {"MOVPF", 0x4000, EncodeMovpf, kReq, false},
+    {"MOVWF", 0x0100, EncodeMovwf16, kReq, false},
+    {"MULLW", 0xBC00, EncodeLiteral, kReq, false},
+    {"MULWF", 0x3400, EncodeRegister, kReq, false},
+    {"NEGW", 0x2C00, EncodeRegisterDest, kReq, false},
+    {"NOP", 0x0000, EncodeNone, kNone, false},
+    {"RETFIE", 0x0005, EncodeNone, kNone, false},
+    {"RETLW", 0xB600, EncodeLiteral, kReq, false},
+    {"RETURN", 0x0002, EncodeNone, kNone, false},
+    {"RLCF", 0x1A00, EncodeRegisterDest, kReq, false},
+    {"RLNCF", 0x2200, EncodeRegisterDest, kReq, false},
+    {"RRCF", 0x1800, EncodeRegisterDest, kReq, false},
+    {"RRNCF", 0x2000, EncodeRegisterDest, kReq, false},
+    {"SETF", 0x2A00, EncodeRegisterDest, kReq, false},
+    {"SLEEP", 0x0003, EncodeNone, kNone, false},
+    {"SUBLW", 0xB200, EncodeLiteral, kReq, false},
+    {"SUBWF", 0x0400, EncodeRegisterDest, kReq, false},
+    {"SUBWFB", 0x0200, EncodeRegisterDest, kReq, false},
+    {"SWAPF", 0x1C00, EncodeRegisterDest, kReq, false},
+    {"TABLRD", 0xA800, EncodeTableReadWrite, kReq, false},
+    {"TABLWT", 0xAC00, EncodeTableReadWrite, kReq, false},
+    {"TLRD", 0xA000, EncodeTableLatch, kReq, false},
+    {"TLWT", 0xA400, EncodeTableLatch, kReq, false},
+    {"TSTFSZ", 0x3300, EncodeRegister, kReq, false},
+    {"XORLW", 0xB400, EncodeLiteral, kReq, false},
+    {"XORWF", 0x0C00, EncodeRegisterDest, kReq, false},
+}};
+
+constexpr std::array<OpcodeEntry, 85> kEnhanced = {{
+    {"ADDFSR", 0xE800, EncodeFsrArith, kReq, true},
+    {"ADDLW", 0x0F00, EncodeLiteral, kReq, false},
+    {"ADDULNK", 0xE8C0, EncodeLinkArith, kReq, true},
+    {"ADDWF", 0x2400, EncodeRegDestAccess, kReq, false},
+    {"ADDWFC", 0x2000, EncodeRegDestAccess, kReq, false},
+    {"ANDLW", 0x0B00, EncodeLiteral, kReq, false},
+    {"ANDWF", 0x1400, EncodeRegDestAccess, kReq, false},
+    {"BC", 0xE200, EncodeCondBranch, kReq, false},
+    {"BCF", 0x9000, EncodeRegBitAccess, kReq, false},
+    {"BN", 0xE600, EncodeCondBranch, kReq, false},
+    {"BNC", 0xE300, EncodeCondBranch, kReq, false},
+    {"BNN", 0xE700, EncodeCondBranch, kReq, false},
+    {"BNOV", 0xE500, EncodeCondBranch, kReq, false},
+    {"BNZ", 0xE100, EncodeCondBranch, kReq, false},
+    {"BOV", 0xE400, EncodeCondBranch, kReq, false},
+    {"BRA", 0xD000, EncodeRelBranch, kReq, false},
+    {"BSF", 0x8000, EncodeRegBitAccess, kReq, false},
+    {"BTFSC", 0xB000, EncodeRegBitAccess, kReq, false},
+    {"BTFSS", 0xA000, EncodeRegBitAccess, kReq, false},
+    {"BTG", 0x7000, EncodeRegBitAccess, kReq, false},
+    {"BZ", 0xE000, EncodeCondBranch, kReq, false},
+    {"CALL", 0xEC00, EncodeCallEnh, kReq, false},
+    {"CALLW", 0x0014, EncodeNone, kNone, true},
+    {"CLRF", 0x6A00, EncodeRegAccess, kReq, false},
+    {"CLRWDT", 0x0004, EncodeNone, kNone, false},
+    {"COMF", 0x1C00, EncodeRegDestAccess, kReq, false},
+    {"CPFSEQ", 0x6200, EncodeRegAccess, kReq, false},
+    {"CPFSGT", 0x6400, EncodeRegAccess, kReq, false},
+    {"CPFSLT", 0x6000, EncodeRegAccess, kReq, false},
+    {"DAW", 0x0007, EncodeNone, kNone, false},
+    {"DCFSNZ", 0x4C00, EncodeRegDestAccess, kReq, false},
+    {"DECF", 0x0400, EncodeRegDestAccess, kReq, false},
+    {"DECFSZ", 0x2C00, EncodeRegDestAccess, kReq, false},
+    {"EMULDIS", 0x0016, EncodeNone, kNone, true},
+    {"EMULEN", 0x0015, EncodeNone, kNone, true},
+    {"GOTO", 0xEF00, EncodeGotoEnh, kReq, false},
+    {"HALT", 0x0001, EncodeNone, kNone, false},
+    {"INCF", 0x2800, EncodeRegDestAccess, kReq, false},
+    {"INCFSZ", 0x3C00, EncodeRegDestAccess, kReq, false},
+    {"INFSNZ", 0x4800, EncodeRegDestAccess, kReq, false},
+    {"IORLW", 0x0900, EncodeLiteral, kReq, false},
+    {"IORWF", 0x1000, EncodeRegDestAccess, kReq, false},
+    {"LFSR", 0xEE00, EncodeLfsr, kReq, false},
+    {"MOVF", 0x5000, EncodeRegDestAccess, kReq, false},
+    {"MOVFF", 0xC000, EncodeMovff, kReq, false},
+    {"MOVFX", 0xF000, EncodeMovfx, kReq, true},
+    {"MOVLB", 0x0100, EncodeMovlbEnh, kReq, false},
+    {"MOVLW", 0x0E00, EncodeLiteral, kReq, false},
+    {"MOVSF", 0xEB00, EncodeMovsf, kReq, true},
+    {"MOVSS", 0xEB80, EncodeMovss, kReq, true},
+    {"MOVWF", 0x6E00, EncodeRegAccess, kReq, false},
+    {"MULLW", 0x0D00, EncodeLiteral, kReq, false},
+    {"MULWF", 0x0200, EncodeRegAccess, kReq, false},
+    {"NEGF", 0x6C00, EncodeRegAccess, kReq, false},
+    {"NOP", 0x0000, EncodeNone, kNone, false},
+    {"POP", 0x0006, EncodeNone, kNone, false},
+    {"PUSH", 0x0005, EncodeNone, kNone, false},
+    {"PUSHL", 0xEA00, EncodeLiteral, kReq, true},
+    {"RCALL", 0xD800, EncodeRelBranch, kReq, false},
+    {"RESET", 0x00FF, EncodeNone, kNone, false},
+    {"RETFIE", 0x0010, EncodeFastReturn, kOpt, false},
+    {"RETLW", 0x0C00, EncodeLiteral, kReq, false},
+    {"RETURN", 0x0012, EncodeFastReturn, kOpt, false},
+    {"RLCF", 0x3400, EncodeRegDestAccess, kReq, false},
+    {"RLNCF", 0x4400, EncodeRegDestAccess, kReq, false},
+    {"RRCF", 0x3000, EncodeRegDestAccess, kReq, false},
+    {"RRNCF", 0x4000, EncodeRegDestAccess, kReq, false},
+    {"SCNEND_LFSR", 0xEE00, EncodeScnendLfsr, kReq, false},
+    {"SCNSTART_LFSR", 0xEE00, EncodeScnstartLfsr, kReq, false},
+    {"SETF", 0x6800, EncodeRegAccess, kReq, false},
+    {"SLEEP", 0x0003, EncodeNone, kNone, false},
+    {"SUBFSR", 0xE900, EncodeFsrArith, kReq, true},
+    {"SUBFWB", 0x5400, EncodeRegDestAccess, kReq, false},
+    {"SUBLW", 0x0800, EncodeLiteral, kReq, false},
+    {"SUBULNK", 0xE9C0, EncodeLinkArith, kReq, true},
+    {"SUBWF", 0x5C00, EncodeRegDestAccess, kReq, false},
+    {"SUBWFB", 0x5800, EncodeRegDestAccess, kReq, false},
+    {"SWAPF", 0x3800, EncodeRegDestAccess, kReq, false},
+    {"TBLRD", 0x0008, EncodeTablePointer, kReq, false},
+    {"TBLWT", 0x000C, EncodeTablePointer, kReq, false},
+    {"TRAP", 0x00E0, EncodeNone, kNone, false},
+    {"TRET", 0x00E1, EncodeNone, kNone, false},
+    {"TSTFSZ", 0x6600, EncodeRegAccess, kReq, false},
+    {"XORLW", 0x0A00, EncodeLiteral, kReq, false},
+    {"XORWF", 0x1800, EncodeRegDestAccess, kReq, false},
+}};
+
+constexpr std::array<PseudoOpEntry, 30> kPseudo12 = {{
+    {"ADDCF", 0x0603, 0x0280, EncodeRegisterDest, true},
+    {"ADDDCF", 0x0623, 0x0280, EncodeRegisterDest, true},
+    {"B", -1, 0x0A00, EncodeGoto12, true},
+    {"BC", 0x0603, 0x0A00, EncodeGoto12, true},
+    {"BDC", 0x0623, 0x0A00, EncodeGoto12, true},
+    {"BNC", 0x0703, 0x0A00, EncodeGoto12, true},
+    {"BNDC", 0x0723, 0x0A00, EncodeGoto12, true},
+    {"BNZ", 0x0743, 0x0A00, EncodeGoto12, true},
+    {"BZ", 0x0643, 0x0A00, EncodeGoto12, true},
+    {"CLRC", -1, 0x0403, EncodeNone, false},
+    {"CLRDC", -1, 0x0423, EncodeNone, false},
+    {"CLRZ", -1, 0x0443, EncodeNone, false},
+    {"HALT", -1, 0x0001, EncodeNone, false},
+    {"LCALL", -1, 0x0900, EncodeLongJump, true},
+    {"LGOTO", -1, 0x0A00, EncodeLongJump, true},
+    {"MOVFW", -1, 0x0200, EncodeRegister, true},
+    {"NEGF", -1, -1, EncodeNegf, true},
+    {"RETURN", -1, 0x0800, EncodeReturn12, false},
+    {"SETC", -1, 0x0503, EncodeNone, false},
+    {"SETDC", -1, 0x0523, EncodeNone, false},
+    {"SETZ", -1, 0x0543, EncodeNone, false},
+    {"SKPC", -1, 0x0703, EncodeNone, false},
+    {"SKPDC", -1, 0x0723, EncodeNone, false},
+    {"SKPNC", -1, 0x0603, EncodeNone, false},
+    {"SKPNDC", -1, 0x0623, EncodeNone, false},
+    {"SKPNZ", -1, 0x0643, EncodeNone, false},
+    {"SKPZ", -1, 0x0743, EncodeNone, false},
+    {"SUBCF", 0x0603, 0x00C0, EncodeRegisterDest, true},
+    {"SUBDCF", 0x0623, 0x00C0, EncodeRegisterDest, true},
+    {"TSTF", -1, 0x0200, EncodeTstf, true},
+}};
+
+constexpr std::array<PseudoOpEntry, 30> kPseudo14 = {{
+    {"ADDCF", 0x1803, 0x0A00, EncodeRegisterDest, true},
+    {"ADDDCF", 0x1883, 0x0A00, EncodeRegisterDest, true},
+    {"B", -1, 0x2800, EncodeJump14, true},
+    {"BC", 0x1803, 0x2800, EncodeJump14, true},
+    {"BDC", 0x1883, 0x2800, EncodeJump14, true},
+    {"BNC", 0x1C03, 0x2800, EncodeJump14, true},
+    {"BNDC", 0x1C83, 0x2800, EncodeJump14, true},
+    {"BNZ", 0x1D03, 0x2800, EncodeJump14, true},
+    {"BZ", 0x1903, 0x2800, EncodeJump14, true},
+    {"CLRC", -1, 0x1003, EncodeNone14, false},
+    {"CLRDC", -1, 0x1083, EncodeNone14, false},
+    {"CLRZ", -1, 0x1103, EncodeNone14, false},
+    {"HALT", -1, 0x0061, EncodeNone14, false},
+    {"LCALL", -1, 0x2000, EncodeLongJump, true},
+    {"LGOTO", -1, 0x2800, EncodeLongJump, true},
+    {"MOVFW", -1, 0x0800, EncodeRegister, true},
+    {"NEGF", -1, -1, EncodeNegf, true},
+    {"SETC", -1, 0x1403, EncodeNone14, false},
+    {"SETDC", -1, 0x1483, EncodeNone14, false},
+    {"SETLAT", -1, -1, EncodeSetlat14, true},
+    {"SETZ", -1, 0x1503, EncodeNone14, false},
+    {"SKPC", -1, 0x1C03, EncodeNone14, false},
+    {"SKPDC", -1, 0x1C83, EncodeNone14, false},
+    {"SKPNC", -1, 0x1803, EncodeNone14, false},
+    {"SKPNDC", -1, 0x1883, EncodeNone14, false},
+    {"SKPNZ", -1, 0x1903, EncodeNone14, false},
+    {"SKPZ", -1, 0x1D03, EncodeNone14, false},
+    {"SUBCF", 0x1803, 0x0300, EncodeRegisterDest, true},
+    {"SUBDCF", 0x1883, 0x0300, EncodeRegisterDest, true},
+    {"TSTF", -1, 0x0800, EncodeTstf, true},
+}};
+
+std::span<const OpcodeEntry> InstructionTable;
+std::span<const PseudoOpEntry> PseudoTable;
+
+// Search by halving over names sorted in byte order; 1-based position or 0.
+template <typename Row, typename NameOf>
+int SearchTable(std::span<const Row> table, const std::string& key, NameOf nameOf) {
+  int low = 1;
+  int high = int(table.size());
+  while (low <= high) {
+    int mid = (low + high) / 2;
+    int order = key.compare(nameOf(table[size_t(mid - 1)]));
+    if (order == 0) return mid;
+    if (order < 0)
+      high = mid - 1;
+    else
+      low = mid + 1;
+  }
+  return 0;
+}
+
+void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
+  if (Run.CoreType == 0) {
+    ReportError(131);
+    return;
+  }
+  encode(uint16_t(opcode & 0xFFFF), operands);
+}
+
+}  // namespace
+
+std::span<const OpcodeEntry> InstructionTableOf(int coreType) {
+  switch (coreType) {
+    case 1: return k12Bit;
+    case 2: return k14Bit;
+    case 3: return kOlder16Core3;
+    case 4: return kOlder16Core4;
+    case 7: return kEnhanced;
+    default: return {};
+  }
+}
+
+std::span<const PseudoOpEntry> PseudoTableOf(int coreType) {
+  switch (coreType) {
+    case 1: return kPseudo12;
+    case 2: return kPseudo14;
+    default: return {};
+  }
+}
+
+void SelectCore(int coreType) {
+  int core = coreType & 0x7F;
+  if (core < 1 || core > 7) return;
+  InstructionTable = InstructionTableOf(core);
+  PseudoTable = PseudoTableOf(core);
+  if (core == 5 || core == 6)
+    Run.Processor.AddressingMode = 0;
+  else if (core == 7)
+    Run.Processor.AddressingMode = 2;
+  else
+    Run.Processor.AddressingMode = 1;
+  if (core == 7) Run.SfrAccessBase = 0xF00 + Run.AccessBankLimit + 1;
+}
+
+int FindInstruction(const std::string& mnemonic) {
+  int index = SearchTable(InstructionTable, UpperText(mnemonic),
+                          [](const OpcodeEntry& row) { return row.Mnemonic; });
+  if (index != 0 && InstructionTable[size_t(index - 1)].ExtendedOnly && Options.ExtendedMode != 1)
+    return 0;
+  return index;
+}
+
+int FindPseudoInstruction(const std::string& name) {
+  return SearchTable(PseudoTable, UpperText(name), [](const PseudoOpEntry& row) { return row.Name; });
+}
+
+int InstructionOperandRule(int index) {
+  KV_ASSERT(index >= 1 && size_t(index) <= InstructionTable.size());
+  return InstructionTable[size_t(index - 1)].OperandKind;
+}
+
+bool PseudoNeedsOperand(int index) {
+  KV_ASSERT(index >= 1 && size_t(index) <= PseudoTable.size());
+  return PseudoTable[size_t(index - 1)].NeedsOperand;
+}
+
+void DoInstruction(int index, const std::string& operands) {
+  KV_ASSERT(index >= 1 && size_t(index) <= InstructionTable.size());
+  const OpcodeEntry& row = InstructionTable[size_t(index - 1)];
+  CallEncoder(row.Encode, row.Opcode, operands);
+}
+
+// Without a processor (pass 2 before PROCESSOR, the tables still installed) the
+// prefix word is not emitted either, so the statement emits nothing in either pass.
+void DoPseudoInstruction(int index, const std::string& operands) {
+  KV_ASSERT(index >= 1 && size_t(index) <= PseudoTable.size());
+  const PseudoOpEntry& row = PseudoTable[size_t(index - 1)];
+  if (Run.CoreType != 0 && row.Prefix != -1) EmitWord(row.Prefix);
+  CallEncoder(row.Encode, row.Opcode, operands);
+}
+
+}  // namespace brevik

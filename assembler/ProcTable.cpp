@@ -1,0 +1,104 @@
+// Processor selection: a row of the processor table sets the core, its tables and
+// limits, the processor symbol and the object file's processor header.
+#include "assembler/ProcTable.h"
+
+#include <cstring>
+
+#include "assembler/CodWriter.h"
+#include "assembler/Diagnostics.h"
+#include "assembler/DirectiveHandlers.h"
+#include "assembler/NewTypes.h"
+#include "assembler/ObjFile.h"
+#include "assembler/Seams.h"
+#include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik {
+namespace {
+
+// Upper-cased, the brand prefix removed when more than it is given.
+std::string BareName(const std::string& name) {
+  std::string upper = UpperText(name);
+  size_t prefix = std::strlen(kBrandPrefix);
+  if (upper.size() > prefix && upper.compare(0, prefix, kBrandPrefix) == 0) upper.erase(0, prefix);
+  return upper;
+}
+
+int ProgramWordWidth(int coreType) {
+  switch (coreType) {
+    case 1: return 12;
+    case 2: return 14;
+    case 3:
+    case 4:
+    case 6: return 16;
+    default: return 8;
+  }
+}
+
+// The devices whose LFSR instruction has an erratum.
+bool LfsrErratum(uint32_t processorCode) {
+  return processorCode == 0x8242 || processorCode == 0x8252 || processorCode == 0x8442 ||
+         processorCode == 0x8452;
+}
+
+}  // namespace
+
+std::span<const ProcessorEntry> ProcessorTable() { return kProcessorTable; }
+
+const ProcessorEntry* FindProcessor(const std::string& name) {
+  for (const ProcessorEntry& row : kProcessorTable)
+    if (name == row.name) return &row;
+  return nullptr;
+}
+
+bool IsGenericProcessor(const ProcessorEntry& row) {
+  for (const char* generic : {"BASE12", "MID14", "HIGH16", "ENH16"})
+    if (std::strcmp(row.name, generic) == 0) return true;
+  return false;
+}
+
+// A selection that fails changes nothing, the COD file's processor name included.
+int SelectProcessor(const std::string& name) {
+  if (Run.CoreType != 0) ReportWarning(223);
+  std::string bare = BareName(name);
+  const ProcessorEntry* row = FindProcessor(bare);
+  if (!row) return 0;
+  if (Run.CoreType != 0 && Run.CoreType != row->coreType) return -1;
+
+  SetCodProcessor(bare.substr(0, 8));
+  DefineSymbol("__" + bare, SymVarLabel, 1);
+  ProcessorState& p = Run.Processor;
+  p.ProcessorName = bare;
+  Run.CoreType = row->coreType;
+  p.ConfigDirectiveOnly = row->configOnly != 0;
+  p.RomLimit = int32_t(row->highestProgramAddress);
+  p.ProcessorRomLimit = p.RomLimit;
+  p.BankLimit = int32_t(row->bankRegisterLimit);
+  p.BankCount = row->bankCount;
+  p.EepromBase = row->coreType == 7 ? 0xF00000 : 0x2100;
+  p.EepromLimit = int32_t(row->dataEepromLimit);
+  Run.AccessBankLimit = row->accessBankLimit;
+  SelectCore(row->coreType);
+  bool generic = IsGenericProcessor(*row);
+  p.GenericEnhanced = bare == "ENH16";
+  p.ExtendedCapable = row->extendedCapable != 0;
+  p.LfsrErrataDevice = LfsrErratum(row->processorCode);
+  SetProcessorHeader(uint16_t(row->processorCode), ProgramWordWidth(row->coreType), 8, generic);
+  p.ConfigNeedsAddress = row->configAddressOperand != 0;
+  return 1;
+}
+
+void DirProcessor(const std::string&, const std::string& operands) {
+  if (Options.ProcessorFromCommandLine) {
+    if (Run.Processor.ProcessorName.find(BareName(operands)) == std::string::npos)
+      ReportWarning(215);
+    return;
+  }
+  int result = SelectProcessor(operands);
+  if (result == 0)
+    ReportError(132, operands);
+  else if (result == -1)
+    ReportError(130);
+}
+
+}  // namespace brevik
