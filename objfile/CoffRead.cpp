@@ -196,6 +196,12 @@ class CoffReader {
     return true;
   }
 
+  // One section's block; `total` sums the blocks of its kind read so far.
+  bool readBlock(uint64_t pos, uint64_t n, uint64_t& total, std::vector<uint8_t>& bytes) {
+    total += n;
+    return total <= fIn.capacity() && fIn.read(pos, n, bytes);
+  }
+
   bool readRawData(const scnhdr& hdr, const std::string& name) {
     if (hdr.s_scnptr == 0) {
       fUnstored += hdr.s_size;
@@ -204,8 +210,7 @@ class CoffReader {
       return true;
     }
     std::vector<uint8_t> bytes;
-    fStored += hdr.s_size;
-    if (fStored > fIn.capacity() || !fIn.read(hdr.s_scnptr, hdr.s_size, bytes))
+    if (!readBlock(hdr.s_scnptr, hdr.s_size, fStored, bytes))
       return fail("' could not read raw data.");
     fCoff->cRawData[name] = Data(hdr.s_size, reinterpret_cast<const char*>(bytes.data()));
     return true;
@@ -215,8 +220,7 @@ class CoffReader {
     if (hdr.s_nlnno == 0) return true;
     uint64_t size = fOldLayout ? GNU_LINESZ : LINESZ;
     std::vector<uint8_t> bytes;
-    fLineBytes += size * hdr.s_nlnno;
-    if (fLineBytes > fIn.capacity() || !fIn.read(hdr.s_lnnoptr, size * hdr.s_nlnno, bytes))
+    if (!readBlock(hdr.s_lnnoptr, size * hdr.s_nlnno, fLineBytes, bytes))
       return fail("' could not read line numbers.");
     auto& list = fCoff->cLineNums[name];
     uint32_t function = 0;
@@ -244,8 +248,7 @@ class CoffReader {
     if (hdr.s_nreloc == 0) return true;
     uint64_t size = fOldLayout ? OLD_RELSZ : RELSZ;
     std::vector<uint8_t> bytes;
-    fRelocBytes += size * hdr.s_nreloc;
-    if (fRelocBytes > fIn.capacity() || !fIn.read(hdr.s_relptr, size * hdr.s_nreloc, bytes))
+    if (!readBlock(hdr.s_relptr, size * hdr.s_nreloc, fRelocBytes, bytes))
       return fail("' could not read relocation info.");
     auto& list = fCoff->cRelocs[name];
     for (uint32_t j = 0; j < hdr.s_nreloc; ++j) {
