@@ -222,7 +222,12 @@ void GetLine(std::string& listing, std::string& statement) {
 
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
       Pass.MacroDepth > 0) {
+    // The statement's substitution already reported its diagnostics; the listing's
+    // copy of the same #v expressions stays quiet.
+    bool wasPassOne = Run.InPassOne;
+    Run.InPassOne = true;
     std::string substituted = SubstituteArguments(listing, int(comment), true);
+    Run.InPassOne = wasPassOne;
     size_t newComment = CommentStart(substituted);
     if (newComment > comment) {
       while (newComment > comment && newComment >= 3 && substituted[newComment - 2] == ' ' &&

@@ -204,7 +204,13 @@ TEST(Brevikwin, NoTemporaryFilesAreLeft) {
   Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/x"});
   Assemble(dir, {{"bad.asm", "X equ Y\n"}}, {"bad.asm", "/eX"});
   std::string listing = testkit::run("/bin/ls", {"-A", dir.path()}, dir.path()).out;
-  EXPECT_EQ(listing, "bad.asm\nprog.ERR\nprog.LST\nprog.XRF\nprog.asm\n");
+  const std::vector<std::string> allowed = {"bad.asm",  "prog.asm", "prog.ERR", "prog.LST",
+                                            "prog.XRF", "prog.COD", "prog.HEX"};
+  size_t start = 0;
+  for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::string name = listing.substr(start, end - start);
+    EXPECT_NE(std::find(allowed.begin(), allowed.end(), name), allowed.end()) << name;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// Source lines, macros, defines, the two passes and the cross-reference file, run
+// through the real program; the symbol table and the cross-reference writer also
+// in-process.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "assembler/Brevik.h"
+#include "assembler/LstRef.h"
+#include "assembler/NewTypes.h"
+#include "assembler/SourceFiles.h"
+#include "assembler/SymTab.h"
+#include "tests/support/TestKit.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
+    text.replace(p, from.size(), to);
+  return text;
+}
+
+testkit::RunResult Assemble(testkit::TempDir& dir, const std::vector<std::string>& fixtures,
+                            const std::vector<std::string>& args) {
+  for (const std::string& name : fixtures)
+    testkit::writeFile(dir.file(name),
+                       testkit::readFile(testkit::sourcePath("assembler/tests/data/" + name)));
+  return testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
+}
+
+// The listing's source part: after the first page head, up to the next page.
+std::string ListingBody(const std::string& path) {
+  std::string text = testkit::readFile(path);
+  size_t start = 0;
+  for (int i = 0; i < 6; ++i) start = text.find("\r\n", start) + 2;
+  return text.substr(start, text.find('\f') - start);
+}
+
+TEST(Language, MacroExpansionsAreListed) {
+  testkit::TempDir dir;
+  Assemble(dir, {"macros.asm"}, {"macros.asm", "/x"});
+  testkit::writeFile(dir.file("body"), ListingBody(dir.file("macros.LST")));
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("body"), "assembler/tests/data/macros.lstbody"));
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("macros.XRF"), "assembler/tests/data/macros.xrf"));
+}
+
+TEST(Language, MacroExpansionsHiddenByOption) {
+  testkit::TempDir dir;
+  Assemble(dir, {"macros.asm"}, {"macros.asm", "/m-"});
+  testkit::writeFile(dir.file("body"), ListingBody(dir.file("macros.LST")));
+  EXPECT_TRUE(
+      testkit::sameAsExpected(dir.file("body"), "assembler/tests/data/macros_hidden.lstbody"));
+}
+
+TEST(Language, TwoPassDiscipline) {
+  testkit::TempDir dir;
+  testkit::RunResult r = Assemble(dir, {"passes.asm"}, {"passes.asm", "/dD1=9"});
+  EXPECT_EQ(r.status, 1);
+  std::string errors = Replace(testkit::readFile(dir.file("passes.ERR")), Upper(dir.path()), "<DIR>");
+  testkit::writeFile(dir.file("errors"), errors);
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/passes.err"));
+  std::string list = testkit::readFile(dir.file("passes.LST"));
+  for (const char* line : {"fwd                               00000000",
+                           "k                                 00000005",
+                           "v                                 00000001",
+                           "dv                                00000009",
+                           "D1                                9"})
+    EXPECT_NE(list.find(std::string("\n") + line + "\r\n"), std::string::npos) << line;
+  EXPECT_NE(list.find("Messages :     0 reported,     1 suppressed"), std::string::npos);
+}
+
+TEST(Language, CrossReferenceOverTwoFiles) {
+  testkit::TempDir dir;
+  testkit::RunResult r = Assemble(dir, {"twofiles.asm", "twofiles.inc"}, {"twofiles.asm", "/x"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("twofiles.XRF"), "assembler/tests/data/twofiles.xrf"));
+}
+
+TEST(Language, LongLinesTabsAndCase) {
+  testkit::TempDir dir;
+  std::string longLine = "x" + std::string(248, ' ') + "y";
+  testkit::writeFile(dir.file("lines.asm"),
+                     "        processor mid14\n" + longLine + "\n\tmessg\t'a;b' ; c\n"
+                     "lo      equ     'a' ; note\n        end\n");
+  testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), {"lines.asm", "/c-"}, dir.path());
+  std::string body = ListingBody(dir.file("lines.LST"));
+  // Cut at 200 characters, then wrapped at 132 columns: 104 + 28 = 132.
+  EXPECT_NE(body.find("00002 X" + std::string(103, ' ') + "\r\n" + std::string(28 + 96, ' ') +
+                      "\r\n"),
+            std::string::npos);
+  EXPECT_EQ(body.find("Y"), std::string::npos);
+  EXPECT_NE(body.find("00003         MESSG   'a;b' ; c"), std::string::npos);
+  EXPECT_NE(body.find("  00000061            00004 LO      EQU     'a' ; note"), std::string::npos);
+}
+
+// In-process: symbol table rules and the 80-column cross reference.
+class SymbolTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    brevik::ResetAssembler();
+    brevik::Run.InPassOne = false;
+  }
+};
+
+TEST_F(SymbolTableTest, LabelMovingBetweenPassesAndPruning) {
+  using namespace brevik;
+  brevik::Run.InPassOne = true;
+  DefineSymbol("lab", SymAddress, 0);
+  DefineSymbol("var", SymVarLabel, 3);
+  DefineSymbol("con", SymConstant, 4);
+  PruneSymbolsForPass();
+  brevik::Run.InPassOne = false;
+  EXPECT_EQ(GetSymbolType("var"), SymUnknown);
+  EXPECT_EQ(GetSymbolValue("con"), 4);
+  DefineSymbol("lab", SymAddress, 0);
+  EXPECT_EQ(Pass.ErrorCount, 0);
+  DefineSymbol("lab", SymAddress, 2);
+  EXPECT_EQ(Pass.ErrorCount, 1);  // 116
+  DefineSymbol(std::string(40, 'n'), SymConstant, 1);
+  EXPECT_EQ(GetSymbolValue(std::string(32, 'n')), 1);
+  DefineSymbol("1bad", SymConstant, 1);
+  EXPECT_EQ(Pass.ErrorCount, 2);  // 121
+}
+
+TEST_F(SymbolTableTest, MacroLocalNamesAndTheirRemoval) {
+  using namespace brevik;
+  Pass.MacroDepth = 1;
+  Pass.MacroStack[1].ExpansionNumber = 12;
+  DefineSymbol("_12loop", SymLocal, 0);
+  DefineSymbol("_1x", SymConstant, 7);
+  std::string name = "loop";
+  ASSERT_NE(FindSymbol(name), nullptr);
+  EXPECT_EQ(name, "_12loop");
+  Pass.ExpansionCounter = 12;
+  RemoveMacroLocalSymbols();
+  name = "_1x";
+  EXPECT_EQ(FindSymbol(name), nullptr);  // "_1" + anything goes with them
+}
+
+TEST_F(SymbolTableTest, CrossReferenceAtWidth80) {
+  using namespace brevik;
+  testkit::TempDir dir;
+  Options.SourceFileName = "src/MAIN.ASM";
+  Options.XrefFileName = dir.file("w80.xrf");
+  AddSourceFile(0, "src/main.asm");
+  AddSourceFile(1, "src/second.inc");
+  Pass.ListColumns = 80;
+  Pass.ListPageLines = 0;
+  DefineSymbol("alpha", SymAddress, 0);
+  for (int line : {5, 6, 7}) {
+    Pass.ListLineNumber = uint16_t(line);
+    RecordReference("alpha", 2);
+  }
+  Pass.ListFileNumber = 1;
+  Pass.ListLineNumber = 9;
+  RecordReference("alpha", 2);
+  RecordReference("alpha", 1);  // same line: the first mark stays
+  DefineSymbol("beta", SymConstant, 1);
+  ASSERT_TRUE(WriteCrossReference());
+  std::string text = testkit::readFile(dir.file("w80.xrf"));
+  std::string rows = text.substr(text.find("alpha"));
+  rows = rows.substr(0, rows.find("\r\n\r\n"));
+  EXPECT_EQ(rows,
+            "alpha                             A   MAIN.ASM                             0*\r\n" +
+                std::string(71, ' ') + "    5.\r\n" + std::string(71, ' ') + "    6.\r\n" +
+                std::string(71, ' ') + "    7.\r\n" + std::string(38, ' ') +
+                "SECOND.INC                           9.\r\n"
+                "beta                              C   SECOND.INC                           9*");
+}
+
+}  // namespace
