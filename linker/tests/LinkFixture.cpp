@@ -1,0 +1,101 @@
+#include "linker/tests/LinkFixture.h"
+
+#include <filesystem>
+
+namespace linktest {
+
+namespace {
+
+std::string jsonText(const std::string& text) { return "\"" + text + "\""; }
+
+std::string section(const Sec& s) {
+  std::string body = "{\"name\": " + jsonText(s.name) + ", \"flags\": " + std::to_string(s.flags) +
+                     ", \"paddr\": " + std::to_string(s.paddr);
+  if (s.flags & kBss) return body + ", \"size\": " + std::to_string(s.size) + "}";
+  std::string bytes;
+  for (uint32_t i = 0; i < s.size; ++i) bytes += "00";
+  return body + ", \"data\": " + jsonText(bytes) + "}";
+}
+
+std::string symbol(const Sym& s) {
+  std::string body = "{\"name\": " + jsonText(s.name) + ", \"scnum\": " + std::to_string(s.scnum) +
+                     ", \"sclass\": " + std::to_string(s.sclass);
+  if (!s.auxFile.empty())
+    body += ", \"aux\": [{\"kind\": \"file\", \"name\": " + jsonText(s.auxFile) + "}]";
+  return body + "}";
+}
+
+template <class T, class F>
+std::string list(const std::vector<T>& items, F show) {
+  std::string out = "[";
+  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + show(items[i]);
+  return out + "]";
+}
+
+}  // namespace
+
+std::string module(uint32_t procType, uint32_t fileFlags, const std::vector<Sec>& sections,
+                   const std::vector<Sym>& given, const std::vector<std::string>& strings) {
+  // A module with no symbol at all has no place for its string table: give it a local one.
+  std::vector<Sym> symbols = given;
+  if (symbols.empty()) symbols.push_back({"local", -1, 3});
+  return "{\"flags\": " + std::to_string(fileFlags) +
+         ", \"opt\": {\"proc_type\": " + std::to_string(procType) +
+         ", \"rom_width_bits\": 14, \"ram_width_bits\": 8}, \"sections\": " +
+         list(sections, section) + ", \"symbols\": " + list(symbols, symbol) +
+         ", \"strings\": " + list(strings, jsonText) + "}";
+}
+
+std::string Fixture::queue(const std::string& rel, const std::string& json) {
+  std::string out = cDir.file(rel);
+  std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+  cQueued.emplace_back(out, json);
+  return out;
+}
+
+void Fixture::build() {
+  if (cQueued.empty()) return;
+  std::string jobs = "[";
+  for (size_t i = 0; i < cQueued.size(); ++i)
+    jobs += std::string(i ? ",\n" : "") + "[" + jsonText(cQueued[i].first) + ", " + cQueued[i].second + "]";
+  testkit::writeFile(cDir.file("jobs.json"), jobs + "]");
+  cQueued.clear();
+  const std::string script =
+      "import json, sys\n"
+      "sys.path.insert(0, sys.argv[1])\n"
+      "import cofftool\n"
+      "for out, d in json.load(open(sys.argv[2])):\n"
+      "    image = cofftool.build_library(d) if 'members' in d else cofftool.build_object(d)\n"
+      "    open(out, 'wb').write(image)\n";
+  auto r = testkit::run(KV_PYTHON3, {"-c", script, testkit::sourcePath("tests/tools"), cDir.file("jobs.json")},
+                        cDir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::filesystem::remove(cDir.file("jobs.json"));
+}
+
+std::string Fixture::object(const std::string& rel, const std::string& description) {
+  return queue(rel, description);
+}
+
+std::string Fixture::library(const std::string& rel,
+                             const std::vector<std::pair<std::string, std::string>>& members) {
+  std::string json = "{\"members\": [";
+  for (size_t i = 0; i < members.size(); ++i)
+    json += std::string(i ? ", " : "") + "{\"name\": " + jsonText(members[i].first) +
+            ", \"object\": " + members[i].second + "}";
+  return queue(rel, json + "]}");
+}
+
+std::string Fixture::text(const std::string& rel, const std::string& content) {
+  std::string out = cDir.file(rel);
+  std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+  testkit::writeFile(out, content);
+  return out;
+}
+
+testkit::RunResult Fixture::tolvane(const std::vector<std::string>& args, const std::string& cwd) {
+  build();
+  return testkit::run(testkit::toolPath("tolvane"), args, cwd.empty() ? cDir.path() : cDir.file(cwd));
+}
+
+}  // namespace linktest

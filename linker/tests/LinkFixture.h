@@ -1,0 +1,55 @@
+// Test inputs of a link: object files and libraries made by the independent
+// test-side builder, command files, and runs of the real program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestKit.h"
+
+namespace linktest {
+
+struct Sec {
+  std::string name;
+  uint32_t flags;
+  uint32_t size;
+  uint32_t paddr = 0;
+};
+
+struct Sym {
+  std::string name;
+  int scnum;
+  int sclass = 2;
+  std::string auxFile = "";  // for ".file": the source name of its aux entry
+};
+
+constexpr uint32_t kCode = 0x20, kData = 0x40, kBss = 0x80, kRomData = 0x100, kAbs = 0x1000,
+                   kShared = 0x2000, kOverlay = 0x4000, kAccess = 0x8000, kActRec = 0x10000;
+constexpr uint32_t kGeneric = 0x8000, kExtended = 0x4000;
+
+// The builder's description of one object file.
+std::string module(uint32_t procType, uint32_t fileFlags, const std::vector<Sec>& sections,
+                   const std::vector<Sym>& symbols, const std::vector<std::string>& strings = {});
+
+// Objects and libraries are queued and built together by one run of the builder
+// (starting the interpreter is the slow part); build() or tolvane() makes them.
+class Fixture {
+ public:
+  // Queues the file `rel`: an object, or a library from {member name, description} pairs.
+  std::string object(const std::string& rel, const std::string& description);
+  std::string library(const std::string& rel,
+                      const std::vector<std::pair<std::string, std::string>>& members);
+  std::string text(const std::string& rel, const std::string& content);
+  void build();
+  // Runs the program in the subdirectory `cwd` of the fixture.
+  testkit::RunResult tolvane(const std::vector<std::string>& args, const std::string& cwd = "");
+  const testkit::TempDir& dir() const { return cDir; }
+
+ private:
+  std::string queue(const std::string& rel, const std::string& json);
+  testkit::TempDir cDir;
+  std::vector<std::pair<std::string, std::string>> cQueued;  // output path, description
+};
+
+}  // namespace linktest

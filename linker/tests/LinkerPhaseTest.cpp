@@ -1,0 +1,183 @@
+// Front-end phases run in-process on inputs made by the test-side builder.
+#include <gtest/gtest.h>
+
+#include "linker/src/Linker.h"
+#include "linker/tests/LinkFixture.h"
+
+namespace {
+
+using namespace linktest;
+
+constexpr uint32_t kKM310 = 0x1000, kKM313 = 0x1020, kKB120 = 0x0500;
+
+// Declares the objects (by absolute path), the libraries and the LIBPATH.
+void declare(Linker& l, const Fixture& f, const std::vector<std::string>& objects,
+             const std::vector<std::string>& libraries) {
+  std::string e;
+  for (const auto& o : objects) ASSERT_TRUE(l.AddObjectFile(f.dir().file(o), e));
+  for (const auto& lib : libraries) ASSERT_TRUE(l.AddLibraryFile(lib, e));
+  ASSERT_TRUE(l.AddLibPath(f.dir().path(), e));
+}
+
+std::vector<std::string> moduleNames(const Linker& l) {
+  std::vector<std::string> names;
+  for (const auto& c : l.cCoff) names.push_back(c->cName);
+  return names;
+}
+
+bool load(Linker& l, Fixture& f) {
+  f.build();
+  std::string e;
+  bool ok = l.buildCoffs(e) && l.buildLibs(e) && l.importLibraryMembers(e);
+  EXPECT_EQ(e, "");
+  return ok;
+}
+
+TEST(LinkerInput, LibraryMembersToAFixedPoint) {
+  Fixture f;
+  f.object("main.o", module(kKM310, 0, {}, {{"alpha", 0}}));
+  f.library("one.lib", {{"base.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"beta", 1}})}});
+  // top.o needs beta, which only the earlier library has: the next pass asks it again.
+  f.library("two.lib", {{"top.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"alpha", 1}, {"beta", 0}})}});
+  Linker l;
+  declare(l, f, {"main.o"}, {"one.lib", "two.lib"});
+  ASSERT_TRUE(load(l, f));
+  EXPECT_EQ(moduleNames(l), (std::vector<std::string>{f.dir().file("main.o"), "top.o", "base.o"}));
+  EXPECT_EQ(l.cLibraryFile.front(), f.dir().file("one.lib"));
+}
+
+TEST(LinkerInput, FirstLibraryInCommandOrderSupplies) {
+  Fixture f;
+  f.object("main.o", module(kKM310, 0, {}, {{"gamma", 0}}));
+  f.library("x1.lib", {{"first.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"gamma", 1}})}});
+  f.library("x2.lib", {{"second.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"gamma", 1}})}});
+  Linker l;
+  declare(l, f, {"main.o"}, {"x2.lib", "x1.lib"});
+  ASSERT_TRUE(load(l, f));
+  EXPECT_EQ(moduleNames(l), (std::vector<std::string>{f.dir().file("main.o"), "second.o"}));
+}
+
+TEST(LinkerInput, EqualMemberNamesAreTwoModules) {
+  Fixture f;
+  f.object("main.o", module(kKM310, 0, {}, {{"u1", 0}, {"u2", 0}}));
+  f.library("a.lib", {{"util.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"u1", 1}})}});
+  f.library("b.lib", {{"util.o", module(kKM310, 0, {{".code", kCode, 4}}, {{"u2", 1}})}});
+  Linker l;
+  declare(l, f, {"main.o"}, {"a.lib", "b.lib"});
+  ASSERT_TRUE(load(l, f));
+  EXPECT_EQ(moduleNames(l), (std::vector<std::string>{f.dir().file("main.o"), "util.o", "util.o"}));
+  std::string e;
+  ASSERT_TRUE(l.verifyProcessor(e) && l.verifyConfigurationSettings(e) && l.buildSectionAttribs(e));
+  EXPECT_EQ(l.cScnSize.at(".code"), 6u);
+  l.mergeStringTbls();
+  EXPECT_TRUE(l.buildExtSymDef(e) && l.buildExtRefDef(e)) << e;
+  EXPECT_EQ(l.cExtRefDef.size(), 2u);
+}
+
+TEST(LinkerProcessor, SpecificModuleDecidesTheDevice) {
+  Fixture f;
+  f.object("g.o", module(kKM310, kGeneric, {}, {}));
+  f.object("s.o", module(0xABCD0000 | kKM313, 0, {}, {}));
+  f.object("t.o", module(kKM313, 0, {}, {}));
+  Linker l;
+  declare(l, f, {"g.o", "s.o", "t.o"}, {});
+  std::string e;
+  ASSERT_TRUE(l.AddCodePage(Memory("page", 0, 0x1FF, rom, false, false, ""), e));
+  ASSERT_TRUE(l.AddShareBank(Memory("sh", 0x70, 0x7F, ram, false, false, ""), e));
+  ASSERT_TRUE(load(l, f));
+  ASSERT_TRUE(l.verifyProcessor(e)) << e;
+  ProcId id = convertDvsProcType(kKM313);
+  EXPECT_EQ(l.cProcessor, id);
+  EXPECT_EQ(l.cInstSet, getInstSet(id));
+  EXPECT_EQ(l.cRomWidthBits, getRomWidth(id));
+  EXPECT_EQ(l.cRamWidthBits, getRamWidth(id));
+  EXPECT_FALSE(l.cExtendedMode);
+  // Every region now knows its location width.
+  EXPECT_EQ(l.cCodePage.front().largestHole(), 0x200u * ((getRomWidth(id) + 7) / 8));
+  EXPECT_EQ(l.cShareBanks.front().largestHole(), 0x10u);
+}
+
+TEST(LinkerProcessor, GenericModulesAloneTakeTheFirstCode) {
+  Fixture f;
+  f.object("a.o", module(kKB120, kGeneric, {}, {}));
+  f.object("b.o", module(0x0510, kGeneric, {}, {}));
+  Linker l;
+  declare(l, f, {"a.o", "b.o"}, {});
+  ASSERT_TRUE(load(l, f));
+  std::string e;
+  ASSERT_TRUE(l.verifyProcessor(e)) << e;
+  EXPECT_EQ(l.cProcessor, convertDvsProcType(kKB120));
+}
+
+TEST(LinkerSections, MergedSizes) {
+  Fixture f;
+  f.object("a.o", module(kKM310, 0,
+                         {{".code", kCode, 0x10}, {"ovr", kBss | kOverlay, 0x10},
+                          {"absov", kBss | kOverlay | kAbs, 0x8, 0x40}, {"vec", kCode | kAbs, 4, 0}},
+                         {}));
+  f.object("b.o", module(kKM310, 0,
+                         {{".code", kCode, 0x20}, {"ovr", kBss | kOverlay, 0x30},
+                          {"absov", kBss | kOverlay | kAbs, 0x18, 0x40}},
+                         {}));
+  f.object("c.o", module(kKM310, 0, {{"ovr", kBss | kOverlay, 0x20}}, {}));
+  Linker l;
+  declare(l, f, {"a.o", "b.o", "c.o"}, {});
+  ASSERT_TRUE(load(l, f));
+  std::string e;
+  ASSERT_TRUE(l.buildSectionAttribs(e)) << e;
+  EXPECT_EQ(l.cScnSize.at(".code"), 0x30u);
+  EXPECT_EQ(l.cScnSize.at("ovr"), 0x30u);
+  EXPECT_TRUE(l.cScnOverlay.at("ovr"));
+  EXPECT_EQ(l.cScnType.at("ovr"), Coff::udata);
+  EXPECT_EQ(l.cScnAbsStart.at("absov"), 0x40u);
+  EXPECT_EQ(l.cScnAbsSize.at("absov"), 0x18u);
+  EXPECT_EQ(l.cScnAbsStart.at("vec"), 0u);
+  EXPECT_EQ(l.cScnAbsSize.at("vec"), 4u);
+  EXPECT_FALSE(l.cScnAbs.at(".code"));
+  EXPECT_EQ(l.cScnAbsStart.count(".code"), 0u);
+}
+
+// Every long name and ".file" name of a module, as its own string table gives it.
+std::vector<std::string> namesOf(const Coff& c) {
+  std::vector<std::string> names;
+  for (const auto& [name, h] : c.cScnHdr) names.push_back(Coff::getName(h, c.cStrTbl));
+  for (size_t i = 0; i < c.cSymTbl.size(); i += 1 + c.cSymTbl[i].n_numaux) {
+    names.push_back(Coff::getName(c.cSymTbl[i], c.cStrTbl));
+    if (names.back() == ".file" && c.cSymTbl[i].n_numaux > 0 && i + 1 < c.cSymTbl.size())
+      names.push_back(Coff::getName(auxAs<aux_file>(c.cSymTbl[i + 1]), c.cStrTbl));
+  }
+  return names;
+}
+
+TEST(LinkerStrings, MergedTableKeepsEveryName) {
+  Fixture f;
+  f.object("a.o", module(kKM310, 0, {{".a_long_section", kCode, 2}},
+                         {{".file", -2, 103, "prog.asm"}, {"a_long_symbol", 1}, {"Zebra_long_name", 1}},
+                         {"unused_string", "prog"}));
+  f.object("b.o", module(kKM310, 0, {{"short", kCode, 2}},
+                         {{"a_long_symbol_too", 0}, {".file", -2, 103, "lib.inc"}, {"a_long_symbol", 0},
+                          {"b_long_symbol", 1}, {".file", -2, 103}},
+                         {"prog.asm"}));
+  Linker l;
+  declare(l, f, {"a.o", "b.o"}, {});
+  ASSERT_TRUE(load(l, f));
+  std::vector<std::vector<std::string>> before;
+  for (const auto& c : l.cCoff) before.push_back(namesOf(*c));
+  l.mergeStringTbls();
+  std::vector<std::vector<std::string>> after;
+  for (const auto& c : l.cCoff) after.push_back(namesOf(*c));
+  EXPECT_EQ(after, before);
+
+  std::vector<std::pair<int32_t, std::string>> table(l.cOutput.cStrTbl.begin(), l.cOutput.cStrTbl.end());
+  std::vector<std::pair<int32_t, std::string>> expected;
+  int32_t offset = 4;
+  for (const char* s : {".a_long_section", "Zebra_long_name", "a_long_symbol", "a_long_symbol_too",
+                        "b_long_symbol", "lib.inc", "prog", "prog.asm", "unused_string"}) {
+    expected.emplace_back(offset, s);
+    offset += static_cast<int32_t>(std::string(s).size()) + 1;
+  }
+  EXPECT_EQ(table, expected);
+  for (const auto& c : l.cCoff) EXPECT_EQ(c->cStrTbl, l.cOutput.cStrTbl);
+}
+
+}  // namespace
