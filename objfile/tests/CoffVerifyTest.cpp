@@ -127,3 +127,31 @@ TEST(CoffVerify, EmptyObjectIsSound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CoffVerify, ImagesReadFromFiles) {
+  struct Case {
+    const char* json;
+    int status;
+    std::string out;
+  } cases[] = {
+      {R"({"sections": [{"name": "c", "flags": 32, "data": "0102", "relocs": [[1, 0, 0, 1]]}],
+          "symbols": [{"name": "x", "scnum": 1}]})",
+       0, "Errors    : 0\n\n"},
+      {R"({"sections": [{"name": "c", "flags": 32, "data": "0102", "relocs": [[2, 0, 0, 1]]}],
+          "symbols": [{"name": "x"}]})",
+       1, "Error - Coff file 'v.o', section 'c' reloc[0] has an invalid r_vaddr.\nErrors    : 1\n\n"},
+      {R"({"symbols": [{"name": "x", "scnum": 3}]})", 1,
+       "Error - Coff file 'v.o' symbol[0] has an invalid n_scnum.\nErrors    : 1\n\n"},
+  };
+  for (const auto& c : cases) {
+    testkit::TempDir dir;
+    cofftest::build(dir, "v.o", c.json);
+    auto r = cofftest::probe(dir, {"verify", "v.o"});
+    EXPECT_EQ(r.status, c.status) << c.json;
+    EXPECT_EQ(r.out, c.out) << c.json;
+  }
+}
+
+}  // namespace
