@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,19 +82,47 @@ TEST(ArParser, RefusesWhatIsNoCommand) {
 }
 
 TEST(ArParser, FileKinds) {
-  EXPECT_TRUE(ArParser::isArchiveFile("x.lib"));
-  EXPECT_TRUE(ArParser::isArchiveFile("dir/X.LiB"));
-  EXPECT_TRUE(ArParser::isArchiveFile("a.b\\x.lib"));
-  EXPECT_FALSE(ArParser::isArchiveFile(".lib"));
-  EXPECT_FALSE(ArParser::isArchiveFile("dir/.lib"));
-  EXPECT_FALSE(ArParser::isArchiveFile("x.lib.o"));
-  EXPECT_FALSE(ArParser::isArchiveFile("xlib"));
-  EXPECT_TRUE(ArParser::isObjectFile("a.o"));
-  EXPECT_TRUE(ArParser::isObjectFile("A.O"));
-  EXPECT_TRUE(ArParser::isObjectFile("dir\\a.o"));
-  EXPECT_FALSE(ArParser::isObjectFile(".o"));
-  EXPECT_FALSE(ArParser::isObjectFile("dir/.o"));
-  EXPECT_FALSE(ArParser::isObjectFile("a.oo"));
+  const std::tuple<const char*, bool, bool> cases[] = {
+      // name, library, object
+      {"x.lib", true, false},       {"dir/X.LiB", true, false}, {"a.b\\x.lib", true, false},
+      {".lib", false, false},       {"dir/.lib", false, false}, {"x.lib.o", false, true},
+      {"xlib", false, false},       {"a.o", false, true},       {"A.O", false, true},
+      {"dir\\a.o", false, true},  {".o", false, false},       {"dir/.o", false, false},
+      {"a.oo", false, false},       {"a.o/x", false, false},
+  };
+  for (const auto& [name, library, object] : cases) {
+    EXPECT_EQ(ArParser::isArchiveFile(name), library) << name;
+    EXPECT_EQ(ArParser::isObjectFile(name), object) << name;
+  }
+}
+
+// A refusal without a reason prints the usage line (stdout joined to stderr
+// so that the death test sees it).
+class Refuses : public ArParserClient {
+  bool AddCommand(Command, std::string, std::list<std::string>, std::string& error) override {
+    error.clear();
+    return false;
+  }
+};
+
+TEST(ArParserDeathTest, UsageLineAndStatus) {
+  ArParser parser;
+  Refuses client;
+  const char* const argv[] = {"sarnic", "/c", "x.lib"};
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        parser.parse(3, argv, client);
+      },
+      testing::ExitedWithCode(1),
+      "^Error - Usage:  sarnic \\[/q\\] /\\{ctdrx\\} LIBRARY \\[MEMBER\\.\\.\\.\\] \n"
+      "Errors    : 1\n");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        parser.showHelp();
+      },
+      testing::ExitedWithCode(1), "^Syntax:   sarnic .*screen            \n\n$");
 }
 
 TEST(ArParser, HelpTextKeepsItsColumns) {
