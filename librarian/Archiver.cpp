@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "objfile/ArFile.h"
 #include "objfile/UtDebug.h"

@@ -2,14 +2,10 @@
 #pragma once
 
 #include <list>
-#include <memory>
 #include <ostream>
 #include <string>
 
 #include "librarian/ArParser.h"
-
-class Archive;
-class Coff;
 
 class Archiver : public ArParserClient {
  public:
