@@ -56,6 +56,12 @@ TEST(CoffWrite, EmptyObject) {
   std::string bytes = cofftest::image(c);
   ASSERT_EQ(bytes.size(), 42u);
   EXPECT_EQ(bytes.substr(38), std::string("\4\0\0\0", 4));
+  testkit::TempDir dir;
+  std::string json = layOutAndDump(c, dir, "empty.o");
+  for (const char* field : {"\"f_nscns\": 0,", "\"f_nsyms\": 0,", "\"f_symptr\": 0,",
+                            "\"f_magic\": 4672,", "\"file_length\": 42,", "\"strtab_length\": 4,",
+                            "\"sections\": [],", "\"symbols\": []"})
+    EXPECT_NE(json.find(field), std::string::npos) << field;
 }
 
 TEST(CoffWrite, TwoSectionExample) {

@@ -171,10 +171,16 @@ def read_object(buf, base=0):
         else:
             s["name"] = inline_name(name_field)
         s["data"] = buf[at(scnptr):at(scnptr) + size].hex() if scnptr and size else ""
-        s["relocs"] = [list(struct.unpack_from("<IIhH", buf, at(relptr) + RELSZ * j))
-                       for j in range(nreloc)] if opthdr_size == OPTHSZ else []
-        s["lines"] = [list(struct.unpack_from("<IHIHI", buf, at(lnnoptr) + LINESZ * j))
-                      for j in range(nlnno)] if opthdr_size == OPTHSZ else []
+        if opthdr_size == OPTHSZ:
+            s["relocs"] = [list(struct.unpack_from("<IIhH", buf, at(relptr) + RELSZ * j))
+                           for j in range(nreloc)]
+            s["lines"] = [list(struct.unpack_from("<IHIHI", buf, at(lnnoptr) + LINESZ * j))
+                          for j in range(nlnno)]
+        else:  # old layout: 10-byte relocations, 6-byte line records, as stored
+            s["relocs"] = [list(struct.unpack_from("<II", buf, at(relptr) + 10 * j))
+                           for j in range(nreloc)]
+            s["lines"] = [list(struct.unpack_from("<IH", buf, at(lnnoptr) + 6 * j))
+                          for j in range(nlnno)]
         if not sflags & STYP_BSS:
             raw_len += size
         rel_count += nreloc
