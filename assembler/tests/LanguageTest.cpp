@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "assembler/Brevik.h"
+#include "assembler/Expr.h"
+#include "assembler/ObjFile.h"
 #include "assembler/LstRef.h"
 #include "assembler/NewTypes.h"
 #include "assembler/SourceFiles.h"
@@ -75,6 +77,24 @@ TEST(Language, TwoPassDiscipline) {
   EXPECT_NE(list.find("Messages :     0 reported,     1 suppressed"), std::string::npos);
 }
 
+// Recursive expansions keep their own arguments; depth limits; compound operators.
+TEST(Language, MacroAndAssignmentEdges) {
+  testkit::TempDir dir;
+  Assemble(dir, {"edges.asm"}, {"edges.asm"});
+  std::string errors = Replace(testkit::readFile(dir.file("edges.ERR")), Upper(dir.path()), "<DIR>");
+  testkit::writeFile(dir.file("errors"), errors);
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/edges.err"));
+  std::string list = testkit::readFile(dir.file("edges.LST"));
+  for (const char* line : {"v0                                00000000",
+                           "v1                                00000001",
+                           "v2                                00000002",
+                           "cnt                               00000004",
+                           "cnt2                              00000000",
+                           "cnt3                              FFFFFFFF",
+                           "cnt4                              80000000"})
+    EXPECT_NE(list.find(std::string("\n") + line + "\r\n"), std::string::npos) << line;
+}
+
 TEST(Language, CrossReferenceOverTwoFiles) {
   testkit::TempDir dir;
   testkit::RunResult r = Assemble(dir, {"twofiles.asm", "twofiles.inc"}, {"twofiles.asm", "/x"});
@@ -141,6 +161,30 @@ TEST_F(SymbolTableTest, MacroLocalNamesAndTheirRemoval) {
   RemoveMacroLocalSymbols();
   name = "_1x";
   EXPECT_EQ(FindSymbol(name), nullptr);  // "_1" + anything goes with them
+}
+
+// "$" in object mode names a label after the section and the location; names that
+// would collide when cut to 32 characters stay apart.
+TEST_F(SymbolTableTest, DollarLabelNames) {
+  using namespace brevik;
+  Options.ObjectMode = true;
+  brevik::Run.InPassOne = true;
+  CurrentSection.Open = true;
+  auto dollar = [](const std::string& section, int32_t number, uint32_t location) {
+    CurrentSection.Name = section;
+    CurrentSection.Number = number;
+    Pass.LocationCounter = location;
+    Evaluate("$", true);
+  };
+  dollar(".code", 1, 0x10);
+  dollar(".code", 1, 0x20000);
+  dollar(".code", 1, 0);
+  dollar("a_rather_long_section_name_one", 2, 0x10);
+  dollar("a_rather_long_section_name_two", 3, 0x10);
+  std::vector<std::string> names;
+  ForEachSymbol([&](const SymbolNode& node) { names.push_back(node.Name); });
+  EXPECT_EQ(names, (std::vector<std::string>{"_.code_0000", "_.code_00010000", "_.code_0008",
+                                             "_@2_0008", "_@3_0008"}));
 }
 
 TEST_F(SymbolTableTest, CrossReferenceAtWidth80) {
