@@ -1,0 +1,150 @@
+#include "codconv/src/Coff2Cod.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "DivuzuroVizeZoveda/mgproc.h"
+#include "objfile/UtError.h"
+#include "objfile/Version.h"
+#include "platform/Path.h"
+
+namespace {
+
+// Calls `visit(index, symbol)` for every symbol, passing over auxiliary entries.
+template <class Visit>
+void forEachSymbol(const Coff& coff, Visit&& visit) {
+  const auto& table = coff.cSymTbl;
+  for (size_t i = 0; i < table.size(); i += 1 + static_cast<size_t>(table[i].n_numaux))
+    if (!visit(i, table[i])) return;
+}
+
+// Two names of one file: compared as the file system here resolves them.
+bool sameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  return fs::path(platform::resolveExisting(a)).lexically_normal() ==
+         fs::path(platform::resolveExisting(b)).lexically_normal();
+}
+
+uint16_t processorCode(const Coff& coff) {
+  return static_cast<uint16_t>(coff.cOptHdr.proc_type & 0xFFFF);
+}
+
+}  // namespace
+
+std::string Coff2Cod::outputName(const std::string& exePath, const char* extension) {
+  auto sep = platform::lastSeparator(exePath);
+  size_t nameStart = sep == std::string::npos ? 0 : sep + 1;
+  auto dot = exePath.rfind('.');
+  size_t end = (dot == std::string::npos || dot < nameStart) ? exePath.size() : dot;
+  return exePath.substr(0, end) + extension;
+}
+
+Coff2Cod::Device Coff2Cod::deviceOf(const Coff& coff) {
+  ProcId id = convertDvsProcType(processorCode(coff));
+  Device d;
+  d.family = getInstSet(id);
+  d.bytesPerLocation = (getRomWidth(id) + 7u) / 8u;
+  d.extended = (coff.cFileHdr.f_flags & F_EXTENDED) != 0;
+  return d;
+}
+
+bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
+  uint16_t code = processorCode(coff);
+  if (!isDvsProcTypeSupported(code)) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04x", code);
+    Error::report(Error::ERROR, "Coff2Cod::transform()",
+                  "Coff file '" + coff.cName + "' is built for processor code " + text +
+                      ", which no supported device has.");
+    return false;
+  }
+  for (const char* extension : {".cod", ".lst"}) {
+    if (noListing && std::string(extension) == ".lst") continue;
+    std::string output = outputName(coff.cName, extension);
+    if (sameFile(output, coff.cName)) {
+      Error::report(Error::ERROR, "Coff2Cod::transform()",
+                    "Output file '" + output + "' would replace the input file '" +
+                        coff.cName + "'.");
+      return false;
+    }
+  }
+  return true;
+}
+
+Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
+  cPageLength = pageLength;
+  cLineCount = 0;
+  if (!checkExecutable(coff, noListing)) return nullptr;
+  buildLineMap(coff);
+  createDirectory(coff);
+  if (!createRawDataAndMemoryMap(coff)) return nullptr;
+  if (!createSourceFileInfo(coff)) return nullptr;
+  createSymbolTables(coff);
+  if (noListing) return this;
+  return createListFile(coff) ? this : nullptr;
+}
+
+void Coff2Cod::createDirectory(Coff& coff) {
+  Directory& d = addDirectory(0);
+  // Source holds at most 63 characters; the file is written under the whole name.
+  std::string codName = outputName(coff.cName, ".cod");
+  setFileName(codName);
+  Directory::setText(d.SourceLen, d.Source, codName);
+  Directory::setText(d.VersionLen, d.Version, Version::coff2cod_short());
+  Directory::setText(d.NoticeLen, d.Notice, Version::notice());
+  Directory::setText(d.ProcessorLen, d.Processor,
+                     getDvsProcName(convertDvsProcType(processorCode(coff))));
+  d.IsExtended = (coff.cFileHdr.f_flags & F_EXTENDED) ? 1 : 0;
+}
+
+bool Coff2Cod::createSourceFileInfo(Coff& coff) {
+  bool ok = true;
+  forEachSymbol(coff, [&](size_t i, const syment& s) {
+    if (s.n_sclass != C_FILE) return true;
+    if (s.n_numaux == 0 || i + 1 >= coff.cSymTbl.size()) {
+      Error::report(Error::ERROR, "Coff2Cod::createSourceFileInfo()",
+                    "Coff file '" + coff.cName + "' has a source-file symbol (entry " +
+                        std::to_string(i) + ") without its auxiliary entry.");
+      return ok = false;
+    }
+    aux_file aux = auxAs<aux_file>(coff.cSymTbl[i + 1]);
+    if (aux.x_flags & 1) return true;
+    std::string name = Coff::getName(aux, coff.cStrTbl);
+    if (name.size() >= static_cast<size_t>(SourceName::MAX_LENGTH)) {
+      Error::report(Error::ERROR, "Coff2Cod::createSourceFileInfo()",
+                    "Source file '" + name + "' name exceeds file format maximum of " +
+                        std::to_string(SourceName::MAX_LENGTH - 1) + " characters.");
+      return ok = false;
+    }
+    cFileNumber[static_cast<int>(i)] = static_cast<int>(cSourceName.size());
+    cSourceName.emplace_back(name);
+    return true;
+  });
+  return ok;
+}
+
+void Coff2Cod::createSymbolTables(Coff& coff) {
+  forEachSymbol(coff, [&](size_t, const syment& s) {
+    if ((s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL) || s.n_scnum < 1)
+      return true;
+    int type = Coff::unknown;
+    if (auto num = coff.cScnNum.find(s.n_scnum); num != coff.cScnNum.end())
+      if (auto hdr = coff.cScnHdr.find(num->second); hdr != coff.cScnHdr.end())
+        type = Coff::getScnType(hdr->second);
+    int code = static_cast<int>((type == Coff::code || type == Coff::romdata)
+                                    ? SymbolTypes::address
+                                    : SymbolTypes::constant);
+    std::string name = Coff::getName(s, coff.cStrTbl);
+    // An empty name is no record for a reader; longer names than a record holds are cut.
+    if (name.empty()) return true;
+    cSymbol.emplace_back(std::string_view(name).substr(0, Symbol::MAX_LENGTH), code,
+                         static_cast<int16_t>(s.n_value & 0xFFFF));
+    LongSymbol l;
+    l.Name = name.substr(0, LongSymbol::MAX_LENGTH);
+    l.NameLen = static_cast<int8_t>(l.Name.size());
+    l.Type = static_cast<int16_t>(code);
+    l.Value = static_cast<int32_t>(s.n_value);
+    cLongSymbol.push_back(l);
+    return true;
+  });
+}

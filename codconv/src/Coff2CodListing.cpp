@@ -1,0 +1,304 @@
+// The absolute listing: every source file the symbol table names, line by line,
+// with the code each line produced, in pages under a banner; and one COD line
+// record per listing line.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+#include "DivuzuroVizeZoveda/mginst.h"
+#include "codconv/src/Coff2Cod.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtError.h"
+#include "objfile/Version.h"
+#include "platform/ByteOrder.h"
+#include "platform/Clock.h"
+#include "platform/Path.h"
+
+// One source file being listed: the position of its ".file", its COD file number,
+// its text and how far it has been read.
+struct Coff2Cod::ListedFile {
+  size_t fileIndex = 0;
+  int number = 0;
+  std::string name;
+  std::shared_ptr<const std::string> text;
+  size_t at = 0;
+  uint32_t line = 0;
+  uint8_t wordCount = 1;
+};
+
+namespace {
+
+constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
+
+enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
+
+std::string pad(const std::string& text, size_t width) {
+  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+std::string hexText(uint32_t value, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*lx", width, static_cast<unsigned long>(value));
+  return text;
+}
+
+// The auxiliary entry of the ".file" at `i`; false when the symbol has none.
+bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
+  if (coff.cSymTbl[i].n_numaux == 0 || i + 1 >= coff.cSymTbl.size()) return false;
+  aux = auxAs<aux_file>(coff.cSymTbl[i + 1]);
+  return true;
+}
+
+// The next piece of a source text as a line reader takes it: at most 1023
+// characters, up to and including a line feed, which is then dropped.
+bool nextPiece(const std::string& text, size_t& at, std::string& piece) {
+  if (at >= text.size()) return false;
+  size_t feed = text.find('\n', at);
+  size_t end = std::min(feed == std::string::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
+  piece.assign(text, at, end - at);
+  at = end;
+  if (!piece.empty() && piece.back() == '\n') piece.pop_back();
+  if (auto nul = piece.find('\0'); nul != std::string::npos) piece.resize(nul);
+  return true;
+}
+
+// A source file as a text-mode reader sees it: CR LF line ends become LF.
+std::string textMode(const std::string& raw) {
+  std::string text;
+  text.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i)
+    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  return text;
+}
+
+}  // namespace
+
+int Coff2Cod::markAt(const Coff& coff, size_t i) {
+  if (cMarkedCoff != &coff || cMarks.size() != coff.cSymTbl.size()) {
+    cMarkedCoff = &coff;
+    cMarks.assign(coff.cSymTbl.size(), OTHER);
+    for (size_t k = 0; k < cMarks.size(); ++k) {
+      if (k >= coff.cAuxKinds.size() || coff.cAuxKinds[k] != 0) continue;
+      std::string name = Coff::getName(coff.cSymTbl[k], coff.cStrTbl);
+      if (name == ".file") cMarks[k] = FILE_MARK;
+      else if (name == ".eof") cMarks[k] = EOF_MARK;
+      else if (name == ".list") cMarks[k] = LIST_MARK;
+      else if (name == ".nolist") cMarks[k] = NOLIST_MARK;
+    }
+  }
+  return cMarks[i];
+}
+
+// ---- the file and its pages ----
+
+bool Coff2Cod::createListFile(Coff& coff) {
+  std::string name = outputName(coff.cName, ".lst");
+  if (!cListFile.open(name)) {
+    Error::report(Error::ERROR, "Coff2Cod::createListFile()",
+                  "Could not open list file '" + name + "' for writing.");
+    return false;
+  }
+  size_t position = 0;
+  lstBanner(true);
+  while (getNextFileIndex(coff, position)) {
+    cListOn = true;
+    doNextFile(coff, position);
+  }
+  if (!cListFile.commit()) {
+    Error::report(Error::ERROR, "Coff2Cod::createListFile()",
+                  "Could not write list file '" + name + "'.");
+    return false;
+  }
+  return true;
+}
+
+void Coff2Cod::putListText(const std::string& text) {
+  cListFile.write(text);
+  cListFile.write("\r\n");
+}
+
+void Coff2Cod::addLineInfo(size_t directory, const LineInfo& record) {
+  if (directory >= cLineInfoTable.size()) directory = 0;
+  cLineInfoTable[directory].push_back(record);
+}
+
+void Coff2Cod::lstBanner(bool first) {
+  static const std::string heading =
+      pad("Address", 9) + pad("Value", 9) + pad("Disassembly", 25) + pad("Source", 81) + "File";
+  static const std::string rule = std::string(7, '-') + "  " + std::string(7, '-') + "  " +
+                                  std::string(23, '-') + "  " + std::string(79, '-') + "  " +
+                                  std::string(5, '-');
+  const LineInfo bannerRecord(0, ListOnly, 1, 0);
+  if (first) cTimeStamp = platform::ctimeText(platform::now());
+  else putListText("\f");
+  addLineInfo(0, bannerRecord);
+  for (const std::string& line :
+       {std::string(Version::coff2cod()), std::string(Version::notice()),
+        "Listing File Generated: " + cTimeStamp, std::string(), std::string(), heading, rule}) {
+    putListText(line);
+    addLineInfo(0, bannerRecord);
+  }
+}
+
+void Coff2Cod::doBanner() {
+  ++cLineCount;
+  if (cPageLength != 0 && cLineCount % cPageLength == 0) lstBanner(false);
+}
+
+// ---- scans of the symbol table (the last entry is never looked at) ----
+
+bool Coff2Cod::getNextFileIndex(Coff& coff, size_t& position) {
+  for (; position + 1 < coff.cSymTbl.size(); ++position) {
+    aux_file aux;
+    if (markAt(coff, position) == FILE_MARK && fileAux(coff, position, aux) && !(aux.x_flags & 1))
+      return true;
+  }
+  return false;
+}
+
+bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
+  while (position + 1 < coff.cSymTbl.size()) {
+    if (markAt(coff, position++) == EOF_MARK) return true;
+  }
+  return false;
+}
+
+bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
+  bool trace = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
+  if (trace) std::cout << "Coff2Cod::hasInclude() - index=" << position << " line=" << line << "\n";
+  for (size_t i = position; i + 1 < coff.cSymTbl.size(); ++i) {
+    int mark = markAt(coff, i);
+    if (mark == EOF_MARK) return false;
+    if (mark != FILE_MARK) continue;
+    aux_file aux;
+    if (!fileAux(coff, i, aux) || (aux.x_flags & 1)) return false;
+    if (aux.x_incline == line || (aux.x_incline == 0 && i == position)) {
+      if (trace) std::cout << "Coff2Cod::hasInclude() - found index=" << i << " line=" << line << "\n";
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
+  for (size_t a = position; a + 1 < coff.cSymTbl.size(); ++a) {
+    int mark = markAt(coff, a);
+    if (mark == EOF_MARK || mark == FILE_MARK) return;
+    if ((mark == LIST_MARK || mark == NOLIST_MARK) && coff.cSymTbl[a].n_value == line) {
+      cListOn = mark == LIST_MARK;
+      return;
+    }
+  }
+}
+
+// ---- source files ----
+
+bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
+  aux_file aux;
+  fileAux(coff, position, aux);
+  file = ListedFile();
+  file.fileIndex = position;
+  auto number = cFileNumber.find(static_cast<int>(position));
+  file.number = number == cFileNumber.end() ? 0 : number->second;
+  file.name = Coff::getName(aux, coff.cStrTbl);
+  auto cached = cSourceTexts.find(file.name);
+  if (cached == cSourceTexts.end()) {
+    std::string raw;
+    if (!platform::readWholeFile(file.name, raw)) {
+      ++position;
+      Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
+                    "Could not open source file '" + file.name +
+                        "'.\nThis file will not be present in the list file.");
+      return false;
+    }
+    cached = cSourceTexts.emplace(file.name, std::make_shared<const std::string>(textMode(raw))).first;
+  }
+  file.text = cached->second;
+  position += 2;
+  return true;
+}
+
+// Lists the next source file and, right after their including lines, the files it
+// includes. Nesting is kept on a stack of its own, so no symbol table can exhaust
+// the call stack.
+bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
+  if (!getNextFileIndex(coff, position)) return true;
+  std::vector<ListedFile> open(1);
+  if (!openListedFile(coff, position, open.back())) return false;
+  while (!open.empty()) {
+    ListedFile& file = open.back();
+    if (!nextPiece(*file.text, file.at, cSourceLine)) {
+      open.pop_back();
+      getEofIndex(coff, position);
+      continue;
+    }
+    ++file.line;
+    updateListOn(coff, position, file.line);
+    if (cListOn) listSourceLine(coff, file);
+    if (hasInclude(coff, position, file.line) && getNextFileIndex(coff, position)) {
+      ListedFile included;
+      if (openListedFile(coff, position, included)) open.push_back(std::move(included));
+    }
+  }
+  return true;
+}
+
+// ---- body lines ----
+
+void Coff2Cod::writeListLine(const std::string& address, const std::string& value,
+                             const std::string& disassembly, const std::string& source,
+                             const std::string& file) {
+  cListLine = pad(address, 6) + "   " + pad(value, 6) + "   " + pad(disassembly, 24) + " " +
+              pad(source, 80) + " " + file;
+  putListText(cListLine);
+  doBanner();
+}
+
+void Coff2Cod::listSourceLine(Coff& coff, ListedFile& file) {
+  bool wrote = false;
+  if (auto byFile = cLine.find(static_cast<int32_t>(file.fileIndex)); byFile != cLine.end()) {
+    if (auto byLine = byFile->second.find(static_cast<int32_t>(file.line));
+        byLine != byFile->second.end()) {
+      for (const LstLine& entry : byLine->second) {
+        writeCodeLine(coff, file, entry, !wrote);
+        wrote = true;
+      }
+    }
+  }
+  if (wrote) return;
+  addLineInfo(0, LineInfo(static_cast<int8_t>(file.number), FirstListLine | NoCode,
+                          static_cast<int16_t>(file.line), 0));
+  writeListLine("", "", "", cSourceLine, file.name);
+}
+
+void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
+  const Device device = deviceOf(coff);
+  const uint32_t address = entry.cLineno.l_paddr;
+  addLineInfo(address / (65536 / device.bytesPerLocation),
+              LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
+                       static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
+  // The word and the one after it, only where the section's contents hold them.
+  std::string value, disassembly;
+  auto hdr = coff.cScnHdr.find(entry.cScnName);
+  auto raw = coff.cRawData.find(entry.cScnName);
+  if (hdr != coff.cScnHdr.end() && raw != coff.cRawData.end() && address >= hdr->second.s_paddr) {
+    uint64_t offset = uint64_t(address - hdr->second.s_paddr) * device.bytesPerLocation;
+    const Data& data = raw->second;
+    if (offset + 2 <= data.size()) {
+      uint16_t word = platform::getLE16(data.bytes() + offset);
+      uint16_t next = offset + 4 <= data.size() ? platform::getLE16(data.bytes() + offset + 2) : 0;
+      value = hexText(word, 4);
+      if (file.wordCount > 0) --file.wordCount;
+      if (file.wordCount == 0) {
+        auto family = static_cast<InstSet>(device.family);
+        if (isOpcodeValid(word, family, device.extended))
+          disassembly = disasm(address, word, next, &file.wordCount, family, device.extended);
+        else
+          disassembly = "??? Illegal Opcode";
+      }
+    }
+  }
+  writeListLine(hexText(address, 6), value, disassembly, first ? cSourceLine : "",
+                first ? file.name : "");
+}

@@ -1,0 +1,320 @@
+// The converter's phases, called in-process on executables built in memory.
+#include <gtest/gtest.h>
+
+#include "codconv/src/Coff2Cod.h"
+#include "codconv/tests/CoffBuilder.h"
+#include "objfile/UtError.h"
+#include "objfile/Version.h"
+#include "tests/support/TestKit.h"
+
+namespace {
+
+constexpr uint16_t ENH16_CODE = 0x8042;  // KE500A: one byte per location
+constexpr uint16_t MID14_CODE = 0x1000;  // KM310: two bytes per location
+
+struct Captured {
+  int errors = 0;
+  std::string out;
+};
+
+// Runs `phase` with standard output captured and the errors it reported counted.
+template <class Phase>
+Captured capture(Phase&& phase) {
+  int before = Error::errors();
+  testing::internal::CaptureStdout();
+  phase();
+  Captured c;
+  c.out = testing::internal::GetCapturedStdout();
+  c.errors = Error::errors() - before;
+  return c;
+}
+
+std::vector<uint8_t> bytes(size_t n, uint8_t first = 1) {
+  std::vector<uint8_t> b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(first + i);
+  return b;
+}
+
+TEST(Coff2CodNames, OutputsLieBesideTheExecutable) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"prog.out", "prog.cod"},          {"C:\\work\\prog.out", "C:\\work\\prog.cod"},
+      {"lib.rev.out", "lib.rev.cod"},    {"./prog", "./prog.cod"},
+      {"out.v2/prog", "out.v2/prog.cod"}, {"/a/b.c/prog.o", "/a/b.c/prog.cod"},
+      {"prog", "prog.cod"},              {"dir.d\\x", "dir.d\\x.cod"}};
+  for (const auto& [exe, cod] : cases) EXPECT_EQ(Coff2Cod::outputName(exe, ".cod"), cod) << exe;
+}
+
+TEST(Coff2CodDirectory, IdentityTexts) {
+  CoffBuilder b(ENH16_CODE, F_EXEC | F_EXTENDED);
+  b.coff.cName = "out/prog.o";
+  Coff2Cod c;
+  c.createDirectory(b.coff);
+  ASSERT_EQ(c.cDirectory.size(), 1u);
+  const Directory& d = c.cDirectory[0];
+  EXPECT_EQ(Directory::getText(d.SourceLen, d.Source), "out/prog.cod");
+  EXPECT_EQ(Directory::getText(d.VersionLen, d.Version), "Dorrit 4.01");
+  EXPECT_EQ(Directory::getText(d.NoticeLen, d.Notice), Version::notice());
+  EXPECT_EQ(Directory::getText(d.ProcessorLen, d.Processor), "KE500A");
+  EXPECT_EQ(d.IsExtended, 1);
+  EXPECT_EQ(d.CompilerLen, 0);
+  EXPECT_EQ(d.CodType, 1);
+}
+
+TEST(Coff2CodDirectory, LongPathIsCutInSourceButWrittenWhole) {
+  CoffBuilder b(MID14_CODE);
+  b.coff.cName = std::string(70, 'd') + "/prog.o";
+  Coff2Cod c;
+  c.createDirectory(b.coff);
+  const Directory& d = c.cDirectory[0];
+  EXPECT_EQ(d.SourceLen, 63);
+  EXPECT_EQ(Directory::getText(d.SourceLen, d.Source), std::string(63, 'd'));
+  EXPECT_EQ(c.fileName(), std::string(70, 'd') + "/prog.cod");
+  EXPECT_EQ(c.cDirectory[0].IsExtended, 0);
+}
+
+TEST(Coff2CodSymbols, ShortAndLongRecords) {
+  CoffBuilder b(ENH16_CODE);
+  int16_t code = b.section(".code", STYP_TEXT, 0, bytes(2));
+  int16_t rom = b.section(".rom", STYP_ROMDATA, 16, bytes(2));
+  int16_t idata = b.section(".idata", STYP_DATA, 0x100, bytes(2));
+  int16_t udata = b.section(".udata", STYP_BSS, 0x200, {}, false);
+  b.symbol("thirteen_char", 0x12345, code, C_EXT);
+  b.symbol("table", 16, rom, C_STAT);
+  b.symbol("var", 0x100, idata, C_LABEL);
+  b.symbol("buf", 0x200, udata, C_EXT);
+  b.symbol("extref", 0, N_UNDEF, C_EXT);
+  b.symbol("ABSVAL", 5, N_ABS, C_STAT);
+  b.symbol("other", 3, code, C_FILE - 1);  // a storage class that takes no part
+  b.symbol("nosect", 4, 9, C_EXT);         // a section number no section has
+  Coff2Cod c;
+  c.createSymbolTables(b.coff);
+  std::vector<Symbol> shorts(c.cSymbol.begin(), c.cSymbol.end());
+  std::vector<LongSymbol> longs(c.cLongSymbol.begin(), c.cLongSymbol.end());
+  ASSERT_EQ(shorts.size(), 5u);
+  ASSERT_EQ(longs.size(), 5u);
+  EXPECT_EQ(shorts[0].NameLen, 12);
+  EXPECT_EQ(shorts[0].name(), "thirteen_cha");
+  EXPECT_EQ(shorts[0].SymbolValue, 0x2345);
+  EXPECT_EQ(shorts[0].SymbolType, 46);
+  EXPECT_EQ(longs[0].NameLen, 13);
+  EXPECT_EQ(longs[0].Name, "thirteen_char");
+  EXPECT_EQ(longs[0].Value, 0x12345);
+  EXPECT_EQ(shorts[1].SymbolType, 46);  // romdata
+  EXPECT_EQ(shorts[2].SymbolType, 47);  // idata
+  EXPECT_EQ(shorts[3].SymbolType, 47);  // udata
+  EXPECT_EQ(shorts[4].name(), "nosect");
+  EXPECT_EQ(shorts[4].SymbolType, 47);
+  EXPECT_EQ(longs[4].Type, 47);
+}
+
+TEST(Coff2CodSourceNames, NumbersAndLimits) {
+  CoffBuilder b(MID14_CODE);
+  size_t first = b.file("main.asm");
+  b.file("hidden.inc", 3, 1);  // flagged: no record, no number
+  size_t third = b.file(std::string(62, 'n'), 4);
+  Coff2Cod c;
+  ASSERT_TRUE(c.createSourceFileInfo(b.coff));
+  ASSERT_EQ(c.cSourceName.size(), 2u);
+  EXPECT_EQ(c.cSourceName.back().name(), std::string(62, 'n'));
+  EXPECT_EQ(c.cFileNumber, (std::map<int, int>{{static_cast<int>(first), 0},
+                                                {static_cast<int>(third), 1}}));
+
+  b.file(std::string(63, 'x'));
+  Coff2Cod tooLong;
+  Captured r = capture([&] { EXPECT_FALSE(tooLong.createSourceFileInfo(b.coff)); });
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(r.out, "Error - Source file '" + std::string(63, 'x') +
+                       "' name exceeds file format maximum of 62 characters.\n");
+  EXPECT_EQ(tooLong.cSourceName.size(), 2u);
+}
+
+TEST(Coff2CodSourceNames, FileSymbolWithoutAuxiliaryEntryIsAnError) {
+  for (bool last : {true, false}) {
+    CoffBuilder b(MID14_CODE);
+    b.symbol("start", 0, 1, C_EXT);
+    // Either the table's last entry, or a symbol that says it has no auxiliary entry.
+    b.symbol(".file", 0, N_DEBUG, C_FILE, last ? 1 : 0);
+    if (!last) b.symbol("after", 0, 1, C_EXT);
+    Coff2Cod c;
+    Captured r = capture([&] { EXPECT_FALSE(c.createSourceFileInfo(b.coff)); });
+    EXPECT_EQ(r.errors, 1);
+    EXPECT_EQ(r.out, "Error - Coff file 't.o' has a source-file symbol (entry 1) without its "
+                     "auxiliary entry.\n");
+  }
+}
+
+// ---- code blocks and memory maps ----
+
+void makeImage(CoffBuilder& b, Coff2Cod& c) {
+  c.createDirectory(b.coff);
+  EXPECT_TRUE(c.createRawDataAndMemoryMap(b.coff));
+}
+
+std::vector<std::pair<int, int>> mapsOf(const Coff2Cod& c, size_t dir) {
+  std::vector<std::pair<int, int>> out;
+  for (const MemoryMap& m : c.cMemoryMapList[dir])
+    out.emplace_back(static_cast<uint16_t>(m.Start), static_cast<uint16_t>(m.Last));
+  return out;
+}
+
+TEST(Coff2CodImage, OddSectionOnAWordDevice) {
+  CoffBuilder b(MID14_CODE);
+  b.section(".code", STYP_TEXT, 0, {0x12, 0x30, 0x05});
+  b.section(".nothing", STYP_TEXT, 0x40, {});
+  Coff2Cod c;
+  makeImage(b, c);
+  ASSERT_EQ(c.cDirectory.size(), 1u);
+  EXPECT_EQ(mapsOf(c, 0), (std::vector<std::pair<int, int>>{{0, 3}}));
+  ASSERT_EQ(c.cRawDataMap[0].size(), 1u);
+  const Block& block = c.cRawDataMap[0].at(0);
+  EXPECT_EQ(block.bytes[2], 0x05);
+  EXPECT_EQ(block.bytes[3], 0);
+}
+
+TEST(Coff2CodImage, WordAddressesAreDoubled) {
+  CoffBuilder b(MID14_CODE);
+  b.section(".code", STYP_TEXT, 0x100, bytes(4));
+  Coff2Cod c;
+  makeImage(b, c);
+  EXPECT_EQ(mapsOf(c, 0), (std::vector<std::pair<int, int>>{{0x200, 0x203}}));
+  EXPECT_EQ(c.cRawDataMap[0].at(1).bytes[0], 1);
+}
+
+TEST(Coff2CodImage, SectionCrossingRanges) {
+  CoffBuilder b(ENH16_CODE);
+  b.section(".big", STYP_TEXT, 0xFFF0, bytes(0x10020));  // 0xFFF0 .. 0x2000F
+  Coff2Cod c;
+  makeImage(b, c);
+  ASSERT_EQ(c.cDirectory.size(), 3u);
+  EXPECT_EQ(c.cDirectory[2].HighAddr, 2);
+  EXPECT_EQ(mapsOf(c, 0), (std::vector<std::pair<int, int>>{{0xFFF0, 0xFFFF}}));
+  EXPECT_EQ(mapsOf(c, 1), (std::vector<std::pair<int, int>>{{0, 0xFFFF}}));
+  EXPECT_EQ(mapsOf(c, 2), (std::vector<std::pair<int, int>>{{0, 0xF}}));
+  EXPECT_EQ(c.cRawDataMap[0].size(), 1u);
+  EXPECT_EQ(c.cRawDataMap[1].size(), 128u);
+  EXPECT_EQ(c.cRawDataMap[0].at(127).bytes[511], 16);  // the 16th byte
+  EXPECT_EQ(c.cRawDataMap[1].at(0).bytes[0], 17);
+  EXPECT_EQ(c.cRawDataMap[2].at(0).bytes[0xF], static_cast<uint8_t>(1 + 0x1001F));
+  EXPECT_EQ(c.cLineInfoTable.size(), 3u);
+}
+
+TEST(Coff2CodImage, LowerRangesGetEmptyDirectories) {
+  CoffBuilder b(ENH16_CODE);
+  b.section(".high", STYP_ROMDATA, 0x20000, bytes(2));
+  Coff2Cod c;
+  makeImage(b, c);
+  ASSERT_EQ(c.cDirectory.size(), 3u);
+  EXPECT_TRUE(c.cRawDataMap[0].empty() && c.cRawDataMap[1].empty());
+  EXPECT_TRUE(c.cMemoryMapList[0].empty() && c.cMemoryMapList[1].empty());
+  EXPECT_EQ(mapsOf(c, 2), (std::vector<std::pair<int, int>>{{0, 1}}));
+}
+
+TEST(Coff2CodImage, SharedBlocksAndOverlaps) {
+  CoffBuilder b(ENH16_CODE);
+  b.section(".b", STYP_TEXT, 8, {0xBB, 0xBB});
+  b.section(".a", STYP_TEXT, 0, {0xAA, 0xAA});
+  b.section(".c", STYP_TEXT, 9, {0xCC});  // placed after .b, so its byte stays
+  Coff2Cod c;
+  makeImage(b, c);
+  EXPECT_EQ(mapsOf(c, 0), (std::vector<std::pair<int, int>>{{0, 1}, {8, 9}, {9, 9}}));
+  const Block& block = c.cRawDataMap[0].at(0);
+  EXPECT_EQ(block.bytes[1], 0xAA);
+  EXPECT_EQ(block.bytes[2], 0);
+  EXPECT_EQ(block.bytes[8], 0xBB);
+  EXPECT_EQ(block.bytes[9], 0xCC);
+}
+
+TEST(Coff2CodImage, NoProgramSectionIsAnError) {
+  CoffBuilder b(ENH16_CODE);
+  b.section(".idata", STYP_DATA, 0, bytes(2));
+  b.section(".code", STYP_TEXT, 0, {});
+  Coff2Cod c;
+  c.createDirectory(b.coff);
+  Captured r = capture([&] { EXPECT_FALSE(c.createRawDataAndMemoryMap(b.coff)); });
+  EXPECT_EQ(r.out, "Error - Coff file 't.o' must contain at least one 'code' or 'romdata' section.\n");
+  EXPECT_EQ(c.cDirectory.size(), 1u);
+  EXPECT_TRUE(c.cMemoryMapList[0].empty());
+}
+
+TEST(Coff2CodImage, AddressesBeyondThirtyTwoBitsAreAnError) {
+  CoffBuilder b(MID14_CODE);
+  b.section(".far", STYP_TEXT, 0x80000000u, bytes(2));
+  Coff2Cod c;
+  c.createDirectory(b.coff);
+  Captured r = capture([&] { EXPECT_FALSE(c.createRawDataAndMemoryMap(b.coff)); });
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(r.out, "Error - Coff file 't.o' places section '.far' beyond the byte addresses a "
+                   "COD file can hold.\n");
+}
+
+// ---- line map ----
+
+TEST(Coff2CodLineMap, GroupsByFileAndLineInSectionNameOrder) {
+  CoffBuilder b(ENH16_CODE);
+  b.section(".zeta", STYP_TEXT, 0, bytes(4));
+  b.section(".alpha", STYP_TEXT, 0x100, bytes(4));
+  b.section(".rom", STYP_ROMDATA, 0x200, bytes(2));
+  b.line(".zeta", 5, 10, 0);
+  b.line(".zeta", 5, 10, 2);
+  b.line(".alpha", 5, 10, 0x100);
+  b.line(".rom", 5, 11, 0x200);
+  b.line(".alpha", 99, 1, 0x102);
+  Coff2Cod c;
+  c.buildLineMap(b.coff);
+  ASSERT_EQ(c.cLine.size(), 2u);
+  const auto& entries = c.cLine.at(5).at(10);
+  std::vector<uint32_t> addresses;
+  for (const LstLine& l : entries) addresses.push_back(l.cLineno.l_paddr);
+  EXPECT_EQ(addresses, (std::vector<uint32_t>{0x100, 0, 2}));
+  EXPECT_EQ(entries.front().cScnName, ".alpha");
+  EXPECT_EQ(c.cLine.at(5).count(11), 0u);
+  EXPECT_EQ(c.cLine.at(99).at(1).size(), 1u);
+}
+
+TEST(Coff2CodLineMap, LstLineOrder) {
+  coff_lineno a{1, 10, 0x20, 0, 0}, b{2, 99, 0x20, 0, 0}, c{1, 10, 0x10, 0, 0};
+  EXPECT_TRUE(LstLine(".a", a) == LstLine(".a", b));
+  EXPECT_FALSE(LstLine(".a", a) < LstLine(".a", b));
+  EXPECT_TRUE(LstLine(".a", a) < LstLine(".b", c));
+  EXPECT_TRUE(LstLine(".a", c) < LstLine(".a", a));
+  EXPECT_TRUE(LstLine() < LstLine(".a", a));
+}
+
+// ---- listing scans on small tables ----
+
+TEST(Coff2CodListing, ScansOfEmptyAndOneEntryTables) {
+  for (int entries : {0, 1}) {
+    CoffBuilder b(ENH16_CODE);
+    if (entries) b.file("x.asm");
+    b.coff.cSymTbl.resize(entries);
+    b.coff.cAuxKinds.resize(entries);
+    Coff2Cod c;
+    size_t position = 0;
+    EXPECT_FALSE(c.getNextFileIndex(b.coff, position));
+    EXPECT_FALSE(c.getEofIndex(b.coff, position));
+    EXPECT_FALSE(c.hasInclude(b.coff, 0, 1));
+    c.updateListOn(b.coff, 0, 1);
+    EXPECT_TRUE(c.doNextFile(b.coff, position));
+    EXPECT_TRUE(c.cListOn);
+  }
+}
+
+TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
+  testkit::TempDir dir;
+  CoffBuilder b(ENH16_CODE);
+  b.coff.cName = dir.file("p.o");
+  b.section(".code", STYP_TEXT, 0, bytes(2));
+  b.section(".bare", STYP_TEXT, 0x10, bytes(4), false);
+  size_t file = b.file(dir.file("p.asm"));
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  b.line(".bare", static_cast<uint32_t>(file), 1, 0x10);
+  testkit::writeFile(dir.file("p.asm"), "\tbare\n");
+  Coff2Cod c;
+  ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
+  std::string listing = testkit::readFile(dir.file("p.lst"));
+  std::string line = "000010   " + std::string(6 + 3 + 24 + 1, ' ') + "\tbare";
+  EXPECT_NE(listing.find(line), std::string::npos) << listing;
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+	goto 0x68
+	word2
+	beyond
