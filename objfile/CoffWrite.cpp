@@ -29,16 +29,27 @@ bool isUninitialised(const Coff& coff, const std::string& name) {
   return it != coff.cScnHdr.end() && isBssScn(it->second);
 }
 
+template <class Map>
+size_t countOf(const Map& map, const std::string& name) {
+  auto it = map.find(name);
+  return it == map.end() ? 0 : it->second.size();
+}
+
+// Counted over the section numbers, as the writer walks them, so that the size
+// is what is written even for an object whose tables disagree (two sections of
+// one name): a library steps from member to member by it.
 Layout computeLayout(const Coff& coff) {
   Layout l;
-  l.scnHdr = {FILHSZ + OPTHSZ, SCNHSZ * uint64_t(coff.cScnHdr.size())};
-  l.rawData.start = l.scnHdr.end();
-  for (const auto& [name, data] : coff.cRawData)
-    if (!isUninitialised(coff, name)) l.rawData.length += data.size();
-  l.reloc.start = l.rawData.end();
-  for (const auto& [name, list] : coff.cRelocs) l.reloc.length += RELSZ * uint64_t(list.size());
-  l.line.start = l.reloc.end();
-  for (const auto& [name, list] : coff.cLineNums) l.line.length += LINESZ * uint64_t(list.size());
+  uint64_t raw = 0, relocs = 0, lines = 0;
+  for (const auto& [number, name] : coff.cScnNum) {
+    if (!isUninitialised(coff, name)) raw += countOf(coff.cRawData, name);
+    relocs += countOf(coff.cRelocs, name);
+    lines += countOf(coff.cLineNums, name);
+  }
+  l.scnHdr = {FILHSZ + OPTHSZ, SCNHSZ * uint64_t(coff.cScnNum.size())};
+  l.rawData = {l.scnHdr.end(), raw};
+  l.reloc = {l.rawData.end(), RELSZ * relocs};
+  l.line = {l.reloc.end(), LINESZ * lines};
   l.symbol = {l.line.end(), SYMESZ * uint64_t(coff.cSymTbl.size())};
   l.string = {l.symbol.end(), 4};
   for (const auto& [offset, text] : coff.cStrTbl) l.string.length += text.size() + 1;
@@ -56,12 +67,6 @@ void traceLayout(const Layout& l) {
   line("line", l.line);
   line("symbol", l.symbol);
   line("string", l.string);
-}
-
-template <class Map>
-size_t countOf(const Map& map, const std::string& name) {
-  auto it = map.find(name);
-  return it == map.end() ? 0 : it->second.size();
 }
 
 }  // namespace
@@ -82,7 +87,7 @@ void Coff::preWrite() {
   Layout l = computeLayout(*this);
   if (trace) traceLayout(l);
 
-  cFileHdr.f_nscns = static_cast<uint16_t>(cScnHdr.size());
+  cFileHdr.f_nscns = static_cast<uint16_t>(cScnNum.size());  // the headers written
   cFileHdr.f_timdat = static_cast<uint32_t>(platform::now());
   cFileHdr.f_nsyms = static_cast<uint32_t>(cSymTbl.size());
   cFileHdr.f_symptr = cSymTbl.empty() ? 0 : static_cast<uint32_t>(l.symbol.start);

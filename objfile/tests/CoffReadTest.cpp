@@ -143,6 +143,8 @@ TEST(CoffRead, TwoSectionsOfOneName) {
   EXPECT_EQ(coff->cScnNum.size(), 2u);
   EXPECT_EQ(coff->cRawData.at("twin").size(), 3u);
   EXPECT_EQ(coff->cRelocs.at("twin").size(), 2u);
+  // The size stays the length of what the writer writes for it.
+  EXPECT_EQ(coff->size(), cofftest::image(*coff).size());
   std::string out = cofftest::captured([&] { EXPECT_FALSE(coff->verify()); });
   EXPECT_EQ(out, "Error - Coff file '" + coff->cName + "', cScnHdr.size() != cScnNum.size() . \n");
 }
