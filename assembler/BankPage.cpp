@@ -13,9 +13,14 @@ namespace {
 
 bool Bit(int32_t value, int n) { return (uint32_t(value) >> n) & 1; }
 int32_t BankBits(int32_t address) { return (address >> 8) & 0xF; }
-// The older 16-bit core with two bank registers selects by its high register file
-// when bits 4 to 7 of the address are 2 or more.
-bool HighRegisterFile(int32_t address) { return ((address >> 4) & 0xF) >= 2; }
+// MOVLB, or on the core with two bank registers MOVLR when bits 4 to 7 of the
+// address are 2 or more (its high register file).
+void EmitOlderCoreBank(int32_t address) {
+  if (Run.CoreType == 4 && ((address >> 4) & 0xF) >= 2)
+    EmitWord(0xBA00 + BankBits(address) * 16);
+  else
+    EmitWord(0xB800 + BankBits(address));
+}
 
 }  // namespace
 
@@ -26,13 +31,8 @@ void EmitIndirectBankSelect(int32_t address) {
       EmitWord(Bit(address, 8) ? 0x1783 : 0x1383);
       break;
     case 3:
-      EmitWord(0xB800 + BankBits(address));
-      break;
     case 4:
-      if (HighRegisterFile(address))
-        EmitWord(0xBA00 + BankBits(address) * 16);
-      else
-        EmitWord(0xB800 + BankBits(address));
+      EmitOlderCoreBank(address);
       break;
     default:
       break;
@@ -51,13 +51,8 @@ void EmitBankSelect(int32_t address, int32_t bankCount) {
       if (bankCount >= 3) EmitWord(Bit(address, 8) ? 0x1703 : 0x1303);
       break;
     case 3:
-      EmitWord(0xB800 + BankBits(address));
-      break;
     case 4:
-      if (HighRegisterFile(address))
-        EmitWord(0xBA00 + BankBits(address) * 16);
-      else
-        EmitWord(0xB800 + BankBits(address));
+      EmitOlderCoreBank(address);
       break;
     case 7:
       EmitWord(0x0100 + BankBits(address));

@@ -3,12 +3,14 @@
 #include <array>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "assembler/CoreOps.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Emit.h"
 #include "assembler/NewTypes.h"
 #include "assembler/Seams.h"
+#include "assembler/TableSearch.h"
 #include "assembler/ToolBox.h"
 #include "platform/Assert.h"
 
@@ -96,65 +98,6 @@ constexpr std::array<OpcodeEntry, 37> k14Bit = {{
     {"XORWF", 0x0600, EncodeRegisterDest, kReq, false},
 }};
 
-constexpr std::array<OpcodeEntry, 56> kOlder16Core3 = {{
-    {"ADDLW", 0xB100, EncodeLiteral, kReq, false},
-    {"ADDWF", 0x0E00, EncodeRegisterDest, kReq, false},
-    {"ADDWFC", 0x1000, EncodeRegisterDest, kReq, false},
-    {"ANDLW", 0xB500, EncodeLiteral, kReq, false},
-    {"ANDWF", 0x0A00, EncodeRegisterDest, kReq, false},
-    {"BCF", 0x8800, EncodeRegisterBit, kReq, false},
-    {"BSF", 0x8000, EncodeRegisterBit, kReq, false},
-    {"BTFSC", 0x9800, EncodeRegisterBit, kReq, false},
-    {"BTFSS", 0x9000, EncodeRegisterBit, kReq, false},
-    {"BTG", 0x3800, EncodeRegisterBit, kReq, false},
-    {"CALL", 0xE000, EncodeJump16, kReq, false},
-    {"CLRF", 0x2800, EncodeRegisterDest, kReq, false},
-    {"CLRWDT", 0x0004, EncodeNone, kNone, false},
-    {"COMF", 0x1200, EncodeRegisterDest, kReq, false},
-    {"CPFSEQ", 0x3100, EncodeRegister, kReq, false},
-    {"CPFSGT", 0x3200, EncodeRegister, kReq, false},
-    {"CPFSLT", 0x3000, EncodeRegister, kReq, false},
-    {"DAW", 0x2E00, EncodeRegisterDest, kReq, false},
-    {"DCFSNZ", 0x2600, EncodeRegisterDest, kReq, false},
-    {"DECF", 0x0600, EncodeRegisterDest, kReq, false},
-    {"DECFSZ", 0x1600, EncodeRegisterDest, kReq, false},
-    {"GOTO", 0xC000, EncodeJump16, kReq, false},
-    {"HALT", 0x0001, EncodeNone, kNone, false},
-    {"INCF", 0x1400, EncodeRegisterDest, kReq, false},
-    {"INCFSZ", 0x1E00, EncodeRegisterDest, kReq, false},
-    {"INFSNZ", 0x2400, EncodeRegisterDest, kReq, false},
-    {"IORLW", 0xB300, EncodeLiteral, kReq, false},
-    {"IORWF", 0x0800, EncodeRegisterDest, kReq, false},
-    {"LCALL", 0xB700, EncodeLcall16, kReq, false},
-    {"MOVFP", 0x6000, EncodeMovfp, kReq, false},
-    {"MOVLB", 0xB800, EncodeMovlb16, kReq, false},
-    {"MOVLW", 0xB000, EncodeLiteral, kReq, false},
-    {"MOVPF", 0x4000, EncodeMovpf, kReq, false},
-    {"MOVWF", 0x0100, EncodeMovwf16, kReq, false},
-    {"NEGW", 0x2C00, EncodeRegisterDest, kReq, false},
-    {"NOP", 0x0000, EncodeNone, kNone, false},
-    {"RETFIE", 0x0005, EncodeNone, kNone, false},
-    {"RETLW", 0xB600, EncodeLiteral, kReq, false},
-    {"RETURN", 0x0002, EncodeNone, kNone, false},
-    {"RLCF", 0x1A00, EncodeRegisterDest, kReq, false},
-    {"RLNCF", 0x2200, EncodeRegisterDest, kReq, false},
-    {"RRCF", 0x1800, EncodeRegisterDest, kReq, false},
-    {"RRNCF", 0x2000, EncodeRegisterDest, kReq, false},
-    {"SETF", 0x2A00, EncodeRegisterDest, kReq, false},
-    {"SLEEP", 0x0003, EncodeNone, kNone, false},
-    {"SUBLW", 0xB200, EncodeLiteral, kReq, false},
-    {"SUBWF", 0x0400, EncodeRegisterDest, kReq, false},
-    {"SUBWFB", 0x0200, EncodeRegisterDest, kReq, false},
-    {"SWAPF", 0x1C00, EncodeRegisterDest, kReq, false},
-    {"TABLRD", 0xA800, EncodeTableReadWrite, kReq, false},
-    {"TABLWT", 0xAC00, EncodeTableReadWrite, kReq, false},
-    {"TLRD", 0xA000, EncodeTableLatch, kReq, false},
-    {"TLWT", 0xA400, EncodeTableLatch, kReq, false},
-    {"TSTFSZ", 0x3300, EncodeRegister, kReq, false},
-    {"XORLW", 0xB400, EncodeLiteral, kReq, false},
-    {"XORWF", 0x0C00, EncodeRegisterDest, kReq, false},
-}};
-
 constexpr std::array<OpcodeEntry, 59> kOlder16Core4 = {{
     {"ADDLW", 0xB100, EncodeLiteral, kReq, false},
     {"ADDWF", 0x0E00, EncodeRegisterDest, kReq, false},
@@ -216,6 +159,21 @@ constexpr std::array<OpcodeEntry, 59> kOlder16Core4 = {{
     {"XORLW", 0xB400, EncodeLiteral, kReq, false},
     {"XORWF", 0x0C00, EncodeRegisterDest, kReq, false},
 }};
+
+// The first older 16-bit core lacks the multiplier and the second bank register.
+constexpr bool OnlyInCore4(const char* mnemonic) {
+  return std::string_view(mnemonic) == "MULLW" || std::string_view(mnemonic) == "MULWF" ||
+         std::string_view(mnemonic) == "MOVLR";
+}
+
+constexpr std::array<OpcodeEntry, 56> kOlder16Core3 = [] {
+  std::array<OpcodeEntry, 56> rows{};
+  size_t n = 0;
+  for (const OpcodeEntry& row : kOlder16Core4)
+    if (!OnlyInCore4(row.Mnemonic)) rows[n++] = row;
+  return rows;
+}();
+static_assert(kOlder16Core3.back().Mnemonic != nullptr, "the first older core has 56 rows");
 
 constexpr std::array<OpcodeEntry, 85> kEnhanced = {{
     {"ADDFSR", 0xE800, EncodeFsrArith, kReq, true},
@@ -305,91 +263,70 @@ constexpr std::array<OpcodeEntry, 85> kEnhanced = {{
     {"XORWF", 0x1800, EncodeRegDestAccess, kReq, false},
 }};
 
-constexpr std::array<PseudoOpEntry, 30> kPseudo12 = {{
-    {"ADDCF", 0x0603, 0x0280, EncodeRegisterDest, true},
-    {"ADDDCF", 0x0623, 0x0280, EncodeRegisterDest, true},
-    {"B", -1, 0x0A00, EncodeGoto12, true},
-    {"BC", 0x0603, 0x0A00, EncodeGoto12, true},
-    {"BDC", 0x0623, 0x0A00, EncodeGoto12, true},
-    {"BNC", 0x0703, 0x0A00, EncodeGoto12, true},
-    {"BNDC", 0x0723, 0x0A00, EncodeGoto12, true},
-    {"BNZ", 0x0743, 0x0A00, EncodeGoto12, true},
-    {"BZ", 0x0643, 0x0A00, EncodeGoto12, true},
-    {"CLRC", -1, 0x0403, EncodeNone, false},
-    {"CLRDC", -1, 0x0423, EncodeNone, false},
-    {"CLRZ", -1, 0x0443, EncodeNone, false},
-    {"HALT", -1, 0x0001, EncodeNone, false},
-    {"LCALL", -1, 0x0900, EncodeLongJump, true},
-    {"LGOTO", -1, 0x0A00, EncodeLongJump, true},
-    {"MOVFW", -1, 0x0200, EncodeRegister, true},
-    {"NEGF", -1, -1, EncodeNegf, true},
-    {"RETURN", -1, 0x0800, EncodeReturn12, false},
-    {"SETC", -1, 0x0503, EncodeNone, false},
-    {"SETDC", -1, 0x0523, EncodeNone, false},
-    {"SETZ", -1, 0x0543, EncodeNone, false},
-    {"SKPC", -1, 0x0703, EncodeNone, false},
-    {"SKPDC", -1, 0x0723, EncodeNone, false},
-    {"SKPNC", -1, 0x0603, EncodeNone, false},
-    {"SKPNDC", -1, 0x0623, EncodeNone, false},
-    {"SKPNZ", -1, 0x0643, EncodeNone, false},
-    {"SKPZ", -1, 0x0743, EncodeNone, false},
-    {"SUBCF", 0x0603, 0x00C0, EncodeRegisterDest, true},
-    {"SUBDCF", 0x0623, 0x00C0, EncodeRegisterDest, true},
-    {"TSTF", -1, 0x0200, EncodeTstf, true},
+// One row per pseudo-instruction with its 12-bit and 14-bit columns; a core
+// without the row has no encoder there.
+struct PseudoPair {
+  const char* Name;
+  int32_t Prefix12, Prefix14;
+  int32_t Opcode12, Opcode14;
+  Encoder Encode12, Encode14;
+  bool NeedsOperand;
+};
+
+constexpr std::array<PseudoPair, 31> kPseudoPairs = {{
+    {"ADDCF", 0x0603, 0x1803, 0x0280, 0x0A00, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"ADDDCF", 0x0623, 0x1883, 0x0280, 0x0A00, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"B", -1, -1, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BC", 0x0603, 0x1803, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BDC", 0x0623, 0x1883, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BNC", 0x0703, 0x1C03, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BNDC", 0x0723, 0x1C83, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BNZ", 0x0743, 0x1D03, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BZ", 0x0643, 0x1903, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"CLRC", -1, -1, 0x0403, 0x1003, EncodeNone, EncodeNone14, false},
+    {"CLRDC", -1, -1, 0x0423, 0x1083, EncodeNone, EncodeNone14, false},
+    {"CLRZ", -1, -1, 0x0443, 0x1103, EncodeNone, EncodeNone14, false},
+    {"HALT", -1, -1, 0x0001, 0x0061, EncodeNone, EncodeNone14, false},
+    {"LCALL", -1, -1, 0x0900, 0x2000, EncodeLongJump, EncodeLongJump, true},
+    {"LGOTO", -1, -1, 0x0A00, 0x2800, EncodeLongJump, EncodeLongJump, true},
+    {"MOVFW", -1, -1, 0x0200, 0x0800, EncodeRegister, EncodeRegister, true},
+    {"NEGF", -1, -1, -1, -1, EncodeNegf, EncodeNegf, true},
+    {"RETURN", -1, -1, 0x0800, -1, EncodeReturn12, nullptr, false},
+    {"SETC", -1, -1, 0x0503, 0x1403, EncodeNone, EncodeNone14, false},
+    {"SETDC", -1, -1, 0x0523, 0x1483, EncodeNone, EncodeNone14, false},
+    {"SETLAT", -1, -1, -1, -1, nullptr, EncodeSetlat14, true},
+    {"SETZ", -1, -1, 0x0543, 0x1503, EncodeNone, EncodeNone14, false},
+    {"SKPC", -1, -1, 0x0703, 0x1C03, EncodeNone, EncodeNone14, false},
+    {"SKPDC", -1, -1, 0x0723, 0x1C83, EncodeNone, EncodeNone14, false},
+    {"SKPNC", -1, -1, 0x0603, 0x1803, EncodeNone, EncodeNone14, false},
+    {"SKPNDC", -1, -1, 0x0623, 0x1883, EncodeNone, EncodeNone14, false},
+    {"SKPNZ", -1, -1, 0x0643, 0x1903, EncodeNone, EncodeNone14, false},
+    {"SKPZ", -1, -1, 0x0743, 0x1D03, EncodeNone, EncodeNone14, false},
+    {"SUBCF", 0x0603, 0x1803, 0x00C0, 0x0300, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"SUBDCF", 0x0623, 0x1883, 0x00C0, 0x0300, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"TSTF", -1, -1, 0x0200, 0x0800, EncodeTstf, EncodeTstf, true},
 }};
 
-constexpr std::array<PseudoOpEntry, 30> kPseudo14 = {{
-    {"ADDCF", 0x1803, 0x0A00, EncodeRegisterDest, true},
-    {"ADDDCF", 0x1883, 0x0A00, EncodeRegisterDest, true},
-    {"B", -1, 0x2800, EncodeJump14, true},
-    {"BC", 0x1803, 0x2800, EncodeJump14, true},
-    {"BDC", 0x1883, 0x2800, EncodeJump14, true},
-    {"BNC", 0x1C03, 0x2800, EncodeJump14, true},
-    {"BNDC", 0x1C83, 0x2800, EncodeJump14, true},
-    {"BNZ", 0x1D03, 0x2800, EncodeJump14, true},
-    {"BZ", 0x1903, 0x2800, EncodeJump14, true},
-    {"CLRC", -1, 0x1003, EncodeNone14, false},
-    {"CLRDC", -1, 0x1083, EncodeNone14, false},
-    {"CLRZ", -1, 0x1103, EncodeNone14, false},
-    {"HALT", -1, 0x0061, EncodeNone14, false},
-    {"LCALL", -1, 0x2000, EncodeLongJump, true},
-    {"LGOTO", -1, 0x2800, EncodeLongJump, true},
-    {"MOVFW", -1, 0x0800, EncodeRegister, true},
-    {"NEGF", -1, -1, EncodeNegf, true},
-    {"SETC", -1, 0x1403, EncodeNone14, false},
-    {"SETDC", -1, 0x1483, EncodeNone14, false},
-    {"SETLAT", -1, -1, EncodeSetlat14, true},
-    {"SETZ", -1, 0x1503, EncodeNone14, false},
-    {"SKPC", -1, 0x1C03, EncodeNone14, false},
-    {"SKPDC", -1, 0x1C83, EncodeNone14, false},
-    {"SKPNC", -1, 0x1803, EncodeNone14, false},
-    {"SKPNDC", -1, 0x1883, EncodeNone14, false},
-    {"SKPNZ", -1, 0x1903, EncodeNone14, false},
-    {"SKPZ", -1, 0x1D03, EncodeNone14, false},
-    {"SUBCF", 0x1803, 0x0300, EncodeRegisterDest, true},
-    {"SUBDCF", 0x1883, 0x0300, EncodeRegisterDest, true},
-    {"TSTF", -1, 0x0800, EncodeTstf, true},
-}};
+template <size_t N>
+constexpr std::array<PseudoOpEntry, N> PseudoTableFor(bool base12) {
+  std::array<PseudoOpEntry, N> rows{};
+  size_t n = 0;
+  for (const PseudoPair& p : kPseudoPairs) {
+    Encoder encode = base12 ? p.Encode12 : p.Encode14;
+    if (encode)
+      rows[n++] = {p.Name, base12 ? p.Prefix12 : p.Prefix14, base12 ? p.Opcode12 : p.Opcode14, encode,
+                   p.NeedsOperand};
+  }
+  return rows;
+}
+
+constexpr auto kPseudo12 = PseudoTableFor<30>(true);
+constexpr auto kPseudo14 = PseudoTableFor<30>(false);
+static_assert(kPseudo12.back().Name != nullptr && kPseudo14.back().Name != nullptr,
+              "each core has exactly its count of pseudo-instructions");
 
 std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
-
-// Search by halving over names sorted in byte order; 1-based position or 0.
-template <typename Row, typename NameOf>
-int SearchTable(std::span<const Row> table, const std::string& key, NameOf nameOf) {
-  int low = 1;
-  int high = int(table.size());
-  while (low <= high) {
-    int mid = (low + high) / 2;
-    int order = key.compare(nameOf(table[size_t(mid - 1)]));
-    if (order == 0) return mid;
-    if (order < 0)
-      high = mid - 1;
-    else
-      low = mid + 1;
-  }
-  return 0;
-}
 
 void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
   if (Run.CoreType == 0) {
@@ -435,7 +372,7 @@ void SelectCore(int coreType) {
 }
 
 int FindInstruction(const std::string& mnemonic) {
-  int index = SearchTable(InstructionTable, UpperText(mnemonic),
+  int index = SearchByName(InstructionTable, UpperText(mnemonic),
                           [](const OpcodeEntry& row) { return row.Mnemonic; });
   if (index != 0 && InstructionTable[size_t(index - 1)].ExtendedOnly && Options.ExtendedMode != 1)
     return 0;
@@ -443,7 +380,7 @@ int FindInstruction(const std::string& mnemonic) {
 }
 
 int FindPseudoInstruction(const std::string& name) {
-  return SearchTable(PseudoTable, UpperText(name), [](const PseudoOpEntry& row) { return row.Name; });
+  return SearchByName(PseudoTable, UpperText(name), [](const PseudoOpEntry& row) { return row.Name; });
 }
 
 int InstructionOperandRule(int index) {

@@ -8,6 +8,7 @@
 #include "platform/Assert.h"
 #include "assembler/NewTypes.h"
 #include "assembler/Seams.h"
+#include "assembler/TableSearch.h"
 #include "assembler/ToolBox.h"
 
 namespace brevik {
@@ -118,22 +119,10 @@ std::span<const DirectiveEntry> DirectiveTable() { return kDirectives; }
 
 int FindDirective(const std::string& name, int& operandRule) {
   std::string key = UpperText(name.substr(0, kMaxName));
-  int low = 1;
-  int high = int(kDirectives.size());
-  while (low <= high) {
-    int mid = (low + high) / 2;
-    // std::string compares bytes as unsigned char, a proper prefix first.
-    int order = key.compare(kDirectives[size_t(mid - 1)].Name);
-    if (order == 0) {
-      operandRule = kDirectives[size_t(mid - 1)].OperandRule;
-      return mid;
-    }
-    if (order < 0)
-      high = mid - 1;
-    else
-      low = mid + 1;
-  }
-  return 0;
+  int index = SearchByName(std::span<const DirectiveEntry>(kDirectives), key,
+                           [](const DirectiveEntry& row) { return row.Name; });
+  if (index != 0) operandRule = kDirectives[size_t(index - 1)].OperandRule;
+  return index;
 }
 
 std::string DirectiveName(int index) {
