@@ -10,6 +10,7 @@
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
+#include "platform/Environment.h"
 #include "platform/Path.h"
 
 namespace brevik {
@@ -112,9 +113,10 @@ bool FindIncludeFile(std::string& name) {
     return true;
   }
   if (!parts.Directory.empty()) return false;
-  std::string beside = SplitPath(Options.SourceFileName).Directory + name;
-  if (exists(beside)) {
-    name = beside;
+  for (const std::string& dir : {SplitPath(Options.SourceFileName).Directory,
+                                 platform::programDirectory()}) {
+    if (dir.empty() || !exists(dir + name)) continue;
+    name = dir + name;
     return true;
   }
   return false;

@@ -3,6 +3,7 @@
 // in-process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,29 @@ TEST(Language, MacroAndAssignmentEdges) {
                            "cnt3                              FFFFFFFF",
                            "cnt4                              80000000"})
     EXPECT_NE(list.find(std::string("\n") + line + "\r\n"), std::string::npos) << line;
+}
+
+TEST(Language, IncludeSearchAndNesting) {
+  testkit::TempDir dir;
+  std::filesystem::create_directory(dir.file("src"));
+  testkit::writeFile(dir.file("src/main.asm"),
+                     "        processor mid14\n        include part\n        include \"none.inc\"\n"
+                     "        include <n1.inc>\n        end\n");
+  testkit::writeFile(dir.file("src/part.asm"), "p       equ     1\n");
+  for (int i = 1; i <= 6; ++i)
+    testkit::writeFile(dir.file("src/n" + std::to_string(i) + ".inc"),
+                       "        include n" + std::to_string(i + 1) + ".inc\nd" + std::to_string(i) +
+                           "      equ     " + std::to_string(i) + "\n");
+  testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), {"src/main.asm"}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  // A source named with a directory keeps that relative name in the messages.
+  EXPECT_EQ(testkit::readFile(dir.file("src/main.ERR")),
+            "Error[105]   SRC/MAIN.ASM 3 : Cannot open file (Include File \"none.inc\" not found)\r\n"
+            "Error[138]   SRC/N5.INC 1 : Include files nested too deep\r\n");
+  std::string list = testkit::readFile(dir.file("src/main.LST"));
+  EXPECT_NE(list.find("\np                                 00000001"), std::string::npos);
+  EXPECT_NE(list.find("\nd5                                00000005"), std::string::npos);
+  EXPECT_EQ(list.find("\nd6 "), std::string::npos);
 }
 
 TEST(Language, CrossReferenceOverTwoFiles) {

@@ -1,0 +1,21 @@
+#include "platform/Environment.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace platform {
+
+std::optional<std::string> environmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+std::string programDirectory() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || self.empty()) return "";
+  return self.parent_path().string() + "/";
+}
+
+}  // namespace platform
