@@ -19,7 +19,6 @@ void EncodeNone14(uint16_t opcode, const std::string&) {
 }
 
 void EncodeTris14(uint16_t opcode, const std::string& operands) {
-  Pass.PendingRelocType = RELOCT_TRIS;
   ReportWarning(224);
   EmitWord(opcode + TrisPort(operands, RELOCT_TRIS, 7));
 }
