@@ -62,7 +62,8 @@ TEST(CodDirectory, RoundTripKeepsEveryByte) {
   EXPECT_TRUE(d.toBlock() == raw);
   Directory copy(d);
   EXPECT_TRUE(copy == d);
-  copy = copy;
+  Directory& same = copy;
+  copy = same;
   EXPECT_TRUE(copy == d);
 }
 

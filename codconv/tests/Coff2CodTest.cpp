@@ -317,4 +317,29 @@ TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
   EXPECT_NE(listing.find(line), std::string::npos) << listing;
 }
 
+// A flagged ".file" is never listed, and the mark scans of the file around it stop there.
+TEST(Coff2CodListing, FlaggedFileStopsTheScans) {
+  testkit::TempDir dir;
+  CoffBuilder b(ENH16_CODE);
+  b.coff.cName = dir.file("p.o");
+  b.section(".code", STYP_TEXT, 0, bytes(2));
+  b.file(dir.file("main.asm"));
+  b.file(dir.file("hidden.inc"), 2, 1);
+  b.symbol(".nolist", 3, N_DEBUG, C_LIST);
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  testkit::writeFile(dir.file("main.asm"), "a\nb\nc\n");
+  testkit::writeFile(dir.file("hidden.inc"), "hidden\n");
+  Coff2Cod c;
+  ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
+  std::string listing = testkit::readFile(dir.file("p.lst"));
+  for (const char* text : {"a", "b", "c"})
+    EXPECT_NE(listing.find(std::string(43, ' ') + text + std::string(80, ' ') + dir.file("main.asm")),
+              std::string::npos)
+        << text;
+  EXPECT_EQ(listing.find("hidden"), std::string::npos);
+  EXPECT_EQ(c.cLineCount, 3);
+  EXPECT_EQ(c.cLineInfoTable[0].size(), 8u + 3u);
+}
+
 }  // namespace
