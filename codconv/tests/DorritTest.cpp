@@ -64,6 +64,7 @@ TEST(DorritCommandLine, Table) {
       {{"-V", "/D", "a.out"}, "exe/mid14", BANNER + "Errors    : 0\nWarnings  : 0\n\n", 0, true, false},
       {{"-N", "x", "-q", "a.out"}, "exe/mid14", "", 0, true, true},
       {{"/Q", "a.out"}, "exe/mid14", "", 0, true, true},
+      {{"-n", "-q", "a.out"}, "exe/mid14", "", 0, true, true},
       {{"missing.o"}, nullptr,
        BANNER + "Error - Could not open Coff file 'missing.o' for reading.\nErrors    : 1\n\n", 1,
        false, false},
@@ -111,6 +112,15 @@ TEST(DorritCommandLine, OutputThatWouldReplaceTheInputIsRefused) {
   buildExe(dir, "exe/mid14", "prog.lst");
   EXPECT_EQ(dorrit(dir, {"-d", "prog.lst"}).status, 0);  // no listing: nothing replaces it
   EXPECT_TRUE(testkit::exists(dir.file("prog.cod")));
+}
+
+TEST(DorritCommandLine, AbsolutePathIsAnExecutableNotAnOption) {
+  testkit::TempDir dir;
+  buildExe(dir, "exe/mid14", "prog.o");
+  testkit::RunResult r = dorrit(dir, {dir.file("prog.o")});
+  EXPECT_EQ(r.out, BANNER + SUMMARY_OK);
+  EXPECT_TRUE(testkit::exists(dir.file("prog.cod")));
+  EXPECT_TRUE(testkit::exists(dir.file("prog.lst")));
 }
 
 // ---- COD contents ----
