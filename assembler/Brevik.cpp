@@ -146,6 +146,7 @@ void ResetAssembler() {
   Run.CommandLineMode = commandLineMode;
   Lister = ListerState();
   InitListClock();
+  ResetCodImage();
   FreeSymbolTable();
   FreeDefinesAndMacros();
   EnableAllDiagnostics();

@@ -1,30 +1,44 @@
-// Minimal bodies until the COD memory image, the COD tables and the hex writers
-// land: the frame runs, nothing is written.
+// The COD file as the frame drives it when the output files are built.
 #include "assembler/CodWriter.h"
 
+#include "assembler/CodFile.h"
 #include "assembler/NewTypes.h"
+#include "assembler/SymTab.h"
 
 namespace brevik {
 
-void SetCodSource(const std::string&) {}
-void SetCodProcessor(const std::string&) {}
-bool CreateCodFile(const std::string&) { return true; }
-void DeleteCodFile() {}
-void CloseCodFile() {}
-void FlushCodImage() {}
-void ChainCodDirectories() {}
-void CompleteCodFile() {}
-void WriteCodSymbolBlock(const uint8_t*) {}
-void WriteCodLongSymbolBlock(const uint8_t*) {}
-void CreateCodLineRecords() {}
-void RecordListLine(uint8_t, int32_t) {}
-bool FirstCodRange(uint32_t&) { return false; }
-bool NextCodRange(uint32_t&) { return false; }
+namespace {
 
-void StoreCodeWord(uint32_t) { Pass.LocationCounter += 2; }
-void StoreCodeByte(uint8_t) { Pass.LocationCounter += 1; }
+uint16_t RangeWalkNext = 0;  // directory block of the next range of the walk; 0 ends it
+int RangeWalkLeft = 0;       // guards the walk against a chain that loops
 
-void SetHexBaseName(const std::string&) {}
-bool WriteHexFile() { return true; }
+bool VisitCodRange(uint32_t& highAddress) {
+  if (RangeWalkLeft-- <= 0) return false;
+  ReadCodDirectory(RangeWalkNext);
+  ReloadMemoryMap();
+  highAddress = uint16_t(CodDirectory().HighAddr);
+  RangeWalkNext = uint16_t(CodDirectory().NextDir);
+  if (RangeWalkNext == 0) RangeWalkLeft = 0;
+  return true;
+}
+
+}  // namespace
+
+bool FirstCodRange(uint32_t& highAddress) {
+  RangeWalkNext = 0;
+  RangeWalkLeft = kMaxCodRanges;
+  return VisitCodRange(highAddress);
+}
+
+bool NextCodRange(uint32_t& highAddress) { return VisitCodRange(highAddress); }
+
+void CompleteCodFile() {
+  ReadCodDirectory(0);
+  CodDirectory().IsExtended = Options.ExtendedMode == 1 ? 1 : 0;
+  WriteCodShortSymbols();
+  WriteCodLongSymbols();
+  WriteCodTables();
+  WriteCodDirectory();
+}
 
 }  // namespace brevik

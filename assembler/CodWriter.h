@@ -1,5 +1,5 @@
 // The COD file of the run (absolute-mode debug file) and the hex file, as the frame
-// uses them. The memory image, the COD tables and the hex writers fill these in.
+// and the emitters use them (CodFile, CodTables, HexDump).
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,8 @@
 
 namespace brevik {
 
+// Start of an assembly: an empty image, the directory texts of this run.
+void ResetCodImage();
 void SetCodSource(const std::string& sourcePath);
 void SetCodProcessor(const std::string& name);
 // Creates the COD file (both modes); false when it cannot be created.
@@ -35,8 +37,15 @@ bool NextCodRange(uint32_t& highAddress);
 // Stores one program word at LocationCounter and advances it (absolute mode: the
 // memory image; object mode: the current section).
 void StoreCodeWord(uint32_t word);
-// Stores one byte at LocationCounter through the code store.
+// Stores one configuration byte at LocationCounter and advances it.
+void StoreConfigByte(uint8_t byte);
+// Stores one byte of absolute code at LocationCounter (the caller advances it).
 void StoreCodeByte(uint8_t byte);
+// Set by the configuration directives while they store their words: no Warning 220
+// or Error 117 for them.
+void SetConfigStoreActive(bool active);
+// BCDIRECT: one debugger message at the current location.
+void AddCodDebugMessage(char type, const std::string& text);
 
 // Hex output (absolute mode, no errors). False when writing failed.
 void SetHexBaseName(const std::string& base);

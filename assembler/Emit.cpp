@@ -101,7 +101,7 @@ void EmitDataByte(uint8_t byte) {
 
 void EmitListedByte(uint8_t byte) {
   if (!Options.ObjectMode) Pass.ListCodeText += Hex2(byte) + " ";
-  StoreCodeByte(byte);
+  StoreConfigByte(byte);
 }
 
 int32_t ParseDestination(std::string& operand) {

@@ -5,19 +5,6 @@
 
 Linker::Linker() { cOutput.preWrite(); }
 
-bool Linker::run(std::string& error) {
-  if (cOutputFile.empty()) cOutputFile = "a.out";
-  // Invariant from here on: every module and library is loaded; no module is added later.
-  if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error)) return false;
-  if (!verifyProcessor(error) || !verifyConfigurationSettings(error)) return false;
-  if (!buildSectionAttribs(error) || !verifySectionDesc(error)) return false;
-  mergeStringTbls();
-  if (!buildExtSymDef(error) || !buildExtRefDef(error)) return false;
-  // Section allocation, patching and the output files come with the back end.
-  error = "section allocation and output are not available in this build of the linker.";
-  return false;
-}
-
 namespace {
 
 template <class List, class Show>

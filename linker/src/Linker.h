@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "DivuzuroVizeZoveda/mgproc.h"
@@ -23,6 +24,7 @@
 class Linker final : public ParserClient {
  public:
   struct Func;  // a node of the call graph, built by the back end
+  using CallGraph = std::map<const syment*, std::set<const syment*>>;
 
   Linker();
   ~Linker() = default;
@@ -60,6 +62,91 @@ class Linker final : public ParserClient {
                                const std::map<std::string, int32_t>& offsets);
   bool buildExtSymDef(std::string& error);
   bool buildExtRefDef(std::string& error);
+
+  // ---- activation records (run only when actRecScnExists (); errors end the process) ----
+  bool actRecScnExists();
+  void buildCallGraph();
+  void propagateInterruptCalls(std::set<const syment*>& visited, const CallGraph& graph,
+                               const syment* root, const syment* target);
+  void buildInterferenceGraph();
+  void buildScnActivationRecordMap();
+
+  // ---- section allocation ----
+  bool mapSections(std::string& error);
+  bool allocateAbsAssigned(std::list<Memory>& regions, const std::string& memoryName,
+                           const std::string& name, uint32_t start, uint32_t length, bool overlay,
+                           std::string& error);
+  bool allocateAbsUnassigned(std::list<Memory>& regions, const std::string& name, uint32_t start,
+                             uint32_t length, bool overlay, std::string& error);
+  bool allocateRelAssigned(std::list<Memory>& regions, const std::string& memoryName,
+                           const std::string& name, uint32_t length, bool overlay,
+                           std::string& error);
+  bool allocateRelUnassigned(std::list<Memory>& regions, const std::string& name, uint32_t length,
+                             bool overlay, std::string& error);
+  bool allocateInitSection(const std::string& imageName, std::string& error);
+  bool isStackAssigned() const;
+  bool allocateStack(std::string& error);
+  // Places the records (section, size) into the regions, emptying the set as it goes.
+  bool allocateActUnassigned(ActRecSet& records, std::list<Memory>& regions, std::string& error);
+  bool loadSections(std::string& error);
+  // The text under which a module's parts are loaded into the regions: unique per
+  // module, since two modules may carry the same name.
+  const std::string& moduleKey(const Coff& module) const;
+
+  // ---- initialised data ----
+  static std::string getInitImageName(const std::string& name);
+  static std::string getInitRamName(const std::string& name);
+  uint32_t getInitImageSize(uint32_t bytes) const;
+  bool isInitTableAssigned() const;
+  uint32_t getInitTableSize() const;
+  bool allocateInitTable(std::string& error);
+  bool buildInitTable(std::string& error);
+
+  // ---- symbols ----
+  bool relocateSymbols(std::string& error);
+  bool relocateLineInfo(std::string& error);
+  bool resolveExternals(std::string& error);
+
+  // ---- relocation patching ----
+  bool verifyRelocations(std::string& error);
+  bool patchSections(std::string& error);
+  bool doPatch(uint32_t loadStart, Data& data, const reloc& entry,
+               const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
+               std::string& error);
+  bool doPatchMid14(uint32_t loadStart, Data& data, const reloc& entry,
+                    const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
+                    std::string& error);
+  bool doPatchBase12(uint32_t loadStart, Data& data, const reloc& entry,
+                     const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
+                     std::string& error);
+  bool doPatchHigh16(uint32_t loadStart, Data& data, const reloc& entry,
+                     const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
+                     std::string& error);
+  bool doPatchEnh16(uint32_t loadStart, Data& data, const reloc& entry,
+                    const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
+                    std::string& error);
+  static void patch(Data& data, uint32_t rawOffset, uint32_t value, uint16_t srcBegin,
+                    uint16_t dstBegin, uint16_t width);
+  static void bitToggle(Data& data, uint32_t bitPos, bool set);
+
+  // ---- the executable ----
+  bool buildOutputScnNum(std::string& error);
+  bool buildOutputSymbolTbl(std::string& error);
+  bool buildOutputRawData(std::string& error);
+  bool buildOutputLineInfo(std::string& error);
+  bool addInitScnNames(std::string& error);
+  bool buildOutputScnHdrs(std::string& error);
+  bool buildOutputHdrs(std::string& error);
+  void buildOutputHoles();
+  static void fillCB(void* context, const std::string& name, uint32_t first, uint32_t last,
+                     const std::string& fill);
+  void buildOutputHole(const std::string& name, uint32_t first, uint32_t last,
+                       const std::string& fill);
+  uint16_t bytesPerLocation(MemType type) const;
+  uint32_t calcProgMemSize() const;
+
+  // ---- map files ----
+  void writeErrorMapFile();
 
   void print(std::ostream& os) const;
 
@@ -110,8 +197,8 @@ class Linker final : public ParserClient {
   std::map<std::string, syment*> cExtSymDef;
   std::map<const syment*, syment*> cExtRefDef;
   std::set<Func*> cFuncs;
-  std::map<const syment*, std::set<const syment*>> cCallGraph;
-  std::map<const syment*, std::set<const syment*>> cInterferenceGraph;
+  CallGraph cCallGraph;
+  CallGraph cInterferenceGraph;
   std::map<const Coff*, int32_t> cSymIndexBase;
   const std::string cInitScnName = ".cinit";
   Data cInitTable;
@@ -127,4 +214,11 @@ class Linker final : public ParserClient {
   bool hasDataRegion(const std::string& name) const;
   // The path under which a declared file is read, or "" when it is nowhere.
   std::string findFile(const std::string& name, bool searchCurrentDir) const;
+  // The region list of a section's kind (null for none) and the SECTION directive's
+  // memory attribute that applies to it.
+  std::list<Memory>* regionsFor(const std::string& name);
+  const SectionDesc* findSectionDesc(const std::string& name) const;
+  static std::string memoryAttribute(const SectionDesc& desc, Coff::ScnType type);
+  uint16_t alignmentOf(const std::string& name) const;
+  std::map<const Coff*, std::string> cModuleKey;
 };

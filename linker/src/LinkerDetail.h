@@ -1,6 +1,9 @@
 // Helpers that several phases of the link share.
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "objfile/CoffFile.h"
 
 namespace linker_detail {
@@ -11,6 +14,25 @@ template <class Fn>
 void forEachPrimary(Coff& module, Fn fn) {
   for (size_t i = 0; i < module.cSymTbl.size(); i += 1 + module.cSymTbl[i].n_numaux)
     fn(module.cSymTbl[i], i);
+}
+
+}  // namespace linker_detail
+
+namespace linker_detail {
+
+// The first element of the list whose name is exactly `name`; false and the end
+// position when there is none.
+template <class List, class Iter>
+bool hasName(List& list, Iter& pos, const std::string& name) {
+  for (pos = list.begin(); pos != list.end(); ++pos)
+    if (pos->getName() == name) return true;
+  return false;
+}
+
+// A flag of a per-section table; a name the table lacks counts as false.
+inline bool flag(const std::map<std::string, bool>& table, const std::string& name) {
+  auto it = table.find(name);
+  return it != table.end() && it->second;
 }
 
 }  // namespace linker_detail

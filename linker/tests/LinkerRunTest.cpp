@@ -18,8 +18,10 @@ struct Case {
   std::string message;  // the one "Error - " line
 };
 
+// A link that passes the front end with no CODEPAGE declared: the table of two
+// bytes, doubled on the 14-bit core, finds no room.
 const std::string kFrontEndDone =
-    "section allocation and output are not available in this build of the linker.";
+    "section '.cinit' can not fit the section. Section '.cinit' length=0x00000004";
 
 void check(const std::vector<Case>& cases) {
   Fixture f;
@@ -162,7 +164,7 @@ TEST(LinkerRun, SectionDirectives) {
       {"Suitable", {{"a.o", obj}},
        scn("SECTION NAME=.code ROM=page\nSECTION NAME=.udata RAM=gpr\nSECTION NAME=.act ROM=page RAM=gpr\n"
            "SECTION NAME=.nowhere ROM=page"),
-       kFrontEndDone},
+       "unknown section type for section '.act'."},
   });
 }
 

@@ -77,6 +77,7 @@ TEST_F(BankPageChecks, PageAddressBeyondTheDeviceIsMasked) {
 
 TEST_F(BankPageChecks, BankAddressIsCheckedAgainstTheRamMap) {
   brevik::Run.CoreType = 2;
+  brevik::Run.Processor.RomLimit = 0x7FF;
   Pass.MaxRamAddress = 0x7F;
   SetAllRamValid();
   EmitBankSelect(0x80, 2);

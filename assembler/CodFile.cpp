@@ -1,0 +1,300 @@
+// The code store of the COD memory image. The image is kept as a list of blocks and
+// written out whole when the file is closed, so an aborted run never damages an
+// older COD file; reading it back for the hex writers goes through the file itself.
+#include "assembler/CodFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "assembler/Diagnostics.h"
+#include "assembler/NewTypes.h"
+#include "assembler/ObjFile.h"
+#include "assembler/Seams.h"
+#include "assembler/ToolBox.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+
+namespace brevik {
+
+namespace {
+
+struct CodRange {
+  uint16_t HighAddr;
+  uint16_t DirBlock;
+};
+
+struct CacheNode {
+  uint16_t BlockIndex;  // piece 0..127 of the current range
+  int Slot;             // 0 or 1
+};
+
+struct CodImage {
+  std::string FileName;
+  std::unique_ptr<platform::OutputFile> Output;
+  bool Committed = false;
+  std::vector<Block> Blocks;
+  Directory Current;
+  uint16_t NextBlock = 1;
+  std::vector<CodRange> Ranges{{0, 0}};
+  Block Slots[2];
+  std::vector<CacheNode> Cache;  // most recently used first, at most two
+  bool ConfigStoreActive = false;
+};
+
+CodImage Image;
+
+uint16_t& IndexEntry(uint16_t piece) {
+  return reinterpret_cast<uint16_t&>(Image.Current.Index[piece]);
+}
+
+uint16_t CurrentHighAddr() { return uint16_t(Image.Current.HighAddr); }
+
+bool AddCodRange(uint16_t highAddress, uint16_t block) {
+  if (Image.Ranges.size() >= size_t(kMaxCodRanges)) {
+    ReportError(102);
+    return false;
+  }
+  auto at = Image.Ranges.begin();
+  while (at != Image.Ranges.end() && at->HighAddr < highAddress) ++at;
+  Image.Ranges.insert(at, {highAddress, block});
+  return true;
+}
+
+// Leaves the current range for range `high`: a range seen before comes back with
+// its used bytes; a new one gets the next block as its directory.
+void ChangeRange(uint16_t high) {
+  FlushCodeCache();
+  WriteCodMemoryMap();
+  int entry = FindCodRange(high);
+  WriteCodDirectory();
+  if (entry >= 0) {
+    ReadCodDirectory(Image.Ranges[size_t(entry)].DirBlock);
+    ReloadMemoryMap();
+    return;
+  }
+  ClearProgramMap();
+  for (int16_t& piece : Image.Current.Index) piece = 0;
+  Image.Current.NextDir = 0;
+  Image.Current.MemMapOfs = 0;
+  Image.Current.MemMapEnd = 0;
+  Image.Current.HighAddr = int16_t(high);
+  AddCodRange(high, Image.NextBlock);
+  ++Image.NextBlock;
+}
+
+// The locations that the selected hex format can address.
+bool HexFormatHolds(uint32_t location) {
+  int format = Options.HexFormat;
+  if (location < 0x10000) return true;
+  if (location < 0x20000) return format == 1 || format == 3 || format == 4 || format == 5 || format == 9;
+  return format == 1 || format == 9;
+}
+
+void StoreByteAndAdvance(uint8_t byte) {
+  if (!Run.InPassOne) {
+    if (Options.ObjectMode) StoreObjectByte(byte);
+    else StoreCodeByte(byte);
+  }
+  ++Pass.LocationCounter;
+}
+
+}  // namespace
+
+Directory& CodDirectory() { return Image.Current; }
+uint16_t NextCodBlock() { return Image.NextBlock; }
+
+void ResetCodImage() {
+  Image = CodImage();
+  Image.Current.CodType = 0;
+  ClearProgramMap();
+  InitCodTables();
+}
+
+bool OpenCodFile(const std::string& path) {
+  Image.FileName = path;
+  Image.Output = std::make_unique<platform::OutputFile>();
+  Image.Committed = false;
+  return Image.Output->open(path);
+}
+
+bool CreateCodFile(const std::string& path) { return OpenCodFile(path); }
+
+void CloseCodFile() {
+  if (!Image.Output) return;
+  std::unique_ptr<platform::OutputFile> file = std::move(Image.Output);
+  if (Run.AbortAssembly) {
+    file->discard();
+    return;
+  }
+  for (const Block& block : Image.Blocks) file->write(block.bytes, COD_BLOCK_SIZE);
+  Image.Committed = file->commit();
+  if (!Image.Committed) Run.ExitStatus = 1;
+}
+
+void DeleteCodFile() {
+  if (Image.Output) {
+    Image.Output->discard();
+    Image.Output.reset();
+  }
+  if (Image.Committed) {
+    std::error_code ignored;
+    std::filesystem::remove(platform::toNativePath(Image.FileName), ignored);
+    Image.Committed = false;
+  }
+}
+
+bool ReopenCodFile() {
+  std::string bytes;
+  if (!platform::readWholeFile(platform::toNativePath(Image.FileName), bytes) || bytes.empty() ||
+      bytes.size() % COD_BLOCK_SIZE != 0) {
+    CannotOpenBox(Image.FileName, "code file");
+    return false;
+  }
+  Image.Blocks.assign(bytes.size() / COD_BLOCK_SIZE, Block());
+  for (size_t i = 0; i < Image.Blocks.size(); ++i)
+    std::copy_n(bytes.data() + i * COD_BLOCK_SIZE, COD_BLOCK_SIZE, Image.Blocks[i].bytes);
+  return true;
+}
+
+bool ReadCodBlock(uint16_t block, Block& buffer) {
+  if (block >= Image.Blocks.size()) {
+    buffer.clear();
+    return false;
+  }
+  buffer = Image.Blocks[block];
+  return true;
+}
+
+void WriteCodBlock(uint16_t block, const Block& buffer) {
+  if (block >= Image.Blocks.size()) Image.Blocks.resize(size_t(block) + 1);
+  Image.Blocks[block] = buffer;
+}
+
+uint16_t AppendCodBlock(const Block& buffer) {
+  uint16_t block = Image.NextBlock++;
+  WriteCodBlock(block, buffer);
+  return block;
+}
+
+void ReadCodDirectory(uint16_t block) {
+  Block buffer;
+  ReadCodBlock(block, buffer);
+  Image.Current = Directory::fromBlock(buffer);
+}
+
+void WriteCodDirectory() {
+  int entry = FindCodRange(CurrentHighAddr());
+  if (entry >= 0) WriteCodBlock(Image.Ranges[size_t(entry)].DirBlock, Image.Current.toBlock());
+}
+
+int FindCodRange(uint16_t highAddress) {
+  size_t low = 0, high = Image.Ranges.size();
+  while (low < high) {
+    size_t middle = (low + high) / 2;
+    if (Image.Ranges[middle].HighAddr < highAddress) low = middle + 1;
+    else high = middle;
+  }
+  return low < Image.Ranges.size() && Image.Ranges[low].HighAddr == highAddress ? int(low) : -1;
+}
+
+void ChainCodDirectories() {
+  for (size_t i = 0; i < Image.Ranges.size(); ++i) {
+    Block buffer;
+    ReadCodBlock(Image.Ranges[i].DirBlock, buffer);
+    Directory directory = Directory::fromBlock(buffer);
+    directory.NextDir = int16_t(i + 1 < Image.Ranges.size() ? Image.Ranges[i + 1].DirBlock : 0);
+    WriteCodBlock(Image.Ranges[i].DirBlock, directory.toBlock());
+  }
+}
+
+void FlushCodeCache() {
+  for (const CacheNode& node : Image.Cache)
+    WriteCodBlock(IndexEntry(node.BlockIndex), Image.Slots[node.Slot]);
+  Image.Cache.clear();
+  for (Block& slot : Image.Slots) slot.clear();
+}
+
+void FlushCodImage() {
+  FlushCodeCache();
+  WriteCodMemoryMap();
+  WriteCodDirectory();
+}
+
+bool InEepromWindow() {
+  uint32_t address = Run.CoreType == 7 ? Pass.LocationCounter : Pass.LocationCounter / 2;
+  int64_t base = Run.Processor.EepromBase;
+  return int64_t(address) >= base && int64_t(address) <= base + Run.Processor.EepromLimit;
+}
+
+void SetConfigStoreActive(bool active) { Image.ConfigStoreActive = active; }
+
+void StoreCodeWord(uint32_t value) {
+  const ProcessorState& processor = Run.Processor;
+  uint32_t location = Pass.LocationCounter;
+  bool wordAddressed = processor.AddressingMode == 1;
+  uint32_t address = wordAddressed ? location / 2 : location;
+  if (!Options.ObjectMode && int64_t(address) <= processor.RomLimit) {
+    CheckRomAddress(int32_t(address));
+    if (!wordAddressed) CheckRomAddress(int32_t(address + 1));
+  }
+  if (int64_t(address) > processor.RomLimit &&
+      !(processor.EepromLimit > 0 && InEepromWindow()) && !Image.ConfigStoreActive)
+    ReportWarning(220);
+  if (!Options.ObjectMode && !HexFormatHolds(location)) {
+    ReportError(133);
+    return;
+  }
+  if (location >= 0x20000 && !Image.ConfigStoreActive && Run.CoreType != 7) {
+    ReportError(117);
+    Pass.LocationCounter = 0;
+  }
+  uint8_t low = uint8_t(value & 0xFF), high = uint8_t((value >> 8) & 0xFF);
+  if (Run.CoreType == 5) {
+    StoreByteAndAdvance(low);
+  } else if (processor.AddressingMode == 0) {
+    StoreByteAndAdvance(high);
+    StoreByteAndAdvance(low);
+  } else {
+    StoreByteAndAdvance(low);
+    StoreByteAndAdvance(high);
+  }
+}
+
+// Configuration bytes meet the hex format's limit like code, so that none is
+// written at an address the format cannot hold.
+void StoreConfigByte(uint8_t byte) {
+  uint32_t location = Pass.LocationCounter;
+  if (!Options.ObjectMode && int64_t(location) <= Run.Processor.RomLimit)
+    CheckRomAddress(int32_t(location));
+  if (Run.InPassOne) return;
+  if (!Options.ObjectMode && !HexFormatHolds(location)) {
+    ReportError(133);
+    return;
+  }
+  StoreByteAndAdvance(byte);
+}
+
+void StoreCodeByte(uint8_t byte) {
+  Pass.ListLineFlags &= uint8_t(~0x10);
+  uint32_t location = Pass.LocationCounter;
+  uint16_t range = uint16_t(location >> 16);
+  uint16_t piece = uint16_t((location & 0xFFFF) >> 9);
+  if (range != CurrentHighAddr()) ChangeRange(range);
+  auto hit = Image.Cache.begin();
+  while (hit != Image.Cache.end() && hit->BlockIndex != piece) ++hit;
+  if (hit == Image.Cache.end()) {
+    if (Image.Cache.size() == 2) FlushCodeCache();
+    CacheNode node{piece, int(Image.Cache.size())};
+    if (IndexEntry(piece) == 0) IndexEntry(piece) = Image.NextBlock++;
+    else ReadCodBlock(IndexEntry(piece), Image.Slots[node.Slot]);
+    Image.Cache.insert(Image.Cache.begin(), node);
+    hit = Image.Cache.begin();
+  }
+  MarkProgramByte(location);
+  Image.Slots[hit->Slot].bytes[location & 0x1FF] = byte;
+  std::rotate(Image.Cache.begin(), hit, hit + 1);
+}
+
+}  // namespace brevik

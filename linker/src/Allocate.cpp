@@ -1,0 +1,387 @@
+// Where every section lives. The order is fixed: absolute sections, the stack and
+// the initialised-data table when directives assign them, SECTION-assigned
+// sections, then the stack and table, the rest largest first, and the activation
+// records last, into what is left.
+#include <iostream>
+#include <set>
+#include <vector>
+
+#include "linker/src/Linker.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtMisc.h"
+#include "platform/Assert.h"
+
+using linker_detail::flag;
+using linker_detail::hasName;
+
+namespace {
+
+using Dump = std::vector<std::pair<std::string, uint32_t>>;
+
+std::string unknownType(const std::string& name) {
+  return "unknown section type for section '" + name + "'.";
+}
+
+std::string notDefined(const std::string& name, const std::string& memory) {
+  return "section '" + name + "' has a memory '" + memory +
+         "' which is not defined in the linker command file.";
+}
+
+std::string cannotFit(const std::string& name, uint32_t length) {
+  return "section '" + name + "' can not fit the section. Section '" + name +
+         "' length=" + hexPrint(length, 4);
+}
+
+std::string cannotFitAbs(const std::string& name, uint32_t start, uint32_t length) {
+  return "section '" + name + "' can not fit the absolute section. Section '" + name +
+         "' start=" + hexPrint(start, 4) + ", length=" + hexPrint(length, 4);
+}
+
+std::string memoryCannotFit(const std::string& name, const std::string& memory) {
+  return "section '" + name + "' has a memory '" + memory + "' which can not fit the ";
+}
+
+void traceFits(const char* operation, const Memory& region) {
+  std::cout << operation << "(): memory '" << region.getName()
+            << "' can fit the section! Will allocate.\n\n";
+}
+
+void printDump(const char* heading, const Dump& dump) {
+  std::cout << heading << "\n";
+  for (const auto& [name, size] : dump)
+    std::cout << "    section '" << name << "', size=" << size << "\n";
+}
+
+}  // namespace
+
+std::list<Memory>* Linker::regionsFor(const std::string& name) {
+  auto type = cScnType.find(name);
+  if (type == cScnType.end()) return nullptr;
+  switch (type->second) {
+    case Coff::code:
+    case Coff::romdata:
+      return &cCodePage;
+    case Coff::idata:
+    case Coff::udata:
+      if (flag(cScnShare, name)) return &cShareBanks;
+      if (flag(cScnAccess, name)) return &cAccessBanks;
+      return &cDataBanks;
+    default:
+      return nullptr;
+  }
+}
+
+const SectionDesc* Linker::findSectionDesc(const std::string& name) const {
+  std::list<SectionDesc>::const_iterator pos;
+  return hasName(cSectionDescs, pos, name) ? &*pos : nullptr;
+}
+
+std::string Linker::memoryAttribute(const SectionDesc& desc, Coff::ScnType type) {
+  return type == Coff::code || type == Coff::romdata ? desc.getLoadMemory() : desc.getRunMemory();
+}
+
+uint16_t Linker::alignmentOf(const std::string& name) const {
+  // Instructions on byte-addressed program memory start on a word.
+  auto type = cScnType.find(name);
+  bool code = type != cScnType.end() && type->second == Coff::code;
+  return code && cRomWidthBits == 8 ? 2 : 1;
+}
+
+bool Linker::mapSections(std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
+  Dump absDump, assignedDump, unassignedDump, actDump;
+
+  // Sections the linker makes must not meet an input section of the same name.
+  std::set<std::string> images;
+  for (const auto& [name, type] : cScnType)
+    if (type == Coff::idata) images.insert(getInitImageName(name));
+  std::vector<std::string> made(images.begin(), images.end());
+  made.push_back(cInitScnName);
+  if (cHasStackDesc) made.push_back(cStackScnName);
+  for (const auto& name : made)
+    if (cScnSize.count(name)) {
+      error = "section '" + name + "' has the name of a section that the linker makes.";
+      return false;
+    }
+
+  for (const auto& [name, isAbs] : cScnAbs) {
+    if (!isAbs) continue;
+    std::list<Memory>* regions = regionsFor(name);
+    if (regions == nullptr) {
+      error = unknownType(name);
+      return false;
+    }
+    uint32_t start = cScnAbsStart[name], length = cScnAbsSize[name];
+    bool overlay = flag(cScnOverlay, name);
+    const SectionDesc* desc = findSectionDesc(name);
+    if (desc != nullptr && trace) {
+      std::cout << "Linker::mapSections() - absolute section '" << name
+                << "' has the following SECTION:\n   ";
+      desc->print(std::cout);
+    }
+    bool placed =
+        desc != nullptr
+            ? allocateAbsAssigned(*regions, memoryAttribute(*desc, cScnType[name]), name, start,
+                                  length, overlay, error)
+            : allocateAbsUnassigned(*regions, name, start, length, overlay, error);
+    if (!placed) return false;
+    absDump.emplace_back(name, length);
+  }
+
+  if (isStackAssigned() && !allocateStack(error)) return false;
+  if (isInitTableAssigned() && !allocateInitTable(error)) return false;
+
+  for (const auto& desc : cSectionDescs) {
+    const std::string name = desc.getName();
+    if (images.count(name)) {
+      if (!allocateInitSection(name, error)) return false;
+      assignedDump.emplace_back(name, getInitImageSize(cScnSize[getInitRamName(name)]));
+      continue;
+    }
+    auto abs = cScnAbs.find(name);
+    if (abs == cScnAbs.end() || abs->second) continue;
+    std::list<Memory>* regions = regionsFor(name);
+    if (regions == nullptr) {
+      error = unknownType(name);
+      return false;
+    }
+    if (trace) {
+      std::cout << "Linker::mapSections() - relocatable section '" << name
+                << "' has the following SECTION:\n   ";
+      desc.print(std::cout);
+    }
+    if (!allocateRelAssigned(*regions, memoryAttribute(desc, cScnType[name]), name,
+                             cScnSize[name], flag(cScnOverlay, name), error))
+      return false;
+    assignedDump.emplace_back(name, cScnSize[name]);
+  }
+
+  if (!isStackAssigned() && !allocateStack(error)) return false;
+  if (!isInitTableAssigned() && !allocateInitTable(error)) return false;
+
+  ActRecSet bySize;
+  for (const auto& [name, isAbs] : cScnAbs) {
+    Coff::ScnType type = cScnType[name];
+    if (!isAbs && findSectionDesc(name) == nullptr && type != Coff::actrec)
+      bySize.emplace(name, cScnSize[name]);
+    if (type == Coff::idata && findSectionDesc(getInitImageName(name)) == nullptr)
+      bySize.emplace(getInitImageName(name), getInitImageSize(cScnSize[name]));
+  }
+  // Largest first; of equal sizes, the one added later first.
+  for (auto it = bySize.rbegin(); it != bySize.rend(); ++it) {
+    const auto& [name, size] = *it;
+    if (images.count(name)) {
+      if (!allocateInitSection(name, error)) return false;
+    } else {
+      std::list<Memory>* regions = regionsFor(name);
+      if (regions == nullptr) {
+        error = unknownType(name);
+        return false;
+      }
+      if (!allocateRelUnassigned(*regions, name, size, flag(cScnOverlay, name), error))
+        return false;
+    }
+    unassignedDump.emplace_back(name, size);
+  }
+
+  ActRecSet records;
+  for (const auto& [name, function] : cScnActRecFcn) {
+    auto type = cScnType.find(name);
+    if (type == cScnType.end() || type->second != Coff::actrec) {
+      error = unknownType(name);
+      return false;
+    }
+    records.emplace(name, cScnSize[name]);
+    actDump.emplace_back(name, cScnSize[name]);
+  }
+  if (!allocateActUnassigned(records, cDataBanks, error)) return false;
+  // Only an activation record that no function names can be left without a place.
+  for (const auto& [name, type] : cScnType)
+    if (!cScnMem.count(name)) {
+      error = "section '" + name + "' is an activation record of no function.";
+      return false;
+    }
+
+  if (trace) {
+    std::cout << "Linker::mapSections():\n";
+    printDump("  absolute dump: ", absDump);
+    printDump("  relocatable assigned dump: ", assignedDump);
+    printDump("  relocatable unassigned dump: ", unassignedDump);
+    printDump("  activation record dump: ", actDump);
+  }
+  return true;
+}
+
+bool Linker::allocateAbsAssigned(std::list<Memory>& regions, const std::string& memoryName,
+                                 const std::string& name, uint32_t start, uint32_t length,
+                                 bool overlay, std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::allocateAbsAssigned"));
+  if (alignmentOf(name) == 2 && (start & 1)) {
+    error = "Absolute code section '" + name + "' must start at a word-aligned address.";
+    return false;
+  }
+  if (trace)
+    std::cout << "Linker::allocateAbsAssigned(): trying to allocate section '" << name
+              << "' with start=" << hexPrint(start, 4) << ", length=" << hexPrint(length, 4)
+              << " into Memory '" << memoryName << "'.\n";
+  std::list<Memory>::iterator region;
+  if (!hasName(regions, region, memoryName)) {
+    error = notDefined(name, memoryName);
+    return false;
+  }
+  if (!region->canFit(start, length)) {
+    error = memoryCannotFit(name, memoryName) + "absolute section. Section '" + name +
+            "' start=" + hexPrint(start, 4) + ", length=" + hexPrint(length, 4) + ".";
+    return false;
+  }
+  if (trace) traceFits("Linker::allocateAbsAssigned", *region);
+  region->allocateAbsSection(name, start, length, overlay);
+  cScnMem[name] = &*region;
+  return true;
+}
+
+bool Linker::allocateAbsUnassigned(std::list<Memory>& regions, const std::string& name,
+                                   uint32_t start, uint32_t length, bool overlay,
+                                   std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::allocateAbsUnassigned"));
+  if (alignmentOf(name) == 2 && (start & 1)) {
+    error = "Absolute code section '" + name + "' must start at a word-aligned address.";
+    return false;
+  }
+  if (trace)
+    std::cout << "Linker::allocateAbsUnassigned(): looking for a Memory for section '" << name
+              << "' with start=" << hexPrint(start, 4) << ", length=" << hexPrint(length, 4)
+              << ".\n";
+  for (auto& region : regions) {
+    if (!region.canFit(start, length)) continue;
+    if (trace) traceFits("Linker::allocateAbsUnassigned", region);
+    region.allocateAbsSection(name, start, length, overlay);
+    cScnMem[name] = &region;
+    return true;
+  }
+  error = cannotFitAbs(name, start, length);
+  return false;
+}
+
+bool Linker::allocateRelAssigned(std::list<Memory>& regions, const std::string& memoryName,
+                                 const std::string& name, uint32_t length, bool overlay,
+                                 std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::allocateRelAssigned"));
+  if (trace)
+    std::cout << "Linker::allocateRelAssigned(): trying to allocate section '" << name
+              << "' with length=" << hexPrint(length, 4) << " into Memory '" << memoryName
+              << "'.\n";
+  std::list<Memory>::iterator region;
+  if (!hasName(regions, region, memoryName)) {
+    error = notDefined(name, memoryName);
+    return false;
+  }
+  uint16_t alignment = alignmentOf(name);
+  if (!region->canFit(length, alignment)) {
+    error = memoryCannotFit(name, memoryName) + "section. Section '" + name +
+            "' length=" + hexPrint(length, 4) + ".";
+    return false;
+  }
+  if (trace) traceFits("Linker::allocateRelAssigned", *region);
+  region->allocateSection(name, length, overlay, alignment);
+  cScnMem[name] = &*region;
+  return true;
+}
+
+bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string& name,
+                                   uint32_t length, bool overlay, std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::allocateRelUnassigned"));
+  if (trace)
+    std::cout << "Linker::allocateRelUnassigned(): looking for a Memory for section '" << name
+              << "' with length=" << hexPrint(length, 4) << ".\n";
+  std::multiset<std::pair<Memory*, uint32_t>, memsize_less> candidates;
+  for (auto& region : regions)
+    if (!region.isProtected() && region.largestHole() != 0)
+      candidates.emplace(&region, region.largestHole());
+  if (trace) {
+    std::cout << "Linker::allocateRelUnassigned():\n  ********** \n"
+              << "  dumping memory's sorted by increasing largest hole size: \n";
+    for (const auto& candidate : candidates) {
+      std::cout << "    ";
+      candidate.first->print(std::cout);
+    }
+  }
+  uint16_t alignment = alignmentOf(name);
+  for (const auto& candidate : candidates) {
+    Memory& region = *candidate.first;
+    if (!region.canFit(length, alignment)) continue;
+    if (trace) traceFits("Linker::allocateRelUnassigned", region);
+    region.allocateSection(name, length, overlay, alignment);
+    cScnMem[name] = &region;
+    return true;
+  }
+  error = cannotFit(name, length);
+  return false;
+}
+
+bool Linker::allocateInitSection(const std::string& imageName, std::string& error) {
+  uint32_t length = getInitImageSize(cScnSize[getInitRamName(imageName)]);
+  bool placed;
+  if (const SectionDesc* desc = findSectionDesc(imageName)) {
+    if (!desc->getRunMemory().empty()) {
+      error = "section '" + imageName +
+              "' can not have a 'RAM' memory attribute specified in the linker command file.";
+      return false;
+    }
+    placed = allocateRelAssigned(cCodePage, desc->getLoadMemory(), imageName, length, false, error);
+  } else {
+    placed = allocateRelUnassigned(cCodePage, imageName, length, false, error);
+  }
+  if (placed) cScnType[imageName] = Coff::romdata;
+  return placed;
+}
+
+bool Linker::isStackAssigned() const {
+  return cHasStackDesc && !cStackDesc.getRunMemory().empty();
+}
+
+bool Linker::allocateStack(std::string& error) {
+  if (!cHasStackDesc) return true;
+  uint32_t length = cStackDesc.getSize();
+  if (!isStackAssigned())
+    return allocateRelUnassigned(cDataBanks, cStackScnName, length, false, error);
+  const std::string memory = cStackDesc.getRunMemory();
+  for (std::list<Memory>* regions : {&cDataBanks, &cShareBanks, &cAccessBanks}) {
+    std::list<Memory>::iterator region;
+    if (hasName(*regions, region, memory))
+      return allocateRelAssigned(*regions, memory, cStackScnName, length, false, error);
+  }
+  error = "undefined DATABANK/SHAREBANK '" + memory + "' for STACK. ";
+  return false;
+}
+
+const std::string& Linker::moduleKey(const Coff& module) const {
+  auto key = cModuleKey.find(&module);
+  bool loaded = key != cModuleKey.end();
+  KV_ASSERT(loaded);
+  return key->second;
+}
+
+bool Linker::loadSections(std::string& /*error*/) {
+  size_t position = 0;
+  for (const auto& module : cCoff)
+    cModuleKey[module.get()] = std::to_string(++position) + ":" + module->cName;
+  for (const auto& module : cCoff) {
+    const std::string& key = moduleKey(*module);
+    for (const auto& [number, name] : module->cScnNum) {
+      const scnhdr& header = module->cScnHdr.at(name);
+      auto region = cScnMem.find(name);
+      if (region == cScnMem.end()) {
+        std::cout << name << " not allocated???\n";
+        bool allocated = false;
+        KV_ASSERT(allocated);
+      }
+      if (flag(cScnAbs, name))
+        region->second->loadAbsSection(key, name, header.s_paddr, header.s_size);
+      else
+        region->second->loadSection(key, name, header.s_size);
+    }
+  }
+  return true;
+}

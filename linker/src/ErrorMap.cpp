@@ -1,0 +1,52 @@
+// The partial map written when a link stops at or after section allocation: the
+// declared regions with the sections placed in them so far.
+#include <sstream>
+
+#include "linker/src/Linker.h"
+#include "objfile/UtError.h"
+#include "objfile/Version.h"
+#include "platform/Clock.h"
+#include "platform/OutputFile.h"
+
+namespace {
+
+// Map files use CR LF whatever the platform.
+std::string withCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+void Linker::writeErrorMapFile() {
+  if (cMapFile.empty()) return;
+  std::ostringstream map;
+  map << Version::linker() << "\nLinker Error Map File - Created "
+      << platform::ctimeText(platform::now()) << "\n"
+      << "\n*Warning* - This is only a partial map file due to a link time error.\n"
+      << "   Only sections which were allocated prior to the error are shown below.\n\n";
+  const std::pair<const char*, const std::list<Memory>*> groups[] = {
+      {"CODEPAGES:", &cCodePage},
+      {"SHAREBANKS:", &cShareBanks},
+      {"DATABANKS:", &cDataBanks},
+      {"ACCESSBANKS:", &cAccessBanks},
+  };
+  for (const auto& [title, regions] : groups) {
+    map << title << "\n";
+    bool first = true;
+    for (const Memory& region : *regions) {
+      region.display(map, first);
+      first = false;
+    }
+    map << "\n";
+  }
+  platform::OutputFile file;
+  if (!file.open(cMapFile) || !file.write(withCrLf(map.str())) || !file.commit())
+    Error::report(Error::ERROR, "Linker::writeErrorMapFile()",
+                  "Could not open map file '" + cMapFile + "' for writing.");
+}

@@ -1,0 +1,45 @@
+// The link: the fixed sequence of phases from loading the inputs to writing the
+// executable and the map file. The first failure ends the link.
+#include "linker/src/Linker.h"
+#include "linker/src/MapFile.h"
+
+bool Linker::run(std::string& error) {
+  if (cOutputFile.empty()) cOutputFile = "a.out";
+  if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error)) return false;
+  // Beyond this point no module is added.
+  if (!verifyProcessor(error) || !verifyConfigurationSettings(error)) return false;
+  if (!buildSectionAttribs(error) || !verifySectionDesc(error)) return false;
+  mergeStringTbls();
+  if (!buildExtSymDef(error) || !buildExtRefDef(error)) {
+    writeErrorMapFile();
+    return false;
+  }
+  // These end the process themselves on an error.
+  if (actRecScnExists()) {
+    buildCallGraph();
+    buildInterferenceGraph();
+    buildScnActivationRecordMap();
+  }
+  bool mapped = mapSections(error);
+  // The partial map helps most when a later step fails, so it is written now.
+  writeErrorMapFile();
+  if (!mapped) return false;
+  if (!loadSections(error) || !buildInitTable(error)) return false;
+  // Beyond this point every symbol value is final.
+  if (!relocateSymbols(error) || !relocateLineInfo(error) || !resolveExternals(error))
+    return false;
+  if (!verifyRelocations(error) || !patchSections(error)) return false;
+  if (!buildOutputScnNum(error) || !buildOutputSymbolTbl(error) || !buildOutputRawData(error) ||
+      !buildOutputLineInfo(error) || !addInitScnNames(error) || !buildOutputScnHdrs(error) ||
+      !buildOutputHdrs(error))
+    return false;
+  buildOutputHoles();
+  cOutput.preWrite();
+  if (!cOutput.verify()) {
+    error = "Internal Coff output file is corrupt.";
+    return false;
+  }
+  if (!cOutput.write()) return false;
+  if (cMapFile.empty()) return true;
+  return MapFile::write(cMapFile, cOutput, calcProgMemSize());
+}

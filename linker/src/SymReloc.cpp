@@ -1,0 +1,106 @@
+// Final symbol values: each module's symbols and line numbers move with the place
+// where that module's part of their section was loaded, and every external
+// reference takes the value of its definition or the start of a section.
+#include <iostream>
+
+#include "linker/src/Linker.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtMisc.h"
+
+namespace {
+
+// Calls fn (section number, name, load delta) for each section of the module in
+// number order; the delta is L - P, wrapping.
+template <class Fn>
+void forEachLoadedSection(const Linker& linker, const Coff& module, Fn fn) {
+  for (const auto& [number, name] : module.cScnNum) {
+    uint32_t loaded = linker.cScnMem.at(name)->getLoadedStart(linker.moduleKey(module), name);
+    fn(number, name, loaded - module.cScnHdr.at(name).s_paddr);
+  }
+}
+
+}  // namespace
+
+bool Linker::relocateSymbols(std::string& /*error*/) {
+  const bool trace = static_cast<bool>(Debug("Linker::relocateSymbols"));
+  if (cHasStackDesc) {
+    const Memory& stack = *cScnMem.at(cStackScnName);
+    cStackSym.n_value = stack.getAllocatedStart(cStackScnName);
+    cStksizeSym.n_value = stack.getAllocatedSize(cStackScnName);
+  }
+  for (const auto& module : cCoff) {
+    forEachLoadedSection(*this, *module, [&](int32_t number, const std::string& name, uint32_t delta) {
+      linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
+        if (!isRelocatable(s) || s.n_scnum != number) return;
+        uint32_t old = s.n_value;
+        s.n_value = old + delta;
+        if (trace)
+          std::cout << "Linker::relocateSymbols() - symbol '" << Coff::getName(s, module->cStrTbl)
+                    << "' in section '" << module->cName << ":" << name << "'  from "
+                    << hexPrint(old, 4) << " to " << hexPrint(s.n_value, 4) << "\n";
+      });
+    });
+  }
+  return true;
+}
+
+bool Linker::relocateLineInfo(std::string& /*error*/) {
+  const bool trace = static_cast<bool>(Debug("Linker::relocateLineInfo"));
+  for (const auto& module : cCoff) {
+    forEachLoadedSection(*this, *module, [&](int32_t, const std::string& name, uint32_t delta) {
+      if (cScnType.at(name) != Coff::code) return;
+      auto lines = module->cLineNums.find(name);
+      if (lines == module->cLineNums.end()) return;
+      for (coff_lineno& line : lines->second) {
+        uint32_t old = line.l_paddr;
+        line.l_paddr = old + delta;
+        if (trace)
+          std::cout << "Linker::relocateLineInfo() - line num '" << line.l_lnno << "' in section '"
+                    << module->cName << ":" << name << "'  from " << hexPrint(old, 4) << " to "
+                    << hexPrint(line.l_paddr, 4) << "\n";
+      }
+    });
+  }
+  return true;
+}
+
+bool Linker::resolveExternals(std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::resolveExternals"));
+  for (const auto& module : cCoff) {
+    bool ok = true;
+    linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
+      if (!ok || !Coff::isExtReference(s)) return;
+      const std::string name = Coff::getName(s, module->cStrTbl);
+      const uint32_t old = s.n_value;
+      if (!name.empty() && name[0] == '.') {
+        const std::string section = name.substr(1);
+        if (!cScnSize.count(section)) {
+          error = "could not resolve section reference '" + section + "' in file '" +
+                  module->cName + "'.";
+          ok = false;
+          return;
+        }
+        s.n_value = cScnMem.at(section)->getAllocatedStart(section);
+        if (trace)
+          std::cout << "Linker::resolveExternals() - resolving external reference symbol '"
+                    << section << "' in file '" << module->cName << "'; from " << hexPrint(old, 4)
+                    << " to address " << s.n_value << "\n";
+        return;
+      }
+      auto def = cExtSymDef.find(name);
+      if (def == cExtSymDef.end()) {
+        error = "could not resolve symbol '" + name + "' in file '" + module->cName + "'.";
+        ok = false;
+        return;
+      }
+      s.n_value = def->second->n_value;
+      if (trace)
+        std::cout << "Linker::resolveExternals() - resolving external reference symbol '" << name
+                  << "' in file '" << module->cName << "'; from " << hexPrint(old, 4) << " to "
+                  << hexPrint(s.n_value, 4) << "\n";
+    });
+    if (!ok) return false;
+  }
+  return true;
+}
