@@ -116,7 +116,7 @@ OperandResult SymbolOperand(const std::string& name) {
 OperandResult NumberOperand(const std::string& text, size_t& pos) {
   OperandResult r;
   size_t start = pos;
-  if (pos + 2 < text.size() + 0 && Upper(text[pos + 1]) == 'X' && pos + 2 < text.size()) {
+  if (pos + 2 < text.size() && Upper(text[pos + 1]) == 'X') {
     size_t end = pos + 2;
     while (end < text.size() && IsAlnum(text[end])) ++end;
     r.Value = int32_t(HexValue(text.substr(pos + 2, end - pos - 2)));
