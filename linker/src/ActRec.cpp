@@ -1,17 +1,178 @@
-// Stand-in until activation records land: no link has any, so there is nothing
-// to build and nothing to place.
+// Activation records: which functions may be active at the same time, and the
+// static placement that lets the records of the others share locations. The graph
+// phases end the process on their errors; the allocation is the last step of
+// section allocation.
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include "linker/src/ActRec.h"
 #include "linker/src/Linker.h"
-#include "objfile/UtMisc.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtError.h"
 
-bool Linker::actRecScnExists() { return false; }
-void Linker::buildCallGraph() {}
-void Linker::buildInterferenceGraph() {}
-void Linker::buildScnActivationRecordMap() {}
+struct Linker::Func {
+  const syment& sym;
+  std::string name;
+  bool hasActRec;
+  uint32_t interruptLevel;
+  size_t order;  // creation order: makes "the first" function found reproducible
+};
 
-bool Linker::allocateActUnassigned(ActRecSet& records, std::list<Memory>&, std::string& error) {
-  if (records.empty()) return true;
-  const auto& [name, size] = *records.begin();
-  error = "section '" + name + "' can not fit the section. Section '" + name +
-          "' length=" + hexPrint(size, 4);
+namespace {
+
+using linker_detail::forEachPrimary;
+
+const uint32_t kPointerCall = 0xFFFFFFFFu;
+
+bool isFunction(const syment& s) { return isFcn(s) && !Coff::isExtReference(s); }
+
+// The function's first auxiliary entry, when the symbol has one.
+std::optional<aux_fcn> fcnAux(const Coff& module, size_t index) {
+  const syment& s = module.cSymTbl[index];
+  if (s.n_numaux == 0 || index + 1 >= module.cSymTbl.size()) return std::nullopt;
+  return auxAs<aux_fcn>(module.cSymTbl[index + 1]);
+}
+
+int16_t actScnNum(const Coff& module, size_t index) {
+  auto aux = fcnAux(module, index);
+  return aux ? aux->x_actscnum : 0;
+}
+
+[[noreturn]] void fail(const std::string& message) {
+  Error::report(Error::ERROR, "Linker::actRec", message);
+  Error::terminate(1);
+}
+
+// Debug aid; each phase switches its own dump off before asking.
+bool traceOf(const char* phase) {
+  Debug(phase, 0);
+  return static_cast<bool>(Debug(phase));
+}
+
+}  // namespace
+
+bool Linker::actRecScnExists() {
+  for (auto& module : cCoff) {
+    bool found = false;
+    forEachPrimary(*module, [&](const syment& s, size_t i) {
+      found = found || (isFunction(s) && actScnNum(*module, i) != 0);
+    });
+    if (found) return true;
+  }
   return false;
+}
+
+void Linker::buildCallGraph() {
+  bool pointerCall = false;
+  size_t order = 0;
+  for (auto& module : cCoff) {
+    const std::vector<syment>& table = module->cSymTbl;
+    forEachPrimary(*module, [&](const syment& s, size_t i) {
+      if (!isFunction(s)) return;
+      Func* f = new Func{s, Coff::getName(s, module->cStrTbl), actScnNum(*module, i) != 0, 0,
+                         order++};
+      cFuncs.insert(f);
+      // A table cut short keeps only the entries it holds.
+      size_t last = std::min<size_t>(i + s.n_numaux, table.size() - 1);
+      for (size_t a = i + 2; a <= last; ++a) {
+        aux_fcn_calls call = auxAs<aux_fcn_calls>(table[a]);
+        if (call.x_is_interrupt != 0) {
+          f->interruptLevel = call.x_is_interrupt;
+        } else if (call.x_calleendx == kPointerCall) {
+          pointerCall = true;
+        } else if (call.x_calleendx >= table.size()) {
+          fail("function '" + f->name + "' in file '" + module->cName + "' calls symbol " +
+               std::to_string(call.x_calleendx) + ", which is not in its symbol table.");
+        } else {
+          const syment* callee = &table[call.x_calleendx];
+          auto def = cExtRefDef.find(callee);
+          if (Coff::isExtReference(*callee) && def != cExtRefDef.end()) callee = def->second;
+          cCallGraph[&s].insert(callee);
+        }
+      }
+    });
+  }
+
+  std::vector<Func*> funcs(cFuncs.begin(), cFuncs.end());
+  std::sort(funcs.begin(), funcs.end(), [](Func* a, Func* b) { return a->order < b->order; });
+  auto main = std::find_if(funcs.begin(), funcs.end(), [](Func* f) { return f->name == "main"; });
+  if (main == funcs.end()) fail("unable to resolve symbol 'main'");
+  std::set<const syment*> level1, level2;
+  for (Func* f : funcs) {
+    if (f->interruptLevel == 1) level1.insert(&f->sym);
+    if (f->interruptLevel == 2) level2.insert(&f->sym);
+  }
+  actrec::addInterruptEdges(cCallGraph, &(*main)->sym, level1, level2);
+  if (pointerCall)
+    fail("higher order function calls not supported yet in the presence of the overlay storage "
+         "class");
+
+  if (traceOf("Linker::buildCallGraph")) {
+    std::cout << "Linker::buildCallGraph():\n";
+    for (Func* f : funcs) {
+      std::cout << "  " << f->name << " level=" << f->interruptLevel << " calls";
+      for (const syment* callee : cCallGraph[&f->sym])
+        std::cout << " " << static_cast<const void*>(callee);
+      std::cout << "\n";
+    }
+  }
+}
+
+void Linker::propagateInterruptCalls(std::set<const syment*>& visited, const CallGraph& graph,
+                                     const syment* root, const syment* target) {
+  actrec::propagate(visited, graph, cCallGraph, root, target);
+}
+
+void Linker::buildInterferenceGraph() {
+  std::vector<Func*> funcs(cFuncs.begin(), cFuncs.end());
+  std::sort(funcs.begin(), funcs.end(), [](Func* a, Func* b) { return a->order < b->order; });
+  cInterferenceGraph = cCallGraph;
+  for (Func* f : funcs) cInterferenceGraph[&f->sym] = actrec::reachable(cCallGraph, &f->sym);
+
+  const bool trace = traceOf("Linker::buildInterferenceGraph");
+  for (Func* f : funcs) {
+    if (trace)
+      std::cout << "Linker::buildInterferenceGraph(): " << f->name << " reaches "
+                << cInterferenceGraph[&f->sym].size() << " functions\n";
+    if (f->hasActRec && cInterferenceGraph[&f->sym].count(&f->sym))
+      fail("Recursion not supported for functions with locals of \"overlay\" storage class: " +
+           f->name);
+  }
+  for (Func* f : funcs) delete f;
+  cFuncs.clear();
+}
+
+void Linker::buildScnActivationRecordMap() {
+  for (auto& module : cCoff) {
+    forEachPrimary(*module, [&](const syment& s, size_t i) {
+      int16_t number = isFunction(s) ? actScnNum(*module, i) : 0;
+      if (number == 0) return;
+      auto scn = module->cScnNum.find(number);
+      if (scn == module->cScnNum.end())
+        fail("function '" + Coff::getName(s, module->cStrTbl) + "' in file '" + module->cName +
+             "' has its activation record in section " + std::to_string(number) +
+             ", which the file does not have.");
+      cScnActRecFcn[scn->second] = &s;
+    });
+  }
+}
+
+bool Linker::allocateActUnassigned(ActRecSet& records, std::list<Memory>& regions,
+                                   std::string& error) {
+  auto interferes = [this](const std::string& a, const std::string& b) {
+    const syment* fa = cScnActRecFcn.at(a);
+    const syment* fb = cScnActRecFcn.at(b);
+    auto reaches = [this](const syment* from, const syment* to) {
+      auto it = cInterferenceGraph.find(from);
+      return it != cInterferenceGraph.end() && it->second.count(to) != 0;
+    };
+    return reaches(fa, fb) || reaches(fb, fa);
+  };
+  bool placed = actrec::placeRecords(records, regions, interferes, cScnMem, error);
+  if (traceOf("Linker::allocateActUnassigned"))
+    std::cout << "Linker::allocateActUnassigned(): " << (placed ? "placed" : error) << "\n";
+  return placed;
 }
