@@ -263,10 +263,13 @@ constexpr std::array<OpcodeEntry, 85> kEnhanced = {{
     {"XORWF", 0x1800, EncodeRegDestAccess, kReq, false},
 }};
 
-// One row per pseudo-instruction with its 12-bit and 14-bit columns; a core
-// without the row has no encoder there.
+// One row per pseudo-instruction with its 12-bit and 14-bit columns and the cores
+// that have it.
+constexpr uint8_t k12 = 1, k14 = 2;
+
 struct PseudoPair {
   const char* Name;
+  uint8_t Cores;
   int32_t Prefix12, Prefix14;
   int32_t Opcode12, Opcode14;
   Encoder Encode12, Encode14;
@@ -274,37 +277,37 @@ struct PseudoPair {
 };
 
 constexpr std::array<PseudoPair, 31> kPseudoPairs = {{
-    {"ADDCF", 0x0603, 0x1803, 0x0280, 0x0A00, EncodeRegisterDest, EncodeRegisterDest, true},
-    {"ADDDCF", 0x0623, 0x1883, 0x0280, 0x0A00, EncodeRegisterDest, EncodeRegisterDest, true},
-    {"B", -1, -1, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"BC", 0x0603, 0x1803, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"BDC", 0x0623, 0x1883, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"BNC", 0x0703, 0x1C03, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"BNDC", 0x0723, 0x1C83, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"BNZ", 0x0743, 0x1D03, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"BZ", 0x0643, 0x1903, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
-    {"CLRC", -1, -1, 0x0403, 0x1003, EncodeNone, EncodeNone14, false},
-    {"CLRDC", -1, -1, 0x0423, 0x1083, EncodeNone, EncodeNone14, false},
-    {"CLRZ", -1, -1, 0x0443, 0x1103, EncodeNone, EncodeNone14, false},
-    {"HALT", -1, -1, 0x0001, 0x0061, EncodeNone, EncodeNone14, false},
-    {"LCALL", -1, -1, 0x0900, 0x2000, EncodeLongJump, EncodeLongJump, true},
-    {"LGOTO", -1, -1, 0x0A00, 0x2800, EncodeLongJump, EncodeLongJump, true},
-    {"MOVFW", -1, -1, 0x0200, 0x0800, EncodeRegister, EncodeRegister, true},
-    {"NEGF", -1, -1, -1, -1, EncodeNegf, EncodeNegf, true},
-    {"RETURN", -1, -1, 0x0800, -1, EncodeReturn12, nullptr, false},
-    {"SETC", -1, -1, 0x0503, 0x1403, EncodeNone, EncodeNone14, false},
-    {"SETDC", -1, -1, 0x0523, 0x1483, EncodeNone, EncodeNone14, false},
-    {"SETLAT", -1, -1, -1, -1, nullptr, EncodeSetlat14, true},
-    {"SETZ", -1, -1, 0x0543, 0x1503, EncodeNone, EncodeNone14, false},
-    {"SKPC", -1, -1, 0x0703, 0x1C03, EncodeNone, EncodeNone14, false},
-    {"SKPDC", -1, -1, 0x0723, 0x1C83, EncodeNone, EncodeNone14, false},
-    {"SKPNC", -1, -1, 0x0603, 0x1803, EncodeNone, EncodeNone14, false},
-    {"SKPNDC", -1, -1, 0x0623, 0x1883, EncodeNone, EncodeNone14, false},
-    {"SKPNZ", -1, -1, 0x0643, 0x1903, EncodeNone, EncodeNone14, false},
-    {"SKPZ", -1, -1, 0x0743, 0x1D03, EncodeNone, EncodeNone14, false},
-    {"SUBCF", 0x0603, 0x1803, 0x00C0, 0x0300, EncodeRegisterDest, EncodeRegisterDest, true},
-    {"SUBDCF", 0x0623, 0x1883, 0x00C0, 0x0300, EncodeRegisterDest, EncodeRegisterDest, true},
-    {"TSTF", -1, -1, 0x0200, 0x0800, EncodeTstf, EncodeTstf, true},
+    {"ADDCF", k12 | k14, 0x0603, 0x1803, 0x0280, 0x0A00, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"ADDDCF", k12 | k14, 0x0623, 0x1883, 0x0280, 0x0A00, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"B", k12 | k14, -1, -1, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BC", k12 | k14, 0x0603, 0x1803, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BDC", k12 | k14, 0x0623, 0x1883, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BNC", k12 | k14, 0x0703, 0x1C03, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BNDC", k12 | k14, 0x0723, 0x1C83, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BNZ", k12 | k14, 0x0743, 0x1D03, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"BZ", k12 | k14, 0x0643, 0x1903, 0x0A00, 0x2800, EncodeGoto12, EncodeJump14, true},
+    {"CLRC", k12 | k14, -1, -1, 0x0403, 0x1003, EncodeNone, EncodeNone14, false},
+    {"CLRDC", k12 | k14, -1, -1, 0x0423, 0x1083, EncodeNone, EncodeNone14, false},
+    {"CLRZ", k12 | k14, -1, -1, 0x0443, 0x1103, EncodeNone, EncodeNone14, false},
+    {"HALT", k12 | k14, -1, -1, 0x0001, 0x0061, EncodeNone, EncodeNone14, false},
+    {"LCALL", k12 | k14, -1, -1, 0x0900, 0x2000, EncodeLongJump, EncodeLongJump, true},
+    {"LGOTO", k12 | k14, -1, -1, 0x0A00, 0x2800, EncodeLongJump, EncodeLongJump, true},
+    {"MOVFW", k12 | k14, -1, -1, 0x0200, 0x0800, EncodeRegister, EncodeRegister, true},
+    {"NEGF", k12 | k14, -1, -1, -1, -1, EncodeNegf, EncodeNegf, true},
+    {"RETURN", k12, -1, -1, 0x0800, -1, EncodeReturn12, EncodeNone14, false},
+    {"SETC", k12 | k14, -1, -1, 0x0503, 0x1403, EncodeNone, EncodeNone14, false},
+    {"SETDC", k12 | k14, -1, -1, 0x0523, 0x1483, EncodeNone, EncodeNone14, false},
+    {"SETLAT", k14, -1, -1, -1, -1, EncodeNone, EncodeSetlat14, true},
+    {"SETZ", k12 | k14, -1, -1, 0x0543, 0x1503, EncodeNone, EncodeNone14, false},
+    {"SKPC", k12 | k14, -1, -1, 0x0703, 0x1C03, EncodeNone, EncodeNone14, false},
+    {"SKPDC", k12 | k14, -1, -1, 0x0723, 0x1C83, EncodeNone, EncodeNone14, false},
+    {"SKPNC", k12 | k14, -1, -1, 0x0603, 0x1803, EncodeNone, EncodeNone14, false},
+    {"SKPNDC", k12 | k14, -1, -1, 0x0623, 0x1883, EncodeNone, EncodeNone14, false},
+    {"SKPNZ", k12 | k14, -1, -1, 0x0643, 0x1903, EncodeNone, EncodeNone14, false},
+    {"SKPZ", k12 | k14, -1, -1, 0x0743, 0x1D03, EncodeNone, EncodeNone14, false},
+    {"SUBCF", k12 | k14, 0x0603, 0x1803, 0x00C0, 0x0300, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"SUBDCF", k12 | k14, 0x0623, 0x1883, 0x00C0, 0x0300, EncodeRegisterDest, EncodeRegisterDest, true},
+    {"TSTF", k12 | k14, -1, -1, 0x0200, 0x0800, EncodeTstf, EncodeTstf, true},
 }};
 
 template <size_t N>
@@ -312,10 +315,9 @@ constexpr std::array<PseudoOpEntry, N> PseudoTableFor(bool base12) {
   std::array<PseudoOpEntry, N> rows{};
   size_t n = 0;
   for (const PseudoPair& p : kPseudoPairs) {
-    Encoder encode = base12 ? p.Encode12 : p.Encode14;
-    if (encode)
-      rows[n++] = {p.Name, base12 ? p.Prefix12 : p.Prefix14, base12 ? p.Opcode12 : p.Opcode14, encode,
-                   p.NeedsOperand};
+    if (p.Cores & (base12 ? k12 : k14))
+      rows[n++] = {p.Name, base12 ? p.Prefix12 : p.Prefix14, base12 ? p.Opcode12 : p.Opcode14,
+                   base12 ? p.Encode12 : p.Encode14, p.NeedsOperand};
   }
   return rows;
 }

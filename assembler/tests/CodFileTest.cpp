@@ -26,7 +26,7 @@ TEST_F(CodImageTest, CodeAtZeroTakesDirectoryCodeBlockAndMap) {
   EXPECT_EQ(DumpLines("index"), Lines{"index 0 0:1"});
   EXPECT_EQ(DumpLines("memory_map"), Lines{"memory_map 0 0x0000 0x0001"});
   EXPECT_EQ(CodTool("image"), "000000 ff\n000001 3f\n");
-  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_TRUE(TakeDiagnostics().empty());
 }
 
 // Ranges 0, 3, 1 and 2 are first used in that order (a word across the 0x1FFFF
@@ -39,7 +39,7 @@ TEST_F(CodImageTest, RangesTakeBlocksInFirstUseOrderAndChainByHighAddr) {
   Words(0x1FFFE, {0x1111, 0x2222});
   Words(0x00004, {0x9ABC});
   Finish();
-  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_TRUE(TakeDiagnostics().empty());
   Lines directories = DumpLines("directory");
   ASSERT_EQ(directories.size(), 4u);
   const char* expected[4][5] = {
@@ -102,7 +102,7 @@ TEST_F(CodImageTest, SecondStoreToAByteIsError118AndReplacesIt) {
   Words(0x20, {0x1111});
   Words(0x20, {0x2222});
   Finish();
-  EXPECT_EQ(Diagnostics(), (Lines{"Error[118] Overwriting previous address contents (0010)",
+  EXPECT_EQ(TakeDiagnostics(), (Lines{"Error[118] Overwriting previous address contents (0010)",
                                   "Error[118] Overwriting previous address contents (0010)"}));
   EXPECT_EQ(CodTool("image"), "000020 22\n000021 22\n");
 }
@@ -115,7 +115,7 @@ TEST_F(CodImageTest, RevisitedRangeStillCatchesOverwrites) {
   Words(0x10000, {0x0003});
   Finish();
   // Only the low 16 bits of the address count, as in the listing's map.
-  EXPECT_EQ(Diagnostics(), (Lines{"Error[118] Overwriting previous address contents (0000)",
+  EXPECT_EQ(TakeDiagnostics(), (Lines{"Error[118] Overwriting previous address contents (0000)",
                                   "Error[118] Overwriting previous address contents (0000)"}));
   EXPECT_EQ(CodTool("image"), "000000 02\n000001 00\n010000 03\n010001 00\n");
 }
@@ -132,14 +132,14 @@ TEST_F(CodImageTest, CacheWritesBackAndReadsAgain) {
             (Lines{"memory_map 0 0x0000 0x0007", "memory_map 0 0x0200 0x0203",
                    "memory_map 0 0x0400 0x0403"}));
   EXPECT_EQ(ParseImage(CodTool("image")).size(), 16u);
-  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_TRUE(TakeDiagnostics().empty());
 }
 
 TEST_F(CodImageTest, SixtyFifthRangeIsError102) {
   UseCore(7);
   for (uint32_t range = 1; range <= 64; ++range) Words(range << 16, {range});
   Finish();
-  EXPECT_EQ(Diagnostics(), Lines{"Error[102] Out of memory"});
+  EXPECT_EQ(TakeDiagnostics(), Lines{"Error[102] Out of memory"});
   EXPECT_EQ(DumpLines("directory").size(), 64u);
 }
 
@@ -160,7 +160,7 @@ TEST_P(StoreLimitTest, HexFormatAndWrapChecks) {
   Options.HexFormat = c.Format;
   Words(c.Location, {0x0102});
   EXPECT_EQ(Pass.LocationCounter, c.LocationAfter);
-  Lines diagnostics = Diagnostics();
+  Lines diagnostics = TakeDiagnostics();
   if (*c.Diagnostic == 0) EXPECT_TRUE(diagnostics.empty());
   else EXPECT_EQ(diagnostics, Lines{c.Diagnostic});
 }
@@ -186,7 +186,7 @@ TEST_F(CodImageTest, AddressBeyondRomLimitIsWarning220UnlessConfig) {
   SetConfigStoreActive(true);
   Words(0x2000, {1});
   SetConfigStoreActive(false);
-  EXPECT_EQ(Diagnostics(), Lines{"Warning[220] Address exceeds maximum range for this processor."});
+  EXPECT_EQ(TakeDiagnostics(), Lines{"Warning[220] Address exceeds maximum range for this processor."});
 }
 
 // Configuration bytes meet the format's limit too: under INHX8M a byte at 0x300000
@@ -201,7 +201,7 @@ TEST_F(CodImageTest, ConfigByteBeyondHexFormatIsError133) {
   StoreConfigByte(0x34);
   EXPECT_EQ(Pass.LocationCounter, 0x300002u);
   Finish();
-  EXPECT_EQ(Diagnostics(), Lines{"Error[133] Hex file format INHX32 required"});
+  EXPECT_EQ(TakeDiagnostics(), Lines{"Error[133] Hex file format INHX32 required"});
   EXPECT_EQ(CodTool("image"), "300001 34\n");
 }
 
@@ -225,7 +225,7 @@ TEST_F(CodImageTest, HundredTwentySevenRunsFillOneMapBlock) {
   Words(0x10000, {0});  // leave the range: its map is written
   for (uint32_t run = 1; run <= 127; ++run) Bytes(run * 4, 1);  // back: every byte again
   Finish();
-  EXPECT_EQ(Diagnostics().size(), 127u);
+  EXPECT_EQ(TakeDiagnostics().size(), 127u);
   Lines directories = DumpLines("directory");
   EXPECT_EQ(Field(directories[0], "MemMapOfs"), Field(directories[0], "MemMapEnd"));
   EXPECT_EQ(DumpLines("memory_map").size(), 127u + 1u);  // and range 1's run
@@ -237,7 +237,7 @@ TEST_F(CodImageTest, RangeEnteredAgainNeedingAnotherMapBlockIsError119) {
   Words(0x10000, {0});
   for (uint32_t run = 301; run <= 400; ++run) Bytes(run * 4, 1);
   Finish();
-  EXPECT_EQ(Diagnostics(), Lines{"Error[119] Code too fragmented"});
+  EXPECT_EQ(TakeDiagnostics(), Lines{"Error[119] Code too fragmented"});
   Lines directories = DumpLines("directory");
   int first = std::stoi(Field(directories[0], "MemMapOfs"));
   EXPECT_EQ(std::stoi(Field(directories[0], "MemMapEnd")), first + 2);
@@ -305,7 +305,7 @@ TEST_F(CodImageTest, NineSourceNamesTakeTwoBlocks) {
   EXPECT_EQ(names[8], "source_name \"/TMP/F8.ASM\"");
   std::string bytes = testkit::readFile(CodPath());
   EXPECT_EQ(bytes.substr(size_t(first + 1) * 512, 12), std::string("\x0b/TMP/F8.ASM"));
-  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_TRUE(TakeDiagnostics().empty());
 }
 
 TEST_F(CodImageTest, DebugMessagesAreCopiedAndMessTabStaysZeroWithout) {
@@ -343,7 +343,7 @@ TEST_F(CodImageTest, SourcePathsLongerThan62Characters) {
     Finish();
     EXPECT_EQ(Field(DumpLines("directory")[0], "Source"),
               "\"" + (c.Stored.empty() ? path : c.Stored) + "\"");
-    Lines diagnostics = Diagnostics();
+    Lines diagnostics = TakeDiagnostics();
     if (c.Error)
       EXPECT_EQ(diagnostics, Lines{"Error[173] Source file path exceeds 62 characters (" + path + ")"});
     else

@@ -1,7 +1,7 @@
 // Runs the COD memory image and the hex writers inside the test process: a fresh
 // assembly state in pass 2 with an error file, a COD file and a hex base name in a
-// short temporary folder; the outputs are read back with the independent COD
-// reader and with srecord.
+// temporary folder; the outputs are read back with the independent COD reader and
+// with srecord. ShortDir serves the runs of the real program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
 #include "assembler/Seams.h"
+#include "assembler/tests/tables/InProcess.h"
 #include "tests/support/TestKit.h"
 
 namespace brevik {
@@ -64,22 +65,17 @@ inline ByteImage ParseImage(const std::string& text) {
   return image;
 }
 
-class CodImageTest : public ::testing::Test {
+class CodImageTest : public InProcessTest {
  protected:
   void SetUp() override {
+    InProcessTest::SetUp();
     fDump.clear();
     fImage.clear();
-    ResetAssembler();
-    brevik::Run.InPassOne = false;
     UseCore(2);
     Options.HexFormat = 1;
-    ClearProgramMap();
-    ClearBadRomRanges();
-    OpenErrorFile(fDir.file("t.ERR"));
     ASSERT_TRUE(OpenCodFile(CodPath()));
     SetHexBaseName(fDir.file("t"));
   }
-  void TearDown() override { CloseErrorFile(); }
 
   // Core 2 and 1 address words, 7 bytes, 5 and 6 are the EEPROM pseudo-devices.
   void UseCore(int core) {
@@ -109,21 +105,6 @@ class CodImageTest : public ::testing::Test {
     ChainCodDirectories();
     CompleteCodFile();
     CloseCodFile();
-  }
-
-  // "Kind[NNN] text" per diagnostic reported so far.
-  std::vector<std::string> Diagnostics() {
-    CloseErrorFile();
-    std::vector<std::string> result;
-    std::istringstream in(testkit::readFile(fDir.file("t.ERR")));
-    for (std::string line; std::getline(in, line);) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      size_t bracket = line.find(']');
-      size_t colon = line.find(" : ");
-      if (bracket == std::string::npos || colon == std::string::npos) continue;
-      result.push_back(line.substr(0, bracket + 1) + " " + line.substr(colon + 3));
-    }
-    return result;
   }
 
   // The reader's output for the finished file; each command runs once per file.
@@ -166,7 +147,6 @@ class CodImageTest : public ::testing::Test {
     return ParseImage(r.out);
   }
 
-  ShortDir fDir;
   std::string fDump, fImage;
 };
 

@@ -1,15 +1,61 @@
-// Stand-in until relocation patching lands: a link that needs a relocation
-// patched stops here rather than writing unpatched words.
+// The two patching phases: the 12-bit core's call check, then every relocation
+// of every module applied to that module's own copy of its sections.
+#include <iostream>
+
 #include "linker/src/Linker.h"
+#include "linker/src/Patch.h"
+#include "objfile/UtDebug.h"
+#include "platform/Assert.h"
+
+namespace {
+
+void trace(const char* sw, const std::string& module, const std::string& section,
+           const reloc& r) {
+  if (!Debug(sw)) return;
+  std::cout << sw << "() -  file '" << module << "', section '" << section << "',    reloc=";
+  print(std::cout, r);
+}
+
+}  // namespace
 
 bool Linker::verifyRelocations(std::string& error) {
+  if (cInstSet != Base12) return true;
+  const uint32_t pageSize = getLocationsPerPage(cProcessor);
   for (const auto& module : cCoff)
-    for (const auto& [name, entries] : module->cRelocs)
-      if (!entries.empty()) {
-        error = "relocation patching is not available in this build of the linker.";
-        return false;
+    for (const auto& [number, scnName] : module->cScnNum) {
+      auto relocs = module->cRelocs.find(scnName);
+      if (relocs == module->cRelocs.end()) continue;
+      for (const reloc& r : relocs->second) {
+        trace("Linker::verifyRelocations", module->cName, scnName, r);
+        std::string message;
+        if (!patching::verifyBase12Call(pageSize, patching::entryOf(r, module->cSymTbl, module->cStrTbl, 0), message)) {
+          error = patching::messagePrefix(module->cName, scnName) + message;
+          return false;
+        }
       }
+    }
   return true;
 }
 
-bool Linker::patchSections(std::string&) { return true; }
+bool Linker::patchSections(std::string& error) {
+  for (const auto& module : cCoff)
+    for (const auto& [number, scnName] : module->cScnNum) {
+      auto relocs = module->cRelocs.find(scnName);
+      if (relocs == module->cRelocs.end()) continue;
+      for (const reloc& r : relocs->second) {
+        trace("Linker::patchSections", module->cName, scnName, r);
+        auto mem = cScnMem.end();
+        KV_ASSERT((mem = cScnMem.find (scnName)) != cScnMem.end ());
+        const uint32_t loadStart = mem->second->getLoadedStart(moduleKey(*module), scnName);
+        auto data = module->cRawData.find(scnName);
+        // Coff::verify refuses relocations of a section without contents.
+        KV_ASSERT(data != module->cRawData.end());
+        std::string message;
+        if (!doPatch(loadStart, data->second, r, module->cSymTbl, module->cStrTbl, message)) {
+          error = patching::messagePrefix(module->cName, scnName) + message;
+          return false;
+        }
+      }
+    }
+  return true;
+}

@@ -11,15 +11,18 @@ std::string jsonText(const std::string& text) { return "\"" + text + "\""; }
 std::string section(const Sec& s) {
   std::string body = "{\"name\": " + jsonText(s.name) + ", \"flags\": " + std::to_string(s.flags) +
                      ", \"paddr\": " + std::to_string(s.paddr);
+  body += s.extra;
   if (s.flags & kBss) return body + ", \"size\": " + std::to_string(s.size) + "}";
-  std::string bytes;
-  for (uint32_t i = 0; i < s.size; ++i) bytes += "00";
+  std::string bytes = s.data;
+  if (bytes.empty())
+    for (uint32_t i = 0; i < s.size; ++i) bytes += "00";
   return body + ", \"data\": " + jsonText(bytes) + "}";
 }
 
 std::string symbol(const Sym& s) {
   std::string body = "{\"name\": " + jsonText(s.name) + ", \"scnum\": " + std::to_string(s.scnum) +
-                     ", \"sclass\": " + std::to_string(s.sclass);
+                     ", \"sclass\": " + std::to_string(s.sclass) +
+                     ", \"value\": " + std::to_string(s.value) + s.extra;
   if (!s.auxFile.empty())
     body += ", \"aux\": [{\"kind\": \"file\", \"name\": " + jsonText(s.auxFile) + "}]";
   return body + "}";

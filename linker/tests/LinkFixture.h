@@ -15,6 +15,8 @@ struct Sec {
   uint32_t flags;
   uint32_t size;
   uint32_t paddr = 0;
+  std::string data = "";   // contents in hex instead of zeros
+  std::string extra = "";  // more JSON members of the section ("relocs", "lines")
 };
 
 struct Sym {
@@ -22,6 +24,8 @@ struct Sym {
   int scnum;
   int sclass = 2;
   std::string auxFile = "";  // for ".file": the source name of its aux entry
+  uint32_t value = 0;
+  std::string extra = "";  // more JSON members of the symbol ("type", "aux")
 };
 
 constexpr uint32_t kCode = 0x20, kData = 0x40, kBss = 0x80, kRomData = 0x100, kAbs = 0x1000,

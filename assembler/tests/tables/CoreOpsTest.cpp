@@ -19,6 +19,7 @@ struct Assembled {
   std::map<int, std::vector<std::string>> words;
   std::map<int, std::vector<std::string>> diagnostics;
   std::string errorFile;
+  std::string codDirectory;  // the COD file's directory 0, as the independent reader prints it
 };
 
 Assembled Assemble(const std::string& source, const std::vector<std::string>& options = {}) {
@@ -32,6 +33,12 @@ Assembled Assemble(const std::string& source, const std::vector<std::string>& op
   result.words = ListedWords(testkit::readFile(dir.file("t.LST")));
   result.errorFile = testkit::readFile(dir.file("t.ERR"));
   result.diagnostics = DiagnosticsByLine(result.errorFile);
+  if (testkit::exists(dir.file("t.COD"))) {
+    testkit::RunResult dump = testkit::run(
+        KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"), "dump", "t.COD"}, dir.path());
+    for (const std::string& line : SplitLines(dump.out))
+      if (line.rfind("directory 0 ", 0) == 0) result.codDirectory = line;
+  }
   return result;
 }
 
@@ -52,6 +59,7 @@ std::string Trim(const std::string& text) {
 struct Fixture {
   const char* file;
   std::vector<std::string> options;
+  const char* codProcessor = nullptr;  // the processor named in the COD file, when checked
 };
 
 class AnnotatedSource : public ::testing::TestWithParam<Fixture> {};
@@ -81,12 +89,18 @@ TEST_P(AnnotatedSource, WordsAndDiagnosticsPerLine) {
     for (size_t p = 1; p < parts.size(); ++p) expectedDiagnostics[number].push_back(parts[p]);
   }
   EXPECT_EQ(out.diagnostics, expectedDiagnostics) << fixture.file << "\n" << out.errorFile;
+  // Refused selections leave the name of the last selected processor in the COD file.
+  if (fixture.codProcessor) {
+    EXPECT_NE(out.codDirectory.find(std::string(" Processor=\"") + fixture.codProcessor + "\" "),
+              std::string::npos)
+        << out.codDirectory;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, AnnotatedSource,
     ::testing::Values(Fixture{"encode12.asm", {}}, Fixture{"encode14.asm", {}},
-                      Fixture{"processor.asm", {}}, Fixture{"processor-cmdline.asm", {"/pKB132"}}),
+                      Fixture{"processor.asm", {}, "KM334"}, Fixture{"processor-cmdline.asm", {"/pKB132"}}),
     [](const ::testing::TestParamInfo<Fixture>& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -1,0 +1,64 @@
+// Patch rules of the older 16-bit core.
+#include <iostream>
+
+#include "linker/src/Patch.h"
+#include "objfile/UtDebug.h"
+
+namespace patching {
+
+namespace {
+
+constexpr const char* kSwitch = "Linker::doPatchHigh16";
+constexpr uint32_t kPclath = 3;
+
+constexpr FieldRow kFields[] = {
+    {RELOCT_CALL, 0, 0, 13}, {RELOCT_GOTO, 0, 0, 13}, {RELOCT_HIGH, 8, 0, 8},
+    {RELOCT_LOW, 0, 0, 8},   {RELOCT_P, 0, 8, 5},     {RELOCT_ALL, 0, 0, 16},
+    {RELOCT_F, 0, 0, 8},
+};
+
+}  // namespace
+
+bool doPatchHigh16(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, std::string& err) {
+  const uint16_t type = e.r.r_type;
+  const uint32_t at = e.r.r_vaddr;
+  const uint32_t value = relocationValue(e);
+  const size_t first = plan.size();
+  if (const FieldRow* row = findRow(kFields, type)) {
+    plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at, value, row->srcBegin,
+                              row->dstBegin, row->width));
+    return true;
+  }
+  switch (type) {
+    case RELOCT_MOVLR:
+      plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at,
+                                getDataBankNumber(t.processor, value), 0, 4, 4));
+      return true;
+    case RELOCT_MOVLB:
+      plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at,
+                                getDataBankNumber(t.processor, value), 0, 0, 4));
+      return true;
+    case RELOCT_BANKSEL:
+    case RELOCT_IBANKSEL: {
+      // General-purpose registers are banked by MOVLR, special-function ones by MOVLB.
+      bool gpr = isGpr(t.processor, value) != 0;
+      if (Debug(kSwitch))
+        std::cout << "Linker::doPatchHigh16() -  RELOCT_BANKSEL, isgpr=" << gpr << "\n";
+      plan.push_back(instructionWord(at, gpr ? INST_MOVLR : INST_MOVLB, High16,
+                                     getDataBankNumber(t.processor, value)));
+      traceWords(kSwitch, type, plan, first, {});
+      return true;
+    }
+    case RELOCT_PAGESEL:
+    case RELOCT_PAGESEL_WREG:
+      plan.push_back(instructionWord(at, INST_MOVLW, High16, (value >> 8) & 0xFF));
+      plan.push_back(instructionWord(at + 2, INST_MOVWF, High16, kPclath));
+      traceWords(kSwitch, type, plan, first, {});
+      return true;
+    default:
+      err = kUnsupported;
+      return false;
+  }
+}
+
+}  // namespace patching

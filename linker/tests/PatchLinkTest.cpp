@@ -1,0 +1,144 @@
+// Relocation checks and patching through the real program: what a failed patch
+// prints, which entry is reported first, and (once executables are written) the
+// patched words of one assembled module per family read back from the executable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DivuzuroVizeZoveda/mgproc.h"
+#include "DivuzuroVizeZoveda/mgprocList.h"
+#include "linker/tests/LinkFixture.h"
+#include "objfile/RelocType.h"
+#include "objfile/Version.h"
+
+namespace {
+
+using linktest::Fixture;
+
+// The processor code and program-word width of the first device of the family
+// with that many banks and pages (0: any).
+struct Device {
+  uint16_t code;
+  int romWidth;
+};
+
+Device deviceOf(InstSet family, int banks, int pages) {
+  for (const DeviceListRow& row : kDeviceList) {
+    if (row.procId == 0 || getInstSet(row.procId) != family) continue;
+    if (banks && getNumberOfBanks(row.procId) != banks) continue;
+    if (pages && getNumberOfPages(row.procId) != pages) continue;
+    return {getDvsProcType(row.procId), getRomWidth(row.procId)};
+  }
+  ADD_FAILURE() << "no device of family " << family;
+  return {0, 0};
+}
+
+struct Section {
+  std::string name;
+  uint32_t bytes;
+  std::vector<std::vector<int>> relocs;  // vaddr, symbol index, offset, type
+};
+
+struct Symbol {
+  std::string name;
+  int scnum;
+  uint32_t value;
+};
+
+std::string moduleJson(const Device& d, const std::vector<Section>& sections,
+                       const std::vector<Symbol>& symbols) {
+  std::string json = "{\"opt\": {\"proc_type\": " + std::to_string(d.code) +
+                     ", \"rom_width_bits\": " + std::to_string(d.romWidth) +
+                     ", \"ram_width_bits\": 8}, \"sections\": [";
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const Section& s = sections[i];
+    json += std::string(i ? ", " : "") + "{\"name\": \"" + s.name +
+            "\", \"flags\": 32, \"data\": \"" + std::string(2 * s.bytes, '0') + "\", \"relocs\": [";
+    for (size_t j = 0; j < s.relocs.size(); ++j) {
+      const auto& r = s.relocs[j];
+      json += std::string(j ? ", " : "") + "[" + std::to_string(r[0]) + ", " + std::to_string(r[1]) +
+              ", " + std::to_string(r[2]) + ", " + std::to_string(r[3]) + "]";
+    }
+    json += "]}";
+  }
+  json += "], \"symbols\": [";
+  for (size_t i = 0; i < symbols.size(); ++i)
+    json += std::string(i ? ", " : "") + "{\"name\": \"" + symbols[i].name + "\", \"scnum\": " +
+            std::to_string(symbols[i].scnum) + ", \"sclass\": 2, \"value\": " +
+            std::to_string(symbols[i].value) + "}";
+  return json + "]}";
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> modules;  // a.o, b.o, ...
+  std::string lkr;
+  std::string message;  // the one "Error - " line
+};
+
+void check(const std::vector<Case>& cases) {
+  Fixture f;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    std::string files = "FILES";
+    for (size_t m = 0; m < cases[i].modules.size(); ++m) {
+      std::string file = std::string(1, static_cast<char>('a' + m)) + ".o";
+      f.object("c" + std::to_string(i) + "/" + file, cases[i].modules[m]);
+      files += " " + file;
+    }
+    f.text("c" + std::to_string(i) + "/t.lkr", files + "\n" + cases[i].lkr);
+  }
+  f.build();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    auto r = f.tolvane({"t.lkr"}, "c" + std::to_string(i));
+    EXPECT_EQ(r.out, std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\nError - " +
+                         cases[i].message + "\nErrors    : 1\n\n");
+    EXPECT_EQ(r.status, 1);
+  }
+}
+
+const std::string kPages = "CODEPAGE NAME=page0 START=0 END=0x1FF\nCODEPAGE NAME=page1 START=0x200 END=0x3FF\n";
+const std::string kBytePages = "CODEPAGE NAME=rom START=0 END=0x7FFF\n";
+
+TEST(PatchLink, RefusedRelocationsEndTheLink) {
+  const Device base12 = deviceOf(Base12, 0, 2), mid14 = deviceOf(Mid14, 4, 0),
+               enh16 = deviceOf(Enh16, 0, 0);
+  check({
+      {"CallIntoTheUpperHalfOfAPage",
+       {moduleJson(base12, {{".code", 0x202, {{0, 0, 0, RELOCT_CALL}}}}, {{"far", 1, 0x100}})},
+       kPages,
+       "file './a.o', section '.code', performs a call to \n symbol 'far' which is not in the "
+       "lower half of a page."},
+      {"CallWithinTheLowerHalf, then a refused TRIS",
+       {moduleJson(base12, {{".code", 0x202, {{0, 0, 0, RELOCT_CALL}, {2, 1, 0, RELOCT_TRIS_4BIT}}}},
+                   {{"near", 1, 0x10}, {"port", -1, 0x20}})},
+       kPages,
+       "file './a.o', section '.code', TRIS argument is out of range (0x00000020 not between "
+       "0x05 and 0x09)"},
+      {"SecondWordPastTheSectionEnd",
+       {moduleJson(mid14, {{".code", 2, {{0, 0, 0, RELOCT_BANKSEL}}}}, {{"v", -1, 0x1A5}})},
+       "CODEPAGE NAME=page START=0 END=0x7FF\n",
+       "file './a.o', section '.code', relocation at offset 0x00000000 patches bytes outside the "
+       "section's data."},
+      {"SectionSizeOfASymbol",
+       {moduleJson(enh16, {{".code", 4, {{0, 0, 0, RELOCT_SCNSZ_LOW}}}}, {{"data", 1, 0}})},
+       kBytePages,
+       "file './a.o', section '.code', symbol 'data' is not a section: a section size or end "
+       "relocation must name one."},
+      {"SectionNumberOrderThenStoredOrder",
+       {moduleJson(mid14,
+                   {{"zfirst", 4, {{0, 0, 0, RELOCT_GOTO}, {2, 0, 0, RELOCT_TRIS}}},
+                    {"asecond", 2, {{0, 0, 0, RELOCT_P}}}},
+                   {{"v", 1, 0}}),
+        moduleJson(mid14, {{"later", 2, {{0, 0, 0, RELOCT_TRIS}}}}, {{"w", 1, 0}})},
+       "CODEPAGE NAME=page START=0 END=0x7FF\n",
+       "file './a.o', section 'zfirst', unsupported relocation type."},
+      {"BranchOutOfRange",
+       {moduleJson(enh16, {{".code", 0x1004, {{0, 0, 0, RELOCT_CONDBRA}}}}, {{"loop", 1, 0x1002}})},
+       kBytePages,
+       "file './a.o', section '.code', Symbol 'loop' out of range of relative branch instruction."},
+  });
+}
+
+}  // namespace
