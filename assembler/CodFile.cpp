@@ -36,7 +36,8 @@ struct CodImage {
   bool Committed = false;
   std::vector<Block> Blocks;
   Directory Current;
-  uint16_t NextBlock = 1;
+  uint32_t NextBlock = 1;
+  bool Full = false;  // every block number the file can hold is taken
   std::vector<CodRange> Ranges{{0, 0}};
   Block Slots[2];
   std::vector<CacheNode> Cache;  // most recently used first, at most two
@@ -50,6 +51,16 @@ uint16_t& IndexEntry(uint16_t piece) {
 }
 
 uint16_t CurrentHighAddr() { return uint16_t(Image.Current.HighAddr); }
+
+// The next unused block. Block numbers are 16-bit and read signed, so the file
+// ends at COD_MAX_BLOCKS: past it nothing more is written (Error 102 once), and no
+// number wraps around onto block 0.
+uint16_t TakeCodBlock() {
+  if (Image.NextBlock < uint32_t(COD_MAX_BLOCKS)) return uint16_t(Image.NextBlock++);
+  if (!Image.Full) ReportError(102);
+  Image.Full = true;
+  return uint16_t(COD_MAX_BLOCKS);
+}
 
 bool AddCodRange(uint16_t highAddress, uint16_t block) {
   if (Image.Ranges.size() >= size_t(kMaxCodRanges)) {
@@ -80,8 +91,7 @@ void ChangeRange(uint16_t high) {
   Image.Current.MemMapOfs = 0;
   Image.Current.MemMapEnd = 0;
   Image.Current.HighAddr = int16_t(high);
-  AddCodRange(high, Image.NextBlock);
-  ++Image.NextBlock;
+  AddCodRange(high, TakeCodBlock());
 }
 
 // The locations that the selected hex format can address.
@@ -103,7 +113,7 @@ void StoreByteAndAdvance(uint8_t byte) {
 }  // namespace
 
 Directory& CodDirectory() { return Image.Current; }
-uint16_t NextCodBlock() { return Image.NextBlock; }
+uint16_t NextCodBlock() { return uint16_t(std::min(Image.NextBlock, uint32_t(COD_MAX_BLOCKS))); }
 
 void ResetCodImage() {
   Image = CodImage();
@@ -168,12 +178,13 @@ bool ReadCodBlock(uint16_t block, Block& buffer) {
 }
 
 void WriteCodBlock(uint16_t block, const Block& buffer) {
+  if (block >= COD_MAX_BLOCKS) return;
   if (block >= Image.Blocks.size()) Image.Blocks.resize(size_t(block) + 1);
   Image.Blocks[block] = buffer;
 }
 
 uint16_t AppendCodBlock(const Block& buffer) {
-  uint16_t block = Image.NextBlock++;
+  uint16_t block = TakeCodBlock();
   WriteCodBlock(block, buffer);
   return block;
 }
@@ -287,7 +298,7 @@ void StoreCodeByte(uint8_t byte) {
   if (hit == Image.Cache.end()) {
     if (Image.Cache.size() == 2) FlushCodeCache();
     CacheNode node{piece, int(Image.Cache.size())};
-    if (IndexEntry(piece) == 0) IndexEntry(piece) = Image.NextBlock++;
+    if (IndexEntry(piece) == 0) IndexEntry(piece) = TakeCodBlock();
     else ReadCodBlock(IndexEntry(piece), Image.Slots[node.Slot]);
     Image.Cache.insert(Image.Cache.begin(), node);
     hit = Image.Cache.begin();

@@ -68,20 +68,20 @@ void WriteCodMemoryMap() {
   Directory& directory = CodDirectory();
   std::vector<MemoryMap> runs = UsedRuns();
   bool rewrite = directory.MemMapOfs != 0;
-  uint16_t block = rewrite ? uint16_t(directory.MemMapOfs) : NextCodBlock();
-  uint16_t lastOwned = uint16_t(directory.MemMapEnd);
-  if (!rewrite) directory.MemMapOfs = int16_t(block);
-  for (size_t first = 0; first < runs.size(); first += kMapRecordsPerBlock, ++block) {
-    if (rewrite && block > lastOwned) {
+  uint32_t next = uint16_t(directory.MemMapOfs);
+  uint32_t lastOwned = uint16_t(directory.MemMapEnd);
+  for (size_t first = 0; first < runs.size(); first += kMapRecordsPerBlock) {
+    if (rewrite && next > lastOwned) {
       ReportError(119);
       break;
     }
     Block buffer;
     for (size_t i = first; i < runs.size() && i < first + kMapRecordsPerBlock; ++i)
       runs[i].pack(buffer.bytes + (i - first) * MemoryMap::SIZE);
-    if (rewrite) WriteCodBlock(block, buffer);
-    else AppendCodBlock(buffer);
-    directory.MemMapEnd = int16_t(block);
+    uint16_t written = rewrite ? uint16_t(next++) : AppendCodBlock(buffer);
+    if (rewrite) WriteCodBlock(written, buffer);
+    if (first == 0 && !rewrite) directory.MemMapOfs = int16_t(written);
+    directory.MemMapEnd = int16_t(written);
   }
 }
 
@@ -89,10 +89,10 @@ void ReloadMemoryMap() {
   ClearProgramMap();
   const Directory& directory = CodDirectory();
   if (directory.MemMapOfs == 0) return;
-  for (uint16_t block = uint16_t(directory.MemMapOfs); block <= uint16_t(directory.MemMapEnd);
+  for (uint32_t block = uint16_t(directory.MemMapOfs); block <= uint16_t(directory.MemMapEnd);
        ++block) {
     Block buffer;
-    ReadCodBlock(block, buffer);
+    ReadCodBlock(uint16_t(block), buffer);
     for (int record = 0; record < kMapRecordsPerBlock; ++record) {
       MemoryMap run = RecordAt(buffer, record);
       if (MapLast(run) == 0) return;

@@ -2,6 +2,7 @@
 // maps and the COD tables, read back with the independent COD reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -141,6 +142,21 @@ TEST_F(CodImageTest, SixtyFifthRangeIsError102) {
   Finish();
   EXPECT_EQ(TakeDiagnostics(), Lines{"Error[102] Out of memory"});
   EXPECT_EQ(DumpLines("directory").size(), 64u);
+}
+
+// Block numbers are 16-bit and read signed: a table that would need more blocks
+// than that draws Error 102 and never wraps around onto the directory.
+TEST_F(CodImageTest, BlocksEndAtTheFileLimit) {
+  Words(0, {0x3FFF});
+  CreateCodLineRecords();
+  for (int i = 0; i < 32768 * 85; ++i) RecordListLine(0x90);
+  Finish();
+  EXPECT_EQ(TakeDiagnostics(), Lines{"Error[102] Out of memory"});
+  std::string bytes = testkit::readFile(CodPath());
+  EXPECT_EQ(bytes.size(), 32768u * 512u);
+  Block first;
+  std::copy_n(bytes.data(), COD_BLOCK_SIZE, first.bytes);
+  EXPECT_EQ(Directory::fromBlock(first).MemMapOfs, 2);
 }
 
 struct LimitCase {
