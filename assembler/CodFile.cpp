@@ -156,8 +156,10 @@ void DeleteCodFile() {
 }
 
 bool ReopenCodFile() {
+  // Only the file this run wrote: an older file of the name is never read back.
   std::string bytes;
-  if (!platform::readWholeFile(platform::toNativePath(Image.FileName), bytes) || bytes.empty() ||
+  if (!Image.Committed ||
+      !platform::readWholeFile(platform::toNativePath(Image.FileName), bytes) || bytes.empty() ||
       bytes.size() % COD_BLOCK_SIZE != 0) {
     CannotOpenBox(Image.FileName, "code file");
     return false;

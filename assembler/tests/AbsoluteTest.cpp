@@ -95,6 +95,15 @@ TEST_F(AbsoluteRun, FailedHighByteFileFailsTheRun) {
   EXPECT_EQ(Read("prog.HXL"), ":00000001FF\r\n");
 }
 
+// A COD file that cannot be written fails the run, and no hex file is made from an
+// older one.
+TEST_F(AbsoluteRun, FailedCodFileFailsTheRun) {
+  std::filesystem::create_directory(fDir.file("prog.COD"));
+  testkit::RunResult r = Assemble(kEmpty, {});
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_FALSE(testkit::exists(fDir.file("prog.HEX")));
+}
+
 TEST_F(AbsoluteRun, ErrorsKeepTheCodFileAndWriteNoHexFile) {
   testkit::RunResult r = Assemble("\tprocessor KM3696A\n\tgoto undefined\n\tend\n", {});
   EXPECT_EQ(r.status, 1);
