@@ -372,7 +372,7 @@ void mapRow(std::ostream& os, const std::string& a, const std::string& b, const 
 
 void Memory::display(std::ostream& os, bool header) const {
   std::vector<ScnAddr> rows;
-  for (const auto& [name, range] : allocatedRanges) rows.emplace_back(name, range.getStart());
+  for (const auto& [name, range] : allocatedRanges) rows.emplace_back(name, range.getStart(name));
   std::stable_sort(rows.begin(), rows.end(), scnaddr_less);
   if (header) {
     mapRow(os, "Memory", "Start", "End", "Section", "Address", "Size(Bytes)");
