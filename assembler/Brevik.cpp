@@ -50,6 +50,7 @@ void ResetPassState() {
   Pass.ListingOn = Options.MakeListFile && listFileOpen;
   Pass.Radix = Options.StartRadix;
   Pass.CurrentWarningLevel = Options.StartWarningLevel;
+  ResetObjectPass();
 
   SourceFileEntry* main = Run.SourceFileList.empty() ? nullptr : Run.SourceFileList.front().get();
   if (main == nullptr || !OpenSourceFile(*main, "source file")) throw RunError{kFileNotFound};
@@ -150,7 +151,7 @@ void ResetAssembler() {
   FreeSymbolTable();
   FreeDefinesAndMacros();
   EnableAllDiagnostics();
-  CurrentSection = CurrentSectionInfo();
+  ResetObjectWriter();
 }
 
 int AssembleSource(const std::string& optionString, const std::string& windowSourceName) {

@@ -1,19 +1,143 @@
-// Minimal bodies until the object file writer lands.
+// The object file as a whole: its headers, and the joining of sections, raw data,
+// relocations, line numbers, symbols and strings into one file after pass 2.
 #include "assembler/ObjFile.h"
+
+#include <filesystem>
+
+#include "assembler/NewTypes.h"
+#include "assembler/ObjWriter.h"
+#include "platform/ByteOrder.h"
+#include "platform/Path.h"
 
 namespace brevik {
 
 CurrentSectionInfo CurrentSection;
+ObjectWriterState Writer;
 
-bool OpenObjectFile(const std::string&) { return true; }
-void WriteFileSymbol(const std::string&) {}
-void WriteEofSymbol() {}
-int32_t AddObjectSymbol(const std::string&, int, int32_t) { return -1; }
-void MakeSymbolGlobal(int32_t) {}
-bool AddRelocation(int32_t, int32_t) { return false; }
-void StoreObjectByte(uint8_t) {}
-void SetProcessorHeader(uint16_t, int, int, bool) {}
-bool WriteObjectFile() { return true; }
-void DeleteObjectFile() {}
+namespace {
+
+constexpr uint32_t kVersionStamp = 50100;  // version 5.01
+constexpr uint16_t kGenericExtendedProcessor = 0x4620;
+
+template <class Record>
+void Put(std::vector<uint8_t>& image, const Record& record, size_t size) {
+  size_t at = image.size();
+  image.resize(at + size);
+  encode(record, image.data() + at);
+}
+
+// Section pointers become file offsets; a pointer to nothing stays 0.
+void PlaceSection(scnhdr& header, uint32_t rawBase, uint32_t relocBase, uint32_t lineBase) {
+  if (header.s_size == 0 || (header.s_flags & STYP_BSS)) header.s_scnptr = 0;
+  else header.s_scnptr += rawBase;
+  header.s_relptr = header.s_nreloc == 0 ? 0 : header.s_relptr + relocBase;
+  header.s_lnnoptr = header.s_nlnno == 0 ? 0 : header.s_lnnoptr + lineBase;
+}
+
+void CompleteSectionSymbols() {
+  for (const ObjectSection& section : Writer.Sections) {
+    size_t auxIndex = size_t(section.SymbolIndex) + 1;
+    if (section.SymbolIndex < 0 || auxIndex >= Writer.Symbols.size()) continue;
+    aux_scn aux{};
+    aux.x_scnlen = section.Header.s_size;
+    aux.x_nreloc = section.Header.s_nreloc;
+    aux.x_nlinno = section.Header.s_nlnno;
+    Writer.Symbols[auxIndex] = auxEntry(aux);
+  }
+}
+
+std::vector<uint8_t> JoinImage() {
+  std::vector<uint8_t> image;
+  uint32_t rawBase = uint32_t(FILHSZ + OPTHSZ + SCNHSZ * Writer.Sections.size());
+  uint32_t relocBase = rawBase + uint32_t(Writer.Content.size());
+  uint32_t lineBase = relocBase + uint32_t(Writer.Relocations.size() * RELSZ);
+  uint32_t symbolBase = lineBase + uint32_t(Writer.LineNumbers.size() * LINESZ);
+
+  filehdr& file = Writer.FileHeader;
+  file.f_nscns = uint16_t(Writer.Sections.size());
+  file.f_symptr = symbolBase;
+  file.f_nsyms = uint32_t(Writer.Symbols.size());
+  if (Options.ExtendedMode == 1 && Run.Processor.GenericEnhanced)
+    Writer.OptHeader.proc_type = kGenericExtendedProcessor;
+  Put(image, file, FILHSZ);
+  Put(image, Writer.OptHeader, OPTHSZ);
+  for (ObjectSection& section : Writer.Sections) {
+    PlaceSection(section.Header, rawBase, relocBase, lineBase);
+    Put(image, section.Header, SCNHSZ);
+  }
+  CompleteSectionSymbols();
+  image.insert(image.end(), Writer.Content.begin(), Writer.Content.end());
+  for (const reloc& entry : Writer.Relocations) Put(image, entry, RELSZ);
+  for (const coff_lineno& entry : Writer.LineNumbers) Put(image, entry, LINESZ);
+  for (const syment& entry : Writer.Symbols) Put(image, entry, SYMESZ);
+  uint8_t length[4];
+  platform::putLE32(length, uint32_t(4 + Writer.Strings.size()));
+  image.insert(image.end(), length, length + 4);
+  image.insert(image.end(), Writer.Strings.begin(), Writer.Strings.end());
+  return image;
+}
+
+}  // namespace
+
+void ResetObjectWriter() {
+  Writer = ObjectWriterState();
+  Writer.FileHeader.f_magic = F_MAGIC;
+  Writer.FileHeader.f_opthdr = uint16_t(OPTHSZ);
+  Writer.OptHeader.magic = OPTMAGIC;
+  Writer.OptHeader.vstamp = kVersionStamp;
+  CurrentSection = CurrentSectionInfo();
+  DataByteLocation = 0;
+}
+
+bool OpenObjectFile(const std::string& path) {
+  // A processor chosen by /p has set the header already; only the parts go.
+  filehdr file = Writer.FileHeader;
+  opthdr opt = Writer.OptHeader;
+  ResetObjectWriter();
+  Writer.FileHeader.f_flags = file.f_flags;
+  Writer.OptHeader.proc_type = opt.proc_type;
+  Writer.OptHeader.rom_width_bits = opt.rom_width_bits;
+  Writer.OptHeader.ram_width_bits = opt.ram_width_bits;
+  Writer.FileHeader.f_timdat = CoffTimeStamp();
+  Writer.FileName = path;
+  Writer.Output = std::make_unique<platform::OutputFile>();
+  return Writer.Output->open(path);
+}
+
+std::string GetObjectFileName() { return Writer.FileName; }
+
+void SetProcessorHeader(uint16_t processorCode, int romWidth, int ramWidth, bool generic) {
+  Writer.OptHeader.proc_type = processorCode;
+  Writer.OptHeader.rom_width_bits = uint32_t(romWidth);
+  Writer.OptHeader.ram_width_bits = uint32_t(ramWidth);
+  if (generic) Writer.FileHeader.f_flags |= F_GENERIC;
+  if (Options.ExtendedMode == 1) Writer.FileHeader.f_flags |= F_EXTENDED;
+}
+
+bool WriteObjectFile() {
+  CloseSection();
+  WriteEofSymbol();
+  if (!Writer.Output) return false;
+  // A module with errors is never written, so an older object file stays whole.
+  if (Pass.ErrorCount > 0 || Run.AbortAssembly) return true;
+  std::vector<uint8_t> image = JoinImage();
+  std::unique_ptr<platform::OutputFile> output = std::move(Writer.Output);
+  output->write(image.data(), image.size());
+  Writer.Committed = output->commit();
+  Writer.Sections.clear();
+  return Writer.Committed;
+}
+
+void DeleteObjectFile() {
+  if (Writer.Output) {
+    Writer.Output->discard();
+    Writer.Output.reset();
+  }
+  if (Writer.Committed) {
+    std::error_code ignored;
+    std::filesystem::remove(platform::toNativePath(Writer.FileName), ignored);
+    Writer.Committed = false;
+  }
+}
 
 }  // namespace brevik

@@ -123,6 +123,32 @@ TEST_F(AbsoluteRun, DeepSourcePathIsError173) {
   EXPECT_NE(CodDump(deep + "/prog.COD").find(" Source=\"prog.asm\" "), std::string::npos);
 }
 
+// The same program through object mode, the linker and the hex converter gives the
+// same INHX8M file. Until the linker writes executables the test is skipped.
+TEST_F(AbsoluteRun, HexEqualsTheConverterOutputOfTheLinkedProgram) {
+  std::string source = testkit::readFile(testkit::sourcePath(std::string(kExpected) + "prog.asm"));
+  testkit::RunResult absolute = Assemble(source, {"/a=INHX8M"});
+  ASSERT_EQ(absolute.status, 0) << absolute.out;
+
+  ShortDir linked;
+  testkit::writeFile(linked.file("prog.asm"),
+                     "\tprocessor KM3696A\nprog\tcode 0\n" + source.substr(source.find('\n') + 1));
+  testkit::writeFile(linked.file("prog.lkr"),
+                     "CODEPAGE NAME=page0 START=0x0 END=0x1FFF\n"
+                     "DATABANK NAME=gpr0 START=0x20 END=0x7F\n"
+                     "SECTION NAME=prog ROM=page0\n");
+  testkit::RunResult object =
+      testkit::run(testkit::toolPath("brevikwin"), {"prog.asm", "/o"}, linked.path());
+  if (!testkit::exists(linked.file("prog.O"))) GTEST_SKIP() << "no object file: " << object.out;
+  testkit::RunResult link = testkit::run(testkit::toolPath("tolvane"),
+                                         {"prog.lkr", "prog.O", "/o", "prog.out"}, linked.path());
+  if (!testkit::exists(linked.file("prog.out"))) GTEST_SKIP() << "no executable: " << link.out;
+  testkit::RunResult hex =
+      testkit::run(testkit::toolPath("pellam"), {"/a", "INHX8M", "prog.out"}, linked.path());
+  ASSERT_EQ(hex.status, 0) << hex.out;
+  EXPECT_EQ(testkit::readFile(linked.file("prog.hex")), testkit::readFile(fDir.file("prog.HEX")));
+}
+
 }  // namespace
 
 }  // namespace brevik
