@@ -3,25 +3,10 @@
 #include <sstream>
 
 #include "linker/src/Linker.h"
+#include "linker/src/LinkerDetail.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
 #include "platform/Clock.h"
-#include "platform/OutputFile.h"
-
-namespace {
-
-// Map files use CR LF whatever the platform.
-std::string withCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-}  // namespace
 
 void Linker::writeErrorMapFile() {
   if (cMapFile.empty()) return;
@@ -45,8 +30,7 @@ void Linker::writeErrorMapFile() {
     }
     map << "\n";
   }
-  platform::OutputFile file;
-  if (!file.open(cMapFile) || !file.write(withCrLf(map.str())) || !file.commit())
+  if (linker_detail::writeMapText(cMapFile, map.str()) != linker_detail::TextWrite::written)
     Error::report(Error::ERROR, "Linker::writeErrorMapFile()",
                   "Could not open map file '" + cMapFile + "' for writing.");
 }

@@ -1,11 +1,222 @@
-// Stand-in until the map writer lands: nothing reaches it while the executable
-// phases are stand-ins too.
+// The full map: read from the executable just written and the device database.
 #include "linker/src/MapFile.h"
 
-#include "objfile/UtError.h"
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <vector>
 
-bool MapFile::write(const std::string& name, const Coff&, uint32_t) {
-  Error::report(Error::ERROR, "MapFile::write()",
-                "Could not open map file '" + name + "' for writing.");
-  return false;
+#include "DivuzuroVizeZoveda/mgproc.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+#include "objfile/UtError.h"
+#include "objfile/UtMisc.h"
+#include "objfile/Version.h"
+#include "platform/Assert.h"
+#include "platform/Clock.h"
+
+namespace {
+
+const char* const kRule = "---------";
+
+// printf into a string of any length: names longer than their column push the rest.
+template <class... Args>
+std::string format(const char* pattern, Args... args) {
+  std::vector<char> text(256);
+  int n = std::snprintf(text.data(), text.size(), pattern, args...);
+  if (n >= static_cast<int>(text.size())) {
+    text.resize(static_cast<size_t>(n) + 1);
+    std::snprintf(text.data(), text.size(), pattern, args...);
+  }
+  return std::string(text.data(), static_cast<size_t>(n));
+}
+
+const char* const kSectionRow = "%25s %10s %10s %10s %10s\n";
+const char* const kSymbolRow = "%25s %10s %10s %10s %-25s\n";
+const char* const kRangeRow = "                          %10s  %10s      \n";
+
+SectionInfo::Location locationOf(Coff::ScnType type) {
+  return type == Coff::idata || type == Coff::udata || type == Coff::actrec ? SectionInfo::dataMem
+                                                                            : SectionInfo::progMem;
+}
+
+// An activation record's name may carry its source path: show what follows it.
+std::string shownName(const SectionInfo& row) {
+  if (row.cType != Coff::actrec) return row.cName;
+  size_t cut = row.cName.find_last_of('\\');
+  if (cut == std::string::npos) cut = row.cName.find_last_of('/');
+  return cut == std::string::npos ? row.cName : row.cName.substr(cut + 1);
+}
+
+void sectionTable(std::ostringstream& map, std::vector<SectionInfo> prog,
+                  std::vector<SectionInfo> data) {
+  map << "\n                                 Section Info\n";
+  map << format(kSectionRow, "Section", "Type", "Address", "Location", "Size(Bytes)");
+  map << format(kSectionRow, kRule, kRule, kRule, kRule, kRule);
+  for (auto* rows : {&prog, &data})
+    for (const auto& row : *rows)
+      map << format(kSectionRow, shownName(row).c_str(), MapFile::strType(row.cType).c_str(),
+                    hexPrint(row.cAddress, 3).c_str(), MapFile::strLocation(row.cLocation).c_str(),
+                    hexPrint(row.cSize, 3).c_str());
+  map << "\n\n";
+}
+
+void programUsage(std::ostringstream& map, const std::vector<SectionInfo>& prog,
+                  uint32_t bytesPerLocation, uint32_t total) {
+  map << "\n                              Program Memory Usage \n";
+  map << format(kRangeRow, "Start", "End") << format(kRangeRow, kRule, kRule);
+  uint64_t used = 0;
+  bool open = false;
+  uint32_t start = 0, end = 0;
+  auto flush = [&] {
+    if (open) map << format(kRangeRow, hexPrint(start, 3).c_str(), hexPrint(end, 3).c_str());
+  };
+  for (const auto& row : prog) {
+    uint32_t locations = (row.cSize + bytesPerLocation - 1) / bytesPerLocation;
+    if (locations == 0) continue;
+    used += locations;
+    if (open && row.cAddress == end + 1) {
+      end = row.cAddress + locations - 1;
+      continue;
+    }
+    flush();
+    open = true;
+    start = row.cAddress;
+    end = start + locations - 1;
+  }
+  flush();
+  uint32_t u = static_cast<uint32_t>(std::min<uint64_t>(used, 0xFFFFFFFFu));
+  unsigned percent = total == 0 || total <= u ? 100u : static_cast<unsigned>(uint64_t{u} * 100 / total);
+  map << format("            %lu out of %lu program addresses used, program memory utilization is %u%%\n",
+                static_cast<unsigned long>(u), static_cast<unsigned long>(total), percent);
+  map << "\n\n";
+}
+
+void symbolTable(std::ostringstream& map, const char* title, const std::vector<SymbolInfo>& prog,
+                 const std::vector<SymbolInfo>& data) {
+  map << "\n                              Symbols - Sorted by " << title << "\n";
+  map << format(kSymbolRow, "Name", "Address", "Location", "Storage", "File");
+  map << format(kSymbolRow, kRule, kRule, kRule, kRule, kRule);
+  for (const auto* rows : {&prog, &data})
+    for (const auto& row : *rows)
+      map << format(kSymbolRow, row.cName.c_str(), hexPrint(row.cAddress, 3).c_str(),
+                    MapFile::strLocation(row.cLocation).c_str(),
+                    MapFile::strStorageClass(row.cStorageClass).c_str(), row.cFile.c_str());
+  map << "\n\n";
+}
+
+}  // namespace
+
+bool sectioninfo_address_less(const SectionInfo& a, const SectionInfo& b) {
+  return a.cAddress < b.cAddress;
+}
+bool symbolinfo_name_less(const SymbolInfo& a, const SymbolInfo& b) { return a.cName < b.cName; }
+bool symbolinfo_address_less(const SymbolInfo& a, const SymbolInfo& b) {
+  return a.cAddress < b.cAddress;
+}
+
+std::string MapFile::strType(int type) {
+  static const char* const kNames[] = {"unknown", "code", "idata", "udata", "romdata", "actrec"};
+  return type >= 0 && type <= 5 ? kNames[type] : "";
+}
+
+std::string MapFile::strLocation(int location) {
+  KV_ASSERT((location == SectionInfo::progMem) || (location == SectionInfo::dataMem));
+  return location == SectionInfo::progMem ? "program" : "data";
+}
+
+std::string MapFile::strStorageClass(int storageClass) {
+  return storageClass == SymbolInfo::ext ? "extern" : storageClass == SymbolInfo::stat ? "static" : "";
+}
+
+std::string MapFile::strKind(int kind) {
+  return kind == SymbolInfo::function ? "function" : kind == SymbolInfo::variable ? "variable" : "";
+}
+
+void SectionInfo::print(std::ostream& os) const {
+  static const char* const kTypes[] = {"unknown", "code", "idata", "udata", "romdata"};
+  os << "SectionInfo:\n  cName=" << cName << "\n  cAddress=" << hexPrint(cAddress, 4)
+     << "\n  cSize=" << hexPrint(cSize, 4) << "\n  cLocation="
+     << (cLocation == progMem ? "progMem" : cLocation == dataMem ? "dataMem" : "error!")
+     << "\n  cType=" << (cType >= 0 && cType <= 4 ? kTypes[cType] : "error!")
+     << "\n  cAbs=" << (cAbs ? "absolute" : "relocated") << "\n  cShared="
+     << (cShared ? "shared" : "not shared") << "\n  cAccess=" << (cAccess ? "access" : "not access")
+     << "\n";
+}
+
+void SymbolInfo::print(std::ostream& os) const {
+  os << "SymbolInfo: \n  cName=" << cName << "\n  cAddress=" << hexPrint(cAddress, 4)
+     << "\n  cLocation="
+     << (cLocation == SectionInfo::progMem ? "progMem" : cLocation == SectionInfo::dataMem ? "dataMem" : "error!")
+     << "\n  cStorageClass=" << (cStorageClass == ext ? "ext" : cStorageClass == stat ? "stat" : "error!")
+     << "\n  cKind=" << (cKind == function ? "function" : cKind == variable ? "variable" : "error!")
+     << "\n  cFile=" << cFile << "\n";
+}
+
+bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMemSize) {
+  const ProcId device = convertDvsProcType(static_cast<uint16_t>(output.cOptHdr.proc_type & 0xFFFF));
+  const uint32_t bytesPerLocation = (getRomWidth(device) + 7u) >> 3;
+
+  std::vector<SectionInfo> progSections, dataSections;
+  for (const auto& [number, section] : output.cScnNum) {
+    const scnhdr& h = output.cScnHdr.at(section);
+    Coff::ScnType type = Coff::getScnType(h);
+    SectionInfo row(section, h.s_paddr, h.s_size, locationOf(type), type, Coff::isAbs(h),
+                    Coff::isShared(h), Coff::isAccess(h));
+    (row.cLocation == SectionInfo::dataMem ? dataSections : progSections).push_back(row);
+  }
+  std::stable_sort(progSections.begin(), progSections.end(), sectioninfo_address_less);
+  std::stable_sort(dataSections.begin(), dataSections.end(), sectioninfo_address_less);
+
+  std::vector<SymbolInfo> progSymbols, dataSymbols;
+  std::vector<std::string> files;
+  const auto& table = output.cSymTbl;
+  for (size_t i = 0; i < table.size(); i += 1 + table[i].n_numaux) {
+    const syment& s = table[i];
+    const std::string symbol = Coff::getName(s, output.cStrTbl);
+    if (symbol == ".file" && s.n_numaux > 0 && i + 1 < table.size())
+      files.push_back(Coff::getName(auxAs<aux_file>(table[i + 1]), output.cStrTbl));
+    else if (symbol == ".eof" && !files.empty())  // a lone one closes nothing
+      files.pop_back();
+    if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))
+      continue;
+    auto section = output.cScnNum.find(s.n_scnum);
+    if (section == output.cScnNum.end()) continue;
+    SymbolInfo row(symbol, s.n_value, locationOf(Coff::getScnType(output.cScnHdr.at(section->second))),
+                   s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
+                   isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
+                   files.empty() ? "" : files.back());
+    (row.cLocation == SectionInfo::dataMem ? dataSymbols : progSymbols).push_back(row);
+  }
+
+  if (Debug("MapFile::write")) {
+    for (const auto* rows : {&progSections, &dataSections})
+      for (const auto& row : *rows) row.print(std::cout);
+    for (const auto* rows : {&progSymbols, &dataSymbols})
+      for (const auto& row : *rows) row.print(std::cout);
+  }
+
+  std::ostringstream map;
+  map << Version::linker() << "\nLinker Map File - Created " << platform::ctimeText(platform::now())
+      << "\n";
+  sectionTable(map, progSections, dataSections);
+  programUsage(map, progSections, bytesPerLocation, progMemSize);
+  for (auto* rows : {&progSymbols, &dataSymbols})
+    std::stable_sort(rows->begin(), rows->end(), symbolinfo_name_less);
+  symbolTable(map, "Name", progSymbols, dataSymbols);
+  for (auto* rows : {&progSymbols, &dataSymbols})
+    std::stable_sort(rows->begin(), rows->end(), symbolinfo_address_less);
+  symbolTable(map, "Address", progSymbols, dataSymbols);
+
+  switch (linker_detail::writeMapText(name, map.str())) {
+    case linker_detail::TextWrite::written:
+      return true;
+    case linker_detail::TextWrite::notOpened:
+      Error::report(Error::ERROR, "MapFile::write()", "Could not open map file '" + name + "' for writing.");
+      return false;
+    default:
+      Error::report(Error::ERROR, "MapFile::write()", "Could not write map file '" + name + "'.");
+      return false;
+  }
 }

@@ -1,0 +1,58 @@
+// The executable's section contents: each module's part at its place in the
+// section, the ROM images of initialised data, the table and the stack.
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+#include "linker/src/Linker.h"
+#include "objfile/UtDebug.h"
+#include "platform/ByteOrder.h"
+
+namespace {
+
+// One RETLW word per byte where program words are not whole bytes, else a copy.
+Data romImage(const Data& bytes, uint32_t imageSize, InstSet family) {
+  if (imageSize == bytes.size()) return bytes;
+  Data image(imageSize);
+  for (uint32_t i = 0; i < bytes.size() && 2 * i + 1 < imageSize; ++i) {
+    uint16_t word = 0;
+    setInstType(&word, INST_RETLW, family);
+    setOperandOne(&word, bytes.bytes()[i], family);
+    platform::putLE16(image.bytes() + 2 * i, word);
+  }
+  return image;
+}
+
+}  // namespace
+
+bool Linker::buildOutputRawData(std::string& /*error*/) {
+  const bool trace = static_cast<bool>(Debug("Linker::buildOutputRawData"));
+  for (const auto& [name, size] : cScnSize) cOutput.cRawData[name] = Data(size);
+  for (const auto& module : cCoff) {
+    const std::string& key = moduleKey(*module);
+    for (const auto& [number, name] : module->cScnNum) {
+      auto own = module->cRawData.find(name);
+      if (cScnType.at(name) == Coff::udata || own == module->cRawData.end()) continue;
+      const Memory& region = *cScnMem.at(name);
+      uint64_t offset = uint64_t{region.getLoadedStart(key, name) - region.getAllocatedStart(name)} *
+                        bytesPerLocation(region.type());
+      Data& out = cOutput.cRawData[name];
+      // A later module overwrites an earlier one where parts overlap; each copies
+      // its own bytes, which in an absolute overlay may be fewer than the section's.
+      if (offset >= out.size()) continue;
+      uint32_t n = std::min<uint64_t>(own->second.size(), out.size() - offset);
+      if (n != 0) std::memcpy(out.bytes() + offset, own->second.bytes(), n);
+      if (trace)
+        std::cout << "Linker::buildOutputRawData() - copied " << n << " bytes of '" << module->cName
+                  << ":" << name << "' to offset " << offset << "\n";
+    }
+  }
+  for (const auto& [name, type] : cScnType) {
+    if (type != Coff::idata) continue;
+    const Data& data = cOutput.cRawData.at(name);
+    cOutput.cRawData[getInitImageName(name)] = romImage(data, getInitImageSize(data.size()), cInstSet);
+  }
+  cOutput.cRawData[cInitScnName] = romImage(cInitTable, getInitImageSize(cInitTable.size()), cInstSet);
+  if (cHasStackDesc) cOutput.cRawData[cStackScnName] = Data(cStackDesc.getSize());
+  return true;
+}

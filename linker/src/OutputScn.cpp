@@ -1,0 +1,115 @@
+// The executable's sections: their numbers, names, headers, and the file and
+// optional headers.
+#include <iostream>
+#include <set>
+
+#include "linker/src/Linker.h"
+#include "linker/src/LinkerDetail.h"
+#include "objfile/UtDebug.h"
+#include "objfile/Version.h"
+#include "platform/Assert.h"
+
+using linker_detail::flag;
+
+bool Linker::buildOutputScnNum(std::string& /*error*/) {
+  std::set<std::string> numbered;
+  auto number = [&](const std::string& name) {
+    if (!numbered.insert(name).second) return false;
+    int32_t next = static_cast<int32_t>(cOutput.cScnNum.size()) + 1;
+    cOutput.cScnNum[next] = name;
+    return true;
+  };
+  for (const auto& module : cCoff)
+    for (const auto& [n, name] : module->cScnNum)
+      // Each image follows its initialised-data section.
+      if (number(name) && cScnType.at(name) == Coff::idata) number(getInitImageName(name));
+  number(cInitScnName);
+  if (cHasStackDesc) number(cStackScnName);
+  if (Debug("Linker::buildOutputScnNum"))
+    for (const auto& [n, name] : cOutput.cScnNum)
+      std::cout << "Linker::buildOutputScnNum() - section " << n << " is '" << name << "'\n";
+  return true;
+}
+
+void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
+  for (const auto& [offset, known] : table)
+    if (known == text) return;
+  int32_t next = 4;
+  if (!table.empty()) {
+    const auto& [offset, last] = *table.rbegin();
+    next = offset + static_cast<int32_t>(last.size()) + 1;
+  }
+  table[next] = text;
+}
+
+bool Linker::addInitScnNames(std::string& /*error*/) {
+  for (const auto& [name, type] : cScnType) {
+    const std::string image = getInitImageName(name);
+    if (type == Coff::idata && image.size() > 8) linker_detail::addString(cOutput.cStrTbl, image);
+  }
+  return true;
+}
+
+namespace {
+
+scnhdr header(const Coff::StrTbl& strTbl, const std::string& name, uint32_t start,
+              Coff::ScnType type, bool absolute, bool shared, bool access) {
+  scnhdr h{};
+  Coff::setName(h, strTbl, name);
+  h.s_paddr = start;
+  h.s_vaddr = 0;
+  Coff::setScnFlags(h, type, absolute, shared, access);
+  return h;
+}
+
+}  // namespace
+
+bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
+  auto startOf = [&](const std::string& name) { return cScnMem.at(name)->getAllocatedStart(name); };
+  for (const auto& [name, type] : cScnType) {
+    cOutput.cScnHdr[name] = header(cOutput.cStrTbl, name, startOf(name), type, flag(cScnAbs, name),
+                                   flag(cScnShare, name), flag(cScnAccess, name));
+    if (type != Coff::idata) continue;
+    const std::string image = getInitImageName(name);
+    cOutput.cScnHdr[image] =
+        header(cOutput.cStrTbl, image, startOf(image), Coff::romdata, false, false, false);
+  }
+  cOutput.cScnHdr[cInitScnName] = header(cOutput.cStrTbl, cInitScnName, startOf(cInitScnName),
+                                         Coff::romdata, false, false, false);
+  if (cHasStackDesc)
+    cOutput.cScnHdr[cStackScnName] = header(cOutput.cStrTbl, cStackScnName, startOf(cStackScnName),
+                                            Coff::udata, false, false, false);
+  return true;
+}
+
+bool Linker::buildOutputHdrs(std::string& /*error*/) {
+  filehdr& f = cOutput.cFileHdr;
+  f.f_magic = F_MAGIC;
+  f.f_opthdr = OPTHSZ;
+  f.f_flags = cStrip ? F_EXEC | F_LNNO | F_LSYMS : F_EXEC;
+  if (cExtendedMode) f.f_flags |= F_EXTENDED;
+  opthdr& o = cOutput.cOptHdr;
+  o.magic = cCoff.empty() ? OPTMAGIC : cCoff.front()->cOptHdr.magic;
+  o.vstamp = static_cast<uint32_t>(Version::linker_stamp());
+  o.proc_type = getDvsProcType(cProcessor);
+  o.rom_width_bits = cRomWidthBits;
+  o.ram_width_bits = cRamWidthBits;
+  cOutput.cName = cOutputFile;
+  return true;
+}
+
+uint16_t Linker::bytesPerLocation(MemType type) const {
+  KV_ASSERT((type == rom) || (type == ram));
+  if (type == rom) {
+    KV_ASSERT(cRomWidthBits);
+    return static_cast<uint16_t>((cRomWidthBits + 7) / 8);
+  }
+  KV_ASSERT(cRamWidthBits);
+  return static_cast<uint16_t>((cRamWidthBits + 7) / 8);
+}
+
+uint32_t Linker::calcProgMemSize() const {
+  uint64_t total = 0;
+  for (const auto& page : cCodePage) total += page.size();
+  return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+}

@@ -1,0 +1,108 @@
+// The executable's symbol table and line numbers: every module's entries in
+// load order, symbol indices moved by the count of entries before the module.
+#include <iostream>
+
+#include "linker/src/Linker.h"
+#include "objfile/UtDebug.h"
+
+namespace {
+
+// Adds base to the symbol-index fields of an auxiliary entry of that kind. A call
+// through a pointer (all bits set) points at no symbol and stays.
+syment rebaseAux(const syment& entry, int kind, uint32_t base) {
+  switch (kind) {
+    case AUX_TAG: {
+      auto a = auxAs<aux_tag>(entry);
+      a.x_endndx += base;
+      return auxEntry(a);
+    }
+    case AUX_EOS: {
+      auto a = auxAs<aux_eos>(entry);
+      a.x_tagndx += base;
+      return auxEntry(a);
+    }
+    case AUX_FCN: {
+      auto a = auxAs<aux_fcn>(entry);
+      a.x_tagndx += base;
+      a.x_endndx += base;
+      return auxEntry(a);
+    }
+    case AUX_ARR: {
+      auto a = auxAs<aux_arr>(entry);
+      a.x_tagndx += base;
+      return auxEntry(a);
+    }
+    case AUX_BOBF: {
+      auto a = auxAs<aux_bobf>(entry);
+      a.x_endndx += base;
+      return auxEntry(a);
+    }
+    case AUX_VAR: {
+      auto a = auxAs<aux_var>(entry);
+      a.x_tagndx += base;
+      return auxEntry(a);
+    }
+    case AUX_FCN_CALLS: {
+      auto a = auxAs<aux_fcn_calls>(entry);
+      if (a.x_calleendx != 0xFFFFFFFFu) a.x_calleendx += base;
+      return auxEntry(a);
+    }
+    default:
+      return entry;
+  }
+}
+
+}  // namespace
+
+bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
+  if (cStrip) return true;
+  const bool trace = static_cast<bool>(Debug("Linker::buildOutputSymbolTbl"));
+  std::map<std::string, int16_t> outputNumber;
+  for (const auto& [number, name] : cOutput.cScnNum) outputNumber[name] = static_cast<int16_t>(number);
+  uint32_t base = 0;
+  for (const auto& module : cCoff) {
+    cSymIndexBase[module.get()] = static_cast<int32_t>(base);
+    const auto& table = module->cSymTbl;
+    for (size_t i = 0; i < table.size(); ++i) {
+      // The kinds the reader gave: 0 a symbol, else the kind of the auxiliary entry.
+      int kind = i < module->cAuxKinds.size() ? module->cAuxKinds[i] : AUX_NONE;
+      syment entry = table[i];
+      if (kind == AUX_NONE) {
+        if (entry.n_scnum >= 1) {
+          int16_t old = entry.n_scnum;
+          entry.n_scnum = outputNumber.at(module->cScnNum.at(old));
+          if (trace)
+            std::cout << "Linker::buildOutputSymbolTbl() - symbol[" << base + i << "] section "
+                      << old << " to " << entry.n_scnum << "\n";
+        }
+      } else {
+        entry = rebaseAux(entry, kind, base);
+      }
+      cOutput.cSymTbl.push_back(entry);
+      cOutput.cAuxKinds.push_back(kind);
+    }
+    base += static_cast<uint32_t>(table.size());
+  }
+  return true;
+}
+
+bool Linker::buildOutputLineInfo(std::string& /*error*/) {
+  if (cStrip) return true;
+  const bool trace = static_cast<bool>(Debug("Linker::buildOutputLineInfo"));
+  for (const auto& module : cCoff) {
+    const uint32_t base = static_cast<uint32_t>(cSymIndexBase.at(module.get()));
+    for (const auto& [number, name] : module->cScnNum) {
+      auto lines = module->cLineNums.find(name);
+      if (cScnType.at(name) != Coff::code || lines == module->cLineNums.end()) continue;
+      for (coff_lineno line : lines->second) {
+        line.l_srcndx += base;
+        line.l_fcnndx += base;
+        if (trace)
+          std::cout << "Linker::buildOutputLineInfo() - line " << line.l_lnno << " of section '"
+                    << name << "' at " << line.l_paddr << "\n";
+        cOutput.cLineNums[name].push_back(line);
+      }
+    }
+  }
+  return true;
+}
