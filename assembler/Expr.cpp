@@ -50,6 +50,15 @@ bool IsUnaryKeyword(const std::string& upper) {
   return false;
 }
 
+// A section operand must be a name; it stands for the section's external symbol.
+void DeclareSectionOperand(const std::string& text) {
+  if (!IsValidSymbolName(text, kMaxName, true)) {
+    ReportError(162, text);
+  } else {
+    DefineSymbol("." + text, SymExtern, 0);
+  }
+}
+
 bool IsSectionOperator(const std::string& op) {
   return op.compare(0, 3, "SCN") == 0;
 }
@@ -244,13 +253,7 @@ NodePtr Parser::ParseTerm(const std::string& text, size_t& pos) {
     }
   }
   std::string term = text.substr(start, pos - start);
-  if (gSectionOperand) {
-    if (!IsValidSymbolName(term, kMaxName, true)) {
-      ReportError(162, term);
-    } else {
-      DefineSymbol("." + term, SymExtern, 0);
-    }
-  }
+  if (gSectionOperand) DeclareSectionOperand(term);
   bool termOk = true;
   return Parse(term, termOk);
 }
@@ -552,10 +555,13 @@ void RecordOperandRelocation(const ExprNode& root) {
 
 }  // namespace
 
+bool SectionNameOperand = false;
+
 int32_t Evaluate(const std::string& text, bool allowRelocation) {
   Pass.RelocationRecorded = false;
   bool ok = true;
-  gSectionOperand = false;
+  gSectionOperand = SectionNameOperand;
+  if (SectionNameOperand) DeclareSectionOperand(text);
   Parser parser;
   NodePtr root = parser.Parse(text, ok);
   if (!ok) return 0;

@@ -10,4 +10,8 @@ namespace brevik {
 
 int32_t Evaluate(const std::string& text, bool allowRelocation);
 
+// Set by the encoders while an operand that names a section is evaluated (the
+// section forms of LFSR): the whole operand is then a section operand.
+extern bool SectionNameOperand;
+
 }  // namespace brevik
