@@ -8,7 +8,7 @@
 namespace {
 
 // Adds base to the symbol-index fields of an auxiliary entry of that kind. A call
-// through a pointer (all bits set) points at no symbol and stays.
+// through a pointer (all bits set) and an interrupt-level entry name no symbol.
 syment rebaseAux(const syment& entry, int kind, uint32_t base) {
   switch (kind) {
     case AUX_TAG: {
@@ -44,7 +44,7 @@ syment rebaseAux(const syment& entry, int kind, uint32_t base) {
     }
     case AUX_FCN_CALLS: {
       auto a = auxAs<aux_fcn_calls>(entry);
-      if (a.x_calleendx != 0xFFFFFFFFu) a.x_calleendx += base;
+      if (a.x_calleendx != 0xFFFFFFFFu && a.x_is_interrupt == 0) a.x_calleendx += base;
       return auxEntry(a);
     }
     default:

@@ -101,4 +101,30 @@ testkit::RunResult Fixture::tolvane(const std::vector<std::string>& args, const 
   return testkit::run(testkit::toolPath("tolvane"), args, cwd.empty() ? cDir.path() : cDir.file(cwd));
 }
 
+std::string Fixture::summary(const std::string& rel) const {
+  const std::string script =
+      "import sys\n"
+      "sys.path.insert(0, sys.argv[1])\n"
+      "import cofftool\n"
+      "d = cofftool.dump(sys.argv[2])\n"
+      "strs = dict((o, t) for o, t in d['strings'])\n"
+      "nm = lambda x: x['name'] if 'name' in x else strs.get(x['name_offset'], '?')\n"
+      "f, o = d['filehdr'], d['opthdr']\n"
+      "print('file flags=%#06x proc=%#06x vstamp=%d rom=%d ram=%d' % (f['f_flags'], o['proc_type'],\n"
+      "      o['vstamp'], o['rom_width_bits'], o['ram_width_bits']))\n"
+      "for s in d['sections']:\n"
+      "    print('section %d %s paddr=%#x size=%d flags=%#x %s' % (s['number'], nm(s), s['paddr'],\n"
+      "          s['s_size'], s['s_flags'], s['data']))\n"
+      "    for l in s.get('lines', []): print('  line', *l)\n"
+      "for y in d['symbols']:\n"
+      "    print('symbol %d %s value=%#x scnum=%d sclass=%d' % (y['index'], nm(y), y['value'],\n"
+      "          y['scnum'], y['sclass']))\n"
+      "    for a in y['aux']:\n"
+      "        print('  aux', a['kind'], *['%s=%s' % (k, a[k]) for k in sorted(a) if k.startswith('x_')])\n";
+  auto r = testkit::run(KV_PYTHON3, {"-c", script, testkit::sourcePath("tests/tools"), cDir.file(rel)},
+                        cDir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  return r.out;
+}
+
 }  // namespace linktest

@@ -49,6 +49,9 @@ class Fixture {
   // Runs the program in the subdirectory `cwd` of the fixture.
   testkit::RunResult tolvane(const std::vector<std::string>& args, const std::string& cwd = "");
   const testkit::TempDir& dir() const { return cDir; }
+  // The executable `rel` as the independent reader sees it, a line per header,
+  // section (with its line numbers), symbol and auxiliary entry.
+  std::string summary(const std::string& rel) const;
 
  private:
   std::string queue(const std::string& rel, const std::string& json);
