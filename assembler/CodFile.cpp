@@ -263,6 +263,7 @@ void StoreCodeWord(uint32_t value) {
     ReportError(117);
     Pass.LocationCounter = 0;
   }
+  if (Options.ObjectMode && !Run.InPassOne) WriteLineRecord();
   uint8_t low = uint8_t(value & 0xFF), high = uint8_t((value >> 8) & 0xFF);
   if (Run.CoreType == 5) {
     StoreByteAndAdvance(low);
@@ -286,6 +287,7 @@ void StoreConfigByte(uint8_t byte) {
     ReportError(133);
     return;
   }
+  if (Options.ObjectMode) WriteLineRecord();
   StoreByteAndAdvance(byte);
 }
 
