@@ -165,6 +165,36 @@ TEST(LinkOutput, FillSections) {
             "section 6 .fill_2 paddr=0x0 size=10 flags=0x20 34127856341278563412\n");
 }
 
+// Code, romdata, idata, udata, absolute and fill sections, symbols of two source
+// files; 32 bytes at 0 and 16 at 16 make one range; 1000 of 2048 locations used.
+TEST(LinkOutput, GoldenMap) {
+  Fixture f;
+  const std::string fcn = ", \"type\": 64, \"aux\": [{\"kind\": \"fcn\"}]";
+  f.object("m1.o", module(kKM310, 0,
+                          {{"vec", kCode | kAbs, 32, 0}, {"romtab", kRomData | kAbs, 16, 0x10}, {"odd", kRomData, 3}},
+                          {{".file", -2, 103, "m1.asm"},
+                           {"start", 1, 2, "", 0, fcn},
+                           {"table", 2, 6, "", 0x12},
+                           {"absym", -1, 2, "", 5},
+                           {"bigfn", 0},
+                           {".eof", -2, 107}}));
+  f.object("m2.o", module(kKM310, 0,
+                          {{"big", kCode, 1896}, {"tail", kCode | kAbs, 4, 0x420}, {"ivar", kData, 2}, {"uvar", kBss, 4}},
+                          {{".file", -2, 103, "m2.asm"},
+                           {"bigfn", 1, 2, "", 4},
+                           {"ivar", 3, 3, "", 0},
+                           {"counter", 4, 2, "", 2},
+                           {".eof", -2, 107}}));
+  f.text("t.lkr",
+         "FILES m1.o m2.o\nCODEPAGE NAME=low START=0 END=0x1F PROTECTED\n"
+         "CODEPAGE NAME=page START=0x20 END=0x41F\n"
+         "CODEPAGE NAME=fillpg START=0x420 END=0x42F FILL=0x3FFF PROTECTED\n"
+         "CODEPAGE NAME=spare START=0x430 END=0x7FF\nDATABANK NAME=gpr START=0x20 END=0x7F\n");
+  auto r = f.tolvane({"t.lkr", "/m", "t.map"});
+  EXPECT_EQ(r.out, banner() + "Errors    : 0\n\n");
+  EXPECT_TRUE(testkit::sameAsExpected(f.dir().file("t.map"), "linker/tests/expected/golden.map"));
+}
+
 TEST(LinkDriver, SuccessfulOutcomes) {
   Fixture f;
   f.object("a.o", module(kKM310, 0, {{"code", kCode, 2}}, {}));
