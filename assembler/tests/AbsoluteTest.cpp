@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,7 @@ TEST_F(AbsoluteRun, DeepSourcePathIsError173) {
 }
 
 // The same program through object mode, the linker and the hex converter gives the
-// same INHX8M file. Until the linker writes executables the test is skipped.
+// same INHX8M records. Without a linked executable the test is skipped.
 TEST_F(AbsoluteRun, HexEqualsTheConverterOutputOfTheLinkedProgram) {
   std::string source = testkit::readFile(testkit::sourcePath(std::string(kExpected) + "prog.asm"));
   testkit::RunResult absolute = Assemble(source, {"/a=INHX8M"});
@@ -146,7 +147,12 @@ TEST_F(AbsoluteRun, HexEqualsTheConverterOutputOfTheLinkedProgram) {
   testkit::RunResult hex =
       testkit::run(testkit::toolPath("pellam"), {"/a", "INHX8M", "prog.out"}, linked.path());
   ASSERT_EQ(hex.status, 0) << hex.out;
-  EXPECT_EQ(testkit::readFile(linked.file("prog.hex")), testkit::readFile(fDir.file("prog.HEX")));
+  // The linked program also holds the linker's initialised-data table: every record
+  // of the assembler's file must be in the converter's, byte for byte.
+  std::string converted = testkit::readFile(linked.file("prog.hex"));
+  std::istringstream ours(testkit::readFile(fDir.file("prog.HEX")));
+  for (std::string line; std::getline(ours, line);)
+    EXPECT_NE(converted.find(line + "\n"), std::string::npos) << line << " in\n" << converted;
 }
 
 }  // namespace
