@@ -163,6 +163,35 @@ TEST(LinkOutput, FillSections) {
   EXPECT_EQ(linesStarting(f.summary("a.out"), "section 5") + linesStarting(f.summary("a.out"), "section 6"),
             "section 5 .fill_1 paddr=0x6 size=8 flags=0x20 3412785634127856\n"
             "section 6 .fill_2 paddr=0x0 size=10 flags=0x20 34127856341278563412\n");
+  // The hex converter shows the words at their byte addresses.
+  ASSERT_EQ(testkit::run(testkit::toolPath("pellam"), {"-q", "a.out"}, f.dir().path()).status, 0);
+  const std::string hex = testkit::readFile(f.dir().file("a.hex"));
+  for (const char* record : {":0A0000003412785634127856341288", ":04000C0034127856DC", ":0400100034127856D8"})
+    EXPECT_NE(hex.find(record), std::string::npos) << record;
+}
+
+// Names of more than 8 characters go through the string table from .fill_100 on.
+TEST(LinkOutput, MoreThanNinetyNineFillSections) {
+  Fixture f;
+  std::vector<Sec> sections;
+  for (uint32_t i = 0; i < 100; ++i) sections.push_back({"s" + std::to_string(i), kCode | kAbs, 2, 2 * i + 1});
+  f.object("a.o", module(kKM310, 0, sections, {}));
+  f.text("t.lkr", "FILES a.o\nCODEPAGE NAME=page START=0 END=200 FILL=0\n"
+                  "CODEPAGE NAME=other START=0x200 END=0x2FF\nSECTION NAME=.cinit ROM=other\n");
+  ASSERT_EQ(f.tolvane({"t.lkr", "-q"}).status, 0);
+  EXPECT_EQ(linesStarting(f.summary("a.out"), "section 201"), "section 201 .fill_100 paddr=0xc6 size=2 flags=0x20 0000\n");
+  EXPECT_EQ(linesStarting(f.summary("a.out"), "section 202"), "section 202 .fill_101 paddr=0xc8 size=2 flags=0x20 0000\n");
+}
+
+// Parts of an absolute overlay section of different sizes: each module copies its
+// own bytes, the later over the earlier.
+TEST(LinkOutput, AbsoluteOverlayOfUnequalParts) {
+  Fixture f;
+  f.object("a.o", module(kKM310, 0, {{"ov", kCode | kAbs | kOverlay, 4, 0x10, "01020304"}}, {}));
+  f.object("b.o", module(kKM310, 0, {{"ov", kCode | kAbs | kOverlay, 2, 0x10, "0506"}}, {}));
+  f.text("t.lkr", "FILES a.o b.o\nCODEPAGE NAME=page START=0 END=0x7F\n");
+  ASSERT_EQ(f.tolvane({"t.lkr", "-q"}).status, 0);
+  EXPECT_EQ(linesStarting(f.summary("a.out"), "section 1"), "section 1 ov paddr=0x10 size=4 flags=0x1020 05060304\n");
 }
 
 // Code, romdata, idata, udata, absolute and fill sections, symbols of two source
