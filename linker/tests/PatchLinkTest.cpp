@@ -3,6 +3,7 @@
 // patched words of one assembled module per family read back from the executable.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,70 @@ TEST(PatchLink, RefusedRelocationsEndTheLink) {
        kBytePages,
        "file './a.o', section '.code', Symbol 'loop' out of range of relative branch instruction."},
   });
+}
+
+// One assembled module per family, linked; the words at each patched site are read
+// from the executable with the independent reader. Expected words are the
+// instruction encodings written out by hand.
+struct Family {
+  const char* name;               // patch/<name>.asm and patch/<name>.lkr
+  int bytesPerLocation;           // program memory: 2 per word, or 1 where bytes are addressed
+  std::vector<std::pair<uint32_t, uint16_t>> words;  // location, word
+};
+
+const Family kFamilies[] = {
+    // BSF 3,5 and BSF 3,6 for bank 3; CLRF 0x25; BSF PCLATH,3; CALL 0x100; GOTO 5.
+    {"mid14", 2, {{0, 0x1683}, {1, 0x1703}, {2, 0x01A5}, {3, 0x158A}, {4, 0x2100}, {5, 0x2805},
+                  {0x900, 0x0008}}},
+    // BSF 4,5 and BCF 4,6 for 0x30; CLRF 0x10; BSF 3,5 for page 1; CALL 0x10; GOTO 5.
+    {"base12", 2, {{0, 0x05A4}, {1, 0x04C4}, {2, 0x0070}, {3, 0x05A3}, {4, 0x0910}, {5, 0x0A05},
+                   {0x210, 0x0800}}},
+    // MOVLR 2 for a general-purpose register of bank 2; CALL 0x1100; GOTO 2.
+    {"high16", 2, {{0, 0xBA20}, {1, 0xF100}, {2, 0xC002}, {0x1100, 0x0002}}},
+    // CALL 0x1234 in two words; MOVLB 1; BRA -4 words; BZ -5 words.
+    {"enh16", 1, {{0, 0xEC1A}, {2, 0xF009}, {4, 0x0101}, {6, 0xD7FC}, {8, 0xE0FB},
+                  {0x1234, 0x0012}}},
+};
+
+// "location word" lines of the executable's program sections, both in hex.
+const char* const kReadWords =
+    "import sys\n"
+    "sys.path.insert(0, sys.argv[1])\n"
+    "import cofftool\n"
+    "per = int(sys.argv[3])\n"
+    "for s in cofftool.dump(sys.argv[2])['sections']:\n"
+    "    if not s['s_flags'] & 0x20: continue\n"
+    "    data = bytes.fromhex(s['data'])\n"
+    "    for at in range(0, len(data) - 1, 2):\n"
+    "        print('%x %04x' % (s['paddr'] + at // per, data[at] | data[at + 1] << 8))\n";
+
+TEST(PatchLink, AssembledModulePerFamily) {
+  for (const Family& family : kFamilies) {
+    SCOPED_TRACE(family.name);
+    testkit::TempDir dir;
+    const std::string base = std::string("linker/tests/patch/") + family.name;
+    testkit::writeFile(dir.file("m.asm"), testkit::readFile(testkit::sourcePath(base + ".asm")));
+    testkit::writeFile(dir.file("m.lkr"), testkit::readFile(testkit::sourcePath(base + ".lkr")));
+    auto assembled = testkit::run(testkit::toolPath("brevikwin"), {"m.asm", "/o", "/q"}, dir.path());
+    if (!testkit::exists(dir.file("m.O")))
+      GTEST_SKIP() << "brevikwin writes no object file yet: " << assembled.out;
+    auto linked = testkit::run(testkit::toolPath("tolvane"), {"m.lkr", "m.O", "/o", "m.out"},
+                               dir.path());
+    if (linked.out.find("executable output is not available") != std::string::npos)
+      GTEST_SKIP() << "tolvane writes no executable yet";
+    ASSERT_EQ(linked.status, 0) << linked.out;
+    auto words = testkit::run(KV_PYTHON3,
+                              {"-c", kReadWords, testkit::sourcePath("tests/tools"), "m.out",
+                               std::to_string(family.bytesPerLocation)},
+                              dir.path());
+    ASSERT_EQ(words.status, 0) << words.err;
+    for (const auto& [location, word] : family.words) {
+      char line[32];
+      std::snprintf(line, sizeof line, "\n%x %04x\n", location, word);
+      EXPECT_NE(("\n" + words.out).find(line), std::string::npos)
+          << "no word " << line + 1 << "in\n" << words.out;
+    }
+  }
 }
 
 }  // namespace
