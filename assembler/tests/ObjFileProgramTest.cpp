@@ -26,10 +26,13 @@ bool SectionsAvailable(const testkit::TempDir& dir, const std::string& stem) {
   return testkit::readFile(dir.file(stem + ".ERR")).find("Error[150]") == std::string::npos;
 }
 
-std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::string& source) {
+std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::string& source,
+                                     const std::string& option = "") {
   testkit::writeFile(dir.file(source), Fixture(source));
   std::string stem = source.substr(0, source.find('.'));
-  testkit::RunResult run = Brevikwin(dir, {source, "/o"});
+  std::vector<std::string> args = {source, "/o"};
+  if (!option.empty()) args.push_back(option);
+  testkit::RunResult run = Brevikwin(dir, args);
   if (!SectionsAvailable(dir, stem)) return nullptr;
   EXPECT_EQ(run.status, 0) << run.out << testkit::readFile(dir.file(stem + ".ERR"));
   std::unique_ptr<Coff> coff = Coff::make(dir.file(stem + ".O"));
@@ -90,6 +93,23 @@ TEST(ObjFileProgram, MidRangeModule) {
   EXPECT_EQ(coff->cSymTbl[size_t(SymbolIndex(*coff, "count"))].n_sclass, 3);
   EXPECT_EQ(Coff::getName(coff->cSymTbl[0], coff->cStrTbl), ".file");
   EXPECT_EQ(coff->cSymTbl[0].n_numaux, 1);
+}
+
+// Enhanced core, extended mode: second entries two bytes on, and the header of a
+// generic processor in extended mode.
+TEST(ObjFileProgram, EnhancedModule) {
+  testkit::TempDir dir;
+  std::unique_ptr<Coff> coff = AssembleObject(dir, "enhanced.asm", "/y+");
+  if (!coff) GTEST_SKIP() << "the section directives have not landed";
+  EXPECT_EQ(coff->cFileHdr.f_flags, 0xC000);
+  EXPECT_EQ(coff->cOptHdr.proc_type, 0x4620u);
+  EXPECT_EQ(coff->cScnHdr["entry"].s_scnptr, 20u + 18u + 40u);
+  uint32_t far = uint32_t(SymbolIndex(*coff, "far"));
+  std::vector<std::vector<uint32_t>> relocs;
+  for (const reloc& r : coff->cRelocs["entry"]) relocs.push_back({r.r_vaddr, r.r_symndx, r.r_type});
+  EXPECT_EQ(relocs, (std::vector<std::vector<uint32_t>>{
+                        {0, far, 1}, {2, far, 14}, {4, far, 17}, {6, far, 18}, {8, far, 10},
+                        {8, far, 22}}));
 }
 
 // Two modules in a library, extracted again byte for byte.
