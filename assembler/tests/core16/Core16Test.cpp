@@ -321,6 +321,29 @@ TEST_P(Generated16, ListedWordsDisassembleToTheStatement) {
   }
 }
 
+// Every statement with forward-referenced operands has the same length in both
+// passes: no label after it moves (Error 116).
+TEST_P(Generated16, ForwardReferencesKeepTheLength) {
+  const CoreCase& core = GetParam();
+  std::string source = "\tprocessor " + std::string(core.processor) + "\n";
+  int label = 0;
+  for (const Template& t : core.templates) {
+    std::string statement = t.source;
+    for (const auto& [name, values] : core.values) {
+      std::string key = std::string("{") + name + "}";
+      for (size_t at; (at = statement.find(key)) != std::string::npos;)
+        statement.replace(at, key.size(), std::string("V_") + name);
+    }
+    source += "\t" + statement + "\nL" + std::to_string(label++) + "\n";
+  }
+  // Values every form accepts, defined after their use.
+  for (const auto& [name, values] : core.values)
+    source += std::string("V_") + name + " equ " + Hex(values.back() == 0x5FFE ? 0x100 : values.back(), true) + "\n";
+  source += "\tend\n";
+  Assembled out = Assemble(source, core.options);
+  EXPECT_EQ(out.errorFile.find("Error["), std::string::npos) << out.errorFile;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cores, Generated16,
                          ::testing::Values(kCore3, kCore4, kEnhancedPlain, kEnhancedExtended),
                          [](const ::testing::TestParamInfo<CoreCase>& info) { return info.param.name; });
