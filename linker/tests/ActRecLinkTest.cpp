@@ -23,6 +23,7 @@ struct Fn {
   uint32_t recordSize = 0;
   std::vector<std::string> calls = {};
   uint32_t level = 0;
+  int actscnum = 0;  // when not 0: the section number written, whatever the record
 };
 
 // A module of one code section, one record section per function that has one, the
@@ -48,12 +49,17 @@ std::string fnModule(const std::vector<Fn>& fns, const std::vector<std::string>&
                   ", \"size\": " + std::to_string(f.recordSize) + "}";
       actscnum = scn++;
     }
+    if (f.actscnum != 0) actscnum = f.actscnum;
     symbols += (symbols.size() > 1 ? ", " : "") + std::string("{\"name\": \"") + f.name +
                "\", \"scnum\": 1, \"sclass\": 2, \"type\": 64, \"aux\": [{\"kind\": \"fcn\", "
                "\"x_actscnum\": " + std::to_string(actscnum) + "}";
-    for (const std::string& callee : f.calls)
-      symbols += ", {\"kind\": \"calls\", \"x_calleendx\": " +
-                 std::to_string(callee == "*" ? 0xFFFFFFFFu : index.at(callee)) + "}";
+    for (const std::string& callee : f.calls) {
+      // "*" calls through a pointer, "#N" names symbol index N.
+      uint32_t n = callee == "*"    ? 0xFFFFFFFFu
+                   : callee[0] == '#' ? static_cast<uint32_t>(std::stoul(callee.substr(1)))
+                                      : static_cast<uint32_t>(index.at(callee));
+      symbols += ", {\"kind\": \"calls\", \"x_calleendx\": " + std::to_string(n) + "}";
+    }
     if (f.level) symbols += ", {\"kind\": \"calls\", \"x_is_interrupt\": " + std::to_string(f.level) + "}";
     symbols += "]}";
   }
@@ -181,6 +187,28 @@ TEST(ActRecLink, RecordsShareWhereFunctionsDoNotInterfere) {
   });
 }
 
+// The same example linked through to the executable: the full map shows each record
+// at the block's start plus its offset, with its own size.
+TEST(ActRecLink, TheThreeRecordExampleInTheFullMap) {
+  Fixture f;
+  f.object("a.o", fnModule({{"main", "", 0, {"fa", "fc"}},
+                            {"fa", "A", 0x20, {"fb"}},
+                            {"fb", "B", 0x10},
+                            {"fc", "C", 0x10}},
+                           {}, false));
+  f.text("t.lkr", "FILES a.o\n" + kRegions);
+  auto r = f.tolvane({"t.lkr", "/m", "t.map"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string map = testkit::readFile(f.dir().file("t.map"));
+  auto row = [](const std::string& name, const std::string& address, const std::string& size) {
+    return std::string(25 - name.size(), ' ') + name + "     actrec   " + address + "       data   " +
+           size + "\r\n";
+  };
+  EXPECT_NE(map.find(row("A", "0x000020", "0x000020")), std::string::npos) << map;
+  EXPECT_NE(map.find(row("C", "0x000020", "0x000010")), std::string::npos);
+  EXPECT_NE(map.find(row("B", "0x000040", "0x000010")), std::string::npos);
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> objects;
@@ -229,6 +257,30 @@ TEST(ActRecLink, Errors) {
     EXPECT_EQ(testkit::exists(f.dir().file(dir + "/t.map")), cases[i].errorMap);
     EXPECT_FALSE(testkit::exists(f.dir().file(dir + "/a.out")));
   }
+}
+
+// Tables that no assembler writes but a library member may carry (members are not
+// checked the way object files are): an error and status 1, never a crash.
+TEST(ActRecLink, InconsistentInputs) {
+  Fixture f;
+  f.object("a/a.o", fnModule({{"main", "", 0, {"f"}}, {"f", "F", 2, {}, 0, 9}}));
+  f.text("a/t.lkr", "FILES a.o\n" + kRegions);
+  f.object("b/a.o", fnModule({{"main", "M", 2, {"g"}}}, {"g"}));
+  f.library("b/m.lib", {{"m.o", fnModule({{"g", "", 0, {"#99"}}}, {}, false)}});
+  f.text("b/t.lkr", "LIBPATH .\nFILES a.o m.lib\n" + kRegions);
+  f.build();
+
+  auto r = f.tolvane({"t.lkr", "/m", "t.map"}, "a");
+  EXPECT_EQ(r.out, failure("function 'f' in file './a.o' has its activation record in section 9, "
+                           "which the file does not have."));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(testkit::exists(f.dir().file("a/t.map")));
+
+  r = f.tolvane({"t.lkr", "/m", "t.map"}, "b");
+  EXPECT_EQ(r.out, failure("function 'g' in file 'm.o' calls symbol 99, which is not in its "
+                           "symbol table."));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_FALSE(testkit::exists(f.dir().file("b/t.map")));
 }
 
 }  // namespace
