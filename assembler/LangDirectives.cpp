@@ -71,7 +71,7 @@ void DefineSymbolDirective(const std::string& label, const std::string& operands
   DefineSymbol(label, type, v);
 }
 
-enum class ListKind { Constant, Variable, Local };
+enum class ListKind { Constant, Variable, Local, Extern, Global };
 
 void DefineSymbolList(const std::string& operands, ListKind kind) {
   size_t pos = 1;
@@ -81,6 +81,11 @@ void DefineSymbolList(const std::string& operands, ListKind kind) {
     size_t eq = item.find('=');
     std::string name = TrimBlanks(item.substr(0, eq)).substr(0, kMaxName);
     int32_t v = 0;
+    bool scope = kind == ListKind::Extern || kind == ListKind::Global;
+    if (eq != std::string::npos && scope) {
+      ReportError(127, "external \"" + name + "\"");
+      continue;
+    }
     if (eq != std::string::npos) {
       std::string value = TrimBlanks(item.substr(eq + 1));
       if (value.empty()) {
@@ -93,7 +98,9 @@ void DefineSymbolList(const std::string& operands, ListKind kind) {
       continue;
     }
     int type = kind == ListKind::Constant ? SymConstant
-               : kind == ListKind::Variable ? SymVarLabel : SymLocal;
+               : kind == ListKind::Variable ? SymVarLabel
+               : kind == ListKind::Extern   ? SymExtern
+               : kind == ListKind::Global   ? SymGlobal : SymLocal;
     if (kind == ListKind::Local)
       name = ("_" + std::to_string(CurrentExpansionNumber()) + name).substr(0, kMaxName);
     DefineSymbol(name, type, v);
@@ -348,6 +355,10 @@ void DirLocal(const std::string&, const std::string& operands) {
   DefineSymbolList(operands, ListKind::Local);
 }
 
+void DefineScopeList(const std::string& operands, int symbolType) {
+  DefineSymbolList(operands, symbolType == SymExtern ? ListKind::Extern : ListKind::Global);
+}
+
 void DirErrorlevel(const std::string&, const std::string& operands) {
   uint8_t savedRadix = Pass.Radix;
   Pass.Radix = 0;
@@ -372,7 +383,5 @@ void DirErrorlevel(const std::string&, const std::string& operands) {
   if (!operands.empty() && operands.back() == ',') ReportWarning(210);
   Pass.Radix = savedRadix;
 }
-
-void CblockLine(const std::string&) {}
 
 }  // namespace brevik

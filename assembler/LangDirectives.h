@@ -31,7 +31,10 @@ void DirConstant(const std::string& label, const std::string& operands);
 void DirLocal(const std::string& label, const std::string& operands);
 void DirErrorlevel(const std::string& label, const std::string& operands);
 
-// One line inside a CBLOCK block (the data directives fill it in).
+// EXTERN and GLOBAL: names without values, of the extern or global symbol type.
+void DefineScopeList(const std::string& operands, int symbolType);
+
+// One line inside a CBLOCK block.
 void CblockLine(const std::string& statement);
 
 }  // namespace brevik

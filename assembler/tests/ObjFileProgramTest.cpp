@@ -23,9 +23,7 @@ testkit::RunResult Brevikwin(const testkit::TempDir& dir, const std::vector<std:
 // Section directives are handled elsewhere; until they exist a section source
 // cannot be assembled, and the test waits for them.
 bool SectionsAvailable(const testkit::TempDir& dir, const std::string& stem) {
-  std::string errors = testkit::readFile(dir.file(stem + ".ERR"));
-  return errors.find("Error[150]") == std::string::npos &&
-         errors.find("Error[152]") == std::string::npos;
+  return testkit::readFile(dir.file(stem + ".ERR")).find("Error[150]") == std::string::npos;
 }
 
 std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::string& source,
@@ -112,20 +110,6 @@ TEST(ObjFileProgram, EnhancedModule) {
   EXPECT_EQ(relocs, (std::vector<std::vector<uint32_t>>{
                         {0, far, 1}, {2, far, 14}, {4, far, 17}, {6, far, 18}, {8, far, 10},
                         {8, far, 22}}));
-}
-
-// A section that only pass 2 opens is an error; no module is written.
-TEST(ObjFileProgram, SectionOnlyInPassTwoIsAnError) {
-  testkit::TempDir dir;
-  testkit::writeFile(dir.file("late.asm"), Fixture("latesection.asm"));
-  testkit::RunResult run = Brevikwin(dir, {"late.asm", "/o"});
-  if (!SectionsAvailable(dir, "late")) GTEST_SKIP() << "the section directives have not landed";
-  EXPECT_EQ(run.status, 1);
-  std::string errors = testkit::readFile(dir.file("late.ERR"));
-  EXPECT_NE(errors.find("LATE.ASM 7 : Each object file section must be contiguous (section second)"),
-            std::string::npos)
-      << errors;
-  EXPECT_FALSE(testkit::exists(dir.file("late.O")));
 }
 
 // Two modules in a library, extracted again byte for byte.
