@@ -248,6 +248,16 @@ INSTANTIATE_TEST_SUITE_P(
              {"Error[126] Argument out of range (must be greater than or equal to 0)"}},
         Case{"mid14", "__maxrom 0x1FFF\n__badrom 0x10-0x1F\norg 0x10\nnop", "0010 0000",
              {"Warning[228] Invalid ROM location specified."}},
+        Case{"mid14", "list pe=mid14", "",
+             {"Warning[223] Redefining processor.",
+              "Error[165] Extended mode not available for this device"}},
+        Case{"enh16", "list pe=enh16", "",
+             {"Warning[223] Redefining processor.",
+              "Warning[229] Extended mode is not in effect -- overriden by command line"},
+             {"/y-"}},
+        Case{"mid14", "list p=mid14", "", {"Warning[223] Redefining processor."}},
+        Case{"mid14", "list m=0x2FFF\nlist m=0x3FFF", "00003FFF",
+             {"Message[318] Superseding current maximum ROM and ROM map."}},
         Case{"mid14", "udata", "", {kObjectOnly}},
         Case{"mid14", "extern x", "", {kObjectOnly}},
         Case{"mid14", "global x", "", {kObjectOnly}},
@@ -336,6 +346,21 @@ TEST(Directives, SectionsInObjectMode) {
   ASSERT_EQ(dump.status, 0) << dump.err;
   testkit::writeFile(dir.file("summary"), dump.out);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("summary"), "assembler/tests/directives/sections.txt"));
+}
+
+TEST(Directives, DebugMessagesReachTheCodFile) {
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("t.asm"),
+                     "\tprocessor mid14\n\tnop\n\tbcdirect a, \"debug text\"\n\tbcdirect e,  'two'\n"
+                     "\tbcdirect ab, x\n\tend\n");
+  testkit::run(testkit::toolPath("brevikwin"), {"t.asm"}, dir.path());
+  testkit::RunResult dump = testkit::run(
+      KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"), "dump", dir.file("t.COD")}, dir.path());
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_NE(dump.out.find("debug_message 1 \"a\" \"debug text\"\ndebug_message 1 \"e\" \"two\"\n"),
+            std::string::npos)
+      << dump.out;
+  EXPECT_EQ(dump.out.find("\"x\""), std::string::npos);
 }
 
 TEST(Directives, CommandLineRadixAndExpansionWin) {
