@@ -100,6 +100,10 @@ const FieldRow* findRow(const FieldRow (&rows)[N], uint16_t type) {
   return nullptr;
 }
 
+// The plain field of the entry's type: appended to `plan` when `rows` has the type.
+template <size_t N>
+bool plainField(const char* sw, const FieldRow (&rows)[N], const PatchEntry& e, PatchPlan& plan);
+
 inline constexpr const char* kUnsupported = "unsupported relocation type.";
 
 // Traces the words a rule generated from plan[first] on, with the value bits
@@ -113,6 +117,15 @@ const char* relocTypeName(uint16_t type);
 // A BSF of reg,bit when `select` is 1, a BCF of the same bit when it is 0.
 PatchRequest bitSelectWord(uint32_t rawOffset, InstSet family, uint32_t reg, uint32_t bit,
                            uint32_t select);
+
+template <size_t N>
+bool plainField(const char* sw, const FieldRow (&rows)[N], const PatchEntry& e, PatchPlan& plan) {
+  const FieldRow* row = findRow(rows, e.r.r_type);
+  if (!row) return false;
+  plan.push_back(fieldWrite(sw, relocTypeName(e.r.r_type), e.r.r_vaddr, relocationValue(e),
+                            row->srcBegin, row->dstBegin, row->width));
+  return true;
+}
 
 // "file '<module>', section '<section>', "
 std::string messagePrefix(const std::string& module, const std::string& section);

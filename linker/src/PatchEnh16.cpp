@@ -88,8 +88,7 @@ bool doPatchEnh16(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, st
     return true;
   };
 
-  if (const FieldRow* row = findRow(kFields, type))
-    return write(value, row->srcBegin, row->dstBegin, row->width);
+  if (plainField(kSwitch, kFields, e, plan)) return true;
 
   const FieldRow* sizeRow = findRow(kSizeFields, type);
   const FieldRow* endRow = findRow(kEndFields, type);

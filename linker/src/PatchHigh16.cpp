@@ -20,15 +20,11 @@ constexpr FieldRow kFields[] = {
 }  // namespace
 
 bool doPatchHigh16(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, std::string& err) {
+  if (plainField(kSwitch, kFields, e, plan)) return true;
   const uint16_t type = e.r.r_type;
   const uint32_t at = e.r.r_vaddr;
   const uint32_t value = relocationValue(e);
   const size_t first = plan.size();
-  if (const FieldRow* row = findRow(kFields, type)) {
-    plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at, value, row->srcBegin,
-                              row->dstBegin, row->width));
-    return true;
-  }
   switch (type) {
     case RELOCT_MOVLR:
       plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at,

@@ -186,7 +186,8 @@ TEST(PatchLink, AssembledModulePerFamily) {
     testkit::writeFile(dir.file("m.lkr"), testkit::readFile(testkit::sourcePath(base + ".lkr")));
     auto assembled = testkit::run(testkit::toolPath("brevikwin"), {"m.asm", "/o", "/q"}, dir.path());
     if (!testkit::exists(dir.file("m.O")))
-      GTEST_SKIP() << "brevikwin writes no object file yet: " << assembled.out;
+      GTEST_SKIP() << "brevikwin writes no object file yet: " << assembled.out
+                   << (testkit::exists(dir.file("m.ERR")) ? testkit::readFile(dir.file("m.ERR")) : "");
     auto linked = testkit::run(testkit::toolPath("tolvane"), {"m.lkr", "m.O", "/o", "m.out"},
                                dir.path());
     if (linked.out.find("executable output is not available") != std::string::npos)
