@@ -121,11 +121,6 @@ void Linker::buildCallGraph() {
   }
 }
 
-void Linker::propagateInterruptCalls(std::set<const syment*>& visited, const CallGraph& graph,
-                                     const syment* root, const syment* target) {
-  actrec::propagate(visited, graph, cCallGraph, root, target);
-}
-
 void Linker::buildInterferenceGraph() {
   std::vector<Func*> funcs(cFuncs.begin(), cFuncs.end());
   std::sort(funcs.begin(), funcs.end(), [](Func* a, Func* b) { return a->order < b->order; });

@@ -66,8 +66,6 @@ class Linker final : public ParserClient {
   // ---- activation records (run only when actRecScnExists (); errors end the process) ----
   bool actRecScnExists();
   void buildCallGraph();
-  void propagateInterruptCalls(std::set<const syment*>& visited, const CallGraph& graph,
-                               const syment* root, const syment* target);
   void buildInterferenceGraph();
   void buildScnActivationRecordMap();
 

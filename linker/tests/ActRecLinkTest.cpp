@@ -101,18 +101,28 @@ const std::string kHeading =
 struct PlaceCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> objects;  // file, description
-  std::string lkr;
+  std::string lkr;   // lines after the files and the regions
   std::string rows;  // the DATABANKS rows of the partial map
 };
 
-void checkPlaces(const std::vector<PlaceCase>& cases) {
-  Fixture f;
+// Each case's objects and command file go to the subdirectory c<index>; the command
+// file names the objects in order, then the regions.
+template <class Case>
+void queue(Fixture& f, const std::vector<Case>& cases, const std::string& regions) {
   for (size_t i = 0; i < cases.size(); ++i) {
-    for (const auto& [file, description] : cases[i].objects)
+    std::string files = "FILES";
+    for (const auto& [file, description] : cases[i].objects) {
       f.object("c" + std::to_string(i) + "/" + file, description);
-    f.text("c" + std::to_string(i) + "/t.lkr", cases[i].lkr);
+      files += " " + file;
+    }
+    f.text("c" + std::to_string(i) + "/t.lkr", files + "\n" + regions + cases[i].lkr);
   }
   f.build();
+}
+
+void checkPlaces(const std::vector<PlaceCase>& cases) {
+  Fixture f;
+  queue(f, cases, kRegions);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     std::string dir = "c" + std::to_string(i);
@@ -132,7 +142,7 @@ TEST(ActRecLink, RecordsShareWhereFunctionsDoNotInterfere) {
                           {"fa", "A", 0x20, {"fb"}},
                           {"fb", "B", 0x10},
                           {"fc", "C", 0x10}})}},
-       "FILES a.o\n" + kRegions,
+       "",
        "      gpr0     0x0020     0x005f                    A     0x0020     0x0030\r\n"
        "                                                    C     0x0020     0x0030\r\n"
        "                                                    B     0x0040     0x0030\r\n"
@@ -146,7 +156,7 @@ TEST(ActRecLink, RecordsShareWhereFunctionsDoNotInterfere) {
                           {"isr1b", "I1B", 0x10, {}, 1},
                           {"isr2", "I2", 0x10, {}, 2},
                           {"isr7", "I7", 0x10, {}, 7}})}},
-       "FILES a.o\n" + kRegions,
+       "",
        "      gpr0     0x0020     0x005f                   I7     0x0020     0x0040\r\n"
        "                                                    M     0x0020     0x0040\r\n"
        "                                                   I2     0x0030     0x0040\r\n"
@@ -159,24 +169,24 @@ TEST(ActRecLink, RecordsShareWhereFunctionsDoNotInterfere) {
       {"SharedCalleeWithoutRecords",
        {{"a.o", fnModule({{"main", "M", 0x08, {"g"}}, {"isr", "", 0, {"g"}, 1}}, {"g"})},
         {"b.o", fnModule({{"g"}}, {}, false)}},
-       "FILES a.o b.o\n" + kRegions,
+       "",
        "      gpr0     0x0020     0x005f                    M     0x0020     0x0008\r\n"
        "\r\n\r\n"},
       {"SelfCallWithoutRecord",
        {{"a.o", fnModule({{"main", "", 0, {"f"}}, {"f", "", 0, {"f"}}, {"h", "H", 4}})}},
-       "FILES a.o\n" + kRegions,
+       "",
        "      gpr0     0x0020     0x005f                    H     0x0020     0x0004\r\n"
        "\r\n\r\n"},
       // Without records no graph is built: no main needed, pointer calls allowed.
       {"NoRecordsNoGraph",
        {{"a.o", fnModule({{"start", "", 0, {"*"}}})}},
-       "FILES a.o\n" + kRegions,
+       "",
        "      gpr0     0x0020     0x005f                                           \r\n"
        "\r\n\r\n"},
       // A full bank: records spill into the next largest hole, a PROTECTED bank takes none.
       {"SecondBankAndProtected",
        {{"a.o", fnModule({{"main", "", 0, {"f", "g"}}, {"f", "F", 0x30, {"g"}}, {"g", "G", 0x20}})}},
-       "FILES a.o\n" + kRegions + "DATABANK NAME=gpr1 START=0xA0 END=0xBF\n"
+       "DATABANK NAME=gpr1 START=0xA0 END=0xBF\n"
            "DATABANK NAME=prot START=0x100 END=0x1FF PROTECTED\n",
        "      gpr0     0x0020     0x005f                    F     0x0020     0x0030\r\n"
        "\r\n"
@@ -214,6 +224,7 @@ struct ErrorCase {
   std::vector<std::pair<std::string, std::string>> objects;
   std::string message;
   bool errorMap;  // allocation failures leave the partial map; graph errors none
+  std::string lkr = "";
 };
 
 TEST(ActRecLink, Errors) {
@@ -239,15 +250,7 @@ TEST(ActRecLink, Errors) {
        "section 'F' can not fit the section. Section 'F' length=0x00000041", true},
   };
   Fixture f;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    std::string names;
-    for (const auto& [file, description] : cases[i].objects) {
-      f.object("c" + std::to_string(i) + "/" + file, description);
-      names += " " + file;
-    }
-    f.text("c" + std::to_string(i) + "/t.lkr", "FILES" + names + "\n" + kRegions);
-  }
-  f.build();
+  queue(f, cases, kRegions);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
     std::string dir = "c" + std::to_string(i);
