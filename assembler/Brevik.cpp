@@ -2,6 +2,7 @@
 
 #include "assembler/AsmInit.h"
 #include "assembler/CodWriter.h"
+#include "assembler/Config.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Lex.h"
 #include "assembler/Lister.h"
@@ -152,6 +153,7 @@ void ResetAssembler() {
   FreeDefinesAndMacros();
   EnableAllDiagnostics();
   ResetObjectWriter();
+  ResetConfigState();
 }
 
 int AssembleSource(const std::string& optionString, const std::string& windowSourceName) {

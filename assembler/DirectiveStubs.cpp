@@ -9,8 +9,6 @@ namespace brevik {
 #define BREVIK_PENDING_DIRECTIVE(name) \
   void name(const std::string&, const std::string&) {}
 
-BREVIK_PENDING_DIRECTIVE(DirConfigWord)
-BREVIK_PENDING_DIRECTIVE(DirIdlocs)
 BREVIK_PENDING_DIRECTIVE(DirConfig)
 
 #undef BREVIK_PENDING_DIRECTIVE

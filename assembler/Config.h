@@ -1,0 +1,15 @@
+// Configuration and ID locations: __CONFIG (__FUSES) and __IDLOCS place words at
+// the addresses each core reserves; CONFIG composes the configuration bytes from
+// the settings database of the selected device.
+#pragma once
+
+namespace brevik {
+
+// Set by pass 2 of __CONFIG and of CONFIG: the two exclude each other.
+extern bool OldConfigUsed;
+extern bool NewConfigUsed;
+
+// Start of a run: empty byte buffers, no settings, nothing used.
+void ResetConfigState();
+
+}  // namespace brevik
