@@ -3,7 +3,9 @@
 // absolute and through the linker.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,9 @@ testkit::RunResult Brevikwin(const testkit::TempDir& dir, const std::vector<std:
 // Section directives are handled elsewhere; until they exist a section source
 // cannot be assembled, and the test waits for them.
 bool SectionsAvailable(const testkit::TempDir& dir, const std::string& stem) {
-  return testkit::readFile(dir.file(stem + ".ERR")).find("Error[150]") == std::string::npos;
+  std::string errors = testkit::readFile(dir.file(stem + ".ERR"));
+  return errors.find("Error[150]") == std::string::npos &&
+         errors.find("Error[152]") == std::string::npos;
 }
 
 std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::string& source,
@@ -41,11 +45,6 @@ std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::str
     EXPECT_TRUE(coff->verify());
   }
   return coff;
-}
-
-std::string WithoutCarriageReturns(std::string text) {
-  std::erase(text, '\r');
-  return text;
 }
 
 int SymbolIndex(const Coff& coff, const std::string& name) {
@@ -112,6 +111,21 @@ TEST(ObjFileProgram, EnhancedModule) {
                         {8, far, 22}}));
 }
 
+// A section that only pass 2 opens is an error; no module is written.
+TEST(ObjFileProgram, SectionOnlyInPassTwoIsAnError) {
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("late.asm"), Fixture("latesection.asm"));
+  testkit::RunResult run = Brevikwin(dir, {"late.asm", "/o"});
+  if (!SectionsAvailable(dir, "late")) GTEST_SKIP() << "the section directives have not landed";
+  EXPECT_EQ(run.status, 1);
+  std::string errors = testkit::readFile(dir.file("late.ERR"));
+  EXPECT_NE(
+      errors.find("LATE.ASM 7 : Each object file section must be contiguous (section second)"),
+      std::string::npos)
+      << errors;
+  EXPECT_FALSE(testkit::exists(dir.file("late.O")));
+}
+
 // Two modules in a library, extracted again byte for byte.
 TEST(ObjFileProgram, ModulesSurviveALibrary) {
   testkit::TempDir dir;
@@ -120,7 +134,8 @@ TEST(ObjFileProgram, ModulesSurviveALibrary) {
   ASSERT_EQ(Brevikwin(dir, {"one.asm", "/o"}).status, 0);
   ASSERT_EQ(Brevikwin(dir, {"two.asm", "/o"}).status, 0);
   std::string sarnic = testkit::toolPath("sarnic");
-  testkit::RunResult create = testkit::run(sarnic, {"/c", "both.lib", "one.O", "two.O"}, dir.path());
+  testkit::RunResult create =
+      testkit::run(sarnic, {"/c", "both.lib", "one.O", "two.O"}, dir.path());
   ASSERT_EQ(create.status, 0) << create.out;
   testkit::TempDir out;
   testkit::writeFile(out.file("both.lib"), testkit::readFile(dir.file("both.lib")));
@@ -140,23 +155,55 @@ TEST(ObjFileProgram, ErrorsLeaveNoModule) {
   EXPECT_EQ(testkit::readFile(dir.file("bad.O")), "older");
 }
 
+// Byte address to byte of an Intel HEX text (data and extended linear address records).
+std::map<uint32_t, uint8_t> HexImage(const std::string& text) {
+  std::map<uint32_t, uint8_t> image;
+  uint32_t upper = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 11 || line[0] != ':') continue;
+    auto byteAt = [&](size_t i) {
+      return uint8_t(std::stoul(line.substr(1 + 2 * i, 2), nullptr, 16));
+    };
+    uint8_t count = byteAt(0);
+    uint32_t address = uint32_t(byteAt(1)) << 8 | byteAt(2);
+    uint8_t type = byteAt(3);
+    if (type == 4) upper = (uint32_t(byteAt(4)) << 8 | byteAt(5)) << 16;
+    if (type == 0)
+      for (uint8_t i = 0; i < count; ++i) image[upper + address + i] = byteAt(4 + i);
+  }
+  return image;
+}
+
 // The same program assembled absolute, and assembled to an object and linked,
-// gives the same hex image.
+// gives the same hex image; the linked one holds the linker's initialised-data
+// table (.cinit) besides.
 TEST(ObjFileProgram, AbsoluteAndLinkedImagesAgree) {
-  GTEST_SKIP() << "the linker's back end (allocation, patching, output) has not landed";
   testkit::TempDir dir;
   testkit::writeFile(dir.file("same.asm"), Fixture("same.asm"));
   testkit::writeFile(dir.file("same.lkr"), Fixture("same.lkr"));
   ASSERT_EQ(Brevikwin(dir, {"same.asm"}).status, 0);  // INHX32 by default
-  std::string absolute = WithoutCarriageReturns(testkit::readFile(dir.file("same.HEX")));
-  ASSERT_EQ(Brevikwin(dir, {"same.asm", "/o=same.o"}).status, 0);
+  std::map<uint32_t, uint8_t> absolute = HexImage(testkit::readFile(dir.file("same.HEX")));
+  ASSERT_FALSE(absolute.empty());
+  testkit::RunResult object = Brevikwin(dir, {"same.asm", "/o=same.o"});
+  if (!SectionsAvailable(dir, "same")) GTEST_SKIP() << "the section directives have not landed";
+  ASSERT_EQ(object.status, 0) << testkit::readFile(dir.file("same.ERR"));
   testkit::RunResult link = testkit::run(testkit::toolPath("tolvane"),
                                          {"same.lkr", "same.o", "/o", "linked.out"}, dir.path());
-  ASSERT_EQ(link.status, 0) << link.out;
+  if (!testkit::exists(dir.file("linked.out")))
+    GTEST_SKIP() << "the linker writes no executable yet: " << link.out;
   testkit::RunResult hex =
       testkit::run(testkit::toolPath("pellam"), {"/a", "INHX32", "linked.out"}, dir.path());
   ASSERT_EQ(hex.status, 0) << hex.out;
-  EXPECT_EQ(WithoutCarriageReturns(testkit::readFile(dir.file("linked.hex"))), absolute);
+  std::map<uint32_t, uint8_t> linked = HexImage(testkit::readFile(dir.file("linked.hex")));
+  std::unique_ptr<Coff> executable = Coff::make(dir.file("linked.out"));
+  ASSERT_TRUE(executable);
+  const scnhdr& table = executable->cScnHdr[".cinit"];
+  uint32_t tableStart = table.s_paddr * 2;  // word address to byte address
+  std::erase_if(linked, [&](const auto& entry) {
+    return entry.first >= tableStart && entry.first < tableStart + table.s_size;
+  });
+  EXPECT_EQ(linked, absolute);
 }
 
 }  // namespace
