@@ -68,9 +68,10 @@ void CreateSection(const std::string& name, uint32_t address, uint32_t flags, bo
 void ResumeNextSection(const std::string& name) {
   int next = Writer.LastInOrder + 1;
   if (next >= int(Writer.Sections.size())) {
-    // Conditional assembly opened a section here that pass 1 never saw.
+    // Conditional assembly opened a section here that pass 1 never saw. The error
+    // keeps the module from being written; what follows has no section.
     ReportError(154, "section " + name);
-    Run.AbortAssembly = true;
+    MakeCurrent(-1);
     return;
   }
   Writer.LastInOrder = next;
@@ -167,7 +168,10 @@ bool AddRelocation(int32_t objectSymbolIndex, int32_t offset) {
   uint32_t address;
   if (header.s_flags & STYP_TEXT) {
     uint32_t location = Pass.LocationCounter;
-    if (Pass.DataInCode) location = IsByteAddressedCore() ? DataByteLocation : DataByteLocation ^ 1u;
+    // Data bytes packed into a word go high byte first, and words are stored low
+    // byte first, so a byte lies at its position with the lowest bit inverted.
+    if (Pass.DataInCode)
+      location = IsByteAddressedCore() ? DataByteLocation : DataByteLocation ^ 1u;
     address = CodeOffset(location, header);
   } else {
     address = LocationInAddressUnits() - header.s_paddr;

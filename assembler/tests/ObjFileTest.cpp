@@ -233,22 +233,24 @@ TEST_F(ObjectWriterTest, AddendOutsideSixteenBitsIsError151) {
   EXPECT_EQ(coff->cRelocs["program"].back().r_offset, -32768);
 }
 
-// Pass 2 meeting a section that pass 1 never opened ends the run with a report.
-TEST_F(ObjectWriterTest, ExtraSectionInPassTwoEndsTheRun) {
+// Pass 2 meeting a section that pass 1 never opened: an error, no section is
+// current afterwards, and no module is written.
+TEST_F(ObjectWriterTest, ExtraSectionInPassTwoIsAnError) {
   ASSERT_EQ(SelectProcessor("KM3696A"), 1);
   Assemble([this] {
     Section("one", 0x20);
     Word(1);
     if (!brevik::Run.InPassOne) {
       Section("two", 0x20);
+      EXPECT_FALSE(CurrentSection.Open);
       Word(2);
     }
   });
-  EXPECT_TRUE(brevik::Run.AbortAssembly);
   EXPECT_EQ(Pass.ErrorCount, 1);
   CloseErrorFile();
-  EXPECT_NE(testkit::readFile(fDir.file("m.err")).find("Error[154]"), std::string::npos);
+  EXPECT_NE(testkit::readFile(fDir.file("m.err")).find("(section two)"), std::string::npos);
   OpenErrorFile(fDir.file("m.err"));
+  EXPECT_TRUE(WriteObjectFile());
   DeleteObjectFile();
   EXPECT_FALSE(testkit::exists(fDir.file("m.o")));
 }
