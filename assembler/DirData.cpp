@@ -229,8 +229,6 @@ bool StartDataDirective(const std::string& label) {
   return true;
 }
 
-bool WordAddressed() { return Run.Processor.AddressingMode == 1; }
-
 // The erased program word that RES fills a code section with.
 int32_t ErasedWord() {
   switch (Run.CoreType) {
@@ -429,7 +427,8 @@ void DirRes(const std::string& label, const std::string& operands) {
   } else if (objectSection && (CurrentSection.Flags & kSectionDataFlag)) {
     for (int32_t i = 0; i < count; ++i) EmitDataByte(0);
   } else {
-    uint32_t step = Run.CoreType == kCoreEnhanced || !WordAddressed() ? 1 : 2;
+    // A location holds one byte on these two cores, one word's byte on the others.
+    uint32_t step = Run.CoreType == kCoreEnhanced || Run.CoreType == kCoreEeprom8 ? 1 : 2;
     Pass.LocationCounter += step * uint32_t(count);
   }
 }

@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mid14", "fill , 3", "0000", {"Error[128] Missing argument(s)"}},
         Case{"mid14", "res 3\nnop", "0003 0000", kNone},
         Case{"enh16", "res 3\nnop", "000003 0000", kNone},
+        Case{"eeprom8", "res 3\ndb 1", "0003 01", kNone},
+        Case{"eeprom16", "res 3\ndw 1", "0006 0001", kNone},
         Case{"mid14", "res -1\nnop", "0000 0000",
              {"Error[161] Non-negative value required in this context (-1)"}},
         Case{"mid14", "res 0", "0000",
