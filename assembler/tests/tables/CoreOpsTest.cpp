@@ -302,6 +302,77 @@ TEST_P(GeneratedSource, ForwardReferencesKeepTheLength) {
 INSTANTIATE_TEST_SUITE_P(Cores, GeneratedSource, ::testing::Values(kBase12, kMid14),
                          [](const ::testing::TestParamInfo<CoreCase>& info) { return info.param.name; });
 
+// Object mode through the real program: the words and relocations of the first
+// section, read with the independent object-file reader.
+struct ObjectCase {
+  const char* name;
+  const char* source;
+  const char* words;    // the section's words, in order
+  const char* relocs;   // "address:type" per relocation entry
+};
+
+const ObjectCase kObjectCases[] = {
+    {"Mid14",
+     "\tprocessor KM3696A\n\textern ext, reg\n\tcode\n"
+     "\tnegf reg,W\n\tlgoto ext\n\tlcall 0x810\n\tcall ext\n\ttris reg\n\tmovlw reg\n"
+     "\tmovwf reg\n\tbtfsc reg,3\n\tend\n",
+     "0980 0A00 0000 0000 2800 158A 120A 2010 2000 0060 3000 0080 1980",
+     "0:10 2:10 4:24 8:2 16:1 18:11 20:4 22:10 24:10"},
+    {"Base12TwoPages",
+     "\tprocessor KB189\n\textern ext, reg\n\tcode\n"
+     "\tlcall ext\n\ttris reg\n\tnegf reg\n\tgoto ext\n\tend\n",
+     "0000 0900 0000 0260 02A0 0A00", "0:24 2:1 4:33 6:10 8:10 10:2"},
+    {"Base12OnePage",
+     "\tprocessor KB132\n\textern ext\n\tcode\n\tlgoto ext\n\tend\n", "0A00", "0:2"},
+};
+
+// In a dump without blanks: the text between the quotes after `"key":"`, or the
+// list of lists after `"key":`.
+std::string JsonField(const std::string& json, const std::string& key) {
+  size_t at = json.find("\"" + key + "\":");
+  if (at == std::string::npos) return "";
+  at += key.size() + 3;
+  if (json[at] == '"') return json.substr(at + 1, json.find('"', at + 1) - at - 1);
+  return json.substr(at, json.find("]]", at) + 2 - at);
+}
+
+class ObjectMode : public ::testing::TestWithParam<ObjectCase> {};
+
+TEST_P(ObjectMode, WordsAndRelocations) {
+  const ObjectCase& c = GetParam();
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("t.asm"), c.source);
+  testkit::RunResult run = testkit::run(testkit::toolPath("brevikwin"), {"/o", "t.asm"}, dir.path());
+  ASSERT_EQ(run.status, 0) << testkit::readFile(dir.file("t.ERR"));
+  testkit::RunResult dump = testkit::run(
+      KV_PYTHON, {testkit::sourcePath("tests/tools/cofftool.py"), "dump", "t.O"}, dir.path());
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  std::string section;  // the dump without its layout blanks
+  for (char ch : dump.out.substr(dump.out.find("\"sections\"")))
+    if (ch != '\n' && ch != ' ') section += ch;
+  std::string bytes = JsonField(section, "data");
+  std::string words;
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::string word = bytes.substr(i + 2, 2) + bytes.substr(i, 2);
+    for (char& ch : word) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    words += (words.empty() ? "" : " ") + word;
+  }
+  EXPECT_EQ(words, c.words);
+  std::string relocs;
+  std::istringstream list(JsonField(section, "relocs"));
+  for (char ch; list >> ch;) {
+    if (ch != '[' || list.peek() == '[') continue;
+    long address, symbol, offset, type;
+    char comma;
+    list >> address >> comma >> symbol >> comma >> offset >> comma >> type;
+    relocs += (relocs.empty() ? "" : " ") + std::to_string(address) + ":" + std::to_string(type);
+  }
+  EXPECT_EQ(relocs, c.relocs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Relocations, ObjectMode, ::testing::ValuesIn(kObjectCases),
+                         [](const ::testing::TestParamInfo<ObjectCase>& info) { return info.param.name; });
+
 // Object mode without a relocation: the page words follow the device's page count.
 class LongJumpObjectMode : public InProcessTest {
  protected:
