@@ -11,5 +11,7 @@ extern bool NewConfigUsed;
 
 // Start of a run: empty byte buffers, no settings, nothing used.
 void ResetConfigState();
+// The CONFIG directive's table, settings and flags only.
+void ResetConfigSettings();
 
 }  // namespace brevik

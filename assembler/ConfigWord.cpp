@@ -165,6 +165,7 @@ void ResetConfigState() {
   IdlocsByteBuffer = MakeBuffer(".idlocs", 175);
   OldConfigUsed = false;
   NewConfigUsed = false;
+  ResetConfigSettings();
 }
 
 void DirConfigWord(const std::string&, const std::string& operands) {
