@@ -98,7 +98,8 @@ TEST_P(Annotated16, WordsAndDiagnosticsPerLine) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, Annotated16,
                          ::testing::Values(Fixture{"encode16.asm", {}}, Fixture{"core3.asm", {}},
-                                           Fixture{"enhanced.asm", {}}, Fixture{"extended.asm", {"/y+"}}),
+                                           Fixture{"enhanced.asm", {}}, Fixture{"extended.asm", {"/y+"}},
+                                           Fixture{"errata.asm", {}}),
                          [](const ::testing::TestParamInfo<Fixture>& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));
