@@ -550,6 +550,7 @@ void RecordOperandRelocation(const ExprNode& root) {
     recorded = AddRelocation(node->Right->ObjectIndex, 0);
   }
   Pass.RelocationRecorded = recorded;
+  if (recorded) Pass.OperandRelocatable = true;  // the listing shows the linker's digits as "?"
   if (!recorded) ReportError(151);
 }
 

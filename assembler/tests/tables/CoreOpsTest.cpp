@@ -309,6 +309,7 @@ struct ObjectCase {
   const char* source;
   const char* words;    // the section's words, in order
   const char* relocs;   // "address:type" per relocation entry
+  const char* listed;   // the words as the listing shows them, "?" for the linker's digits
 };
 
 const ObjectCase kObjectCases[] = {
@@ -317,13 +318,16 @@ const ObjectCase kObjectCases[] = {
      "\tnegf reg,W\n\tlgoto ext\n\tlcall 0x810\n\tcall ext\n\ttris reg\n\tmovlw reg\n"
      "\tmovwf reg\n\tbtfsc reg,3\n\tend\n",
      "0980 0A00 0000 0000 2800 158A 120A 2010 2000 0060 3000 0080 1980",
-     "0:10 2:10 4:24 8:2 16:1 18:11 20:4 22:10 24:10"},
+     "0:10 2:10 4:24 8:2 16:1 18:11 20:4 22:10 24:10",
+     "09?? 0A?? ???? ???? 2??? 158A 120A 2010 2??? 006? 30?? 00?? 19??"},
     {"Base12TwoPages",
      "\tprocessor KB189\n\textern ext, reg\n\tcode\n"
      "\tlcall ext\n\ttris reg\n\tnegf reg\n\tgoto ext\n\tend\n",
-     "0000 0900 0000 0260 02A0 0A00", "0:24 2:1 4:33 6:10 8:10 10:2"},
+     "0000 0900 0000 0260 02A0 0A00", "0:24 2:1 4:33 6:10 8:10 10:2",
+     "???? 09?? 000? 02?? 02?? 0A??"},
     {"Base12OnePage",
-     "\tprocessor KB132\n\textern ext\n\tcode\n\tlgoto ext\n\tend\n", "0A00", "0:2"},
+     "\tprocessor KB132\n\textern ext\n\tcode\n\tlgoto ext\n\tend\n", "0A00", "0:2",
+     "0A??"},
 };
 
 // In a dump without blanks: the text between the quotes after `"key":"`, or the
@@ -368,6 +372,10 @@ TEST_P(ObjectMode, WordsAndRelocations) {
     relocs += (relocs.empty() ? "" : " ") + std::to_string(address) + ":" + std::to_string(type);
   }
   EXPECT_EQ(relocs, c.relocs);
+  std::string listed;
+  for (const auto& [line, lineWords] : ListedWords(testkit::readFile(dir.file("t.LST"))))
+    for (const std::string& word : lineWords) listed += (listed.empty() ? "" : " ") + word;
+  EXPECT_EQ(listed, c.listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Relocations, ObjectMode, ::testing::ValuesIn(kObjectCases),
