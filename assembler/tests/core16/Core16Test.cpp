@@ -48,19 +48,6 @@ Assembled Assemble(const std::string& source, const std::vector<std::string>& op
   return result;
 }
 
-std::vector<std::string> Tokens(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> tokens;
-  for (std::string token; in >> token;) tokens.push_back(token);
-  return tokens;
-}
-
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Annotated fixtures: "; => words ! diagnostic ! diagnostic" on a line.
 struct Fixture {
   const char* file;
@@ -83,13 +70,7 @@ TEST_P(Annotated16, WordsAndDiagnosticsPerLine) {
     size_t note = lines[i].find("; =>");
     if (note == std::string::npos) continue;
     std::string text = lines[i].substr(note + 4);
-    std::vector<std::string> parts;
-    for (size_t start = 0;;) {
-      size_t bang = text.find(" ! ", start);
-      parts.push_back(Trim(text.substr(start, bang == std::string::npos ? std::string::npos : bang - start)));
-      if (bang == std::string::npos) break;
-      start = bang + 3;
-    }
+    std::vector<std::string> parts = AnnotationParts(text);
     EXPECT_EQ(words[number], Tokens(parts[0])) << fixture.file << ":" << number;
     for (size_t p = 1; p < parts.size(); ++p) expectedDiagnostics[number].push_back(parts[p]);
   }

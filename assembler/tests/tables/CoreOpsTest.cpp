@@ -42,19 +42,6 @@ Assembled Assemble(const std::string& source, const std::vector<std::string>& op
   return result;
 }
 
-std::vector<std::string> Tokens(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> tokens;
-  for (std::string token; in >> token;) tokens.push_back(token);
-  return tokens;
-}
-
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // Annotated fixtures: "; => words ! diagnostic ! diagnostic" on a line.
 struct Fixture {
   const char* file;
@@ -76,13 +63,7 @@ TEST_P(AnnotatedSource, WordsAndDiagnosticsPerLine) {
     size_t semicolon = lines[i].find(';');
     if (semicolon == std::string::npos || semicolon == 0) continue;
     std::string note = lines[i].substr(semicolon + 1);
-    std::vector<std::string> parts;
-    for (size_t start = 0;;) {
-      size_t bang = note.find(" ! ", start);
-      parts.push_back(Trim(note.substr(start, bang == std::string::npos ? std::string::npos : bang - start)));
-      if (bang == std::string::npos) break;
-      start = bang + 3;
-    }
+    std::vector<std::string> parts = AnnotationParts(note);
     if (parts[0].rfind("=>", 0) == 0) {
       EXPECT_EQ(out.words[number], Tokens(parts[0].substr(2))) << fixture.file << ":" << number;
     }

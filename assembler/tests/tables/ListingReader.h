@@ -69,4 +69,29 @@ inline std::map<int, std::vector<std::string>> DiagnosticsByLine(const std::stri
   return result;
 }
 
+inline std::vector<std::string> Tokens(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> tokens;
+  for (std::string token; in >> token;) tokens.push_back(token);
+  return tokens;
+}
+
+inline std::string Trim(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The trimmed parts of a source annotation "words ! diagnostic ! diagnostic".
+inline std::vector<std::string> AnnotationParts(const std::string& note) {
+  std::vector<std::string> parts;
+  for (size_t start = 0;;) {
+    size_t bang = note.find(" ! ", start);
+    parts.push_back(Trim(note.substr(start, bang == std::string::npos ? std::string::npos : bang - start)));
+    if (bang == std::string::npos) break;
+    start = bang + 3;
+  }
+  return parts;
+}
+
 }  // namespace brevik
