@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "DivuzuroVizeZoveda/mginst.h"
+#include "assembler/tests/tables/GeneratedSource.h"
 #include "assembler/tests/tables/ListingReader.h"
 #include "tests/support/TestKit.h"
 
@@ -198,20 +199,6 @@ const CoreCase kEnhancedPlain = {"Enhanced", "KE2276L", {"/y-"}, Enh16, 0, Enhan
 const CoreCase kEnhancedExtended = {"Extended", "KE2276L", {"/y+"}, Enh16, 1,
                                     EnhancedValues({0x60, 0xFF}), Join({kEnhanced, kExtendedOnly})};
 
-std::string Hex(uint32_t value, bool upper) {
-  char text[16];
-  std::snprintf(text, sizeof text, upper ? "0x%X" : "0x%x", value);
-  return text;
-}
-
-std::string Substitute(std::string text, const std::map<char, uint32_t>& values, bool upper) {
-  for (const auto& [name, value] : values) {
-    std::string key = std::string("{") + name + "}";
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), Hex(value, upper));
-  }
-  return text;
-}
-
 // "{@+N}" or "{@-N}": the address plus or minus N.
 std::string SubstituteAddress(std::string text, uint32_t address) {
   size_t at = text.find("{@");
@@ -219,28 +206,6 @@ std::string SubstituteAddress(std::string text, uint32_t address) {
   size_t end = text.find('}', at);
   int32_t delta = std::stoi(text.substr(at + 2, end - at - 2));
   return text.replace(at, end - at + 1, Hex(uint32_t(int32_t(address) + delta), false));
-}
-
-void ForEachCombination(const CoreCase& core, const std::string& source,
-                        const std::function<void(const std::map<char, uint32_t>&)>& visit) {
-  std::vector<char> names;
-  for (const auto& [name, values] : core.values)
-    if (source.find(std::string("{") + name + "}") != std::string::npos) names.push_back(name);
-  std::map<char, uint32_t> chosen;
-  std::function<void(size_t)> recurse = [&](size_t i) {
-    if (i == names.size()) return visit(chosen);
-    for (uint32_t value : core.values.at(names[i])) {
-      chosen[names[i]] = value;
-      recurse(i + 1);
-    }
-  };
-  recurse(0);
-}
-
-std::string Normalized(const char* text) {
-  std::string result;
-  for (const std::string& token : Tokens(text)) result += (result.empty() ? "" : " ") + token;
-  return result;
 }
 
 // The location of each statement line of the listing, in the listed units.
@@ -267,7 +232,7 @@ TEST_P(Generated16, ListedWordsDisassembleToTheStatement) {
   std::map<int, std::vector<std::string>> expected;
   int line = 2;
   for (const Template& t : core.templates) {
-    ForEachCombination(core, t.source, [&](const std::map<char, uint32_t>& values) {
+    ForEachCombination(core.values, t.source, [&](const std::map<char, uint32_t>& values) {
       source += "\t" + Substitute(t.source, values, true) + "\n";
       ++line;
       for (const char* e : t.expected) expected[line].push_back(Substitute(e, values, false));

@@ -9,6 +9,7 @@
 #include "assembler/CoreOps.h"
 #include "assembler/ObjFile.h"
 #include "assembler/tests/tables/InProcess.h"
+#include "assembler/tests/tables/GeneratedSource.h"
 #include "assembler/tests/tables/ListingReader.h"
 
 namespace brevik {
@@ -182,44 +183,6 @@ const CoreCase kMid14 = {
            {"LCALL 0x1FFF", {"BSF 0xa,0x3", "BSF 0xa,0x4", "CALL 0x7ff"}}}}),
 };
 
-std::string Hex(uint32_t value, bool upper) {
-  char text[16];
-  std::snprintf(text, sizeof text, upper ? "0x%X" : "0x%x", value);
-  return text;
-}
-
-std::string Substitute(std::string text, const std::map<char, uint32_t>& values, bool upper) {
-  for (const auto& [name, value] : values) {
-    std::string key = std::string("{") + name + "}";
-    for (size_t at; (at = text.find(key)) != std::string::npos;) text.replace(at, key.size(), Hex(value, upper));
-  }
-  return text;
-}
-
-// Every combination of the boundary values of the placeholders in `source`.
-void ForEachCombination(const CoreCase& core, const std::string& source,
-                        const std::function<void(const std::map<char, uint32_t>&)>& visit) {
-  std::vector<char> names;
-  for (const auto& [name, values] : core.values)
-    if (source.find(std::string("{") + name + "}") != std::string::npos) names.push_back(name);
-  std::map<char, uint32_t> chosen;
-  std::function<void(size_t)> recurse = [&](size_t i) {
-    if (i == names.size()) return visit(chosen);
-    for (uint32_t value : core.values.at(names[i])) {
-      chosen[names[i]] = value;
-      recurse(i + 1);
-    }
-  };
-  recurse(0);
-}
-
-std::string Normalized(const char* text) {
-  std::vector<std::string> tokens = Tokens(text);
-  std::string result;
-  for (const std::string& token : tokens) result += (result.empty() ? "" : " ") + token;
-  return result;
-}
-
 class GeneratedSource : public ::testing::TestWithParam<CoreCase> {};
 
 TEST_P(GeneratedSource, ListedWordsDisassembleToTheStatement) {
@@ -228,7 +191,7 @@ TEST_P(GeneratedSource, ListedWordsDisassembleToTheStatement) {
   std::map<int, std::vector<std::string>> expected;
   int line = 1;
   for (const Template& t : core.templates) {
-    ForEachCombination(core, t.source, [&](const std::map<char, uint32_t>& values) {
+    ForEachCombination(core.values, t.source, [&](const std::map<char, uint32_t>& values) {
       source += "\t" + Substitute(t.source, values, true) + "\n";
       ++line;
       for (const char* e : t.expected) expected[line].push_back(Substitute(e, values, false));
