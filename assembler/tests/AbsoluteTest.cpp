@@ -125,7 +125,7 @@ TEST_F(AbsoluteRun, DeepSourcePathIsError173) {
 }
 
 // The same program through object mode, the linker and the hex converter gives the
-// same INHX8M records. Without a linked executable the test is skipped.
+// same INHX8M records.
 TEST_F(AbsoluteRun, HexEqualsTheConverterOutputOfTheLinkedProgram) {
   std::string source = testkit::readFile(testkit::sourcePath(std::string(kExpected) + "prog.asm"));
   testkit::RunResult absolute = Assemble(source, {"/a=INHX8M"});
@@ -140,10 +140,13 @@ TEST_F(AbsoluteRun, HexEqualsTheConverterOutputOfTheLinkedProgram) {
                      "SECTION NAME=prog ROM=page0\n");
   testkit::RunResult object =
       testkit::run(testkit::toolPath("brevikwin"), {"prog.asm", "/o"}, linked.path());
-  if (!testkit::exists(linked.file("prog.O"))) GTEST_SKIP() << "no object file: " << object.out;
+  ASSERT_EQ(object.status, 0) << object.out << testkit::readFile(linked.file("prog.ERR"));
+  ASSERT_TRUE(testkit::exists(linked.file("prog.O")))
+      << "no object file: " << object.out << testkit::readFile(linked.file("prog.ERR"));
   testkit::RunResult link = testkit::run(testkit::toolPath("tolvane"),
                                          {"prog.lkr", "prog.O", "/o", "prog.out"}, linked.path());
-  if (!testkit::exists(linked.file("prog.out"))) GTEST_SKIP() << "no executable: " << link.out;
+  ASSERT_EQ(link.status, 0) << link.out << link.err;
+  ASSERT_TRUE(testkit::exists(linked.file("prog.out"))) << "no executable: " << link.out;
   testkit::RunResult hex =
       testkit::run(testkit::toolPath("pellam"), {"/a", "INHX8M", "prog.out"}, linked.path());
   ASSERT_EQ(hex.status, 0) << hex.out;

@@ -22,12 +22,10 @@ testkit::RunResult Brevikwin(const testkit::TempDir& dir, const std::vector<std:
   return testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
 }
 
-// Section directives are handled elsewhere; until they exist a section source
-// cannot be assembled, and the test waits for them.
-bool SectionsAvailable(const testkit::TempDir& dir, const std::string& stem) {
-  std::string errors = testkit::readFile(dir.file(stem + ".ERR"));
-  return errors.find("Error[150]") == std::string::npos &&
-         errors.find("Error[152]") == std::string::npos;
+// What the assembler said about `stem`: its console output and its error file.
+std::string Messages(const testkit::TempDir& dir, const testkit::RunResult& run,
+                     const std::string& stem) {
+  return run.out + testkit::readFile(dir.file(stem + ".ERR"));
 }
 
 std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::string& source,
@@ -37,10 +35,9 @@ std::unique_ptr<Coff> AssembleObject(const testkit::TempDir& dir, const std::str
   std::vector<std::string> args = {source, "/o"};
   if (!option.empty()) args.push_back(option);
   testkit::RunResult run = Brevikwin(dir, args);
-  if (!SectionsAvailable(dir, stem)) return nullptr;
-  EXPECT_EQ(run.status, 0) << run.out << testkit::readFile(dir.file(stem + ".ERR"));
+  EXPECT_EQ(run.status, 0) << Messages(dir, run, stem);
   std::unique_ptr<Coff> coff = Coff::make(dir.file(stem + ".O"));
-  EXPECT_TRUE(coff);
+  EXPECT_TRUE(coff) << "no readable object file: " << Messages(dir, run, stem);
   if (coff) {
     EXPECT_TRUE(coff->verify());
   }
@@ -58,7 +55,7 @@ int SymbolIndex(const Coff& coff, const std::string& name) {
 TEST(ObjFileProgram, MidRangeModule) {
   testkit::TempDir dir;
   std::unique_ptr<Coff> coff = AssembleObject(dir, "sections14.asm");
-  if (!coff) GTEST_SKIP() << "the section directives have not landed";
+  ASSERT_TRUE(coff);
   ASSERT_EQ(coff->cScnNum.size(), 3u);
   EXPECT_EQ(coff->cScnNum[1], "program");
   EXPECT_EQ(coff->cScnNum[2], "variables");
@@ -99,7 +96,7 @@ TEST(ObjFileProgram, MidRangeModule) {
 TEST(ObjFileProgram, EnhancedModule) {
   testkit::TempDir dir;
   std::unique_ptr<Coff> coff = AssembleObject(dir, "enhanced.asm", "/y+");
-  if (!coff) GTEST_SKIP() << "the section directives have not landed";
+  ASSERT_TRUE(coff);
   EXPECT_EQ(coff->cFileHdr.f_flags, 0xC000);
   EXPECT_EQ(coff->cOptHdr.proc_type, 0x4620u);
   EXPECT_EQ(coff->cScnHdr["entry"].s_scnptr, 20u + 18u + 40u);
@@ -116,9 +113,8 @@ TEST(ObjFileProgram, SectionOnlyInPassTwoIsAnError) {
   testkit::TempDir dir;
   testkit::writeFile(dir.file("late.asm"), Fixture("latesection.asm"));
   testkit::RunResult run = Brevikwin(dir, {"late.asm", "/o"});
-  if (!SectionsAvailable(dir, "late")) GTEST_SKIP() << "the section directives have not landed";
-  EXPECT_EQ(run.status, 1);
-  std::string errors = testkit::readFile(dir.file("late.ERR"));
+  std::string errors = Messages(dir, run, "late");
+  EXPECT_EQ(run.status, 1) << errors;
   EXPECT_NE(
       errors.find("LATE.ASM 7 : Each object file section must be contiguous (section second)"),
       std::string::npos)
@@ -186,12 +182,11 @@ TEST(ObjFileProgram, AbsoluteAndLinkedImagesAgree) {
   std::map<uint32_t, uint8_t> absolute = HexImage(testkit::readFile(dir.file("same.HEX")));
   ASSERT_FALSE(absolute.empty());
   testkit::RunResult object = Brevikwin(dir, {"same.asm", "/o=same.o"});
-  if (!SectionsAvailable(dir, "same")) GTEST_SKIP() << "the section directives have not landed";
-  ASSERT_EQ(object.status, 0) << testkit::readFile(dir.file("same.ERR"));
+  ASSERT_EQ(object.status, 0) << Messages(dir, object, "same");
   testkit::RunResult link = testkit::run(testkit::toolPath("tolvane"),
                                          {"same.lkr", "same.o", "/o", "linked.out"}, dir.path());
-  if (!testkit::exists(dir.file("linked.out")))
-    GTEST_SKIP() << "the linker writes no executable yet: " << link.out;
+  ASSERT_EQ(link.status, 0) << link.out << link.err;
+  ASSERT_TRUE(testkit::exists(dir.file("linked.out"))) << link.out << link.err;
   testkit::RunResult hex =
       testkit::run(testkit::toolPath("pellam"), {"/a", "INHX32", "linked.out"}, dir.path());
   ASSERT_EQ(hex.status, 0) << hex.out;

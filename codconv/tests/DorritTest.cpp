@@ -201,7 +201,7 @@ std::map<uint32_t, uint8_t> hexImage(const std::string& text) {
 }
 
 TEST(DorritCod, CodeImageEqualsTheHexImage) {
-  if (!testkit::exists(testkit::toolPath("pellam"))) GTEST_SKIP() << "pellam is not built";
+  ASSERT_TRUE(testkit::exists(testkit::toolPath("pellam"))) << "pellam is built with the toolchain";
   for (const char* fixture : {"exe/hexsame", "exe/enh16"}) {
     testkit::TempDir dir;
     buildExe(dir, fixture, "prog.o");

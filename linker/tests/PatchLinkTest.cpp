@@ -185,14 +185,13 @@ TEST(PatchLink, AssembledModulePerFamily) {
     testkit::writeFile(dir.file("m.asm"), testkit::readFile(testkit::sourcePath(base + ".asm")));
     testkit::writeFile(dir.file("m.lkr"), testkit::readFile(testkit::sourcePath(base + ".lkr")));
     auto assembled = testkit::run(testkit::toolPath("brevikwin"), {"m.asm", "/o", "/q"}, dir.path());
-    if (!testkit::exists(dir.file("m.O")))
-      GTEST_SKIP() << "brevikwin writes no object file yet: " << assembled.out
-                   << (testkit::exists(dir.file("m.ERR")) ? testkit::readFile(dir.file("m.ERR")) : "");
+    const std::string messages = assembled.out + testkit::readFile(dir.file("m.ERR"));
+    ASSERT_EQ(assembled.status, 0) << messages;
+    ASSERT_TRUE(testkit::exists(dir.file("m.O"))) << "no object file: " << messages;
     auto linked = testkit::run(testkit::toolPath("tolvane"), {"m.lkr", "m.O", "/o", "m.out"},
                                dir.path());
-    if (linked.out.find("executable output is not available") != std::string::npos)
-      GTEST_SKIP() << "tolvane writes no executable yet";
     ASSERT_EQ(linked.status, 0) << linked.out;
+    ASSERT_TRUE(testkit::exists(dir.file("m.out"))) << linked.out;
     auto words = testkit::run(KV_PYTHON3,
                               {"-c", kReadWords, testkit::sourcePath("tests/tools"), "m.out",
                                std::to_string(family.bytesPerLocation)},

@@ -21,7 +21,6 @@ struct Family {
   const char* codeRange;                  // program locations of the code, for pellam /r
   unsigned long codeBytesEnd;             // COD byte addresses below this are code
   std::vector<std::string> sections;      // every section the map must name
-  const char* skipReason;                 // a tool fault that keeps the family from passing
 };
 
 void PrintTo(const Family& family, std::ostream* out) { *out << family.name; }
@@ -30,13 +29,13 @@ const std::vector<Family>& Families() {
   static const std::vector<Family> families = {
       // The 12-bit core has no IDATA; the linker still writes an empty .cinit table.
       {"Base12", "base12", {"main", "table"}, "far", "0x0-0x2FF", 0x600,
-       {"rst", "main", "tables", "far2", ".cinit", "vars"}, nullptr},
+       {"rst", "main", "tables", "far2", ".cinit", "vars"}},
       {"Mid14", "mid14", {"main", "table"}, "far", "0x0-0xBFF", 0x1800,
-       {"rst", "main", "tables", "far2", ".cinit", "init_i", "init", "vars"}, nullptr},
+       {"rst", "main", "tables", "far2", ".cinit", "init_i", "init", "vars"}},
       {"High16", "high16", {"main", "table"}, "far", "0x0-0x2FFF", 0x6000,
-       {"rst", "main", "tables", "far2", ".cinit", "init_i", "init", "vars"}, nullptr},
+       {"rst", "main", "tables", "far2", ".cinit", "init_i", "init", "vars"}},
       {"Enh16", "enh16", {"main", "table"}, "far", "0x0-0x5FFF", 0x6000,
-       {"rst", "main", "tables", "far2", ".cinit", "init_i", "init", "vars"}, nullptr},
+       {"rst", "main", "tables", "far2", ".cinit", "init_i", "init", "vars"}},
   };
   return families;
 }
@@ -79,7 +78,6 @@ class Road : public ::testing::TestWithParam<Family> {};
 
 TEST_P(Road, AbsoluteAndLinkedProgramsAgree) {
   const Family& family = GetParam();
-  if (family.skipReason) GTEST_SKIP() << family.skipReason;
   testkit::TempDir dir;
   std::vector<std::string> modules = family.objects;
   modules.push_back(family.libraryModule);
@@ -90,10 +88,10 @@ TEST_P(Road, AbsoluteAndLinkedProgramsAgree) {
   testkit::writeFile(dir.file("program.lkr"), Fixture(family, "program.lkr"));
 
   testkit::RunResult absolute = Tool(dir, "brevikwin", {"absolute.asm", "/q"});
-  ASSERT_EQ(absolute.status, 0) << testkit::readFile(dir.file("absolute.ERR"));
+  ASSERT_EQ(absolute.status, 0) << absolute.out << testkit::readFile(dir.file("absolute.ERR"));
   for (const std::string& module : modules) {
     testkit::RunResult object = Tool(dir, "brevikwin", {module + ".asm", "/o=" + module + ".o", "/q"});
-    ASSERT_EQ(object.status, 0) << testkit::readFile(dir.file(module + ".ERR"));
+    ASSERT_EQ(object.status, 0) << object.out << testkit::readFile(dir.file(module + ".ERR"));
   }
   testkit::RunResult archive = Tool(dir, "sarnic", {"/c", "modules.lib", family.libraryModule + ".o"});
   ASSERT_EQ(archive.status, 0) << archive.out;
