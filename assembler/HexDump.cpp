@@ -283,21 +283,27 @@ bool WriteOneHexFile(const std::string& name, int format) {
   }
   HexWriter writer(format);
   if (!writer.Write(file)) return false;
-  return file.commit();
+  // The file only gets its name here (a folder of that name, say, refuses it).
+  if (!file.commit()) {
+    CannotOpenBox(name, "hex file");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 void SetHexBaseName(const std::string& base) { HexFileName = base; }
 
+// The base name is the source's name up to its last dot and may hold dots of its
+// own ("prog.v2"), so the format's extension is always added; INHX8S writes both
+// files, and either one failing fails the run.
 bool WriteHexFile() {
-  std::string name = HexFileName;
   int format = Options.HexFormat;
-  if (HasNoExtension(name))
-    name += format == FormatInhx8sLow ? ".HXL" : format == FormatAscii ? ".ASC" : ".HEX";
+  std::string name =
+      HexFileName + (format == FormatInhx8sLow ? ".HXL" : format == FormatAscii ? ".ASC" : ".HEX");
   bool written = WriteOneHexFile(name, format);
-  if (format == FormatInhx8sLow && name.size() >= 3 &&
-      UpperText(name.substr(name.size() - 3)) == "HXL") {
+  if (format == FormatInhx8sLow) {
     name.back() = 'H';
     written = WriteOneHexFile(name, FormatInhx8sHigh) && written;
   }

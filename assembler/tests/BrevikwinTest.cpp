@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,7 +33,10 @@ std::string Replace(std::string text, const std::string& from, const std::string
 // Assembles in a fresh directory; "$DIR" in an argument stands for that directory.
 Assembled Assemble(testkit::TempDir& dir, const std::map<std::string, std::string>& files,
                    std::vector<std::string> args) {
-  for (const auto& [name, text] : files) testkit::writeFile(dir.file(name), text);
+  for (const auto& [name, text] : files) {
+    std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
+    testkit::writeFile(dir.file(name), text);
+  }
   for (std::string& a : args) a = Replace(a, "$DIR", dir.path());
   return {testkit::run(testkit::toolPath("brevikwin"), args, dir.path()), dir.path()};
 }
@@ -94,6 +98,18 @@ std::vector<OptionCase> OptionCases() {
        {}, ""},
       {"TwoDotsInTheName", {{"prog.old.asm", kCleanSource}}, {"prog.old.asm"}, "", 0,
        {"prog.old.LST", "prog.old.ERR"}, {"prog.LST"}, ""},
+      // The hex file takes its format's extension whatever dots the name holds.
+      {"DottedNameHexFile", {{"prog.v2.asm", kCleanSource}}, {"prog.v2.asm"}, "", 0,
+       {"prog.v2.HEX", "prog.v2.LST", "prog.v2.ERR", "prog.v2.COD"}, {"prog.v2"}, ""},
+      {"DottedNameSplitHexFiles", {{"a.b.c.asm", kCleanSource}}, {"a.b.c.asm", "/aINHX8S"}, "", 0,
+       {"a.b.c.HXL", "a.b.c.HXH"}, {"a.b.c", "a.b.c.HEX"}, ""},
+      {"DottedFolderHexFile", {{"d.x/prog.asm", kCleanSource}}, {"d.x/prog.asm"}, "", 0,
+       {"d.x/prog.HEX"}, {"d.x/prog"}, ""},
+      {"DottedFolderAndNameSplitHexFiles", {{"d.x/p.v2.asm", kCleanSource}},
+       {"d.x/p.v2.asm", "/aINHX8S"}, "", 0, {"d.x/p.v2.HXL", "d.x/p.v2.HXH"}, {"d.x/p.v2"}, ""},
+      // Either INHX8S file failing fails the run.
+      {"SplitHighFileUnwritable", {{"p.asm", kCleanSource}, {"p.HXH/keep", ""}}, {"p.asm", "/aINHX8S"},
+       "Error\nCouldn't open hex file \"p.HXH\".\n", 1, {"p.HXL"}, {}, ""},
       {"NoExtensionReadsAsm", {{"x.asm", kCleanSource}}, {"x"}, "", 0, {"x.LST"}, {}, ""},
       {"MissingSource", {}, {"nothere.asm"}, "Error\nDOS Error: File not found.\n", 1, {},
        {"nothere.LST", "nothere.ERR"}, ""},

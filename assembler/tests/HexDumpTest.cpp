@@ -106,13 +106,15 @@ TEST_F(HexDumpTest, PrintableDumpTime) {
   }
 }
 
-TEST_F(HexDumpTest, Inhx8sWithAnotherExtensionWritesTheLowFileOnly) {
+// A base name with a dot of its own still gets the format's extensions, and
+// INHX8S writes both files.
+TEST_F(HexDumpTest, DottedBaseNameGetsTheFormatsExtensions) {
   SetHexBaseName(fDir.file("t.XYZ"));
   FourWords();
   ASSERT_TRUE(WriteHex(3));
-  EXPECT_TRUE(testkit::sameAsExpected(fDir.file("t.XYZ"), std::string(kExpected) + "words.HXL"));
-  EXPECT_FALSE(testkit::exists(fDir.file("t.XYH")));
-  EXPECT_FALSE(testkit::exists(fDir.file("t.HXH")));
+  EXPECT_TRUE(testkit::sameAsExpected(fDir.file("t.XYZ.HXL"), std::string(kExpected) + "words.HXL"));
+  EXPECT_TRUE(testkit::sameAsExpected(fDir.file("t.XYZ.HXH"), std::string(kExpected) + "words.HXH"));
+  EXPECT_FALSE(testkit::exists(fDir.file("t.XYZ")));
 }
 
 TEST_F(HexDumpTest, EmptyProgram) {
