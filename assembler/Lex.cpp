@@ -220,8 +220,7 @@ void GetLine(std::string& listing, std::string& statement) {
   }
   statement = TrimRightBlanks(statement);
 
-  if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
-      Pass.MacroDepth > 0) {
+  if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile) {
     // The statement's substitution already reported its diagnostics; the listing's
     // copy of the same #v expressions stays quiet.
     bool wasPassOne = Run.InPassOne;
