@@ -246,10 +246,15 @@ int64_t RoomInProgramMemory() {
   return units < 1 ? 1 : units;
 }
 
-// Error 126 for a repeat count of FILL or RES that is no size of this memory.
-bool CountInRange(int32_t count, int64_t room) {
-  if (count > 0 && count <= room) return true;
-  ReportError(126, DecimalText(count) + " not between 1 and " + std::to_string(room));
+// Error 161 for a negative repeat count of FILL or RES, Error 126 for one beyond
+// this memory; a count of 0 places nothing and is no error.
+bool CountInRange(int32_t count, int64_t room, const std::string& countText) {
+  if (count < 0) {
+    ReportError(161, countText);
+    return false;
+  }
+  if (count <= room) return true;
+  CheckRange(count, 0, int32_t(room));
   return false;
 }
 
@@ -284,6 +289,7 @@ void FillWithInstruction(std::string value, int32_t count) {
 }
 
 void FillWithValue(const std::string& value, int32_t count) {
+  if (count == 0) return;
   Pass.PendingRelocType = RELOCT_ALL;
   int32_t first = Evaluate(value, true);
   Pass.OperandRelocatable = Pass.RelocationRecorded;
@@ -390,15 +396,13 @@ void DirFill(const std::string& label, const std::string& operands) {
   }
   int32_t count = Evaluate(countText, false);
   if (Run.CoreType == kCoreEnhanced) {
-    if (count % 2 != 0) {
-      ReportError(159);
-      return;
-    }
+    // The words still go out, so that the code after the FILL keeps its place.
+    if (count % 2 != 0) ReportError(159);
     count /= 2;
   }
   int64_t room = RoomInProgramMemory();
   if (Run.CoreType == kCoreEnhanced) room /= 2;
-  if (!CountInRange(count, room)) return;
+  if (!CountInRange(count, room, countText)) return;
   if (value[0] == '(') FillWithInstruction(value, count);
   else FillWithValue(value, count);
 }
@@ -411,11 +415,7 @@ void DirRes(const std::string& label, const std::string& operands) {
     return;
   }
   int32_t count = Evaluate(operands, false);
-  if (count < 0) {
-    ReportError(161, operands);
-    return;
-  }
-  if (!CountInRange(count, std::max<int64_t>(RoomInProgramMemory(), kRamLocations))) return;
+  if (!CountInRange(count, std::max<int64_t>(RoomInProgramMemory(), kRamLocations), operands)) return;
   bool objectSection = Options.ObjectMode && CurrentSection.Open;
   bool code = objectSection && (CurrentSection.Flags & kSectionCodeFlag);
   if (code) {

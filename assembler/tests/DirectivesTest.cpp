@@ -101,6 +101,7 @@ TEST_P(StatementCode, ListedCodeAndDiagnostics) {
 const std::vector<std::string> kNone;
 const std::string kTruncated = "Message[303] Program word too large.  Truncated to core size.";
 const std::string kOutOfRange = "Warning[202] Argument out of range.  Least significant bits used.";
+const std::string kOddFill = "Error[159] Cannot use FILL directive with odd number of bytes";
 
 // Data packing: core, mode, directive and operand to words.
 INSTANTIATE_TEST_SUITE_P(
@@ -138,13 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"mid14", "fill (movlw), 2", "0000", {"Error[128] Missing argument(s)"}},
         Case{"mid14", "fill (nop, 2", "0000", {"Error[128] Missing argument(s)"}},
         Case{"enh16", "fill (nop), 4\nnop", "000004 0000", kNone},
-        Case{"enh16", "fill 5, 5", "000000",
-             {"Error[159] Cannot use FILL directive with odd number of bytes"}},
-        Case{"mid14", "fill 1, 0", "0000", {"Error[126] Argument out of range (0 not between 1 and 8192)"}},
+        Case{"enh16", "fill 5, 5", "000000 0005", {kOddFill}},
+        Case{"enh16", "fill 5, 5\nnop", "000004 0000", {kOddFill}},
+        Case{"enh16", "fill (nop), 3\nnop", "000002 0000", {kOddFill}},
+        Case{"mid14", "fill 1, 0", "0000", kNone},
+        Case{"mid14", "fill 1, 0\nnop", "0000 0000", kNone},
+        Case{"mid14", "fill (nop), 0\nnop", "0000 0000", kNone},
         Case{"mid14", "fill 1, -5", "0000",
-             {"Error[126] Argument out of range (-5 not between 1 and 8192)"}},
+             {"Error[161] Non-negative value required in this context (-5)"}},
         Case{"mid14", "fill 1, 0x2001", "0000",
-             {"Error[126] Argument out of range (8193 not between 1 and 8192)"}},
+             {"Error[126] Argument out of range (2001 not between 0000 and 2000)"}},
+        Case{"mid14", "fill 1, 0x2001", "0000",
+             {"Error[126] Argument out of range (8193 not between 0 and 8192)"}, {"/rdec"}},
         Case{"mid14", "fill , 3", "0000", {"Error[128] Missing argument(s)"}},
         Case{"mid14", "res 3\nnop", "0003 0000", kNone},
         Case{"enh16", "res 3\nnop", "000003 0000", kNone},
@@ -152,10 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"eeprom16", "res 3\ndw 1", "0006 0001", kNone},
         Case{"mid14", "res -1\nnop", "0000 0000",
              {"Error[161] Non-negative value required in this context (-1)"}},
-        Case{"mid14", "res 0", "0000",
-             {"Error[126] Argument out of range (0 not between 1 and 8192)"}},
+        Case{"mid14", "res 0", "0000", kNone},
+        Case{"mid14", "res 0\nnop", "0000 0000", kNone},
+        Case{"mid14", "code\nres 0\nnop", "0000 0000", kNone, {"/o"}},
         Case{"mid14", "res 0x7FFFFFFF", "0000",
-             {"Error[126] Argument out of range (2147483647 not between 1 and 8192)"}},
+             {"Error[126] Argument out of range (FFFF not between 0000 and 2000)"}},
+        Case{"mid14", "res 0x7FFFFFFF", "0000",
+             {"Error[126] Argument out of range (2147483647 not between 0 and 8192)"}, {"/rdec"}},
         Case{"mid14", "code\nres 2", "0000 3FFF 3FFF", kNone, {"/o"}},
         Case{"base12", "code\nres 1", "0000 0FFF", kNone, {"/o"}},
         Case{"enh16", "code\nres 3", "000000 FFFF",
