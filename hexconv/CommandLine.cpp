@@ -91,7 +91,8 @@ bool parseCommandLine(int argc, const char* const* argv, PellamOptions& options,
         return false;
       }
     } else if (options.path.empty()) {
-      options.path = args[i];
+      // An option-like path is taken as compared, its second character lower-cased.
+      options.path = key.empty() ? args[i] : key;
     } else {
       message = usage;
       return false;

@@ -86,11 +86,14 @@ TEST(PellamCommandLine, RangesInCommandOrder) {
   EXPECT_EQ(got, (std::vector<std::pair<uint32_t, uint32_t>>{{0x20, 0x20}, {0, 0x20}, {16, 0x1F}}));
 }
 
-TEST(PellamCommandLine, PathsStayAsWritten) {
-  // Option-like names that are no options are the executable, letter case kept.
-  for (std::string path : {"-Prog.o", "/X", "-", "/rx"}) {
-    Parsed p = parse({path});
-    ASSERT_TRUE(p.ok) << path;
+TEST(PellamCommandLine, OptionLikePaths) {
+  // Option-like names that are no options are the executable, with their second
+  // character lower-cased as options are.
+  const std::pair<std::string, std::string> cases[] = {
+      {"-Prog.o", "-prog.o"}, {"/X", "/x"}, {"-", "-"}, {"/rx", "/rx"}, {"-X.OUT", "-x.OUT"}};
+  for (const auto& [given, path] : cases) {
+    Parsed p = parse({given});
+    ASSERT_TRUE(p.ok) << given;
     EXPECT_EQ(p.options.path, path);
   }
   Parsed p = parse({"/tmp/Prog.o", "/q"});  // an absolute path is no option

@@ -124,7 +124,7 @@ void runCase(const Case& c) {
 
   std::vector<std::string> expected = {std::filesystem::path(c.input).lexically_normal().string()};
   for (const auto& o : c.outputs) {
-    expected.push_back(o.file);
+    expected.push_back(std::filesystem::path(o.file).lexically_normal().string());
     EXPECT_TRUE(testkit::sameAsExpected(dir.file(o.file), data(o.golden))) << o.file;
   }
   std::sort(expected.begin(), expected.end());
@@ -161,6 +161,9 @@ TEST(Pellam, ConvertsExecutables) {
        {{"sub/prog.hex", "twenty.hex"}}, {}, "sub/prog.o"},
       {"a backslash separates directories", "twenty", {"sub\\prog.o"}, 0, kDone,
        {{"sub/prog.hex", "twenty.hex"}}, {}, "sub/prog.o"},
+      // "./" keeps the test's readers from taking the names as options.
+      {"a path beginning with - is read with its second character lower-cased", "twenty",
+       {"-X.out"}, 0, kDone, {{"./-x.hex", "twenty.hex"}}, {}, "./-x.out"},
       {"verbose adds the warning count", "twenty", {"/v", "prog.o"}, 0,
        "Errors    : 0\nWarnings  : 0\n\n", {{"prog.hex", "twenty.hex"}}},
       {"quiet prints nothing", "twenty", {"prog.o", "-Q"}, 0, "!", {{"prog.hex", "twenty.hex"}}},
