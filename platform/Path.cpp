@@ -1,5 +1,6 @@
 #include "Path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <strings.h>
@@ -81,6 +82,25 @@ bool readWholeFile(const std::string& path, std::string& out) {
   char buf[65536];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+bool readFileStart(const std::string& path, size_t limit, std::string& out) {
+  out.clear();
+  // The name as given: it comes from a directory listing, where a backslash is an ordinary byte.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  while (out.size() < limit) {
+    size_t want = std::min(sizeof buf, limit - out.size());
+    size_t n = std::fread(buf, 1, want, f);
+    out.append(buf, n);
+    if (n < want) break;
+  }
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;

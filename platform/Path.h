@@ -32,4 +32,8 @@ bool looksLikeAbsolutePath(const std::string& arg);
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& out);
 
+// Reads at most `limit` bytes from the start of a regular file; false when it is no
+// regular file (a pipe would stall the reader) or cannot be opened or read.
+bool readFileStart(const std::string& path, size_t limit, std::string& out);
+
 }  // namespace platform

@@ -1,0 +1,33 @@
+#include "docviewer/Batch.h"
+
+#include "docviewer/DocDisplay.h"
+#include "docviewer/DocScan.h"
+
+namespace docviewer {
+
+namespace {
+
+void printList(const char* caption, const std::vector<DocumentEntry>& entries,
+               std::ostream& out) {
+  out << caption << '\n';
+  for (const DocumentEntry& e : entries) out << e.title << '\t' << e.path << '\n';
+}
+
+}  // namespace
+
+int listDocuments(const std::string& startFolder, std::ostream& out) {
+  DocumentTables tables = scanDocuments(startFolder);
+  printList(kReleaseNotesCaption, tables.releaseNotes, out);
+  out << '\n';
+  printList(kHelpFilesCaption, tables.helpFiles, out);
+  return 0;
+}
+
+int showDocument(const std::string& file, std::ostream& out) {
+  PaneDocument doc = documentFor(file);
+  out << doc.text;
+  if (!doc.text.empty() && doc.text.back() != '\n') out << '\n';
+  return doc.available ? 0 : 1;
+}
+
+}  // namespace docviewer

@@ -1,0 +1,78 @@
+// vesperine in batch use, run as a program: the lists and texts of a fixture tree,
+// and the suite's own documents in the data folder beside the executable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+#include "tests/support/TestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string expected(const std::string& name) {
+  return testkit::readFile(testkit::sourcePath("docviewer/tests/expected/" + name));
+}
+
+// The checked-in fixture, plus what git cannot hold well: a symbolic-link loop,
+// a link to a note, and a pipe named like a note (reading it would stall).
+class FixtureTree : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(testkit::sourcePath("docviewer/tests/fixture"), root, fs::copy_options::recursive);
+    fs::create_directory_symlink("..", root + "/help/loop");
+    fs::create_symlink("alpha.txt", root + "/READMES/link.txt");
+    ASSERT_EQ(::mkfifo((root + "/READMES/pipe.txt").c_str(), 0600), 0);
+  }
+  testkit::RunResult vesperine(const std::vector<std::string>& args) {
+    return testkit::run(testkit::toolPath("vesperine"), args, dir.path());
+  }
+  testkit::TempDir dir;
+  std::string root = dir.path() + "/korvid";
+};
+
+TEST_F(FixtureTree, ListsBothTables) {
+  auto r = vesperine({"--root", root, "--list"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(replaceAll(r.out, root, "<root>"), expected("list.txt"));
+}
+
+TEST_F(FixtureTree, ShowsAHelpFileAsText) {
+  auto r = vesperine({"--root", root, "--show", root + "/help/guide.htm"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected("show-guide.txt"));
+}
+
+TEST_F(FixtureTree, ShowsAReleaseNoteUnchanged) {
+  auto r = vesperine({"--show", root + "/READMES/alpha.txt"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, expected("show-alpha.txt"));
+}
+
+TEST_F(FixtureTree, MissingFilesSaySoAndFail) {
+  auto r = vesperine({"--show", root + "/help/gone.htm"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "HTML not available.\n");
+  r = vesperine({"--show", root + "/READMES/pipe.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "ReadMe not available.\n");
+}
+
+TEST_F(FixtureTree, RefusesUnknownArguments) {
+  for (const auto& args : std::vector<std::vector<std::string>>{
+           {"--bogus"}, {"--show"}, {"--root"}, {"--list", "--show", "x.txt"}}) {
+    auto r = vesperine(args);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find("usage: vesperine"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// The document viewer: lists the suite's release notes and help files and shows
+// them as plain text. "--list" and "--show FILE" do the same without a window.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "docviewer/Batch.h"
+#include "docviewer/DocScan.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr, "usage: vesperine [--root DIR] [--list | --show FILE]\n");
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root = docviewer::defaultStartFolder();
+  std::string showFile;
+  bool list = false, show = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--root" && i + 1 < argc) {
+      root = argv[++i];
+    } else if (arg == "--list") {
+      list = true;
+    } else if (arg == "--show" && i + 1 < argc) {
+      show = true;
+      showFile = argv[++i];
+    } else {
+      return usage();
+    }
+  }
+  if (list && show) return usage();
+  if (list) return docviewer::listDocuments(root, std::cout);
+  if (show) return docviewer::showDocument(showFile, std::cout);
+  std::fprintf(stderr, "vesperine: this build has no window; use --list or --show FILE\n");
+  return 1;
+}

@@ -1,0 +1,35 @@
+#include "platform/Directory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+EntryKind kindOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return EntryKind::Other;
+  if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+  if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+  if (S_ISREG(st.st_mode)) return EntryKind::File;
+  return EntryKind::Other;
+}
+
+}  // namespace
+
+bool listDirectory(const std::string& folder, std::vector<DirEntry>& entries) {
+  entries.clear();
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return false;
+  std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    entries.push_back({name, kindOf(prefix + name)});
+  }
+  ::closedir(d);
+  return true;
+}
+
+}  // namespace platform
