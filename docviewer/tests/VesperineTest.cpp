@@ -76,3 +76,57 @@ TEST_F(FixtureTree, RefusesUnknownArguments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The suite's own documents, found where the build lays them out: a release note
+// and a help page per deliverable, and the pages that the components' help opens.
+TEST(SuiteDocuments, EveryDeliverableHasANoteAndAPage) {
+  testkit::TempDir dir;
+  auto r = testkit::run(testkit::toolPath("vesperine"), {"--list"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string data = fs::path(testkit::toolPath("vesperine")).parent_path().parent_path() /
+                           "share" / "korvid";
+  struct Deliverable {
+    const char* file;
+    const char* title;
+  };
+  const Deliverable deliverables[] = {
+      {"brevikwin", "Brevikwin Assembler"}, {"tolvane", "Tolvane Linker"},
+      {"sarnic", "Sarnic Librarian"},       {"dorrit", "Dorrit COD Converter"},
+      {"pellam", "Pellam Hex Converter"},   {"quillet", "Quillet Stimulus Workbook"},
+      {"ravelin", "Ravelin Stimulus Controller"}, {"vesperine", "Vesperine Document Viewer"}};
+  for (const auto& d : deliverables) {
+    std::string note = data + "/READMES/" + d.file + ".txt";
+    std::string page = data + "/help/" + d.file + ".html";
+    EXPECT_NE(r.out.find(std::string(d.title) + " v"), std::string::npos) << d.title;
+    EXPECT_NE(r.out.find("\t" + note + "\n"), std::string::npos) << note;
+    EXPECT_NE(r.out.find(std::string(d.title) + "\t" + page + "\n"), std::string::npos) << page;
+  }
+  // The component help topics (contexts 1300 to 1307) open these pages.
+  for (const char* topic : {"quillet", "quillet-pin-register-actions", "quillet-advanced",
+                            "quillet-signal-picker", "quillet-clock", "quillet-register-injection",
+                            "quillet-register-trace", "ravelin"}) {
+    EXPECT_NE(r.out.find("\t" + data + "/help/" + topic + ".html\n"), std::string::npos) << topic;
+  }
+}
+
+// The viewer drops entities, so a page that used one would lose text in it; and
+// every page reads with no tag left over.
+TEST(SuiteDocuments, HelpPagesReadWellAsText) {
+  const std::string data = fs::path(testkit::toolPath("vesperine")).parent_path().parent_path() /
+                           "share" / "korvid";
+  int pages = 0;
+  for (const auto& entry : fs::directory_iterator(data + "/help")) {
+    std::string html = testkit::readFile(entry.path());
+    EXPECT_EQ(html.find('&'), std::string::npos) << entry.path();
+    testkit::TempDir dir;
+    auto r = testkit::run(testkit::toolPath("vesperine"), {"--show", entry.path()}, dir.path());
+    EXPECT_EQ(r.status, 0) << entry.path();
+    EXPECT_EQ(r.out.find_first_of("<>"), std::string::npos) << entry.path();
+    ++pages;
+  }
+  EXPECT_GE(pages, 14);
+}
+
+}  // namespace
