@@ -1,0 +1,59 @@
+// Pieces of the window layer that do not depend on a back end.
+#include <algorithm>
+#include <atomic>
+
+#include "platform/ui/KeyFilter.h"
+#include "platform/ui/Services.h"
+#include "platform/ui/Ui.h"
+
+namespace platform::ui {
+
+namespace {
+std::atomic<Ui*> currentUi{nullptr};
+}
+
+Ui* current() { return currentUi.load(); }
+void setCurrent(Ui* ui) { currentUi.store(ui); }
+
+bool KeyFilterChain::install(KeyFilter* filter) {
+  if (!filter || isInstalled(filter)) return false;
+  filters_.push_back(filter);
+  return true;
+}
+
+bool KeyFilterChain::remove(KeyFilter* filter) {
+  auto it = std::find(filters_.begin(), filters_.end(), filter);
+  if (it == filters_.end()) return false;
+  filters_.erase(it);
+  return true;
+}
+
+bool KeyFilterChain::isInstalled(const KeyFilter* filter) const {
+  return std::find(filters_.begin(), filters_.end(), filter) != filters_.end();
+}
+
+bool KeyFilterChain::dispatch(const KeyMessage& message) {
+  // A filter may remove itself (or another) while it runs: walk a copy.
+  std::vector<KeyFilter*> snapshot = filters_;
+  for (KeyFilter* f : snapshot)
+    if (isInstalled(f) && f->filterKey(message)) return true;
+  return false;
+}
+
+// xorshift32: small, fast and the same on every platform.
+uint32_t Random::next() {
+  uint32_t x = state_;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  state_ = x;
+  return x;
+}
+
+int Random::range(int lo, int hi) {
+  if (hi < lo) std::swap(lo, hi);
+  uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+  return static_cast<int>(lo + static_cast<int64_t>(next() % span));
+}
+
+}  // namespace platform::ui

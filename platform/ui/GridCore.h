@@ -1,0 +1,169 @@
+// The grid's state and the user's actions on it, shared by both back ends so
+// that a cell edit raises the same events in the same order in a window and
+// in a test. Back ends derive from it; component logic uses Grid only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Grid.h"
+
+namespace platform::ui {
+
+// One entry of a grid list: "key\tdescription" or a plain text.
+struct ListEntry {
+  std::string key;
+  std::string description;
+};
+std::vector<ListEntry> parseGridList(const std::string& list);
+
+class GridCore : public Grid {
+ public:
+  GridCore();
+
+  void setHandler(GridHandler handler) override { handler_ = std::move(handler); }
+
+  int rows() const override { return static_cast<int>(rows_.size()); }
+  void setRows(int n) override;
+  int cols() const override { return static_cast<int>(cols_.size()); }
+  void setCols(int n) override;
+  int fixedRows() const override { return fixedRows_; }
+  void setFixedRows(int n) override;
+  int fixedCols() const override { return fixedCols_; }
+  void setFixedCols(int n) override;
+  void insertRow(const std::string& text, int index) override;
+  void removeRow(int row) override;
+  void moveColumn(int col, int newPos) override;
+  void clearData() override;
+
+  std::string text(int row, int col) const override;
+  void setText(int row, int col, const std::string& text) override;
+  int64_t rowData(int row) const override;
+  void setRowData(int row, int64_t data) override;
+  int64_t cellData(int row, int col) const override;
+  void setCellData(int row, int col, int64_t data) override;
+  void setCellBackground(int row, int col, CellBackground background) override;
+  CellBackground cellBackground(int row, int col) const override;
+  void setSecondBackColour(Colour colour) override;
+  Colour secondBackColour() const { return secondBack_; }
+  int find(const std::string& text, int startRow, int col, bool caseSensitive, bool wholeCell) const override;
+
+  void setColWidth(int col, int twips) override;
+  int colWidth(int col) const override;
+  void setColAlignment(int col, Align align) override;
+  Align colAlignment(int col) const;
+  void setColKey(int col, const std::string& key) override;
+  std::string colKey(int col) const override;
+  int colOfKey(const std::string& key) const override;
+  void setColumnType(int col, ColumnType type) override;
+  ColumnType columnType(int col) const override;
+  void setColumnList(int col, const std::string& list) override;
+  std::string columnList(int col) const override;
+
+  void setChecked(int row, int col, bool checked) override;
+  bool isChecked(int row, int col) const override;
+
+  int currentRow() const override { return curRow_; }
+  int currentCol() const override { return curCol_; }
+  void setCurrentCol(int col) override;
+  void select(int row, int col) override;
+  void clearSelection() override { selected_ = false; currentChanged(); }
+  bool hasSelection() const { return selected_; }
+  bool isEditing() const override { return editing_; }
+  int editRow() const { return editRow_; }
+  int editCol() const { return editCol_; }
+  void setEditList(const std::string& list) override;
+  std::string editList() const override;
+  void setEditText(const std::string& text) override;
+  std::string editText() const override { return editText_; }
+  int listIndex() const override { return listIndex_; }
+  void setListIndex(int index) override { listIndex_ = index; }
+  int listCount() const override;
+  std::string listKey(int index) const override;
+
+  int mouseRow() const override { return mouseRow_; }
+  int mouseCol() const override { return mouseCol_; }
+  void hitTest(int x, int y, int& row, int& col) const override;
+  void setPointerStyle(int style) override { pointerStyle_ = style; pointerStyleChanged(); }
+  int pointerStyle() const override { return pointerStyle_; }
+  void refresh() override { cellsChanged(); }
+
+  // --- the user's actions; each raises the events documented in Grid.h ---
+  // All check their cell and throw UiError when it is out of range.
+  bool userMoveTo(int row, int col);           // false when vetoed
+  bool userBeginEdit(int row, int col);        // false when refused
+  void userSetEditorText(const std::string& text);  // ChangeEdit
+  void userChooseListEntry(int index);         // ChangeEdit, ListChosen
+  bool userEndEdit();                          // false when ValidateEdit vetoed
+  void userCancelEdit();                       // no events
+  bool userToggleCheck(int row, int col);
+  void userPressCellButton(int row, int col);
+  void userMouse(GridEventKind kind, int button, int shift, int x, int y);
+  // True when the cell shows a button (its list in force is "...").
+  bool showsButton(int row, int col) const;
+  // Asks the handler how to paint a cell (DrawCell).
+  CellPaint paintOf(int row, int col);
+
+  // The cell's pixel rectangle in the grid's client area (headless geometry:
+  // rows of rowHeightPx, columns of their width at 96 pixels to the inch).
+  virtual Rect cellRectPx(int row, int col) const;
+  static constexpr int rowHeightPx = 18;
+
+ protected:
+  // Hooks for a back end that mirrors the state on screen.
+  virtual void shapeChanged() {}
+  virtual void cellsChanged() {}
+  virtual void currentChanged() {}
+  virtual void editorOpened() {}
+  virtual void editorClosed() {}
+  virtual void pointerStyleChanged() {}
+  void raise(GridEvent& e) {
+    if (handler_) handler_(e);
+  }
+  void checkCell(int row, int col) const;
+  void checkRow(int row) const;
+  void checkCol(int col) const;
+
+ private:
+  struct Cell {
+    std::string text;
+    bool checked = false;
+    int64_t data = 0;
+    CellBackground background = CellBackground::Normal;
+  };
+  struct Row {
+    int64_t data = 0;
+    std::vector<Cell> cells;
+  };
+  struct Column {
+    int widthTwips = 960;
+    Align align = Align::General;
+    std::string key;
+    ColumnType type = ColumnType::Text;
+    std::string list;
+  };
+  Row makeRow() const;
+  void clampCurrent();
+  std::string listInForce(int row, int col) const;
+  void closeEditor();
+  GridEvent event(GridEventKind kind, int row, int col) const;
+
+  GridHandler handler_;
+  std::vector<Row> rows_;
+  std::vector<Column> cols_;
+  int fixedRows_ = 1, fixedCols_ = 0;
+  int curRow_ = 1, curCol_ = 0;
+  bool selected_ = true;
+  bool editing_ = false;
+  int editRow_ = -1, editCol_ = -1;
+  bool editListSet_ = false;
+  std::string editList_;
+  std::string editText_;
+  bool editTextSet_ = false;
+  int listIndex_ = -1;
+  int mouseRow_ = -1, mouseCol_ = -1;
+  int pointerStyle_ = 0;
+  Colour secondBack_{192, 192, 192};
+};
+
+}  // namespace platform::ui

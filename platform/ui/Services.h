@@ -1,0 +1,89 @@
+// Services: message boxes, file dialogs, help, the desktop viewer, time,
+// chance and the file system as the window logic needs them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Types.h"
+
+namespace platform::ui {
+
+class Form;
+
+enum class BoxIcon { None, Information, Question, Warning, Error };
+enum class BoxButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+// Answers carry the original platform's button ids.
+enum class BoxAnswer : int { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+struct MessageBoxSpec {
+  std::string text{};
+  std::string caption{};
+  BoxIcon icon = BoxIcon::None;
+  BoxButtons buttons = BoxButtons::Ok;
+  int defaultButton = 1;  // 1 = first button, 2 = second, 3 = third
+};
+
+struct FileFilter {
+  std::string label{};     // "Text Files (*.txt)"
+  std::string patterns{};  // "*.txt" or "*.sti; *.ssti"
+};
+
+struct FileDialogSpec {
+  std::string title{};  // empty: the system's "Open" / "Save As"
+  std::vector<FileFilter> filters{};
+  int filterIndex = 0;     // filter selected at first
+  std::string defaultExt{};  // "txt": added to a name typed without extension
+  std::string initialFile{};
+  std::string initialDir{};
+  bool overwritePrompt = false;   // save: ask before replacing a file
+  bool mustExist = false;         // open: only existing files
+  bool hideReadOnly = true;       // no read-only box
+  bool noChangeDir = true;        // the process's current directory stays
+};
+
+struct DirEntry {
+  std::string name{};  // without the directory
+  bool isDirectory = false;
+};
+
+// A seedable source of random numbers (the same seed gives the same sequence
+// on every platform).
+class Random {
+ public:
+  explicit Random(uint32_t seed = 1) { this->seed(seed); }
+  void seed(uint32_t s) { state_ = s ? s : 0x9E3779B9u; }
+  uint32_t next();                  // 32 random bits
+  int range(int lo, int hi);        // lo..hi inclusive
+ private:
+  uint32_t state_ = 1;
+};
+
+class Services {
+ public:
+  virtual ~Services() = default;
+
+  // A modal message box over owner (nullptr: no owner); returns the button pressed.
+  virtual BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& spec) = 0;
+  // The chosen path, nothing on Cancel.
+  virtual std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& spec) = 0;
+  // Shows the topic `context` of a help file (a file, or a folder of pages
+  // named <context>.html); false when it cannot be shown.
+  virtual bool showHelpTopic(const std::string& helpFile, int context) = 0;
+  // Hands a file or folder to the desktop's viewer (xdg-open, started with an
+  // argument vector, never through a shell). Does not wait. False when it cannot start.
+  virtual bool openWithViewer(const std::string& path) = 0;
+  // Milliseconds of the window system's clock (the one form timers run on).
+  virtual int64_t clockMs() = 0;
+  virtual Random& random() = 0;
+  // Entries of a directory in the order the file system gives them, without
+  // "." and ".."; empty when it cannot be read.
+  virtual std::vector<DirEntry> listDirectory(const std::string& path) = 0;
+  virtual std::string currentDirectory() = 0;
+  virtual bool setCurrentDirectory(const std::string& path) = 0;
+};
+
+}  // namespace platform::ui

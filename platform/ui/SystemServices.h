@@ -1,0 +1,19 @@
+// The parts of Services that touch the real system, shared by both back ends.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/Services.h"
+
+namespace platform::ui::system {
+
+std::vector<DirEntry> listDirectory(const std::string& path);
+std::string currentDirectory();
+bool setCurrentDirectory(const std::string& path);
+// Starts xdg-open with the path as its one argument (no shell), without waiting.
+bool openWithViewer(const std::string& path);
+// The file that shows topic `context` of a help file or folder, "" when none.
+std::string helpTopicFile(const std::string& helpFile, int context);
+
+}  // namespace platform::ui::system

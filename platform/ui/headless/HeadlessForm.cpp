@@ -1,0 +1,494 @@
+#include "platform/ui/headless/HeadlessForm.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace platform::ui::headless {
+
+namespace {
+
+// Dialog base units of the headless font: the average character box of an
+// 8-point sans face at 96 dots per inch.
+constexpr int baseX = 6, baseY = 13;
+
+int mulDiv(int a, int b, int c) {
+  long long p = static_cast<long long>(a) * b;
+  return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
+}
+
+std::string lower(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+bool hasItems(ControlKind k) {
+  return k == ControlKind::ListBox || k == ControlKind::ComboList || k == ControlKind::ComboEdit ||
+         k == ControlKind::RadioGroup || k == ControlKind::TabControl;
+}
+
+bool takesFocus(ControlKind k) {
+  return k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
+         k != ControlKind::StatusPanel;
+}
+
+}  // namespace
+
+HeadlessForm& headlessForm(Form& form) {
+  auto* h = dynamic_cast<HeadlessForm*>(&form);
+  if (!h) throw UiError("not a headless form");
+  return *h;
+}
+
+HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& spec, HeadlessForm* parent, int tabControlId)
+    : ui_(ui), spec_(spec), parent_(parent) {
+  for (const ControlSpec& cs : spec.controls) {
+    int id = cs.id;
+    if (id == -1) id = -1000 - static_cast<int>(order_.size());  // anonymous labels and frames
+    if (controls_.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
+    Control c;
+    c.spec = cs;
+    c.spec.id = id;
+    c.text = cs.text;
+    c.enabled = !(cs.style & StyleDisabled);
+    c.visible = !(cs.style & StyleHidden);
+    c.checked = (cs.style & StyleChecked) != 0;
+    c.face = spec.fontFace;
+    c.minValue = cs.minValue;
+    c.maxValue = cs.maxValue;
+    c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
+    for (const std::string& it : cs.items) c.items.push_back({it});
+    if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(cs.items.size()) ? cs.value : -1;
+    if (cs.kind == ControlKind::Grid) c.grid = std::make_unique<HeadlessGrid>();
+    if (cs.kind == ControlKind::ComboList || cs.kind == ControlKind::ComboEdit || cs.kind == ControlKind::ListBox) {
+      if (cs.style & StyleSorted)
+        std::stable_sort(c.items.begin(), c.items.end(), [](const Item& a, const Item& b) { return a.text < b.text; });
+      if (cs.kind != ControlKind::ListBox) {
+        int i = 0;
+        for (const Item& item : c.items) {
+          if (item.text == cs.text) c.sel = i;
+          ++i;
+        }
+      }
+    }
+    controls_.emplace(id, std::move(c));
+    order_.push_back(id);
+  }
+  if (parent) {
+    Control& tab = parent->ctlOf(tabControlId, {ControlKind::TabControl}, "a tab control");
+    (void)tab;
+    pos_ = {parent->controlRect(tabControlId).x + 4, parent->controlRect(tabControlId).y + 24};
+  }
+  if (spec.initialFocus != -1)
+    focus_ = spec.initialFocus;
+  else if (auto stops = tabStops(); !stops.empty())
+    focus_ = stops.front();
+}
+
+HeadlessForm::~HeadlessForm() {
+  ui_.clock().killAll(this);
+  for (auto& [id, c] : controls_)
+    for (HeadlessForm* p : c.pages) p->parent_ = nullptr;
+  if (parent_)
+    for (auto& [id, c] : parent_->controls_) std::erase(c.pages, this);
+}
+
+HeadlessForm::Control& HeadlessForm::ctl(int id) {
+  auto it = controls_.find(id);
+  if (it == controls_.end()) throw UiError("no control " + std::to_string(id) + " in form \"" + spec_.title + "\"");
+  return it->second;
+}
+
+const HeadlessForm::Control& HeadlessForm::ctl(int id) const { return const_cast<HeadlessForm*>(this)->ctl(id); }
+
+HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) {
+  Control& c = ctl(id);
+  if (std::find(kinds.begin(), kinds.end(), c.spec.kind) == kinds.end())
+    throw UiError("control " + std::to_string(id) + " is not " + what);
+  return c;
+}
+
+const HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const {
+  return const_cast<HeadlessForm*>(this)->ctlOf(id, kinds, what);
+}
+
+void HeadlessForm::checkIndex(const Control& c, int index) const {
+  if (index < 0 || index >= static_cast<int>(c.items.size()))
+    throw UiError("item " + std::to_string(index) + " of control " + std::to_string(c.spec.id) + " out of range");
+}
+
+void HeadlessForm::raise(FormEvent& e) {
+  if (handler_) handler_(e);
+}
+
+void HeadlessForm::show(bool visible) { shown_ = visible; }
+
+bool HeadlessForm::isShown() const {
+  if (parent_) return shown_ && parent_->isShown();
+  return shown_;
+}
+
+int HeadlessForm::runModal() {
+  Script& s = ui_.script();
+  if (s.modal_.empty()) throw UiError("modal form \"" + spec_.title + "\" opened with no user scripted for it");
+  auto user = std::move(s.modal_.front());
+  s.modal_.pop_front();
+  shown_ = modal_ = true;
+  modalEnded_ = false;
+  FormDriver driver(*this);
+  user(driver);
+  modal_ = false;
+  shown_ = false;
+  if (!modalEnded_) throw UiError("modal form \"" + spec_.title + "\" was not ended by its user");
+  return modalCode_;
+}
+
+void HeadlessForm::endModal(int code) {
+  modalCode_ = code;
+  modalEnded_ = true;
+}
+
+bool HeadlessForm::close() {
+  FormEvent e{FormEventKind::Close};
+  raise(e);
+  if (e.cancel) return false;
+  shown_ = false;
+  if (modal_) endModal(2);
+  ui_.clock().killAll(this);
+  if (!destroyed_) {
+    destroyed_ = true;
+    FormEvent d{FormEventKind::Destroy};
+    raise(d);
+  }
+  return true;
+}
+
+void HeadlessForm::centre() {
+  Rect r = toPixels({0, 0, spec_.width, spec_.height});
+  pos_ = {(1280 - r.w) / 2, (1024 - r.h) / 2};
+}
+
+Rect headlessPixels(const FormSpec& spec, Rect u) {
+  if (spec.units == Units::Pixels) return u;
+  return {mulDiv(u.x, baseX, 4), mulDiv(u.y, baseY, 8), mulDiv(u.w, baseX, 4), mulDiv(u.h, baseY, 8)};
+}
+
+Rect HeadlessForm::toPixels(Rect u) const { return headlessPixels(spec_, u); }
+
+Rect HeadlessForm::screenRect() const {
+  Rect r = toPixels({0, 0, spec_.width, spec_.height});
+  Point p = pos_;
+  if (parent_) {
+    Rect pr = parent_->screenRect();
+    p = {pr.x + pos_.x, pr.y + pos_.y};
+  }
+  return {p.x, p.y, r.w, r.h};
+}
+
+Rect HeadlessForm::controlRect(int id) const { return toPixels(ctl(id).spec.rect); }
+
+void HeadlessForm::startTimer(int timerId, int ms) { ui_.clock().start(this, timerId, ms); }
+void HeadlessForm::killTimer(int timerId) { ui_.clock().kill(this, timerId); }
+
+int HeadlessForm::idOf(const std::string& name) const {
+  for (const auto& [id, c] : controls_)
+    if (!name.empty() && c.spec.name == name) return id;
+  return -1;
+}
+
+void HeadlessForm::setText(int id, const std::string& text) {
+  Control& c = ctl(id);
+  if (c.spec.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
+  c.text = text;
+  if (c.spec.kind == ControlKind::ComboList || c.spec.kind == ControlKind::ComboEdit) {
+    c.sel = -1;
+    for (size_t i = 0; i < c.items.size(); ++i)
+      if (c.items[i].text == text) {
+        c.sel = static_cast<int>(i);
+        break;
+      }
+    if (c.spec.kind == ControlKind::ComboList && c.sel < 0) c.text.clear();
+  }
+  if (c.spec.kind == ControlKind::RichText) c.selFrom = c.selTo = 0;
+}
+
+std::string HeadlessForm::text(int id) const {
+  const Control& c = ctl(id);
+  if (c.spec.kind == ControlKind::SpinEdit) return std::to_string(c.value);
+  if (c.spec.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
+  return c.text;
+}
+
+void HeadlessForm::setFocus(int id) {
+  if (!takesFocus(ctl(id).spec.kind)) throw UiError("control " + std::to_string(id) + " takes no focus");
+  focus_ = id;
+}
+
+int HeadlessForm::textWidth(int id, const std::string& text) const {
+  (void)ctl(id);
+  return baseX * static_cast<int>(text.size());
+}
+
+int HeadlessForm::averageCharWidth(int id) const {
+  (void)ctl(id);
+  return baseX;
+}
+
+void HeadlessForm::setChecked(int id, bool checked) {
+  Control& c = ctlOf(id, {ControlKind::CheckBox, ControlKind::RadioButton}, "a check box or radio button");
+  if (c.spec.kind == ControlKind::RadioButton && checked) {
+    // Uncheck the other buttons of the group: from the group's start to the next start.
+    auto at = std::find(order_.begin(), order_.end(), id);
+    auto first = at;
+    while (first != order_.begin() && !(ctl(*first).spec.style & StyleGroupStart) &&
+           ctl(*std::prev(first)).spec.kind == ControlKind::RadioButton)
+      --first;
+    for (auto it = first; it != order_.end(); ++it) {
+      Control& o = ctl(*it);
+      if (o.spec.kind != ControlKind::RadioButton || (it != first && (o.spec.style & StyleGroupStart))) break;
+      o.checked = false;
+    }
+  }
+  c.checked = checked;
+}
+
+bool HeadlessForm::isChecked(int id) const {
+  return ctlOf(id, {ControlKind::CheckBox, ControlKind::RadioButton}, "a check box or radio button").checked;
+}
+
+void HeadlessForm::clearItems(int id) {
+  Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  c.items.clear();
+  c.sel = -1;
+  if (c.spec.kind == ControlKind::ComboList) c.text.clear();
+}
+
+int HeadlessForm::addItem(int id, const std::string& text, int64_t data) {
+  Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  int index = static_cast<int>(c.items.size());
+  if (c.spec.style & StyleSorted) {
+    index = 0;
+    while (index < static_cast<int>(c.items.size()) && lower(c.items[index].text) <= lower(text)) ++index;
+  }
+  return insertItem(id, index, text, data);
+}
+
+int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t data) {
+  Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (index < 0 || index > static_cast<int>(c.items.size())) throw UiError("item index out of range");
+  c.items.insert(c.items.begin() + index, Item{text, data});
+  if (c.sel >= index) ++c.sel;
+  return index;
+}
+
+void HeadlessForm::removeItem(int id, int index) {
+  Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  checkIndex(c, index);
+  c.items.erase(c.items.begin() + index);
+  if (c.sel == index) c.sel = -1;
+  else if (c.sel > index) --c.sel;
+}
+
+int HeadlessForm::itemCount(int id) const {
+  const Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  return static_cast<int>(c.items.size());
+}
+
+std::string HeadlessForm::itemText(int id, int index) const {
+  const Control& c = ctl(id);
+  checkIndex(c, index);
+  return c.items[index].text;
+}
+
+void HeadlessForm::setItemData(int id, int index, int64_t data) {
+  Control& c = ctl(id);
+  checkIndex(c, index);
+  c.items[index].data = data;
+}
+
+int64_t HeadlessForm::itemData(int id, int index) const {
+  const Control& c = ctl(id);
+  checkIndex(c, index);
+  return c.items[index].data;
+}
+
+int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) const {
+  const Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  for (size_t i = 0; i < c.items.size(); ++i)
+    if (caseSensitive ? c.items[i].text == text : lower(c.items[i].text) == lower(text)) return static_cast<int>(i);
+  return -1;
+}
+
+int HeadlessForm::selection(int id) const {
+  const Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
+  return c.sel;
+}
+
+void HeadlessForm::setSelection(int id, int index) {
+  Control& c = ctl(id);
+  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
+  if (index != -1) checkIndex(c, index);
+  c.sel = index;
+  if (c.spec.kind == ControlKind::ListBox && !(c.spec.style & StyleMultiSelect))
+    for (size_t i = 0; i < c.items.size(); ++i) c.items[i].selected = static_cast<int>(i) == index;
+  if (c.spec.kind == ControlKind::ComboList || c.spec.kind == ControlKind::ComboEdit)
+    c.text = index >= 0 ? c.items[index].text : "";
+  if (c.spec.kind == ControlKind::TabControl) showPage(c);
+}
+
+void HeadlessForm::setItemSelected(int id, int index, bool selected) {
+  Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  checkIndex(c, index);
+  if (!(c.spec.style & StyleMultiSelect)) {
+    setSelection(id, selected ? index : (c.sel == index ? -1 : c.sel));
+    return;
+  }
+  c.items[index].selected = selected;
+  if (selected) c.sel = index;
+}
+
+bool HeadlessForm::isItemSelected(int id, int index) const {
+  const Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  checkIndex(c, index);
+  return c.items[index].selected;
+}
+
+std::vector<int> HeadlessForm::selectedItems(int id) const {
+  const Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  std::vector<int> out;
+  for (size_t i = 0; i < c.items.size(); ++i)
+    if (c.items[i].selected) out.push_back(static_cast<int>(i));
+  return out;
+}
+
+void HeadlessForm::setHorizontalExtent(int id, int pixels) {
+  ctlOf(id, {ControlKind::ListBox}, "a list box").extent = pixels;
+}
+
+int HeadlessForm::horizontalExtent(int id) const { return ctlOf(id, {ControlKind::ListBox}, "a list box").extent; }
+
+void HeadlessForm::setValue(int id, int value) {
+  Control& c = ctlOf(id, {ControlKind::SpinEdit, ControlKind::Gauge}, "a spin edit or gauge");
+  c.value = std::clamp(value, c.minValue, c.maxValue);
+}
+
+int HeadlessForm::value(int id) const {
+  return ctlOf(id, {ControlKind::SpinEdit, ControlKind::Gauge}, "a spin edit or gauge").value;
+}
+
+void HeadlessForm::setRange(int id, int minValue, int maxValue) {
+  Control& c = ctlOf(id, {ControlKind::SpinEdit, ControlKind::Gauge}, "a spin edit or gauge");
+  if (maxValue < minValue) throw UiError("empty range");
+  c.minValue = minValue;
+  c.maxValue = maxValue;
+  c.value = std::clamp(c.value, minValue, maxValue);
+}
+
+void HeadlessForm::setGaugeColours(int id, Colour bar, Colour background) {
+  Control& c = ctlOf(id, {ControlKind::Gauge}, "a gauge");
+  c.bar = bar;
+  c.background = background;
+}
+
+int HeadlessForm::addTab(int id, const std::string& title, Form* page) {
+  Control& c = ctlOf(id, {ControlKind::TabControl}, "a tab control");
+  HeadlessForm* p = nullptr;
+  if (page) {
+    p = &headlessForm(*page);
+    if (p->parent_ != this) throw UiError("a tab page must be a child form of the tab control's form");
+  }
+  c.items.push_back({title});
+  c.pages.resize(c.items.size() - 1);
+  c.pages.push_back(p);
+  if (c.sel < 0) c.sel = 0;
+  showPage(c);
+  return static_cast<int>(c.items.size()) - 1;
+}
+
+void HeadlessForm::showPage(Control& tab) {
+  for (size_t i = 0; i < tab.pages.size(); ++i)
+    if (tab.pages[i]) tab.pages[i]->shown_ = static_cast<int>(i) == tab.sel;
+}
+
+void HeadlessForm::replaceTextSelection(int id, const std::string& text) {
+  Control& c = ctlOf(id, {ControlKind::RichText, ControlKind::Edit}, "a text pane");
+  size_t from = std::min<size_t>(c.selFrom, c.text.size()), to = std::min<size_t>(c.selTo, c.text.size());
+  if (to < from) std::swap(from, to);
+  c.text.replace(from, to - from, text);
+  c.selFrom = c.selTo = static_cast<int>(from + text.size());
+}
+
+void HeadlessForm::setTextSelection(int id, int from, int to) {
+  Control& c = ctlOf(id, {ControlKind::RichText, ControlKind::Edit}, "a text pane");
+  int n = static_cast<int>(c.text.size());
+  c.selFrom = std::clamp(from, 0, n);
+  c.selTo = to < 0 ? n : std::clamp(to, 0, n);
+}
+
+int HeadlessForm::caretPosition(int id) const {
+  return ctlOf(id, {ControlKind::RichText, ControlKind::Edit}, "a text pane").selTo;
+}
+
+void HeadlessForm::scrollCaretIntoView(int id) {
+  Control& c = ctlOf(id, {ControlKind::RichText, ControlKind::Edit}, "a text pane");
+  c.scrolledTo = c.selTo;
+}
+
+Grid& HeadlessForm::grid(int id) { return *ctlOf(id, {ControlKind::Grid}, "a grid").grid; }
+
+void HeadlessForm::userFocus(int id) {
+  if (focus_ == id) return;
+  if (focus_ != -1 && controls_.count(focus_)) {
+    FormEvent lost{FormEventKind::LostFocus, focus_};
+    raise(lost);
+  }
+  focus_ = id;
+  FormEvent got{FormEventKind::GotFocus, id};
+  raise(got);
+}
+
+std::vector<int> HeadlessForm::tabStops() const {
+  std::vector<int> out;
+  for (int id : order_) {
+    const Control& c = ctl(id);
+    if (id >= 0 && takesFocus(c.spec.kind) && c.enabled && c.visible && !(c.spec.style & StyleNoTabStop))
+      out.push_back(id);
+  }
+  return out;
+}
+
+}  // namespace platform::ui::headless
+
+namespace platform::ui::headless {
+
+bool HeadlessForm::dialogKey(int key, int modifiers) {
+  auto stops = tabStops();
+  if (key == KeyTab) {
+    if (stops.empty()) return false;
+    auto at = std::find(stops.begin(), stops.end(), focus_);
+    int n = static_cast<int>(stops.size());
+    int i = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
+    int next = (modifiers & ModShift) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n;
+    userFocus(stops[next]);
+    return true;
+  }
+  uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
+  if (!style) return false;
+  for (int id : order_) {
+    const Control& c = ctl(id);
+    if (c.spec.kind == ControlKind::PushButton && (c.spec.style & style) && c.enabled && c.visible) {
+      FormEvent e{FormEventKind::Clicked, id};
+      raise(e);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace platform::ui::headless

@@ -1,0 +1,148 @@
+// A form of the headless back end: every control is a record of its state.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/GridCore.h"
+#include "platform/ui/headless/HeadlessUi.h"
+
+namespace platform::ui::headless {
+
+class HeadlessGrid : public GridCore {};
+
+class HeadlessForm : public Form {
+ public:
+  HeadlessForm(HeadlessUi& ui, const FormSpec& spec, HeadlessForm* parent, int tabControlId);
+  ~HeadlessForm() override;
+
+  void setHandler(FormHandler handler) override { handler_ = std::move(handler); }
+  void show(bool visible) override;
+  bool isShown() const override;
+  int runModal() override;
+  void endModal(int code) override;
+  bool close() override;
+  void setTitle(const std::string& title) override { spec_.title = title; }
+  std::string title() const override { return spec_.title; }
+  Point position() const override { return pos_; }
+  void move(Point topLeft) override { pos_ = topLeft; }
+  void centre() override;
+  Rect screenRect() const override;
+  Rect controlRect(int id) const override;
+  Rect toPixels(Rect formUnits) const override;
+  void startTimer(int timerId, int ms) override;
+  void killTimer(int timerId) override;
+  int idOf(const std::string& name) const override;
+  ControlKind kindOf(int id) const override { return ctl(id).spec.kind; }
+  bool hasControl(int id) const override { return controls_.count(id) != 0; }
+  std::vector<int> tabStops() const override;
+  bool dialogKey(int key, int modifiers) override;
+
+  void setText(int id, const std::string& text) override;
+  std::string text(int id) const override;
+  void setEnabled(int id, bool enabled) override { ctl(id).enabled = enabled; }
+  bool isEnabled(int id) const override { return ctl(id).enabled; }
+  void setVisible(int id, bool visible) override { ctl(id).visible = visible; }
+  bool isVisible(int id) const override { return ctl(id).visible; }
+  void setFocus(int id) override;
+  int focusedControl() const override { return focus_; }
+  void setTextColour(int id, Colour colour) override { ctl(id).colour = colour; }
+  Colour textColour(int id) const override { return ctl(id).colour; }
+  void setFontFace(int id, const std::string& face) override { ctl(id).face = face; }
+  std::string fontFace(int id) const override { return ctl(id).face; }
+  int textWidth(int id, const std::string& text) const override;
+  int averageCharWidth(int id) const override;
+
+  void setChecked(int id, bool checked) override;
+  bool isChecked(int id) const override;
+
+  void clearItems(int id) override;
+  int addItem(int id, const std::string& text, int64_t data) override;
+  int insertItem(int id, int index, const std::string& text, int64_t data) override;
+  void removeItem(int id, int index) override;
+  int itemCount(int id) const override;
+  std::string itemText(int id, int index) const override;
+  void setItemData(int id, int index, int64_t data) override;
+  int64_t itemData(int id, int index) const override;
+  int findItem(int id, const std::string& text, bool caseSensitive) const override;
+  int selection(int id) const override;
+  void setSelection(int id, int index) override;
+  void setItemSelected(int id, int index, bool selected) override;
+  bool isItemSelected(int id, int index) const override;
+  std::vector<int> selectedItems(int id) const override;
+  void setHorizontalExtent(int id, int pixels) override;
+  int horizontalExtent(int id) const override;
+
+  void setValue(int id, int value) override;
+  int value(int id) const override;
+  void setRange(int id, int minValue, int maxValue) override;
+  void setGaugeColours(int id, Colour bar, Colour background) override;
+  Colour gaugeBarColour(int id) const { return ctl(id).bar; }
+
+  int addTab(int id, const std::string& title, Form* page) override;
+
+  void replaceTextSelection(int id, const std::string& text) override;
+  void setTextSelection(int id, int from, int to) override;
+  int caretPosition(int id) const override;
+  void scrollCaretIntoView(int id) override;
+  int scrolledTo(int id) const { return ctl(id).scrolledTo; }
+
+  Grid& grid(int id) override;
+
+  // --- for the drivers ---
+  void raise(FormEvent& e);
+  void userFocus(int id);
+  const FormSpec& spec() const { return spec_; }
+  HeadlessUi& ui() { return ui_; }
+  bool modalRunning() const { return modal_; }
+  bool destroyed() const { return destroyed_; }
+
+ private:
+  struct Item {
+    std::string text;
+    int64_t data = 0;
+    bool selected = false;
+  };
+  struct Control {
+    ControlSpec spec;
+    std::string text;
+    bool enabled = true, visible = true, checked = false;
+    Colour colour = colours::black;
+    Colour bar = {0, 0, 128}, background = colours::white;
+    std::string face;
+    std::vector<Item> items;
+    std::vector<HeadlessForm*> pages;
+    int sel = -1;
+    int value = 0, minValue = 0, maxValue = 100;
+    int extent = 0;
+    int selFrom = 0, selTo = 0, scrolledTo = -1;
+    std::unique_ptr<HeadlessGrid> grid;
+  };
+  Control& ctl(int id);
+  const Control& ctl(int id) const;
+  Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what);
+  const Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const;
+  void checkIndex(const Control& c, int index) const;
+  void showPage(Control& tab);
+  friend class FormDriver;
+
+  HeadlessUi& ui_;
+  FormSpec spec_;
+  HeadlessForm* parent_;
+  FormHandler handler_;
+  std::map<int, Control> controls_;
+  std::vector<int> order_;
+  int focus_ = -1;
+  bool shown_ = false, modal_ = false, destroyed_ = false;
+  int modalCode_ = 0;
+  bool modalEnded_ = false;
+  Point pos_;
+};
+
+HeadlessForm& headlessForm(Form& form);
+// Dialog units to pixels with the headless font (a 6 x 13 character box).
+Rect headlessPixels(const FormSpec& spec, Rect formUnits);
+
+}  // namespace platform::ui::headless

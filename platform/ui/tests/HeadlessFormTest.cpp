@@ -1,0 +1,288 @@
+// Forms of the headless back end: controls, the user's events, focus and
+// keys, the key filter chain, form timers on the manual clock, modal forms.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/headless/HeadlessUi.h"
+
+using namespace platform::ui;
+using namespace platform::ui::headless;
+
+namespace {
+
+enum { Edit = 10, Ok = 1, Cancel = 2, Check = 11, RadioA = 12, RadioB = 13, List = 14, Combo = 15, Tabs = 16,
+       Spin = 17, Status = 18, Multi = 19, Rich = 20, Label = 21 };
+
+FormSpec testSpec() {
+  FormSpec s{.title = "Test", .width = 200, .height = 120};
+  s.hintPanelId = Status;
+  s.controls = {
+      {.id = Label, .kind = ControlKind::StaticText, .text = "Name:", .rect = {7, 7, 30, 8}},
+      {.id = Edit, .kind = ControlKind::Edit, .rect = {40, 7, 80, 12}, .name = "NameEdit", .hint = "Your name."},
+      {.id = Check, .kind = ControlKind::CheckBox, .text = "Check", .rect = {7, 22, 60, 10}, .style = StyleChecked},
+      {.id = RadioA, .kind = ControlKind::RadioButton, .text = "A", .rect = {7, 34, 30, 10},
+       .style = StyleGroupStart | StyleChecked},
+      {.id = RadioB, .kind = ControlKind::RadioButton, .text = "B", .rect = {40, 34, 30, 10}},
+      {.id = List, .kind = ControlKind::ListBox, .rect = {7, 46, 60, 40}, .style = StyleSorted},
+      {.id = Multi, .kind = ControlKind::ListBox, .rect = {70, 46, 60, 40}, .style = StyleMultiSelect,
+       .items = {"a", "b", "c"}},
+      {.id = Combo, .kind = ControlKind::ComboList, .text = "ms", .rect = {140, 7, 50, 60}, .items = {"cyc", "ms"}},
+      {.id = Spin, .kind = ControlKind::SpinEdit, .rect = {140, 22, 40, 12}, .minValue = 1, .maxValue = 20, .value = 8},
+      {.id = Tabs, .kind = ControlKind::TabControl, .rect = {140, 40, 55, 40}},
+      {.id = Rich, .kind = ControlKind::RichText, .rect = {7, 90, 100, 20}, .style = StyleReadOnly},
+      {.id = Ok, .kind = ControlKind::PushButton, .text = "&OK", .rect = {140, 90, 50, 14}, .style = StyleDefault},
+      {.id = Cancel, .kind = ControlKind::PushButton, .text = "Cancel", .rect = {140, 105, 50, 14}, .style = StyleCancel},
+      {.id = Status, .kind = ControlKind::StatusPanel, .rect = {0, 112, 130, 8}},
+  };
+  return s;
+}
+
+class FormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    form = ui.createForm(testSpec());
+    form->setHandler([this](FormEvent& e) {
+      static const char* names[] = {"Clicked", "DoubleClicked", "GotFocus", "LostFocus", "TextChanged",
+                                    "SelectionChanged", "SelectionEnded", "ValueChanged", "TabChanged", "Help",
+                                    "KeyDown", "Timer", "Close", "Destroy"};
+      std::string s = names[static_cast<int>(e.kind)];
+      if (e.id != -1) s += " " + std::to_string(e.id);
+      if (e.kind == FormEventKind::Timer) s += " t" + std::to_string(e.timerId) + "@" + std::to_string(ui.clock().now());
+      if (e.kind == FormEventKind::KeyDown) s += " k" + std::to_string(e.key);
+      log.push_back(s);
+      if (onEvent) onEvent(e);
+    });
+  }
+  HeadlessUi ui;
+  std::unique_ptr<Form> form;
+  std::vector<std::string> log;
+  std::function<void(FormEvent&)> onEvent;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(FormTest, InitialStateComesFromTheSpec) {
+  EXPECT_TRUE(form->isChecked(Check));
+  EXPECT_TRUE(form->isChecked(RadioA));
+  EXPECT_FALSE(form->isChecked(RadioB));
+  EXPECT_EQ(form->selection(Combo), 1);
+  EXPECT_EQ(form->value(Spin), 8);
+  EXPECT_EQ(form->idOf("NameEdit"), Edit);
+  EXPECT_EQ(form->idOf("none"), -1);
+  EXPECT_EQ(form->focusedControl(), Edit);  // the first tab stop
+  // 8-point dialog units: a quarter and an eighth of a 6 x 13 character box.
+  EXPECT_EQ(form->controlRect(Ok), (Rect{210, 146, 75, 23}));
+}
+
+TEST_F(FormTest, UserClicksTypesAndSelects) {
+  FormDriver user(*form);
+  user.type(Edit, "abc");
+  user.click(Check);
+  user.click(RadioB);
+  user.select(Combo, 0);
+  EXPECT_EQ(form->text(Edit), "abc");
+  EXPECT_FALSE(form->isChecked(Check));
+  EXPECT_TRUE(form->isChecked(RadioB));
+  EXPECT_FALSE(form->isChecked(RadioA));
+  EXPECT_EQ(form->text(Combo), "cyc");
+  EXPECT_EQ(log, (Log{"TextChanged 10", "LostFocus 10", "GotFocus 11", "Clicked 11", "LostFocus 11", "GotFocus 13",
+                      "Clicked 13", "LostFocus 13", "GotFocus 15", "SelectionChanged 15", "SelectionEnded 15"}));
+}
+
+TEST_F(FormTest, ProgramCallsRaiseNoEvents) {
+  form->setText(Edit, "x");
+  form->setChecked(Check, false);
+  form->setSelection(Combo, 0);
+  form->addItem(List, "b");
+  form->setFocus(Ok);
+  form->setValue(Spin, 3);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FormTest, ListsKeepItemsSortedWithTheirData) {
+  form->addItem(List, "pear", 1);
+  form->addItem(List, "Apple", 2);
+  form->addItem(List, "fig", 3);
+  ASSERT_EQ(form->itemCount(List), 3);
+  EXPECT_EQ(form->itemText(List, 0), "Apple");
+  EXPECT_EQ(form->itemData(List, 1), 3);
+  EXPECT_EQ(form->findItem(List, "PEAR"), 2);
+  EXPECT_EQ(form->findItem(List, "PEAR", true), -1);
+  form->removeItem(List, 0);
+  EXPECT_EQ(form->itemText(List, 0), "fig");
+  EXPECT_THROW(form->itemText(List, 5), UiError);
+
+  FormDriver user(*form);
+  user.toggleItem(Multi, 0);
+  user.toggleItem(Multi, 2);
+  EXPECT_EQ(form->selectedItems(Multi), (std::vector<int>{0, 2}));
+  user.doubleClick(List, 1);
+  EXPECT_EQ(log.back(), "DoubleClicked 14");
+  EXPECT_EQ(form->selection(List), 1);
+}
+
+TEST_F(FormTest, WrongIdsAndKindsAreErrors) {
+  EXPECT_THROW(form->text(999), UiError);
+  EXPECT_THROW(form->setChecked(Edit, true), UiError);
+  EXPECT_THROW(form->grid(Edit), UiError);
+  EXPECT_THROW(form->setValue(Edit, 1), UiError);
+  FormDriver user(*form);
+  form->setEnabled(Ok, false);
+  EXPECT_THROW(user.click(Ok), UiError);
+  form->setVisible(Check, false);
+  EXPECT_THROW(user.click(Check), UiError);
+  EXPECT_THROW(user.focus(Label), UiError);
+}
+
+TEST_F(FormTest, KeysMoveFocusAndPressDefaultButtons) {
+  FormDriver user(*form);
+  user.pressKey(KeyTab);
+  EXPECT_EQ(form->focusedControl(), Check);
+  user.pressKey(KeyTab, ModShift);
+  EXPECT_EQ(form->focusedControl(), Edit);
+  log.clear();
+  user.pressKey(KeyReturn);
+  user.pressKey(KeyEscape);
+  user.pressKey(KeyF1);
+  user.pressKey('A');
+  EXPECT_EQ(log, (Log{"Clicked 1", "Clicked 2", "Help", "KeyDown 10 k65"}));
+}
+
+struct CountingFilter : KeyFilter {
+  int seen = 0;
+  bool swallow = false;
+  bool filterKey(const KeyMessage&) override {
+    ++seen;
+    return swallow;
+  }
+};
+
+TEST_F(FormTest, KeyFilterInstalledTwiceIsRemovedByOneRemove) {
+  KeyFilterChain& chain = ui.keyFilters();
+  CountingFilter f;
+  EXPECT_TRUE(chain.install(&f));
+  EXPECT_FALSE(chain.install(&f));
+  FormDriver user(*form);
+  user.pressKey('A');
+  EXPECT_EQ(f.seen, 1);  // one entry, one call
+  EXPECT_TRUE(chain.remove(&f));
+  EXPECT_FALSE(chain.isInstalled(&f));
+  EXPECT_TRUE(chain.empty());
+  EXPECT_FALSE(chain.remove(&f));
+  user.pressKey('A');
+  EXPECT_EQ(f.seen, 1);
+}
+
+TEST_F(FormTest, SwallowedKeysReachNoWindow) {
+  CountingFilter first, second;
+  first.swallow = true;
+  ui.keyFilters().install(&first);
+  ui.keyFilters().install(&second);
+  FormDriver user(*form);
+  EXPECT_FALSE(user.pressKey(KeyReturn));
+  EXPECT_EQ(second.seen, 0);
+  EXPECT_TRUE(log.empty());
+  ui.keyFilters().remove(&first);
+  ui.keyFilters().remove(&second);
+}
+
+TEST_F(FormTest, TimersFireOnTheManualClockInTimeOrder) {
+  form->startTimer(1111, 1000);
+  form->startTimer(1112, 500);
+  ui.clock().advance(999);
+  EXPECT_EQ(log, (Log{"Timer t1112@500"}));
+  onEvent = [&](FormEvent& e) {
+    if (e.kind == FormEventKind::Timer && e.timerId == 1111) form->killTimer(1111);
+  };
+  ui.clock().advance(1001);
+  EXPECT_EQ(log, (Log{"Timer t1112@500", "Timer t1111@1000", "Timer t1112@1000", "Timer t1112@1500",
+                      "Timer t1112@2000"}));
+  FormDriver user(*form);
+  EXPECT_FALSE(user.timerRunning(1111));
+  EXPECT_TRUE(user.timerRunning(1112));
+  form->startTimer(1112, 300);  // restarting replaces the period and the due time
+  log.clear();
+  ui.clock().advance(300);
+  EXPECT_EQ(log, (Log{"Timer t1112@2300"}));
+}
+
+TEST_F(FormTest, CloseCanBeVetoedThenDestroys) {
+  FormDriver user(*form);
+  form->startTimer(5, 10);
+  onEvent = [](FormEvent& e) {
+    if (e.kind == FormEventKind::Close) e.cancel = true;
+  };
+  EXPECT_FALSE(user.closeByUser());
+  onEvent = nullptr;
+  EXPECT_TRUE(user.closeByUser());
+  EXPECT_EQ(log, (Log{"Close", "Close", "Destroy"}));
+  EXPECT_FALSE(user.timerRunning(5));
+}
+
+TEST_F(FormTest, ModalFormsRunTheScriptedUser) {
+  onEvent = [&](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked && e.id == Ok) form->endModal(1);
+  };
+  ui.script().onModal([](FormDriver& user) {
+    user.type(Edit, "typed");
+    user.click(Ok);
+  });
+  EXPECT_EQ(form->runModal(), 1);
+  EXPECT_EQ(form->text(Edit), "typed");
+  EXPECT_THROW(form->runModal(), UiError);  // nobody scripted
+  ui.script().onModal([](FormDriver&) {});
+  EXPECT_THROW(form->runModal(), UiError);  // the user never ended it
+}
+
+TEST_F(FormTest, TabPagesShowWhileTheirTabIsSelected) {
+  FormSpec pageSpec{.title = "Page", .width = 50, .height = 30};
+  auto p0 = ui.createChildForm(pageSpec, *form, Tabs);
+  auto p1 = ui.createChildForm(pageSpec, *form, Tabs);
+  form->show();
+  EXPECT_EQ(form->addTab(Tabs, "First", p0.get()), 0);
+  EXPECT_EQ(form->addTab(Tabs, "Second", p1.get()), 1);
+  EXPECT_TRUE(p0->isShown());
+  EXPECT_FALSE(p1->isShown());
+  FormDriver user(*form);
+  user.selectTab(Tabs, 1);
+  EXPECT_FALSE(p0->isShown());
+  EXPECT_TRUE(p1->isShown());
+  EXPECT_EQ(log.back(), "TabChanged 16");
+  EXPECT_EQ(form->itemText(Tabs, 1), "Second");
+}
+
+TEST_F(FormTest, HintsGoToTheHintPanel) {
+  FormDriver user(*form);
+  user.hover(Edit);
+  EXPECT_EQ(form->text(Status), "Your name.");
+  user.hover(Ok);
+  EXPECT_EQ(form->text(Status), "");
+}
+
+TEST_F(FormTest, RichTextInsertsAtTheCaret) {
+  form->setText(Rich, "");
+  form->replaceTextSelection(Rich, "Hello");
+  form->replaceTextSelection(Rich, " world");
+  form->setTextSelection(Rich, 0, 0);
+  form->scrollCaretIntoView(Rich);
+  form->setFontFace(Rich, "Courier New");
+  EXPECT_EQ(form->text(Rich), "Hello world");
+  EXPECT_EQ(form->caretPosition(Rich), 0);
+  EXPECT_EQ(form->fontFace(Rich), "Courier New");
+  EXPECT_EQ(form->textWidth(List, "abcd"), 24);
+  form->setHorizontalExtent(List, 24 + 2 * form->averageCharWidth(List));
+  EXPECT_EQ(form->horizontalExtent(List), 36);
+}
+
+TEST_F(FormTest, SpinValuesStayInRange) {
+  FormDriver user(*form);
+  user.setSpin(Spin, 99);
+  EXPECT_EQ(form->value(Spin), 20);
+  user.type(Spin, "5");
+  EXPECT_EQ(form->value(Spin), 5);
+  EXPECT_EQ(form->text(Spin), "5");
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+// The grid's contract as the headless back end keeps it: event order, cancel
+// flags, data that moves with rows, silent program calls, range errors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/headless/HeadlessUi.h"
+
+using namespace platform::ui;
+using namespace platform::ui::headless;
+
+namespace {
+
+std::string name(GridEventKind k) {
+  switch (k) {
+    case GridEventKind::BeforeRowColChange: return "BeforeRowColChange";
+    case GridEventKind::AfterRowColChange: return "AfterRowColChange";
+    case GridEventKind::BeforeSelChange: return "BeforeSelChange";
+    case GridEventKind::ChangeEdit: return "ChangeEdit";
+    case GridEventKind::BeforeEdit: return "BeforeEdit";
+    case GridEventKind::StartEdit: return "StartEdit";
+    case GridEventKind::ValidateEdit: return "ValidateEdit";
+    case GridEventKind::AfterEdit: return "AfterEdit";
+    case GridEventKind::DrawCell: return "DrawCell";
+    case GridEventKind::CellButtonClick: return "CellButtonClick";
+    case GridEventKind::AfterUserEdit: return "AfterUserEdit";
+    case GridEventKind::ListChosen: return "ListChosen";
+    case GridEventKind::MouseDown: return "MouseDown";
+    case GridEventKind::MouseMove: return "MouseMove";
+    case GridEventKind::MouseUp: return "MouseUp";
+  }
+  return "?";
+}
+
+// A form holding one 5 x 4 grid whose events are written down as
+// "Kind row,col" ("Kind row,col>newRow,newCol" for moves).
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FormSpec spec{.title = "grid", .width = 200, .height = 100};
+    spec.controls = {{.id = 7, .kind = ControlKind::Grid, .rect = {0, 0, 200, 100}}};
+    form = ui.createForm(spec);
+    grid = &form->grid(7);
+    grid->setRows(5);
+    grid->setCols(4);
+    grid->setHandler([this](GridEvent& e) {
+      std::string s = name(e.kind) + " " + std::to_string(e.row) + "," + std::to_string(e.col);
+      if (e.kind == GridEventKind::BeforeRowColChange || e.kind == GridEventKind::AfterRowColChange ||
+          e.kind == GridEventKind::BeforeSelChange)
+        s += ">" + std::to_string(e.newRow) + "," + std::to_string(e.newCol);
+      log.push_back(s);
+      if (onEvent) onEvent(e);
+    });
+  }
+  HeadlessUi ui;
+  std::unique_ptr<Form> form;
+  Grid* grid = nullptr;
+  std::vector<std::string> log;
+  std::function<void(GridEvent&)> onEvent;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(GridTest, UserEditRaisesEventsInTheRealGridsOrder) {
+  grid->setText(2, 1, "old");
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.editCell(2, 1, "ab"));
+  EXPECT_EQ(log, (Log{"BeforeRowColChange 1,0>2,1", "BeforeSelChange 1,0>2,1", "AfterRowColChange 1,0>2,1",
+                      "BeforeEdit 2,1", "StartEdit 2,1", "ChangeEdit 2,1", "ChangeEdit 2,1", "ChangeEdit 2,1",
+                      "ValidateEdit 2,1", "AfterEdit 2,1", "AfterUserEdit 2,1"}));
+  EXPECT_EQ(grid->text(2, 1), "ab");
+}
+
+TEST_F(GridTest, CancelFlagsStopTheSequenceWhereTheyAreSet) {
+  struct Case {
+    GridEventKind veto;
+    Log expected;
+    std::string text;  // the cell afterwards
+    int row, col;      // the current cell afterwards
+  };
+  const Case cases[] = {
+      {GridEventKind::BeforeRowColChange, {"BeforeRowColChange 1,0>2,1"}, "old", 1, 0},
+      {GridEventKind::BeforeSelChange, {"BeforeRowColChange 1,0>2,1", "BeforeSelChange 1,0>2,1"}, "old", 1, 0},
+      {GridEventKind::BeforeEdit,
+       {"BeforeRowColChange 1,0>2,1", "BeforeSelChange 1,0>2,1", "AfterRowColChange 1,0>2,1", "BeforeEdit 2,1"},
+       "old", 2, 1},
+      {GridEventKind::StartEdit,
+       {"BeforeRowColChange 1,0>2,1", "BeforeSelChange 1,0>2,1", "AfterRowColChange 1,0>2,1", "BeforeEdit 2,1",
+        "StartEdit 2,1"},
+       "old", 2, 1},
+      {GridEventKind::ValidateEdit,
+       {"BeforeRowColChange 1,0>2,1", "BeforeSelChange 1,0>2,1", "AfterRowColChange 1,0>2,1", "BeforeEdit 2,1",
+        "StartEdit 2,1", "ChangeEdit 2,1", "ChangeEdit 2,1", "ValidateEdit 2,1"},
+       "old", 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(name(c.veto));
+    grid->select(1, 0);
+    grid->setText(2, 1, "old");
+    log.clear();
+    onEvent = [&](GridEvent& e) {
+      if (e.kind == c.veto) e.cancel = true;
+    };
+    GridDriver user(*grid);
+    EXPECT_FALSE(user.editCell(2, 1, "x"));
+    EXPECT_EQ(log, c.expected);
+    EXPECT_EQ(grid->text(2, 1), c.text);
+    EXPECT_EQ(grid->currentRow(), c.row);
+    EXPECT_EQ(grid->currentCol(), c.col);
+    EXPECT_FALSE(grid->isEditing());
+  }
+}
+
+TEST_F(GridTest, ProgramCallsRaiseNoEvents) {
+  grid->setText(1, 1, "a");
+  grid->select(3, 2);
+  grid->setCurrentCol(1);
+  grid->setRows(8);
+  grid->setCols(5);
+  grid->insertRow("x\ty", 2);
+  grid->removeRow(2);
+  grid->moveColumn(0, 3);
+  grid->setColumnType(1, ColumnType::CheckBox);
+  grid->setChecked(1, 1, true);
+  grid->setRowData(1, 5);
+  grid->clearData();
+  grid->refresh();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(GridTest, BadRowOrColumnIsAnErrorTheCallerSees) {
+  EXPECT_THROW(grid->text(5, 0), UiError);
+  EXPECT_THROW(grid->text(0, 4), UiError);
+  EXPECT_THROW(grid->text(-1, 0), UiError);
+  EXPECT_THROW(grid->setText(0, -1, "x"), UiError);
+  EXPECT_THROW(grid->setRowData(9, 1), UiError);
+  EXPECT_THROW(grid->cellData(1, 9), UiError);
+  EXPECT_THROW(grid->removeRow(5), UiError);
+  EXPECT_THROW(grid->insertRow("", 6), UiError);
+  EXPECT_THROW(grid->moveColumn(0, 4), UiError);
+  EXPECT_THROW(grid->select(5, 0), UiError);
+  EXPECT_THROW(grid->setColWidth(4, 100), UiError);
+  EXPECT_THROW(grid->setRows(-1), UiError);
+  EXPECT_THROW(grid->isChecked(1, 1), UiError);  // not a check-box column
+  GridDriver user(*grid);
+  EXPECT_THROW(user.editCell(0, 1, "x"), UiError);  // the title row is fixed
+  EXPECT_THROW(user.moveTo(1, 4), UiError);
+  EXPECT_THROW(user.endEdit(), UiError);            // nothing is being edited
+  EXPECT_NO_THROW(grid->insertRow("", 5));          // appending is in range
+}
+
+TEST_F(GridTest, RowAndCellDataMoveWithTheirRows) {
+  for (int r = 1; r < 5; ++r) {
+    grid->setText(r, 0, "r" + std::to_string(r));
+    grid->setRowData(r, 100 + r);
+    grid->setCellData(r, 3, 200 + r);
+  }
+  grid->removeRow(2);
+  EXPECT_EQ(grid->text(2, 0), "r3");
+  EXPECT_EQ(grid->rowData(2), 103);
+  EXPECT_EQ(grid->cellData(2, 3), 203);
+  grid->insertRow("new\t\t\tlast", 1);
+  EXPECT_EQ(grid->text(1, 0), "new");
+  EXPECT_EQ(grid->text(1, 3), "last");
+  EXPECT_EQ(grid->rowData(1), 0);
+  EXPECT_EQ(grid->rowData(2), 101);
+  EXPECT_EQ(grid->cellData(4, 3), 204);
+  EXPECT_EQ(grid->rows(), 5);
+
+  // Columns carry their cells, data and key along.
+  grid->setColKey(3, "PORTA");
+  grid->moveColumn(3, 1);
+  EXPECT_EQ(grid->colOfKey("PORTA"), 1);
+  EXPECT_EQ(grid->cellData(4, 1), 204);
+  EXPECT_EQ(grid->text(1, 1), "last");
+  EXPECT_EQ(grid->colOfKey("nothing"), -1);
+
+  grid->clearData();
+  EXPECT_EQ(grid->text(4, 0), "");
+  EXPECT_EQ(grid->rowData(4), 0);
+  EXPECT_EQ(grid->rows(), 5);
+}
+
+TEST_F(GridTest, ListCellsTakeTheKeyOfTheChosenEntry) {
+  grid->setColumnList(2, "cyc\tinstruction cycle|ns\tnanosecond|us\tmicrosecond|");
+  onEvent = [&](GridEvent& e) {
+    if (e.kind == GridEventKind::ListChosen) {
+      EXPECT_EQ(grid->listIndex(), 1);
+      EXPECT_EQ(grid->listKey(1), "ns");
+      EXPECT_EQ(grid->listCount(), 3);  // the empty item after the last "|" is no entry
+      EXPECT_EQ(grid->text(1, 2), "");   // the cell takes the text when the edit ends
+    }
+  };
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.chooseFromList(1, 2, 1));
+  EXPECT_EQ(grid->text(1, 2), "ns");
+  EXPECT_EQ(log, (Log{"BeforeRowColChange 1,0>1,2", "BeforeSelChange 1,0>1,2", "AfterRowColChange 1,0>1,2",
+                      "BeforeEdit 1,2", "StartEdit 1,2", "ChangeEdit 1,2", "ListChosen 1,2", "ValidateEdit 1,2",
+                      "AfterEdit 1,2", "AfterUserEdit 1,2"}));
+}
+
+TEST_F(GridTest, EditListSetBeforeTheEditReplacesTheColumnList) {
+  grid->setColumnList(1, "Set High|Set Low");
+  onEvent = [&](GridEvent& e) {
+    if (e.kind == GridEventKind::BeforeEdit) grid->setEditList("File Message|Direct Message");
+  };
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.chooseFromList(1, 1, "Direct Message"));
+  EXPECT_EQ(grid->text(1, 1), "Direct Message");
+  EXPECT_EQ(grid->columnList(1), "Set High|Set Low");
+}
+
+TEST_F(GridTest, EditTextSetBeforeTheEditOpensTheEditor) {
+  onEvent = [&](GridEvent& e) {
+    if (e.kind == GridEventKind::BeforeEdit) grid->setEditText("RA0");
+  };
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.beginEdit(1, 1));
+  EXPECT_EQ(grid->editText(), "RA0");
+  ASSERT_TRUE(user.endEdit());
+  EXPECT_EQ(grid->text(1, 1), "RA0");
+}
+
+TEST_F(GridTest, CheckColumnsReportOneAndAcceptTrue) {
+  grid->setColumnType(0, ColumnType::CheckBox);
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{"true", "1"}, {"TRUE", "1"}, {"1", "1"}, {"-1", "1"}, {"0", "0"}, {"", "0"}, {"false", "0"}};
+  for (const Case& c : cases) {
+    grid->setText(1, 0, c.in);
+    EXPECT_EQ(grid->text(1, 0), c.out) << c.in;
+  }
+  grid->setText(2, 0, "0");
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.toggleCheck(2, 0));
+  EXPECT_EQ(grid->text(2, 0), "1");
+  EXPECT_TRUE(grid->isChecked(2, 0));
+  EXPECT_EQ(log, (Log{"BeforeRowColChange 1,0>2,0", "BeforeSelChange 1,0>2,0", "AfterRowColChange 1,0>2,0",
+                      "BeforeEdit 2,0", "AfterEdit 2,0", "AfterUserEdit 2,0"}));
+  onEvent = [](GridEvent& e) {
+    if (e.kind == GridEventKind::BeforeEdit) e.cancel = true;
+  };
+  EXPECT_FALSE(user.toggleCheck(2, 0));
+  EXPECT_TRUE(grid->isChecked(2, 0));
+}
+
+TEST_F(GridTest, CellButtonShowsWhereTheListIsThreeDots) {
+  GridDriver user(*grid);
+  EXPECT_THROW(user.pressCellButton(1, 3), UiError);
+  onEvent = [&](GridEvent& e) {
+    if (e.kind == GridEventKind::BeforeEdit) grid->setColumnList(3, "...");
+    if (e.kind == GridEventKind::CellButtonClick) grid->setText(e.row, e.col, "chosen.txt");
+  };
+  ASSERT_TRUE(user.beginEdit(1, 3));
+  EXPECT_TRUE(grid->isEditing());
+  user.pressCellButton(1, 3);
+  EXPECT_FALSE(grid->isEditing());  // the editor's old text must not overwrite the button's result
+  EXPECT_EQ(grid->text(1, 3), "chosen.txt");
+  EXPECT_EQ(log.back(), "CellButtonClick 1,3");
+}
+
+TEST_F(GridTest, ClickIsMouseDownMoveMouseUp) {
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.click(3, 2));
+  ASSERT_EQ(log.size(), 5u);
+  EXPECT_EQ(log[0], "MouseDown 3,2");
+  EXPECT_EQ(log[1], "BeforeRowColChange 1,0>3,2");
+  EXPECT_EQ(log[4], "MouseUp 3,2");
+  EXPECT_EQ(grid->mouseRow(), 3);
+  EXPECT_EQ(grid->mouseCol(), 2);
+  log.clear();
+  user.click(0, 1);  // the title row: mouse events only
+  EXPECT_EQ(log, (Log{"MouseDown 0,1", "MouseUp 0,1"}));
+  EXPECT_EQ(grid->currentRow(), 3);
+}
+
+TEST_F(GridTest, HitTestAndMouseOutsideTheCells) {
+  int r, c;
+  grid->hitTest(1, 1, r, c);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(c, 0);
+  grid->hitTest(10000, 5, r, c);
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(c, -1);
+  GridDriver user(*grid);
+  user.mouseAt(GridEventKind::MouseMove, 10000, 10000);
+  EXPECT_EQ(grid->mouseRow(), -1);
+  EXPECT_EQ(grid->mouseCol(), -1);
+  EXPECT_EQ(log, (Log{"MouseMove -1,-1"}));
+}
+
+TEST_F(GridTest, HandlerRedirectsAMoveByCancellingAndSelecting) {
+  onEvent = [&](GridEvent& e) {
+    if (e.kind == GridEventKind::BeforeRowColChange && e.newRow == 4) {
+      grid->select(2, e.newCol);
+      e.cancel = true;
+    }
+  };
+  GridDriver user(*grid);
+  EXPECT_FALSE(user.moveTo(4, 1));
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->currentCol(), 1);
+}
+
+TEST_F(GridTest, FindLooksFromTheStartRowInOneColumn) {
+  grid->setText(1, 0, "Alpha");
+  grid->setText(3, 0, "alpha");
+  EXPECT_EQ(grid->find("alpha", 0, 0, true, true), 3);
+  EXPECT_EQ(grid->find("alpha", 0, 0, false, true), 1);
+  EXPECT_EQ(grid->find("lph", 2, 0, true, false), 3);
+  EXPECT_EQ(grid->find("lph", 2, 0, true, true), -1);
+  EXPECT_EQ(grid->find("x", 9, 0, true, true), -1);
+}
+
+TEST_F(GridTest, DrawCellAsksTheHandler) {
+  onEvent = [](GridEvent& e) {
+    if (e.kind == GridEventKind::DrawCell && e.col == 0) e.paint = {true, true, e.row == 2, ">"};
+  };
+  GridDriver user(*grid);
+  CellPaint p = user.paint(2, 0);
+  EXPECT_TRUE(p.ownerDrawn);
+  EXPECT_TRUE(p.pushButton);
+  EXPECT_TRUE(p.pushed);
+  EXPECT_EQ(p.caption, ">");
+  EXPECT_FALSE(user.paint(2, 1).ownerDrawn);
+}
+
+TEST_F(GridTest, TabWrapsToTheNextRow) {
+  grid->select(1, 3);
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.tab());
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->currentCol(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Services of the headless back end: recorded boxes and file dialogs answered
+// from the script, seeded random numbers, the real directory services.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/ui/SystemServices.h"
+#include "platform/ui/headless/HeadlessUi.h"
+
+using namespace platform::ui;
+using namespace platform::ui::headless;
+
+namespace {
+
+TEST(HeadlessServices, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
+  HeadlessUi ui;
+  auto owner = ui.createForm({.title = "Stimulus Controller"});
+  Services& s = ui.services();
+  EXPECT_EQ(s.messageBox(owner.get(), {.text = "Width cannot be 0.", .caption = "Stimulus Controller",
+                                       .icon = BoxIcon::Error}),
+            BoxAnswer::Ok);
+  ui.script().answerBox(BoxAnswer::Cancel);
+  EXPECT_EQ(s.messageBox(nullptr, {.text = "Save?", .caption = "SCL Generator", .icon = BoxIcon::Question,
+                                   .buttons = BoxButtons::YesNoCancel, .defaultButton = 2}),
+            BoxAnswer::Cancel);
+  const auto& boxes = ui.script().boxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].spec.text, "Width cannot be 0.");
+  EXPECT_EQ(boxes[0].spec.icon, BoxIcon::Error);
+  EXPECT_EQ(boxes[0].ownerTitle, "Stimulus Controller");
+  EXPECT_EQ(boxes[1].spec.buttons, BoxButtons::YesNoCancel);
+  EXPECT_EQ(boxes[1].spec.defaultButton, 2);
+  EXPECT_EQ(boxes[1].answer, BoxAnswer::Cancel);
+  EXPECT_TRUE(ui.script().drained());
+  // A question nobody answered fails the test instead of guessing.
+  EXPECT_THROW(s.messageBox(nullptr, {.text = "Sure?", .buttons = BoxButtons::YesNo}), UiError);
+}
+
+TEST(HeadlessServices, FileDialogsAreRecordedAndAnswered) {
+  HeadlessUi ui;
+  FileDialogSpec spec{.filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}},
+                      .defaultExt = "txt", .initialDir = "/proj", .mustExist = true};
+  ui.script().answerFile("/proj/data/p.txt");
+  ui.script().answerFile(std::nullopt);
+  EXPECT_EQ(ui.services().openFile(nullptr, spec), "/proj/data/p.txt");
+  EXPECT_EQ(ui.services().saveFile(nullptr, spec), std::nullopt);
+  const auto& rec = ui.script().fileDialogs();
+  ASSERT_EQ(rec.size(), 2u);
+  EXPECT_FALSE(rec[0].save);
+  EXPECT_TRUE(rec[1].save);
+  EXPECT_EQ(rec[0].spec.filters[1].patterns, "*.*");
+  EXPECT_TRUE(rec[0].spec.mustExist);
+  EXPECT_THROW(ui.services().openFile(nullptr, spec), UiError);
+}
+
+TEST(HeadlessServices, HelpAndViewerAreRecorded) {
+  HeadlessUi ui;
+  EXPECT_TRUE(ui.services().showHelpTopic("/help", 1307));
+  ui.script().setViewerResult(false);
+  EXPECT_FALSE(ui.services().openWithViewer("/docs/a b.html"));
+  EXPECT_EQ(ui.script().helpTopics().at(0).context, 1307);
+  EXPECT_EQ(ui.script().viewed().at(0), "/docs/a b.html");
+}
+
+TEST(Random, SameSeedSameSequence) {
+  Random a(42), b(42), c(43);
+  for (int i = 0; i < 100; ++i) {
+    uint32_t x = a.next();
+    EXPECT_EQ(x, b.next());
+    if (i == 0) {
+      EXPECT_NE(x, c.next());
+    }
+  }
+  Random r(7);
+  for (int i = 0; i < 1000; ++i) {
+    int v = r.range(-3, 3);
+    EXPECT_GE(v, -3);
+    EXPECT_LE(v, 3);
+  }
+}
+
+TEST(SystemServices, DirectoriesAndHelpPages) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(::testing::TempDir()) / "ui_services_dir";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "READMES");
+  std::ofstream(dir / "notes.txt") << "x";
+  std::ofstream(dir / "1307.html") << "x";
+  auto entries = system::listDirectory(dir.string());
+  ASSERT_EQ(entries.size(), 3u);
+  auto readmes = std::find_if(entries.begin(), entries.end(), [](const DirEntry& e) { return e.name == "READMES"; });
+  ASSERT_NE(readmes, entries.end());
+  EXPECT_TRUE(readmes->isDirectory);
+  EXPECT_TRUE(system::listDirectory((dir / "missing").string()).empty());
+
+  EXPECT_EQ(system::helpTopicFile(dir.string(), 1307), (dir / "1307.html").string());
+  EXPECT_EQ(system::helpTopicFile(dir.string(), 1300), "");
+  EXPECT_EQ(system::helpTopicFile((dir / "notes.txt").string(), 5), (dir / "notes.txt").string());
+  EXPECT_EQ(system::helpTopicFile("", 5), "");
+
+  std::string before = system::currentDirectory();
+  ASSERT_TRUE(system::setCurrentDirectory(dir.string()));
+  EXPECT_EQ(fs::path(system::currentDirectory()), fs::canonical(dir));
+  ASSERT_TRUE(system::setCurrentDirectory(before));
+  EXPECT_FALSE(system::setCurrentDirectory((dir / "missing").string()));
+  fs::remove_all(dir);
+}
+
+TEST(SystemServices, ViewerNeedsAPath) { EXPECT_FALSE(system::openWithViewer("")); }
+
+}  // namespace
