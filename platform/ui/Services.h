@@ -66,10 +66,10 @@ class Services {
   virtual ~Services() = default;
 
   // A modal message box over owner (nullptr: no owner); returns the button pressed.
-  virtual BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& spec) = 0;
+  virtual BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) = 0;
   // The chosen path, nothing on Cancel.
-  virtual std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& spec) = 0;
-  virtual std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& spec) = 0;
+  virtual std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) = 0;
+  virtual std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) = 0;
   // Shows the topic `context` of a help file (a file, or a folder of pages
   // named <context>.html); false when it cannot be shown.
   virtual bool showHelpTopic(const std::string& helpFile, int context) = 0;

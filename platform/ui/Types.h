@@ -15,7 +15,7 @@ class UiError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Position and size. In a form's spec these are in the form's units (dialog
+// Position and size. In a FormSpec these are in the form's units (dialog
 // units or pixels, FormSpec::units); everywhere else in pixels.
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;

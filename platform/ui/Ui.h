@@ -9,11 +9,11 @@
 //   as a dialog template gives them; the back end turns dialog units into
 //   pixels with the form's font the way the original platform does (x by a
 //   quarter, y by an eighth of the font's average character box).
-//     FormSpec spec{.title = "Demo", .width = 200, .height = 80};
-//     spec.controls = {{.id = 10, .kind = ControlKind::Edit, .rect = {7, 7, 120, 14}},
+//     FormSpec decl{.title = "Demo", .width = 200, .height = 80};
+//     decl.controls = {{.id = 10, .kind = ControlKind::Edit, .rect = {7, 7, 120, 14}},
 //                      {.id = 1, .kind = ControlKind::PushButton, .text = "&OK",
 //                       .rect = {140, 7, 50, 14}, .style = StyleDefault}};
-//     auto form = ui.createForm(spec);
+//     auto form = ui.createForm(decl);
 //   Pages inside a tab control are child forms (createChildForm) added with
 //   Form::addTab. A grid is a control of kind Grid, reached by Form::grid(id).
 //
@@ -51,13 +51,13 @@ class Ui {
   virtual ~Ui() = default;
 
   // A top-level form (owner: nullptr, or the form it stays above), hidden until show or runModal.
-  virtual std::unique_ptr<Form> createForm(const FormSpec& spec, Form* owner = nullptr) = 0;
-  // A page living in the area of a tab control of parent (rect and units of its own spec).
-  virtual std::unique_ptr<Form> createChildForm(const FormSpec& spec, Form& parent, int tabControlId) = 0;
+  virtual std::unique_ptr<Form> createForm(const FormSpec& decl, Form* owner = nullptr) = 0;
+  // A page living in the area of a tab control of parent (rect and units of its own decl).
+  virtual std::unique_ptr<Form> createChildForm(const FormSpec& decl, Form& parent, int tabControlId) = 0;
   virtual std::unique_ptr<Tooltip> createTooltip(Form& owner) = 0;
-  // Pixels of a rectangle in a spec's units, before any form exists (the
-  // pixel size of a dialog: toPixels(spec, {0, 0, spec.width, spec.height})).
-  virtual Rect toPixels(const FormSpec& spec, Rect formUnits) const = 0;
+  // Pixels of a rectangle in a FormSpec's units, before any form exists (the
+  // pixel size of a dialog: toPixels(s, {0, 0, s.width, s.height})).
+  virtual Rect toPixels(const FormSpec& decl, Rect formUnits) const = 0;
 
   virtual Services& services() = 0;
   virtual KeyFilterChain& keyFilters() = 0;

@@ -39,20 +39,20 @@ HeadlessForm& headlessForm(Form& form) {
   return *h;
 }
 
-HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& spec, HeadlessForm* parent, int tabControlId)
-    : ui_(ui), spec_(spec), parent_(parent) {
-  for (const ControlSpec& cs : spec.controls) {
+HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
+    : ui_(ui), spec_(decl), parent_(parent) {
+  for (const ControlSpec& cs : decl.controls) {
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(order_.size());  // anonymous labels and frames
     if (controls_.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
     Control c;
-    c.spec = cs;
-    c.spec.id = id;
+    c.decl = cs;
+    c.decl.id = id;
     c.text = cs.text;
     c.enabled = !(cs.style & StyleDisabled);
     c.visible = !(cs.style & StyleHidden);
     c.checked = (cs.style & StyleChecked) != 0;
-    c.face = spec.fontFace;
+    c.face = decl.fontFace;
     c.minValue = cs.minValue;
     c.maxValue = cs.maxValue;
     c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
@@ -78,8 +78,8 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& spec, HeadlessForm* p
     (void)tab;
     pos_ = {parent->controlRect(tabControlId).x + 4, parent->controlRect(tabControlId).y + 24};
   }
-  if (spec.initialFocus != -1)
-    focus_ = spec.initialFocus;
+  if (decl.initialFocus != -1)
+    focus_ = decl.initialFocus;
   else if (auto stops = tabStops(); !stops.empty())
     focus_ = stops.front();
 }
@@ -102,7 +102,7 @@ const HeadlessForm::Control& HeadlessForm::ctl(int id) const { return const_cast
 
 HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) {
   Control& c = ctl(id);
-  if (std::find(kinds.begin(), kinds.end(), c.spec.kind) == kinds.end())
+  if (std::find(kinds.begin(), kinds.end(), c.decl.kind) == kinds.end())
     throw UiError("control " + std::to_string(id) + " is not " + what);
   return c;
 }
@@ -113,7 +113,7 @@ const HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<C
 
 void HeadlessForm::checkIndex(const Control& c, int index) const {
   if (index < 0 || index >= static_cast<int>(c.items.size()))
-    throw UiError("item " + std::to_string(index) + " of control " + std::to_string(c.spec.id) + " out of range");
+    throw UiError("item " + std::to_string(index) + " of control " + std::to_string(c.decl.id) + " out of range");
 }
 
 void HeadlessForm::raise(FormEvent& e) {
@@ -167,8 +167,8 @@ void HeadlessForm::centre() {
   pos_ = {(1280 - r.w) / 2, (1024 - r.h) / 2};
 }
 
-Rect headlessPixels(const FormSpec& spec, Rect u) {
-  if (spec.units == Units::Pixels) return u;
+Rect headlessPixels(const FormSpec& decl, Rect u) {
+  if (decl.units == Units::Pixels) return u;
   return {mulDiv(u.x, baseX, 4), mulDiv(u.y, baseY, 8), mulDiv(u.w, baseX, 4), mulDiv(u.h, baseY, 8)};
 }
 
@@ -184,42 +184,42 @@ Rect HeadlessForm::screenRect() const {
   return {p.x, p.y, r.w, r.h};
 }
 
-Rect HeadlessForm::controlRect(int id) const { return toPixels(ctl(id).spec.rect); }
+Rect HeadlessForm::controlRect(int id) const { return toPixels(ctl(id).decl.rect); }
 
 void HeadlessForm::startTimer(int timerId, int ms) { ui_.clock().start(this, timerId, ms); }
 void HeadlessForm::killTimer(int timerId) { ui_.clock().kill(this, timerId); }
 
 int HeadlessForm::idOf(const std::string& name) const {
   for (const auto& [id, c] : controls_)
-    if (!name.empty() && c.spec.name == name) return id;
+    if (!name.empty() && c.decl.name == name) return id;
   return -1;
 }
 
 void HeadlessForm::setText(int id, const std::string& text) {
   Control& c = ctl(id);
-  if (c.spec.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
+  if (c.decl.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
   c.text = text;
-  if (c.spec.kind == ControlKind::ComboList || c.spec.kind == ControlKind::ComboEdit) {
+  if (c.decl.kind == ControlKind::ComboList || c.decl.kind == ControlKind::ComboEdit) {
     c.sel = -1;
     for (size_t i = 0; i < c.items.size(); ++i)
       if (c.items[i].text == text) {
         c.sel = static_cast<int>(i);
         break;
       }
-    if (c.spec.kind == ControlKind::ComboList && c.sel < 0) c.text.clear();
+    if (c.decl.kind == ControlKind::ComboList && c.sel < 0) c.text.clear();
   }
-  if (c.spec.kind == ControlKind::RichText) c.selFrom = c.selTo = 0;
+  if (c.decl.kind == ControlKind::RichText) c.selFrom = c.selTo = 0;
 }
 
 std::string HeadlessForm::text(int id) const {
   const Control& c = ctl(id);
-  if (c.spec.kind == ControlKind::SpinEdit) return std::to_string(c.value);
-  if (c.spec.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
+  if (c.decl.kind == ControlKind::SpinEdit) return std::to_string(c.value);
+  if (c.decl.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
   return c.text;
 }
 
 void HeadlessForm::setFocus(int id) {
-  if (!takesFocus(ctl(id).spec.kind)) throw UiError("control " + std::to_string(id) + " takes no focus");
+  if (!takesFocus(ctl(id).decl.kind)) throw UiError("control " + std::to_string(id) + " takes no focus");
   focus_ = id;
 }
 
@@ -235,16 +235,16 @@ int HeadlessForm::averageCharWidth(int id) const {
 
 void HeadlessForm::setChecked(int id, bool checked) {
   Control& c = ctlOf(id, {ControlKind::CheckBox, ControlKind::RadioButton}, "a check box or radio button");
-  if (c.spec.kind == ControlKind::RadioButton && checked) {
+  if (c.decl.kind == ControlKind::RadioButton && checked) {
     // Uncheck the other buttons of the group: from the group's start to the next start.
     auto at = std::find(order_.begin(), order_.end(), id);
     auto first = at;
-    while (first != order_.begin() && !(ctl(*first).spec.style & StyleGroupStart) &&
-           ctl(*std::prev(first)).spec.kind == ControlKind::RadioButton)
+    while (first != order_.begin() && !(ctl(*first).decl.style & StyleGroupStart) &&
+           ctl(*std::prev(first)).decl.kind == ControlKind::RadioButton)
       --first;
     for (auto it = first; it != order_.end(); ++it) {
       Control& o = ctl(*it);
-      if (o.spec.kind != ControlKind::RadioButton || (it != first && (o.spec.style & StyleGroupStart))) break;
+      if (o.decl.kind != ControlKind::RadioButton || (it != first && (o.decl.style & StyleGroupStart))) break;
       o.checked = false;
     }
   }
@@ -257,17 +257,17 @@ bool HeadlessForm::isChecked(int id) const {
 
 void HeadlessForm::clearItems(int id) {
   Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   c.items.clear();
   c.sel = -1;
-  if (c.spec.kind == ControlKind::ComboList) c.text.clear();
+  if (c.decl.kind == ControlKind::ComboList) c.text.clear();
 }
 
 int HeadlessForm::addItem(int id, const std::string& text, int64_t data) {
   Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   int index = static_cast<int>(c.items.size());
-  if (c.spec.style & StyleSorted) {
+  if (c.decl.style & StyleSorted) {
     index = 0;
     while (index < static_cast<int>(c.items.size()) && lower(c.items[index].text) <= lower(text)) ++index;
   }
@@ -276,7 +276,7 @@ int HeadlessForm::addItem(int id, const std::string& text, int64_t data) {
 
 int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t data) {
   Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   if (index < 0 || index > static_cast<int>(c.items.size())) throw UiError("item index out of range");
   c.items.insert(c.items.begin() + index, Item{text, data});
   if (c.sel >= index) ++c.sel;
@@ -285,7 +285,7 @@ int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t
 
 void HeadlessForm::removeItem(int id, int index) {
   Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   checkIndex(c, index);
   c.items.erase(c.items.begin() + index);
   if (c.sel == index) c.sel = -1;
@@ -294,7 +294,7 @@ void HeadlessForm::removeItem(int id, int index) {
 
 int HeadlessForm::itemCount(int id) const {
   const Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   return static_cast<int>(c.items.size());
 }
 
@@ -318,7 +318,7 @@ int64_t HeadlessForm::itemData(int id, int index) const {
 
 int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) const {
   const Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   for (size_t i = 0; i < c.items.size(); ++i)
     if (caseSensitive ? c.items[i].text == text : lower(c.items[i].text) == lower(text)) return static_cast<int>(i);
   return -1;
@@ -326,26 +326,26 @@ int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) 
 
 int HeadlessForm::selection(int id) const {
   const Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
   return c.sel;
 }
 
 void HeadlessForm::setSelection(int id, int index) {
   Control& c = ctl(id);
-  if (!hasItems(c.spec.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
   if (index != -1) checkIndex(c, index);
   c.sel = index;
-  if (c.spec.kind == ControlKind::ListBox && !(c.spec.style & StyleMultiSelect))
+  if (c.decl.kind == ControlKind::ListBox && !(c.decl.style & StyleMultiSelect))
     for (size_t i = 0; i < c.items.size(); ++i) c.items[i].selected = static_cast<int>(i) == index;
-  if (c.spec.kind == ControlKind::ComboList || c.spec.kind == ControlKind::ComboEdit)
+  if (c.decl.kind == ControlKind::ComboList || c.decl.kind == ControlKind::ComboEdit)
     c.text = index >= 0 ? c.items[index].text : "";
-  if (c.spec.kind == ControlKind::TabControl) showPage(c);
+  if (c.decl.kind == ControlKind::TabControl) showPage(c);
 }
 
 void HeadlessForm::setItemSelected(int id, int index, bool selected) {
   Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
   checkIndex(c, index);
-  if (!(c.spec.style & StyleMultiSelect)) {
+  if (!(c.decl.style & StyleMultiSelect)) {
     setSelection(id, selected ? index : (c.sel == index ? -1 : c.sel));
     return;
   }
@@ -457,7 +457,7 @@ std::vector<int> HeadlessForm::tabStops() const {
   std::vector<int> out;
   for (int id : order_) {
     const Control& c = ctl(id);
-    if (id >= 0 && takesFocus(c.spec.kind) && c.enabled && c.visible && !(c.spec.style & StyleNoTabStop))
+    if (id >= 0 && takesFocus(c.decl.kind) && c.enabled && c.visible && !(c.decl.style & StyleNoTabStop))
       out.push_back(id);
   }
   return out;
@@ -482,7 +482,7 @@ bool HeadlessForm::dialogKey(int key, int modifiers) {
   if (!style) return false;
   for (int id : order_) {
     const Control& c = ctl(id);
-    if (c.spec.kind == ControlKind::PushButton && (c.spec.style & style) && c.enabled && c.visible) {
+    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.enabled && c.visible) {
       FormEvent e{FormEventKind::Clicked, id};
       raise(e);
       return true;

@@ -15,7 +15,7 @@ class HeadlessGrid : public GridCore {};
 
 class HeadlessForm : public Form {
  public:
-  HeadlessForm(HeadlessUi& ui, const FormSpec& spec, HeadlessForm* parent, int tabControlId);
+  HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId);
   ~HeadlessForm() override;
 
   void setHandler(FormHandler handler) override { handler_ = std::move(handler); }
@@ -35,7 +35,7 @@ class HeadlessForm : public Form {
   void startTimer(int timerId, int ms) override;
   void killTimer(int timerId) override;
   int idOf(const std::string& name) const override;
-  ControlKind kindOf(int id) const override { return ctl(id).spec.kind; }
+  ControlKind kindOf(int id) const override { return ctl(id).decl.kind; }
   bool hasControl(int id) const override { return controls_.count(id) != 0; }
   std::vector<int> tabStops() const override;
   bool dialogKey(int key, int modifiers) override;
@@ -94,7 +94,7 @@ class HeadlessForm : public Form {
   // --- for the drivers ---
   void raise(FormEvent& e);
   void userFocus(int id);
-  const FormSpec& spec() const { return spec_; }
+  const FormSpec& decl() const { return spec_; }
   HeadlessUi& ui() { return ui_; }
   bool modalRunning() const { return modal_; }
   bool destroyed() const { return destroyed_; }
@@ -106,7 +106,7 @@ class HeadlessForm : public Form {
     bool selected = false;
   };
   struct Control {
-    ControlSpec spec;
+    ControlSpec decl;
     std::string text;
     bool enabled = true, visible = true, checked = false;
     Colour colour = colours::black;
@@ -143,6 +143,6 @@ class HeadlessForm : public Form {
 
 HeadlessForm& headlessForm(Form& form);
 // Dialog units to pixels with the headless font (a 6 x 13 character box).
-Rect headlessPixels(const FormSpec& spec, Rect formUnits);
+Rect headlessPixels(const FormSpec& decl, Rect formUnits);
 
 }  // namespace platform::ui::headless

@@ -56,33 +56,33 @@ void Script::clearRecords() {
   viewed_.clear();
 }
 
-BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& spec) {
+BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& decl) {
   BoxAnswer answer = BoxAnswer::Ok;
   if (!script_.boxAnswers_.empty()) {
     answer = script_.boxAnswers_.front();
     script_.boxAnswers_.pop_front();
-  } else if (spec.buttons != BoxButtons::Ok) {
-    throw UiError("message box \"" + spec.text + "\" asks a question that no test answered");
+  } else if (decl.buttons != BoxButtons::Ok) {
+    throw UiError("message box \"" + decl.text + "\" asks a question that no test answered");
   }
-  script_.boxes_.push_back({spec, owner ? owner->title() : "", answer});
+  script_.boxes_.push_back({decl, owner ? owner->title() : "", answer});
   return answer;
 }
 
-std::optional<std::string> HeadlessServices::fileDialog(bool save, const Form* owner, const FileDialogSpec& spec) {
+std::optional<std::string> HeadlessServices::fileDialog(bool save, const Form* owner, const FileDialogSpec& decl) {
   if (script_.fileAnswers_.empty())
     throw UiError(std::string(save ? "save" : "open") + " dialog opened with no answer scripted");
   auto answer = script_.fileAnswers_.front();
   script_.fileAnswers_.pop_front();
-  script_.files_.push_back({save, spec, owner ? owner->title() : "", answer});
+  script_.files_.push_back({save, decl, owner ? owner->title() : "", answer});
   return answer;
 }
 
-std::optional<std::string> HeadlessServices::openFile(const Form* owner, const FileDialogSpec& spec) {
-  return fileDialog(false, owner, spec);
+std::optional<std::string> HeadlessServices::openFile(const Form* owner, const FileDialogSpec& decl) {
+  return fileDialog(false, owner, decl);
 }
 
-std::optional<std::string> HeadlessServices::saveFile(const Form* owner, const FileDialogSpec& spec) {
-  return fileDialog(true, owner, spec);
+std::optional<std::string> HeadlessServices::saveFile(const Form* owner, const FileDialogSpec& decl) {
+  return fileDialog(true, owner, decl);
 }
 
 bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context) {
@@ -116,17 +116,17 @@ HeadlessUi::~HeadlessUi() {
   if (current() == this) setCurrent(nullptr);
 }
 
-std::unique_ptr<Form> HeadlessUi::createForm(const FormSpec& spec, Form* /*owner*/) {
-  return std::make_unique<HeadlessForm>(*this, spec, nullptr, -1);
+std::unique_ptr<Form> HeadlessUi::createForm(const FormSpec& decl, Form* /*owner*/) {
+  return std::make_unique<HeadlessForm>(*this, decl, nullptr, -1);
 }
 
-std::unique_ptr<Form> HeadlessUi::createChildForm(const FormSpec& spec, Form& parent, int tabControlId) {
-  return std::make_unique<HeadlessForm>(*this, spec, &headlessForm(parent), tabControlId);
+std::unique_ptr<Form> HeadlessUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
+  return std::make_unique<HeadlessForm>(*this, decl, &headlessForm(parent), tabControlId);
 }
 
 std::unique_ptr<Tooltip> HeadlessUi::createTooltip(Form& /*owner*/) { return std::make_unique<HeadlessTooltip>(); }
 
-Rect HeadlessUi::toPixels(const FormSpec& spec, Rect formUnits) const { return headlessPixels(spec, formUnits); }
+Rect HeadlessUi::toPixels(const FormSpec& decl, Rect formUnits) const { return headlessPixels(decl, formUnits); }
 
 // --- grid driver ---
 
@@ -354,10 +354,10 @@ bool FormDriver::pressKey(int key, int modifiers) {
 
 void FormDriver::hover(int id) {
   std::string hint;
-  for (const ControlSpec& c : form_.spec().controls)
+  for (const ControlSpec& c : form_.decl().controls)
     if (c.id == id) hint = c.hint;
   if (!form_.hasControl(id)) throw UiError("no control " + std::to_string(id));
-  if (form_.spec().hintPanelId != -1) form_.setText(form_.spec().hintPanelId, hint);
+  if (form_.decl().hintPanelId != -1) form_.setText(form_.decl().hintPanelId, hint);
 }
 
 bool FormDriver::closeByUser() { return form_.close(); }

@@ -1,7 +1,7 @@
 // The headless back end: forms without a display, driven by tests.
 //
 //   headless::HeadlessUi ui;                 // also ui::setCurrent(&ui) when logic asks current()
-//   auto form = ui.createForm(spec);
+//   auto form = ui.createForm(decl);
 //   headless::FormDriver user(*form);
 //   user.type(10, "abc");  user.click(1);    // events as a person's input raises them
 //   ui.script().answerBox(BoxAnswer::Yes);   // the next message box with choices answers Yes
@@ -57,14 +57,14 @@ class ManualClock {
 class FormDriver;
 
 struct BoxRecord {
-  MessageBoxSpec spec{};
+  MessageBoxSpec decl{};
   std::string ownerTitle{};  // "" without an owner
   BoxAnswer answer = BoxAnswer::Ok;
 };
 
 struct FileDialogRecord {
   bool save = false;
-  FileDialogSpec spec{};
+  FileDialogSpec decl{};
   std::string ownerTitle{};
   std::optional<std::string> answer{};
 };
@@ -113,9 +113,9 @@ class Script {
 class HeadlessServices : public Services {
  public:
   HeadlessServices(Script& script, ManualClock& clock) : script_(script), clock_(clock) {}
-  BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& spec) override;
-  std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& spec) override;
-  std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& spec) override;
+  BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) override;
+  std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) override;
+  std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) override;
   bool showHelpTopic(const std::string& helpFile, int context) override;
   bool openWithViewer(const std::string& path) override;
   int64_t clockMs() override { return clock_.now(); }
@@ -125,7 +125,7 @@ class HeadlessServices : public Services {
   bool setCurrentDirectory(const std::string& path) override;
 
  private:
-  std::optional<std::string> fileDialog(bool save, const Form* owner, const FileDialogSpec& spec);
+  std::optional<std::string> fileDialog(bool save, const Form* owner, const FileDialogSpec& decl);
   Script& script_;
   ManualClock& clock_;
   Random random_;
@@ -152,10 +152,10 @@ class HeadlessUi : public Ui {
   HeadlessUi();
   ~HeadlessUi() override;
 
-  std::unique_ptr<Form> createForm(const FormSpec& spec, Form* owner = nullptr) override;
-  std::unique_ptr<Form> createChildForm(const FormSpec& spec, Form& parent, int tabControlId) override;
+  std::unique_ptr<Form> createForm(const FormSpec& decl, Form* owner = nullptr) override;
+  std::unique_ptr<Form> createChildForm(const FormSpec& decl, Form& parent, int tabControlId) override;
   std::unique_ptr<Tooltip> createTooltip(Form& owner) override;
-  Rect toPixels(const FormSpec& spec, Rect formUnits) const override;
+  Rect toPixels(const FormSpec& decl, Rect formUnits) const override;
   Services& services() override { return services_; }
   KeyFilterChain& keyFilters() override { return keys_; }
   Point pointerPosition() const override { return pointer_; }

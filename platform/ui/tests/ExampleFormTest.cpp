@@ -49,8 +49,8 @@ TEST(ExampleForm, EmptyNameShowsABox) {
   FormDriver user(example.form());
   user.click(IdAddButton);
   ASSERT_EQ(ui.script().boxes().size(), 1u);
-  EXPECT_EQ(ui.script().boxes()[0].spec.text, "Type a name first.");
-  EXPECT_EQ(ui.script().boxes()[0].spec.caption, "Example");
+  EXPECT_EQ(ui.script().boxes()[0].decl.text, "Type a name first.");
+  EXPECT_EQ(ui.script().boxes()[0].decl.caption, "Example");
   EXPECT_EQ(example.added(), 0);
 }
 

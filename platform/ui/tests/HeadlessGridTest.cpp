@@ -38,9 +38,9 @@ std::string name(GridEventKind k) {
 class GridTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    FormSpec spec{.title = "grid", .width = 200, .height = 100};
-    spec.controls = {{.id = 7, .kind = ControlKind::Grid, .rect = {0, 0, 200, 100}}};
-    form = ui.createForm(spec);
+    FormSpec decl{.title = "grid", .width = 200, .height = 100};
+    decl.controls = {{.id = 7, .kind = ControlKind::Grid, .rect = {0, 0, 200, 100}}};
+    form = ui.createForm(decl);
     grid = &form->grid(7);
     grid->setRows(5);
     grid->setCols(4);

@@ -27,11 +27,11 @@ TEST(HeadlessServices, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
             BoxAnswer::Cancel);
   const auto& boxes = ui.script().boxes();
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].spec.text, "Width cannot be 0.");
-  EXPECT_EQ(boxes[0].spec.icon, BoxIcon::Error);
+  EXPECT_EQ(boxes[0].decl.text, "Width cannot be 0.");
+  EXPECT_EQ(boxes[0].decl.icon, BoxIcon::Error);
   EXPECT_EQ(boxes[0].ownerTitle, "Stimulus Controller");
-  EXPECT_EQ(boxes[1].spec.buttons, BoxButtons::YesNoCancel);
-  EXPECT_EQ(boxes[1].spec.defaultButton, 2);
+  EXPECT_EQ(boxes[1].decl.buttons, BoxButtons::YesNoCancel);
+  EXPECT_EQ(boxes[1].decl.defaultButton, 2);
   EXPECT_EQ(boxes[1].answer, BoxAnswer::Cancel);
   EXPECT_TRUE(ui.script().drained());
   // A question nobody answered fails the test instead of guessing.
@@ -40,19 +40,19 @@ TEST(HeadlessServices, MessageBoxesAreRecordedAndAnsweredFromTheScript) {
 
 TEST(HeadlessServices, FileDialogsAreRecordedAndAnswered) {
   HeadlessUi ui;
-  FileDialogSpec spec{.filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}},
+  FileDialogSpec decl{.filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}},
                       .defaultExt = "txt", .initialDir = "/proj", .mustExist = true};
   ui.script().answerFile("/proj/data/p.txt");
   ui.script().answerFile(std::nullopt);
-  EXPECT_EQ(ui.services().openFile(nullptr, spec), "/proj/data/p.txt");
-  EXPECT_EQ(ui.services().saveFile(nullptr, spec), std::nullopt);
+  EXPECT_EQ(ui.services().openFile(nullptr, decl), "/proj/data/p.txt");
+  EXPECT_EQ(ui.services().saveFile(nullptr, decl), std::nullopt);
   const auto& rec = ui.script().fileDialogs();
   ASSERT_EQ(rec.size(), 2u);
   EXPECT_FALSE(rec[0].save);
   EXPECT_TRUE(rec[1].save);
-  EXPECT_EQ(rec[0].spec.filters[1].patterns, "*.*");
-  EXPECT_TRUE(rec[0].spec.mustExist);
-  EXPECT_THROW(ui.services().openFile(nullptr, spec), UiError);
+  EXPECT_EQ(rec[0].decl.filters[1].patterns, "*.*");
+  EXPECT_TRUE(rec[0].decl.mustExist);
+  EXPECT_THROW(ui.services().openFile(nullptr, decl), UiError);
 }
 
 TEST(HeadlessServices, HelpAndViewerAreRecorded) {
