@@ -103,11 +103,11 @@ TEST(SuiteDocuments, EveryDeliverableHasANoteAndAPage) {
     EXPECT_NE(r.out.find("\t" + note + "\n"), std::string::npos) << note;
     EXPECT_NE(r.out.find(std::string(d.title) + "\t" + page + "\n"), std::string::npos) << page;
   }
-  // The component help topics (contexts 1300 to 1307) open these pages.
-  for (const char* topic : {"quillet", "quillet-pin-register-actions", "quillet-advanced",
-                            "quillet-signal-picker", "quillet-clock", "quillet-register-injection",
-                            "quillet-register-trace", "ravelin"}) {
-    EXPECT_NE(r.out.find("\t" + data + "/help/" + topic + ".html\n"), std::string::npos) << topic;
+  // The components' help topics 1300 to 1307 are pages named after their context in
+  // the folder that the simulator's help path names.
+  for (int topic = 1300; topic <= 1307; ++topic) {
+    std::string page = data + "/help/sim/" + std::to_string(topic) + ".html";
+    EXPECT_NE(r.out.find("\t" + page + "\n"), std::string::npos) << page;
   }
 }
 
@@ -117,7 +117,8 @@ TEST(SuiteDocuments, HelpPagesReadWellAsText) {
   const std::string data = fs::path(testkit::toolPath("vesperine")).parent_path().parent_path() /
                            "share" / "korvid";
   int pages = 0;
-  for (const auto& entry : fs::directory_iterator(data + "/help")) {
+  for (const auto& entry : fs::recursive_directory_iterator(data + "/help")) {
+    if (!entry.is_regular_file()) continue;
     std::string html = testkit::readFile(entry.path());
     EXPECT_EQ(html.find('&'), std::string::npos) << entry.path();
     testkit::TempDir dir;
@@ -126,7 +127,7 @@ TEST(SuiteDocuments, HelpPagesReadWellAsText) {
     EXPECT_EQ(r.out.find_first_of("<>"), std::string::npos) << entry.path();
     ++pages;
   }
-  EXPECT_GE(pages, 14);
+  EXPECT_GE(pages, 16);
 }
 
 }  // namespace
