@@ -1,5 +1,7 @@
 #include "assembler/Brevik.h"
 
+#include <exception>
+
 #include "assembler/AsmInit.h"
 #include "assembler/CodWriter.h"
 #include "assembler/Config.h"
@@ -137,7 +139,8 @@ void BuildFiles() {
       if (!WriteHexFile()) Run.ExitStatus = 1;
     }
     if (Options.ObjectMode) DeleteCodFile();
-    platform::showOperation("Lines assembled: " + std::to_string(linesAssembled));
+    platform::showCounts({Pass.ErrorCount, Pass.WarningsReported, linesAssembled,
+                          Pass.MessagesSuppressed, Pass.MessagesReported, Pass.WarningsSuppressed});
   }
   if (Run.ExitStatus == 1 && Options.ObjectMode) DeleteObjectFile();
 }
@@ -166,16 +169,34 @@ int AssembleSource(const std::string& optionString, const std::string& windowSou
   return Run.AbortAssembly ? ~errors : errors;
 }
 
-int RunAssembly(const std::string& optionString) {
+int AssembleGuarded(const std::string& optionString, const std::string& windowSourceName) {
+  std::string failure;
   try {
-    AssembleSource(optionString, "");
-  } catch (const RunError& failure) {
-    ErrorBox(RunErrorText(uint16_t(failure.Code)));
-    Run.AbortAssembly = true;
-    DiscardOutputs();
-    if (Options.ObjectMode) DeleteObjectFile();
+    return AssembleSource(optionString, windowSourceName);
+  } catch (const RunError& error) {
+    failure = RunErrorText(uint16_t(error.Code));
+  } catch (const std::exception& error) {
+    failure = error.what();
+  } catch (...) {
+    failure = "Unknown Error";
   }
-  return Run.ExitStatus;
+  ErrorBox(failure);
+  Run.AbortAssembly = true;
+  DiscardOutputs();
+  if (Options.ObjectMode) DeleteObjectFile();
+  return -1;
+}
+
+void RequestUserAbort() {
+  Run.UserAbort = true;
+  Run.AbortAssembly = true;
+}
+
+platform::ProgressCounts CurrentCounts() {
+  uint32_t lines = 0;
+  for (const auto& entry : Run.SourceFileList) lines += entry->LineCounter;
+  return {Pass.ErrorCount, Pass.WarningsReported, int(uint16_t(lines)), Pass.MessagesSuppressed,
+          Pass.MessagesReported, Pass.WarningsSuppressed};
 }
 
 }  // namespace brevik

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/Progress.h"
+
 namespace brevik {
 
 // Returns the error count, or its complement when the run was aborted.
@@ -17,9 +19,16 @@ std::string GetVersionText();
 // Puts every module back to its start-of-process state (AssembleSource starts with it).
 void ResetAssembler();
 
-// Command-line mode: assembles and returns the process exit status, showing a
-// run-time failure's text in a box.
-int RunAssembly(const std::string& optionString);
+// AssembleSource with every failure that escapes it shown in a box (a run-time
+// failure by its RunErrorText); such a failure gives -1 and discards the outputs.
+// The process's exit status is Run.ExitStatus afterwards.
+int AssembleGuarded(const std::string& optionString, const std::string& windowSourceName);
+
+// The Cancel button: the line loop stops before the next statement.
+void RequestUserAbort();
+
+// The counts of the run so far (lines: the lines read in this pass).
+platform::ProgressCounts CurrentCounts();
 
 // A run-time failure that escapes the assembly (its code selects the RunErrorText).
 struct RunError {

@@ -51,5 +51,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   brevik::Run.CommandLineMode = true;
-  return brevik::RunAssembly(OptionString(argc, argv));
+  brevik::AssembleGuarded(OptionString(argc, argv), "");
+  return brevik::Run.ExitStatus;
 }

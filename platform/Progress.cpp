@@ -16,6 +16,10 @@ void showFileProgress(const std::string& file, int percent) {
   if (gSink.showFileProgress) gSink.showFileProgress(file, percent);
 }
 
+void showCounts(const ProgressCounts& counts) {
+  if (gSink.showCounts) gSink.showCounts(counts);
+}
+
 void pumpMessages() {
   if (gSink.pumpMessages) gSink.pumpMessages();
 }

@@ -7,15 +7,27 @@
 
 namespace platform {
 
+// The counts of a run as the progress window shows them.
+struct ProgressCounts {
+  int errors = 0;
+  int warningsReported = 0;
+  int lines = 0;
+  int messagesSuppressed = 0;
+  int messagesReported = 0;
+  int warningsSuppressed = 0;
+};
+
 struct ProgressSink {
   std::function<void(const std::string&)> showOperation;
   std::function<void(const std::string& file, int percent)> showFileProgress;
+  std::function<void(const ProgressCounts&)> showCounts;
   std::function<void()> pumpMessages;
 };
 
 void setProgressSink(const ProgressSink& sink);
 void showOperation(const std::string& text);
 void showFileProgress(const std::string& file, int percent);
+void showCounts(const ProgressCounts& counts);
 // Lets pending window messages through (repaint, Cancel).
 void pumpMessages();
 

@@ -1,0 +1,146 @@
+#include "platform/Profile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "platform/Environment.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+
+namespace platform {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The section name of a "[name]" line, or nothing.
+bool sectionHeader(const std::string& line, std::string& name) {
+  std::string t = trimmed(line);
+  if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+  name = trimmed(t.substr(1, t.size() - 2));
+  return true;
+}
+
+// The key of a "key=value" line ("" for comments and other lines).
+std::string keyOf(const std::string& line, std::string* value = nullptr) {
+  std::string t = trimmed(line);
+  if (t.empty() || t[0] == ';') return "";
+  size_t eq = t.find('=');
+  if (eq == std::string::npos) return "";
+  if (value) *value = trimmed(t.substr(eq + 1));
+  return trimmed(t.substr(0, eq));
+}
+
+// A value never spans lines, whatever the control it came from held.
+std::string oneLine(std::string value) {
+  std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+  return value;
+}
+
+}  // namespace
+
+std::string userSettingsDirectory() {
+  std::optional<std::string> base = environmentVariable("XDG_CONFIG_HOME");
+  if (!base || base->empty()) {
+    std::optional<std::string> home = environmentVariable("HOME");
+    if (!home || home->empty()) return "";
+    base = *home + "/.config";
+  }
+  return *base + "/korvid/";
+}
+
+std::optional<std::string> profileValue(const ProfileSection& keys, const std::string& key) {
+  for (const auto& [name, value] : keys)
+    if (sameName(name, key)) return value;
+  return std::nullopt;
+}
+
+ProfileSection readProfileSection(const std::string& path, const std::string& section,
+                                  size_t maxValue) {
+  ProfileSection keys;
+  std::string text;
+  if (!readWholeFile(path, text)) return keys;
+  bool inSection = false;
+  for (const std::string& line : splitLines(text)) {
+    std::string name, value;
+    if (sectionHeader(line, name)) {
+      inSection = sameName(name, section);
+      continue;
+    }
+    if (!inSection) continue;
+    std::string key = keyOf(line, &value);
+    if (!key.empty()) keys.emplace_back(key, value.substr(0, maxValue));
+  }
+  return keys;
+}
+
+bool writeProfileSection(const std::string& path, const std::string& section,
+                         const ProfileSection& keys, std::string& error) {
+  std::string old;
+  readWholeFile(path, old);
+  auto named = [&](const std::string& key) {
+    return std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return sameName(k.first, key); });
+  };
+  std::string out;
+  auto put = [&](const std::string& line) { out += line + "\r\n"; };
+  auto putKeys = [&] {
+    for (const auto& [key, value] : keys) put(key + "=" + oneLine(value));
+  };
+  bool inSection = false, written = false;
+  for (const std::string& line : splitLines(old)) {
+    std::string name;
+    if (sectionHeader(line, name)) {
+      inSection = sameName(name, section);
+      put(line);
+      if (inSection && !written) {
+        putKeys();
+        written = true;
+      }
+      continue;
+    }
+    if (inSection && named(keyOf(line))) continue;
+    put(line);
+  }
+  if (!written) {
+    if (!out.empty() && !out.ends_with("\r\n\r\n")) put("");
+    put("[" + section + "]");
+    putKeys();
+  }
+  std::error_code ec;
+  std::string folder = directoryOf(path);
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    error = "cannot create " + folder + ": " + ec.message();
+    return false;
+  }
+  return writeWholeFile(path, out, error);
+}
+
+}  // namespace platform
