@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <functional>
 #include <string>
 
@@ -187,6 +190,41 @@ TEST_F(CancelTest, CountsOfACompleteRun) {
   EXPECT_EQ(counts[0].lines, 4);
   EXPECT_EQ(counts[0].messagesReported, 1);  // bank warning message of movwf 0x85
   EXPECT_TRUE(testkit::exists(dir_.file("w.HEX")));
+}
+
+// What the window assembles is what the command line assembles with the same options.
+TEST_F(CancelTest, WindowRunMatchesTheCommandLine) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  setenv("TZ", "UTC", 1);
+  const std::string source =
+      "        list\ncount   equ 12\n        org 0\nstart   movlw count\n"
+      "        movwf 0x20\n        goto start\n        end\n";
+  testkit::writeFile(dir_.file("prog.asm"), source);
+  WindowChoices choices;
+  choices.SourceFile = dir_.file("prog.asm");
+  choices.Radix = 2;
+  choices.HexOutput = 1;
+  choices.CrossReferenceFile = true;
+  choices.Processor = "KM313";
+  choices.TabSize = 4;
+  choices.ExtraOptions = "/dLEVEL=3";
+  ASSERT_EQ(AssembleGuarded(BuildOptionString(choices), choices.SourceFile), 0);
+  const char* outputs[] = {"prog.HEX", "prog.LST", "prog.ERR", "prog.XRF", "prog.COD"};
+  std::map<std::string, std::string> fromWindow;
+  for (const char* name : outputs) {
+    ASSERT_TRUE(testkit::exists(dir_.file(name))) << name;
+    fromWindow[name] = testkit::readFile(dir_.file(name));
+    std::remove(dir_.file(name).c_str());
+  }
+  testkit::RunResult cli = testkit::run(
+      testkit::toolPath("brevikwin"),
+      {"prog.asm", "/c+", "/y-", "/e+", "/l+", "/x+", "/o-", "/rDec", "/aINHX8M", "/pKM313", "/t4",
+       "/dLEVEL=3"},
+      dir_.path());
+  ASSERT_EQ(cli.status, 0) << cli.out;
+  for (const char* name : outputs) {
+    EXPECT_EQ(testkit::readFile(dir_.file(name)), fromWindow[name]) << name;
+  }
 }
 
 }  // namespace
