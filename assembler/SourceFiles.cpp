@@ -60,16 +60,7 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;
   }
-  // Lines end at LF; a CR before it belongs to the line end.
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find('\n', start);
-    if (end == std::string::npos) end = bytes.size();
-    std::string line = bytes.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    entry.Lines.push_back(std::move(line));
-    start = end + 1;
-  }
+  entry.Lines = platform::splitLines(bytes);
   entry.Open = true;
   return true;
 }

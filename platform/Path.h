@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -35,5 +36,8 @@ bool readWholeFile(const std::string& path, std::string& out);
 // Reads at most `limit` bytes from the start of a regular file; false when it is no
 // regular file (a pipe would stall the reader) or cannot be opened or read.
 bool readFileStart(const std::string& path, size_t limit, std::string& out);
+
+// The lines of a text: each ends at LF, and a CR before the LF belongs to the line end.
+std::vector<std::string> splitLines(const std::string& text);
 
 }  // namespace platform

@@ -26,20 +26,6 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
-std::vector<std::string> splitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-    start = end + 1;
-  }
-  return lines;
-}
-
 // The section name of a "[name]" line, or nothing.
 bool sectionHeader(const std::string& line, std::string& name) {
   std::string t = trimmed(line);
