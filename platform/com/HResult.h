@@ -66,3 +66,4 @@ inline constexpr uint32_t ERROR_MOD_NOT_FOUND = 126;
 inline constexpr uint32_t ERROR_PROC_NOT_FOUND = 127;
 inline constexpr uint32_t ERROR_DIR_NOT_EMPTY = 145;
 inline constexpr uint32_t ERROR_CANTWRITE = 1013;
+inline constexpr uint32_t ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
+#include "platform/com/FolderStorage.h"
 #include "platform/com/MemoryStorage.h"
 #include "platform/com/tests/ComAudit.h"
+#include "tests/support/TestKit.h"
 
 namespace {
 
@@ -143,6 +147,71 @@ TEST_F(MemoryStorageTest, InjectedFailuresKeepTheOldContents) {
   EXPECT_EQ(STG_E_ACCESSDENIED, readStream(storage(), u"Ravelin", back));
   storage()->setFaults({.read = true});
   EXPECT_EQ(STG_E_READFAULT, readStream(storage(), u"Ravelin", back));
+}
+
+}  // namespace
+
+namespace {
+
+class FolderStorageTest : public com::ComAuditTest {
+ protected:
+  testkit::TempDir fDir;
+  std::string folder() const { return fDir.file("project/storage"); }
+};
+
+TEST_F(FolderStorageTest, StreamsAreFilesThatSurviveTheStorage) {
+  {
+    ComPtr<com::FolderStorage> stg;
+    EXPECT_EQ(STG_E_PATHNOTFOUND, com::FolderStorage::open(folder(), false, stg.put()));
+    ASSERT_EQ(S_OK, com::FolderStorage::open(folder(), true, stg.put()));
+    ASSERT_EQ(S_OK, writeStream(stg.get(), u"QuilletStream", "C:\\w\\a.sbs"));
+    ASSERT_EQ(S_OK, writeStream(stg.get(), u"Ravelin", std::string("a\0b", 3)));
+  }
+  EXPECT_EQ("C:\\w\\a.sbs", testkit::readFile(folder() + "/QuilletStream"));
+  ComPtr<com::FolderStorage> again;
+  ASSERT_EQ(S_OK, com::FolderStorage::open(folder(), false, again.put()));
+  std::string back;
+  ASSERT_EQ(S_OK, readStream(again.get(), u"Ravelin", back));
+  EXPECT_EQ(std::string("a\0b", 3), back);
+  ASSERT_EQ(S_OK, again->DestroyElement(u"Ravelin"));
+  EXPECT_FALSE(testkit::exists(folder() + "/Ravelin"));
+  STATSTG st;
+  ASSERT_EQ(S_OK, again->Stat(&st, STATFLAG_DEFAULT));
+  EXPECT_EQ(u"storage", com::takeTaskString(st.pwcsName));
+}
+
+TEST_F(FolderStorageTest, FailedSavesKeepTheOldFile) {
+  ComPtr<com::FolderStorage> stg;
+  ASSERT_EQ(S_OK, com::FolderStorage::open(folder(), true, stg.put()));
+  ASSERT_EQ(S_OK, writeStream(stg.get(), u"Ravelin", "old"));
+  for (com::StorageFaults f : {com::StorageFaults{.write = true}, com::StorageFaults{.commit = true}}) {
+    stg->setFaults(f);
+    EXPECT_TRUE(FAILED(writeStream(stg.get(), u"Ravelin", "new")));
+    EXPECT_TRUE(FAILED(stg->Commit(0)));
+    EXPECT_EQ("old", testkit::readFile(folder() + "/Ravelin"));
+  }
+  stg->setFaults({});
+  // A real failure: the folder is gone when the stream is released.
+  {
+    ComPtr<IStream> s;
+    ASSERT_EQ(S_OK, stg->CreateStream(u"Ravelin", STGM_CREATE | STGM_WRITE, 0, 0, s.put()));
+    ASSERT_EQ(S_OK, com::writeAll(s.get(), "new", 3));
+    std::filesystem::remove_all(folder());
+  }
+  EXPECT_EQ(STG_E_WRITEFAULT, stg->Commit(0));
+  EXPECT_EQ(S_OK, stg->Commit(0));  // reported once
+}
+
+TEST_F(FolderStorageTest, TruncatedStreamIsRefusedByAnExactRead) {
+  ComPtr<com::FolderStorage> stg;
+  ASSERT_EQ(S_OK, com::FolderStorage::open(folder(), true, stg.put()));
+  testkit::writeFile(folder() + "/Ravelin", "12345");
+  ComPtr<IStream> s;
+  ASSERT_EQ(S_OK, stg->OpenStream(u"Ravelin", nullptr, STGM_READ, 0, s.put()));
+  char buf[16] = {};
+  EXPECT_EQ(STG_E_READFAULT, com::readExact(s.get(), buf, 6));
+  EXPECT_EQ(S_OK, com::readExact(s.get(), buf, 5));
+  EXPECT_EQ("12345", std::string(buf));
 }
 
 }  // namespace

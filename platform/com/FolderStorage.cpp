@@ -1,0 +1,55 @@
+#include "platform/com/FolderStorage.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+
+namespace com {
+
+namespace fs = std::filesystem;
+
+FolderStorage::FolderStorage(std::string folder)
+    : StreamStorage(platform::fileNameOf(folder)), fFolder(std::move(folder)) {}
+
+HRESULT FolderStorage::open(const std::string& folder, bool create, FolderStorage** storage) {
+  if (!storage) return STG_E_INVALIDPOINTER;
+  *storage = nullptr;
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) {
+    if (!create) return STG_E_PATHNOTFOUND;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec)) return STG_E_ACCESSDENIED;
+  }
+  auto* s = new FolderStorage(folder);
+  s->AddRef();
+  *storage = s;
+  return S_OK;
+}
+
+HRESULT FolderStorage::load(const std::string& name, std::vector<uint8_t>& bytes) {
+  std::string path = pathOf(name);
+  if (!platform::isRegularFile(path)) return STG_E_FILENOTFOUND;
+  std::string text;
+  if (!platform::readWholeFile(path, text)) return STG_E_READFAULT;
+  bytes.assign(text.begin(), text.end());
+  return S_OK;
+}
+
+HRESULT FolderStorage::store(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::string error;
+  std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return platform::writeWholeFile(pathOf(name), view, error) ? S_OK : STG_E_WRITEFAULT;
+}
+
+HRESULT FolderStorage::remove(const std::string& name) {
+  std::error_code ec;
+  return fs::remove(pathOf(name), ec) && !ec ? S_OK : STG_E_ACCESSDENIED;
+}
+
+bool FolderStorage::contains(const std::string& name) {
+  return platform::isRegularFile(pathOf(name));
+}
+
+}  // namespace com
