@@ -3,9 +3,12 @@
 #include <exception>
 
 #include "assembler/AsmInit.h"
+#include "assembler/CodFile.h"
 #include "assembler/CodWriter.h"
 #include "assembler/Config.h"
 #include "assembler/Diagnostics.h"
+#include "assembler/DirectiveHandlers.h"
+#include "assembler/Expr.h"
 #include "assembler/Lex.h"
 #include "assembler/Lister.h"
 #include "assembler/LstRef.h"
@@ -146,15 +149,25 @@ void BuildFiles() {
 }
 
 void ResetAssembler() {
+  // How the process was started (window or command line) is the one fact that
+  // outlives an assembly; the rest of the process-wide state is constant tables
+  // (diagnostic texts, instruction tables, the configuration database).
   bool commandLineMode = Run.CommandLineMode;
   ResetAllState();
   Run.CommandLineMode = commandLineMode;
-  Lister = ListerState();
-  InitListClock();
+  ResetDiagnostics();
+  ResetLister();
   ResetCodImage();
+  ResetCodMapReader();
+  ResetCodRangeWalk();
+  ResetHexWriter();
+  ResetMemoryMaps();
+  ResetCoreTables();
+  ResetExpressionState();
+  ResetListDirectives();
+  ResetDataDirectives();
   FreeSymbolTable();
   FreeDefinesAndMacros();
-  EnableAllDiagnostics();
   ResetObjectWriter();
   ResetConfigState();
 }

@@ -40,6 +40,7 @@ bool InEepromWindow();
 void WriteCodMemoryMap();
 void ReloadMemoryMap();
 void LoadCodRange(uint16_t directoryBlock);
+void ResetCodMapReader();  // start of an assembly: no range loaded
 // Limits a window (offset, length 16 or 32) to its next used run: `first` enters as
 // the first index still due. False when nothing more is due in the window.
 bool ClipToMemoryMap(uint32_t offset, uint32_t length, uint32_t& first, uint32_t& last);

@@ -102,6 +102,8 @@ void ReloadMemoryMap() {
   }
 }
 
+void ResetCodMapReader() { Reader = MapReader(); }
+
 void LoadCodRange(uint16_t directoryBlock) {
   ReadCodDirectory(directoryBlock);
   const Directory& directory = CodDirectory();

@@ -32,6 +32,11 @@ bool FirstCodRange(uint32_t& highAddress) {
 
 bool NextCodRange(uint32_t& highAddress) { return VisitCodRange(highAddress); }
 
+void ResetCodRangeWalk() {
+  RangeWalkNext = 0;
+  RangeWalkLeft = 0;
+}
+
 void CompleteCodFile() {
   ReadCodDirectory(0);
   CodDirectory().IsExtended = Options.ExtendedMode == 1 ? 1 : 0;

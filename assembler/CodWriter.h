@@ -33,6 +33,7 @@ void RecordListLine(uint8_t flags, int32_t addressOverride = -1);
 // reloads that range's program-memory map. False when there is no further range.
 bool FirstCodRange(uint32_t& highAddress);
 bool NextCodRange(uint32_t& highAddress);
+void ResetCodRangeWalk();  // start of an assembly: no walk under way
 
 // Stores one program word at LocationCounter and advances it (absolute mode: the
 // memory image; object mode: the current section).
@@ -49,6 +50,7 @@ void AddCodDebugMessage(char type, const std::string& text);
 
 // Hex output (absolute mode, no errors). False when writing failed.
 void SetHexBaseName(const std::string& base);
+void ResetHexWriter();  // start of an assembly: no hex file named
 bool WriteHexFile();
 
 }  // namespace brevik

@@ -62,6 +62,7 @@ Database Build() {
   return db;
 }
 
+// Built from the constant rows on first use and kept, unchanged, for the whole process.
 const Database& TheDatabase() {
   static const Database db = Build();
   return db;

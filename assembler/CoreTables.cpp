@@ -327,6 +327,7 @@ constexpr auto kPseudo14 = PseudoTableFor<30>(false);
 static_assert(kPseudo12.back().Name != nullptr && kPseudo14.back().Name != nullptr,
               "each core has exactly its count of pseudo-instructions");
 
+// The tables of the selected core; empty until SelectCore.
 std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
 
@@ -357,6 +358,11 @@ std::span<const PseudoOpEntry> PseudoTableOf(int coreType) {
     case 2: return kPseudo14;
     default: return {};
   }
+}
+
+void ResetCoreTables() {
+  InstructionTable = {};
+  PseudoTable = {};
 }
 
 void SelectCore(int coreType) {

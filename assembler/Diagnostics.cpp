@@ -109,6 +109,8 @@ std::vector<std::string> MessageTexts() {
           "Superseding current maximum ROM and ROM map.", "UNKNOWN MESSAGE"};
 }
 
+// The texts live for the whole process; the enabled flags are the assembly's
+// (EnableAllDiagnostics, ResetDiagnostics).
 DiagnosticTable& Table(int kind) {
   static std::array<DiagnosticTable, 3> tables = [] {
     std::array<DiagnosticTable, 3> t{DiagnosticTable{"Error", 100, ErrorTexts(), {}},
@@ -237,6 +239,11 @@ std::string DiagnosticText(int number) {
   if (kind < 0 || kind > 2) return "";
   const DiagnosticTable& table = Table(kind);
   return table.Texts[size_t(EntryOf(table, number) - 1)];
+}
+
+void ResetDiagnostics() {
+  DiscardErrorFile();
+  EnableAllDiagnostics();
 }
 
 void OpenErrorFile(const std::string& name) {

@@ -18,6 +18,8 @@ void DisableMessage(int number);
 void EnableMessage(int number);
 // Every entry enabled again (start of each pass, unless the run is aborted).
 void EnableAllDiagnostics();
+// Start of an assembly: no error file, every entry enabled. The texts are constant.
+void ResetDiagnostics();
 
 // The text of a diagnostic by number ("Illegal digit"), for tests and the listing.
 std::string DiagnosticText(int number);

@@ -29,7 +29,8 @@ constexpr int kCoreEeprom8 = 5;
 constexpr int kCoreEnhanced = 7;
 constexpr int64_t kRamLocations = 4096;  // the most registers __MAXRAM allows
 
-// The value the next CBLOCK name receives; kept for the whole process.
+// The value the next CBLOCK name receives; not pass state: it carries over from
+// one CBLOCK to the next and from pass 1 to pass 2, and starts at 0 per assembly.
 int32_t CblockCounter = 0;
 
 enum class DataMode { Bytes, Words, WordPerByte };
@@ -302,6 +303,8 @@ void FillWithValue(const std::string& value, int32_t count) {
 }
 
 }  // namespace
+
+void ResetDataDirectives() { CblockCounter = 0; }
 
 void DirCblock(const std::string&, const std::string& operands) {
   if (!operands.empty()) {

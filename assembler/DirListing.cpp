@@ -18,8 +18,8 @@ namespace brevik {
 
 namespace {
 
-// Both kept for the whole process: pass 2 must repeat what pass 1 found, though
-// the state that caused it was changed by pass 1.
+// Both outlive a pass (pass 2 must repeat what pass 1 found, though the state that
+// caused it was changed by pass 1) and start off per assembly.
 bool ExtendedOverrideWarned = false;
 bool ExtendedRefused = false;
 
@@ -142,6 +142,11 @@ void SetMacroExpansion(bool on) {
 }
 
 }  // namespace
+
+void ResetListDirectives() {
+  ExtendedOverrideWarned = false;
+  ExtendedRefused = false;
+}
 
 void DirList(const std::string&, const std::string& operands) {
   if (operands.empty()) {

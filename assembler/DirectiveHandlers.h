@@ -10,6 +10,11 @@
 
 namespace brevik {
 
+// Start of an assembly: the state that the listing and data directives keep
+// across passes (extended-mode notes, the CBLOCK counter) back to its start.
+void ResetListDirectives();
+void ResetDataDirectives();
+
 // Listing, radix and message directives.
 void DirList(const std::string& label, const std::string& operands);
 void DirNolist(const std::string& label, const std::string& operands);

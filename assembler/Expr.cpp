@@ -558,6 +558,11 @@ void RecordOperandRelocation(const ExprNode& root) {
 
 bool SectionNameOperand = false;
 
+void ResetExpressionState() {
+  SectionNameOperand = false;
+  gSectionOperand = false;
+}
+
 int32_t Evaluate(const std::string& text, bool allowRelocation) {
   Pass.RelocationRecorded = false;
   bool ok = true;

@@ -14,4 +14,7 @@ int32_t Evaluate(const std::string& text, bool allowRelocation);
 // section forms of LFSR): the whole operand is then a section operand.
 extern bool SectionNameOperand;
 
+// Start of an assembly: no section operand under way.
+void ResetExpressionState();
+
 }  // namespace brevik

@@ -295,6 +295,8 @@ bool WriteOneHexFile(const std::string& name, int format) {
 
 void SetHexBaseName(const std::string& base) { HexFileName = base; }
 
+void ResetHexWriter() { HexFileName.clear(); }
+
 // The base name is the source's name up to its last dot and may hold dots of its
 // own ("prog.v2"), so the format's extension is always added; INHX8S writes both
 // files, and either one failing fails the run.

@@ -65,6 +65,13 @@ void InitListClock() {
   Lister.Seconds = buf;
 }
 
+void ResetLister() {
+  DiscardListFile();
+  gListWriteFailed = false;
+  Lister = ListerState();
+  InitListClock();
+}
+
 void OpenListFile(const std::string& name) {
   gListFile.reset();
   gListWriteFailed = false;

@@ -26,6 +26,8 @@ extern ListerState Lister;
 
 // Takes the date and time from the run's clock.
 void InitListClock();
+// Start of an assembly: no list file, program start values, the clock read again.
+void ResetLister();
 
 // "CON"/"CON:" open nothing; a creation failure aborts the run ("listing file").
 void OpenListFile(const std::string& name);

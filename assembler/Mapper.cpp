@@ -57,6 +57,12 @@ bool IsMapByteFull(uint32_t byteAddress) { return ProgramMap[(byteAddress & 0xFF
 
 void ClearProgramMap() { ProgramMap.fill(0); }
 
+void ResetMemoryMaps() {
+  ClearProgramMap();
+  RamMap.fill(0);
+  ClearBadRomRanges();
+}
+
 void CheckRamAddress(int32_t address) {
   if (Pass.MaxRamAddress == -1) return;
   uint32_t n = uint32_t(address) & 0xFFFF;

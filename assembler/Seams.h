@@ -21,6 +21,7 @@ int SelectProcessor(const std::string& name);
 
 // Instruction tables and core selection.
 void SelectCore(int coreType);
+void ResetCoreTables();  // start of an assembly: no core selected
 int FindInstruction(const std::string& mnemonic);        // extended-only rows need ExtendedMode 1
 int FindPseudoInstruction(const std::string& name);
 int InstructionOperandRule(int index);                   // 0 required, 1 none, 2 optional
@@ -41,6 +42,8 @@ bool IsSpanUsed(uint32_t start, uint32_t count);
 bool IsMapByteEmpty(uint32_t byteAddress);
 bool IsMapByteFull(uint32_t byteAddress);
 void ClearProgramMap();
+// Start of an assembly: nothing used, no valid RAM, no bad ROM ranges.
+void ResetMemoryMaps();
 void CheckRamAddress(int32_t address);
 void CheckRomAddress(int32_t address);
 void SetAllRamValid();

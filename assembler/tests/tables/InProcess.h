@@ -23,8 +23,6 @@ class InProcessTest : public ::testing::Test {
   void SetUp() override {
     ResetAssembler();
     brevik::Run.InPassOne = false;
-    ClearProgramMap();
-    ClearBadRomRanges();
     OpenErrorFile(fDir.file("t.err"));
   }
   void TearDown() override { CloseErrorFile(); }
