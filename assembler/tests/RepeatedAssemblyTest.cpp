@@ -114,7 +114,8 @@ TEST(RepeatedAssembly, ShuffledRunsInOneProcessMatchFreshProcesses) {
       const Case& c = cases[index];
       trail += std::string(trail.empty() ? "" : " -> ") + c.Name;
       fs::current_path(dirs[index]->path());
-      int status = brevik::RunAssembly(OptionString(c.Args));
+      brevik::AssembleGuarded(OptionString(c.Args), "");
+      int status = brevik::Run.ExitStatus;
       fs::current_path(home);
       SCOPED_TRACE(trail);
       EXPECT_EQ(status, freshStatus[index]);
