@@ -1,5 +1,6 @@
 #include "assembler/SymTab.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -224,12 +225,12 @@ void PruneSymbolsForPass() {
 }
 
 void RemoveMacroLocalSymbols() {
-  for (int32_t n = Pass.ExpansionCounter; n >= 0; --n)
-    DeleteWhere(
-        [](const SymbolNode& node, const std::string& prefix) {
-          return node.Name.compare(0, prefix.size(), prefix) == 0;
-        },
-        "_" + std::to_string(n));
+  if (Pass.ExpansionCounter < 0) return;
+  // A name starts with "_" and some number up to the counter exactly when the
+  // digit after the "_" is at most the counter (its shortest prefix is the
+  // smallest number), so the doomed names form one range of the ordered map.
+  const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
+  gSymbols.erase(gSymbols.lower_bound("_0"), gSymbols.lower_bound(std::string{'_', char(last + 1)}));
 }
 
 void ListSymbolTable() {

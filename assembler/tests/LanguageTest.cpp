@@ -3,6 +3,7 @@
 // in-process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -185,6 +186,39 @@ TEST_F(SymbolTableTest, MacroLocalNamesAndTheirRemoval) {
   RemoveMacroLocalSymbols();
   name = "_1x";
   EXPECT_EQ(FindSymbol(name), nullptr);  // "_1" + anything goes with them
+}
+
+// Every name that starts with "_" and a number up to the expansion counter goes;
+// the rest stays, whatever sorts next to them.
+TEST_F(SymbolTableTest, MacroLocalRemovalKeepsEveryOtherName) {
+  using namespace brevik;
+  const std::vector<std::string> names = {"_",   "_#x", "_.code_0000", "_0a", "_12loop", "_5x",
+                                          "_6x", "_9z", "_?x",         "_x",  "a_1",     "Z"};
+  const std::vector<std::string> others = {"_", "_#x", "_.code_0000", "_?x", "_x", "a_1", "Z"};
+  auto with = [&](std::vector<std::string> extra) {
+    extra.insert(extra.end(), others.begin(), others.end());
+    std::sort(extra.begin(), extra.end());
+    return extra;
+  };
+  const struct {
+    int32_t counter;
+    std::vector<std::string> survivors;
+  } cases[] = {{-1, with({"_0a", "_12loop", "_5x", "_6x", "_9z"})},
+               {0, with({"_12loop", "_5x", "_6x", "_9z"})},
+               {5, with({"_6x", "_9z"})},
+               {12, with({})}};
+  for (const auto& c : cases) {
+    SetUp();
+    for (const std::string& name : names) DefineSymbol(name, SymConstant, 1);
+    ASSERT_EQ(Pass.ErrorCount, 0);
+    Pass.ExpansionCounter = c.counter;
+    RemoveMacroLocalSymbols();
+    std::vector<std::string> left;
+    ForEachSymbol([&](const SymbolNode& node) {
+      if (node.Type == SymConstant) left.push_back(node.Name);
+    });
+    EXPECT_EQ(left, c.survivors) << "counter " << c.counter;
+  }
 }
 
 // "$" in object mode names a label after the section and the location; names that
