@@ -70,32 +70,41 @@ bool Linker::buildLibs(std::string& error) {
 }
 
 bool Linker::importLibraryMembers(std::string& /*error*/) {
-  // A member is taken once per name: a library whose index promises a definition
-  // that its member lacks cannot make the search go round for ever.
-  std::set<std::string> importedFor;
-  for (bool imported = true; imported;) {
-    imported = false;
-    std::set<std::string> defined, referenced;
-    for (const auto& module : cCoff) {
-      linker_detail::forEachPrimary(*module, [&](const syment& s, size_t) {
-        if (Coff::isExtDefinition(s)) defined.insert(Coff::getName(s, module->cStrTbl));
-        else if (Coff::isExtReference(s)) referenced.insert(Coff::getName(s, module->cStrTbl));
-      });
-    }
-    for (const auto& name : referenced) {
-      if (defined.count(name) || importedFor.count(name)) continue;
-      for (const auto& library : cArchives) {
-        if (!library->hasExtDefinition(name)) continue;
-        std::unique_ptr<Coff> member = library->getCoff(name);
-        if (Debug("Linker::importLibraryMembers"))
-          std::cout << "Linker::importLibraryMembers() - imported library '" << library->cName
-                    << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
-        cCoff.push_back(std::move(member));
-        importedFor.insert(name);
-        imported = true;
-        break;
+  // The smallest name that is referenced, defined nowhere and found in a library
+  // is imported first, then the search starts over; the sets are kept up to date
+  // as members arrive instead of being rebuilt over every module.
+  std::set<std::string> defined;
+  std::set<std::string> pending;  // referenced, not defined, not yet settled
+  // A member is taken once per name, and a name no library defines is looked up
+  // once: a library whose index promises a definition that its member lacks
+  // cannot make the search go round for ever.
+  std::set<std::string> settled;
+  auto take = [&](Coff& module) {
+    linker_detail::forEachPrimary(module, [&](const syment& s, size_t) {
+      if (Coff::isExtDefinition(s)) {
+        std::string name = Coff::getName(s, module.cStrTbl);
+        pending.erase(name);
+        defined.insert(std::move(name));
+      } else if (Coff::isExtReference(s)) {
+        std::string name = Coff::getName(s, module.cStrTbl);
+        if (!defined.count(name) && !settled.count(name)) pending.insert(std::move(name));
       }
-      if (imported) break;
+    });
+  };
+  for (const auto& module : cCoff) take(*module);
+  while (!pending.empty()) {
+    const std::string name = *pending.begin();
+    pending.erase(pending.begin());
+    settled.insert(name);
+    for (const auto& library : cArchives) {
+      if (!library->hasExtDefinition(name)) continue;
+      std::unique_ptr<Coff> member = library->getCoff(name);
+      if (Debug("Linker::importLibraryMembers"))
+        std::cout << "Linker::importLibraryMembers() - imported library '" << library->cName
+                  << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
+      cCoff.push_back(std::move(member));
+      take(*cCoff.back());
+      break;
     }
   }
   return true;

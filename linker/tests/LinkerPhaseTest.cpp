@@ -46,6 +46,22 @@ TEST(LinkerInput, LibraryMembersToAFixedPoint) {
   EXPECT_EQ(l.cLibraryFile.front(), f.dir().file("one.lib"));
 }
 
+// The smallest name still wanted goes first, also when a member just taken asks
+// for a name that sorts before those already waiting; a name no library defines
+// is passed over.
+TEST(LinkerInput, SmallestWantedNameFirst) {
+  Fixture f;
+  f.object("main.o", module(kKM310, 0, {}, {{"mid", 0}, {"zed", 0}, {"bad", 0}}));
+  f.library("all.lib", {{"zed.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"zed", 1}})},
+                        {"mid.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"mid", 1}, {"aaa", 0}})},
+                        {"aaa.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"aaa", 1}, {"mid", 0}})}});
+  Linker l;
+  declare(l, f, {"main.o"}, {"all.lib"});
+  ASSERT_TRUE(load(l, f));
+  EXPECT_EQ(moduleNames(l),
+            (std::vector<std::string>{f.dir().file("main.o"), "mid.o", "aaa.o", "zed.o"}));
+}
+
 TEST(LinkerInput, FirstLibraryInCommandOrderSupplies) {
   Fixture f;
   f.object("main.o", module(kKM310, 0, {}, {{"gamma", 0}}));
