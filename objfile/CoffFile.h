@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <list>
 #include <map>
 #include <memory>
@@ -20,7 +21,47 @@ class Coff {
  public:
   enum ScnType { unknown = 0, code = 1, idata = 2, udata = 3, romdata = 4, actrec = 5 };
 
-  using StrTbl = std::map<int32_t, std::string>;  // string-table offset -> text
+  // String-table offset -> text. Copies share one table until either side is
+  // changed, so a link can hand its merged table to every module in constant time.
+  class StrTbl {
+   public:
+    using Map = std::map<int32_t, std::string>;
+    using value_type = Map::value_type;
+    using const_iterator = Map::const_iterator;
+    using iterator = const_iterator;
+
+    StrTbl() = default;
+    StrTbl(std::initializer_list<value_type> entries)
+        : fMap(std::make_shared<Map>(entries)) {}
+
+    const_iterator begin() const { return view().begin(); }
+    const_iterator end() const { return view().end(); }
+    Map::const_reverse_iterator rbegin() const { return view().rbegin(); }
+    Map::const_reverse_iterator rend() const { return view().rend(); }
+    const_iterator find(int32_t offset) const { return view().find(offset); }
+    size_t count(int32_t offset) const { return view().count(offset); }
+    size_t size() const { return view().size(); }
+    bool empty() const { return view().empty(); }
+
+    std::string& operator[](int32_t offset) { return own()[offset]; }
+    void clear() { fMap.reset(); }
+
+    friend bool operator==(const StrTbl& a, const StrTbl& b) {
+      return a.fMap == b.fMap || a.view() == b.view();
+    }
+
+   private:
+    const Map& view() const {
+      static const Map kNone;
+      return fMap ? *fMap : kNone;
+    }
+    Map& own() {
+      if (!fMap) fMap = std::make_shared<Map>();
+      else if (fMap.use_count() > 1) fMap = std::make_shared<Map>(*fMap);
+      return *fMap;
+    }
+    std::shared_ptr<Map> fMap;
+  };
 
   // Receives the image piece by piece; false when a piece was not stored.
   using Sink = std::function<bool(const uint8_t* bytes, size_t n)>;
@@ -47,6 +88,11 @@ class Coff {
   static std::unique_ptr<Coff> make(const std::string& name);
   // The image whose file header starts at `offset` of an open binary stream.
   static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
+  // The image whose file header starts at `offset` of a whole file held in memory.
+  static std::unique_ptr<Coff> make(const std::vector<uint8_t>& file, int32_t offset,
+                                    const std::string& name);
+  // Every byte of an open binary stream; false (and no bytes) when it cannot be read.
+  static bool readAll(std::FILE* stream, std::vector<uint8_t>& bytes);
 
   // Reports every inconsistency between the tables; true when there was none.
   bool verify() const;
