@@ -89,16 +89,14 @@ std::unique_ptr<Archive> Archive::make(const std::string& path) {
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
   bool ok = true;
-  char magic[SARMAG];
-  uint64_t length = 0;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long end = std::ftell(f);
-    length = end < 0 ? 0 : uint64_t(end);
-  }
-  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(magic, 1, SARMAG, f) != SARMAG) {
+  // The whole library is read once; members are decoded from memory.
+  std::vector<uint8_t> file;
+  Coff::readAll(f, file);
+  const uint64_t length = file.size();
+  if (length < SARMAG) {
     report(where, "Could not read archive magic string in library file '" + path + "'.");
     ok = false;
-  } else if (std::memcmp(magic, ARMAG, SARMAG) != 0) {
+  } else if (std::memcmp(file.data(), ARMAG, SARMAG) != 0) {
     report(where, "File '" + path + "' is not a valid library file.");
     ok = false;
   }
@@ -106,20 +104,16 @@ std::unique_ptr<Archive> Archive::make(const std::string& path) {
   // Each member is read in place and the next header follows its image directly;
   // fewer than a header's bytes at the end are no member.
   while (ok && offset + sizeof(ar_hdr) <= length) {
-    uint8_t bytes[sizeof(ar_hdr)];
-    if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0 ||
-        std::fread(bytes, 1, sizeof bytes, f) != sizeof bytes)
-      break;
     ar_hdr hdr;
-    decodeHeader(bytes, hdr);
-    offset += sizeof bytes;
+    decodeHeader(file.data() + offset, hdr);
+    offset += sizeof(ar_hdr);
     if (offset > 0x7FFFFFFF) {
       report(where, "Library file '" + path + "' has a missing member object file.");
       ok = false;
       break;
     }
     std::string member = getName(hdr);
-    std::unique_ptr<Coff> coff = Coff::make(f, static_cast<int32_t>(offset), member);
+    std::unique_ptr<Coff> coff = Coff::make(file, static_cast<int32_t>(offset), member);
     if (!coff) {
       report(where, "Could not build member '" + member + "' in library file '" + path + "'. ");
       ok = false;

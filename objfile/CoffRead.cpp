@@ -15,14 +15,12 @@ namespace {
 // addresses more than 24 bits, so larger totals come only from damaged files.
 constexpr uint64_t kMaxUnstoredBytes = uint64_t(1) << 24;
 
-// Bounded reads of one image that starts at `base` of an open stream.
+// Bounded reads of one image that starts at `base` of a file held in memory:
+// the file is read once, not with a seek and a read per table.
 class ImageReader {
  public:
-  ImageReader(std::FILE* f, int32_t base) : fFile(f), fBase(base < 0 ? 0 : uint64_t(base)) {
-    fValid = base >= 0 && std::fseek(f, 0, SEEK_END) == 0;
-    long end = fValid ? std::ftell(f) : -1;
-    fLength = end < 0 ? 0 : uint64_t(end);
-  }
+  ImageReader(const std::vector<uint8_t>& file, int32_t base)
+      : fFile(file), fBase(base < 0 ? 0 : uint64_t(base)), fLength(file.size()), fValid(base >= 0) {}
 
   // True when [pos, pos + n) of the image lies inside the file.
   bool fits(uint64_t pos, uint64_t n) const {
@@ -30,14 +28,13 @@ class ImageReader {
   }
 
   // Reads n bytes at image position pos; false when any of them is missing.
-  bool read(uint64_t pos, uint64_t n, uint8_t* out) {
+  bool read(uint64_t pos, uint64_t n, uint8_t* out) const {
     if (!fits(pos, n)) return false;
-    if (n == 0) return true;
-    if (std::fseek(fFile, static_cast<long>(fBase + pos), SEEK_SET) != 0) return false;
-    return std::fread(out, 1, n, fFile) == n;
+    if (n != 0) std::memcpy(out, fFile.data() + fBase + pos, n);
+    return true;
   }
 
-  bool read(uint64_t pos, uint64_t n, std::vector<uint8_t>& out) {
+  bool read(uint64_t pos, uint64_t n, std::vector<uint8_t>& out) const {
     if (!fits(pos, n)) return false;
     out.resize(n);
     return read(pos, n, out.data());
@@ -48,16 +45,16 @@ class ImageReader {
   uint64_t capacity() const { return fLength > fBase ? fLength - fBase : 0; }
 
  private:
-  std::FILE* fFile;
+  const std::vector<uint8_t>& fFile;
   uint64_t fBase;
-  uint64_t fLength = 0;
-  bool fValid = false;
+  uint64_t fLength;
+  bool fValid;
 };
 
 class CoffReader {
  public:
-  CoffReader(std::FILE* f, int32_t offset, const std::string& name)
-      : fIn(f, offset), fCoff(std::make_unique<Coff>()) {
+  CoffReader(const std::vector<uint8_t>& file, int32_t offset, const std::string& name)
+      : fIn(file, offset), fCoff(std::make_unique<Coff>()) {
     fCoff->cName = name;
   }
 
@@ -290,5 +287,25 @@ std::unique_ptr<Coff> Coff::make(const std::string& name) {
 }
 
 std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::string& name) {
-  return CoffReader(stream, offset, name).run();
+  std::vector<uint8_t> file;
+  readAll(stream, file);  // an unreadable stream reads as empty: the header read reports it
+  return make(file, offset, name);
+}
+
+std::unique_ptr<Coff> Coff::make(const std::vector<uint8_t>& file, int32_t offset,
+                                 const std::string& name) {
+  return CoffReader(file, offset, name).run();
+}
+
+bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (std::fseek(stream, 0, SEEK_END) != 0) return false;
+  long end = std::ftell(stream);
+  if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return false;
+  bytes.resize(static_cast<size_t>(end));
+  if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+    bytes.clear();
+    return false;
+  }
+  return true;
 }
