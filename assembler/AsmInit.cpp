@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "assembler/Brevik.h"
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Lister.h"
@@ -246,7 +247,7 @@ void ParseCommandLine(const std::string& optionString, const std::string& window
     ErrorBox("Source file path may not exceed " + std::to_string(kMaxWindowSourcePath) +
              " characters");
     Run.ExitStatus = 1;
-    std::exit(1);
+    throw EndProcessNow{1};
   }
   std::vector<std::string> tokens = TokenizeOptionString(optionString.substr(0, kMaxOptionString));
   std::string source = windowSourceName;

@@ -186,6 +186,8 @@ int AssembleGuarded(const std::string& optionString, const std::string& windowSo
   std::string failure;
   try {
     return AssembleSource(optionString, windowSourceName);
+  } catch (const EndProcessNow&) {
+    throw;
   } catch (const RunError& error) {
     failure = RunErrorText(uint16_t(error.Code));
   } catch (const std::exception& error) {

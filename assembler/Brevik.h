@@ -35,4 +35,10 @@ struct RunError {
   int Code;
 };
 
+// The program is to end at once with this status (a window source path that is
+// too long); AssembleGuarded lets it through to the program.
+struct EndProcessNow {
+  int Status;
+};
+
 }  // namespace brevik
