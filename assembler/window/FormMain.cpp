@@ -1,6 +1,6 @@
 #include "assembler/window/FormMain.h"
 
-#include "assembler/Brevik.h"
+#include "assembler/window/FormLayout.h"
 #include "assembler/ToolBox.h"
 #include "assembler/window/HelpDialog.h"
 #include "assembler/window/Shell.h"
@@ -10,14 +10,8 @@ namespace brevik {
 using namespace platform::ui;
 
 FormSpec MainFormSpec() {
-  FormSpec s;
-  s.title = "Brevik v" + GetVersionText() + " - " + kMakerName;
-  s.width = 600;
-  s.height = 400;
-  s.units = Units::Pixels;
-  s.style = FormCaption | FormSysMenu | FormMinimizeBox;
+  FormSpec s = PixelForm(ProgramCaption(), 600, 400, FormCaption | FormSysMenu | FormMinimizeBox, IdAssemble);
   s.hintPanelId = IdHelpMessage;
-  s.initialFocus = IdAssemble;
   s.controls = {
       {.kind = ControlKind::StaticText, .text = "Source File Name:", .rect = {8, 8, 200, 16}},
       {.id = IdSourceFile, .kind = ControlKind::Edit, .rect = {8, 26, 488, 24}, .style = StyleBorder,

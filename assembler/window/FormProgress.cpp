@@ -1,6 +1,6 @@
 #include "assembler/window/FormProgress.h"
 
-#include "assembler/Brevik.h"
+#include "assembler/window/FormLayout.h"
 #include "assembler/ToolBox.h"
 
 namespace brevik {
@@ -27,13 +27,7 @@ Colour ColourOf(OutcomeColour colour) {
 }  // namespace
 
 FormSpec ProgressFormSpec() {
-  FormSpec s;
-  s.title = "Brevik v" + GetVersionText();
-  s.width = 340;
-  s.height = 218;
-  s.units = Units::Pixels;
-  s.style = FormCaption | FormSysMenu | FormCentred;
-  s.initialFocus = IdCancel;
+  FormSpec s = PixelForm(VersionCaption(), 340, 218, FormCaption | FormSysMenu | FormCentred, IdCancel);
   s.controls = {
       {.kind = ControlKind::GroupBox, .rect = {8, 4, 324, 80}},
       {.id = IdCurrentOperation, .kind = ControlKind::StaticText, .rect = {16, 16, 308, 18},

@@ -1,6 +1,6 @@
 #include "assembler/window/HelpDialog.h"
 
-#include "assembler/Brevik.h"
+#include "assembler/window/FormLayout.h"
 
 namespace brevik {
 
@@ -8,7 +8,6 @@ using namespace platform::ui;
 
 const std::vector<std::string> kHelpPageNames = {
     "Introduction", "Selecting a File", "Setting Options", "Extra Options", "Assemble", "Exit", "FAQ"};
-const char* const kMakerName = "Varo Microsystems";
 
 namespace {
 
@@ -77,13 +76,7 @@ const char* const kPageTexts[] = {
 };
 
 FormSpec HelpSpec() {
-  FormSpec s;
-  s.title = "Brevik v" + GetVersionText() + " - " + kMakerName;
-  s.width = 480;
-  s.height = 340;
-  s.units = Units::Pixels;
-  s.style = FormCaption | FormSysMenu | FormCentred;
-  s.initialFocus = IdHelpOK;
+  FormSpec s = PixelForm(ProgramCaption(), 480, 340, FormCaption | FormSysMenu | FormCentred, IdHelpOK);
   s.controls = {
       {.id = IdTabSet, .kind = ControlKind::TabControl, .rect = {8, 8, 464, 284}, .name = "TabSet"},
       {.id = IdAbout, .kind = ControlKind::PushButton, .text = "&About", .rect = {288, 304, 88, 28},
@@ -95,25 +88,14 @@ FormSpec HelpSpec() {
 }
 
 FormSpec PageSpec(const std::string& name) {
-  FormSpec s;
-  s.title = name;
-  s.width = 448;
-  s.height = 246;
-  s.units = Units::Pixels;
-  s.style = 0;
+  FormSpec s = PixelForm(name, 448, 246, 0, IdPageText);
   s.controls = {{.id = IdPageText, .kind = ControlKind::Edit, .rect = {4, 4, 440, 238},
                  .style = StyleMultiLine | StyleReadOnly | StyleVScroll | StyleBorder}};
   return s;
 }
 
 FormSpec AboutSpec() {
-  FormSpec s;
-  s.title = " About Brevik";
-  s.width = 300;
-  s.height = 170;
-  s.units = Units::Pixels;
-  s.style = FormCaption | FormSysMenu | FormCentred;
-  s.initialFocus = IdAboutOK;
+  FormSpec s = PixelForm(" About Brevik", 300, 170, FormCaption | FormSysMenu | FormCentred, IdAboutOK);
   s.controls = {
       {.id = IdProduct, .kind = ControlKind::StaticText, .text = "Brevik for Windows 9x",
        .rect = {16, 16, 268, 18}, .name = "ProductName"},

@@ -15,7 +15,6 @@ enum AboutId { IdProduct = 10, IdVersion, IdMaker, IdNotice, IdAboutOK };
 // Page names in tab order; the last is the FAQ page.
 extern const std::vector<std::string> kHelpPageNames;
 constexpr int kFaqPage = 6;
-extern const char* const kMakerName;
 
 class TFormAbout {
  public:
