@@ -26,6 +26,14 @@ struct ScriptRoot {
   std::vector<ScriptKey> keys;
 };
 
+// What the registry takes as one key name: not empty, no "\\", no control character.
+bool isValidKeyName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name)
+    if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 struct Token {
   enum class Type { Word, Quoted, Open, Close, Equals, End } type;
   std::string text;
@@ -170,8 +178,7 @@ class Parser {
         if (!isName(t)) return fail("a key name expected after " + std::string(t.text));
       }
       key.name = t.text;
-      if (key.name.empty() || key.name.find('\\') != std::string::npos)
-        return fail("invalid key name '" + key.name + "'");
+      if (!isValidKeyName(key.name)) return fail("invalid key name '" + key.name + "'");
       // What follows the name: "=", "{", or the next item.
       size_t save = fPos;
       int saveLine = fLine;

@@ -211,7 +211,13 @@ HRESULT Registry::load(const std::string& path) {
     fError = "cannot read " + path;
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
-  std::istringstream in(text);
+  return loadText(text);
+}
+
+HRESULT Registry::loadText(std::string_view text) {
+  for (auto& r : fRoots) r = std::make_unique<Key>();
+  const std::string& path = fPath;
+  std::istringstream in{std::string(text)};
   std::string line;
   int lineNo = 0;
   Key* current = nullptr;
@@ -264,7 +270,7 @@ HRESULT Registry::load(const std::string& path) {
   return S_OK;
 }
 
-HRESULT Registry::save() {
+std::string Registry::text() const {
   std::ostringstream out;
   out << kFileHeader << '\n';
   for (const RootName& r : kRoots) {
@@ -272,10 +278,14 @@ HRESULT Registry::save() {
     for (const auto& [name, sub] : root.subkeys)
       writeKey(*sub, std::string(r.longName) + "\\" + name, out);
   }
+  return out.str();
+}
+
+HRESULT Registry::save() {
   std::error_code ec;
   std::string dir = platform::directoryOf(fPath);
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-  if (!platform::writeWholeFile(fPath, out.str(), fError)) {
+  if (!platform::writeWholeFile(fPath, text(), fError)) {
     fError = "cannot write " + fPath + ": " + fError;
     return HRESULT_FROM_WIN32(ERROR_CANTWRITE);
   }

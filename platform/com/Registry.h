@@ -54,9 +54,13 @@ class Registry {
   // Reads the file; a missing file is an empty registry. A malformed file is
   // HRESULT_FROM_WIN32(ERROR_INVALID_DATA), with the line in error().
   HRESULT load(const std::string& path);
+  // The same from the file's text (the path only names it in messages).
+  HRESULT loadText(std::string_view text);
   // Writes the tree to the file it was loaded from, atomically; its folder is
   // created when missing. HRESULT_FROM_WIN32(ERROR_CANTWRITE) on failure.
   HRESULT save();
+  // The file's text of the tree as it is now.
+  std::string text() const;
   const std::string& error() const { return fError; }
   const std::string& path() const { return fPath; }
 

@@ -154,6 +154,7 @@ TEST_F(RegistryTest, MalformedScriptsAreRefusedBeforeAnyChange) {
       {"HKCR { A = s '%NOPE%' }", "no replacement for %NOPE%"},
       {"HKCR { val V = s 'x' }", "directly under a root"},
       {"HKCR { 'a\\b' }", "invalid key name"},
+      {"HKCR { \x19 }", "invalid key name"},
   };
   for (const auto& c : cases) {
     Registry r;
