@@ -153,9 +153,14 @@ TEST(SignalTable, ShippedFilesParse) {
     EXPECT_TRUE(DeviceModel::byName(entry.path().stem().string()).has_value())
         << entry.path() << " names no device";
     std::vector<const Signal*> list;
-    for (int kind : {4, 8, 13, 15}) {
+    for (int kind : {8, 13, 15}) {
       t.namesOfKind(kind, list);
       EXPECT_FALSE(list.empty()) << entry.path() << " kind " << kind;
+    }
+    // The bundled example's device has a serial receive register for packets.
+    if (entry.path().stem() == "km535t") {
+      t.namesOfKind(4, list);
+      EXPECT_EQ(list.size(), 1u);
     }
   }
   EXPECT_GE(files, 4);
