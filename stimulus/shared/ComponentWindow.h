@@ -1,0 +1,29 @@
+// How a host shows a component's window: the stand-in for activating a control
+// in place. The host owns a form with a tab control; the component creates its
+// dialog as that tab control's page (platform::ui::Ui::createChildForm and
+// Form::addTab) and keeps it until the host asks it to destroy the window.
+// Destroying it is the moment the component calls its close callback once,
+// with nullptr (the window's end).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/com/Unknown.h"
+
+namespace platform::ui {
+class Form;
+}
+
+struct IComponentWindow : IUnknown {
+  static constexpr IID iid = com::guid("{5C8E4A7B-2D13-4F6E-9A0B-7E21C3D45F86}");
+  // Creates the component's dialog inside `parent` as the page of its tab
+  // control `tabControlId`; E_UNEXPECTED when a window exists already.
+  virtual HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) = 0;  // 3
+  // Destroys the dialog (S_FALSE when there is none).
+  virtual HRESULT DestroyControlWindow() = 0;  // 4
+  // The dialog's size in pixels, as its template gives it.
+  virtual HRESULT GetControlSize(int32_t* width, int32_t* height) = 0;  // 5
+  // The dialog itself, for tests and for the host's scripted users; nullptr
+  // when there is none. No reference is taken: valid until DestroyControlWindow.
+  virtual platform::ui::Form* ControlForm() = 0;  // 6
+};
