@@ -82,7 +82,7 @@ def compare(label, commands, cwd, repeat, ratios):
         else:
             print(f"  {tool:10} {fig.time:9.3f} s {fig.memory / 1024:9.1f} MB  ({len(fig.times)} runs)")
     shown = [f"{a}/{b} = {ratio(figures[a], figures[b]):.2f}" for a, b in ratios
-             if ratio(figures[a], figures[b]) is not None]
+             if a in figures and b in figures and ratio(figures[a], figures[b]) is not None]
     if shown:
         print("  " + ",  ".join(shown))
     sys.stdout.flush()
@@ -124,8 +124,11 @@ def bench_assembler(bin_dir, out, sizes, results):
             commands = {
                 "brevikwin": [os.path.join(bin_dir, "brevikwin"), stem + ".asm"] + fill(ours),
                 "as": ["as"] + fill(gas) + [stem + ".s"],
-                "ca65": ["ca65"] + fill(ca65) + [stem + ".s65"],
             }
+            # ca65 grows faster than the program (minutes at 1,000,000 lines): it is
+            # timed up to 100,000 lines, for comparison only.
+            if lines <= 100_000:
+                commands["ca65"] = ["ca65"] + fill(ca65) + [stem + ".s65"]
             results[(label, lines)] = compare(f"{label}, {lines:,} lines", commands, folder, repeat,
                                                ASM_RATIOS)
 
