@@ -34,7 +34,7 @@ fuzz: deps
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD)
 
 bench: build
-	@bash bench/run.sh $(BUILD) $(BENCH_ARGS)
+	@bash bench/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

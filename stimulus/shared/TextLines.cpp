@@ -12,3 +12,5 @@ bool ReadNonEmptyLine(std::istream& in, std::string& text) {
     if (!text.empty()) return true;
   return false;
 }
+
+void WriteTextLine(std::ostream& out, std::string_view text) { out << text << "\r\n"; }

@@ -1,0 +1,82 @@
+// The statement forms of the stimulus control language (SCL) that the workbook
+// and the controller write. Every statement is one line: the indentation of its
+// level (4 blanks per level, levels 0 to 9), the text, and the line end of the
+// suite's text files (CR LF). The components build their processes from these
+// forms so that both write the language the same way.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace scl {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+inline constexpr int kMaxLevel = 9;
+
+// 4 x level blanks; levels outside 0..9 are taken as the nearest of them.
+std::string Indent(int level);
+
+// One line: indentation, text, line end. An empty text with level 0 is an empty line.
+void SclLine(std::ostream& out, int level, std::string_view text);
+void SclEmptyLine(std::ostream& out);
+
+// "// " and the text.
+void SclComment(std::ostream& out, int level, std::string_view text);
+
+// A process: "[label: ]process is", "begin", the body one level deeper,
+// "end process[ label];" and an empty line. The simulator runs a process again
+// from its top when it reaches its end; a final SclWaitForever runs it once.
+// The begin and end halves are separate for processes that declare variables
+// between "process is" and "begin".
+void SclProcessHead(std::ostream& out, int level, std::string_view label = {});
+void SclProcessBegin(std::ostream& out, int level);
+void SclProcessEnd(std::ostream& out, int level, std::string_view label = {});
+void SclProcess(std::ostream& out, int level, const std::function<void(int bodyLevel)>& body,
+                std::string_view label = {});
+
+// Time units of SclWaitFor, and the workbook's names for them.
+inline constexpr std::string_view kUnitCycles = "ic";    // the workbook's "cyc"
+inline constexpr std::string_view kUnitSeconds = "sec";  // the workbook's "h:m:s" in seconds
+// The SCL unit of a workbook unit: "cyc" -> "ic", "h:m:s" -> "sec", the others as they are.
+std::string_view SclUnit(std::string_view workbookUnit);
+
+// "wait for <value> <unit>;"
+void SclWaitFor(std::ostream& out, int level, std::string_view value, std::string_view unit);
+// "wait;"
+void SclWaitForever(std::ostream& out, int level);
+// "wait until <condition>;"
+void SclWaitUntil(std::ostream& out, int level, std::string_view condition);
+// report "<text>";
+void SclReport(std::ostream& out, int level, std::string_view text);
+// "<signal> <= <value>;"
+void SclAssign(std::ostream& out, int level, std::string_view signal, std::string_view value);
+
+// Signal literals: one bit '0' / '1'; a bit field B"0101"; a whole register 16#A5#.
+std::string SclBitLiteral(char bit);
+std::string SclFieldLiteral(std::string_view bits);
+std::string SclRegisterLiteral(std::string_view hexDigits);
+// The literal of a value for a signal of the given class (0 register, 1 bit field, 2 one bit/pin).
+enum class SignalClass { Register = 0, BitField = 1, Bit = 2 };
+std::string SclSignalLiteral(SignalClass kind, std::string_view value);
+
+// "variable <name><separator><type>[ := <initial>];" where separator is the
+// spacing and colon that the caller's process lays out (": " by default).
+void SclVariable(std::ostream& out, int level, std::string_view name, std::string_view type,
+                 std::string_view initial = {}, std::string_view separator = ": ");
+
+// "loop" or "while <condition> loop" ... "end loop;", and "exit when <condition>;".
+void SclLoopBegin(std::ostream& out, int level, std::string_view whileCondition = {});
+void SclLoopEnd(std::ostream& out, int level);
+void SclExitWhen(std::ostream& out, int level, std::string_view condition);
+void SclLoop(std::ostream& out, int level, const std::function<void(int bodyLevel)>& body,
+             std::string_view whileCondition = {});
+
+// "if <c> then", "elsif <c> then", "else", "end if;".
+void SclIf(std::ostream& out, int level, std::string_view condition);
+void SclElsif(std::ostream& out, int level, std::string_view condition);
+void SclElse(std::ostream& out, int level);
+void SclEndIf(std::ostream& out, int level);
+
+}  // namespace scl

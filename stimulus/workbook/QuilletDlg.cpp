@@ -1,0 +1,737 @@
+#include "stimulus/workbook/QuilletDlg.h"
+
+#include <sstream>
+
+#include "platform/Clock.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+#include "platform/com/OleString.h"
+#include "platform/com/TaskMemory.h"
+#include "stimulus/shared/HelpTopic.h"
+#include "stimulus/shared/ModuleVersion.h"
+#include "stimulus/shared/StorageStreamHeader.h"
+#include "stimulus/workbook/SclFrame.h"
+#include "stimulus/workbook/SignalText.h"
+#include "stimulus/workbook/WorkbookFormat.h"
+
+namespace quillet {
+
+using com::ComPtr;
+using namespace platform::ui;
+
+namespace {
+
+constexpr const char16_t* kStreamName = u"QuilletStream";
+constexpr const char* kModuleName = "Quillet.dll";
+
+// Help contexts of the tabs 0 to 4; 1300 when no tab is selected.
+constexpr int kTabHelp[kPageCount] = {1301, 1302, 1304, 1305, 1306};
+constexpr int kNoTabHelp = 1300;
+
+const FileFilter kWorkbookFilters[] = {{"SCL Generator Workbook Files (*.sbs)", "*.sbs"},
+                                       {"All Files (*.*)", "*.*"}};
+const FileFilter kSclFilters[] = {{"SCL Files (*.scl)", "*.scl"}, {"All Files (*.*)", "*.*"}};
+
+FileDialogSpec workbookDialog() {
+  FileDialogSpec d;
+  d.filters.assign(std::begin(kWorkbookFilters), std::end(kWorkbookFilters));
+  d.defaultExt = "sbs";
+  d.hideReadOnly = true;
+  return d;
+}
+
+}  // namespace
+
+FormSpec ShellDialogSpec() {
+  FormSpec decl{.title = "", .width = 380, .height = 230, .style = 0};
+  decl.controls = {
+      {.id = IdPageTabs, .kind = ControlKind::TabControl, .rect = {7, 7, 366, 190}},
+      {.id = IdGenerateButton, .kind = ControlKind::PushButton,
+       .text = "&Generate SCL From Workbook", .rect = {7, 205, 108, 14}},
+      {.id = IdDeleteRowButton, .kind = ControlKind::PushButton, .text = "&Delete Row",
+       .rect = {139, 205, 56, 14}},
+      {.id = IdSaveButton, .kind = ControlKind::PushButton, .text = "&Save Workbook",
+       .rect = {207, 205, 56, 14}},
+      {.id = IdExitButton, .kind = ControlKind::PushButton, .text = "E&xit",
+       .rect = {268, 205, 50, 14}, .style = StyleCancel},
+      {.id = IdHelpButton, .kind = ControlKind::PushButton, .text = "&Help",
+       .rect = {323, 205, 50, 14}},
+  };
+  return decl;
+}
+
+QuilletDlg::QuilletDlg(com::ServerModule* module) : Object(module), fSignals(*this) {}
+
+QuilletDlg::~QuilletDlg() {
+  DestroyPageWindows();
+  fWindow.reset();
+}
+
+void* QuilletDlg::queryExtra(const IID& iid) {
+  if (iid == IPersist::iid) return static_cast<IPersist*>(static_cast<IPersistStorage*>(this));
+  return nullptr;
+}
+
+template <class I>
+ComPtr<I> QuilletDlg::HostAs() {
+  ComPtr<I> out;
+  if (fHost) fHost->QueryInterface(I::iid, out.putVoid());
+  return out;
+}
+
+// --- ISupportErrorInfo, IQuilletDlg -------------------------------------------
+
+HRESULT QuilletDlg::InterfaceSupportsErrorInfo(const IID& iid) {
+  return iid == IQuilletDlg::iid ? S_OK : S_FALSE;
+}
+
+HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
+  fStimCtrl = stimCtrl;
+  fHost = host;
+  fSignals.BuildStimNameLists();
+  fSignals.BuildSymbolLists();
+  CreatePages();
+  if (fPendingLoad) {
+    ResetWorkbook();
+    if (!fPendingPath.empty() && LoadWorkbook(fPendingPath)) ShowWorkbookCaption();
+    else SetCaption(kUntitled);
+  }
+  fPendingLoad = false;
+  fRequiresSave = false;
+  fPendingPath.clear();
+  if (fWindow && pagesExist()) {
+    fWindow->setSelection(IdPageTabs, 0);
+    fCurrentTab = 0;
+  }
+  return S_OK;
+}
+
+HRESULT QuilletDlg::Close() {
+  ComPtr<IToolWindowManager> manager = HostAs<IToolWindowManager>();
+  if (!manager) return E_FAIL;
+  return manager->CloseToolWindow(static_cast<IHostedWindow*>(this));
+}
+
+HRESULT QuilletDlg::SetCloseCallback(ICallback* callback) {
+  fCloseCallback = callback;
+  return S_OK;
+}
+
+HRESULT QuilletDlg::SetWorkbookMode(uint32_t) { return E_NOTIMPL; }
+
+HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
+  switch (mode) {
+    case ModeLoadDialog:
+      if (!AskIfModified()) break;
+      ResetWorkbook();
+      LoadCommand();
+      break;
+    case ModeLoadFile: {
+      if (!AskIfModified()) break;
+      ResetWorkbook();
+      ComPtr<IFileNameSource> source;
+      LPOLESTR wide = nullptr;
+      if (param && SUCCEEDED(param->QueryInterface(IFileNameSource::iid, source.putVoid())) &&
+          SUCCEEDED(source->GetFileName(&wide))) {
+        const std::string path = com::toUtf8(com::takeTaskString(wide));
+        if (LoadWorkbook(path)) ShowWorkbookCaption();
+      } else {
+        CoTaskMemFree(wide);
+      }
+      break;
+    }
+    case ModeExit:
+      ExitCommand();
+      break;
+    case ModeSave:
+      SaveCommand();
+      break;
+    default:
+      if (!AskIfModified()) break;
+      ResetWorkbook();
+      break;
+  }
+  return S_OK;
+}
+
+// --- IPersistStorage -----------------------------------------------------------
+
+HRESULT QuilletDlg::GetClassID(CLSID* clsid) {
+  if (!clsid) return E_POINTER;
+  *clsid = CLSID_QuilletDlg;
+  return S_OK;
+}
+
+HRESULT QuilletDlg::IsDirty() {
+  fRequiresSave = IsWorkbookModified();
+  return fRequiresSave ? S_OK : S_FALSE;
+}
+
+HRESULT QuilletDlg::InitNew(IStorage* storage) {
+  if (fStorage) return CO_E_ALREADYINITIALIZED;
+  if (!storage) return E_POINTER;
+  fStorage = storage;
+  fRequiresSave = true;
+  return S_OK;
+}
+
+HRESULT QuilletDlg::Load(IStorage* storage) {
+  if (fStorage) return CO_E_ALREADYINITIALIZED;
+  if (!storage) return E_POINTER;
+  fStorage = storage;
+  ComPtr<IStream> stream;
+  if (FAILED(storage->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                 stream.put())))
+    return S_OK;
+  StorageStreamHeader header;
+  std::string path;
+  // A stream that cannot be read as a header and a path of at most 260
+  // characters holds no path.
+  if (FAILED(ReadStorageStream(stream.get(), kQuilletStreamVersion, kPathCapacity, header, path)))
+    path.clear();
+  HRESULT result = S_OK;
+  if (pagesExist()) {
+    if (!path.empty() && LoadWorkbook(path)) {
+      ShowWorkbookCaption();
+    } else {
+      SetCaption(kUntitled);
+      result = E_FAIL;
+    }
+  } else {
+    fPendingLoad = true;
+    fPendingPath = path;
+  }
+  stream.reset();
+  fRequiresSave = false;
+  return result;
+}
+
+HRESULT QuilletDlg::Save(IStorage* storage, BOOL) {
+  if (!storage) return E_POINTER;
+  ComPtr<IStream> stream;
+  HRESULT hr = storage->CreateStream(kStreamName, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE,
+                                     0, 0, stream.put());
+  // A project save that cannot keep the path says so; the workbook stays to be saved.
+  if (FAILED(hr)) return hr;
+  // The project save offers an untitled workbook a file once; closing still asks.
+  if (fWorkbookPath.empty() && fAskOnClose && !fAskedOnProjectSave) {
+    fAskedOnProjectSave = true;
+    AskSaveWorkbook(false);
+  }
+  hr = WriteStorageStream(stream.get(), kQuilletStreamVersion, fWorkbookPath);
+  if (SUCCEEDED(hr)) hr = stream->Commit(0);
+  stream.reset();
+  if (FAILED(hr)) return hr;
+  fRequiresSave = false;
+  return S_OK;
+}
+
+HRESULT QuilletDlg::SaveCompleted(IStorage* newStorage) {
+  if (newStorage) {
+    HandsOffStorage();
+    Load(newStorage);
+  }
+  return S_OK;
+}
+
+HRESULT QuilletDlg::HandsOffStorage() {
+  fStorage.reset();
+  return S_OK;
+}
+
+// --- IHostEventSink, IHostedComponent, IHostedWindow -------------------------
+
+HRESULT QuilletDlg::OnEvent(IUnknown*, HostEventType type, intptr_t) {
+  if (type == HostEventSymbolsChanged || type == HostEventSymbolsReloaded) {
+    fSignals.BuildSymbolLists();
+    if (pagesExist()) {
+      fPage1->RefreshSymbolLists();
+      fPage2->RefreshSymbolLists();
+      fPage3->RefreshSymbolLists();
+      fPage4->RefreshSymbolLists();
+    }
+  }
+  return S_OK;
+}
+
+HRESULT QuilletDlg::GetTitle(LPOLESTR* title) {
+  if (!title) return E_POINTER;
+  *title = com::taskStringFromUtf8(kComponentTitle);
+  return *title ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT QuilletDlg::SetHost(IUnknown* host) {
+  if (!host) return E_POINTER;
+  ComPtr<IHostEventSource> source;
+  if (SUCCEEDED(host->QueryInterface(IHostEventSource::iid, source.putVoid())) && source) {
+    if (fEventSource) fEventSource->Unadvise(this, 0);
+    fEventSource = source;
+    fEventSource->Advise(this, 0);
+  }
+  ComPtr<IToolWindowHost> toolHost;
+  const HRESULT hr = host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid());
+  fHost.attach(toolHost.detach());
+  return hr;
+}
+
+HRESULT QuilletDlg::RefreshDevice() {
+  ComPtr<IToolWindowHost> toolHost = HostAs<IToolWindowHost>();
+  ComPtr<IDeviceInfo> device;
+  if (!toolHost || FAILED(toolHost->GetDevice(device.put())) || !device)
+    return com::reportError(CLSID_QuilletDlg, IHostedComponent::iid, u"SCL Generator - No device",
+                            kNoDeviceError);
+  auto property = [&](DevicePropertyId id) {
+    uint32_t value = 0;
+    if (FAILED(device->GetProperty(id, &value))) value = 0;
+    return value;
+  };
+  DeviceBounds b;
+  b.registerValueKind = property(DevicePropertyRegisterValue);
+  b.registerValueText = std::to_string(b.registerValueKind);
+  property(DevicePropertyUnused6);
+  b.dataLow = property(DevicePropertyDataLow);
+  b.dataHigh = property(DevicePropertyDataHigh);
+  b.registerLow = property(DevicePropertyRegisterLow);
+  b.registerHigh = property(DevicePropertyRegisterHigh);
+  b.dataDigits = HexDigitCount(b.dataHigh);
+  b.registerDigits = HexDigitCount(b.registerHigh);
+  fSignals.SetDeviceBounds(b);
+  LPOLESTR wide = nullptr;
+  std::string name;
+  if (SUCCEEDED(device->GetName(&wide))) name = com::toUtf8(com::takeTaskString(wide));
+  else CoTaskMemFree(wide);
+  if (!fDeviceName.empty() && fDeviceName != name) DeviceChangePrompt();
+  fDeviceName = name;
+  return S_OK;
+}
+
+HRESULT QuilletDlg::ReleaseHost() {
+  if (fAskOnClose) AskSaveWorkbook(false);
+  ResetWorkbook();
+  fHost.reset();
+  if (fEventSource) {
+    ComPtr<IHostEventSource> source = std::move(fEventSource);
+    source->Unadvise(this, 0);
+  }
+  return S_OK;
+}
+
+HRESULT QuilletDlg::QueryClose() {
+  if (!fAskOnClose) return S_OK;
+  if (AskSaveWorkbook(true) == BoxAnswer::Cancel) return S_FALSE;
+  fAskOnClose = false;
+  return S_OK;
+}
+
+HRESULT QuilletDlg::GetPlacement(WINDOWPLACEMENT* placement) {
+  if (!placement) return E_POINTER;
+  placement->length = sizeof(WINDOWPLACEMENT);
+  ComPtr<IToolWindowManager> manager = HostAs<IToolWindowManager>();
+  if (!manager) return E_FAIL;
+  return manager->GetToolWindowPlacement(static_cast<IHostedWindow*>(this), placement, 0);
+}
+
+HRESULT QuilletDlg::Slot6(uint32_t* answer) {
+  if (!answer) return E_INVALIDARG;
+  *answer = 1;
+  return S_OK;
+}
+
+// --- IComponentWindow ------------------------------------------------------------
+
+HRESULT QuilletDlg::CreateControlWindow(Form* parent, int32_t tabControlId) {
+  if (fWindow) return E_UNEXPECTED;
+  if (!parent || !current()) return E_FAIL;
+  fWindow = ui().createChildForm(ShellDialogSpec(), *parent, tabControlId);
+  parent->addTab(tabControlId, kComponentTitle, fWindow.get());
+  fWindow->setHandler([this](FormEvent& e) { OnWindowEvent(e); });
+  if (pagesExist()) {
+    CreatePageWindows();
+    fWindow->setSelection(IdPageTabs, 0);
+    fCurrentTab = 0;
+  }
+  return S_OK;
+}
+
+HRESULT QuilletDlg::DestroyControlWindow() {
+  if (!fWindow) return S_FALSE;
+  // The callback may release this object: keep it alive to the end of the call.
+  ComPtr<IQuilletDlg> self(this);
+  DestroyPageWindows();
+  fWindow.reset();
+  fCurrentTab = -1;
+  if (ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);
+  return S_OK;
+}
+
+HRESULT QuilletDlg::GetControlSize(int32_t* width, int32_t* height) {
+  if (!width || !height) return E_POINTER;
+  Ui* layer = current();
+  if (!layer) return E_FAIL;
+  const FormSpec decl = ShellDialogSpec();
+  const Rect r = layer->toPixels(decl, {0, 0, decl.width, decl.height});
+  *width = r.w;
+  *height = r.h;
+  return S_OK;
+}
+
+// --- WorkbookShell -----------------------------------------------------------------
+
+Ui& QuilletDlg::ui() { return *current(); }
+
+BoxAnswer QuilletDlg::Message(const std::string& text, BoxIcon icon, BoxButtons buttons) {
+  MessageBoxSpec box{.text = text, .caption = kMessageCaption, .icon = icon, .buttons = buttons};
+  return ui().services().messageBox(fWindow.get(), box);
+}
+
+bool QuilletDlg::IsLabelUsedElsewhere(const std::string& label, int askingPage) {
+  if (!pagesExist()) return false;
+  return (askingPage != PageClockStimulus && fPage2->IsLabelUsed(label)) ||
+         (askingPage != PageRegisterInjection && fPage3->IsLabelUsed(label)) ||
+         (askingPage != PageRegisterTrace && fPage4->IsLabelUsed(label));
+}
+
+bool QuilletDlg::ShowHelpTopic(int context) {
+  return ::ShowHelpTopic(ui().services(), context);
+}
+
+// --- pages and the window ------------------------------------------------------------
+
+void QuilletDlg::CreatePages() {
+  if (pagesExist()) return;
+  fPage0 = std::make_unique<PinRegisterActionsPage>(*this);
+  fPage1 = std::make_unique<AdvancedPinRegisterPage>(*this);
+  fPage2 = std::make_unique<ClockStimulusPage>(*this, fStimCtrl.get());
+  fPage3 = std::make_unique<RegisterInjectionPage>(*this);
+  fPage4 = std::make_unique<RegisterTracePage>(*this);
+  if (fWindow) CreatePageWindows();
+}
+
+void QuilletDlg::CreatePageWindows() {
+  WorkbookPage* pages[kPageCount] = {fPage0.get(), fPage1.get(), fPage2.get(), fPage3.get(),
+                                     fPage4.get()};
+  for (WorkbookPage* page : pages) {
+    page->CreatePageWindow(*fWindow, IdPageTabs);
+    page->SetStimCtrl(fStimCtrl.get());
+    fWindow->addTab(IdPageTabs, page->title(), page->window());
+  }
+}
+
+void QuilletDlg::DestroyPageWindows() {
+  if (!pagesExist()) return;
+  fPage0->DestroyPageWindow();
+  fPage1->DestroyPageWindow();
+  fPage2->DestroyPageWindow();
+  fPage3->DestroyPageWindow();
+  fPage4->DestroyPageWindow();
+}
+
+void QuilletDlg::OnWindowEvent(FormEvent& e) {
+  switch (e.kind) {
+    case FormEventKind::Clicked:
+      switch (e.id) {
+        case IdGenerateButton: GenerateCommand(); break;
+        case IdDeleteRowButton: DeleteRowCommand(); break;
+        case IdSaveButton: SaveCommand(); break;
+        case IdExitButton: ExitCommand(); break;
+        case IdHelpButton: HelpCommand(); break;
+        default: break;
+      }
+      break;
+    case FormEventKind::Help:
+      HelpCommand();
+      break;
+    case FormEventKind::TabChanged:
+      if (e.id == IdPageTabs && pagesExist()) {
+        switch (fCurrentTab) {
+          case PagePinRegisterActions: fPage0->HideCellTip(); break;
+          case PageAdvancedPinRegister: fPage1->HideCellTip(); break;
+          case PageClockStimulus: fPage2->HideCellTip(); break;
+          case PageRegisterInjection: fPage3->HideCellTip(); break;
+          case PageRegisterTrace: fPage4->HideCellTip(); break;
+          default: break;
+        }
+        fCurrentTab = fWindow->selection(IdPageTabs);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void QuilletDlg::DeleteRowCommand() {
+  if (!pagesExist()) return;
+  switch (fCurrentTab) {
+    case PagePinRegisterActions: fPage0->DeleteSelectedRow(); break;
+    case PageAdvancedPinRegister: fPage1->DeleteSelectedRow(); break;
+    case PageClockStimulus: fPage2->DeleteSelectedRow(); break;
+    case PageRegisterInjection: fPage3->DeleteSelectedRow(); break;
+    case PageRegisterTrace: fPage4->DeleteSelectedRow(); break;
+    default: break;
+  }
+}
+
+void QuilletDlg::HelpCommand() {
+  const int tab = fWindow ? fWindow->selection(IdPageTabs) : -1;
+  ShowHelpTopic(tab >= 0 && tab < kPageCount ? kTabHelp[tab] : kNoTabHelp);
+}
+
+// --- workbook state ------------------------------------------------------------------
+
+bool QuilletDlg::IsWorkbookModified() {
+  if (pagesExist() && (fPage0->IsModified() || fPage1->IsModified() || fPage2->IsModified() ||
+                       fPage3->IsModified() || fPage4->IsModified()))
+    return true;
+  return fExtraContent && fExtraContent();
+}
+
+void QuilletDlg::ResetWorkbook() {
+  if (pagesExist()) {
+    fPage0->ResetPage();
+    fPage1->ResetPage();
+    fPage2->ResetPage();
+    fPage3->ResetPage();
+    fPage4->ResetPage();
+  }
+  fWorkbookPath.clear();
+  fPathDerived = false;
+  SetCaption(kUntitled);
+}
+
+void QuilletDlg::SetCaption(const std::string& text) {
+  fCaption = text;
+  ComPtr<IToolWindowHost> toolHost = HostAs<IToolWindowHost>();
+  if (toolHost) toolHost->SetCaption(this, com::toUtf16(text).c_str());
+}
+
+void QuilletDlg::ShowWorkbookCaption() {
+  SetCaption(fWorkbookPath.empty() ? kUntitled : ShortenCaptionPath(fWorkbookPath));
+}
+
+std::string QuilletDlg::ModuleVersion() {
+  LPOLESTR wide = nullptr;
+  if (FAILED(GetModuleFileVersion(kModuleName, &wide))) return "not available";
+  return com::toUtf8(com::takeTaskString(wide));
+}
+
+void QuilletDlg::NotifyFilesChanged() {
+  if (ComPtr<IHostNotify> notify = HostAs<IHostNotify>()) notify->FilesChanged(0);
+  fSignals.BuildSymbolLists();
+}
+
+// --- prompts ---------------------------------------------------------------------
+
+BoxAnswer QuilletDlg::AskSaveWorkbook(bool withCancel) {
+  if (!IsWorkbookModified()) return BoxAnswer::Ok;
+  std::string text = "Do you want to save the current SCL workbook";
+  text += fWorkbookPath.empty() ? "?" : " " + fWorkbookPath + "?";
+  const BoxAnswer answer =
+      Message(text, BoxIcon::Question, withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
+  if (answer != BoxAnswer::Yes) return answer;
+  // Whatever was to follow (exit, close, a new workbook) must not go ahead
+  // when the workbook could not be saved.
+  if (!fWorkbookPath.empty() && !fPathDerived)
+    return SaveWorkbook(fWorkbookPath) ? BoxAnswer::Ok : BoxAnswer::Cancel;
+  return SaveWorkbookAs(false) ? BoxAnswer::Ok : BoxAnswer::Cancel;
+}
+
+bool QuilletDlg::AskIfModified() {
+  if (!IsWorkbookModified()) return true;
+  return AskSaveWorkbook(true) != BoxAnswer::Cancel;
+}
+
+std::optional<std::string> QuilletDlg::AskWorkbookFile(bool withInitialFolder) {
+  FileDialogSpec d = workbookDialog();
+  d.overwritePrompt = true;
+  d.initialFile = fWorkbookPath;
+  std::string folder;
+  if (withInitialFolder && fSignals.GetProjectDirectory(folder)) d.initialDir = folder;
+  return ui().services().saveFile(fWindow.get(), d);
+}
+
+bool QuilletDlg::SaveWorkbookAs(bool withInitialFolder) {
+  const std::optional<std::string> path = AskWorkbookFile(withInitialFolder);
+  if (!path || !SaveWorkbook(*path)) return false;
+  ShowWorkbookCaption();
+  return true;
+}
+
+void QuilletDlg::DeviceChangePrompt() {
+  if (!IsWorkbookModified()) {
+    Message("Device has changed and SCL Generator will be reset.", BoxIcon::Information);
+  } else if (Message("Device has changed and SCL Generator will be reset. Do you want to save "
+                     "the current SCL workbook?",
+                     BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
+    // The workbook was made for the old device; the header must still name it.
+    SaveWorkbookAs(false);
+  }
+  ResetWorkbook();
+}
+
+// --- commands ----------------------------------------------------------------------
+
+void QuilletDlg::SaveCommand() {
+  if (!IsWorkbookModified()) {
+    Message("Nothing to save. Please define something first.", BoxIcon::Information);
+    return;
+  }
+  if (!fWorkbookPath.empty() && !fPathDerived) {
+    SaveWorkbook(fWorkbookPath);
+    return;
+  }
+  SaveWorkbookAs(true);
+}
+
+void QuilletDlg::LoadCommand() {
+  if (IsWorkbookModified() &&
+      Message("Loading will overwrite existing workbook. OK to proceed?", BoxIcon::Question,
+              BoxButtons::OkCancel) == BoxAnswer::Cancel)
+    return;
+  FileDialogSpec d = workbookDialog();
+  d.initialFile = fWorkbookPath;
+  std::string folder;
+  if (fSignals.GetProjectDirectory(folder)) d.initialDir = folder;
+  const std::optional<std::string> path = ui().services().openFile(fWindow.get(), d);
+  if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
+}
+
+void QuilletDlg::GenerateCommand() {
+  if (!IsWorkbookModified()) {
+    Message("Nothing to generate. Please define something first.", BoxIcon::Information);
+    return;
+  }
+  FileDialogSpec d;
+  d.filters.assign(std::begin(kSclFilters), std::end(kSclFilters));
+  d.defaultExt = "scl";
+  d.initialFile = fSclPath;
+  std::string folder;
+  if (fSignals.GetProjectDirectory(folder)) d.initialDir = folder;
+  d.overwritePrompt = true;
+  d.hideReadOnly = true;
+  const std::optional<std::string> path = ui().services().saveFile(fWindow.get(), d);
+  if (path) GenerateSclFile(*path);
+}
+
+void QuilletDlg::ExitCommand() {
+  if (AskSaveWorkbook(true) == BoxAnswer::Cancel) return;
+  fAskOnClose = false;
+  ResetWorkbook();
+  Close();
+}
+
+// --- the workbook file ------------------------------------------------------------------
+
+bool QuilletDlg::SaveWorkbook(const std::string& path) {
+  std::ostringstream text;
+  WriteWorkbookHeader(text, ModuleVersion(), fDeviceName);
+  if (pagesExist()) {
+    fPage0->SaveSection(text);
+    fPage1->SaveSection(text);
+    fPage2->SaveSection(text);
+    fPage3->SaveSection(text);
+    fPage4->SaveSection(text);
+  }
+  std::string error;
+  // Written beside the old file and renamed over it: a failed save keeps the old workbook.
+  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
+    Message("Error saving SCL Generator Workbook.", BoxIcon::Error);
+    return false;
+  }
+  fWorkbookPath = path;
+  fPathDerived = false;
+  std::string scl;
+  if (ReplaceExtension(path, ".scl", scl)) fSclPath = scl;
+  NotifyFilesChanged();
+  return true;
+}
+
+bool QuilletDlg::LoadWorkbook(const std::string& path) {
+  std::string bytes;
+  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(path)), bytes)) {
+    Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
+    return false;
+  }
+  std::istringstream in(bytes);
+  std::string format;
+  const HeaderResult header = ReadWorkbookHeader(in, fDeviceName, format);
+  if (header != HeaderResult::Ok) {
+    Message(HeaderMessage(header), BoxIcon::Error);
+    return false;
+  }
+  fFormatVersion = format;
+  bool untitled = false;
+  switch (LayoutOfFormat(format)) {
+    case SectionLayout::ConfigThenPages1To4:
+      SkipConfigSection(in);
+      if (pagesExist()) {
+        fPage1->LoadSection(in, format);
+        fPage2->LoadSection(in, format);
+        fPage3->LoadSection(in, format);
+        fPage4->LoadSection(in, format);
+      }
+      break;
+    case SectionLayout::Pages0To4:
+      if (pagesExist()) {
+        fPage0->LoadSection(in, format);
+        fPage1->LoadSection(in, format);
+        fPage2->LoadSection(in, format);
+        fPage3->LoadSection(in, format);
+        fPage4->LoadSection(in, format);
+      }
+      break;
+    case SectionLayout::Newer:
+      // Saving it again would rewrite a newer workbook in this older format.
+      Message("This SCL Generator Workbook File was written in a newer format; its contents "
+              "were not read.",
+              BoxIcon::Information);
+      untitled = true;
+      break;
+  }
+  fWorkbookPath = untitled ? "" : path;
+  fPathDerived = false;
+  std::string scl;
+  if (ReplaceExtension(path, ".scl", scl)) fSclPath = scl;
+  return true;
+}
+
+// --- the SCL file ------------------------------------------------------------------------
+
+bool QuilletDlg::GenerateSclFile(const std::string& path) {
+  fSclPath = path;
+  std::string workbook;
+  if (fWorkbookPath.empty() && ReplaceExtension(path, ".sbs", workbook)) {
+    fWorkbookPath = workbook;
+    fPathDerived = true;
+    ShowWorkbookCaption();
+  }
+  std::ostringstream text;
+  WriteSclHeader(text, path, ModuleVersion(), platform::now());
+  fSharedLabels.clear();
+  fSharedVariables.clear();
+  if (pagesExist()) {
+    fPage1->CollectSharedLabels(fSharedLabels);
+    fPage2->CollectSharedLabels(fSharedLabels);
+    fPage3->CollectSharedLabels(fSharedLabels);
+    fPage4->CollectSharedLabels(fSharedLabels);
+    fPage3->CollectSharedVariables(fSharedVariables);
+    fPage4->CollectSharedVariables(fSharedVariables);
+  }
+  WriteConfiguration(text, 0, fDeviceName, fSharedLabels, fSharedVariables);
+  WriteTestbench(text, 0, fDeviceName, [this, &text](int level) {
+    if (!pagesExist()) return;
+    fPage0->WriteScl(text, level);
+    fPage1->WriteScl(text, level);
+    fPage2->WriteScl(text, level);
+    fPage3->WriteScl(text, level);
+    fPage4->WriteScl(text, level);
+  });
+  std::string error;
+  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
+    Message("Error writing to SCL file.", BoxIcon::Error);
+    return false;
+  }
+  NotifyFilesChanged();
+  return true;
+}
+
+}  // namespace quillet

@@ -1,0 +1,191 @@
+// QuilletDlg: the workbook component. It lives in a tab of the environment's
+// tool window as dialog 1211 (a tab control with the five pages and a row of
+// buttons), holds the connection to the environment and to the simulator's
+// stimulus control, runs the workbook commands (new, load, save, generate,
+// exit) with their prompts, and keeps the workbook's path in the
+// environment's project storage.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/Storage.h"
+#include "platform/com/Unknown.h"
+#include "stimulus/shared/ComponentWindow.h"
+#include "stimulus/shared/StimComponents.h"
+#include "stimulus/workbook/SignalServices.h"
+#include "stimulus/workbook/WorkbookShell.h"
+#include "stimulus/workbook/pages/AdvancedPinRegisterPage.h"
+#include "stimulus/workbook/pages/ClockStimulusPage.h"
+#include "stimulus/workbook/pages/PinRegisterActionsPage.h"
+#include "stimulus/workbook/pages/RegisterInjectionPage.h"
+#include "stimulus/workbook/pages/RegisterTracePage.h"
+
+namespace quillet {
+
+// Controls of dialog 1211.
+enum ShellId {
+  IdPageTabs = 356,
+  IdGenerateButton = 466,
+  IdDeleteRowButton = 543,
+  IdSaveButton = 468,
+  IdExitButton = 2,
+  IdHelpButton = 216,
+  IdLoadCommand = 469,  // no button: workbook mode 1
+};
+inline constexpr int kShellDialogId = 1211;
+
+// Workbook modes of SetWorkbookModeParam.
+enum WorkbookMode : uint32_t { ModeLoadDialog = 1, ModeLoadFile = 2, ModeExit = 3, ModeSave = 4 };
+
+inline constexpr const char* kUntitled = "[Untitled]";
+inline constexpr const char* kComponentTitle = "SCL Workbook";
+inline constexpr HRESULT kNoDeviceError = MakeHResult(0x85DD0068u);
+inline constexpr size_t kPathCapacity = 260;  // a path buffer of 261 with its terminator
+
+platform::ui::FormSpec ShellDialogSpec();
+
+class QuilletDlg final
+    : public com::Object<QuilletDlg, ISupportErrorInfo, IQuilletDlg, IPersistStorage,
+                         IHostEventSink, IHostedComponent, IHostedWindow, IComponentWindow>,
+      public WorkbookShell {
+ public:
+  explicit QuilletDlg(com::ServerModule* module = nullptr);
+  ~QuilletDlg();
+  void* queryExtra(const IID& iid);
+
+  // ISupportErrorInfo
+  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
+  // IQuilletDlg
+  HRESULT Initialize(IUnknown* host, IStimCtrl* stimCtrl) override;
+  HRESULT Close() override;
+  HRESULT SetCloseCallback(ICallback* callback) override;
+  HRESULT SetWorkbookMode(uint32_t mode) override;
+  HRESULT SetWorkbookModeParam(uint32_t mode, IUnknown* param) override;
+  // IPersistStorage
+  HRESULT GetClassID(CLSID* clsid) override;
+  HRESULT IsDirty() override;
+  HRESULT InitNew(IStorage* storage) override;
+  HRESULT Load(IStorage* storage) override;
+  HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+  HRESULT SaveCompleted(IStorage* newStorage) override;
+  HRESULT HandsOffStorage() override;
+  // IHostEventSink
+  HRESULT OnEvent(IUnknown* source, HostEventType type, intptr_t data) override;
+  // IHostedComponent
+  HRESULT GetTitle(LPOLESTR* title) override;
+  HRESULT SetHost(IUnknown* host) override;
+  HRESULT RefreshDevice() override;
+  HRESULT ReleaseHost() override;
+  HRESULT Slot7() override { return S_OK; }
+  // IHostedWindow
+  HRESULT Slot3() override { return S_OK; }
+  HRESULT QueryClose() override;
+  HRESULT GetPlacement(WINDOWPLACEMENT* placement) override;
+  HRESULT Slot6(uint32_t* answer) override;
+  HRESULT CloseWindow() override { return Close(); }
+  // IComponentWindow
+  HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override;
+  HRESULT DestroyControlWindow() override;
+  HRESULT GetControlSize(int32_t* width, int32_t* height) override;
+  platform::ui::Form* ControlForm() override { return fWindow.get(); }
+
+  // WorkbookShell
+  platform::ui::Ui& ui() override;
+  platform::ui::Form* window() override { return fWindow.get(); }
+  SignalServices& signals() override { return fSignals; }
+  IStimCtrl* stimCtrl() override { return fStimCtrl.get(); }
+  IUnknown* host() override { return fHost.get(); }
+  platform::ui::BoxAnswer Message(
+      const std::string& text, platform::ui::BoxIcon icon,
+      platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok) override;
+  bool IsLabelUsedElsewhere(const std::string& label, int askingPage) override;
+  bool ShowHelpTopic(int context) override;
+
+  // The workbook commands and operations (also for the host's batch commands and tests).
+  void SaveCommand();
+  void LoadCommand();
+  void GenerateCommand();
+  void ExitCommand();
+  bool SaveWorkbook(const std::string& path);
+  bool LoadWorkbook(const std::string& path);
+  bool GenerateSclFile(const std::string& path);
+  void ResetWorkbook();
+  bool IsWorkbookModified();
+  platform::ui::BoxAnswer AskSaveWorkbook(bool withCancel);
+
+  const std::string& workbookPath() const { return fWorkbookPath; }
+  const std::string& sclPath() const { return fSclPath; }
+  const std::string& formatVersion() const { return fFormatVersion; }
+  const std::string& deviceName() const { return fDeviceName; }
+  const std::string& caption() const { return fCaption; }
+  int currentTab() const { return fCurrentTab; }
+  bool pagesExist() const { return fPage0 != nullptr; }
+
+  PinRegisterActionsPage& pinRegisterActions() { return *fPage0; }
+  AdvancedPinRegisterPage& advancedPinRegister() { return *fPage1; }
+  ClockStimulusPage& clockStimulus() { return *fPage2; }
+  RegisterInjectionPage& registerInjection() { return *fPage3; }
+  RegisterTracePage& registerTrace() { return *fPage4; }
+
+  // Tests of the shell stand in for page content with this: the workbook
+  // counts as modified while it answers true (the pages are asked first).
+  void SetExtraContentForTests(std::function<bool()> probe) { fExtraContent = std::move(probe); }
+
+ private:
+  void CreatePages();
+  void CreatePageWindows();
+  void DestroyPageWindows();
+  void OnWindowEvent(platform::ui::FormEvent& e);
+  void DeleteRowCommand();
+  void HelpCommand();
+  bool AskIfModified();
+  void DeviceChangePrompt();
+  std::optional<std::string> AskWorkbookFile(bool withInitialFolder);
+  bool SaveWorkbookAs(bool withInitialFolder);
+  void SetCaption(const std::string& text);
+  void ShowWorkbookCaption();
+  std::string ModuleVersion();
+  void NotifyFilesChanged();
+  template <class I>
+  com::ComPtr<I> HostAs();
+
+  SignalServices fSignals;
+  com::ComPtr<IUnknown> fHost;
+  com::ComPtr<IStimCtrl> fStimCtrl;
+  com::ComPtr<ICallback> fCloseCallback;
+  com::ComPtr<IHostEventSource> fEventSource;
+  com::ComPtr<IStorage> fStorage;
+
+  std::unique_ptr<platform::ui::Form> fWindow;
+  std::unique_ptr<PinRegisterActionsPage> fPage0;
+  std::unique_ptr<AdvancedPinRegisterPage> fPage1;
+  std::unique_ptr<ClockStimulusPage> fPage2;
+  std::unique_ptr<RegisterInjectionPage> fPage3;
+  std::unique_ptr<RegisterTracePage> fPage4;
+  int fCurrentTab = -1;
+
+  std::string fDeviceName;
+  std::string fWorkbookPath;
+  // The workbook path was derived from a generated SCL file: no workbook of
+  // ours has been written there yet, so saving goes through the save dialog.
+  bool fPathDerived = false;
+  std::string fSclPath;
+  std::string fFormatVersion;
+  std::string fCaption;
+  std::set<std::string> fSharedLabels;
+  std::set<std::string> fSharedVariables;
+
+  bool fRequiresSave = false;
+  bool fPendingLoad = false;
+  std::string fPendingPath;
+  bool fAskOnClose = true;
+  bool fAskedOnProjectSave = false;
+  std::function<bool()> fExtraContent;
+};
+
+}  // namespace quillet

@@ -1,0 +1,253 @@
+#include "stimulus/workbook/SignalServices.h"
+
+#include "platform/com/OleString.h"
+#include "platform/com/TaskMemory.h"
+#include "stimulus/shared/TimeText.h"
+#include "stimulus/workbook/SignalPicker.h"
+#include "stimulus/workbook/SignalText.h"
+
+namespace quillet {
+
+using com::ComPtr;
+using platform::ui::BoxIcon;
+
+namespace {
+
+// The simulator's name kinds of slots 0 to 9.
+constexpr StimNameKind kSlotKinds[10] = {0, 2, 5, 1, 3, 6, 17, 13, 9, 4};
+constexpr StimNameKind kPinTestKind = 7;
+constexpr const char* kListSeparator = "---------";
+
+bool inBarList(const std::string& list, const std::string& name) {
+  return list.find("|" + name + "|") != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind kind,
+                                            std::vector<uint32_t>* widths, size_t limit) {
+  std::vector<std::string> names;
+  if (!stimCtrl) return names;
+  ComPtr<IEnumStimSignals> signals;
+  if (FAILED(stimCtrl->GetStimNames(kind, signals.put())) || !signals) return names;
+  signals->Reset();
+  for (;;) {
+    ComPtr<IStimSignal> signal;
+    ULONG fetched = 0;
+    if (FAILED(signals->Next(1, signal.put(), &fetched)) || fetched == 0 || !signal) break;
+    LPOLESTR wide = nullptr;
+    std::string name;
+    if (SUCCEEDED(signal->Name(&wide))) name = com::toUtf8(com::takeTaskString(wide));
+    // A name longer than the receiving buffer is cut, never copied past it.
+    if (limit != 0 && name.size() > limit) name.resize(limit);
+    uint32_t bits = 0;
+    if (widths) {
+      if (FAILED(signal->BitLen(&bits))) bits = 0;
+      widths->push_back(bits);
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+void SignalServices::BuildStimNameLists() {
+  for (int slot = 0; slot < kStimNameSlots; ++slot) {
+    StimNameSlot& s = fNames[static_cast<size_t>(slot)];
+    s = {};
+    if (slot >= 10) continue;
+    for (const std::string& name : EnumerateStimNames(fShell.stimCtrl(), kSlotKinds[slot])) {
+      if (s.list.empty() && s.first.empty()) {
+        s.first = name;
+        s.list = name;
+      } else {
+        s.list += "|" + name;
+      }
+    }
+  }
+}
+
+bool SignalServices::BuildSymbolLists() {
+  IUnknown* host = fShell.host();
+  if (!host) return false;
+  std::string labels = "|", variables = "|";
+  bool anyVariable = false;
+  ComPtr<IToolWindowHost> toolHost;
+  ComPtr<ISymbolTable> table;
+  ComPtr<IEnumSymbols> symbols;
+  if (SUCCEEDED(host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid())) &&
+      SUCCEEDED(toolHost->GetSymbolSource(table.put())) && table &&
+      SUCCEEDED(table->EnumSymbols(0, 0, symbols.put())) && symbols) {
+    for (;;) {
+      ComPtr<ISymbolInfo> symbol;
+      ULONG fetched = 0;
+      if (symbols->Next(1, symbol.put(), &fetched) != S_OK || fetched == 0 || !symbol) break;
+      uint8_t flags = 0;
+      int32_t kind = 0;
+      LPOLESTR wide = nullptr;
+      symbol->GetFlags(&flags);
+      symbol->GetKind(&kind);
+      if (FAILED(symbol->GetName(&wide))) continue;
+      const std::string name = com::toUtf8(com::takeTaskString(wide));
+      if ((flags & 0xE0) == 0x40 || (flags & 0x1F) == 0x16 || kind == 6 || kind == 7) {
+        labels += name + "|";
+      } else if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 14) {
+        variables += name + "|";
+        anyVariable = true;
+      }
+    }
+  }
+  fLabels = labels;
+  fVariables = variables;
+  StimNameSlot& injection = fNames[kRegVarInjectionSlot];
+  StimNameSlot& trace = fNames[kRegVarTraceSlot];
+  injection.list = "|" + fNames[2].list;
+  trace.list = "|" + fNames[5].list;
+  if (anyVariable) {
+    injection.list += std::string("|") + kListSeparator + variables;
+    trace.list += std::string("|") + kListSeparator + variables;
+    injection.first = fNames[2].first;
+    trace.first = fNames[5].first;
+  }
+  return true;
+}
+
+bool SignalServices::ValidateLabel(std::string& label) {
+  std::string cut = label;
+  if (CutLabelAtBadCharacter(cut)) fShell.Message(kLabelCharacterWarning, BoxIcon::Warning);
+  LabelVerdict verdict = LabelVerdict::Ok;
+  BOOL reserved = 0;
+  if (IStimCtrl* ctrl = fShell.stimCtrl();
+      ctrl && SUCCEEDED(ctrl->IsSCLReservedWord(com::toUtf16(cut).c_str(), &reserved)) && reserved)
+    verdict = LabelVerdict::Reserved;
+  else
+    verdict = CheckLabelShape(cut);
+  if (verdict != LabelVerdict::Ok) {
+    fShell.Message(LabelMessage(verdict), BoxIcon::Error);
+    return false;
+  }
+  label = std::move(cut);
+  return true;
+}
+
+bool SignalServices::IsLabelUsedElsewhere(const std::string& label, int askingPage) {
+  return fShell.IsLabelUsedElsewhere(label, askingPage);
+}
+
+bool SignalServices::IsProgramLabel(const std::string& name) const { return inBarList(fLabels, name); }
+
+bool SignalServices::IsProgramVariable(const std::string& name) const {
+  return inBarList(fVariables, name);
+}
+
+bool SignalServices::IsStimName(const std::string& name, int slot) const {
+  if (slot < 0 || slot >= kStimNameSlots) return false;
+  return inBarList("|" + fNames[static_cast<size_t>(slot)].list + "|", name);
+}
+
+bool SignalServices::NormalizeTimeText(std::string& text) const {
+  if (text.empty()) return false;
+  std::string seconds = text;
+  if (!ParseTimeText(seconds)) return false;
+  FormatSeconds(seconds);
+  text = std::move(seconds);
+  return true;
+}
+
+bool SignalServices::IsDecimalText(std::string& text) { return quillet::IsDecimalText(text); }
+
+void SignalServices::FormatHexDigits(std::string& text, int digits) {
+  quillet::FormatHexDigits(text, digits);
+}
+
+bool SignalServices::NormalizeSfrValue(const std::string& name, std::string& value) {
+  value = Trim(value);
+  if (value.empty()) return false;
+  if (value == "x" || value == "X") {
+    value = "X";
+    return false;
+  }
+  uint32_t type = 0, width = 0;
+  if (!GetSfrFieldType(name, type, width)) return false;
+  return NormalizeKnownSfrValue(type, width, fBounds.registerValueKind, value);
+}
+
+void SignalServices::PinToPortRegister(std::string& name, std::string& value) {
+  quillet::PinToPortRegister(name, value);
+}
+
+bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width) {
+  IStimCtrl* ctrl = fShell.stimCtrl();
+  if (!ctrl) return false;
+  if (name.find('.') == std::string::npos) {
+    for (const std::string& pin : EnumerateStimNames(ctrl, kPinTestKind)) {
+      if (pin == name) {
+        type = 7;
+        width = 1;
+        return true;
+      }
+    }
+  }
+  return SUCCEEDED(ctrl->GetSFRFieldType(com::toUtf16(name).c_str(), &type, &width));
+}
+
+bool SignalServices::SfrNameFromAddress(const std::string& hexAddress, std::string& name) {
+  IStimCtrl* ctrl = fShell.stimCtrl();
+  if (!ctrl) return false;
+  LPOLESTR wide = nullptr;
+  if (FAILED(ctrl->GetSFRName(ReadHex(hexAddress), &wide))) {
+    CoTaskMemFree(wide);
+    return false;
+  }
+  name = com::toUtf8(com::takeTaskString(wide));
+  return true;
+}
+
+void SignalServices::ClampDataAddress(std::string& text) const {
+  if (IsProgramLabel(text)) return;
+  text = Trim(text);
+  ClampHexText(text, fBounds.dataLow, fBounds.dataHigh);
+}
+
+void SignalServices::ClampSfrAddress(std::string& text, int listSlot, int nameSlot) {
+  if (IsStimName(text, listSlot)) return;
+  const std::string& fallback = slot(nameSlot).first;
+  bool anyDigit = false;
+  ReadHex(Trim(text), &anyDigit);
+  if (!anyDigit) {
+    text = fallback;
+    return;
+  }
+  std::string address = Trim(text);
+  ClampHexText(address, fBounds.registerLow, fBounds.registerHigh);
+  std::string name;
+  if (!SfrNameFromAddress(address, name)) {
+    text = address;
+    return;
+  }
+  text = IsStimName(name, nameSlot) ? name : fallback;
+}
+
+bool SignalServices::GetProjectDirectory(std::string& directory) {
+  IUnknown* host = fShell.host();
+  if (!host) return false;
+  ComPtr<IToolWindowHost> toolHost;
+  ComPtr<IProjectInfo> project;
+  if (FAILED(host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid())) ||
+      FAILED(toolHost->GetProject(project.put())) || !project || project->IsOpen() != S_OK)
+    return false;
+  LPOLESTR wide = nullptr;
+  if (FAILED(project->GetDirectory(&wide))) {
+    CoTaskMemFree(wide);
+    return false;
+  }
+  directory = com::toUtf8(com::takeTaskString(wide));
+  return true;
+}
+
+platform::ui::BoxAnswer SignalServices::ShowSignalPicker(std::vector<PickedSignal>& signals,
+                                                         IStimCtrl* stimCtrl) {
+  SignalPicker picker(fShell, stimCtrl);
+  return picker.Run(signals);
+}
+
+}  // namespace quillet

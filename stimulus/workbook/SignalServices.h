@@ -1,0 +1,102 @@
+// The signal services of the workbook: the name lists that the grids offer
+// (pins, registers, bit fields, program symbols), the device's address bounds,
+// and the checks and conversions of grid cell texts that the pages call. Every
+// message is a box captioned "SCL Generator" over the shell's window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "stimulus/shared/StimInterfaces.h"
+#include "stimulus/workbook/WorkbookShell.h"
+
+namespace quillet {
+
+// One slot of the name lists: its first name and all names joined by "|".
+struct StimNameSlot {
+  std::string first;
+  std::string list;
+};
+inline constexpr int kStimNameSlots = 12;
+// Slots 10 and 11: the "Reg / Var" lists of the register pages.
+inline constexpr int kRegVarInjectionSlot = 10;
+inline constexpr int kRegVarTraceSlot = 11;
+using StimNameList = std::array<StimNameSlot, kStimNameSlots>;
+
+// The device properties that RefreshDevice reads.
+struct DeviceBounds {
+  uint32_t dataLow = 0, dataHigh = 0;          // properties 4, 5
+  int dataDigits = 0;                          // hexadecimal digits of dataHigh
+  uint32_t registerLow = 0, registerHigh = 0;  // properties 91, 92
+  int registerDigits = 0;
+  uint32_t registerValueKind = 0;              // property 93
+  std::string registerValueText = "0";         // property 93 in decimal, a default cell text
+};
+
+// A signal chosen in the picker: a name, a class (0 register, 1 bit field, 2
+// pin) and a width in bits.
+struct PickedSignal {
+  std::string name;
+  int signalClass = 0;
+  uint32_t width = 0;
+  bool operator==(const PickedSignal&) const = default;
+};
+
+// The longest signal name the picker keeps (its list-box text buffer).
+inline constexpr size_t kPickerNameLimit = 51;
+
+class SignalServices {
+ public:
+  explicit SignalServices(WorkbookShell& shell) : fShell(shell) {}
+
+  // Fills slots 0 to 9 from the simulator; slots 10 and 11 are emptied.
+  void BuildStimNameLists();
+  // The program's labels and variables and slots 10 and 11; false without a host.
+  bool BuildSymbolLists();
+
+  const StimNameList& names() const { return fNames; }
+  const StimNameSlot& slot(int index) const { return fNames.at(static_cast<size_t>(index)); }
+  // "|label|label|" and "|var|var|" (just "|" when empty).
+  const std::string& programLabels() const { return fLabels; }
+  const std::string& programVariables() const { return fVariables; }
+
+  void SetDeviceBounds(const DeviceBounds& bounds) { fBounds = bounds; }
+  const DeviceBounds& bounds() const { return fBounds; }
+
+  bool ValidateLabel(std::string& label);
+  bool IsLabelUsedElsewhere(const std::string& label, int askingPage);
+  bool IsProgramLabel(const std::string& name) const;
+  bool IsProgramVariable(const std::string& name) const;
+  bool IsStimName(const std::string& name, int slot) const;
+  bool NormalizeTimeText(std::string& text) const;
+  static bool IsDecimalText(std::string& text);
+  static void FormatHexDigits(std::string& text, int digits);
+  bool NormalizeSfrValue(const std::string& name, std::string& value);
+  static void PinToPortRegister(std::string& name, std::string& value);
+  bool GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width);
+  bool SfrNameFromAddress(const std::string& hexAddress, std::string& name);
+  void ClampDataAddress(std::string& text) const;
+  void ClampSfrAddress(std::string& text, int listSlot, int nameSlot);
+  bool GetProjectDirectory(std::string& directory);
+  // The "Add/Remove Pin/Registers" dialog over the chosen signals; they are
+  // replaced on OK. Returns the button that ended it.
+  platform::ui::BoxAnswer ShowSignalPicker(std::vector<PickedSignal>& signals, IStimCtrl* stimCtrl);
+
+ private:
+  WorkbookShell& fShell;
+  StimNameList fNames;
+  std::string fLabels = "|";
+  std::string fVariables = "|";
+  DeviceBounds fBounds;
+};
+
+// The names of one kind, in the simulator's order, each cut to `limit`
+// characters when a limit is given; empty when the simulator refuses. Widths
+// go to `widths` when given.
+std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind kind,
+                                            std::vector<uint32_t>* widths = nullptr,
+                                            size_t limit = 0);
+
+}  // namespace quillet

@@ -1,0 +1,64 @@
+// The common part of the five workbook pages: the owning shell, the page's
+// window (a child form in the shell's tab control) and the simulator's
+// stimulus control. The page operations themselves are not virtual: the shell
+// holds one typed member per page and calls each page's own operations,
+//   constructor (shell)             CreatePages, pages 0 to 4
+//   CreatePageWindow(parent, tab)   right after, once the shell's window exists
+//   SetStimCtrl(ctrl) -> bool       once the page window exists
+//   DeleteSelectedRow() -> bool     "&Delete Row", the current page
+//   HideCellTip()                   leaving the page's tab
+//   IsModified() -> bool            the page holds content (not a change flag)
+//   ResetPage()                     a new workbook
+//   IsLabelUsed(label) -> bool      pages 2, 3, 4
+//   CollectSharedLabels(set)        pages 1 to 4
+//   CollectSharedVariables(set)     pages 3, 4
+//   WriteScl(out, level)            the testbench, level 1
+//   SaveSection(out)                the workbook file, lines in CR LF (WriteTextLine)
+//   LoadSection(in, formatVersion)  the workbook file, lines in LF or CR LF (ReadTextLine)
+//   RefreshSymbolLists()            pages 1 to 4, when the program's symbols changed
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/com/Unknown.h"
+#include "platform/ui/Ui.h"
+#include "stimulus/shared/StimInterfaces.h"
+#include "stimulus/workbook/WorkbookShell.h"
+
+namespace quillet {
+
+class WorkbookPage {
+ public:
+  WorkbookPage(WorkbookShell& shell, platform::ui::FormSpec decl)
+      : fShell(shell), fDecl(std::move(decl)) {}
+  virtual ~WorkbookPage() = default;
+  WorkbookPage(const WorkbookPage&) = delete;
+  WorkbookPage& operator=(const WorkbookPage&) = delete;
+
+  // Creates the page's form inside the tab control `tabControlId` of `parent`;
+  // the form's title is the tab's text. Pages that connect handlers or set up
+  // grids do it in OnWindowCreated.
+  void CreatePageWindow(platform::ui::Form& parent, int tabControlId);
+  // Keeps the stimulus control (with a reference); false when it is null.
+  bool SetStimCtrl(IStimCtrl* stimCtrl);
+
+  platform::ui::Form* window() { return fWindow.get(); }
+  const std::string& title() const { return fDecl.title; }
+  const platform::ui::FormSpec& decl() const { return fDecl; }
+  // Closes the page's form (before the shell's window goes).
+  void DestroyPageWindow() { fWindow.reset(); }
+
+ protected:
+  virtual void OnWindowCreated() {}
+  WorkbookShell& shell() { return fShell; }
+  IStimCtrl* stimCtrl() { return fStimCtrl.get(); }
+
+ private:
+  WorkbookShell& fShell;
+  platform::ui::FormSpec fDecl;
+  std::unique_ptr<platform::ui::Form> fWindow;
+  com::ComPtr<IStimCtrl> fStimCtrl;
+};
+
+}  // namespace quillet

@@ -1,0 +1,36 @@
+// The fourth tab: files of values injected into registers.
+// Its workbook section is tagged "## STIMULUSFILE". Not filled in yet: the page holds no
+// rows, writes nothing and reads nothing.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "stimulus/workbook/WorkbookPage.h"
+
+namespace quillet {
+
+class RegisterInjectionPage : public WorkbookPage {
+ public:
+  static constexpr int kDialogId = 1108;
+  static constexpr PageIndex kIndex = PageRegisterInjection;
+  static platform::ui::FormSpec Dialog();
+
+  explicit RegisterInjectionPage(WorkbookShell& shell);
+
+  bool DeleteSelectedRow();
+  void HideCellTip();
+  bool IsModified() const;
+  void ResetPage();
+  bool IsLabelUsed(const std::string& label) const;
+  void CollectSharedLabels(std::set<std::string>& labels) const;
+  void CollectSharedVariables(std::set<std::string>& variables) const;
+  void WriteScl(std::ostream& out, int level) const;
+  void SaveSection(std::ostream& out) const;
+  void LoadSection(std::istream& in, const std::string& formatVersion);
+  void RefreshSymbolLists();
+};
+
+}  // namespace quillet

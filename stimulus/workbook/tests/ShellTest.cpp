@@ -1,0 +1,152 @@
+// The shell of the workbook: its window, buttons, prompts, modes and the
+// interfaces the environment calls, on a headless window layer.
+#include <gtest/gtest.h>
+
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OleString.h"
+#include "stimulus/workbook/tests/QuilletTestKit.h"
+
+namespace quillet::test {
+namespace {
+
+using platform::ui::BoxAnswer;
+using platform::ui::BoxButtons;
+using platform::ui::BoxIcon;
+using platform::ui::headless::FormDriver;
+
+class Shell : public WorkbookTest {
+ protected:
+  // Stands in for page content until the pages hold rows.
+  void withContent(bool on = true) {
+    fContent = on;
+    dlg().SetExtraContentForTests([this] { return fContent; });
+  }
+  bool fContent = false;
+};
+
+TEST_F(Shell, WindowHoldsTheFivePagesAndTheButtons) {
+  start();
+  platform::ui::Form& w = shellWindow();
+  ASSERT_EQ(5, w.itemCount(IdPageTabs));
+  const char* titles[] = {"Pin / Register Actions", "Advanced Pin / Register", "Clock Stimulus",
+                          "Register Injection", "Register Trace"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(titles[i], w.itemText(IdPageTabs, i));
+  EXPECT_EQ(0, w.selection(IdPageTabs));
+  EXPECT_EQ("&Generate SCL From Workbook", w.text(IdGenerateButton));
+  EXPECT_EQ("&Delete Row", w.text(IdDeleteRowButton));
+  EXPECT_EQ("&Save Workbook", w.text(IdSaveButton));
+  EXPECT_EQ("E&xit", w.text(IdExitButton));
+  EXPECT_EQ("&Help", w.text(IdHelpButton));
+  EXPECT_EQ(1, hostForm().itemCount(kHostTabs));
+  EXPECT_EQ("SCL Workbook", hostForm().itemText(kHostTabs, 0));
+}
+
+TEST_F(Shell, HelpOpensTheTopicOfTheCurrentTab) {
+  start();
+  FormDriver user(shellWindow());
+  const int expected[] = {1301, 1302, 1304, 1305, 1306};
+  for (int tab = 0; tab < 5; ++tab) {
+    user.selectTab(IdPageTabs, tab);
+    user.click(IdHelpButton);
+    ASSERT_EQ(static_cast<size_t>(tab + 1), script().helpTopics().size());
+    EXPECT_EQ(expected[tab], script().helpTopics().back().context);
+  }
+  user.pressKey(platform::ui::KeyF1);
+  EXPECT_EQ(1306, script().helpTopics().back().context);
+  EXPECT_EQ(4, dlg().currentTab());
+}
+
+TEST_F(Shell, ExitWithoutContentClosesWithoutAsking) {
+  start();
+  FormDriver(shellWindow()).click(IdExitButton);
+  EXPECT_TRUE(script().boxes().empty());
+  EXPECT_EQ(1, host().closeRequests);
+  EXPECT_EQ(nullptr, dlg().window());
+  EXPECT_EQ(1, callback().calls);
+  EXPECT_EQ(nullptr, callback().lastParam);
+  finish();
+  EXPECT_EQ(1, callback().calls) << "the close callback runs once per window";
+}
+
+TEST_F(Shell, ExitAsksToSaveAnUntitledWorkbookAndCancelKeepsIt) {
+  start();
+  withContent();
+  script().answerBox(BoxAnswer::Cancel);
+  FormDriver(shellWindow()).click(IdExitButton);
+  ASSERT_EQ(1u, script().boxes().size());
+  const auto& box = script().boxes()[0].decl;
+  EXPECT_EQ("Do you want to save the current SCL workbook?", box.text);
+  EXPECT_EQ("SCL Generator", box.caption);
+  EXPECT_EQ(BoxIcon::Question, box.icon);
+  EXPECT_EQ(BoxButtons::YesNoCancel, box.buttons);
+  EXPECT_EQ(0, host().closeRequests);
+  EXPECT_NE(nullptr, dlg().window());
+  withContent(false);
+}
+
+TEST_F(Shell, QueryCloseAsksOnlyOnce) {
+  start();
+  withContent();
+  script().answerBox(BoxAnswer::Cancel);
+  EXPECT_EQ(S_FALSE, dlg().QueryClose());
+  script().answerBox(BoxAnswer::No);
+  EXPECT_EQ(S_OK, dlg().QueryClose());
+  EXPECT_EQ(S_OK, dlg().QueryClose());
+  EXPECT_EQ(2u, script().boxes().size());
+  // ReleaseHost asks no more either.
+  finish();
+  EXPECT_EQ(2u, script().boxes().size());
+}
+
+TEST_F(Shell, WorkbookModes) {
+  start();
+  EXPECT_EQ(E_NOTIMPL, dlg().SetWorkbookMode(1));
+  withContent();
+  script().answerBox(BoxAnswer::Cancel);
+  EXPECT_EQ(S_OK, dlg().SetWorkbookModeParam(0, nullptr));
+  EXPECT_EQ(1u, script().boxes().size());
+  // Save without content says there is nothing to save.
+  withContent(false);
+  EXPECT_EQ(S_OK, dlg().SetWorkbookModeParam(ModeSave, nullptr));
+  EXPECT_EQ("Nothing to save. Please define something first.", boxTexts().back());
+  EXPECT_EQ(BoxIcon::Information, script().boxes().back().decl.icon);
+}
+
+TEST_F(Shell, MissingDeviceIsReportedWithItsCode) {
+  host().device.reset();
+  start();
+  EXPECT_EQ(kNoDeviceError, dlg().RefreshDevice());
+  com::ErrorRecord record;
+  ASSERT_TRUE(com::takeErrorInfo(record));
+  EXPECT_EQ(u"SCL Generator - No device", record.description);
+  EXPECT_EQ(kNoDeviceError, record.code);
+}
+
+TEST_F(Shell, TitleAndSmallAnswers) {
+  start();
+  LPOLESTR title = nullptr;
+  ASSERT_EQ(S_OK, dlg().GetTitle(&title));
+  EXPECT_EQ(u"SCL Workbook", com::takeTaskString(title));
+  uint32_t answer = 0;
+  EXPECT_EQ(E_INVALIDARG, dlg().Slot6(nullptr));
+  EXPECT_EQ(S_OK, dlg().Slot6(&answer));
+  EXPECT_EQ(1u, answer);
+  WINDOWPLACEMENT placement;
+  EXPECT_EQ(S_OK, dlg().GetPlacement(&placement));
+  EXPECT_EQ(44u, placement.length);
+  EXPECT_EQ(S_OK, dlg().InterfaceSupportsErrorInfo(IQuilletDlg::iid));
+  EXPECT_EQ(S_FALSE, dlg().InterfaceSupportsErrorInfo(IHostedComponent::iid));
+  CLSID clsid;
+  EXPECT_EQ(S_OK, dlg().GetClassID(&clsid));
+  EXPECT_EQ(CLSID_QuilletDlg, clsid);
+  EXPECT_EQ(1, host().advises);
+}
+
+TEST_F(Shell, WithoutAHostCloseFails) {
+  ASSERT_EQ(S_OK, dlg().Initialize(nullptr, fStim.get()));
+  EXPECT_EQ(E_FAIL, dlg().Close());
+  EXPECT_EQ(E_FAIL, dlg().CloseWindow());
+}
+
+}  // namespace
+}  // namespace quillet::test
