@@ -99,7 +99,8 @@ class Grid {
   virtual void clearData() = 0;
 
   // --- cells ---
-  virtual std::string text(int row, int col) const = 0;  // a check-box cell reads "1" or "0"
+  // A check-box cell (a check-box column below the fixed rows) reads "1" or "0".
+  virtual std::string text(int row, int col) const = 0;
   // A check-box cell takes "1", "-1" or "true" (any case) as checked, anything else as unchecked.
   virtual void setText(int row, int col, const std::string& text) = 0;
   virtual int64_t rowData(int row) const = 0;

@@ -109,7 +109,7 @@ void GridCore::insertRow(const std::string& text, int index) {
     size_t tab = text.find('\t', start);
     if (tab == std::string::npos) tab = text.size();
     std::string cell = text.substr(start, tab - start);
-    if (cols_[c].type == ColumnType::CheckBox)
+    if (cols_[c].type == ColumnType::CheckBox && index >= fixedRows_)
       r.cells[c].checked = textMeansChecked(cell);
     else
       r.cells[c].text = cell;
@@ -154,14 +154,14 @@ void GridCore::clearData() {
 std::string GridCore::text(int row, int col) const {
   checkCell(row, col);
   const Cell& c = rows_[row].cells[col];
-  if (cols_[col].type == ColumnType::CheckBox) return c.checked ? "1" : "0";
+  if (isCheckCell(row, col)) return c.checked ? "1" : "0";
   return c.text;
 }
 
 void GridCore::setText(int row, int col, const std::string& text) {
   checkCell(row, col);
   Cell& c = rows_[row].cells[col];
-  if (cols_[col].type == ColumnType::CheckBox)
+  if (isCheckCell(row, col))
     c.checked = textMeansChecked(text);
   else
     c.text = text;
@@ -257,8 +257,8 @@ void GridCore::setColumnType(int col, ColumnType type) {
   checkCol(col);
   if (cols_[col].type == type) return;
   // Cells keep their meaning across the change: "1"/"true" become a tick and back.
-  for (Row& r : rows_) {
-    Cell& c = r.cells[col];
+  for (size_t r = static_cast<size_t>(fixedRows_); r < rows_.size(); ++r) {
+    Cell& c = rows_[r].cells[col];
     if (type == ColumnType::CheckBox) {
       c.checked = textMeansChecked(c.text);
       c.text.clear();
@@ -286,16 +286,20 @@ std::string GridCore::columnList(int col) const {
   return cols_[col].list;
 }
 
+bool GridCore::isCheckCell(int row, int col) const {
+  return cols_[col].type == ColumnType::CheckBox && row >= fixedRows_;
+}
+
 void GridCore::setChecked(int row, int col, bool checked) {
   checkCell(row, col);
-  if (cols_[col].type != ColumnType::CheckBox) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
+  if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
   rows_[row].cells[col].checked = checked;
   cellsChanged();
 }
 
 bool GridCore::isChecked(int row, int col) const {
   checkCell(row, col);
-  if (cols_[col].type != ColumnType::CheckBox) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
+  if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
   return rows_[row].cells[col].checked;
 }
 

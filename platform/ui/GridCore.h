@@ -62,6 +62,7 @@ class GridCore : public Grid {
 
   void setChecked(int row, int col, bool checked) override;
   bool isChecked(int row, int col) const override;
+  bool isCheckCell(int row, int col) const;  // a check-box column below the fixed rows
 
   int currentRow() const override { return curRow_; }
   int currentCol() const override { return curCol_; }

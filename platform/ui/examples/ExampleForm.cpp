@@ -76,6 +76,7 @@ void ExampleForm::add() {
 }
 
 void ExampleForm::onEvent(FormEvent& e) {
+  if (e.kind == FormEventKind::Destroy) ui_.quit(0);  // the program ends with its only window
   if (e.kind != FormEventKind::Clicked) return;
   if (e.id == IdAddButton) add();
   if (e.id == IdClose) form_->close();

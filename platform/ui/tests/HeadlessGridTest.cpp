@@ -233,6 +233,9 @@ TEST_F(GridTest, CheckColumnsReportOneAndAcceptTrue) {
     grid->setText(1, 0, c.in);
     EXPECT_EQ(grid->text(1, 0), c.out) << c.in;
   }
+  grid->setText(0, 0, "Enable");  // the title row keeps its text
+  EXPECT_EQ(grid->text(0, 0), "Enable");
+  EXPECT_THROW(grid->setChecked(0, 0, true), UiError);
   grid->setText(2, 0, "0");
   GridDriver user(*grid);
   ASSERT_TRUE(user.toggleCheck(2, 0));

@@ -1,0 +1,373 @@
+// Smoke tests of the wx back end under a private X server: the windows open
+// with their controls where their dialog units put them, native input reaches
+// the logic as the same events the headless back end raises, and screenshots
+// are written under the build folder (screenshots/).
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <wx/grid.h>
+#include <wx/uiaction.h>
+#include <wx/wx.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/examples/ExampleForm.h"
+#include "platform/ui/headless/HeadlessUi.h"
+#include "platform/ui/wx/WxUi.h"
+
+using namespace platform::ui;
+namespace pwx = platform::ui::wx;
+
+namespace {
+
+pwx::Toolkit* toolkit = nullptr;
+
+std::string shotPath(const std::string& name) {
+  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
+  std::filesystem::path d = dir ? dir : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(d);
+  return (d / name).string();
+}
+
+#define REQUIRE_DISPLAY() \
+  if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)"
+
+enum { Button = 1, Check = 2, Radio1 = 3, Radio2 = 4, Group = 5, Edit = 6, ComboL = 7, ComboE = 8, List = 9,
+       Tabs = 10, Label = 11, Frame = 12, Spin = 13, Gauge = 14, Status = 15, Rich = 16, GridId = 17 };
+
+FormSpec allControls() {
+  FormSpec s{.title = "All controls", .width = 352, .height = 231};
+  s.hintPanelId = Status;
+  s.controls = {
+      {.id = Frame, .kind = ControlKind::GroupBox, .text = "Group box", .rect = {7, 5, 337, 50}},
+      {.id = Label, .kind = ControlKind::StaticText, .text = "Static text", .rect = {14, 16, 50, 8}},
+      {.id = Edit, .kind = ControlKind::Edit, .text = "edit", .rect = {70, 14, 80, 12}, .hint = "An edit box."},
+      {.id = Button, .kind = ControlKind::PushButton, .text = "&Button", .rect = {156, 13, 50, 14}, .style = StyleDefault},
+      {.id = Check, .kind = ControlKind::CheckBox, .text = "Check box", .rect = {212, 15, 60, 10}},
+      {.id = Radio1, .kind = ControlKind::RadioButton, .text = "One", .rect = {14, 34, 40, 10},
+       .style = StyleGroupStart | StyleChecked},
+      {.id = Radio2, .kind = ControlKind::RadioButton, .text = "Two", .rect = {56, 34, 40, 10}},
+      {.id = ComboL, .kind = ControlKind::ComboList, .text = "ms", .rect = {100, 32, 50, 60}, .items = {"cyc", "ms", "us"}},
+      {.id = ComboE, .kind = ControlKind::ComboEdit, .text = "RA0", .rect = {156, 32, 50, 60}, .items = {"RA0", "RB1"}},
+      {.id = Spin, .kind = ControlKind::SpinEdit, .rect = {212, 32, 40, 12}, .minValue = 1, .maxValue = 20, .value = 8},
+      {.id = Gauge, .kind = ControlKind::Gauge, .rect = {260, 34, 78, 8}, .value = 40},
+      {.id = Group, .kind = ControlKind::RadioGroup, .text = "Radix:", .rect = {7, 60, 70, 60},
+       .items = {"Default", "Hex", "Decimal"}, .value = 0},
+      {.id = List, .kind = ControlKind::ListBox, .rect = {82, 62, 70, 58}, .style = StyleHScroll | StyleVScroll,
+       .items = {"first", "second", "third"}},
+      {.id = Tabs, .kind = ControlKind::TabControl, .rect = {157, 60, 187, 60}},
+      {.id = GridId, .kind = ControlKind::Grid, .rect = {7, 124, 200, 92}},
+      {.id = Rich, .kind = ControlKind::RichText, .text = "Rich text pane", .rect = {212, 124, 132, 92},
+       .style = StyleReadOnly},
+      {.id = Status, .kind = ControlKind::StatusPanel, .text = "Status", .rect = {0, 221, 352, 10}},
+  };
+  return s;
+}
+
+std::string kindName(GridEventKind k) { return std::to_string(static_cast<int>(k)); }
+
+class WxSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_DISPLAY();
+    ui = std::make_unique<pwx::WxUi>();
+    setCurrent(ui.get());
+  }
+  void TearDown() override {
+    setCurrent(nullptr);
+    if (ui) pwx::settle();
+  }
+  // Records "kind row,col" of every grid event but the mouse and the paint.
+  void record(Grid& g) {
+    g.setHandler([this](GridEvent& e) {
+      if (e.kind == GridEventKind::DrawCell || e.kind == GridEventKind::MouseMove ||
+          e.kind == GridEventKind::MouseDown || e.kind == GridEventKind::MouseUp)
+        return;
+      gridLog.push_back(kindName(e.kind) + " " + std::to_string(e.row) + "," + std::to_string(e.col));
+    });
+  }
+  std::unique_ptr<pwx::WxUi> ui;
+  std::vector<std::string> gridLog;
+  std::vector<std::string> formLog;
+};
+
+void setUpGrid(Grid& g) {
+  g.setCols(4);
+  g.setRows(6);
+  g.setText(0, 0, "Name");
+  g.setText(0, 1, "On");
+  g.setText(0, 2, "Unit");
+  g.setText(0, 3, "File");
+  g.setColumnType(1, ColumnType::CheckBox);
+  g.setColumnList(2, "cyc\tinstruction cycle|ms\tmillisecond|us\tmicrosecond");
+  g.setColWidth(0, 900);
+  g.setColWidth(1, 500);
+  g.setColWidth(2, 700);
+  g.setColWidth(3, 900);
+  g.setText(1, 0, "RA0");
+  g.setChecked(1, 1, true);
+  g.setText(1, 2, "cyc");
+}
+
+TEST_F(WxSmoke, AWindowWithEveryControlOpens) {
+  auto form = ui->createForm(allControls());
+  FormSpec pageDecl{.title = "Page", .width = 180, .height = 40};
+  pageDecl.controls = {{.id = 1, .kind = ControlKind::Edit, .text = "memo page", .rect = {4, 4, 170, 30},
+                        .style = StyleMultiLine | StyleReadOnly}};
+  auto page1 = ui->createChildForm(pageDecl, *form, Tabs);
+  auto page2 = ui->createChildForm(pageDecl, *form, Tabs);
+  form->addTab(Tabs, "First", page1.get());
+  form->addTab(Tabs, "Second", page2.get());
+  setUpGrid(form->grid(GridId));
+  form->grid(GridId).setHandler([](GridEvent& e) {
+    if (e.kind == GridEventKind::DrawCell && e.col == 3 && e.row >= 1) e.paint = {true, true, e.row == 2, ">"};
+  });
+  form->setGaugeColours(Gauge, colours::lime, colours::black);
+  form->show();
+  pwx::settle();
+
+  EXPECT_TRUE(form->isShown());
+  for (const ControlSpec& c : allControls().controls) {
+    SCOPED_TRACE(c.id);
+    EXPECT_TRUE(form->isVisible(c.id));
+    if (c.kind == ControlKind::ComboList || c.kind == ControlKind::ComboEdit || c.kind == ControlKind::SpinEdit)
+      continue;  // these take their native height
+    EXPECT_EQ(form->controlRect(c.id), form->toPixels(c.rect));
+  }
+  // Dialog units follow the form's font and match what the Ui says before the form exists.
+  EXPECT_EQ(form->toPixels({0, 0, 352, 231}), ui->toPixels(allControls(), {0, 0, 352, 231}));
+  Rect client = form->screenRect();
+  EXPECT_EQ(client.w, form->toPixels({0, 0, 352, 231}).w);
+  EXPECT_EQ(form->text(ComboL), "ms");
+  EXPECT_EQ(form->selection(Group), 0);
+  EXPECT_EQ(form->itemCount(Tabs), 2);
+  EXPECT_TRUE(page1->isShown());
+  EXPECT_FALSE(page2->isShown());
+
+  std::string png = shotPath("all_controls.png");
+  ASSERT_TRUE(pwx::saveScreenshot(*form, png));
+  EXPECT_GT(std::filesystem::file_size(png), 2000u);
+}
+
+TEST_F(WxSmoke, ProgramCallsRaiseNoEvents) {
+  auto form = ui->createForm(allControls());
+  form->setHandler([this](FormEvent& e) {
+    if (e.kind != FormEventKind::GotFocus && e.kind != FormEventKind::LostFocus)
+      formLog.push_back(std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.id));
+  });
+  form->show();
+  pwx::settle();
+  form->setText(Edit, "changed");
+  form->setText(ComboE, "typed");
+  form->setChecked(Check, true);
+  form->setChecked(Radio2, true);
+  form->setSelection(ComboL, 0);
+  form->setSelection(List, 2);
+  form->setSelection(Group, 1);
+  form->setValue(Spin, 3);
+  form->addTab(Tabs, "A");
+  form->addTab(Tabs, "B");
+  form->setSelection(Tabs, 1);
+  form->replaceTextSelection(Rich, " more");
+  pwx::settle();
+  EXPECT_TRUE(formLog.empty()) << formLog.front();
+  EXPECT_EQ(form->text(Edit), "changed");
+  EXPECT_EQ(form->text(ComboE), "typed");
+  EXPECT_FALSE(form->isChecked(Radio1));
+  EXPECT_EQ(form->text(ComboL), "cyc");
+  EXPECT_EQ(form->selection(List), 2);
+  EXPECT_EQ(form->value(Spin), 3);
+  EXPECT_EQ(form->selection(Tabs), 1);
+}
+
+// Plays one edit through the native grid: open the in-place editor, type into
+// it, close it.
+void nativeEdit(Grid& g, wxGrid* w, int row, int col, const wxString& text) {
+  g.select(row, col);
+  w->EnableCellEditControl();
+  ASSERT_TRUE(w->IsCellEditControlShown());
+  wxGridCellEditor* ed = w->GetCellEditor(row, col);
+  auto* t = dynamic_cast<wxTextCtrl*>(ed->GetWindow());
+  ASSERT_NE(t, nullptr);
+  t->SetValue(text);  // a person's typing: one text change
+  ed->DecRef();
+  w->DisableCellEditControl();
+}
+
+TEST_F(WxSmoke, InPlaceEditorTakesInputWithTheHeadlessEventOrder) {
+  auto form = ui->createForm(allControls());
+  Grid& g = form->grid(GridId);
+  setUpGrid(g);
+  form->show();
+  pwx::settle();
+  record(g);
+  wxGrid* native = nullptr;
+  for (wxWindow* child : wxTopLevelWindows.GetLast()->GetData()->GetChildren())
+    if (auto* gw = dynamic_cast<wxGrid*>(child)) native = gw;
+  ASSERT_NE(native, nullptr);
+  nativeEdit(g, native, 2, 0, "RB3");
+  EXPECT_EQ(g.text(2, 0), "RB3");
+
+  // The same edit on a headless grid raises the same events.
+  headless::HeadlessUi hui;
+  auto hform = hui.createForm(allControls());
+  Grid& hg = hform->grid(GridId);
+  setUpGrid(hg);
+  std::vector<std::string> wxLog = gridLog;
+  gridLog.clear();
+  record(hg);
+  hg.select(2, 0);
+  headless::GridDriver user(hg);
+  ASSERT_TRUE(user.beginEdit(2, 0));
+  // The native text field reports a whole replacement as one change.
+  static_cast<GridCore&>(hg).userSetEditorText("RB3");
+  ASSERT_TRUE(user.endEdit());
+  EXPECT_EQ(wxLog, gridLog);
+  EXPECT_EQ(wxLog, (std::vector<std::string>{"21 2,0", "22 2,0", "17 2,0", "23 2,0", "24 2,0", "43 2,0"}));
+
+  // A veto in BeforeEdit keeps the native editor closed.
+  g.setHandler([](GridEvent& e) {
+    if (e.kind == GridEventKind::BeforeEdit) e.cancel = true;
+  });
+  g.select(3, 0);
+  native->EnableCellEditControl();
+  EXPECT_FALSE(native->IsCellEditControlShown());
+  std::string png = shotPath("grid_after_edit.png");
+  EXPECT_TRUE(pwx::saveScreenshot(*form, png));
+}
+
+TEST_F(WxSmoke, ListAndCheckCellsTakeInput) {
+  auto form = ui->createForm(allControls());
+  Grid& g = form->grid(GridId);
+  setUpGrid(g);
+  form->show();
+  pwx::settle();
+  wxGrid* native = nullptr;
+  for (wxWindow* child : wxTopLevelWindows.GetLast()->GetData()->GetChildren())
+    if (auto* gw = dynamic_cast<wxGrid*>(child)) native = gw;
+  ASSERT_NE(native, nullptr);
+  record(g);
+
+  // The list cell: choose the second entry in the drop-down; the cell takes its key.
+  g.select(1, 2);
+  native->EnableCellEditControl();
+  ASSERT_TRUE(native->IsCellEditControlShown());
+  wxGridCellEditor* ed = native->GetCellEditor(1, 2);
+  auto* combo = dynamic_cast<wxComboBox*>(ed->GetWindow());
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->GetCount(), 3u);
+  combo->SetSelection(1);
+  wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+  chosen.SetEventObject(combo);
+  chosen.SetInt(1);
+  combo->GetEventHandler()->ProcessEvent(chosen);
+  ed->DecRef();
+  EXPECT_EQ(g.listIndex(), 1);
+  native->DisableCellEditControl();
+  EXPECT_EQ(g.text(1, 2), "ms");
+  EXPECT_NE(std::find(gridLog.begin(), gridLog.end(), "50 1,2"), gridLog.end());
+
+  // The check cell: activating it toggles it; it reads "1" and "0".
+  gridLog.clear();
+  g.select(1, 1);
+  native->EnableCellEditControl();
+  EXPECT_EQ(g.text(1, 1), "0");
+  EXPECT_EQ(gridLog, (std::vector<std::string>{"21 1,1", "24 1,1", "43 1,1"}));
+  native->EnableCellEditControl();
+  EXPECT_EQ(g.text(1, 1), "1");
+}
+
+TEST_F(WxSmoke, SimulatedMouseAndKeysReachTheForm) {
+  auto form = ui->createForm(allControls());
+  form->setHandler([this](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked || e.kind == FormEventKind::TextChanged)
+      formLog.push_back(std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.id));
+  });
+  struct Filter : KeyFilter {
+    int downs = 0;
+    bool filterKey(const KeyMessage& m) override {
+      if (m.phase == KeyPhase::Down) ++downs;
+      return false;
+    }
+  } filter;
+  ui->keyFilters().install(&filter);
+  ui->keyFilters().install(&filter);
+  form->show();
+  pwx::settle();
+  wxUIActionSimulator sim;
+  Rect screen = form->screenRect();
+  Rect b = form->controlRect(Check);
+  sim.MouseMove(screen.x + b.x + 8, screen.y + b.y + b.h / 2);
+  pwx::settle();
+  sim.MouseClick();
+  pwx::settle();
+  form->setFocus(Edit);
+  form->setTextSelection(Edit, 0, -1);
+  pwx::settle();
+  sim.Text("ab");
+  pwx::settle();
+  ui->keyFilters().remove(&filter);
+  EXPECT_FALSE(ui->keyFilters().isInstalled(&filter));
+  if (formLog.empty()) GTEST_SKIP() << "the X server took no simulated input";
+  EXPECT_TRUE(form->isChecked(Check));
+  EXPECT_EQ(formLog.front(), "0 2");  // Clicked on the check box
+  EXPECT_EQ(form->text(Edit), "ab");
+  EXPECT_GE(filter.downs, 2);
+}
+
+TEST_F(WxSmoke, ExampleFormRunsInARealWindow) {
+  example::ExampleForm ex(*ui);
+  Form& f = ex.form();
+  f.show();
+  pwx::settle();
+  // The steps of the headless test of the example, through the native button.
+  f.setText(example::IdNameEdit, "clk");
+  wxCommandEvent click(wxEVT_BUTTON);
+  wxWindow* add = nullptr;
+  for (wxWindow* child : wxTopLevelWindows.GetLast()->GetData()->GetChildren())
+    if (auto* b = dynamic_cast<wxButton*>(child); b && b->GetLabel() == "&Add") add = b;
+  ASSERT_NE(add, nullptr);
+  click.SetEventObject(add);
+  click.SetId(add->GetId());
+  add->GetEventHandler()->ProcessEvent(click);
+  EXPECT_EQ(f.itemText(example::IdNameList, 0), "clk");
+  EXPECT_EQ(f.grid(example::IdGrid).text(1, example::ColName), "clk");
+  EXPECT_EQ(f.text(example::IdStatus), "1 added");
+  f.setText(example::IdNameEdit, "data");
+  add->GetEventHandler()->ProcessEvent(click);
+  pwx::settle();
+  std::string png = shotPath("example_form.png");
+  ASSERT_TRUE(pwx::saveScreenshot(f, png));
+}
+
+TEST_F(WxSmoke, ModuleLoadedWithDlopenSharesTheWindowLayer) {
+  const char* module = KV_WINDOW_MODULE;
+  void* h = dlopen(module, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(h, nullptr) << dlerror();
+  auto open = reinterpret_cast<int (*)()>(dlsym(h, "kv_window_module_open"));
+  auto close = reinterpret_cast<void (*)()>(dlsym(h, "kv_window_module_close"));
+  ASSERT_NE(open, nullptr);
+  size_t before = wxTopLevelWindows.GetCount();
+  EXPECT_EQ(open(), 7);  // the module found this process's Ui and made its window
+  pwx::settle();
+  EXPECT_EQ(wxTopLevelWindows.GetCount(), before + 1);
+  wxWindow* top = wxTopLevelWindows.GetLast()->GetData();
+  EXPECT_EQ(top->GetLabel(), "From a module");
+  close();
+  pwx::settle();
+  dlclose(h);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  toolkit = new pwx::Toolkit(argc, argv);
+  int rc = RUN_ALL_TESTS();
+  delete toolkit;
+  return rc;
+}

@@ -1,0 +1,160 @@
+// A form of the wx back end: a dialog (top level) or a panel (tab page)
+// holding native controls placed at the pixels of their dialog units.
+#pragma once
+
+#include <wx/wx.h>
+#include <wx/notebook.h>
+#include <wx/spinctrl.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+#include "platform/ui/wx/WxUi.h"
+
+namespace platform::ui::wx {
+
+class WxGridControl;
+
+inline wxString wxs(const std::string& s) { return wxString::FromUTF8(s.c_str()); }
+inline std::string str(const wxString& s) { return std::string(s.utf8_str()); }
+
+// The local font standing in for a face of the original platform.
+wxFont fontFor(const std::string& face, int points);
+// Dialog base units of a font: the average width of the letters and the line height.
+wxSize dialogBaseUnits(const wxFont& font);
+Rect duToPixels(const FormSpec& decl, const wxSize& base, Rect formUnits);
+
+class WxForm : public Form {
+ public:
+  WxForm(WxUi& ui, const FormSpec& decl, WxForm* owner, WxForm* parent, int tabControlId);
+  ~WxForm() override;
+
+  wxWindow* window() const { return win_; }
+  // The form and control that a native window belongs to (nullptr when none of ours).
+  static WxForm* owning(wxWindow* w, int* id);
+
+  void setHandler(FormHandler handler) override { handler_ = std::move(handler); }
+  void show(bool visible) override;
+  bool isShown() const override { return win_->IsShownOnScreen(); }
+  int runModal() override;
+  void endModal(int code) override;
+  bool close() override;
+  void setTitle(const std::string& title) override;
+  std::string title() const override;
+  Point position() const override;
+  void move(Point topLeft) override;
+  void centre() override;
+  Rect screenRect() const override;
+  Rect controlRect(int id) const override;
+  Rect toPixels(Rect formUnits) const override { return duToPixels(decl_, base_, formUnits); }
+  void startTimer(int timerId, int ms) override;
+  void killTimer(int timerId) override;
+  int idOf(const std::string& name) const override;
+  ControlKind kindOf(int id) const override { return ctl(id).decl.kind; }
+  bool hasControl(int id) const override { return controls_.count(id) != 0; }
+  std::vector<int> tabStops() const override;
+  bool dialogKey(int key, int modifiers) override;
+
+  void setText(int id, const std::string& text) override;
+  std::string text(int id) const override;
+  void setEnabled(int id, bool enabled) override { ctl(id).w->Enable(enabled); }
+  bool isEnabled(int id) const override { return ctl(id).w->IsThisEnabled(); }
+  void setVisible(int id, bool visible) override { ctl(id).w->Show(visible); }
+  bool isVisible(int id) const override { return ctl(id).w->IsShown(); }
+  void setFocus(int id) override;
+  int focusedControl() const override;
+  void setTextColour(int id, Colour colour) override;
+  Colour textColour(int id) const override { return ctl(id).colour; }
+  void setFontFace(int id, const std::string& face) override;
+  std::string fontFace(int id) const override { return ctl(id).face; }
+  int textWidth(int id, const std::string& text) const override;
+  int averageCharWidth(int id) const override;
+
+  void setChecked(int id, bool checked) override;
+  bool isChecked(int id) const override;
+
+  void clearItems(int id) override;
+  int addItem(int id, const std::string& text, int64_t data) override;
+  int insertItem(int id, int index, const std::string& text, int64_t data) override;
+  void removeItem(int id, int index) override;
+  int itemCount(int id) const override;
+  std::string itemText(int id, int index) const override;
+  void setItemData(int id, int index, int64_t data) override;
+  int64_t itemData(int id, int index) const override;
+  int findItem(int id, const std::string& text, bool caseSensitive) const override;
+  int selection(int id) const override;
+  void setSelection(int id, int index) override;
+  void setItemSelected(int id, int index, bool selected) override;
+  bool isItemSelected(int id, int index) const override;
+  std::vector<int> selectedItems(int id) const override;
+  void setHorizontalExtent(int id, int pixels) override;
+  int horizontalExtent(int id) const override;
+
+  void setValue(int id, int value) override;
+  int value(int id) const override;
+  void setRange(int id, int minValue, int maxValue) override;
+  void setGaugeColours(int id, Colour bar, Colour background) override;
+
+  int addTab(int id, const std::string& title, Form* page) override;
+
+  void replaceTextSelection(int id, const std::string& text) override;
+  void setTextSelection(int id, int from, int to) override;
+  int caretPosition(int id) const override;
+  void scrollCaretIntoView(int id) override;
+
+  Grid& grid(int id) override;
+
+  void raise(FormEvent& e);
+  wxWindow* controlWindow(int id) const { return ctl(id).w; }
+
+ private:
+  struct Control {
+    ControlSpec decl;
+    wxWindow* w = nullptr;
+    std::vector<int64_t> data;  // item data of combo boxes and radio groups (list boxes keep client data)
+    Colour colour = colours::black;
+    std::string face;
+    int extent = 0;
+    std::unique_ptr<WxGridControl> grid;
+  };
+  Control& ctl(int id);
+  const Control& ctl(int id) const;
+  void create(Control& c);
+  void bindEvents(Control& c);
+  void raiseUser(FormEventKind kind, int id);
+  wxItemContainer* items(int id) const;
+  void checkIndex(int id, int index) const;
+  template <class Event, class Fn>
+  void bind(wxEvtHandler* h, const wxEventTypeTag<Event>& type, Fn fn) {
+    std::weak_ptr<int> alive = token_;
+    h->Bind(type, [alive, fn](Event& e) {
+      if (alive.expired()) {
+        e.Skip();
+        return;
+      }
+      fn(e);
+    });
+  }
+
+  WxUi& ui_;
+  FormSpec decl_;
+  wxWindow* win_ = nullptr;
+  bool top_ = true;
+  wxFont font_;
+  wxSize base_;
+  FormHandler handler_;
+  std::map<int, Control> controls_;
+  std::vector<int> order_;
+  std::map<int, std::unique_ptr<wxTimer>> timers_;
+  std::shared_ptr<int> token_ = std::make_shared<int>(0);
+  int programCall_ = 0;  // > 0 while a program call runs: its native echoes raise nothing
+  bool destroyed_ = false;
+  friend class ProgramCall;
+};
+
+WxForm& wxForm(Form& form);
+
+}  // namespace platform::ui::wx

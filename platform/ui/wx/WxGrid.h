@@ -1,0 +1,49 @@
+// The grid on wxGrid: GridCore keeps the cells and raises the events; a table
+// shows them and the native grid's input is turned into GridCore's user actions.
+#pragma once
+
+#include <wx/grid.h>
+
+#include "platform/ui/GridCore.h"
+
+namespace platform::ui::wx {
+
+class CoreTable;
+
+class WxGridControl : public GridCore {
+ public:
+  WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
+  ~WxGridControl() override;
+  wxGrid* window() const { return grid_; }
+
+  void hitTest(int x, int y, int& row, int& col) const override;
+  Rect cellRectPx(int row, int col) const override;
+
+  // Pixels of a width in twips at the screen's resolution.
+  int twipsToPixels(int twips) const;
+
+ protected:
+  void shapeChanged() override;
+  void cellsChanged() override;
+  void currentChanged() override;
+  void editorOpened() override;
+  void editorClosed() override;
+  void pointerStyleChanged() override;
+
+ private:
+  friend class CoreTable;
+  friend class CoreEditor;
+  void onEditorShown(wxGridEvent& e);
+  void onSelectCell(wxGridEvent& e);
+  void onMouse(wxMouseEvent& e);
+  void applyColumns();
+
+  wxGrid* grid_;
+  CoreTable* table_;
+  bool syncing_ = false;     // the program moves the native cursor: its events are echoes
+  bool inUserMove_ = false;  // a native move is being decided by the handler
+  bool cursorPending_ = false;
+  int knownRows_ = 0, knownCols_ = 0;
+};
+
+}  // namespace platform::ui::wx

@@ -1,0 +1,282 @@
+#include "platform/ui/wx/WxUi.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/init.h>
+#include <wx/popupwin.h>
+
+#include <chrono>
+
+#include "platform/ui/SystemServices.h"
+#include "platform/ui/wx/WxForm.h"
+
+namespace platform::ui::wx {
+
+// --- toolkit ---
+
+Toolkit::Toolkit(int& argc, char** argv) {
+  if (wxTheApp) {
+    ok_ = true;  // a host started it and keeps it
+    return;
+  }
+  wxApp::SetInstance(new wxApp());
+  owner_ = true;
+  if (!wxEntryStart(argc, argv)) return;  // no display
+  if (!wxTheApp || !wxTheApp->CallOnInit()) return;
+  wxInitAllImageHandlers();
+  ok_ = true;
+}
+
+Toolkit::~Toolkit() {
+  if (owner_) {
+    if (wxTheApp) wxTheApp->OnExit();
+    wxEntryCleanup();
+  }
+}
+
+// --- key filter: every key message of the process passes the chain first ---
+
+namespace {
+
+int keyCode(const wxKeyEvent& e) {
+  int k = e.GetKeyCode();
+  switch (k) {
+    case WXK_BACK: return KeyBack;
+    case WXK_TAB: return KeyTab;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: return KeyReturn;
+    case WXK_ESCAPE: return KeyEscape;
+    case WXK_SPACE: return KeySpace;
+    case WXK_PAGEUP: return KeyPageUp;
+    case WXK_PAGEDOWN: return KeyPageDown;
+    case WXK_END: return KeyEnd;
+    case WXK_HOME: return KeyHome;
+    case WXK_LEFT: return KeyLeft;
+    case WXK_UP: return KeyUp;
+    case WXK_RIGHT: return KeyRight;
+    case WXK_DOWN: return KeyDown;
+    case WXK_INSERT: return KeyInsert;
+    case WXK_DELETE: return KeyDelete;
+    default: break;
+  }
+  if (k >= WXK_F1 && k <= WXK_F24) return KeyF1 + (k - WXK_F1);
+  if (k >= 'a' && k <= 'z') return k - 32;
+  return k;
+}
+
+}  // namespace
+
+class KeyHookFilter : public wxEventFilter {
+ public:
+  explicit KeyHookFilter(KeyFilterChain& chain) : chain_(chain) { wxEvtHandler::AddFilter(this); }
+  ~KeyHookFilter() override { wxEvtHandler::RemoveFilter(this); }
+  int FilterEvent(wxEvent& event) override {
+    wxEventType t = event.GetEventType();
+    KeyPhase phase;
+    if (t == wxEVT_CHAR_HOOK)
+      phase = KeyPhase::Down;  // the first sight of a key press, before any window
+    else if (t == wxEVT_KEY_UP)
+      phase = KeyPhase::Up;
+    else if (t == wxEVT_CHAR)
+      phase = KeyPhase::Char;
+    else
+      return Event_Skip;
+    if (chain_.empty()) return Event_Skip;
+    auto& k = static_cast<wxKeyEvent&>(event);
+    KeyMessage m;
+    m.phase = phase;
+    m.key = phase == KeyPhase::Char ? static_cast<int>(k.GetUnicodeKey()) : keyCode(k);
+    m.modifiers = (k.ShiftDown() ? ModShift : 0) | (k.ControlDown() ? ModCtrl : 0) | (k.AltDown() ? ModAlt : 0);
+    int id = -1;
+    m.form = WxForm::owning(wxWindow::FindFocus(), &id);
+    m.controlId = m.form ? id : -1;
+    return chain_.dispatch(m) ? Event_Processed : Event_Skip;
+  }
+
+ private:
+  KeyFilterChain& chain_;
+};
+
+// --- services ---
+
+namespace {
+
+long boxStyle(const MessageBoxSpec& s) {
+  long style = 0;
+  switch (s.buttons) {
+    case BoxButtons::Ok: style |= wxOK; break;
+    case BoxButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+    case BoxButtons::YesNo: style |= wxYES_NO; break;
+    case BoxButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
+    case BoxButtons::RetryCancel: style |= wxOK | wxCANCEL; break;
+  }
+  switch (s.icon) {
+    case BoxIcon::None: break;
+    case BoxIcon::Information: style |= wxICON_INFORMATION; break;
+    case BoxIcon::Question: style |= wxICON_QUESTION; break;
+    case BoxIcon::Warning: style |= wxICON_WARNING; break;
+    case BoxIcon::Error: style |= wxICON_ERROR; break;
+  }
+  bool second = s.defaultButton == 2, third = s.defaultButton == 3;
+  if (s.buttons == BoxButtons::YesNo || s.buttons == BoxButtons::YesNoCancel) {
+    if (second) style |= wxNO_DEFAULT;
+    if (third) style |= wxCANCEL_DEFAULT;
+  } else if (second && s.buttons != BoxButtons::Ok) {
+    style |= wxCANCEL_DEFAULT;
+  }
+  return style;
+}
+
+wxString wildcard(const std::vector<FileFilter>& filters) {
+  wxString w;
+  for (const FileFilter& f : filters) {
+    if (!w.empty()) w += "|";
+    std::string pats;
+    for (char ch : f.patterns)
+      if (ch != ' ') pats += ch;  // "*.sti; *.ssti" -> "*.sti;*.ssti"
+    w += wxs(f.label) + "|" + wxs(pats);
+  }
+  return w.empty() ? wxString("*") : w;
+}
+
+}  // namespace
+
+class WxServices : public Services {
+ public:
+  BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& s) override {
+    wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
+    wxMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
+    if (s.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
+    switch (dlg.ShowModal()) {
+      case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
+      case wxID_YES: return BoxAnswer::Yes;
+      case wxID_NO: return BoxAnswer::No;
+      default: return BoxAnswer::Cancel;
+    }
+  }
+  std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& s) override { return file(false, owner, s); }
+  std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& s) override { return file(true, owner, s); }
+  bool showHelpTopic(const std::string& helpFile, int context) override {
+    std::string page = system::helpTopicFile(helpFile, context);
+    return !page.empty() && system::openWithViewer(page);
+  }
+  bool openWithViewer(const std::string& path) override { return system::openWithViewer(path); }
+  int64_t clockMs() override {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  Random& random() override { return random_; }
+  std::vector<DirEntry> listDirectory(const std::string& path) override { return system::listDirectory(path); }
+  std::string currentDirectory() override { return system::currentDirectory(); }
+  bool setCurrentDirectory(const std::string& path) override { return system::setCurrentDirectory(path); }
+
+ private:
+  std::optional<std::string> file(bool save, const Form* owner, const FileDialogSpec& s) {
+    wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
+    long style = save ? wxFD_SAVE : wxFD_OPEN;
+    if (save && s.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
+    if (!save && s.mustExist) style |= wxFD_FILE_MUST_EXIST;
+    if (!s.noChangeDir) style |= wxFD_CHANGE_DIR;
+    wxString title = s.title.empty() ? wxString(save ? "Save As" : "Open") : wxs(s.title);
+    wxFileDialog dlg(parent, title, wxs(s.initialDir), wxs(s.initialFile), wildcard(s.filters), style);
+    if (s.filterIndex > 0 && s.filterIndex < static_cast<int>(s.filters.size())) dlg.SetFilterIndex(s.filterIndex);
+    if (dlg.ShowModal() != wxID_OK) return std::nullopt;
+    std::string path = str(dlg.GetPath());
+    // A name typed without extension takes the default one.
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!s.defaultExt.empty() && name.find('.') == std::string::npos) path += "." + s.defaultExt;
+    return path;
+  }
+  Random random_;
+};
+
+// --- tooltip ---
+
+class WxTooltip : public Tooltip {
+ public:
+  explicit WxTooltip(wxWindow* owner) {
+    popup_ = new wxPopupWindow(owner, wxBORDER_SIMPLE);
+    popup_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    label_ = new wxStaticText(popup_, wxID_ANY, "", wxPoint(3, 2));
+    label_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+  }
+  ~WxTooltip() override { popup_->Destroy(); }
+  void show(const std::string& text, Point p) override {
+    text_ = text;
+    pos_ = p;
+    label_->SetLabel(wxs(text));
+    Point s = sizeFor(text);
+    popup_->SetSize(p.x, p.y, s.x, s.y);
+    popup_->Show();
+  }
+  void hide() override { popup_->Hide(); }
+  bool isVisible() const override { return popup_->IsShown(); }
+  std::string text() const override { return text_; }
+  Point position() const override { return pos_; }
+  Point sizeFor(const std::string& text) const override {
+    wxSize s = label_->GetTextExtent(wxs(text));
+    return {s.x + 8, s.y + 6};
+  }
+
+ private:
+  wxPopupWindow* popup_;
+  wxStaticText* label_;
+  std::string text_;
+  Point pos_;
+};
+
+// --- ui ---
+
+WxUi::WxUi() : services_(std::make_unique<WxServices>()), hook_(std::make_unique<KeyHookFilter>(keys_)) {
+  if (!wxTheApp) throw UiError("the wx back end needs a running toolkit (platform::ui::wx::Toolkit)");
+}
+
+WxUi::~WxUi() {
+  if (current() == this) setCurrent(nullptr);
+}
+
+std::unique_ptr<Form> WxUi::createForm(const FormSpec& decl, Form* owner) {
+  return std::make_unique<WxForm>(*this, decl, owner ? &wxForm(*owner) : nullptr, nullptr, -1);
+}
+
+std::unique_ptr<Form> WxUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
+  return std::make_unique<WxForm>(*this, decl, nullptr, &wxForm(parent), tabControlId);
+}
+
+std::unique_ptr<Tooltip> WxUi::createTooltip(Form& owner) { return std::make_unique<WxTooltip>(wxForm(owner).window()); }
+
+Rect WxUi::toPixels(const FormSpec& decl, Rect formUnits) const {
+  return duToPixels(decl, dialogBaseUnits(fontFor(decl.fontFace, decl.fontPoints)), formUnits);
+}
+
+Services& WxUi::services() { return *services_; }
+
+Point WxUi::pointerPosition() const {
+  wxPoint p = wxGetMousePosition();
+  return {p.x, p.y};
+}
+
+void WxUi::processPendingEvents() {
+  if (wxTheApp) wxTheApp->Yield(true);
+}
+
+int WxUi::runMainLoop() {
+  wxTheApp->OnRun();
+  return quitCode_;
+}
+
+void WxUi::quit(int code) {
+  quitCode_ = code;
+  wxTheApp->ExitMainLoop();
+}
+
+void settle() {
+  for (int i = 0; i < 20; ++i) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+}
+
+}  // namespace platform::ui::wx
