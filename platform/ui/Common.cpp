@@ -15,6 +15,14 @@ std::atomic<Ui*> currentUi{nullptr};
 Ui* current() { return currentUi.load(); }
 void setCurrent(Ui* ui) { currentUi.store(ui); }
 
+int nextTabStop(const std::vector<int>& stops, int current, bool backwards) {
+  if (stops.empty()) return -1;
+  int n = static_cast<int>(stops.size());
+  auto at = std::find(stops.begin(), stops.end(), current);
+  int i = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
+  return stops[backwards ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n];
+}
+
 bool KeyFilterChain::install(KeyFilter* filter) {
   if (!filter || isInstalled(filter)) return false;
   filters_.push_back(filter);

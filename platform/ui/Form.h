@@ -112,6 +112,10 @@ struct FormEvent {
 
 using FormHandler = std::function<void(FormEvent&)>;
 
+// The tab stop after (or, backwards, before) `current` in `stops`, wrapping;
+// the first (last) one when current is none of them; -1 when there are none.
+int nextTabStop(const std::vector<int>& stops, int current, bool backwards);
+
 // One form of the window system. Every call that names a control id throws
 // UiError when the id is unknown or the control's kind lacks the operation.
 // Calls from the program raise no events; only the user (or a driver playing

@@ -468,14 +468,10 @@ std::vector<int> HeadlessForm::tabStops() const {
 namespace platform::ui::headless {
 
 bool HeadlessForm::dialogKey(int key, int modifiers) {
-  auto stops = tabStops();
   if (key == KeyTab) {
-    if (stops.empty()) return false;
-    auto at = std::find(stops.begin(), stops.end(), focus_);
-    int n = static_cast<int>(stops.size());
-    int i = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
-    int next = (modifiers & ModShift) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n;
-    userFocus(stops[next]);
+    int next = nextTabStop(tabStops(), focus_, (modifiers & ModShift) != 0);
+    if (next == -1) return false;
+    userFocus(next);
     return true;
   }
   uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;

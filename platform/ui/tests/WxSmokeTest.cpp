@@ -184,6 +184,13 @@ TEST_F(WxSmoke, ProgramCallsRaiseNoEvents) {
   EXPECT_EQ(form->selection(Tabs), 1);
 }
 
+// The native grid of the newest window.
+wxGrid* nativeGrid() {
+  for (wxWindow* child : wxTopLevelWindows.GetLast()->GetData()->GetChildren())
+    if (auto* gw = dynamic_cast<wxGrid*>(child)) return gw;
+  return nullptr;
+}
+
 // Plays one edit through the native grid: open the in-place editor, type into
 // it, close it.
 void nativeEdit(Grid& g, wxGrid* w, int row, int col, const wxString& text) {
@@ -205,9 +212,7 @@ TEST_F(WxSmoke, InPlaceEditorTakesInputWithTheHeadlessEventOrder) {
   form->show();
   pwx::settle();
   record(g);
-  wxGrid* native = nullptr;
-  for (wxWindow* child : wxTopLevelWindows.GetLast()->GetData()->GetChildren())
-    if (auto* gw = dynamic_cast<wxGrid*>(child)) native = gw;
+  wxGrid* native = nativeGrid();
   ASSERT_NE(native, nullptr);
   nativeEdit(g, native, 2, 0, "RB3");
   EXPECT_EQ(g.text(2, 0), "RB3");
@@ -246,9 +251,7 @@ TEST_F(WxSmoke, ListAndCheckCellsTakeInput) {
   setUpGrid(g);
   form->show();
   pwx::settle();
-  wxGrid* native = nullptr;
-  for (wxWindow* child : wxTopLevelWindows.GetLast()->GetData()->GetChildren())
-    if (auto* gw = dynamic_cast<wxGrid*>(child)) native = gw;
+  wxGrid* native = nativeGrid();
   ASSERT_NE(native, nullptr);
   record(g);
 

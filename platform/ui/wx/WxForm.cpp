@@ -480,13 +480,9 @@ std::vector<int> WxForm::tabStops() const {
 
 bool WxForm::dialogKey(int key, int modifiers) {
   if (key == KeyTab) {
-    auto stops = tabStops();
-    if (stops.empty()) return false;
-    auto at = std::find(stops.begin(), stops.end(), focusedControl());
-    int n = static_cast<int>(stops.size());
-    int i = at == stops.end() ? -1 : static_cast<int>(at - stops.begin());
-    int next = (modifiers & ModShift) ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n;
-    ctl(stops[next]).w->SetFocus();
+    int next = nextTabStop(tabStops(), focusedControl(), (modifiers & ModShift) != 0);
+    if (next == -1) return false;
+    ctl(next).w->SetFocus();
     return true;
   }
   uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
