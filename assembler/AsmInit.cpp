@@ -9,7 +9,7 @@
 #include "assembler/Macro.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/Seams.h"
+#include "assembler/ProcTable.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/ToolBox.h"
 #include "platform/Path.h"

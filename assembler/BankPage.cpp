@@ -4,8 +4,8 @@
 
 #include "assembler/BankPage.h"
 #include "assembler/Emit.h"
+#include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/ToolBox.h"
 
 namespace brevik {

@@ -1,5 +1,4 @@
-// Page-bit words of the 12-bit and 14-bit cores, shared by PAGESEL and the long
-// jumps (the bank and page selection operations themselves are in Seams.h).
+// Bank and page selection words (BANKSEL, BANKISEL, PAGESEL and the long jumps).
 #pragma once
 
 #include <cstdint>
@@ -9,5 +8,9 @@ namespace brevik {
 // The bit set/clear words for the page of `address`: the first page bit always,
 // the second when pageCount is more than 2. No range check; other cores emit nothing.
 void EmitPageBits(int32_t address, int32_t pageCount);
+
+void EmitIndirectBankSelect(int32_t address);
+void EmitBankSelect(int32_t address, int32_t bankCount);
+void EmitPageSelect(int32_t address, int32_t pageCount, bool throughW);
 
 }  // namespace brevik

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "assembler/AsmInit.h"
-#include "assembler/CodFile.h"
 #include "assembler/CodWriter.h"
 #include "assembler/Config.h"
+#include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveHandlers.h"
 #include "assembler/Expr.h"
@@ -13,10 +13,11 @@
 #include "assembler/Lister.h"
 #include "assembler/LstRef.h"
 #include "assembler/Macro.h"
+#include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
+#include "assembler/ProcTable.h"
 #include "assembler/RealExit.h"
-#include "assembler/Seams.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/Statement.h"
 #include "assembler/SymTab.h"

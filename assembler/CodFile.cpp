@@ -1,7 +1,7 @@
 // The code store of the COD memory image. The image is kept as a list of blocks and
 // written out whole when the file is closed, so an aborted run never damages an
 // older COD file; reading it back for the hex writers goes through the file itself.
-#include "assembler/CodFile.h"
+#include "assembler/CodWriterInternal.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "assembler/Diagnostics.h"
+#include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/Seams.h"
 #include "assembler/ToolBox.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"

@@ -3,9 +3,9 @@
 // and read forward by the hex writers to emit only assembled bytes.
 #include <vector>
 
-#include "assembler/CodFile.h"
+#include "assembler/CodWriterInternal.h"
 #include "assembler/Diagnostics.h"
-#include "assembler/Seams.h"
+#include "assembler/Mapper.h"
 #include "codconv/src/CodRecords.h"
 
 namespace brevik {

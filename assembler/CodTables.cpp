@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "assembler/CodFile.h"
+#include "assembler/CodWriterInternal.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ToolBox.h"

@@ -1,7 +1,7 @@
 // The COD file as the frame drives it when the output files are built.
 #include "assembler/CodWriter.h"
 
-#include "assembler/CodFile.h"
+#include "assembler/CodWriterInternal.h"
 #include "assembler/NewTypes.h"
 #include "assembler/SymTab.h"
 

@@ -34,6 +34,7 @@ void RecordListLine(uint8_t flags, int32_t addressOverride = -1);
 bool FirstCodRange(uint32_t& highAddress);
 bool NextCodRange(uint32_t& highAddress);
 void ResetCodRangeWalk();  // start of an assembly: no walk under way
+void ResetCodMapReader();  // start of an assembly: no range loaded
 
 // Stores one program word at LocationCounter and advances it (absolute mode: the
 // memory image; object mode: the current section).

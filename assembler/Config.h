@@ -3,7 +3,14 @@
 // the settings database of the selected device.
 #pragma once
 
+#include <string>
+
 namespace brevik {
+
+// The directives.
+void DirConfigWord(const std::string& label, const std::string& operands); // __CONFIG __FUSES
+void DirIdlocs(const std::string& label, const std::string& operands);     // __IDLOCS
+void DirConfig(const std::string& label, const std::string& operands);     // CONFIG
 
 // Set by pass 2 of __CONFIG and of CONFIG: the two exclude each other.
 extern bool OldConfigUsed;

@@ -1,5 +1,5 @@
-// Instruction and pseudo-instruction tables of every core and the operand
-// encoders, one per operand form. An encoder receives the row's opcode (every
+// The operand encoders, one per operand form (the tables that name them are in
+// CoreTables.h). An encoder receives the row's opcode (every
 // operand field zero; 0xFFFF where it builds its own words) and the operand text,
 // evaluates, range-checks and emits its words; it never fails, so the number of
 // words of a statement depends neither on its errors nor on the pass.
@@ -12,29 +12,6 @@
 namespace brevik {
 
 using Encoder = void (*)(uint16_t opcode, const std::string& operands);
-
-// Operand kind of an instruction row.
-enum InstructionOperand : uint8_t { OperandsRequired = 0, NoOperands = 1, OperandsOptional = 2 };
-
-struct OpcodeEntry {
-  const char* Mnemonic;  // upper case, at most 13 characters
-  int32_t Opcode;
-  Encoder Encode;
-  uint8_t OperandKind;   // InstructionOperand
-  bool ExtendedOnly;     // exists only while the extended instruction set is on
-};
-
-struct PseudoOpEntry {
-  const char* Name;      // upper case, at most 6 characters
-  int32_t Prefix;        // a whole word emitted before the encoder runs; -1 none
-  int32_t Opcode;        // -1: the encoder builds its own words
-  Encoder Encode;
-  bool NeedsOperand;
-};
-
-// The tables of a core type (empty when the core has none).
-std::span<const OpcodeEntry> InstructionTableOf(int coreType);
-std::span<const PseudoOpEntry> PseudoTableOf(int coreType);
 
 // Forms shared by the 12-bit, 14-bit and older 16-bit cores; the field positions
 // follow the selected core. EncodeNone and EncodeLiteral serve every core.

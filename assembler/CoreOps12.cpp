@@ -2,7 +2,7 @@
 #include <string>
 
 #include "assembler/CoreOps.h"
-#include "assembler/CoreOpsSteps.h"
+#include "assembler/CoreOpsInternal.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Emit.h"
 #include "assembler/NewTypes.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "assembler/CoreOps.h"
-#include "assembler/CoreOpsSteps.h"
+#include "assembler/CoreOpsInternal.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Emit.h"
 #include "assembler/Expr.h"
+#include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/ToolBox.h"
 #include "objfile/RelocType.h"
 

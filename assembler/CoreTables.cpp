@@ -1,5 +1,7 @@
 // The instruction and pseudo-instruction tables of every core, the core
 // selection that installs them, their look-ups and the dispatch to the encoders.
+#include "assembler/CoreTables.h"
+
 #include <array>
 #include <span>
 #include <string>
@@ -9,7 +11,6 @@
 #include "assembler/Diagnostics.h"
 #include "assembler/Emit.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/TableSearch.h"
 #include "assembler/ToolBox.h"
 #include "platform/Assert.h"

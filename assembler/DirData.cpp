@@ -8,6 +8,7 @@
 
 #include "assembler/CodWriter.h"
 #include "assembler/CoreOps.h"
+#include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveHandlers.h"
 #include "assembler/Emit.h"
@@ -15,7 +16,6 @@
 #include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/Seams.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
 #include "objfile/RelocType.h"

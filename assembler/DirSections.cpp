@@ -4,15 +4,16 @@
 #include <cstdint>
 #include <string>
 
+#include "assembler/BankPage.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveHandlers.h"
 #include "assembler/Emit.h"
 #include "assembler/Expr.h"
 #include "assembler/LangDirectives.h"
 #include "assembler/Lister.h"
+#include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/Seams.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
 #include "objfile/Coff.h"

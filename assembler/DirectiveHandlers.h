@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "assembler/Config.h"          // __CONFIG, __IDLOCS and CONFIG
 #include "assembler/LangDirectives.h"  // the handlers of the language directives
+#include "assembler/ProcTable.h"       // PROCESSOR
 
 namespace brevik {
 
@@ -31,6 +33,7 @@ void DirBcdirect(const std::string& label, const std::string& operands);
 
 // Constants and data.
 void DirCblock(const std::string& label, const std::string& operands);
+void CblockLine(const std::string& statement);  // one line inside a CBLOCK block
 void DirEndc(const std::string& label, const std::string& operands);
 void DirDb(const std::string& label, const std::string& operands);
 void DirDw(const std::string& label, const std::string& operands);         // DW DATA
@@ -61,13 +64,5 @@ void DirMaxram(const std::string& label, const std::string& operands);     // __
 void DirMaxrom(const std::string& label, const std::string& operands);     // __MAXROM
 void DirBadram(const std::string& label, const std::string& operands);     // __BADRAM
 void DirBadrom(const std::string& label, const std::string& operands);     // __BADROM
-
-// Configuration and ID words.
-void DirConfigWord(const std::string& label, const std::string& operands); // __CONFIG __FUSES
-void DirIdlocs(const std::string& label, const std::string& operands);     // __IDLOCS
-void DirConfig(const std::string& label, const std::string& operands);     // CONFIG
-
-// Processor selection.
-void DirProcessor(const std::string& label, const std::string& operands);
 
 }  // namespace brevik

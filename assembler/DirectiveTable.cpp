@@ -7,7 +7,6 @@
 #include "assembler/Diagnostics.h"
 #include "platform/Assert.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/TableSearch.h"
 #include "assembler/ToolBox.h"
 

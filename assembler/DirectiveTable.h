@@ -1,10 +1,11 @@
 // The directive table: one row per directive, sorted by name in byte order and
-// searched by halving. FindDirective, DoDirective and DirectiveEmitsCode are in
-// Seams.h; the rows are visible here for the table's own checks.
+// searched by halving; the rows are visible here for the table's own checks.
+// Indexes are 1-based table positions; 0 means "not found".
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "assembler/DirectiveHandlers.h"
 
@@ -22,5 +23,12 @@ struct DirectiveEntry {
 };
 
 std::span<const DirectiveEntry> DirectiveTable();
+
+// operandRule: 0 an operand is required, 1 no operand, 2 optional.
+int FindDirective(const std::string& name, int& operandRule);
+std::string DirectiveName(int index);
+bool DirectiveEmitsCode(int index);
+// Applies the row's label rule (Error 121) and runs its handler.
+void DoDirective(int index, const std::string& label, const std::string& operands);
 
 }  // namespace brevik

@@ -4,7 +4,7 @@
 // INHX16, S-records with 16-bit addresses and a printable dump.
 #include <cstdio>
 
-#include "assembler/CodFile.h"
+#include "assembler/CodWriterInternal.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ToolBox.h"
 #include "platform/OutputFile.h"

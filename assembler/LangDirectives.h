@@ -34,7 +34,4 @@ void DirErrorlevel(const std::string& label, const std::string& operands);
 // EXTERN and GLOBAL: names without values, of the extern or global symbol type.
 void DefineScopeList(const std::string& operands, int symbolType);
 
-// One line inside a CBLOCK block.
-void CblockLine(const std::string& statement);
-
 }  // namespace brevik

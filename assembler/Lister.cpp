@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "assembler/CodWriter.h"
+#include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/ToolBox.h"
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"

@@ -1,13 +1,15 @@
 // Memory use of one assembly: the program-memory map of the 64 KB range being
 // filled, the RAM validity map of __MAXRAM/__BADRAM and the __BADROM ranges.
-// The three live for the whole process; the directives rebuild them in each pass.
+// The three start empty for each assembly (ResetMemoryMaps); the directives
+// rebuild them in each pass.
+#include "assembler/Mapper.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/ToolBox.h"
 
 namespace brevik {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "assembler/NewTypes.h"
-#include "assembler/ObjWriter.h"
+#include "assembler/ObjFileInternal.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
 

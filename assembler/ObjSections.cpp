@@ -4,7 +4,7 @@
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/ObjWriter.h"
+#include "assembler/ObjFileInternal.h"
 #include "assembler/SymTab.h"
 
 namespace brevik {

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "assembler/CodWriter.h"
+#include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveHandlers.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/Seams.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
 

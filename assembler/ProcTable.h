@@ -1,5 +1,5 @@
 // The assembler's processor table, compiled from the master device list, and the
-// processor selection over it (SelectProcessor is in Seams.h).
+// processor selection over it.
 #pragma once
 
 #include <span>
@@ -17,5 +17,10 @@ std::span<const ProcessorEntry> ProcessorTable();
 const ProcessorEntry* FindProcessor(const std::string& name);
 // One of the four generic rows of a core family.
 bool IsGenericProcessor(const ProcessorEntry& row);
+
+// 1 selected, 0 unknown name, -1 another core type already selected.
+int SelectProcessor(const std::string& name);
+// The PROCESSOR directive.
+void DirProcessor(const std::string& label, const std::string& operands);
 
 }  // namespace brevik

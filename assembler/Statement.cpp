@@ -1,12 +1,13 @@
 #include "assembler/Statement.h"
 
+#include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
+#include "assembler/DirectiveTable.h"
 #include "assembler/Expr.h"
 #include "assembler/LangDirectives.h"
 #include "assembler/Lister.h"
 #include "assembler/Macro.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
 

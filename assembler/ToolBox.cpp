@@ -2,9 +2,10 @@
 
 #include <filesystem>
 
+#include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
+#include "assembler/DirectiveTable.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"

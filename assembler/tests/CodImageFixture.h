@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "assembler/Brevik.h"
-#include "assembler/CodFile.h"
+#include "assembler/CodWriterInternal.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "assembler/tests/tables/InProcess.h"
 #include "tests/support/TestKit.h"
 

@@ -16,7 +16,7 @@
 #include "assembler/Expr.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
-#include "assembler/Seams.h"
+#include "assembler/ProcTable.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
 #include "objfile/CoffFile.h"

@@ -4,7 +4,7 @@
 #include "assembler/Brevik.h"
 #include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
+#include "assembler/ProcTable.h"
 #include "assembler/Statement.h"
 #include "tests/support/TestKit.h"
 

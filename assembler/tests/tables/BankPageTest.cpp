@@ -1,3 +1,5 @@
+#include "assembler/BankPage.h"
+#include "assembler/Mapper.h"
 #include "assembler/tests/tables/InProcess.h"
 
 namespace brevik {

@@ -8,6 +8,7 @@
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "assembler/CoreOps.h"
 #include "assembler/ObjFile.h"
+#include "assembler/ProcTable.h"
 #include "assembler/tests/tables/InProcess.h"
 #include "assembler/tests/tables/GeneratedSource.h"
 #include "assembler/tests/tables/ListingReader.h"

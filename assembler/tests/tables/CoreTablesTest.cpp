@@ -2,6 +2,7 @@
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "assembler/CoreOps.h"
+#include "assembler/CoreTables.h"
 #include "assembler/tests/tables/InProcess.h"
 
 namespace brevik {

@@ -13,7 +13,6 @@
 #include "assembler/Brevik.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
-#include "assembler/Seams.h"
 #include "tests/support/TestKit.h"
 
 namespace brevik {

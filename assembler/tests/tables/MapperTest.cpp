@@ -1,3 +1,4 @@
+#include "assembler/Mapper.h"
 #include "assembler/tests/tables/InProcess.h"
 
 namespace brevik {

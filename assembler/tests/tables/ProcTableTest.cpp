@@ -4,6 +4,7 @@
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "DivuzuroVizeZoveda/mgproc.h"
+#include "assembler/CoreTables.h"
 #include "assembler/DirectiveHandlers.h"
 #include "assembler/ProcTable.h"
 #include "assembler/SymTab.h"

@@ -1,6 +1,6 @@
-// The operand steps that the encoders of every core share: evaluate an operand,
-// record its relocation type, and check and mask the value unless the linker
-// will supply the field.
+// The operand steps that the encoders of every core share (internal to the
+// CoreOps units): evaluate an operand, record its relocation type, and check and
+// mask the value unless the linker will supply the field.
 #pragma once
 
 #include <cstdint>

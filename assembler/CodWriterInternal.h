@@ -1,7 +1,8 @@
 // The COD memory image of an absolute assembly: the code lives in 512-byte blocks
 // of the COD file, one directory per 64 KB range of byte addresses, filled through
 // a two-block cache; the memory maps of the ranges; the block writers of the
-// tables. The frame's view of all this is CodWriter.h.
+// tables. Internal to the COD writer's units (CodFile, CodTables, CodMemoryMap,
+// CodWriter, HexDump); the frame's view of all this is CodWriter.h.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +41,6 @@ bool InEepromWindow();
 void WriteCodMemoryMap();
 void ReloadMemoryMap();
 void LoadCodRange(uint16_t directoryBlock);
-void ResetCodMapReader();  // start of an assembly: no range loaded
 // Limits a window (offset, length 16 or 32) to its next used run: `first` enters as
 // the first index still due. False when nothing more is due in the window.
 bool ClipToMemoryMap(uint32_t offset, uint32_t length, uint32_t& first, uint32_t& last);

@@ -1,5 +1,5 @@
-// The object writer's own state, shared by its units (ObjFile, ObjSections,
-// ObjSymbols). The five parts of the file that grow during the assembly (raw
+// The object writer's own state, internal to its units (ObjFile, ObjSections,
+// ObjSymbols); the frame's view is ObjFile.h. The five parts of the file that grow during the assembly (raw
 // data, relocations, line numbers, symbols, strings) are kept in memory.
 #pragma once
 

@@ -1,0 +1,48 @@
+// The instruction and pseudo-instruction tables of every core, the selection of
+// the current core's tables and the dispatch of a statement to a row's encoder.
+// Indexes are 1-based table positions; 0 means "not found".
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "assembler/CoreOps.h"
+
+namespace brevik {
+
+// Operand kind of an instruction row.
+enum InstructionOperand : uint8_t { OperandsRequired = 0, NoOperands = 1, OperandsOptional = 2 };
+
+struct OpcodeEntry {
+  const char* Mnemonic;  // upper case, at most 13 characters
+  int32_t Opcode;
+  Encoder Encode;
+  uint8_t OperandKind;   // InstructionOperand
+  bool ExtendedOnly;     // exists only while the extended instruction set is on
+};
+
+struct PseudoOpEntry {
+  const char* Name;      // upper case, at most 6 characters
+  int32_t Prefix;        // a whole word emitted before the encoder runs; -1 none
+  int32_t Opcode;        // -1: the encoder builds its own words
+  Encoder Encode;
+  bool NeedsOperand;
+};
+
+// The tables of a core type (empty when the core has none).
+std::span<const OpcodeEntry> InstructionTableOf(int coreType);
+std::span<const PseudoOpEntry> PseudoTableOf(int coreType);
+
+// Selects the tables of a core type; start of an assembly: no core selected.
+void SelectCore(int coreType);
+void ResetCoreTables();
+int FindInstruction(const std::string& mnemonic);        // extended-only rows need ExtendedMode 1
+int FindPseudoInstruction(const std::string& name);
+int InstructionOperandRule(int index);                   // 0 required, 1 none, 2 optional
+bool PseudoNeedsOperand(int index);
+// Run the row's encoder (Error 131 when no processor is selected).
+void DoInstruction(int index, const std::string& operands);
+void DoPseudoInstruction(int index, const std::string& operands);
+
+}  // namespace brevik
