@@ -29,6 +29,7 @@ enum class ControlKind {
   StatusPanel,  // a sunken line of text (hints go there, FormSpec::hintPanelId)
   RichText,     // multi-line read-only text pane with a font face, selection and caret
   Grid,         // the table control; reached through Form::grid
+  Picture,      // an image file (text = its path; PNG), stretched to the rectangle; setText loads another
 };
 
 // Style bits of a control (ControlSpec::style); bits that a kind does not use are ignored.

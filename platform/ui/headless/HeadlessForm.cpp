@@ -28,7 +28,7 @@ bool hasItems(ControlKind k) {
 
 bool takesFocus(ControlKind k) {
   return k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
-         k != ControlKind::StatusPanel;
+         k != ControlKind::StatusPanel && k != ControlKind::Picture;
 }
 
 }  // namespace

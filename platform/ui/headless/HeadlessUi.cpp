@@ -331,7 +331,8 @@ void FormDriver::setSpin(int id, int value) {
 void FormDriver::focus(int id) {
   requireUsable(form_, id);
   ControlKind k = form_.kindOf(id);
-  if (k == ControlKind::StaticText || k == ControlKind::GroupBox || k == ControlKind::Gauge || k == ControlKind::StatusPanel)
+  if (k == ControlKind::StaticText || k == ControlKind::GroupBox || k == ControlKind::Gauge ||
+      k == ControlKind::StatusPanel || k == ControlKind::Picture)
     throw UiError("control " + std::to_string(id) + " takes no focus");
   form_.userFocus(id);
 }

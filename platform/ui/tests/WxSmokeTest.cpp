@@ -37,7 +37,19 @@ std::string shotPath(const std::string& name) {
   if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)"
 
 enum { Button = 1, Check = 2, Radio1 = 3, Radio2 = 4, Group = 5, Edit = 6, ComboL = 7, ComboE = 8, List = 9,
-       Tabs = 10, Label = 11, Frame = 12, Spin = 13, Gauge = 14, Status = 15, Rich = 16, GridId = 17 };
+       Tabs = 10, Label = 11, Frame = 12, Spin = 13, Gauge = 14, Status = 15, Rich = 16, GridId = 17, Logo = 18 };
+
+// A small picture file for the picture control: a blue square with a yellow bar.
+std::string logoFile() {
+  std::string path = shotPath("logo_input.png");
+  if (!std::filesystem::exists(path)) {
+    wxImage img(32, 32);
+    img.SetRGB(wxRect(0, 0, 32, 32), 0, 0, 160);
+    img.SetRGB(wxRect(0, 12, 32, 8), 255, 220, 0);
+    img.SaveFile(wxString::FromUTF8(path.c_str()), wxBITMAP_TYPE_PNG);
+  }
+  return path;
+}
 
 FormSpec allControls() {
   FormSpec s{.title = "All controls", .width = 352, .height = 231};
@@ -64,6 +76,7 @@ FormSpec allControls() {
       {.id = Rich, .kind = ControlKind::RichText, .text = "Rich text pane", .rect = {212, 124, 132, 92},
        .style = StyleReadOnly},
       {.id = Status, .kind = ControlKind::StatusPanel, .text = "Status", .rect = {0, 221, 352, 10}},
+      {.id = Logo, .kind = ControlKind::Picture, .text = logoFile(), .rect = {300, 10, 36, 20}},
   };
   return s;
 }
@@ -143,6 +156,7 @@ TEST_F(WxSmoke, AWindowWithEveryControlOpens) {
   Rect client = form->screenRect();
   EXPECT_EQ(client.w, form->toPixels({0, 0, 352, 231}).w);
   EXPECT_EQ(form->text(ComboL), "ms");
+  EXPECT_EQ(form->text(Logo), logoFile());
   EXPECT_EQ(form->selection(Group), 0);
   EXPECT_EQ(form->itemCount(Tabs), 2);
   EXPECT_TRUE(page1->isShown());

@@ -3,6 +3,7 @@
 #include <wx/dcmemory.h>
 #include <wx/gauge.h>
 #include <wx/radiobox.h>
+#include <wx/statbmp.h>
 #include <wx/statbox.h>
 
 #include <algorithm>
@@ -295,6 +296,10 @@ void WxForm::create(Control& c) {
       c.grid = std::make_unique<WxGridControl>(p, wid, pos, size);
       c.w = c.grid->window();
       break;
+    case ControlKind::Picture:
+      c.w = new wxStaticBitmap(p, wid, wxNullBitmap, pos, size);
+      loadPicture(c);
+      break;
   }
   if (cs.style & StyleDisabled) c.w->Disable();
   if (cs.style & StyleHidden) c.w->Hide();
@@ -472,7 +477,7 @@ std::vector<int> WxForm::tabStops() const {
     const Control& c = ctl(id);
     ControlKind k = c.decl.kind;
     if (id >= 0 && k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
-        k != ControlKind::StatusPanel && c.w->IsThisEnabled() && c.w->IsShown() && !(c.decl.style & StyleNoTabStop))
+        k != ControlKind::StatusPanel && k != ControlKind::Picture && c.w->IsThisEnabled() && c.w->IsShown() && !(c.decl.style & StyleNoTabStop))
       out.push_back(id);
   }
   return out;
@@ -523,10 +528,26 @@ void WxForm::setText(int id, const std::string& s) {
       break;
     case ControlKind::Grid:
       throw UiError("a grid has no text of its own");
+    case ControlKind::Picture:
+      c.decl.text = s;
+      loadPicture(c);
+      break;
     default:
       c.w->SetLabel(wxs(s));
       break;
   }
+}
+
+void WxForm::loadPicture(Control& c) {
+  // A missing or unreadable file leaves the picture empty.
+  wxImage img;
+  wxLogNull quiet;
+  wxBitmap bmp;
+  if (!c.decl.text.empty() && img.LoadFile(wxs(c.decl.text))) {
+    wxSize size = c.w->GetSize();
+    bmp = wxBitmap(img.Scale(std::max(1, size.x), std::max(1, size.y), wxIMAGE_QUALITY_HIGH));
+  }
+  static_cast<wxStaticBitmap*>(c.w)->SetBitmap(bmp);
 }
 
 std::string WxForm::text(int id) const {
@@ -542,6 +563,8 @@ std::string WxForm::text(int id) const {
       return std::to_string(static_cast<wxSpinCtrl*>(c.w)->GetValue());
     case ControlKind::Grid:
       throw UiError("a grid has no text of its own");
+    case ControlKind::Picture:
+      return c.decl.text;
     default:
       return str(c.w->GetLabel());
   }

@@ -124,6 +124,7 @@ class WxForm : public Form {
   const Control& ctl(int id) const;
   void create(Control& c);
   void bindEvents(Control& c);
+  void loadPicture(Control& c);
   void raiseUser(FormEventKind kind, int id);
   wxItemContainer* items(int id) const;
   void checkIndex(int id, int index) const;
