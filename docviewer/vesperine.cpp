@@ -6,6 +6,8 @@
 
 #include "docviewer/Batch.h"
 #include "docviewer/DocScan.h"
+#include "docviewer/ViewerDialog.h"
+#include "platform/ui/wx/WxUi.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ int main(int argc, char** argv) {
   if (list && show) return usage();
   if (list) return docviewer::listDocuments(root, std::cout);
   if (show) return docviewer::showDocument(showFile, std::cout);
-  std::fprintf(stderr, "vesperine: this build has no window; use --list or --show FILE\n");
-  return 1;
+
+  // The toolkit sees no arguments: the viewer's own are not its business.
+  int toolkitArgc = 1;
+  platform::ui::wx::Toolkit toolkit(toolkitArgc, argv);
+  if (!toolkit.ok()) {
+    std::fprintf(stderr, "vesperine: no display; --list and --show work without one\n");
+    return 1;
+  }
+  platform::ui::wx::WxUi ui;
+  platform::ui::setCurrent(&ui);
+  return docviewer::runViewer(ui, root);
 }

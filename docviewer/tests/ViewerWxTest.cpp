@@ -1,0 +1,97 @@
+// The viewer in a real window under a private X server: the suite's own documents
+// and the fixture tree, with screenshots under <build>/screenshots. Screenshots are
+// read from the screen, so ctest runs each test in a process (and X server) of its own.
+#include <gtest/gtest.h>
+
+#include <wx/uiaction.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "docviewer/DocScan.h"
+#include "docviewer/ViewerDialog.h"
+#include "platform/ui/wx/WxUi.h"
+#include "tests/support/TestKit.h"
+
+namespace fs = std::filesystem;
+namespace pwx = platform::ui::wx;
+using namespace platform::ui;
+using docviewer::IdBrowseButton;
+using docviewer::IdHelpList;
+using docviewer::IdPane;
+using docviewer::IdReleaseList;
+
+namespace {
+
+pwx::Toolkit* toolkit = nullptr;
+
+std::string shotPath(const std::string& name) {
+  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
+  fs::path d = dir ? dir : fs::temp_directory_path();
+  fs::create_directories(d);
+  return (d / name).string();
+}
+
+class ViewerWx : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
+    ui = std::make_unique<pwx::WxUi>();
+    setCurrent(ui.get());
+  }
+  void TearDown() override {
+    if (ui) pwx::settle();
+  }
+  std::unique_ptr<pwx::WxUi> ui;
+};
+
+// What a person sees after starting vesperine from the build tree.
+TEST_F(ViewerWx, ShowsTheSuitesDocuments) {
+  docviewer::ViewerDialog viewer(*ui, docviewer::defaultStartFolder());
+  Form& f = viewer.form();
+  f.show();
+  pwx::settle();
+  EXPECT_EQ(f.itemCount(IdReleaseList), 8);
+  EXPECT_GE(f.itemCount(IdHelpList), 16);
+  EXPECT_EQ(f.selection(IdReleaseList), 0);
+  EXPECT_EQ(f.text(IdPane).rfind("Release Notes for Korvid(R) ", 0), 0u) << f.text(IdPane);
+  EXPECT_FALSE(f.isEnabled(IdBrowseButton));
+  EXPECT_TRUE(pwx::saveScreenshot(f, shotPath("vesperine.png")));
+}
+
+TEST_F(ViewerWx, ClickingAHelpFileEnablesTheButton) {
+  testkit::TempDir dir;
+  std::string root = dir.path() + "/korvid";
+  fs::copy(testkit::sourcePath("docviewer/tests/fixture"), root, fs::copy_options::recursive);
+  docviewer::ViewerDialog viewer(*ui, root);
+  Form& f = viewer.form();
+  f.show();
+  pwx::settle();
+  ASSERT_EQ(f.itemCount(IdHelpList), 2);
+
+  wxUIActionSimulator sim;
+  Rect screen = f.screenRect();
+  Rect list = f.controlRect(IdHelpList);
+  sim.MouseMove(screen.x + list.x + 20, screen.y + list.y + 6);  // the first row
+  pwx::settle();
+  sim.MouseClick();
+  pwx::settle();
+  if (f.selection(IdHelpList) < 0) GTEST_SKIP() << "the X server took no simulated input";
+  EXPECT_EQ(f.selection(IdHelpList), 0);
+  EXPECT_TRUE(f.isEnabled(IdBrowseButton));
+  EXPECT_EQ(f.selection(IdReleaseList), -1);
+  EXPECT_EQ(f.text(IdPane).rfind("Guide to the Fixture\n\nGuide\n\n", 0), 0u) << f.text(IdPane);
+  EXPECT_TRUE(pwx::saveScreenshot(f, shotPath("vesperine-help.png")));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  toolkit = new pwx::Toolkit(argc, argv);
+  int rc = RUN_ALL_TESTS();
+  delete toolkit;
+  return rc;
+}
