@@ -6,8 +6,10 @@
 
 #include "docviewer/Batch.h"
 #include "docviewer/DocScan.h"
+#ifndef VESPERINE_NO_WINDOW
 #include "docviewer/ViewerDialog.h"
 #include "platform/ui/wx/WxUi.h"
+#endif
 
 namespace {
 
@@ -38,7 +40,10 @@ int main(int argc, char** argv) {
   if (list && show) return usage();
   if (list) return docviewer::listDocuments(root, std::cout);
   if (show) return docviewer::showDocument(showFile, std::cout);
-
+#ifdef VESPERINE_NO_WINDOW
+  std::fprintf(stderr, "vesperine: built without a window; --list and --show work\n");
+  return 1;
+#else
   // The toolkit sees no arguments: the viewer's own are not its business.
   int toolkitArgc = 1;
   platform::ui::wx::Toolkit toolkit(toolkitArgc, argv);
@@ -49,4 +54,5 @@ int main(int argc, char** argv) {
   platform::ui::wx::WxUi ui;
   platform::ui::setCurrent(&ui);
   return docviewer::runViewer(ui, root);
+#endif
 }
