@@ -75,6 +75,14 @@ TEST_F(FixtureTree, RefusesUnknownArguments) {
   }
 }
 
+// Without a display the window cannot open: a message and status 1, no crash.
+TEST_F(FixtureTree, WithoutADisplayTheWindowSaysSo) {
+  auto r = testkit::run(testkit::toolPath("vesperine"), {"--root", root}, dir.path(),
+                        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("vesperine: ", 0), 0u) << r.err;
+}
+
 }  // namespace
 
 namespace {

@@ -21,8 +21,9 @@ Toolkit::Toolkit(int& argc, char** argv) {
     return;
   }
   wxApp::SetInstance(new wxApp());
+  // A failed start (no display) has cleaned up after itself; cleaning up again crashes.
+  if (!wxEntryStart(argc, argv)) return;
   owner_ = true;
-  if (!wxEntryStart(argc, argv)) return;  // no display
   if (!wxTheApp || !wxTheApp->CallOnInit()) return;
   wxInitAllImageHandlers();
   ok_ = true;
