@@ -162,18 +162,32 @@ TEST_F(WxSmoke, AWindowWithEveryControlOpens) {
   EXPECT_TRUE(page1->isShown());
   EXPECT_FALSE(page2->isShown());
 
+  // A cell tip as the grid pages show it: below the pointer, inside the owner.
+  auto tip = ui->createTooltip(*form);
+  Rect grid = form->controlRect(GridId);
+  Point at{client.x + grid.x + 40, client.y + grid.y + 60};
+  Point size = tip->sizeFor("decimal");
+  EXPECT_GT(size.x, 10);
+  tip->show("decimal", at);
+  pwx::settle();
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_EQ(tip->text(), "decimal");
+
   std::string png = shotPath("all_controls.png");
   ASSERT_TRUE(pwx::saveScreenshot(*form, png));
+  tip->hide();
+  EXPECT_FALSE(tip->isVisible());
   EXPECT_GT(std::filesystem::file_size(png), 2000u);
 }
 
 TEST_F(WxSmoke, ProgramCallsRaiseNoEvents) {
   auto form = ui->createForm(allControls());
-  form->setHandler([this](FormEvent& e) {
-    if (e.kind != FormEventKind::GotFocus && e.kind != FormEventKind::LostFocus)
-      formLog.push_back(std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.id));
-  });
   form->show();
+  pwx::settle();
+  form->setHandler([this](FormEvent& e) {
+    formLog.push_back(std::to_string(static_cast<int>(e.kind)) + " " + std::to_string(e.id));
+  });
+  form->setFocus(List);
   pwx::settle();
   form->setText(Edit, "changed");
   form->setText(ComboE, "typed");
@@ -187,8 +201,10 @@ TEST_F(WxSmoke, ProgramCallsRaiseNoEvents) {
   form->addTab(Tabs, "B");
   form->setSelection(Tabs, 1);
   form->replaceTextSelection(Rich, " more");
+  form->setFocus(Edit);
   pwx::settle();
   EXPECT_TRUE(formLog.empty()) << formLog.front();
+  EXPECT_EQ(form->focusedControl(), Edit);
   EXPECT_EQ(form->text(Edit), "changed");
   EXPECT_EQ(form->text(ComboE), "typed");
   EXPECT_FALSE(form->isChecked(Radio1));

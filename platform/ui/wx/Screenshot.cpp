@@ -23,7 +23,6 @@ int shiftOf(unsigned long mask) {
 
 bool saveScreenshot(Form& form, const std::string& pngPath) {
   wxWindow* w = wxForm(form).window();
-  w->Raise();
   w->Update();
   settle();
   // Read from the X server on a connection of our own: the toolkit's screen

@@ -367,12 +367,21 @@ void WxForm::bindEvents(Control& c) {
     default:
       break;
   }
+  // The window system may deliver the focus change of a program's setFocus
+  // later: both halves of that change are its echo, not the user's.
   bind(w, wxEVT_SET_FOCUS, [this, id](wxFocusEvent& e) {
     e.Skip();
+    if (id == programFocus_) {
+      programFocus_ = noFocus;
+      return;
+    }
+    programFocus_ = noFocus;
     raiseUser(FormEventKind::GotFocus, id);
   });
   bind(w, wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
     e.Skip();
+    if (programFocus_ != noFocus && controls_.count(programFocus_) && e.GetWindow() == controls_[programFocus_].w)
+      return;
     raiseUser(FormEventKind::LostFocus, id);
   });
   if (!c.decl.hint.empty() && decl_.hintPanelId != -1) {
@@ -572,7 +581,10 @@ std::string WxForm::text(int id) const {
 
 void WxForm::setFocus(int id) {
   ProgramCall call(*this);
-  ctl(id).w->SetFocus();
+  wxWindow* w = ctl(id).w;
+  if (wxWindow::FindFocus() == w) return;
+  programFocus_ = id;
+  w->SetFocus();
 }
 
 int WxForm::focusedControl() const {

@@ -152,6 +152,8 @@ class WxForm : public Form {
   std::map<int, std::unique_ptr<wxTimer>> timers_;
   std::shared_ptr<int> token_ = std::make_shared<int>(0);
   int programCall_ = 0;  // > 0 while a program call runs: its native echoes raise nothing
+  static constexpr int noFocus = -1000000;
+  int programFocus_ = noFocus;  // the control a program's setFocus moves to, until its echo arrives
   bool destroyed_ = false;
   friend class ProgramCall;
 };
