@@ -91,6 +91,10 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   fSignals.BuildStimNameLists();
   fSignals.BuildSymbolLists();
   CreatePages();
+  // The workbook's header must name the current device; the environment names
+  // it only after Initialize, so a workbook pending from the project storage
+  // would never match.
+  if (fPendingLoad && fDeviceName.empty() && FAILED(RefreshDevice())) com::clearErrorInfo();
   if (fPendingLoad) {
     ResetWorkbook();
     if (!fPendingPath.empty() && LoadWorkbook(fPendingPath)) ShowWorkbookCaption();

@@ -292,6 +292,10 @@ void WorkbookTest::start(bool withWindow) {
 
 void WorkbookTest::finish() {
   if (!fDlg) return;
+  // Content goes first, so that leaving asks nothing (tests of the prompts on
+  // leaving call ReleaseHost themselves).
+  fDlg->SetExtraContentForTests({});
+  fDlg->ResetWorkbook();
   fDlg->ReleaseHost();
   fDlg->DestroyControlWindow();
   if (fHost) fHost->componentWindow = nullptr;
@@ -299,7 +303,6 @@ void WorkbookTest::finish() {
 }
 
 void WorkbookTest::TearDown() {
-  // Prompts on the way out (ReleaseHost) answer No.
   finish();
   fCallback.reset();
   fHost.reset();

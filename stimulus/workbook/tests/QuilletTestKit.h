@@ -31,6 +31,8 @@
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/shared/StimInterfaces.h"
 #include "stimulus/workbook/QuilletDlg.h"
+#include "stimulus/workbook/SignalText.h"
+#include "stimulus/workbook/WorkbookFormat.h"
 #include "tests/support/TestKit.h"
 
 namespace quillet::test {
@@ -166,7 +168,8 @@ class WorkbookTest : public ::testing::Test {
   // SetHost, SetCloseCallback, the window in the host's tab control,
   // Initialize and RefreshDevice; `withWindow` false leaves the window out.
   void start(bool withWindow = true);
-  // ReleaseHost, the window destroyed, the component released (idempotent).
+  // The workbook reset, ReleaseHost, the window destroyed, the component
+  // released (idempotent; TearDown runs it).
   void finish();
 
   platform::ui::headless::HeadlessUi& ui() { return *fUi; }
