@@ -283,6 +283,7 @@ void WorkbookTest::start(bool withWindow) {
   ASSERT_EQ(S_OK, fDlg->SetCloseCallback(fCallback.get()));
   if (withWindow) {
     ASSERT_EQ(S_OK, fDlg->CreateControlWindow(fHostForm.get(), kHostTabs));
+    fHostForm->show();
   }
   ASSERT_EQ(S_OK, fDlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStim.get()));
   if (fHost->device) {

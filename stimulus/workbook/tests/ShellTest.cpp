@@ -148,5 +148,105 @@ TEST_F(Shell, WithoutAHostCloseFails) {
   EXPECT_EQ(E_FAIL, dlg().CloseWindow());
 }
 
+TEST_F(Shell, YesSavesAndAFailedSaveKeepsTheWorkbookOpen) {
+  start();
+  withContent();
+  // Untitled: Yes asks for a file; the chosen folder does not exist.
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(file("no-such-folder/w.sbs"));
+  FormDriver(shellWindow()).click(IdExitButton);
+  EXPECT_EQ((std::vector<std::string>{"Do you want to save the current SCL workbook?",
+                                      "Error saving SCL Generator Workbook."}),
+            boxTexts());
+  EXPECT_EQ(0, host().closeRequests);
+  EXPECT_NE(nullptr, dlg().window());
+  // The same with QueryClose: the close is vetoed.
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(file("no-such-folder/w.sbs"));
+  EXPECT_EQ(S_FALSE, dlg().QueryClose());
+  // A file that can be written: saved, and Exit goes ahead.
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(file("w.sbs"));
+  FormDriver(shellWindow()).click(IdExitButton);
+  EXPECT_TRUE(testkit::exists(file("w.sbs")));
+  EXPECT_EQ(1, host().closeRequests);
+  EXPECT_EQ(1, callback().calls);
+}
+
+TEST_F(Shell, YesWithAWorkbookPathSavesThere) {
+  start();
+  withContent();
+  ASSERT_TRUE(dlg().SaveWorkbook(file("w.sbs")));
+  testkit::writeFile(file("w.sbs"), "old");
+  script().answerBox(BoxAnswer::Yes);
+  EXPECT_EQ(S_OK, dlg().SetWorkbookModeParam(0, nullptr));  // a new workbook
+  EXPECT_EQ("Do you want to save the current SCL workbook " + file("w.sbs") + "?", boxTexts()[0]);
+  EXPECT_TRUE(script().fileDialogs().empty());
+  EXPECT_NE("old", testkit::readFile(file("w.sbs")));
+  EXPECT_EQ("", dlg().workbookPath());
+  EXPECT_EQ("[Untitled]", host().captions.back());
+}
+
+TEST_F(Shell, DeviceChangePrompts) {
+  start();
+  host().device->name = "KE4620A";
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ((std::vector<std::string>{"Device has changed and SCL Generator will be reset."}),
+            boxTexts());
+  EXPECT_EQ(BoxIcon::Information, script().boxes()[0].decl.icon);
+  EXPECT_EQ("KE4620A", dlg().deviceName());
+  // The same device again: nothing.
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ(1u, script().boxes().size());
+  // With content: the question, and Yes opens the save dialog (no initial folder).
+  withContent();
+  host().projectDirectory = folder();
+  host().device->name = "KM1044";
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(file("old-device.sbs"));
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  ASSERT_EQ(2u, script().boxes().size());
+  EXPECT_EQ("Device has changed and SCL Generator will be reset. Do you want to save the current "
+            "SCL workbook?",
+            script().boxes()[1].decl.text);
+  EXPECT_EQ(BoxButtons::YesNo, script().boxes()[1].decl.buttons);
+  ASSERT_EQ(1u, script().fileDialogs().size());
+  EXPECT_EQ("", script().fileDialogs()[0].decl.initialDir);
+  // Saved under the device the workbook was made for.
+  EXPECT_NE(std::string::npos, testkit::readFile(file("old-device.sbs")).find("## DEVICE:  KE4620A"));
+  EXPECT_EQ("[Untitled]", host().captions.back());
+}
+
+TEST_F(Shell, DeleteRowAndTabChangesReachTheCurrentPage) {
+  start();
+  FormDriver user(shellWindow());
+  user.selectTab(IdPageTabs, 3);
+  EXPECT_EQ(3, dlg().currentTab());
+  user.click(IdDeleteRowButton);
+  EXPECT_TRUE(script().boxes().empty());
+  EXPECT_TRUE(dlg().registerInjection().window()->isShown());
+  EXPECT_FALSE(dlg().pinRegisterActions().window()->isShown());
+}
+
+TEST_F(Shell, EscapeIsTheExitButton) {
+  start();
+  FormDriver(shellWindow()).pressKey(platform::ui::KeyEscape);
+  EXPECT_EQ(1, host().closeRequests);
+}
+
+TEST_F(Shell, WindowSizeFollowsTheDialog) {
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(S_OK, dlg().GetControlSize(&w, &h));
+  const auto decl = ShellDialogSpec();
+  const auto px = ui().toPixels(decl, {0, 0, decl.width, decl.height});
+  EXPECT_EQ(px.w, w);
+  EXPECT_EQ(px.h, h);
+  start();
+  EXPECT_EQ(E_UNEXPECTED, dlg().CreateControlWindow(&hostForm(), kHostTabs));
+  EXPECT_EQ(S_OK, dlg().DestroyControlWindow());
+  EXPECT_EQ(S_FALSE, dlg().DestroyControlWindow());
+  EXPECT_EQ(1, callback().calls);
+}
+
 }  // namespace
 }  // namespace quillet::test
