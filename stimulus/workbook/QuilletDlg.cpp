@@ -63,6 +63,7 @@ FormSpec ShellDialogSpec() {
 QuilletDlg::QuilletDlg(com::ServerModule* module) : Object(module), fSignals(*this) {}
 
 QuilletDlg::~QuilletDlg() {
+  if (fWindow && current()) ui().keyFilters().remove(&fKeyFilter);
   DestroyPageWindows();
   fWindow.reset();
 }
@@ -349,6 +350,7 @@ HRESULT QuilletDlg::CreateControlWindow(Form* parent, int32_t tabControlId) {
   fWindow = ui().createChildForm(ShellDialogSpec(), *parent, tabControlId);
   parent->addTab(tabControlId, kComponentTitle, fWindow.get());
   fWindow->setHandler([this](FormEvent& e) { OnWindowEvent(e); });
+  ui().keyFilters().install(&fKeyFilter);
   if (pagesExist()) {
     CreatePageWindows();
     fWindow->setSelection(IdPageTabs, 0);
@@ -361,6 +363,7 @@ HRESULT QuilletDlg::DestroyControlWindow() {
   if (!fWindow) return S_FALSE;
   // The callback may release this object: keep it alive to the end of the call.
   ComPtr<IQuilletDlg> self(this);
+  ui().keyFilters().remove(&fKeyFilter);
   DestroyPageWindows();
   fWindow.reset();
   fCurrentTab = -1;
@@ -445,6 +448,10 @@ void QuilletDlg::OnWindowEvent(FormEvent& e) {
     case FormEventKind::Help:
       HelpCommand();
       break;
+    case FormEventKind::KeyDown:
+      // Enter in the dialog is its OK command.
+      if (e.key == KeyReturn) OkCommand();
+      break;
     case FormEventKind::TabChanged:
       if (e.id == IdPageTabs && pagesExist()) {
         switch (fCurrentTab) {
@@ -473,6 +480,45 @@ void QuilletDlg::DeleteRowCommand() {
     case PageRegisterTrace: fPage4->DeleteSelectedRow(); break;
     default: break;
   }
+}
+
+void QuilletDlg::OkCommand() {
+  if (AskSaveWorkbook(true) == BoxAnswer::Cancel) return;
+  fAskOnClose = false;
+  Close();
+}
+
+WorkbookPage* QuilletDlg::CurrentPage() {
+  if (!pagesExist()) return nullptr;
+  switch (fCurrentTab) {
+    case PagePinRegisterActions: return fPage0.get();
+    case PageAdvancedPinRegister: return fPage1.get();
+    case PageClockStimulus: return fPage2.get();
+    case PageRegisterInjection: return fPage3.get();
+    case PageRegisterTrace: return fPage4.get();
+    default: return nullptr;
+  }
+}
+
+bool PageKeyFilter::filterKey(const KeyMessage& m) {
+  if (m.phase != KeyPhase::Down || m.key != KeyTab || (m.modifiers & ModShift)) return false;
+  Form* dialog = fDlg.fWindow.get();
+  WorkbookPage* page = fDlg.CurrentPage();
+  Form* pageForm = page ? page->window() : nullptr;
+  if (!dialog || !pageForm) return false;
+  if (m.form == dialog && m.controlId == IdPageTabs) {
+    const std::vector<int> stops = pageForm->tabStops();
+    if (stops.empty()) return false;
+    pageForm->setFocus(stops.front());
+    return true;
+  }
+  if (m.form == pageForm) {
+    const std::vector<int> stops = pageForm->tabStops();
+    if (stops.empty() || m.controlId != stops.back()) return false;
+    dialog->setFocus(IdGenerateButton);
+    return true;
+  }
+  return false;
 }
 
 void QuilletDlg::HelpCommand() {

@@ -49,6 +49,20 @@ inline constexpr size_t kPathCapacity = 260;  // a path buffer of 261 with its t
 
 platform::ui::FormSpec ShellDialogSpec();
 
+class QuilletDlg;
+
+// Tab moves between the workbook's dialog and the page shown in it: from the
+// tab control into the page, from the page's last control back to the
+// dialog's buttons. Installed while the window exists.
+class PageKeyFilter : public platform::ui::KeyFilter {
+ public:
+  explicit PageKeyFilter(QuilletDlg& dlg) : fDlg(dlg) {}
+  bool filterKey(const platform::ui::KeyMessage& message) override;
+
+ private:
+  QuilletDlg& fDlg;
+};
+
 class QuilletDlg final
     : public com::Object<QuilletDlg, ISupportErrorInfo, IQuilletDlg, IPersistStorage,
                          IHostEventSink, IHostedComponent, IHostedWindow, IComponentWindow>,
@@ -57,6 +71,7 @@ class QuilletDlg final
   explicit QuilletDlg(com::ServerModule* module = nullptr);
   ~QuilletDlg();
   void* queryExtra(const IID& iid);
+  friend class PageKeyFilter;
 
   // ISupportErrorInfo
   HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
@@ -142,6 +157,8 @@ class QuilletDlg final
   void DestroyPageWindows();
   void OnWindowEvent(platform::ui::FormEvent& e);
   void DeleteRowCommand();
+  void OkCommand();
+  WorkbookPage* CurrentPage();
   void HelpCommand();
   bool AskIfModified();
   void DeviceChangePrompt();
@@ -168,6 +185,7 @@ class QuilletDlg final
   std::unique_ptr<RegisterInjectionPage> fPage3;
   std::unique_ptr<RegisterTracePage> fPage4;
   int fCurrentTab = -1;
+  PageKeyFilter fKeyFilter{*this};
 
   std::string fDeviceName;
   std::string fWorkbookPath;

@@ -234,6 +234,31 @@ TEST_F(Shell, EscapeIsTheExitButton) {
   EXPECT_EQ(1, host().closeRequests);
 }
 
+TEST_F(Shell, EnterIsTheOkCommand) {
+  start();
+  withContent();
+  FormDriver user(shellWindow());
+  user.focus(IdPageTabs);
+  script().answerBox(BoxAnswer::Cancel);
+  user.pressKey(platform::ui::KeyReturn);
+  EXPECT_EQ(0, host().closeRequests);
+  script().answerBox(BoxAnswer::No);
+  user.pressKey(platform::ui::KeyReturn);
+  EXPECT_EQ(1, host().closeRequests);
+  EXPECT_EQ(2u, script().boxes().size());
+  EXPECT_EQ(S_OK, dlg().QueryClose()) << "answered once: the close asks no more";
+}
+
+TEST_F(Shell, TabLeavesAnEmptyPageToTheButtons) {
+  start();
+  FormDriver user(shellWindow());
+  user.focus(IdPageTabs);
+  user.pressKey(platform::ui::KeyTab);
+  EXPECT_EQ(IdGenerateButton, shellWindow().focusedControl());
+  dlg().DestroyControlWindow();
+  EXPECT_TRUE(ui().keyFilters().empty());
+}
+
 TEST_F(Shell, WindowSizeFollowsTheDialog) {
   int32_t w = 0, h = 0;
   ASSERT_EQ(S_OK, dlg().GetControlSize(&w, &h));
