@@ -393,9 +393,9 @@ BoxAnswer QuilletDlg::Message(const std::string& text, BoxIcon icon, BoxButtons 
 
 bool QuilletDlg::IsLabelUsedElsewhere(const std::string& label, int askingPage) {
   if (!pagesExist()) return false;
-  return (askingPage != PageClockStimulus && fPage2->IsLabelUsed(label)) ||
-         (askingPage != PageRegisterInjection && fPage3->IsLabelUsed(label)) ||
-         (askingPage != PageRegisterTrace && fPage4->IsLabelUsed(label));
+  return (askingPage != PageClockStimulus && fPage2->IsLabelUsed(label, -1)) ||
+         (askingPage != PageRegisterInjection && fPage3->IsLabelUsed(label, -1)) ||
+         (askingPage != PageRegisterTrace && fPage4->IsLabelUsed(label, -1));
 }
 
 bool QuilletDlg::ShowHelpTopic(int context) {

@@ -9,7 +9,7 @@
 //   HideCellTip()                   leaving the page's tab
 //   IsModified() -> bool            the page holds content (not a change flag)
 //   ResetPage()                     a new workbook
-//   IsLabelUsed(label) -> bool      pages 2, 3, 4
+//   IsLabelUsed(label, skipRow)     pages 2, 3, 4 (the shell skips no row: -1)
 //   CollectSharedLabels(set)        pages 1 to 4
 //   CollectSharedVariables(set)     pages 3, 4
 //   WriteScl(out, level)            the testbench, level 1
@@ -43,7 +43,7 @@ class WorkbookPage {
   // Keeps the stimulus control (with a reference); false when it is null.
   bool SetStimCtrl(IStimCtrl* stimCtrl);
 
-  platform::ui::Form* window() { return fWindow.get(); }
+  platform::ui::Form* window() const { return fWindow.get(); }
   const std::string& title() const { return fDecl.title; }
   const platform::ui::FormSpec& decl() const { return fDecl; }
   // Closes the page's form (before the shell's window goes).
@@ -51,8 +51,9 @@ class WorkbookPage {
 
  protected:
   virtual void OnWindowCreated() {}
-  WorkbookShell& shell() { return fShell; }
-  IStimCtrl* stimCtrl() { return fStimCtrl.get(); }
+  // Usable from the const operations too: neither is part of the page's content.
+  WorkbookShell& shell() const { return fShell; }
+  IStimCtrl* stimCtrl() const { return fStimCtrl.get(); }
 
  private:
   WorkbookShell& fShell;

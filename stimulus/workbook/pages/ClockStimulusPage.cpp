@@ -17,7 +17,7 @@ bool ClockStimulusPage::IsModified() const { return false; }
 
 void ClockStimulusPage::ResetPage() {}
 
-bool ClockStimulusPage::IsLabelUsed(const std::string&) const { return false; }
+bool ClockStimulusPage::IsLabelUsed(const std::string&, int) const { return false; }
 
 void ClockStimulusPage::CollectSharedLabels(std::set<std::string>&) const {}
 

@@ -17,7 +17,7 @@ bool RegisterInjectionPage::IsModified() const { return false; }
 
 void RegisterInjectionPage::ResetPage() {}
 
-bool RegisterInjectionPage::IsLabelUsed(const std::string&) const { return false; }
+bool RegisterInjectionPage::IsLabelUsed(const std::string&, int) const { return false; }
 
 void RegisterInjectionPage::CollectSharedLabels(std::set<std::string>&) const {}
 

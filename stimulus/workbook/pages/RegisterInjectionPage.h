@@ -24,7 +24,8 @@ class RegisterInjectionPage : public WorkbookPage {
   void HideCellTip();
   bool IsModified() const;
   void ResetPage();
-  bool IsLabelUsed(const std::string& label) const;
+  // `skipRow`: the row being edited (the shell passes -1).
+  bool IsLabelUsed(const std::string& label, int skipRow = -1) const;
   void CollectSharedLabels(std::set<std::string>& labels) const;
   void CollectSharedVariables(std::set<std::string>& variables) const;
   void WriteScl(std::ostream& out, int level) const;

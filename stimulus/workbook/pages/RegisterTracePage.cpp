@@ -17,7 +17,7 @@ bool RegisterTracePage::IsModified() const { return false; }
 
 void RegisterTracePage::ResetPage() {}
 
-bool RegisterTracePage::IsLabelUsed(const std::string&) const { return false; }
+bool RegisterTracePage::IsLabelUsed(const std::string&, int) const { return false; }
 
 void RegisterTracePage::CollectSharedLabels(std::set<std::string>&) const {}
 
