@@ -1,30 +1,14 @@
-// brevikwin: assembles one source file per run. Without arguments it shows its
-// option list (the window shell takes that place later).
-#include <cstdio>
+// brevikwin: assembles one source file per run. With arguments it assembles its
+// command line on the console; without arguments it hands over to its window
+// program when there is a display, and otherwise shows its option list.
 #include <string>
 
 #include "assembler/Brevik.h"
 #include "assembler/NewTypes.h"
+#include "assembler/Usage.h"
+#include "platform/Environment.h"
 
 namespace {
-
-const char* const kUsage[] = {
-    "Usage: brevikwin [options] <source file>",
-    "  /a<format>   hex format: INHX8M, INHX8S, INHX16, INHX32, S1, ASCII",
-    "  /c[+|-]      case-sensitive symbols (default on)",
-    "  /d<name>[=<value>]  define a text (at most five)",
-    "  /e[+|-|<file>]  error file (default on)",
-    "  /l[+|-|<file>]  list file (default on)",
-    "  /m[+|-]      list macro expansions (default on)",
-    "  /o[+|-|<file>]  write an object file instead of the hex file",
-    "  /p<processor>   select the processor",
-    "  /q[+|-]      quiet mode",
-    "  /r<radix>    DEC, HEX or OCT (default HEX)",
-    "  /t<size>     tab size (default 8)",
-    "  /w<level>    0 all, 1 warnings and errors, 2 errors only",
-    "  /x[+|-|<file>]  cross-reference file (default off)",
-    "  /y[+|-]      extended instruction set",
-};
 
 // The option string as the original command line: blanks inside an argument
 // are kept by quoting its value.
@@ -43,14 +27,30 @@ std::string OptionString(int argc, char** argv) {
   return text;
 }
 
+// The window program, beside the programs' folder as the suite installs it.
+const char* const kWindowProgram = "../lib/korvid/brevikwin-window";
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    std::optional<std::string> value = platform::environmentVariable(name);
+    if (value && !value->empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    for (const char* line : kUsage) std::printf("%s\n", line);
+    if (DisplayNamed()) platform::replaceProcess(platform::programDirectory() + kWindowProgram, argv);
+    brevik::PrintUsage();
     return 1;
   }
   brevik::Run.CommandLineMode = true;
-  brevik::AssembleGuarded(OptionString(argc, argv), "");
+  try {
+    brevik::AssembleGuarded(OptionString(argc, argv), "");
+  } catch (const brevik::EndProcessNow& end) {
+    return end.Status;
+  }
   return brevik::Run.ExitStatus;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace platform {
 
@@ -16,6 +17,10 @@ std::string programDirectory() {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec || self.empty()) return "";
   return self.parent_path().string() + "/";
+}
+
+void replaceProcess(const std::string& program, char* const argv[]) {
+  ::execv(program.c_str(), argv);
 }
 
 }  // namespace platform

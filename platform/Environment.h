@@ -12,4 +12,8 @@ std::optional<std::string> environmentVariable(const std::string& name);
 // The directory of the running program, with a trailing separator ("" when unknown).
 std::string programDirectory();
 
+// Runs `program` in place of this process with `argv` (no shell); returns only
+// when it could not be started.
+void replaceProcess(const std::string& program, char* const argv[]);
+
 }  // namespace platform

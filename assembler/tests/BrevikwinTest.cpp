@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(Brevikwin, OptionTable, ::testing::ValuesIn(OptionCases
 
 TEST(Brevikwin, NoArgumentsShowsTheOptionsAndFails) {
   testkit::TempDir dir;
-  testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), {}, dir.path());
+  // Without a display: a display would open the window instead.
+  testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), {}, dir.path(),
+                                      {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("Usage: brevikwin", 0), 0u);
 }

@@ -39,21 +39,21 @@ FormSpec MainFormSpec() {
       {.id = IdObjectFile, .kind = ControlKind::CheckBox, .text = "Object File", .rect = {20, 292, 164, 20},
        .name = "ObjectFile", .hint = "Generate object file (for Tolvane)."},
       {.id = IdCaseSensitive, .kind = ControlKind::CheckBox, .text = "Case Sensitive",
-       .rect = {204, 206, 170, 20}, .style = StyleChecked, .name = "CaseSensitive",
+       .rect = {204, 206, 140, 20}, .style = StyleChecked, .name = "CaseSensitive",
        .hint = "Enable/disable case sensitivity on symbols."},
-      {.id = IdEnhancedMode, .kind = ControlKind::CheckBox, .text = "Extended Mode", .rect = {204, 230, 170, 20},
+      {.id = IdEnhancedMode, .kind = ControlKind::CheckBox, .text = "Extended Mode", .rect = {204, 230, 140, 20},
        .name = "EnhancedMode", .hint = "Enable enhanced mode for applicable processors."},
-      {.kind = ControlKind::StaticText, .text = "Processor:", .rect = {204, 258, 100, 16}},
-      {.id = IdProcessor, .kind = ControlKind::ComboEdit, .text = "Default", .rect = {204, 276, 170, 26},
+      {.kind = ControlKind::StaticText, .text = "Processor:", .rect = {204, 260, 100, 16}},
+      {.id = IdProcessor, .kind = ControlKind::ComboEdit, .text = "Default", .rect = {204, 278, 136, 32},
        .items = {"Default"}, .name = "Processor", .hint = "Override source file processor."},
-      {.kind = ControlKind::StaticText, .text = "Tab Size:", .rect = {388, 206, 70, 16}},
-      {.id = IdTabSize, .kind = ControlKind::SpinEdit, .rect = {388, 224, 70, 26}, .minValue = kMinTabSize,
+      {.kind = ControlKind::StaticText, .text = "Tab Size:", .rect = {352, 206, 110, 16}},
+      {.id = IdTabSize, .kind = ControlKind::SpinEdit, .rect = {352, 224, 114, 34}, .minValue = kMinTabSize,
        .maxValue = kMaxTabSize, .value = 8, .name = "TabSize", .hint = "Set list file tab size."},
-      {.kind = ControlKind::StaticText, .text = "Extra Options:", .rect = {8, 330, 90, 16}},
-      {.id = IdExtraOptions, .kind = ControlKind::Edit, .rect = {100, 326, 274, 24}, .style = StyleBorder,
+      {.kind = ControlKind::StaticText, .text = "Extra Options:", .rect = {8, 334, 90, 16}},
+      {.id = IdExtraOptions, .kind = ControlKind::Edit, .rect = {100, 330, 240, 24}, .style = StyleBorder,
        .name = "ExtraOptions", .hint = "Additional assembly options."},
       {.id = IdSaveSettings, .kind = ControlKind::CheckBox, .text = "Save Settings on Exit",
-       .rect = {388, 328, 204, 20}, .style = StyleChecked, .name = "SaveSettings",
+       .rect = {352, 332, 200, 20}, .style = StyleChecked, .name = "SaveSettings",
        .hint = "Save current settings to KORVID.INI after Assemble or Exit."},
       {.id = IdAssemble, .kind = ControlKind::PushButton, .text = "&Assemble", .rect = {476, 200, 116, 28},
        .style = StyleDefault, .name = "Assemble", .hint = "Assemble source file and exit."},
@@ -160,8 +160,9 @@ void TFormMain::ProcessorExit() {
 }
 
 void TFormMain::ObjectFileClick() {
-  fForm->setTextColour(IdHexOutput,
-                       fForm->isChecked(IdObjectFile) ? colours::grey : colours::black);
+  Colour colour = fForm->isChecked(IdObjectFile) ? colours::grey : colours::black;
+  // An unchanged colour is not set again: a set colour overrides the desktop's look.
+  if (fForm->textColour(IdHexOutput) != colour) fForm->setTextColour(IdHexOutput, colour);
 }
 
 void TFormMain::onEvent(FormEvent& e) {

@@ -27,7 +27,7 @@ Colour ColourOf(OutcomeColour colour) {
 }  // namespace
 
 FormSpec ProgressFormSpec() {
-  FormSpec s = PixelForm(VersionCaption(), 340, 218, FormCaption | FormSysMenu | FormCentred, IdCancel);
+  FormSpec s = PixelForm(VersionCaption(), 340, 226, FormCaption | FormSysMenu | FormCentred, IdCancel);
   s.controls = {
       {.kind = ControlKind::GroupBox, .rect = {8, 4, 324, 80}},
       {.id = IdCurrentOperation, .kind = ControlKind::StaticText, .rect = {16, 16, 308, 18},
@@ -36,27 +36,27 @@ FormSpec ProgressFormSpec() {
        .style = StyleCentre, .name = "CurrentFile"},
       {.id = IdProgressBar, .kind = ControlKind::Gauge, .rect = {16, 58, 308, 16}, .minValue = 0,
        .maxValue = 100, .name = "ProgressBar"},
-      {.kind = ControlKind::GroupBox, .rect = {8, 88, 324, 86}},
+      {.kind = ControlKind::GroupBox, .rect = {8, 88, 324, 94}},
       Caption("Errors:", {16, 100, 60, 16}),
       Count(IdNumErrors, {80, 100, 60, 16}),
-      Caption("Warnings:", {16, 120, 60, 16}),
-      Caption("Reported:", {80, 120, 60, 16}),
-      Count(IdNumWarnings, {144, 120, 50, 16}),
-      Caption("Suppressed:", {200, 120, 70, 16}),
-      Count(IdNumWarnMask, {274, 120, 50, 16}),
-      Caption("Messages:", {16, 140, 60, 16}),
-      Caption("Reported:", {80, 140, 60, 16}),
-      Count(IdNumMessages, {144, 140, 50, 16}),
-      Caption("Suppressed:", {200, 140, 70, 16}),
-      Count(IdNumMessMask, {274, 140, 50, 16}),
-      Caption("Lines Assembled:", {16, 156, 100, 16}),
-      Count(IdNumLines, {144, 156, 80, 16}),
+      Caption("Warnings:", {16, 122, 60, 16}),
+      Caption("Reported:", {80, 122, 60, 16}),
+      Count(IdNumWarnings, {144, 122, 50, 16}),
+      Caption("Suppressed:", {200, 122, 70, 16}),
+      Count(IdNumWarnMask, {274, 122, 50, 16}),
+      Caption("Messages:", {16, 144, 60, 16}),
+      Caption("Reported:", {80, 144, 60, 16}),
+      Count(IdNumMessages, {144, 144, 50, 16}),
+      Caption("Suppressed:", {200, 144, 70, 16}),
+      Count(IdNumMessMask, {274, 144, 50, 16}),
+      Caption("Lines Assembled:", {16, 166, 100, 16}),
+      Count(IdNumLines, {144, 166, 80, 16}),
       {.id = IdProgressHelp, .kind = ControlKind::PushButton, .text = "&Help",
-       .rect = {8, 182, 88, 28}, .style = StyleHidden, .name = "Help"},
+       .rect = {8, 190, 88, 28}, .style = StyleHidden, .name = "Help"},
       {.id = IdProgressOK, .kind = ControlKind::PushButton, .text = "&OK",
-       .rect = {244, 182, 88, 28}, .style = StyleHidden | StyleDefault, .name = "OK"},
+       .rect = {244, 190, 88, 28}, .style = StyleHidden | StyleDefault, .name = "OK"},
       {.id = IdCancel, .kind = ControlKind::PushButton, .text = "&Cancel",
-       .rect = {126, 182, 88, 28}, .style = StyleCancel, .name = "Cancel"},
+       .rect = {126, 190, 88, 28}, .style = StyleCancel, .name = "Cancel"},
   };
   return s;
 }

@@ -9,6 +9,10 @@ namespace brevik {
 
 using namespace platform::ui;
 
+namespace {
+constexpr int kStatementsPerPump = 32;
+}
+
 WindowShell::WindowShell(Ui& ui, std::string settingsPath) : fUi(ui) {
   Run.CommandLineMode = false;
   fMain = std::make_unique<TFormMain>(ui, *this, std::move(settingsPath));
@@ -54,8 +58,12 @@ void WindowShell::ShowBox(const std::string& caption, const std::string& text, p
   fUi.services().messageBox(owner, box);
 }
 
-// After each statement: the counts so far, then whatever the user did meanwhile.
+// After each statement. Every kStatementsPerPump statements the counts so far are
+// shown and the window system handles what the user did meanwhile: often enough
+// that Cancel and repainting answer at once, rarely enough that a long assembly
+// does not spend most of its time in the window system.
 void WindowShell::Pump() {
+  if (++fStatements % kStatementsPerPump != 0) return;
   fProgress->ShowCounts(CurrentCounts());
   fUi.processPendingEvents();
 }
@@ -67,6 +75,7 @@ void WindowShell::RunAssembly(const std::string& optionString, const std::string
   fProgress->ClearProgress();
   fUi.processPendingEvents();
   fAssembling = true;
+  fStatements = 0;
   try {
     fResult = AssembleGuarded(optionString, sourceName);
   } catch (const EndProcessNow& end) {

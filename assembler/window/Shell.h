@@ -51,6 +51,7 @@ class WindowShell {
   std::unique_ptr<TFormProgress> fProgress;
   std::unique_ptr<TFormAbout> fAbout;
   std::unique_ptr<TFormHelpDlg> fHelp;
+  int fStatements = 0;
   bool fAssembling = false;
   bool fFinished = false;
   int fResult = 0;

@@ -33,6 +33,13 @@ class PumpingUi : public headless::HeadlessUi {
 const char kGoodSource[] = "        processor mid14\n        org 0\nstart   goto start\n        end\n";
 const char kBadSource[] = "        processor mid14\n        goto nowhere\n        end\n";
 
+// Long enough for the window to look in several times while it is assembled.
+std::string LongSource(const char* firstStatement) {
+  std::string text = "        processor mid14\n" + std::string(firstStatement) + "\n";
+  for (int i = 0; i < 300; ++i) text += "        nop\n";
+  return text + "        end\n";
+}
+
 class WindowShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -125,7 +132,7 @@ TEST_F(WindowShellTest, AnEmptySourceNameAssemblesNothing) {
 
 struct OutcomeCase {
   const char* Name;
-  const char* Source;
+  std::string Source;
   const char* Extra;
   int CancelAtPump;  // 0: no Cancel
   const char* Outcome;
@@ -140,7 +147,7 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
       {"Errors", kBadSource, "", 0, "Errors Found.", colours::red, "", 1},
       {"AssemblerError", kGoodSource, "/z", 0, "Assembler Error.", colours::red,
        "Error in parameter \"/z\".", 1},
-      {"UserAbort", kGoodSource, "", 3, "User Abort.", colours::red, "", 1},
+      {"UserAbort", LongSource("        nop"), "", 3, "User Abort.", colours::red, "", 1},
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -184,21 +191,21 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
 
 TEST_F(WindowShellTest, CountsAndFileDuringTheRun) {
   Open();
-  std::string source = Source("count.asm", std::string(kBadSource));
+  std::string source = Source("count.asm", LongSource("        goto nowhere"));
   std::vector<std::string> errorsSeen;
   ui_.onPump = [&] { errorsSeen.push_back(Progress().text(IdNumErrors)); };
   Assemble(source);
   EXPECT_EQ(Progress().text(IdCurrentOperation), "Errors Found.");
   EXPECT_EQ(Progress().text(IdCurrentFile), "COUNT.ASM");
   EXPECT_EQ(Progress().text(IdNumErrors), "1");
-  EXPECT_EQ(Progress().text(IdNumLines), "3");
+  EXPECT_EQ(Progress().text(IdNumLines), "303");
   ASSERT_FALSE(errorsSeen.empty());
   EXPECT_EQ(errorsSeen.back(), "1") << "the count shows while the run goes on";
 }
 
 TEST_F(WindowShellTest, ClosingTheProgressWindowWhileAssemblingCancels) {
   Open();
-  std::string source = Source("prog.asm", kGoodSource);
+  std::string source = Source("prog.asm", LongSource("        nop"));
   ui_.onPump = [&] {
     if (ui_.pumps == 2) {
       EXPECT_FALSE(FormDriver(Progress()).closeByUser());

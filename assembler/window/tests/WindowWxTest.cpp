@@ -1,0 +1,192 @@
+// brevikwin's windows in a real window system, under a private X server: the
+// main window opens (a screenshot is written), Assemble writes the outputs and
+// shows the outcome, and Cancel pressed during a long assembly stops it.
+#include <gtest/gtest.h>
+
+#include <wx/wx.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "assembler/NewTypes.h"
+#include "assembler/window/Settings.h"
+#include "assembler/window/Shell.h"
+#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/wx/WxForm.h"
+#include "platform/ui/wx/WxUi.h"
+#include "tests/support/TestKit.h"
+
+namespace brevik {
+namespace {
+
+namespace pwx = platform::ui::wx;
+using platform::ui::Form;
+
+pwx::Toolkit* gToolkit = nullptr;
+
+std::string ShotPath(const std::string& name) {
+  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
+  std::filesystem::path folder = dir ? dir : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(folder);
+  return (folder / name).string();
+}
+
+// The real event pump, with a look-in for the test after each statement.
+class PumpingWxUi : public pwx::WxUi {
+ public:
+  void processPendingEvents() override {
+    ++pumps;
+    if (onPump) onPump();
+    pwx::WxUi::processPendingEvents();
+  }
+  std::function<void()> onPump;
+  int pumps = 0;
+};
+
+// A button click as the toolkit delivers it from the user.
+void QueueClick(Form& form, int id) {
+  wxWindow* button = pwx::wxForm(form).controlWindow(id);
+  auto* click = new wxCommandEvent(wxEVT_BUTTON, button->GetId());
+  click->SetEventObject(button);
+  button->GetEventHandler()->QueueEvent(click);
+}
+
+class WindowWxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gToolkit || !gToolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
+    setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    setenv("TZ", "UTC", 1);
+    ui_ = std::make_unique<PumpingWxUi>();
+    platform::ui::setCurrent(ui_.get());
+    shell_ = std::make_unique<WindowShell>(*ui_, dir_.file("config/korvid/KORVID.INI"));
+    shell_->Main().form().show(true);
+    pwx::settle();
+  }
+  void TearDown() override {
+    shell_.reset();
+    platform::ui::setCurrent(nullptr);
+    ui_.reset();
+  }
+  Form& Main() { return shell_->Main().form(); }
+  Form& Progress() { return shell_->Progress().form(); }
+
+  testkit::TempDir dir_;
+  std::unique_ptr<PumpingWxUi> ui_;
+  std::unique_ptr<WindowShell> shell_;
+};
+
+TEST_F(WindowWxTest, MainWindowOpens) {
+  EXPECT_TRUE(Main().isShown());
+  EXPECT_EQ(Main().title(), "Brevik v5.01 - Varo Microsystems");
+  EXPECT_EQ(Main().text(IdProcessor), "Default");
+  EXPECT_EQ(Main().value(IdTabSize), 8);
+  EXPECT_TRUE(Main().isChecked(IdSaveSettings));
+  EXPECT_EQ(Main().itemCount(IdProcessor), int(WindowProcessorNames().size()));
+  EXPECT_TRUE(pwx::saveScreenshot(Main(), ShotPath("brevikwin-main.png")));
+}
+
+TEST_F(WindowWxTest, AssembleWritesTheOutputs) {
+  testkit::writeFile(dir_.file("small.asm"),
+                     "        processor mid14\n        org 0\nstart   goto start\n        end\n");
+  Main().setText(IdSourceFile, dir_.file("small.asm"));
+  Main().setChecked(IdCrossReferenceFile, true);
+  QueueClick(Main(), IdAssemble);
+  pwx::settle();
+  EXPECT_EQ(Progress().text(IdCurrentOperation), "Assembly Successful.");
+  EXPECT_EQ(Progress().text(IdNumLines), "4");
+  for (const char* name : {"small.HEX", "small.COD", "small.LST", "small.ERR", "small.XRF"})
+    EXPECT_TRUE(testkit::exists(dir_.file(name))) << name;
+  EXPECT_FALSE(Main().isShown());
+  EXPECT_TRUE(Progress().isVisible(IdProgressOK));
+  EXPECT_TRUE(pwx::saveScreenshot(Progress(), ShotPath("brevikwin-progress.png")));
+  QueueClick(Progress(), IdProgressOK);
+  pwx::settle();
+  EXPECT_TRUE(shell_->Finished());
+}
+
+TEST_F(WindowWxTest, CancelStopsALongAssembly) {
+  std::string source = "        processor mid14\n";
+  for (int i = 0; i < 20000; ++i) source += "        nop\n";
+  source += "        end\n";
+  testkit::writeFile(dir_.file("large.asm"), source);
+  Main().setText(IdSourceFile, dir_.file("large.asm"));
+  std::string countsSeen;
+  ui_->onPump = [&] {
+    if (ui_->pumps == 300) {  // in pass 1, with about 10,000 statements done
+      countsSeen = Progress().text(IdNumLines);
+      QueueClick(Progress(), IdCancel);
+    }
+  };
+  QueueClick(Main(), IdAssemble);
+  pwx::settle();
+  EXPECT_EQ(Progress().text(IdCurrentOperation), "User Abort.");
+  EXPECT_NE(countsSeen, "0") << "the line count moves while the assembly runs";
+  EXPECT_LT(ui_->pumps, 2 * 20002 / 32) << "the assembly stopped early";
+  EXPECT_FALSE(testkit::exists(dir_.file("large.HEX")));
+  EXPECT_TRUE(pwx::saveScreenshot(Progress(), ShotPath("brevikwin-abort.png")));
+  QueueClick(Progress(), IdProgressOK);
+  pwx::settle();
+  EXPECT_TRUE(shell_->Finished());
+  EXPECT_EQ(brevik::Run.ExitStatus, 1);
+}
+
+// The program itself: brevikwin without arguments opens its window with the
+// settings of the file, and closing the window saves them again and ends with 0.
+TEST(WindowProgram, OpensWithTheSettingsFile) {
+  if (!gToolkit || !gToolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
+  testkit::TempDir dir;
+  const std::string config = dir.file("program-config");
+  WindowSettings settings;
+  settings.Choices.SourceFile = dir.file("from-settings.asm");
+  settings.Choices.Radix = 3;
+  settings.Choices.Processor = "KB120";
+  settings.Choices.ExtraOptions = "/dLEVEL=2";
+  settings.Top = 30;
+  settings.Left = 50;
+  std::string error;
+  ASSERT_TRUE(WriteSettings(config + "/korvid/KORVID.INI", settings, error)) << error;
+
+  testkit::RunResult result;
+  std::thread program([&] {
+    // A bound on the run, so that a window that never closes cannot stall the tests.
+    result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("brevikwin")}, dir.path(),
+                          {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
+  });
+  XWindows x;
+  ASSERT_TRUE(x.ok());
+  unsigned long window = 0;
+  // The window appears once the program has started; a started program always shows it.
+  for (int i = 0; i < 3000 && !window; ++i) {
+    window = x.findByTitle("Brevik v5.01 - Varo Microsystems");
+    if (!window) wxMilliSleep(10);
+  }
+  EXPECT_NE(window, 0u) << "the main window did not open";
+  if (window) {
+    wxMilliSleep(300);  // let it paint before the picture is taken
+    EXPECT_TRUE(x.savePicture(window, ShotPath("brevikwin-program.png")));
+    x.askToClose(window);
+  }
+  program.join();
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
+  std::string saved = testkit::readFile(config + "/korvid/KORVID.INI");
+  for (const std::string& line :
+       {"SourceFile=" + settings.Choices.SourceFile, std::string("Radix=3"), std::string("Processor=KB120"),
+        std::string("ExtraOptions=/dLEVEL=2")})
+    EXPECT_NE(saved.find(line + "\r\n"), std::string::npos) << line << "\n" << saved;
+}
+
+}  // namespace
+}  // namespace brevik
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  brevik::gToolkit = new platform::ui::wx::Toolkit(argc, argv);
+  int rc = RUN_ALL_TESTS();
+  delete brevik::gToolkit;
+  return rc;
+}

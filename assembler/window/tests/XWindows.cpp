@@ -1,0 +1,75 @@
+#include "assembler/window/tests/XWindows.h"
+
+#include <wx/image.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace brevik {
+
+namespace {
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+Window FindIn(Display* display, Window parent, const std::string& title) {
+  Window root, parentOut, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      XWindowAttributes at;
+      if (title == name && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
+        found = children[i];
+      XFree(name);
+    }
+    if (!found) found = FindIn(display, children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+XWindows::XWindows() : display_(XOpenDisplay(nullptr)) {}
+
+XWindows::~XWindows() {
+  if (display_) XCloseDisplay(Dpy(display_));
+}
+
+unsigned long XWindows::findByTitle(const std::string& title) {
+  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+}
+
+bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
+  Display* display = Dpy(display_);
+  XWindowAttributes at;
+  if (!XGetWindowAttributes(display, window, &at)) return false;
+  XImage* image =
+      XGetImage(display, window, 0, 0, unsigned(at.width), unsigned(at.height), AllPlanes, ZPixmap);
+  if (!image) return false;
+  wxImage out(at.width, at.height);
+  for (int y = 0; y < at.height; ++y)
+    for (int x = 0; x < at.width; ++x) {
+      unsigned long pixel = XGetPixel(image, x, y);
+      out.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+  XDestroyImage(image);
+  return out.SaveFile(wxString::FromUTF8(pngPath.c_str()), wxBITMAP_TYPE_PNG);
+}
+
+void XWindows::askToClose(unsigned long window) {
+  Display* display = Dpy(display_);
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
+}
+
+}  // namespace brevik

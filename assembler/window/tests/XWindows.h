@@ -1,0 +1,26 @@
+// The X server as another program sees it: find a window by its title, take its
+// picture, and ask it to close as a window manager's close button does.
+#pragma once
+
+#include <string>
+
+namespace brevik {
+
+class XWindows {
+ public:
+  XWindows();
+  ~XWindows();
+  XWindows(const XWindows&) = delete;
+  XWindows& operator=(const XWindows&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  // A window on the screen with this title; 0 when there is none.
+  unsigned long findByTitle(const std::string& title);
+  bool savePicture(unsigned long window, const std::string& pngPath);
+  void askToClose(unsigned long window);
+
+ private:
+  void* display_ = nullptr;
+};
+
+}  // namespace brevik
