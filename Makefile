@@ -34,7 +34,7 @@ fuzz: deps
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD)
 
 bench: build
-	@bash bench/run.sh $(BUILD)
+	@bash bench/run.sh $(BUILD) $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -102,17 +102,24 @@ void CloseAbandonedWhile(int32_t index) {
 void TakeFileLine(SourceFileEntry& file, std::string& line) {
   ++file.LineCounter;
   if (!Run.InPassOne && Pass.ListFileOpen) ShowProgress();
-  line = ExpandTabs(line);
+  if (line.find('\t') == std::string::npos) {
+    if (line.size() > size_t(kMaxLine)) line.resize(kMaxLine);  // what ExpandTabs gives
+  } else {
+    line = ExpandTabs(line);
+  }
   Pass.ListLineNumber = file.LineCounter;
   Pass.ListFileNumber = file.Number;
   Pass.ListSymbolIndex = file.FileSymbolIndex;
 }
 
+// `words` are upper case; the statement is compared in place, whatever its case.
 bool StartsWithWord(const std::string& statement, std::initializer_list<const char*> words) {
-  std::string upper = UpperText(statement);
   for (const char* w : words) {
     size_t n = std::char_traits<char>::length(w);
-    if (upper.compare(0, n, w) == 0 && (upper.size() == n || upper[n] == ' ' || upper[n] == '\t'))
+    if (statement.size() < n) continue;
+    size_t i = 0;
+    while (i < n && UpperChar(statement[i]) == w[i]) ++i;
+    if (i == n && (statement.size() == n || statement[n] == ' ' || statement[n] == '\t'))
       return true;
   }
   return false;

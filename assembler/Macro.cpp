@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
@@ -20,7 +21,7 @@ struct TextDefine {
   std::string Text;
 };
 
-std::map<std::string, TextDefine> gDefines;
+std::map<std::string, TextDefine, std::less<>> gDefines;
 std::map<std::string, std::unique_ptr<MacroDef>> gMacros;
 
 constexpr int kWholeLine = 201;
@@ -147,6 +148,29 @@ std::string Replace(const std::string& token, const std::string& text, size_t& p
   return fullMode ? SubstituteName(token, text, pos) : SubstituteMacroArgument(token);
 }
 
+// False when Replace would give the name back unchanged: no macro argument other
+// than the name itself stands for it and (in full mode) no define has it. Most
+// names of a line are neither, and need no string of their own.
+bool MayBeReplaced(std::string_view name, bool fullMode) {
+  for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
+    const MacroLevel& open = Pass.MacroStack[size_t(level)];
+    if (!open.Macro) continue;
+    const auto& params = open.Macro->Parameters;
+    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
+      if (params[i] == name) {
+        if (open.Arguments[i] != name) return true;
+        level = 0;  // the first match decides, as in SubstituteMacroArgument
+        break;
+      }
+  }
+  return fullMode && gDefines.find(name) != gDefines.end();
+}
+
+bool EndsWithHashV(std::string_view token) {
+  return token.size() > 2 && token[token.size() - 2] == '#' &&
+         (token.back() == 'V' || token.back() == 'v');
+}
+
 std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx) {
   ++ctx.Depth;
   struct DepthGuard {
@@ -159,6 +183,7 @@ std::string SubstituteDefines(const std::string& text, bool fullMode, Substituti
   }
   if (ctx.Overflow) return "";
   std::string out;
+  out.reserve(text.size());
   size_t pos = 0;
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) out += text[pos++];
   size_t limit = size_t(ctx.Limit - 1);  // columns before the limit, 0-based
@@ -176,12 +201,15 @@ std::string SubstituteDefines(const std::string& text, bool fullMode, Substituti
              text[pos] != '"' && !IsIdentChar(text[pos]))
         ++pos;
     }
-    std::string token = text.substr(start, pos - start);
-    std::string replacement = token;
-    if (isSymbol) {
-      std::string upperToken = UpperText(token);
-      bool hashV = token.size() > 2 && upperToken.compare(token.size() - 2, 2, "#V") == 0 &&
-                   pos < text.size() && text[pos] == '(';
+    const std::string_view view(text.data() + start, pos - start);
+    bool hashV = isSymbol && EndsWithHashV(view) && pos < text.size() && text[pos] == '(';
+    if (!hashV && (!isSymbol || !MayBeReplaced(view, fullMode))) {
+      // The token stands as written: the common case, without a copy of its own.
+      if (out.size() + view.size() > size_t(kMaxLine)) ctx.Overflow = true;
+      out.append(view);
+    } else {
+      std::string token(view);
+      std::string replacement = token;
       if (hashV) {
         size_t close = MatchParen(text, pos + 1);  // 1-based
         std::string expression;
@@ -210,9 +238,9 @@ std::string SubstituteDefines(const std::string& text, bool fullMode, Substituti
           ctx.Overflow = ctx.Overflow || again.Overflow;
         }
       }
+      if (out.size() + replacement.size() > size_t(kMaxLine)) ctx.Overflow = true;
+      out += replacement;
     }
-    if (out.size() + replacement.size() > size_t(kMaxLine)) ctx.Overflow = true;
-    out += replacement;
     if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
     bool blankFollows = pos < text.size() && (text[pos] == ' ' || text[pos] == '\t');
     if (ctx.Depth == 1 && ctx.Limit != kWholeLine && blankFollows && out.size() < pos)

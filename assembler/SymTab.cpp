@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
@@ -18,12 +20,22 @@ namespace {
 
 // Ordered by the exact name in byte order, as the listing and the COD tables need.
 std::map<std::string, SymbolNode> gSymbols;
+// The same nodes by hash for look-ups (a reference looks up two or three names);
+// the keys view the map's own keys, which stay put while their node lives.
+std::unordered_map<std::string_view, SymbolNode*> gIndex;
 
 std::string Cut(const std::string& name) { return name.substr(0, kMaxName); }
 
-SymbolNode* Exact(const std::string& name) {
-  auto it = gSymbols.find(name);
-  return it == gSymbols.end() ? nullptr : &it->second;
+SymbolNode* Exact(std::string_view name) {
+  auto it = gIndex.find(name);
+  return it == gIndex.end() ? nullptr : it->second;
+}
+
+using SymbolIter = std::map<std::string, SymbolNode>::iterator;
+
+SymbolIter Erase(SymbolIter it) {
+  gIndex.erase(std::string_view(it->first));
+  return gSymbols.erase(it);
 }
 
 bool IsObjectSymbolType(int type) {
@@ -61,7 +73,7 @@ void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectI
 
 void DeleteWhere(bool (*doomed)(const SymbolNode&, const std::string&), const std::string& arg) {
   for (auto it = gSymbols.begin(); it != gSymbols.end();) {
-    if (doomed(it->second, arg)) it = gSymbols.erase(it);
+    if (doomed(it->second, arg)) it = Erase(it);
     else ++it;
   }
 }
@@ -78,7 +90,9 @@ SymbolNode* FindSymbol(std::string& name) {
       return node;
     }
   }
-  std::string outer = Cut("_0" + name);
+  // "_0" + name, cut like every name, without a new string per reference.
+  static std::string outer;
+  outer.assign("_0").append(name, 0, size_t(kMaxName) - 2);
   if (SymbolNode* node = Exact(outer)) {
     name = outer;
     return node;
@@ -119,7 +133,8 @@ void DefineSymbol(const std::string& given, int type, int32_t value) {
       fresh.SectionNumber = CurrentSection.Open ? CurrentSection.Number : 0;
       fresh.ObjectSymbolIndex = objectIndex;
     }
-    gSymbols.emplace(name, std::move(fresh));
+    auto placed = gSymbols.emplace(name, std::move(fresh)).first;
+    gIndex.emplace(std::string_view(placed->first), &placed->second);
   }
   RecordReference(name, 1);
 }
@@ -162,7 +177,7 @@ bool SymbolDefined(const std::string& given) {
 
 void UndefineSymbol(const std::string& given) {
   std::string name = given;
-  if (FindSymbol(name)) gSymbols.erase(name);
+  if (FindSymbol(name)) Erase(gSymbols.find(name));
 }
 
 void RecordReference(const std::string& given, int kind) {
@@ -230,7 +245,8 @@ void RemoveMacroLocalSymbols() {
   // digit after the "_" is at most the counter (its shortest prefix is the
   // smallest number), so the doomed names form one range of the ordered map.
   const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
-  gSymbols.erase(gSymbols.lower_bound("_0"), gSymbols.lower_bound(std::string{'_', char(last + 1)}));
+  const auto end = gSymbols.lower_bound(std::string{'_', char(last + 1)});
+  for (auto it = gSymbols.lower_bound("_0"); it != end;) it = Erase(it);
 }
 
 void ListSymbolTable() {
@@ -296,7 +312,10 @@ void WriteCodLongSymbols() {
   if (used > 0) WriteCodLongSymbolBlock(block.data());
 }
 
-void FreeSymbolTable() { gSymbols.clear(); }
+void FreeSymbolTable() {
+  gIndex.clear();
+  gSymbols.clear();
+}
 
 void ForEachSymbol(const std::function<void(const SymbolNode&)>& visit) {
   for (const auto& [name, node] : gSymbols) visit(node);

@@ -16,7 +16,6 @@ namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
-char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // 1-based access; '\0' outside the text.
@@ -173,14 +172,6 @@ int32_t EscapeChar(char c) {
       return 0;
   }
 }
-
-bool IsIdentStart(char c) {
-  unsigned char u = uint8_t(c);
-  return c == '#' || c == '.' || c == '?' || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
-         (c >= 'a' && c <= 'z') || (u >= 128 && u <= 254);
-}
-
-bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
 
 bool IsAssignOperator(const std::string& token) {
   static const char* const kOperators[] = {"=",  "+=", "++", "-=", "--", "*=", "/=",

@@ -37,8 +37,14 @@ uint32_t HexValue(const std::string& digits);
 uint32_t OctalValue(const std::string& digits);
 int32_t EscapeChar(char c);
 
-bool IsIdentStart(char c);
-bool IsIdentChar(char c);
+// Inline: the front end asks these for every character of every line.
+inline bool IsIdentStart(char c) {
+  unsigned char u = uint8_t(c);
+  return c == '#' || c == '.' || c == '?' || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
+         (c >= 'a' && c <= 'z') || (u >= 128 && u <= 254);
+}
+inline bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool IsAssignOperator(const std::string& token);
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);

@@ -1,84 +1,25 @@
 #!/bin/bash
-# Times each tool on large generated inputs (bench/generate.py) and prints
-# lines per second and objects per second. Nothing here is a test: the numbers
-# depend on the machine. Outputs go to <build>/bench-out.
+# make bench: installs the tools it compares with (GNU as and objcopy from
+# binutils, ca65/ld65/ar65 from cc65, GNU time for peak memory; srec_cat comes
+# with the test packages), then times the toolchain beside them (bench/bench.py).
+# Nothing here is a test. Inputs and outputs go to BENCH_OUT, by default a
+# folder under /tmp: the COD format holds source paths of at most 62 characters.
+#   run.sh BUILD [--quick]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${1:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
-bin="$build/bin"
-out="$build/bench-out"
+shift || true
 
 for tool in brevikwin sarnic tolvane pellam dorrit; do
-  if [ ! -x "$bin/$tool" ]; then
-    echo "bench: $bin/$tool is missing; build the project first (make build)" >&2
+  if [ ! -x "$build/bin/$tool" ]; then
+    echo "bench: $build/bin/$tool is missing; build the project first (make build)" >&2
     exit 1
   fi
 done
-
-rm -rf "$out"
-python3 "$here/generate.py" "$out"
-cd "$out"
-
-now() { date +%s.%N; }
-# rate COUNT UNIT START END LABEL
-rate() {
-  awk -v n="$1" -v unit="$2" -v s="$3" -v e="$4" -v label="$5" 'BEGIN {
-    t = e - s; if (t <= 0) t = 0.000001
-    printf "%-44s %8d %-8s %8.3f s %12.0f %s/s\n", label, n, unit, t, n / t, unit }'
-}
-
-lines=$(wc -l < big.asm)
-start=$(now)
-"$bin/brevikwin" big.asm /q
-rate "$lines" lines "$start" "$(now)" "brevikwin, absolute, big.asm (list, hex, COD)"
-
-start=$(now)
-"$bin/brevikwin" big.asm /o=big.o /l- /q
-rate "$lines" lines "$start" "$(now)" "brevikwin, object mode, big.asm"
-
-modules=(modules/m*.asm)
-count=${#modules[@]}
-modlines=$(cat "${modules[@]}" | wc -l)
-start=$(now)
-for source in "${modules[@]}"; do
-  "$bin/brevikwin" "$source" "/o=${source%.asm}.o" /l- /e- /q
-done
-end=$(now)
-rate "$modlines" lines "$start" "$end" "brevikwin, $count modules (one run each)"
-rate "$count" objects "$start" "$end" "brevikwin, $count modules (one run each)"
-
-members=(modules/m0[0-9][0-9][0-9].o)
-members=("${members[@]:0:100}")
-start=$(now)
-"$bin/sarnic" /c bench.lib "${members[@]}" > /dev/null
-rate "${#members[@]}" objects "$start" "$(now)" "sarnic /c, library of ${#members[@]} members"
-start=$(now)
-"$bin/sarnic" /t bench.lib > /dev/null
-rate "${#members[@]}" objects "$start" "$(now)" "sarnic /t, listing the library"
-mkdir -p extracted
-start=$(now)
-(cd extracted && "$bin/sarnic" /x ../bench.lib > /dev/null)
-rate "${#members[@]}" objects "$start" "$(now)" "sarnic /x, extracting every member"
-
-objects=(modules/m*.o)
-rest=("${objects[@]:100}")
-start=$(now)
-"$bin/tolvane" bench.lkr "${rest[@]}" bench.lib /l . /o linked.out /m linked.map /q > /dev/null
-rate "${#objects[@]}" objects "$start" "$(now)" "tolvane, ${#rest[@]} objects + ${#members[@]}-member library"
-
-start=$(now)
-"$bin/tolvane" bench.lkr "${objects[@]}" /o all.out /q > /dev/null
-rate "${#objects[@]}" objects "$start" "$(now)" "tolvane, ${#objects[@]} objects"
-
-start=$(now)
-"$bin/pellam" linked.out /q > /dev/null
-rate "${#objects[@]}" objects "$start" "$(now)" "pellam, the linked program"
-
-start=$(now)
-"$bin/dorrit" linked.out /q > /dev/null
-rate "${#objects[@]}" objects "$start" "$(now)" "dorrit, the linked program"
-
+out=${BENCH_OUT:-${TMPDIR:-/tmp}/korvid-bench}
+bash "$root/scripts/install-deps.sh" binutils cc65 srecord time
+python3 "$here/bench.py" "$build/bin" "$out" "$@"
 echo "Inputs and outputs are in $out"

@@ -1,0 +1,292 @@
+#!/usr/bin/env python3
+"""Times the toolchain beside GNU as, ca65/ld65, srec_cat and objcopy on inputs
+of the same shape (generate.py), runs alternating between the tools, and prints
+median wall times, peak memory, ratios and which goals hold.
+
+  bench.py BIN OUT [--quick]
+
+BIN holds the built tools; OUT receives inputs and outputs (the assembled
+module sets are kept there and reused); its paths must stay short, since the
+COD format holds source paths of at most 62 characters. --quick leaves out the 1,000,000-line
+programs and the 5,000-module link. Nothing here is a test: the figures depend
+on the machine and on what else runs on it.
+"""
+import concurrent.futures
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generate  # noqa: E402
+
+ENV = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="UTC", LC_ALL="C")
+
+
+def run_once(argv, cwd):
+    """Wall seconds and peak resident kilobytes of one run; raises on failure.
+    GNU time measures the memory: a child forked from this script would count
+    the script's own pages in its peak."""
+    handle, report = tempfile.mkstemp(prefix="peak-")
+    os.close(handle)
+    start = time.perf_counter()
+    proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd, env=ENV,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    seconds = time.perf_counter() - start
+    if proc.returncode != 0:
+        os.unlink(report)
+        err = proc.stderr.decode(errors="replace").strip()
+        raise RuntimeError(f"{' '.join(argv)} exited with {proc.returncode}: {err[:300]}")
+    with open(report) as f:
+        kb = int(f.read().split()[-1])
+    os.unlink(report)
+    return seconds, kb
+
+
+class Figure:
+    def __init__(self, name):
+        self.name = name
+        self.times = []
+        self.memory = 0
+        self.error = None
+
+    @property
+    def time(self):
+        return statistics.median(self.times) if self.times else None
+
+
+def compare(label, commands, cwd, repeat, ratios):
+    """Runs each command `repeat` times, taking turns, in `cwd` (one folder, or a
+    folder per tool); prints the medians and the time ratios of the (a, b) pairs
+    of `ratios`; {tool: Figure}."""
+    figures = {tool: Figure(tool) for tool in commands}
+    for _ in range(repeat):
+        for tool, argv in commands.items():
+            fig = figures[tool]
+            if fig.error:
+                continue
+            try:
+                seconds, kb = run_once(argv, cwd[tool] if isinstance(cwd, dict) else cwd)
+            except RuntimeError as e:
+                fig.error = str(e)
+                continue
+            fig.times.append(seconds)
+            fig.memory = max(fig.memory, kb)
+    print(f"\n{label}")
+    for tool, fig in figures.items():
+        if fig.error:
+            print(f"  {tool:10} fails: {fig.error}")
+        else:
+            print(f"  {tool:10} {fig.time:9.3f} s {fig.memory / 1024:9.1f} MB  ({len(fig.times)} runs)")
+    shown = [f"{a}/{b} = {ratio(figures[a], figures[b]):.2f}" for a, b in ratios
+             if a in figures and b in figures and ratio(figures[a], figures[b]) is not None]
+    if shown:
+        print("  " + ",  ".join(shown))
+    sys.stdout.flush()
+    return figures
+
+
+def ratio(a, b):
+    return a.time / b.time if a.time and b.time else None
+
+
+ASM_RATIOS = [("brevikwin", "as"), ("brevikwin", "ca65")]
+
+
+# ---- the assembler ----------------------------------------------------------
+
+ASM_CASES = [
+    # label, kind, brevikwin switches, as switches, ca65 switches
+    ("plain code, object mode, no listing", "plain", ["/o={stem}.o", "/l-", "/q"],
+     ["-o", "{stem}.gas.o"], ["-o", "{stem}.ca65.o"]),
+    ("macros and data, absolute mode, no listing", "macros", ["/l-", "/q"],
+     ["-o", "{stem}.gas.o"], ["-o", "{stem}.ca65.o"]),
+    ("macros and data, absolute mode, with listing", "macros", ["/q"],
+     ["-alm={stem}.gas.lst", "-o", "{stem}.gas.o"], ["-l", "{stem}.ca65.lst", "-o", "{stem}.ca65.o"]),
+    ("macros written out, absolute mode, no listing", "expanded", ["/l-", "/q"],
+     ["-o", "{stem}.gas.o"], ["-o", "{stem}.ca65.o"]),
+]
+
+
+def bench_assembler(bin_dir, out, sizes, results):
+    folder = os.path.join(out, "asm")
+    os.makedirs(folder, exist_ok=True)
+    for lines in sizes:
+        for kind in ("plain", "macros", "expanded"):
+            generate.write_asm(folder, kind, lines)
+        repeat = 5 if lines <= 10_000 else 3 if lines <= 100_000 else 1
+        for label, kind, ours, gas, ca65 in ASM_CASES:
+            stem = f"{kind}-{lines}"
+            fill = lambda args: [a.format(stem=stem) for a in args]  # noqa: E731
+            commands = {
+                "brevikwin": [os.path.join(bin_dir, "brevikwin"), stem + ".asm"] + fill(ours),
+                "as": ["as"] + fill(gas) + [stem + ".s"],
+            }
+            # ca65 grows faster than the program (minutes at 1,000,000 lines): it is
+            # timed up to 100,000 lines, for comparison only.
+            if lines <= 100_000:
+                commands["ca65"] = ["ca65"] + fill(ca65) + [stem + ".s65"]
+            results[(label, lines)] = compare(f"{label}, {lines:,} lines", commands, folder, repeat,
+                                               ASM_RATIOS)
+
+
+def bench_startup(bin_dir, out, results):
+    folder = os.path.join(out, "asm")
+    os.makedirs(folder, exist_ok=True)
+    generate.write_asm(folder, "plain", 20)
+    commands = {
+        "brevikwin": [os.path.join(bin_dir, "brevikwin"), "plain-20.asm", "/o=tiny.o", "/l-", "/q"],
+        "as": ["as", "-o", "tiny.gas.o", "plain-20.s"],
+        "ca65": ["ca65", "-o", "tiny.ca65.o", "plain-20.s65"],
+    }
+    results["startup"] = compare("start-up: a 20-line program", commands, folder, 21, ASM_RATIOS)
+
+
+# ---- the linker -------------------------------------------------------------
+
+def run_all(jobs):
+    """Runs (argv, cwd) jobs four at a time; raises on the first failure."""
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        for _ in pool.map(lambda job: run_once(*job), jobs):
+            pass
+
+
+def prepare_modules(bin_dir, out, count):
+    """Assembles `count` modules with both toolchains and files them in libraries of 100."""
+    folder = os.path.join(out, "modules")
+    stamp = os.path.join(folder, f"ready-{count}")
+    if os.path.exists(stamp):
+        return folder
+    shutil.rmtree(folder, ignore_errors=True)
+    print(f"\npreparing {count} modules for each linker (not timed) ...")
+    sys.stdout.flush()
+    generate.write_modules(folder, count)
+    ours = os.path.join(folder, "brevik")
+    theirs = os.path.join(folder, "ca65")
+    brevikwin = os.path.join(bin_dir, "brevikwin")
+    stems = [f"m{n:04d}" for n in range(count)] + [f"top{n}" for n in range(1000, count + 1, 1000)]
+    jobs = [([brevikwin, s + ".asm", f"/o={s}.o", "/l-", "/e-", "/q"], ours) for s in stems]
+    jobs += [(["ca65", "-o", s + ".o", s + ".s65"], theirs) for s in stems]
+    run_all(jobs)
+    for lib in range(count // 100):
+        members = [f"m{n:04d}.o" for n in range(lib * 100, lib * 100 + 100)]
+        run_once([os.path.join(bin_dir, "sarnic"), "/c", f"lib{lib}.lib"] + members, ours)
+        run_once(["ar65", "a", f"lib{lib}.lib"] + members, theirs)
+    open(stamp, "w").close()
+    return folder
+
+
+def bench_linker(bin_dir, out, counts, results):
+    folder = prepare_modules(bin_dir, out, max(counts))
+    ours = os.path.join(folder, "brevik")
+    theirs = os.path.join(folder, "ca65")
+    for count in counts:
+        # Each module calls the one before it; ld65 searches each library once in
+        # command order, so the libraries go from the last to the first.
+        libs = [f"lib{lib}.lib" for lib in reversed(range(count // 100))]
+        commands = {
+            "tolvane": [os.path.join(bin_dir, "tolvane"), "bench.lkr", f"top{count}.o"] + libs
+            + ["/l", ".", "/o", f"link{count}.out", "/m", f"link{count}.map", "/q"],
+            "ld65": ["ld65", "-C", "bench.cfg", "-o", f"link{count}.bin", "-m", f"link{count}.map",
+                     f"top{count}.o"] + libs,
+        }
+        label = f"link of a top module and {count // 100} libraries of 100 members ({count} modules)"
+        figures = compare(label, commands, {"tolvane": ours, "ld65": theirs}, 5,
+                          [("tolvane", "ld65")])
+        results[("link", count)] = figures
+    return ours, max(counts)
+
+
+def bench_converters(bin_dir, folder, count, results):
+    executable = f"link{count}.out"
+    run_once([os.path.join(bin_dir, "pellam"), executable, "/q"], folder)
+    # The same bytes as a flat image for the generic converters.
+    run_once(["srec_cat", f"link{count}.hex", "-intel", "-o", "image.bin", "-binary"], folder)
+    commands = {
+        "pellam": [os.path.join(bin_dir, "pellam"), executable, "/q"],
+        "dorrit": [os.path.join(bin_dir, "dorrit"), executable, "/q"],
+        "srec_cat": ["srec_cat", "image.bin", "-binary", "-o", "image.srec.hex", "-intel"],
+        "objcopy": ["objcopy", "-I", "binary", "-O", "ihex", "image.bin", "image.objcopy.hex"],
+    }
+    results["convert"] = compare(f"converting the {count}-module executable", commands, folder, 5,
+                                 [(a, b) for a in ("pellam", "dorrit") for b in ("srec_cat", "objcopy")])
+
+
+# ---- goals ------------------------------------------------------------------
+
+def goals(results, sizes, counts):
+    print("\nGoals")
+    lines = []
+
+    def say(ok, text):
+        lines.append(ok)
+        print(f"  [{'held' if ok else 'MISSED'}] {text}")
+
+    for label, kind, *_ in ASM_CASES[:3]:
+        if (label, 100_000) in results:
+            f = results[(label, 100_000)]
+            r = ratio(f["brevikwin"], f["as"])
+            say(r is not None and r <= 1.0, f"brevikwin/as <= 1.0 on {label}, 100,000 lines: "
+                + (f"{r:.2f}" if r else "no figure"))
+    if 1_000_000 in sizes:
+        for label, kind, *_ in ASM_CASES:
+            big, small = results.get((label, 1_000_000)), results.get((label, 100_000))
+            if not big or not small:
+                continue
+            ours = big["brevikwin"]
+            if ours.error:
+                say(False, f"{label}: 1,000,000 lines fail ({ours.error[:120]})")
+                continue
+            r = ratio(ours, small["brevikwin"])
+            say(r is not None and r < 10, f"{label}: 1,000,000 lines in {r:.1f} times the 100,000-line time (< 10)")
+            say(ours.memory < big["as"].memory,
+                f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, as {big['as'].memory / 1024:.0f} MB")
+    for count in counts:
+        f = results.get(("link", count))
+        if f:
+            r = ratio(f["tolvane"], f["ld65"])
+            say(r is not None and r <= 1.0, f"tolvane/ld65 <= 1.0 at {count} modules: "
+                + (f"{r:.2f}" if r else "no figure"))
+    if ("link", 1000) in results and ("link", 5000) in results:
+        small, big = results[("link", 1000)]["tolvane"], results[("link", 5000)]["tolvane"]
+        r = ratio(big, small)
+        say(r is not None and r <= 6, f"tolvane linear in modules: 5,000 in {r:.1f} times the 1,000-module time (<= 6)")
+        say(big.memory < 100 * 1024, f"tolvane under 100 MB at 5,000 modules: {big.memory / 1024:.0f} MB")
+    if "convert" in results:
+        f = results["convert"]
+        reference = min((x for x in (f["srec_cat"], f["objcopy"]) if x.time), key=lambda x: x.time)
+        for tool in ("pellam", "dorrit"):
+            r = ratio(f[tool], reference)
+            say(r is not None and r <= 2.0,
+                f"{tool} within twice {reference.name} on the same program: {r:.2f}" if r else f"{tool}: no figure")
+    print(f"\n{sum(lines)} of {len(lines)} goals held")
+
+
+def main(argv):
+    args = [a for a in argv[1:] if not a.startswith("--")]
+    if len(args) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    bin_dir, out = (os.path.abspath(a) for a in args)
+    quick = "--quick" in argv
+    for tool in ("as", "ca65", "ld65", "ar65", "srec_cat", "objcopy", "/usr/bin/time"):
+        if not shutil.which(tool):
+            sys.stderr.write(f"bench: {tool} is missing (Debian packages binutils, cc65, srecord, time)\n")
+            return 1
+    sizes = [10_000, 100_000] if quick else [10_000, 100_000, 1_000_000]
+    counts = [1000] if quick else [1000, 5000]
+    os.makedirs(out, exist_ok=True)
+    results = {}
+    bench_startup(bin_dir, out, results)
+    bench_assembler(bin_dir, out, sizes, results)
+    folder, count = bench_linker(bin_dir, out, counts, results)
+    bench_converters(bin_dir, folder, count, results)
+    goals(results, sizes, counts)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,84 @@
+#include "stimulus/host/DeviceModel.h"
+
+#include <cctype>
+
+#include "DivuzuroVizeZoveda/mgprocList.h"
+
+namespace stimhost {
+
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const char* b) {
+  size_t i = 0;
+  for (; i < a.size() && b[i]; ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return i == a.size() && b[i] == 0;
+}
+
+// Family code as the instruction-set model numbers them: 1 Mid14, 2 High16,
+// 3 Base12, 4 Enh16; 0 for the data EEPROMs.
+uint32_t familyCode(const DeviceListRow& row) {
+  switch (row.coreType) {
+    case 1: return 3;
+    case 2: return 1;
+    case 3: case 4: return 2;
+    case 7: return 4;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+std::optional<DeviceModel> DeviceModel::byName(const std::string& name) {
+  for (const auto& row : kDeviceList) {
+    if (!sameIgnoringCase(name, row.name)) continue;
+    DeviceModel model;
+    model.cName = row.name;
+    model.cRow = &row;
+    model.cSignals = SignalTable::forDevice(row);
+    return model;
+  }
+  return std::nullopt;
+}
+
+// Properties, from the device's row:
+//   4, 5   data addresses: 0 up to the last data location over all banks (the
+//          enhanced core: 0xFFF, where its registers lie)
+//   6      program locations
+//   67     the family code (1 Mid14, 2 High16, 3 Base12, 4 Enh16); the older
+//          stimulus files cannot describe the enhanced core
+//   91, 92 register addresses: the lowest and highest register of the signals
+//          table in use (0 and 0 when it has none)
+//   93     1: registers hold 8 bits on every family of the list
+bool DeviceModel::property(uint32_t id, uint32_t& value) const {
+  const DeviceListRow& r = *cRow;
+  switch (id) {
+    case 4:
+      value = 0;
+      return true;
+    case 5:
+      // The enhanced core's access bank reaches the registers at the top of 4 K.
+      value = r.coreType == 7 ? 0xFFF : (r.dataLocations == 0 ? 0 : r.dataLocations - 1);
+      return true;
+    case 6:
+      value = r.programLocations;
+      return true;
+    case 67:
+      value = familyCode(r);
+      return true;
+    case 91:
+      value = cSignals.lowestRegister().value_or(0);
+      return true;
+    case 92:
+      value = cSignals.highestRegister().value_or(0);
+      return true;
+    case 93:
+      value = 1;
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace stimhost

@@ -1,0 +1,35 @@
+// The device the host simulates: a row of the master device list, the
+// properties the components ask for, and its signals.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "stimulus/host/SignalTable.h"
+
+struct DeviceListRow;
+
+namespace stimhost {
+
+class DeviceModel {
+ public:
+  // Looks the name up in the master device list, ignoring case; nullopt when
+  // no row has that name.
+  static std::optional<DeviceModel> byName(const std::string& name);
+
+  const std::string& name() const { return cName; }
+  const DeviceListRow& row() const { return *cRow; }
+  // A property by its number; false for a number the host does not answer.
+  bool property(uint32_t id, uint32_t& value) const;
+
+  SignalTable& signals() { return cSignals; }
+  const SignalTable& signals() const { return cSignals; }
+
+ private:
+  std::string cName;
+  const DeviceListRow* cRow = nullptr;
+  SignalTable cSignals;
+};
+
+}  // namespace stimhost
