@@ -55,13 +55,10 @@ void SignalServices::BuildStimNameLists() {
     StimNameSlot& s = fNames[static_cast<size_t>(slot)];
     s = {};
     if (slot >= 10) continue;
-    for (const std::string& name : EnumerateStimNames(fShell.stimCtrl(), kSlotKinds[slot])) {
-      if (s.list.empty() && s.first.empty()) {
-        s.first = name;
-        s.list = name;
-      } else {
-        s.list += "|" + name;
-      }
+    const std::vector<std::string> names = EnumerateStimNames(fShell.stimCtrl(), kSlotKinds[slot]);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (i == 0) s.first = names[i];
+      s.list += (i == 0 ? "" : "|") + names[i];
     }
   }
 }
