@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/com/OleString.h"
 #include "platform/com/Unknown.h"
 
 namespace platform::ui {
@@ -26,4 +27,15 @@ struct IComponentWindow : IUnknown {
   // The dialog itself, for tests and for the host's scripted users; nullptr
   // when there is none. No reference is taken: valid until DestroyControlWindow.
   virtual platform::ui::Form* ControlForm() = 0;  // 6
+};
+
+// Commands a host runs without a person at the dialogs (batch use of stimhost).
+struct IComponentBatch : IUnknown {
+  static constexpr IID iid = com::guid("{2F7B9D31-6A4C-4E85-B1D2-93C0E8A5F714}");
+  // Saves the workbook or scenario to `path` as the Save command does once its
+  // file dialog has chosen that path; a failed save is returned as a failure.
+  virtual HRESULT SaveAs(LPCOLESTR path) = 0;  // 3
+  // The controller's import of an older stimulus file (E_NOTIMPL elsewhere);
+  // an existing output is replaced only when `overwrite` is set.
+  virtual HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) = 0;  // 4
 };

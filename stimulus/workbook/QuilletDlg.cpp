@@ -382,6 +382,17 @@ HRESULT QuilletDlg::GetControlSize(int32_t* width, int32_t* height) {
   return S_OK;
 }
 
+// --- IComponentBatch ------------------------------------------------------------
+
+// The Save command once its dialog has chosen `path`; the workbook is written
+// whatever it holds, so that a host's batch save always leaves a file.
+HRESULT QuilletDlg::SaveAs(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  if (!SaveWorkbook(com::toUtf8(com::oleView(path)))) return E_FAIL;
+  ShowWorkbookCaption();
+  return S_OK;
+}
+
 // --- WorkbookShell -----------------------------------------------------------------
 
 Ui& QuilletDlg::ui() { return *current(); }

@@ -65,7 +65,8 @@ class PageKeyFilter : public platform::ui::KeyFilter {
 
 class QuilletDlg final
     : public com::Object<QuilletDlg, ISupportErrorInfo, IQuilletDlg, IPersistStorage,
-                         IHostEventSink, IHostedComponent, IHostedWindow, IComponentWindow>,
+                         IHostEventSink, IHostedComponent, IHostedWindow, IComponentWindow,
+                         IComponentBatch>,
       public WorkbookShell {
  public:
   explicit QuilletDlg(com::ServerModule* module = nullptr);
@@ -108,6 +109,9 @@ class QuilletDlg final
   HRESULT DestroyControlWindow() override;
   HRESULT GetControlSize(int32_t* width, int32_t* height) override;
   platform::ui::Form* ControlForm() override { return fWindow.get(); }
+  // IComponentBatch
+  HRESULT SaveAs(LPCOLESTR path) override;
+  HRESULT ImportFile(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
 
   // WorkbookShell
   platform::ui::Ui& ui() override;

@@ -59,6 +59,7 @@ TEST_F(QuilletModule, CreatedThroughTheRegistry) {
   ComPtr<IPersist> persistBase;
   ComPtr<IComponentWindow> componentWindow;
   ComPtr<ISupportErrorInfo> errorInfo;
+  ComPtr<IComponentBatch> batch;
   EXPECT_EQ(S_OK, dlg.as(component));
   EXPECT_EQ(S_OK, dlg.as(window));
   EXPECT_EQ(S_OK, dlg.as(sink));
@@ -66,6 +67,7 @@ TEST_F(QuilletModule, CreatedThroughTheRegistry) {
   EXPECT_EQ(S_OK, dlg.as(persistBase));
   EXPECT_EQ(S_OK, dlg.as(componentWindow));
   EXPECT_EQ(S_OK, dlg.as(errorInfo));
+  EXPECT_EQ(S_OK, dlg.as(batch));
   LPOLESTR title = nullptr;
   ASSERT_EQ(S_OK, component->GetTitle(&title));
   EXPECT_EQ(u"SCL Workbook", com::takeTaskString(title));

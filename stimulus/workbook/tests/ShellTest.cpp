@@ -259,6 +259,19 @@ TEST_F(Shell, TabLeavesAnEmptyPageToTheButtons) {
   EXPECT_TRUE(ui().keyFilters().empty());
 }
 
+TEST_F(Shell, BatchSaveWritesTheWorkbookAndReportsFailure) {
+  start();
+  com::ComPtr<IComponentBatch> batch;
+  ASSERT_EQ(S_OK, dlg().QueryInterface(IComponentBatch::iid, batch.putVoid()));
+  EXPECT_EQ(S_OK, batch->SaveAs(com::toUtf16(file("b.sbs")).c_str()));
+  EXPECT_TRUE(testkit::exists(file("b.sbs")));
+  EXPECT_EQ(file("b.sbs"), dlg().workbookPath());
+  EXPECT_EQ(ShortenCaptionPath(file("b.sbs")), host().captions.back());
+  EXPECT_EQ(E_FAIL, batch->SaveAs(com::toUtf16(file("none/b.sbs")).c_str()));
+  EXPECT_EQ(E_INVALIDARG, batch->SaveAs(u""));
+  EXPECT_EQ(E_NOTIMPL, batch->ImportFile(u"x", 0));
+}
+
 TEST_F(Shell, WindowSizeFollowsTheDialog) {
   int32_t w = 0, h = 0;
   ASSERT_EQ(S_OK, dlg().GetControlSize(&w, &h));
