@@ -1,5 +1,7 @@
 #include "assembler/Statement.h"
 
+#include <string_view>
+
 #include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveTable.h"
@@ -36,20 +38,24 @@ Token NextToken(const std::string& s, size_t& pos) {
     ++pos;
     return t;
   }
-  for (const char* op : kTwo)
-    if (s.compare(pos, 2, op) == 0) {
-      t.Kind = TokenKind::Assign;
-      t.Text = op;
-      pos += 2;
-      return t;
-    }
-  for (const char* op : kThree)
-    if (s.compare(pos, 3, op) == 0) {
-      t.Kind = TokenKind::Assign;
-      t.Text = op;
-      pos += 3;
-      return t;
-    }
+  // Most tokens are names: the operator tables are searched only from a character
+  // that can start an operator.
+  if (std::string_view("+-*/%&|^<>").find(s[pos]) != std::string_view::npos) {
+    for (const char* op : kTwo)
+      if (s.compare(pos, 2, op) == 0) {
+        t.Kind = TokenKind::Assign;
+        t.Text = op;
+        pos += 2;
+        return t;
+      }
+    for (const char* op : kThree)
+      if (s.compare(pos, 3, op) == 0) {
+        t.Kind = TokenKind::Assign;
+        t.Text = op;
+        pos += 3;
+        return t;
+      }
+  }
   if (IsIdentStart(s[pos])) {
     size_t start = pos;
     while (pos < s.size() && IsIdentChar(s[pos])) ++pos;
