@@ -82,9 +82,11 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     focus_ = decl.initialFocus;
   else if (auto stops = tabStops(); !stops.empty())
     focus_ = stops.front();
+  ui_.live_.push_back(this);  // last: a constructor that throws leaves nothing behind
 }
 
 HeadlessForm::~HeadlessForm() {
+  std::erase(ui_.live_, this);
   ui_.clock().killAll(this);
   for (auto& [id, c] : controls_)
     for (HeadlessForm* p : c.pages) p->parent_ = nullptr;

@@ -61,6 +61,8 @@ BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& 
   if (!script_.boxAnswers_.empty()) {
     answer = script_.boxAnswers_.front();
     script_.boxAnswers_.pop_front();
+  } else if (script_.boxFallback_) {
+    answer = script_.boxFallback_(decl);
   } else if (decl.buttons != BoxButtons::Ok) {
     throw UiError("message box \"" + decl.text + "\" asks a question that no test answered");
   }
@@ -69,10 +71,15 @@ BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& 
 }
 
 std::optional<std::string> HeadlessServices::fileDialog(bool save, const Form* owner, const FileDialogSpec& decl) {
-  if (script_.fileAnswers_.empty())
+  std::optional<std::string> answer;
+  if (!script_.fileAnswers_.empty()) {
+    answer = script_.fileAnswers_.front();
+    script_.fileAnswers_.pop_front();
+  } else if (script_.fileFallback_) {
+    answer = script_.fileFallback_(save, decl);
+  } else {
     throw UiError(std::string(save ? "save" : "open") + " dialog opened with no answer scripted");
-  auto answer = script_.fileAnswers_.front();
-  script_.fileAnswers_.pop_front();
+  }
   script_.files_.push_back({save, decl, owner ? owner->title() : "", answer});
   return answer;
 }
@@ -122,6 +129,12 @@ std::unique_ptr<Form> HeadlessUi::createForm(const FormSpec& decl, Form* /*owner
 
 std::unique_ptr<Form> HeadlessUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
   return std::make_unique<HeadlessForm>(*this, decl, &headlessForm(parent), tabControlId);
+}
+
+Form* HeadlessUi::findForm(const std::string& title) const {
+  for (auto it = live_.rbegin(); it != live_.rend(); ++it)
+    if ((*it)->title() == title) return *it;
+  return nullptr;
 }
 
 std::unique_ptr<Tooltip> HeadlessUi::createTooltip(Form& /*owner*/) { return std::make_unique<HeadlessTooltip>(); }

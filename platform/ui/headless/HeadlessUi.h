@@ -87,6 +87,14 @@ class Script {
   void onModal(std::function<void(FormDriver&)> user) { modal_.push_back(std::move(user)); }
   // What showHelpTopic and openWithViewer answer.
   void setHelpResult(bool ok) { helpResult_ = ok; }
+  // Batch programs: what answers a box or dialog that nothing was queued for,
+  // instead of the error that keeps tests honest.
+  void setBoxFallback(std::function<BoxAnswer(const MessageBoxSpec&)> answer) {
+    boxFallback_ = std::move(answer);
+  }
+  void setFileFallback(std::function<std::optional<std::string>(bool save, const FileDialogSpec&)> answer) {
+    fileFallback_ = std::move(answer);
+  }
   void setViewerResult(bool ok) { viewerResult_ = ok; }
 
   const std::vector<BoxRecord>& boxes() const { return boxes_; }
@@ -104,6 +112,8 @@ class Script {
   std::deque<std::optional<std::string>> fileAnswers_;
   std::deque<std::function<void(FormDriver&)>> modal_;
   bool helpResult_ = true, viewerResult_ = true;
+  std::function<BoxAnswer(const MessageBoxSpec&)> boxFallback_;
+  std::function<std::optional<std::string>(bool, const FileDialogSpec&)> fileFallback_;
   std::vector<BoxRecord> boxes_{};
   std::vector<FileDialogRecord> files_{};
   std::vector<HelpRecord> help_{};
@@ -166,6 +176,8 @@ class HeadlessUi : public Ui {
 
   Script& script() { return script_; }
   ManualClock& clock() { return clock_; }
+  // The newest live form with this title (pages and dialogs included), nullptr when none.
+  Form* findForm(const std::string& title) const;
   void setPointerPosition(Point p) { pointer_ = p; }
   int quitCode() const { return quitCode_; }
 
@@ -177,6 +189,7 @@ class HeadlessUi : public Ui {
   KeyFilterChain keys_;
   Point pointer_;
   int quitCode_ = 0;
+  std::vector<HeadlessForm*> live_;
 };
 
 // Plays a person on a grid of a headless form.

@@ -1,0 +1,236 @@
+#include "stimulus/host/HostObjects.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/com/OleString.h"
+
+namespace stimhost {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+template <class T>
+T* fresh(T* object) {
+  object->AddRef();
+  return object;
+}
+
+class DeviceInfo final : public com::Object<DeviceInfo, IDeviceInfo> {
+ public:
+  explicit DeviceInfo(DeviceModel device) : fDevice(std::move(device)) {}
+  HRESULT Slot3() override { return E_NOTIMPL; }
+  HRESULT GetName(LPOLESTR* name) override {
+    if (!name) return E_POINTER;
+    *name = com::taskStringFromUtf8(fDevice.name());
+    return *name ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT Slot5() override { return E_NOTIMPL; }
+  HRESULT GetProperty(DevicePropertyId id, uint32_t* value) override {
+    if (!value) return E_POINTER;
+    return fDevice.property(id, *value) ? S_OK : E_INVALIDARG;
+  }
+
+ private:
+  DeviceModel fDevice;
+};
+
+class ProjectInfo final : public com::Object<ProjectInfo, IProjectInfo> {
+ public:
+  explicit ProjectInfo(std::optional<std::string> directory) : fDirectory(std::move(directory)) {}
+  HRESULT IsOpen() override { return fDirectory ? S_OK : S_FALSE; }
+  HRESULT Slot4() override { return E_NOTIMPL; }
+  HRESULT Slot5() override { return E_NOTIMPL; }
+  HRESULT Slot6() override { return E_NOTIMPL; }
+  HRESULT GetDirectory(LPOLESTR* directory) override {
+    if (!directory) return E_POINTER;
+    *directory = nullptr;
+    if (!fDirectory) return E_FAIL;
+    *directory = com::taskStringFromUtf8(*fDirectory);
+    return *directory ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  std::optional<std::string> fDirectory;
+};
+
+class SymbolInfo final : public com::Object<SymbolInfo, ISymbolInfo> {
+ public:
+  explicit SymbolInfo(ProgramSymbol symbol) : fSymbol(std::move(symbol)) {}
+  HRESULT Slot3() override { return E_NOTIMPL; }
+  HRESULT GetFlags(uint8_t* flags) override {
+    if (!flags) return E_POINTER;
+    *flags = fSymbol.flags;
+    return S_OK;
+  }
+  HRESULT GetKind(int32_t* kind) override {
+    if (!kind) return E_POINTER;
+    *kind = fSymbol.kind;
+    return S_OK;
+  }
+  HRESULT GetName(LPOLESTR* name) override {
+    if (!name) return E_POINTER;
+    *name = com::taskStringFromUtf8(fSymbol.name);
+    return *name ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  ProgramSymbol fSymbol;
+};
+
+class EnumSymbols final : public com::Object<EnumSymbols, IEnumSymbols> {
+ public:
+  explicit EnumSymbols(std::vector<ProgramSymbol> symbols) : fSymbols(std::move(symbols)) {}
+  HRESULT Next(ULONG count, ISymbolInfo** items, ULONG* fetched) override {
+    if (!items) return E_POINTER;
+    ULONG done = 0;
+    while (done < count && fPosition < fSymbols.size())
+      items[done++] = fresh(new SymbolInfo(fSymbols[fPosition++]));
+    if (fetched) *fetched = done;
+    return done == count && done > 0 ? S_OK : S_FALSE;
+  }
+
+ private:
+  std::vector<ProgramSymbol> fSymbols;
+  size_t fPosition = 0;
+};
+
+class SymbolTable final : public com::Object<SymbolTable, ISymbolTable> {
+ public:
+  explicit SymbolTable(std::vector<ProgramSymbol> symbols) : fSymbols(std::move(symbols)) {}
+  HRESULT Slot3() override { return E_NOTIMPL; }
+  HRESULT Slot4() override { return E_NOTIMPL; }
+  HRESULT Slot5() override { return E_NOTIMPL; }
+  HRESULT Slot6() override { return E_NOTIMPL; }
+  HRESULT Slot7() override { return E_NOTIMPL; }
+  HRESULT Slot8() override { return E_NOTIMPL; }
+  HRESULT Slot9() override { return E_NOTIMPL; }
+  HRESULT Slot10() override { return E_NOTIMPL; }
+  HRESULT Slot11() override { return E_NOTIMPL; }
+  HRESULT Slot12() override { return E_NOTIMPL; }
+  HRESULT EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) override {
+    if (!symbols) return E_POINTER;
+    *symbols = fresh(new class EnumSymbols(fSymbols));
+    return S_OK;
+  }
+
+ private:
+  std::vector<ProgramSymbol> fSymbols;
+};
+
+}  // namespace
+
+// --- HostModel ---------------------------------------------------------------
+
+bool HostModel::selectDevice(const std::string& name, std::string& error) {
+  auto device = DeviceModel::byName(name);
+  if (!device) {
+    error = "unknown device \"" + name + "\"";
+    return false;
+  }
+  // A signals file named on the command line, else the device's own file in the
+  // data folder, else the table made from the device's row.
+  std::string file = fSignalsFile;
+  if (file.empty()) {
+    std::string own = fDataDir + "/signals/" + lower(device->name()) + ".signals";
+    if (std::filesystem::is_regular_file(own)) file = own;
+  }
+  if (!file.empty()) {
+    if (!device->signals().load(file, error)) return false;
+    fSignalsSource = file;
+  } else {
+    fSignalsSource = "generated";
+  }
+  fDevice = std::move(device);
+  return true;
+}
+
+bool HostModel::loadSymbols(const std::string& path, std::string& error) {
+  std::vector<ProgramSymbol> symbols;
+  if (!readProgramSymbols(path, symbols, error)) return false;
+  fSymbols = std::move(symbols);
+  fSymbolsPath = path;
+  return true;
+}
+
+// --- Host ----------------------------------------------------------------------
+
+void Host::raiseSymbolEvent(HostEventType type) {
+  // A sink may unadvise while it is told: walk a copy.
+  auto sinks = fSinks;
+  for (auto& sink : sinks) sink->OnEvent(static_cast<IToolWindowHost*>(this), type, 0);
+}
+
+HRESULT Host::GetDevice(IDeviceInfo** device) {
+  if (!device) return E_POINTER;
+  *device = nullptr;
+  if (!fModel.device()) return E_FAIL;
+  *device = fresh(new DeviceInfo(*fModel.device()));
+  return S_OK;
+}
+
+HRESULT Host::GetSymbolSource(ISymbolTable** symbols) {
+  if (!symbols) return E_POINTER;
+  *symbols = fresh(new SymbolTable(fModel.symbols()));
+  return S_OK;
+}
+
+HRESULT Host::GetProject(IProjectInfo** project) {
+  if (!project) return E_POINTER;
+  *project = fresh(new ProjectInfo(fModel.project()));
+  return S_OK;
+}
+
+HRESULT Host::SetCaption(IHostedWindow*, LPCOLESTR caption) {
+  fCaption = com::toUtf8(com::oleView(caption));
+  if (fFrame) fFrame->setCaption(fCaption);
+  return S_OK;
+}
+
+HRESULT Host::CloseToolWindow(IHostedWindow*) { return fFrame ? fFrame->closeToolWindow() : E_FAIL; }
+
+HRESULT Host::GetToolWindowPlacement(IHostedWindow*, WINDOWPLACEMENT* placement, uint32_t) {
+  if (!placement) return E_POINTER;
+  if (placement->length != sizeof(WINDOWPLACEMENT)) return E_INVALIDARG;
+  if (!fFrame) return E_FAIL;
+  fFrame->placement(*placement);
+  return S_OK;
+}
+
+HRESULT Host::Advise(IHostEventSink* sink, uint32_t) {
+  if (!sink) return E_POINTER;
+  fSinks.emplace_back(sink);
+  return S_OK;
+}
+
+HRESULT Host::Unadvise(IHostEventSink* sink, uint32_t) {
+  auto it = std::find_if(fSinks.begin(), fSinks.end(), [&](auto& s) { return s.get() == sink; });
+  if (it == fSinks.end()) return E_INVALIDARG;
+  fSinks.erase(it);
+  return S_OK;
+}
+
+HRESULT Host::FilesChanged(uint32_t) {
+  ++fNotifications;
+  return S_OK;
+}
+
+// --- the small objects ---------------------------------------------------------
+
+HRESULT FileNameSource::GetFileName(LPOLESTR* fileName) {
+  if (!fileName) return E_POINTER;
+  *fileName = com::taskStringFromUtf8(fPath);
+  return *fileName ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CloseCallback::DoCallback(IUnknown*) {
+  ++fCalls;
+  if (fOnClose) fOnClose();
+  return S_OK;
+}
+
+}  // namespace stimhost

@@ -1,0 +1,311 @@
+#include "stimulus/host/HostSession.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/com/FolderStorage.h"
+#include "platform/com/OleString.h"
+
+namespace stimhost {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 28;
+constexpr int kLogHeight = 160;
+constexpr int kTabChrome = 36;  // the tab row above the page and the frame around it
+
+}  // namespace
+
+std::string projectStorageFolder(const std::string& project, ComponentKind kind) {
+  return project + "/.korvid/" + (kind == ComponentKind::Workbook ? "Quillet" : "Ravelin");
+}
+
+HostSession::HostSession(HostModel& model, ui::Ui& ui, ComponentKind kind)
+    : fModel(model), fUi(ui), fKind(kind) {}
+
+HostSession::~HostSession() { release(); }
+
+bool HostSession::create(const std::string& modulePath, std::string& error) {
+  const CLSID& clsid = fKind == ComponentKind::Workbook ? CLSID_QuilletDlg : CLSID_StimCtrlDlg;
+  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid());
+  if (FAILED(hr)) {
+    // Not registered (or registered from a module that is gone): the module beside us.
+    hr = fModule.load(modulePath);
+    if (FAILED(hr)) {
+      error = "cannot load the component module " + modulePath + ": " + fModule.error();
+      return false;
+    }
+    hr = fModule.createInstance(clsid, IUnknown::iid, fComponent.putVoid());
+    if (FAILED(hr)) {
+      error = modulePath + " does not create the component's class";
+      return false;
+    }
+  }
+  if (FAILED(fComponent.as(fHosted)) || FAILED(fComponent.as(fWindow)) ||
+      FAILED(fComponent.as(fControl))) {
+    error = "the component lacks the interfaces a host needs";
+    release();
+    return false;
+  }
+  fComponent.as(fPersist);  // optional: without it the project keeps nothing
+  return true;
+}
+
+void HostSession::buildFrame() {
+  int32_t width = 560, height = 380;
+  fControl->GetControlSize(&width, &height);
+  const int tabsWidth = std::max<int>(width + 8, 6 * (kButtonWidth + kMargin));
+  const int tabsHeight = height + kTabChrome;
+  ui::FormSpec spec;
+  spec.units = ui::Units::Pixels;
+  spec.title = "stimhost";
+  spec.style = ui::FormCaption | ui::FormSysMenu | ui::FormMinimizeBox;
+  spec.width = tabsWidth + 2 * kMargin;
+  const int buttonsTop = kMargin + tabsHeight + kMargin;
+  const int statusTop = buttonsTop + kButtonHeight + kMargin;
+  const int logTop = statusTop + 24;
+  spec.height = logTop + kLogHeight + kMargin;
+  spec.controls.push_back({.id = FrameTabs, .kind = ui::ControlKind::TabControl,
+                           .rect = {kMargin, kMargin, tabsWidth, tabsHeight}});
+  const char* const labels[] = {"&New", "&Open...", "&Save", "E&xit", "Save &Project", "&Close"};
+  for (int i = 0; i < 6; ++i)
+    spec.controls.push_back({.id = FrameNew + i, .kind = ui::ControlKind::PushButton,
+                             .text = labels[i],
+                             .rect = {kMargin + i * (kButtonWidth + kMargin), buttonsTop,
+                                      kButtonWidth, kButtonHeight}});
+  ui::ControlSpec device{.id = FrameDevice, .kind = ui::ControlKind::ComboList,
+                         .rect = {kMargin + 60, statusTop, 160, 24}, .style = ui::StyleSorted};
+  for (const auto& row : kDeviceList) device.items.push_back(row.name);
+  spec.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
+                           .rect = {kMargin, statusTop + 4, 56, 20}});
+  spec.controls.push_back(device);
+  spec.controls.push_back({.id = FrameProject, .kind = ui::ControlKind::StaticText,
+                           .rect = {kMargin + 240, statusTop + 4, tabsWidth - 240, 20}});
+  spec.controls.push_back({.id = FrameLog, .kind = ui::ControlKind::RichText,
+                           .rect = {kMargin, logTop, tabsWidth, kLogHeight},
+                           .style = ui::StyleReadOnly | ui::StyleVScroll | ui::StyleBorder});
+  fFrame = fUi.createForm(spec);
+  fFrame->setHandler([this](ui::FormEvent& e) { onFrameEvent(e); });
+  fFrame->setFontFace(FrameLog, "Courier New");
+  if (fModel.device()) {
+    int index = fFrame->findItem(FrameDevice, fModel.device()->name(), true);
+    fFrame->setSelection(FrameDevice, index);
+  }
+  fFrame->setText(FrameProject, "Project: " + fModel.project().value_or("(none)"));
+  fModel.log().setListener([this](const std::string& entry) {
+    if (!fFrame) return;
+    fFrame->setTextSelection(FrameLog, 1 << 30, 1 << 30);
+    fFrame->replaceTextSelection(FrameLog, entry + "\n");
+    fFrame->scrollCaretIntoView(FrameLog);
+  });
+}
+
+bool HostSession::openStorage(std::string& error) {
+  fStorage.reset();
+  if (!fModel.project() || !fPersist) return true;
+  const std::string folder = projectStorageFolder(*fModel.project(), fKind);
+  const bool existed = std::filesystem::is_directory(folder);
+  com::FolderStorage* storage = nullptr;
+  if (FAILED(com::FolderStorage::open(folder, true, &storage))) {
+    error = "cannot open the project storage " + folder;
+    return false;
+  }
+  fStorage.attach(storage);
+  // An existing project is loaded; a new one starts empty.
+  HRESULT hr = existed ? fPersist->Load(fStorage.get()) : fPersist->InitNew(fStorage.get());
+  (void)hr;  // a workbook path that no longer loads is the component's to report
+  return true;
+}
+
+bool HostSession::start(std::string& error) {
+  fStimCtrl = new SimStimCtrl(fModel.device() ? &fModel.device()->signals() : nullptr, fModel.log());
+  fHost = new Host(fModel, this);
+  fCallback = new CloseCallback([this] {
+    fWindowDestroyed = true;
+    ++fCloseCallbacks;
+  });
+  buildFrame();
+  if (!openStorage(error)) return false;
+  fHosted->SetHost(static_cast<IToolWindowHost*>(fHost.get()));
+  if (fKind == ComponentKind::Workbook) {
+    com::ComPtr<IQuilletDlg> dlg;
+    if (FAILED(fComponent.as(dlg))) return error = "not a workbook component", false;
+    dlg->SetCloseCallback(fCallback.get());
+    if (FAILED(fControl->CreateControlWindow(fFrame.get(), FrameTabs)))
+      return error = "the component could not create its window", false;
+    dlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStimCtrl.get());
+  } else {
+    com::ComPtr<IStimCtrlDlg> dlg;
+    if (FAILED(fComponent.as(dlg))) return error = "not a controller component", false;
+    dlg->SetCloseCallback(fCallback.get());
+    if (FAILED(fControl->CreateControlWindow(fFrame.get(), FrameTabs)))
+      return error = "the component could not create its window", false;
+    dlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStimCtrl.get());
+  }
+  refreshDevice();
+  LPOLESTR title = nullptr;
+  if (SUCCEEDED(fHosted->GetTitle(&title))) {
+    fTitle = com::toUtf8(com::takeTaskString(title));
+    fFrame->setTitle("stimhost - " + fTitle);
+  }
+  return true;
+}
+
+void HostSession::refreshDevice() {
+  if (fHosted && fModel.device()) fHosted->RefreshDevice();
+}
+
+HRESULT HostSession::mode(uint32_t mode, const std::string& file) {
+  com::ComPtr<FileNameSource> source;
+  if (mode == 2) source = new FileNameSource(file);
+  IUnknown* param = source ? static_cast<IFileNameSource*>(source.get()) : nullptr;
+  if (fKind == ComponentKind::Workbook) {
+    com::ComPtr<IQuilletDlg> dlg;
+    if (FAILED(fComponent.as(dlg))) return E_NOINTERFACE;
+    return dlg->SetWorkbookModeParam(mode, param);
+  }
+  com::ComPtr<IStimCtrlDlg> dlg;
+  if (FAILED(fComponent.as(dlg))) return E_NOINTERFACE;
+  return dlg->SetScenarioModeParam(mode, param);
+}
+
+HRESULT HostSession::saveAs(const std::string& path) {
+  com::ComPtr<IComponentBatch> batch;
+  if (FAILED(fComponent.as(batch))) return E_NOINTERFACE;
+  return batch->SaveAs(com::toUtf16(path).c_str());
+}
+
+HRESULT HostSession::importFile(const std::string& path, bool overwrite) {
+  com::ComPtr<IComponentBatch> batch;
+  if (FAILED(fComponent.as(batch))) return E_NOINTERFACE;
+  return batch->ImportFile(com::toUtf16(path).c_str(), overwrite ? 1 : 0);
+}
+
+HRESULT HostSession::saveProject() {
+  if (!fPersist || !fStorage) return S_FALSE;
+  if (fPersist->IsDirty() != S_OK) return S_FALSE;
+  HRESULT hr = fPersist->Save(fStorage.get(), 1);
+  if (FAILED(hr)) return hr;
+  fPersist->SaveCompleted(nullptr);
+  return fStorage->Commit(0);
+}
+
+bool HostSession::switchDevice(const std::string& name, std::string& error) {
+  if (!fModel.selectDevice(name, error)) return false;
+  if (fStimCtrl) fStimCtrl->setSignals(&fModel.device()->signals());
+  if (fFrame) fFrame->setSelection(FrameDevice, fFrame->findItem(FrameDevice, fModel.device()->name(), true));
+  refreshDevice();
+  return true;
+}
+
+bool HostSession::switchProject(const std::optional<std::string>& directory, std::string& error) {
+  if (fStorage) {
+    HRESULT hr = saveProject();
+    if (FAILED(hr)) {
+      error = "the project could not be saved";
+      return false;
+    }
+    fPersist->HandsOffStorage();
+    fStorage.reset();
+  }
+  fModel.setProject(directory);
+  if (fFrame) fFrame->setText(FrameProject, "Project: " + directory.value_or("(none)"));
+  return openStorage(error);
+}
+
+bool HostSession::reloadSymbols(const std::string& path, HostEventType type, std::string& error) {
+  if (!path.empty() && !fModel.loadSymbols(path, error)) return false;
+  if (fHost) fHost->raiseSymbolEvent(type);
+  return true;
+}
+
+ui::Form* HostSession::componentForm() { return fControl ? fControl->ControlForm() : nullptr; }
+
+bool HostSession::close() {
+  if (fClosed) return true;
+  if (fWindow && fWindow->QueryClose() != S_OK) return false;
+  release();
+  return true;
+}
+
+void HostSession::release() {
+  if (fClosed) return;
+  fClosed = true;
+  if (fHosted) fHosted->ReleaseHost();
+  if (fControl && !fWindowDestroyed) fControl->DestroyControlWindow();
+  if (fPersist && fStorage) fPersist->HandsOffStorage();
+  fModel.log().setListener({});
+  fStorage.reset();
+  fPersist.reset();
+  fControl.reset();
+  fWindow.reset();
+  fHosted.reset();
+  fComponent.reset();
+  fStimCtrl.reset();
+  if (fHost) fHost->setFrame(nullptr);
+  fHost.reset();
+  fCallback.reset();
+}
+
+void HostSession::setCaption(const std::string& caption) {
+  if (fFrame) fFrame->setTitle("stimhost - " + fTitle + " - " + caption);
+}
+
+HRESULT HostSession::closeToolWindow() {
+  // The component asked to close its own window (Exit, Close): the environment
+  // destroys it at once; the frame stays for the log.
+  if (fControl && !fWindowDestroyed) fControl->DestroyControlWindow();
+  fWindowDestroyed = true;
+  if (fFrame) fFrame->setEnabled(FrameTabs, false);
+  return S_OK;
+}
+
+void HostSession::placement(WINDOWPLACEMENT& placement) {
+  if (!fFrame) return;
+  ui::Rect r = fFrame->screenRect();
+  placement.showCmd = 1;
+  placement.rcNormalPosition.left = r.x;
+  placement.rcNormalPosition.top = r.y;
+  placement.rcNormalPosition.right = r.x + r.w;
+  placement.rcNormalPosition.bottom = r.y + r.h;
+}
+
+void HostSession::onFrameEvent(ui::FormEvent& e) {
+  using K = ui::FormEventKind;
+  if (e.kind == K::Close) {
+    if (!close()) e.cancel = true;
+    else fUi.quit(0);
+    return;
+  }
+  if (e.kind == K::SelectionEnded && e.id == FrameDevice) {
+    std::string error;
+    int index = fFrame->selection(FrameDevice);
+    if (index >= 0 && !switchDevice(fFrame->itemText(FrameDevice, index), error))
+      fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost",
+                                               .icon = ui::BoxIcon::Error});
+    return;
+  }
+  if (e.kind != K::Clicked || fClosed) return;
+  switch (e.id) {
+    case FrameNew: mode(0); break;
+    case FrameOpen: mode(1); break;
+    case FrameSave: mode(4); break;
+    case FrameExit: mode(3); break;
+    case FrameSaveProject:
+      if (FAILED(saveProject()))
+        fUi.services().messageBox(fFrame.get(), {.text = "The project could not be saved.",
+                                                 .caption = "stimhost", .icon = ui::BoxIcon::Error});
+      break;
+    case FrameClose:
+      if (close()) fUi.quit(0);
+      break;
+    default: break;
+  }
+}
+
+}  // namespace stimhost

@@ -1,0 +1,108 @@
+// One component hosted in a frame: stimhost's stand-in for the development
+// environment's tool window. It loads the component, hands it the host and the
+// simulator stand-in, keeps its project storage, and passes on the modes,
+// device and project switches and symbol events that a person or a script asks
+// for.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/com/InprocServer.h"
+#include "platform/com/Storage.h"
+#include "platform/ui/Ui.h"
+#include "stimulus/host/HostObjects.h"
+#include "stimulus/shared/ComponentWindow.h"
+#include "stimulus/shared/StimComponents.h"
+
+namespace stimhost {
+
+enum class ComponentKind { Workbook, Controller };
+
+// Control ids of the frame form.
+enum FrameId {
+  FrameTabs = 100,
+  FrameNew = 201,
+  FrameOpen = 202,
+  FrameSave = 203,
+  FrameExit = 204,
+  FrameSaveProject = 205,
+  FrameClose = 206,
+  FrameDevice = 210,
+  FrameProject = 213,
+  FrameLog = 220,
+};
+
+class HostSession final : public HostFrame {
+ public:
+  HostSession(HostModel& model, platform::ui::Ui& ui, ComponentKind kind);
+  ~HostSession() override;
+
+  // Creates the component: through the registry when its class is registered,
+  // else from `modulePath`. False with a message.
+  bool create(const std::string& modulePath, std::string& error);
+  // Opens the frame and starts the component the way the environment does:
+  // project storage (Load or InitNew), SetHost, SetCloseCallback, the window,
+  // Initialize, then the device.
+  bool start(std::string& error);
+
+  // A mode of the component (0 new, 1 open dialog, 2 open `file`, 3 exit, 4 save).
+  HRESULT mode(uint32_t mode, const std::string& file = {});
+  HRESULT saveAs(const std::string& path);
+  HRESULT importFile(const std::string& path, bool overwrite);
+  // Saves the project: IsDirty, then Save and SaveCompleted when dirty.
+  HRESULT saveProject();
+  bool switchDevice(const std::string& name, std::string& error);
+  // Saves the open project's storage, then opens `directory` (or none).
+  bool switchProject(const std::optional<std::string>& directory, std::string& error);
+  bool reloadSymbols(const std::string& path, HostEventType type, std::string& error);
+
+  // The environment closing the tool window: QueryClose (false when vetoed),
+  // then ReleaseHost and the window's end.
+  bool close();
+  bool closed() const { return fClosed; }
+
+  platform::ui::Form& frame() { return *fFrame; }
+  platform::ui::Form* componentForm();
+  Host& host() { return *fHost.get(); }
+  // How often the component's close callback came (once per window).
+  int closeCallbacks() const { return fCloseCallbacks; }
+  ComponentKind kind() const { return fKind; }
+
+  // HostFrame
+  void setCaption(const std::string& caption) override;
+  HRESULT closeToolWindow() override;
+  void placement(WINDOWPLACEMENT& placement) override;
+
+ private:
+  bool openStorage(std::string& error);
+  void buildFrame();
+  void onFrameEvent(platform::ui::FormEvent& event);
+  void refreshDevice();
+  void release();
+
+  HostModel& fModel;
+  platform::ui::Ui& fUi;
+  ComponentKind fKind;
+  com::ComponentModule fModule;
+  com::ComPtr<IUnknown> fComponent;
+  com::ComPtr<IHostedComponent> fHosted;
+  com::ComPtr<IHostedWindow> fWindow;
+  com::ComPtr<IComponentWindow> fControl;
+  com::ComPtr<IPersistStorage> fPersist;
+  com::ComPtr<IStorage> fStorage;
+  com::ComPtr<Host> fHost;
+  com::ComPtr<SimStimCtrl> fStimCtrl;
+  com::ComPtr<CloseCallback> fCallback;
+  std::unique_ptr<platform::ui::Form> fFrame;
+  std::string fTitle;  // the component's own title (GetTitle)
+  bool fClosed = false;
+  bool fWindowDestroyed = false;
+  int fCloseCallbacks = 0;
+};
+
+// Folder of a component's project storage inside a project directory.
+std::string projectStorageFolder(const std::string& project, ComponentKind kind);
+
+}  // namespace stimhost

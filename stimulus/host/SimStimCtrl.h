@@ -1,0 +1,55 @@
+// The simulator stand-in: answers the components' questions about pins and
+// registers from the current device's signals, and records the SCL they hand
+// over (attach, detach, append) in a log that the window shows and that can
+// go to a file.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/com/Unknown.h"
+#include "stimulus/host/SignalTable.h"
+#include "stimulus/shared/StimInterfaces.h"
+
+namespace stimhost {
+
+class SclLog {
+ public:
+  // Appends one entry; with a file set, the entry is appended to it at once.
+  void add(const std::string& entry);
+  // False when the file cannot be created.
+  bool setFile(const std::string& path);
+  const std::vector<std::string>& entries() const { return fEntries; }
+  // Told of every entry (the window shows them).
+  void setListener(std::function<void(const std::string&)> listener) { fListener = std::move(listener); }
+
+ private:
+  std::vector<std::string> fEntries;
+  std::string fFile;
+  std::function<void(const std::string&)> fListener;
+};
+
+class SimStimCtrl final : public com::Object<SimStimCtrl, IStimCtrl> {
+ public:
+  // `signals` is the current device's table; it must outlive the object or be
+  // replaced through setSignals before it goes.
+  SimStimCtrl(const SignalTable* signals, SclLog& log) : fSignals(signals), fLog(log) {}
+  void setSignals(const SignalTable* signals) { fSignals = signals; }
+
+  HRESULT GetStimNames(StimNameKind kind, IEnumStimSignals** names) override;
+  HRESULT AttachSCL(LPCOLESTR sclFile) override;
+  HRESULT DetachSCL() override;
+  HRESULT AppendSCL(LPCOLESTR sclText) override;
+  HRESULT IsSCLReservedWord(LPCOLESTR token, BOOL* isReserved) override;
+  HRESULT IsPinOrSFR(LPCOLESTR token, BOOL* isPinOrSfr) override;
+  HRESULT GetSFRFieldType(LPCOLESTR name, uint32_t* type, uint32_t* width) override;
+  HRESULT GetSFRType(LPCOLESTR name, uint32_t* type) override;
+  HRESULT GetSFRName(uint32_t address, LPOLESTR* name) override;
+
+ private:
+  const SignalTable* fSignals;
+  SclLog& fLog;
+};
+
+}  // namespace stimhost

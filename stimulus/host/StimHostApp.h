@@ -1,0 +1,54 @@
+// stimhost's command line and its batch use. The window use lives in main,
+// which owns the toolkit.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+#include "stimulus/host/HostSession.h"
+
+namespace stimhost {
+
+struct HostAction {
+  enum Kind { Open, Generate, Save, Import, Script };
+  Kind kind;
+  std::string path;
+};
+
+struct HostOptions {
+  ComponentKind component = ComponentKind::Workbook;
+  std::string device, project, symbols, signals, sclLog;
+  bool overwrite = false;
+  bool help = false;
+  std::vector<HostAction> actions;  // in command-line order; any of them means batch use
+};
+
+// False with a message for an unknown option, a missing value or no component.
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
+std::string hostUsage();
+
+// Where the program finds its data and the component modules: beside its own
+// executable (<bin>/../share/korvid, <bin>/../lib/korvid).
+struct HostPaths {
+  std::string dataDir;
+  std::string moduleDir;
+};
+HostPaths hostPaths();
+std::string modulePath(const HostPaths& paths, ComponentKind kind);
+
+// Applies --device, --project, --symbols and --scl-log to a model; false with a message.
+bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
+
+// Runs the actions without a window: message boxes go to `err` and take their
+// default answer; the SCL log goes to `out` at the end. 0 on success, 1 on failure.
+int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err);
+
+// One step of a --script file, run against a session in a headless Ui; false
+// with a message when the step cannot be done.
+bool runScriptLine(const std::string& line, HostSession& session, platform::ui::Ui& ui,
+                   std::string& error);
+
+}  // namespace stimhost
