@@ -42,8 +42,8 @@ struct SourceFileEntry {
   uint16_t Number = 0;
   std::string Path;              // upper-cased, as registered
   std::string OpenPath;          // the name the file system opens
-  std::vector<std::string> Lines;  // physical lines, read when the file is opened
-  size_t NextLine = 0;           // index of the next physical line to read
+  std::string Text;              // the file's bytes, read when the file is opened
+  size_t NextByte = 0;           // where the next physical line starts in Text
   bool Open = false;
   uint16_t LineCounter = 0;      // number of the line last read
   uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)

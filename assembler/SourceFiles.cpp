@@ -1,5 +1,7 @@
 #include "assembler/SourceFiles.h"
 
+#include <algorithm>
+
 #include "assembler/Diagnostics.h"
 #include "assembler/Lister.h"
 #include "assembler/ToolBox.h"
@@ -51,31 +53,37 @@ void FreeSourceFiles() {
 }
 
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
-  std::string bytes;
-  entry.Lines.clear();
-  entry.NextLine = 0;
+  entry.Text.clear();
+  entry.NextByte = 0;
   entry.Open = false;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, bytes)) {
+  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, entry.Text)) {
+    entry.Text.clear();
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;
   }
-  entry.Lines = platform::splitLines(bytes);
   entry.Open = true;
   return true;
 }
 
+// Lines are taken from the file's bytes as they are read, without a table of
+// lines: a line ends at LF, and a CR before the LF is not part of it.
 bool ReadSourceLine(SourceFileEntry& entry, std::string& line) {
-  if (!entry.Open || entry.NextLine >= entry.Lines.size()) return false;
-  line = entry.Lines[entry.NextLine++];
-  if (line.size() > size_t(kMaxLine)) line.resize(kMaxLine);
+  if (!entry.Open || entry.NextByte >= entry.Text.size()) return false;
+  size_t end = entry.Text.find('\n', entry.NextByte);
+  if (end == std::string::npos) end = entry.Text.size();
+  size_t length = end - entry.NextByte;
+  if (length > 0 && entry.Text[end - 1] == '\r') --length;
+  line.assign(entry.Text, entry.NextByte, std::min(length, size_t(kMaxLine)));
+  entry.NextByte = end + 1;
   return true;
 }
 
 void CloseSourceFile(SourceFileEntry& entry) {
   entry.Open = false;
-  entry.Lines.clear();
-  entry.NextLine = 0;
+  entry.Text.clear();
+  entry.Text.shrink_to_fit();
+  entry.NextByte = 0;
 }
 
 SourceFileEntry* CurrentSourceFile() {

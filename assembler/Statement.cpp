@@ -1,5 +1,7 @@
 #include "assembler/Statement.h"
 
+#include <string_view>
+
 #include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveTable.h"
@@ -28,28 +30,26 @@ Token NextToken(const std::string& s, size_t& pos) {
   Token t;
   t.Column = pos + 1;
   if (pos >= s.size()) return t;
-  static const char* const kThree[] = {"<<=", ">>="};
-  static const char* const kTwo[] = {"+=", "++", "-=", "--", "*=", "/=", "%=", "&=", "|=", "^="};
+  // No two-character operator begins a three-character one, so one pass finds either.
+  static const std::string_view kOperators[] = {"+=", "++", "-=", "--", "*=", "/=",  "%=",
+                                                "&=", "|=", "^=", "<<=", ">>="};
   if (s[pos] == '=') {
     t.Kind = TokenKind::Assign;
     t.Text = "=";
     ++pos;
     return t;
   }
-  for (const char* op : kTwo)
-    if (s.compare(pos, 2, op) == 0) {
-      t.Kind = TokenKind::Assign;
-      t.Text = op;
-      pos += 2;
-      return t;
-    }
-  for (const char* op : kThree)
-    if (s.compare(pos, 3, op) == 0) {
-      t.Kind = TokenKind::Assign;
-      t.Text = op;
-      pos += 3;
-      return t;
-    }
+  // Most tokens are names: the operators are tried only from a character that can
+  // start one.
+  if (std::string_view("+-*/%&|^<>").find(s[pos]) != std::string_view::npos) {
+    for (std::string_view op : kOperators)
+      if (std::string_view(s).substr(pos, op.size()) == op) {
+        t.Kind = TokenKind::Assign;
+        t.Text = op;
+        pos += op.size();
+        return t;
+      }
+  }
   if (IsIdentStart(s[pos])) {
     size_t start = pos;
     while (pos < s.size() && IsIdentChar(s[pos])) ++pos;

@@ -129,8 +129,15 @@ def bench_assembler(bin_dir, out, sizes, results):
             # timed up to 100,000 lines, for comparison only.
             if lines <= 100_000:
                 commands["ca65"] = ["ca65"] + fill(ca65) + [stem + ".s65"]
-            results[(label, lines)] = compare(f"{label}, {lines:,} lines", commands, folder, repeat,
-                                               ASM_RATIOS)
+            figures = compare(f"{label}, {lines:,} lines", commands, folder, repeat, ASM_RATIOS)
+            ours = figures["brevikwin"]
+            if ours.error:
+                # brevikwin reports in its error file, not on the console.
+                with open(os.path.join(folder, stem + ".ERR"), errors="replace") as f:
+                    first = f.readline().strip()
+                ours.error = first.split(": ", 1)[-1] if first else ours.error
+                print(f"  brevikwin's error file: {first}")
+            results[(label, lines)] = figures
 
 
 def bench_startup(bin_dir, out, results):
