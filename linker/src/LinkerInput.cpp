@@ -1,6 +1,8 @@
 // The first phases of a link: object files, libraries and the library members
 // that define what the modules still reference.
 #include <iostream>
+#include <string_view>
+#include <unordered_map>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
@@ -92,20 +94,24 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
     });
   };
   for (const auto& module : cCoff) take(*module);
+  // The first library in command order that defines each name, found once instead
+  // of asking every library for every name.
+  std::unordered_map<std::string_view, const Archive*> supplier;
+  for (const auto& library : cArchives)
+    for (const auto& entry : library->cSymbols) supplier.emplace(entry.first, library.get());
   while (!pending.empty()) {
     const std::string name = *pending.begin();
     pending.erase(pending.begin());
     settled.insert(name);
-    for (const auto& library : cArchives) {
-      if (!library->hasExtDefinition(name)) continue;
-      std::unique_ptr<Coff> member = library->getCoff(name);
-      if (Debug("Linker::importLibraryMembers"))
-        std::cout << "Linker::importLibraryMembers() - imported library '" << library->cName
-                  << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
-      cCoff.push_back(std::move(member));
-      take(*cCoff.back());
-      break;
-    }
+    auto found = supplier.find(name);
+    if (found == supplier.end()) continue;
+    const Archive& library = *found->second;
+    std::unique_ptr<Coff> member = library.getCoff(name);
+    if (Debug("Linker::importLibraryMembers"))
+      std::cout << "Linker::importLibraryMembers() - imported library '" << library.cName
+                << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
+    cCoff.push_back(std::move(member));
+    take(*cCoff.back());
   }
   return true;
 }

@@ -23,13 +23,13 @@ const char* const kRule = "---------";
 // printf into a string of any length: names longer than their column push the rest.
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
-  std::vector<char> text(256);
-  int n = std::snprintf(text.data(), text.size(), pattern, args...);
-  if (n >= static_cast<int>(text.size())) {
-    text.resize(static_cast<size_t>(n) + 1);
-    std::snprintf(text.data(), text.size(), pattern, args...);
-  }
-  return std::string(text.data(), static_cast<size_t>(n));
+  char row[256];  // every row of a usual map fits: no allocation but the result's
+  int n = std::snprintf(row, sizeof row, pattern, args...);
+  if (n < static_cast<int>(sizeof row)) return std::string(row, static_cast<size_t>(n));
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), pattern, args...);
+  text.resize(static_cast<size_t>(n));
+  return text;
 }
 
 const char* const kSectionRow = "%25s %10s %10s %10s %10s\n";
