@@ -30,6 +30,8 @@ enum class ControlKind {
   RichText,     // multi-line read-only text pane with a font face, selection and caret
   Grid,         // the table control; reached through Form::grid
   Picture,      // an image file (text = its path; PNG), stretched to the rectangle; setText loads another
+  Panel,        // an area that holds one child form filling it (Ui::createChildForm), e.g. a
+                // component's dialog inside a host's tool window
 };
 
 // Style bits of a control (ControlSpec::style); bits that a kind does not use are ignored.
@@ -195,9 +197,11 @@ class Form {
   virtual int64_t itemData(int id, int index) const = 0;
   // Index of the first item equal to text (ignoring case unless caseSensitive), -1 when none.
   virtual int findItem(int id, const std::string& text, bool caseSensitive = false) const = 0;
-  // The selected item (list box: the caret item when multiple), -1 when none.
+  // The selected item (multiple-selection list box: the first selected one), -1 when none.
   virtual int selection(int id) const = 0;
-  virtual void setSelection(int id, int index) = 0;  // -1 clears
+  // Selects an item; -1 clears. A multiple-selection list box adds the item to
+  // its selection (-1 clears them all).
+  virtual void setSelection(int id, int index) = 0;
   // Multiple-selection list boxes.
   virtual void setItemSelected(int id, int index, bool selected) = 0;
   virtual bool isItemSelected(int id, int index) const = 0;

@@ -28,7 +28,7 @@ bool hasItems(ControlKind k) {
 
 bool takesFocus(ControlKind k) {
   return k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
-         k != ControlKind::StatusPanel && k != ControlKind::Picture;
+         k != ControlKind::StatusPanel && k != ControlKind::Picture && k != ControlKind::Panel;
 }
 
 }  // namespace
@@ -74,9 +74,14 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     order_.push_back(id);
   }
   if (parent) {
-    Control& tab = parent->ctlOf(tabControlId, {ControlKind::TabControl}, "a tab control");
-    (void)tab;
-    pos_ = {parent->controlRect(tabControlId).x + 4, parent->controlRect(tabControlId).y + 24};
+    Control& host = parent->ctlOf(tabControlId, {ControlKind::TabControl, ControlKind::Panel}, "a tab control or panel");
+    Rect r = parent->controlRect(tabControlId);
+    if (host.decl.kind == ControlKind::Panel) {
+      pos_ = {r.x, r.y};
+      shown_ = true;  // shown with its parent
+    } else {
+      pos_ = {r.x + 4, r.y + 24};
+    }
   }
   if (decl.initialFocus != -1)
     focus_ = decl.initialFocus;
@@ -329,6 +334,11 @@ int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) 
 int HeadlessForm::selection(int id) const {
   const Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
+  if (c.decl.kind == ControlKind::ListBox && (c.decl.style & StyleMultiSelect)) {
+    for (size_t i = 0; i < c.items.size(); ++i)
+      if (c.items[i].selected) return static_cast<int>(i);
+    return -1;
+  }
   return c.sel;
 }
 
@@ -337,8 +347,14 @@ void HeadlessForm::setSelection(int id, int index) {
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
   if (index != -1) checkIndex(c, index);
   c.sel = index;
-  if (c.decl.kind == ControlKind::ListBox && !(c.decl.style & StyleMultiSelect))
-    for (size_t i = 0; i < c.items.size(); ++i) c.items[i].selected = static_cast<int>(i) == index;
+  if (c.decl.kind == ControlKind::ListBox) {
+    bool multi = (c.decl.style & StyleMultiSelect) != 0;
+    for (size_t i = 0; i < c.items.size(); ++i)
+      if (static_cast<int>(i) == index)
+        c.items[i].selected = true;
+      else if (!multi || index == -1)
+        c.items[i].selected = false;
+  }
   if (c.decl.kind == ControlKind::ComboList || c.decl.kind == ControlKind::ComboEdit)
     c.text = index >= 0 ? c.items[index].text : "";
   if (c.decl.kind == ControlKind::TabControl) showPage(c);

@@ -345,7 +345,7 @@ void FormDriver::focus(int id) {
   requireUsable(form_, id);
   ControlKind k = form_.kindOf(id);
   if (k == ControlKind::StaticText || k == ControlKind::GroupBox || k == ControlKind::Gauge ||
-      k == ControlKind::StatusPanel || k == ControlKind::Picture)
+      k == ControlKind::StatusPanel || k == ControlKind::Picture || k == ControlKind::Panel)
     throw UiError("control " + std::to_string(id) + " takes no focus");
   form_.userFocus(id);
 }

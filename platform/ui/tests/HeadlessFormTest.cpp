@@ -118,6 +118,12 @@ TEST_F(FormTest, ListsKeepItemsSortedWithTheirData) {
   user.toggleItem(Multi, 0);
   user.toggleItem(Multi, 2);
   EXPECT_EQ(form->selectedItems(Multi), (std::vector<int>{0, 2}));
+  EXPECT_EQ(form->selection(Multi), 0);
+  form->setSelection(Multi, 1);  // adds
+  EXPECT_EQ(form->selectedItems(Multi), (std::vector<int>{0, 1, 2}));
+  form->setSelection(Multi, -1);  // clears all
+  EXPECT_TRUE(form->selectedItems(Multi).empty());
+  EXPECT_EQ(form->selection(Multi), -1);
   user.doubleClick(List, 1);
   EXPECT_EQ(log.back(), "DoubleClicked 14");
   EXPECT_EQ(form->selection(List), 1);
@@ -251,6 +257,21 @@ TEST_F(FormTest, TabPagesShowWhileTheirTabIsSelected) {
   EXPECT_TRUE(p1->isShown());
   EXPECT_EQ(log.back(), "TabChanged 16");
   EXPECT_EQ(form->itemText(Tabs, 1), "Second");
+}
+
+TEST(HeadlessPanel, AChildFormFillsAPanelAndShowsWithItsParent) {
+  HeadlessUi ui;
+  FormSpec hostDecl{.title = "Tool window", .width = 200, .height = 100};
+  hostDecl.controls = {{.id = 1, .kind = ControlKind::Panel, .rect = {0, 0, 200, 100}}};
+  auto host = ui.createForm(hostDecl);
+  FormSpec inner{.title = "Component", .width = 200, .height = 100};
+  inner.controls = {{.id = 5, .kind = ControlKind::PushButton, .text = "Fire", .rect = {4, 4, 40, 14}}};
+  auto component = ui.createChildForm(inner, *host, 1);
+  EXPECT_FALSE(component->isShown());
+  host->show();
+  EXPECT_TRUE(component->isShown());
+  EXPECT_EQ(component->screenRect().x, host->screenRect().x);
+  EXPECT_THROW(ui.createChildForm(inner, *component, 5), UiError);  // a button holds no form
 }
 
 TEST_F(FormTest, HintsGoToTheHintPanel) {

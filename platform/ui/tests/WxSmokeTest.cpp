@@ -377,6 +377,21 @@ TEST_F(WxSmoke, ExampleFormRunsInARealWindow) {
   ASSERT_TRUE(pwx::saveScreenshot(f, png));
 }
 
+TEST_F(WxSmoke, AChildFormFillsAPanel) {
+  FormSpec hostDecl{.title = "Tool window", .width = 160, .height = 80};
+  hostDecl.controls = {{.id = 1, .kind = ControlKind::Panel, .rect = {0, 0, 160, 80}}};
+  auto host = ui->createForm(hostDecl);
+  FormSpec inner{.title = "Component", .width = 160, .height = 80};
+  inner.controls = {{.id = 5, .kind = ControlKind::PushButton, .text = "Fire", .rect = {4, 4, 40, 14}},
+                    {.id = 6, .kind = ControlKind::Grid, .rect = {4, 22, 150, 54}}};
+  auto component = ui->createChildForm(inner, *host, 1);
+  host->show();
+  pwx::settle();
+  EXPECT_TRUE(component->isShown());
+  EXPECT_EQ(component->screenRect(), host->screenRect());
+  EXPECT_TRUE(pwx::saveScreenshot(*host, shotPath("panel_child.png")));
+}
+
 TEST_F(WxSmoke, ModuleLoadedWithDlopenSharesTheWindowLayer) {
   const char* module = KV_WINDOW_MODULE;
   void* h = dlopen(module, RTLD_NOW | RTLD_LOCAL);

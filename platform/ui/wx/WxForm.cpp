@@ -93,10 +93,19 @@ WxForm::WxForm(WxUi& ui, const FormSpec& decl, WxForm* owner, WxForm* parent, in
   Rect size = toPixels({0, 0, decl.width, decl.height});
   if (parent) {
     top_ = false;
-    if (parent->kindOf(tabControlId) != ControlKind::TabControl) throw UiError("a child form needs a tab control");
+    ControlKind host = parent->kindOf(tabControlId);
+    if (host != ControlKind::TabControl && host != ControlKind::Panel)
+      throw UiError("a child form needs a tab control or a panel");
     // Left shown: the tab control shows and hides its pages (and shows no tab for a hidden one).
-    win_ = new wxPanel(parent->controlWindow(tabControlId), wxID_ANY, wxDefaultPosition, wxSize(size.w, size.h),
-                       wxTAB_TRAVERSAL);
+    wxWindow* area = parent->controlWindow(tabControlId);
+    win_ = new wxPanel(area, wxID_ANY, wxDefaultPosition, wxSize(size.w, size.h), wxTAB_TRAVERSAL);
+    if (host == ControlKind::Panel) {
+      win_->SetSize(area->GetClientSize());
+      bind(area, wxEVT_SIZE, [this, area](wxSizeEvent& e) {
+        e.Skip();
+        win_->SetSize(area->GetClientSize());
+      });
+    }
   } else {
     long style = 0;
     if (decl.style & FormCaption) style |= wxCAPTION;
@@ -300,6 +309,9 @@ void WxForm::create(Control& c) {
       c.w = new wxStaticBitmap(p, wid, wxNullBitmap, pos, size);
       loadPicture(c);
       break;
+    case ControlKind::Panel:
+      c.w = new wxPanel(p, wid, pos, size, wxTAB_TRAVERSAL);
+      break;
   }
   if (cs.style & StyleDisabled) c.w->Disable();
   if (cs.style & StyleHidden) c.w->Hide();
@@ -486,7 +498,7 @@ std::vector<int> WxForm::tabStops() const {
     const Control& c = ctl(id);
     ControlKind k = c.decl.kind;
     if (id >= 0 && k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
-        k != ControlKind::StatusPanel && k != ControlKind::Picture && c.w->IsThisEnabled() && c.w->IsShown() && !(c.decl.style & StyleNoTabStop))
+        k != ControlKind::StatusPanel && k != ControlKind::Picture && k != ControlKind::Panel && c.w->IsThisEnabled() && c.w->IsShown() && !(c.decl.style & StyleNoTabStop))
       out.push_back(id);
   }
   return out;
@@ -786,10 +798,8 @@ void WxForm::setSelection(int id, int index) {
   switch (c.decl.kind) {
     case ControlKind::ListBox: {
       auto* b = static_cast<wxListBox*>(c.w);
-      if (index == -1)
-        b->SetSelection(wxNOT_FOUND);
-      else if (c.decl.style & StyleMultiSelect)
-        b->SetSelection(index);
+      if (index == -1 && (c.decl.style & StyleMultiSelect))
+        b->DeselectAll();
       else
         b->SetSelection(index);
       break;
