@@ -1,0 +1,37 @@
+// The import of an older stimulus file without the component's window, for a
+// host's batch command: the file becomes a new SCL file beside it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/com/OleString.h"
+
+extern "C" {
+// Receives each message of the import as text (the message boxes of the window).
+using RavelinMessageFn = void (*)(void* context, const char* text);
+}
+
+namespace ravelin {
+
+struct BatchImportResult {
+  bool ok = false;
+  std::string sclPath;   // the SCL file written
+  int skippedRows = 0;   // asynchronous ".psti" entries: grid rows, not SCL
+};
+
+// Converts `path` (".sti", ".ssti", ".psti", ".fsti") for `device` into the
+// source path without its extension followed by ".scl". An existing file is
+// replaced only when `overwrite` is true; otherwise the import fails with a
+// message. Messages go to `messages`; a failed import adds "Failed to Import
+// old stimulus file <path>".
+BatchImportResult ImportStimulusFile(const std::string& path, const std::string& device, bool overwrite,
+                                     const std::function<void(const std::string&)>& messages);
+
+// The same behind the module's C entry point RavelinImportStimulus: S_OK with
+// `*sclPath` task-allocated, E_FAIL when the import failed, E_POINTER for null
+// arguments (message may be null).
+HRESULT ImportStimulusExport(const char* path, const char* device, BOOL overwrite, RavelinMessageFn message,
+                             void* context, LPOLESTR* sclPath);
+
+}  // namespace ravelin

@@ -1,0 +1,93 @@
+// The module Ravelin.so: the in-process server of the controller component,
+// its registration script, type library record and version block, and the
+// batch import that a host calls without the component's window.
+#include "platform/com/InprocServer.h"
+#include "platform/com/Module.h"
+#include "platform/com/Registrar.h"
+#include "stimulus/controller/BatchImport.h"
+#include "stimulus/controller/StimCtrlDlg.h"
+#include "stimulus/shared/ModuleInfo.h"
+
+namespace {
+
+com::ServerModule gModule;
+
+HRESULT createStimCtrlDlg(com::ServerModule& module, const IID& iid, void** object) {
+  return com::createObject<ravelin::StimCtrlDlg>(module, iid, object);
+}
+
+const com::ClassEntry kClasses[] = {{&CLSID_StimCtrlDlg, createStimCtrlDlg}};
+
+constexpr const char* kScript = R"(HKCR
+{
+	Ravelin.StimCtrlDlg.1 = s 'StimCtrlDlg Class'
+	{
+		CLSID = s '{65463AB3-0D56-11D7-B63C-0050DA647FA2}'
+	}
+	Ravelin.StimCtrlDlg = s 'StimCtrlDlg Class'
+	{
+		CLSID = s '{65463AB3-0D56-11D7-B63C-0050DA647FA2}'
+		CurVer = s 'Ravelin.StimCtrlDlg.1'
+	}
+	NoRemove CLSID
+	{
+		ForceRemove {65463AB3-0D56-11D7-B63C-0050DA647FA2} = s 'StimCtrlDlg Class'
+		{
+			ProgID = s 'Ravelin.StimCtrlDlg.1'
+			VersionIndependentProgID = s 'Ravelin.StimCtrlDlg'
+			InprocServer32 = s '%MODULE%'
+			{
+				val ThreadingModel = s 'Apartment'
+			}
+			'TypeLib' = s '{3E01E3D0-0D51-11D7-B63C-0050DA647FA2}'
+		}
+	}
+}
+)";
+
+const com::TypeLibInterface kInterfaces[] = {{"IStimCtrlDlg", &IStimCtrlDlg::iid},
+                                             {"IStimCtrl", &IStimCtrl::iid},
+                                             {"IEnumStimSignals", &IEnumStimSignals::iid},
+                                             {"IStimSignal", &IStimSignal::iid},
+                                             {"ICallback", &ICallback::iid}};
+const com::TypeLibRecord kTypeLib{LIBID_RAVELINLib, 1, 0, "Ravelin 1.0 Type Library", kInterfaces};
+
+std::string ownPath() { return com::modulePath(com::thisModule()); }
+
+}  // namespace
+
+KV_VERSION_BLOCK({"CompanyName", "Tessaron"}, {"FileDescription", "Ravelin Stimulus Controller"},
+                 {"FileVersion", "1, 0, 0, 1"}, {"ProductVersion", "1, 0, 0, 1"},
+                 {"OriginalFilename", "Ravelin.so"});
+
+extern "C" KV_COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
+  return com::getClassObject(kClasses, gModule, clsid, iid, object);
+}
+
+extern "C" KV_COM_EXPORT HRESULT DllCanUnloadNow() { return gModule.canUnload() ? S_OK : S_FALSE; }
+
+// The module record under the environment's ProcAbout key follows the COM
+// registration; its failure does not change the result.
+extern "C" KV_COM_EXPORT HRESULT DllRegisterServer() {
+  const HRESULT hr = com::registerServer(kScript, kTypeLib, ownPath());
+  try {
+    CModuleInfo(com::thisModule()).RegisterModule();
+  } catch (...) {
+  }
+  return hr;
+}
+
+extern "C" KV_COM_EXPORT HRESULT DllUnregisterServer() {
+  const HRESULT hr = com::unregisterServer(kScript, kTypeLib, ownPath());
+  try {
+    CModuleInfo(com::thisModule()).UnregisterModule();
+  } catch (...) {
+  }
+  return hr;
+}
+
+extern "C" KV_COM_EXPORT HRESULT RavelinImportStimulus(const char* path, const char* device, BOOL overwrite,
+                                                       RavelinMessageFn message, void* context,
+                                                       LPOLESTR* sclPath) {
+  return ravelin::ImportStimulusExport(path, device, overwrite, message, context, sclPath);
+}

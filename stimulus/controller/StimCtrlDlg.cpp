@@ -1,0 +1,496 @@
+// The component shell: identity, the environment's interfaces, the device, the
+// name lists, the scenario commands and prompts, and the project storage.
+#include "stimulus/controller/StimCtrlDlg.h"
+
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+#include "platform/com/OleString.h"
+#include "platform/com/TaskMemory.h"
+#include "stimulus/controller/KeyHook.h"
+#include "stimulus/controller/ScenarioText.h"
+#include "stimulus/shared/ModuleVersion.h"
+#include "stimulus/shared/StorageStreamHeader.h"
+
+namespace ravelin {
+
+using com::ComPtr;
+using namespace platform::ui;
+
+namespace {
+
+// The scenario text in the project storage is read whole; a stream that
+// announces more than this is refused rather than allocated.
+constexpr size_t kMaxScenarioBytes = 64u << 20;
+
+const FileFilter kScenarioFilters[] = {{"Stimulus Scenario Files (*.stc)", "*.stc"},
+                                       {"All Files (*.*)", "*.*"}};
+
+// The name list of one kind: every name followed by "|"; empty when the call fails.
+std::string NameList(IStimCtrl* stim, StimNameKind kind) {
+  std::string list;
+  if (!stim) return list;
+  ComPtr<IEnumStimSignals> names;
+  if (FAILED(stim->GetStimNames(kind, names.put())) || !names) return list;
+  names->Reset();
+  for (;;) {
+    IStimSignal* item = nullptr;
+    ULONG fetched = 0;
+    if (FAILED(names->Next(1, &item, &fetched)) || fetched == 0 || !item) {
+      if (item) item->Release();
+      break;
+    }
+    LPOLESTR name = nullptr;
+    if (SUCCEEDED(item->Name(&name))) list += com::toUtf8(com::takeTaskString(name)) + "|";
+    else CoTaskMemFree(name);
+    item->Release();
+  }
+  return list;
+}
+
+}  // namespace
+
+StimCtrlDlg::StimCtrlDlg(com::ServerModule* module)
+    : Object(module), fImporter(static_cast<ImportContext&>(*this)), fCaption(kCaption) {}
+
+StimCtrlDlg::~StimCtrlDlg() {
+  if (fWindow) {
+    UnregisterHookedDialog(fWindow.get());
+    fTips.Detach();
+    fWindow.reset();
+  }
+  fPacketFiles.clear();
+}
+
+void* StimCtrlDlg::queryExtra(const IID& iid) {
+  if (iid == IPersist::iid) return static_cast<IPersist*>(static_cast<IPersistStorage*>(this));
+  return nullptr;
+}
+
+template <class I>
+ComPtr<I> StimCtrlDlg::HostAs() {
+  ComPtr<I> out;
+  if (fHost) fHost->QueryInterface(I::iid, out.putVoid());
+  return out;
+}
+
+Ui& StimCtrlDlg::ui() { return *current(); }
+
+BoxAnswer StimCtrlDlg::Message(const std::string& text, BoxIcon icon, BoxButtons buttons) {
+  if (!current()) return buttons == BoxButtons::Ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
+  MessageBoxSpec box{.text = text, .caption = kCaption, .icon = icon, .buttons = buttons};
+  return ui().services().messageBox(fWindow.get(), box);
+}
+
+// --- ISupportErrorInfo, IStimCtrlDlg --------------------------------------------------
+
+HRESULT StimCtrlDlg::InterfaceSupportsErrorInfo(const IID& iid) {
+  return iid == IStimCtrlDlg::iid ? S_OK : S_FALSE;
+}
+
+HRESULT StimCtrlDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
+  fStimCtrl = stimCtrl;
+  fHost = host;
+  if (!fAttachedSclPath.empty()) AttachSclFile(fAttachedSclPath);
+  BuildSignalLists();
+  ApplyLists();
+  ShowScenarioCaption(kUntitled);
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::Close() {
+  if (fWindow) UnregisterHookedDialog(fWindow.get());
+  fClosing = true;
+  ComPtr<IToolWindowManager> manager = HostAs<IToolWindowManager>();
+  if (!manager) return E_FAIL;
+  return manager->CloseToolWindow(static_cast<IHostedWindow*>(this));
+}
+
+HRESULT StimCtrlDlg::SetCloseCallback(ICallback* callback) {
+  fCloseCallback = callback;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::FetchDevice(ComPtr<IDeviceInfo>& device) {
+  fDevice.reset();
+  ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
+  if (!host || FAILED(host->GetDevice(fDevice.put())) || !fDevice) {
+    fDevice.reset();
+    return com::reportError(CLSID_StimCtrlDlg, IHostedComponent::iid, kNoDeviceText, kNoDeviceError);
+  }
+  device = fDevice;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::UpdateDevice() {
+  ComPtr<IDeviceInfo> device;
+  if (HRESULT hr = FetchDevice(device); FAILED(hr)) return hr;
+  LPOLESTR wide = nullptr;
+  const HRESULT hr = device->GetName(&wide);
+  if (SUCCEEDED(hr) && wide) {
+    const std::string name = com::toUtf8(com::takeTaskString(wide));
+    if (!fDeviceName.empty() && fDeviceName != name) {
+      OnDeviceChanged();
+    }
+    fDeviceName = name;
+  } else {
+    CoTaskMemFree(wide);
+  }
+  return hr;
+}
+
+HRESULT StimCtrlDlg::SetScenarioMode(uint32_t) { return E_NOTIMPL; }
+
+HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
+  auto mayReset = [&] { return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel; };
+  switch (mode) {
+    case ModeOpenDialog:
+      if (!mayReset()) break;
+      ResetScenario();
+      OpenCommand();
+      break;
+    case ModeOpenFile: {
+      if (!mayReset()) break;
+      ResetScenario();
+      ComPtr<IFileNameSource> source;
+      if (!param || FAILED(param->QueryInterface(IFileNameSource::iid, source.putVoid()))) break;
+      LPOLESTR wide = nullptr;
+      if (FAILED(source->GetFileName(&wide))) {
+        CoTaskMemFree(wide);
+        break;
+      }
+      const std::string path = com::toUtf8(com::takeTaskString(wide));
+      if (LoadScenarioFile(path)) ShowScenarioCaption(path);
+      break;
+    }
+    case ModeExit:
+      ExitCommand();
+      break;
+    case ModeSave:
+      SaveCommand();
+      break;
+    default:
+      if (!mayReset()) break;
+      ResetScenario();
+      if (fWindow) grid().setRows(kInitialRows);
+      break;
+  }
+  return S_OK;
+}
+
+// --- the device and the name lists ------------------------------------------------------
+
+void StimCtrlDlg::BuildSignalLists() {
+  const std::string pins = NameList(fStimCtrl.get(), 8);
+  fFirstPin = pins.substr(0, pins.find('|'));
+  fRegisterList = NameList(fStimCtrl.get(), 4);
+  fPinAndRegisterList = pins + fRegisterList;
+}
+
+void StimCtrlDlg::ApplyLists() {
+  if (fWindow) grid().setColumnList(ColName, fPinAndRegisterList);
+}
+
+bool StimCtrlDlg::IsSfrName(const std::string& name) const {
+  return (fRegisterList + "|").find(name + "|") != std::string::npos;
+}
+
+void StimCtrlDlg::OnDeviceChanged() {
+  if (HasScenarioContent()) {
+    // A scenario that fails to save is offered again: the reset must not lose it unasked.
+    while (Message("Device has changed and Stimulus Controller will be reset. Do you want to save the "
+                   "current scenario?",
+                   BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
+      if (SaveScenarioAs()) break;
+      if (!current()) break;
+    }
+  } else {
+    Message("Device has changed and Stimulus Controller will be reset.", BoxIcon::Information);
+  }
+  ResetScenario();
+  BuildSignalLists();
+  ApplyLists();
+}
+
+// --- IHostedComponent, IHostedWindow ------------------------------------------------------
+
+HRESULT StimCtrlDlg::GetTitle(LPOLESTR* title) {
+  if (!title) return E_POINTER;
+  *title = com::taskStringFromUtf8(kCaption);
+  return *title ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT StimCtrlDlg::SetHost(IUnknown* host) {
+  if (!host) return E_POINTER;
+  ComPtr<IToolWindowHost> toolHost;
+  const HRESULT hr = host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid());
+  fHost.attach(toolHost.detach());
+  return hr;
+}
+
+HRESULT StimCtrlDlg::RefreshDevice() {
+  ComPtr<IDeviceInfo> device;
+  if (HRESULT hr = FetchDevice(device); FAILED(hr)) return hr;
+  uint32_t value = 0;
+  if (SUCCEEDED(device->GetProperty(DevicePropertyController, &value))) {
+    fDeviceProperty67 = value;
+    fProperty67Known = true;
+  }
+  if (fWindow && fProperty67Known && fDeviceProperty67 == 4) fWindow->setEnabled(IdImportButton, false);
+  UpdateDevice();
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::ReleaseHost() {
+  fHost.reset();
+  fDevice.reset();
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::QueryClose() {
+  if (!fClosing && !fSavedByEnvironment && AskSaveScenario(false) == BoxAnswer::Cancel) return E_FAIL;
+  ResetScenario();
+  fClosing = false;
+  fSavedByEnvironment = false;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::GetPlacement(WINDOWPLACEMENT* placement) {
+  if (!placement) return E_POINTER;
+  if (!fParent) return E_FAIL;
+  *placement = WINDOWPLACEMENT{};
+  placement->length = sizeof(WINDOWPLACEMENT);
+  placement->showCmd = 1;
+  const Point at = fParent->position();
+  const Rect client = fParent->screenRect();
+  placement->rcNormalPosition = {at.x, at.y, at.x + client.w, at.y + client.h};
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::Slot6(uint32_t* answer) {
+  if (!answer) return E_INVALIDARG;
+  *answer = 1;
+  return S_OK;
+}
+
+// --- persistence ----------------------------------------------------------------------------
+
+HRESULT StimCtrlDlg::GetClassID(CLSID* clsid) {
+  if (!clsid) return E_POINTER;
+  *clsid = CLSID_StimCtrlDlg;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::IsDirty() {
+  fSavedByEnvironment = true;
+  return fModified ? S_OK : S_FALSE;
+}
+
+HRESULT StimCtrlDlg::InitNew(IStorage* storage) {
+  if (fStorage) return CO_E_ALREADYINITIALIZED;
+  if (!storage) return E_POINTER;
+  fStorage = storage;
+  fClosing = false;
+  fSavedByEnvironment = false;
+  fModified = true;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::Load(IStorage* storage) {
+  // A refused call changes nothing: the check comes before the reset.
+  if (fStorage) return CO_E_ALREADYINITIALIZED;
+  if (!storage) return E_POINTER;
+  ResetScenario();
+  fClosing = false;
+  fSavedByEnvironment = false;
+  fStorage = storage;
+  ComPtr<IStream> stream;
+  if (SUCCEEDED(storage->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put()))) {
+    StorageStreamHeader header;
+    std::string text;
+    if (FAILED(ReadStorageStream(stream.get(), kRavelinStreamVersion, kMaxScenarioBytes, header, text)))
+      text.clear();
+    stream.reset();
+    if (!fWindow) {
+      fPendingScenario = text;
+    } else if (!ReadScenario(text)) {
+      return E_FAIL;
+    }
+  }
+  fModified = false;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::Save(IStorage* storage, BOOL) {
+  if (!storage) return E_POINTER;
+  ComPtr<IStream> stream;
+  HRESULT hr = storage->CreateStream(kStreamName, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                     stream.put());
+  // A save that did not happen is reported and leaves the scenario unsaved,
+  // so that closing still asks.
+  if (FAILED(hr)) return hr;
+  const std::string text = !fWindow && fPendingScenario ? *fPendingScenario : ScenarioText();
+  hr = WriteStorageStream(stream.get(), kRavelinStreamVersion, text);
+  if (SUCCEEDED(hr)) hr = stream->Commit(0);
+  stream.reset();
+  if (SUCCEEDED(hr)) hr = storage->Commit(0);
+  if (FAILED(hr)) return hr;
+  fModified = false;
+  fSavedByEnvironment = true;
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::SaveCompleted(IStorage* newStorage) {
+  if (newStorage) {
+    HandsOffStorage();
+    Load(newStorage);
+  }
+  return S_OK;
+}
+
+HRESULT StimCtrlDlg::HandsOffStorage() {
+  fStorage.reset();
+  return S_OK;
+}
+
+// --- scenario text, files and commands --------------------------------------------------------
+
+std::string StimCtrlDlg::ModuleVersion() {
+  LPOLESTR wide = nullptr;
+  if (SUCCEEDED(GetModuleFileVersion(kModuleFileName, &wide))) return com::toUtf8(com::takeTaskString(wide));
+  CoTaskMemFree(wide);
+  return "not available";
+}
+
+std::string StimCtrlDlg::ScenarioText() {
+  std::vector<RowCells> rows;
+  const int named = NamedRowCount();
+  for (int r = 1; r <= named; ++r) rows.push_back(Row(r));
+  return BuildScenarioText(ModuleVersion(), fDeviceName, fAttachedSclPath, rows);
+}
+
+bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
+  std::string error;
+  if (!platform::writeWholeFile(platform::toNativePath(ResolvePath(path)), ScenarioText(), error)) {
+    Message("Error saving Stimulus Scenario file.", BoxIcon::Error);
+    return false;
+  }
+  fScenarioPath = path;
+  return true;
+}
+
+bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
+  std::string text;
+  const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
+  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+    Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
+    return false;
+  }
+  return ReadScenario(text, &path);
+}
+
+std::optional<std::string> StimCtrlDlg::AskScenarioFile(bool save) {
+  if (!current()) return std::nullopt;
+  FileDialogSpec d;
+  d.filters.assign(std::begin(kScenarioFilters), std::end(kScenarioFilters));
+  d.defaultExt = "stc";
+  d.hideReadOnly = true;
+  std::string dir;
+  if (GetProjectDirectory(dir)) d.initialDir = dir;
+  if (save) {
+    d.overwritePrompt = true;
+    d.initialFile = fScenarioPath;
+    return ui().services().saveFile(fWindow.get(), d);
+  }
+  return ui().services().openFile(fWindow.get(), d);
+}
+
+bool StimCtrlDlg::SaveScenarioAs() {
+  const std::optional<std::string> path = AskScenarioFile(true);
+  return path && SaveScenarioFile(*path);
+}
+
+BoxAnswer StimCtrlDlg::AskSaveScenario(bool withCancel) {
+  if (!HasScenarioContent()) return BoxAnswer::Yes;
+  const BoxAnswer a = Message("Do you want to save the current scenario?", BoxIcon::Question,
+                              withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
+  if (a != BoxAnswer::Yes) return a;
+  // A save that fails stops whatever asked (exit, close, reset): its message has been shown.
+  if (!fScenarioPath.empty()) return SaveScenarioFile(fScenarioPath) ? BoxAnswer::Ok : BoxAnswer::Cancel;
+  return SaveScenarioAs() ? BoxAnswer::Ok : BoxAnswer::Cancel;
+}
+
+void StimCtrlDlg::SaveCommand() {
+  if (!fScenarioPath.empty()) {
+    if (SaveScenarioFile(fScenarioPath)) ShowScenarioCaption(fScenarioPath);
+  } else if (SaveScenarioAs()) {
+    ShowScenarioCaption(fScenarioPath);
+  }
+  if (fWindow) fWindow->setFocus(IdSaveButton);
+}
+
+void StimCtrlDlg::OpenCommand() {
+  if (HasScenarioContent() &&
+      Message("Loading will overwrite existing scenario in this window. OK to proceed?", BoxIcon::Question,
+              BoxButtons::OkCancel) != BoxAnswer::Ok)
+    return;
+  ResetScenario();
+  const std::optional<std::string> path = AskScenarioFile(false);
+  if (path && LoadScenarioFile(*path)) ShowScenarioCaption(*path);
+}
+
+void StimCtrlDlg::ExitCommand() {
+  if (AskSaveScenario(true) == BoxAnswer::Cancel) return;
+  ResetScenario();
+  if (fWindow) UnregisterHookedDialog(fWindow.get());
+  Close();
+}
+
+void StimCtrlDlg::ShowScenarioCaption(const std::string& text) {
+  std::string shown = text;
+  size_t first = std::string::npos, last = std::string::npos;
+  for (size_t i = 0; i < text.size(); ++i)
+    if (platform::isSeparator(text[i])) {
+      if (first == std::string::npos) first = i;
+      last = i;
+    }
+  if (first != std::string::npos && last - first - 1 > 3)
+    shown = text.substr(0, first + 1) + "..." + text.substr(last);
+  fCaption = shown;
+  ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
+  if (host) host->SetCaption(static_cast<IHostedWindow*>(this), com::toUtf16(shown).c_str());
+}
+
+bool StimCtrlDlg::GetProjectDirectory(std::string& directory) {
+  ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
+  ComPtr<IProjectInfo> project;
+  if (!host || FAILED(host->GetProject(project.put())) || !project) return false;
+  if (project->IsOpen() != S_OK) return false;
+  LPOLESTR wide = nullptr;
+  if (project->GetDirectory(&wide) != S_OK) {
+    CoTaskMemFree(wide);
+    return false;
+  }
+  directory = com::toUtf8(com::takeTaskString(wide));
+  return true;
+}
+
+std::string StimCtrlDlg::ResolvePath(const std::string& path) {
+  const bool absolute = !path.empty() && (platform::isSeparator(path[0]) || (path.size() > 1 && path[1] == ':'));
+  if (absolute || path.empty() || fWorkingDirectory.empty()) return path;
+  return fWorkingDirectory + "/" + path;
+}
+
+// --- ImportContext ---------------------------------------------------------------------------------
+
+void StimCtrlDlg::ImportMessage(const std::string& text, BoxIcon icon, bool withOwner) {
+  if (!current()) return;
+  MessageBoxSpec box{.text = text, .caption = kCaption, .icon = icon};
+  ui().services().messageBox(withOwner ? fWindow.get() : nullptr, box);
+}
+
+bool StimCtrlDlg::ConfirmReplace(const std::string& path) {
+  return Message(path + " already exists.\nDo you want to replace it?", BoxIcon::Question, BoxButtons::YesNo) ==
+         BoxAnswer::Yes;
+}
+
+}  // namespace ravelin

@@ -1,0 +1,201 @@
+// StimCtrlDlg: the stimulus controller component. Its window is dialog 105:
+// the attached SCL file with Attach, Detach and Import/Merge, and the grid of
+// asynchronous stimuli whose rows fire as SCL through the simulator's
+// AppendSCL. It keeps its scenario (the attached file and the rows) in ".stc"
+// files and in the environment's project storage.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/Storage.h"
+#include "platform/com/Unknown.h"
+#include "platform/ui/Ui.h"
+#include "stimulus/controller/ControllerTexts.h"
+#include "stimulus/controller/GridTips.h"
+#include "stimulus/controller/PacketFile.h"
+#include "stimulus/controller/RowRules.h"
+#include "stimulus/controller/StimulusImport.h"
+#include "stimulus/shared/ComponentWindow.h"
+#include "stimulus/shared/StimComponents.h"
+
+namespace ravelin {
+
+platform::ui::FormSpec ControllerDialogSpec();
+
+class StimCtrlDlg final
+    : public com::Object<StimCtrlDlg, ISupportErrorInfo, IStimCtrlDlg, IPersistStorage,
+                         IHostedComponent, IHostedWindow, IComponentWindow>,
+      private ImportContext {
+ public:
+  explicit StimCtrlDlg(com::ServerModule* module = nullptr);
+  ~StimCtrlDlg();
+  void* queryExtra(const IID& iid);
+
+  // ISupportErrorInfo
+  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
+  // IStimCtrlDlg
+  HRESULT Initialize(IUnknown* host, IStimCtrl* stimCtrl) override;
+  HRESULT Close() override;
+  HRESULT SetCloseCallback(ICallback* callback) override;
+  HRESULT UpdateDevice() override;
+  HRESULT SetScenarioMode(uint32_t mode) override;
+  HRESULT SetScenarioModeParam(uint32_t mode, IUnknown* param) override;
+  // IPersistStorage
+  HRESULT GetClassID(CLSID* clsid) override;
+  HRESULT IsDirty() override;
+  HRESULT InitNew(IStorage* storage) override;
+  HRESULT Load(IStorage* storage) override;
+  HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
+  HRESULT SaveCompleted(IStorage* newStorage) override;
+  HRESULT HandsOffStorage() override;
+  // IHostedComponent
+  HRESULT GetTitle(LPOLESTR* title) override;
+  HRESULT SetHost(IUnknown* host) override;
+  HRESULT RefreshDevice() override;
+  HRESULT ReleaseHost() override;
+  HRESULT Slot7() override { return S_OK; }
+  // IHostedWindow
+  HRESULT Slot3() override { return S_OK; }
+  HRESULT QueryClose() override;
+  HRESULT GetPlacement(WINDOWPLACEMENT* placement) override;
+  HRESULT Slot6(uint32_t* answer) override;
+  HRESULT CloseWindow() override { return Close(); }
+  // IComponentWindow
+  HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override;
+  HRESULT DestroyControlWindow() override;
+  HRESULT GetControlSize(int32_t* width, int32_t* height) override;
+  platform::ui::Form* ControlForm() override { return fWindow.get(); }
+
+  // --- the shell's operations (Part of the environment's reach, and tests) ---
+  void SaveCommand();
+  void OpenCommand();
+  void ExitCommand();
+  platform::ui::BoxAnswer AskSaveScenario(bool withCancel);
+  void ResetScenario();
+  bool HasScenarioContent();
+  bool IsSfrName(const std::string& name) const;
+  bool SaveScenarioFile(const std::string& path);
+  bool LoadScenarioFile(const std::string& path);
+
+  // --- the grid ---
+  bool SetRowFile(int row, int code, const std::string& path);
+  RowProblem ValidateRow(int row);
+  void AttachSclFile(const std::string& path);
+  void DetachSclFile();
+  void FireRow(int row);
+  RowCells Row(int row) const;
+  int RowCode(int row) const;
+  int NamedRowCount() const;
+  // The packet file a row holds, nullptr when none.
+  PacketFile* RowPacketFile(int row) const;
+  size_t OpenPacketFiles() const { return fPacketFiles.size(); }
+
+  const std::string& deviceName() const { return fDeviceName; }
+  const std::string& scenarioPath() const { return fScenarioPath; }
+  const std::string& attachedSclPath() const { return fAttachedSclPath; }
+  const std::string& caption() const { return fCaption; }
+  const std::string& workingDirectory() const { return fWorkingDirectory; }
+  bool modified() const { return fModified; }
+  bool closingFlag() const { return fClosing; }
+  bool savedByEnvironment() const { return fSavedByEnvironment; }
+  uint32_t deviceProperty67() const { return fDeviceProperty67; }
+  int markerRow() const { return fMarkerRow; }
+  const std::string& pinAndRegisterList() const { return fPinAndRegisterList; }
+  GridTips& tips() { return fTips; }
+
+ private:
+  // ImportContext
+  void ImportMessage(const std::string& text, platform::ui::BoxIcon icon, bool withOwner) override;
+  std::string AttachedSclPath() override { return fAttachedSclPath; }
+  void SetAttachedSclPath(const std::string& path) override { fAttachedSclPath = path; }
+  std::string DeviceName() override { return fDeviceName; }
+  bool ConfirmReplace(const std::string& path) override;
+  bool AddAsyncRow(const RowCells& row) override;
+  std::string ResolvePath(const std::string& path) override;
+
+  platform::ui::Ui& ui();
+  platform::ui::Grid& grid();
+  platform::ui::BoxAnswer Message(const std::string& text, platform::ui::BoxIcon icon,
+                                  platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok);
+  template <class I>
+  com::ComPtr<I> HostAs();
+  HRESULT FetchDevice(com::ComPtr<IDeviceInfo>& device);
+  void OnDeviceChanged();
+  void BuildSignalLists();
+  void ApplyLists();
+  void ShowScenarioCaption(const std::string& text);
+  bool GetProjectDirectory(std::string& directory);
+  std::optional<std::string> AskScenarioFile(bool save);
+  bool SaveScenarioAs();
+  std::string ScenarioText();
+  // Checks the header (with its message) and reads the scenario; `path`, when given,
+  // becomes the scenario path once the header passed.
+  bool ReadScenario(const std::string& text, const std::string* path = nullptr);
+  std::string ModuleVersion();
+  void SetupWindow();
+  void OnWindowEvent(platform::ui::FormEvent& e);
+  void OnGridEvent(platform::ui::GridEvent& e);
+  void BeforeEdit(platform::ui::GridEvent& e);
+  void AfterUserEdit(int row, int col);
+  void AfterEdit(int row, int col);
+  void BeforeRowColChange(platform::ui::GridEvent& e);
+  void BrowsePacketFile(int row);
+  void MouseEvent(platform::ui::GridEvent& e);
+  void GrowAfterEdit(int row);
+  void EnableButtons(bool attached);
+  void AttachCommand();
+  void ImportCommand();
+  void DeleteRowCommand();
+  void ClosePacketFile(int row);
+  std::string Cell(int row, int col) const;
+  void SetCell(int row, int col, const std::string& text);
+  void SetRowCells(int row, const RowCells& cells);
+
+  com::ComPtr<IUnknown> fHost;
+  com::ComPtr<IDeviceInfo> fDevice;
+  com::ComPtr<ICallback> fCloseCallback;
+  com::ComPtr<IStimCtrl> fStimCtrl;
+  com::ComPtr<IStorage> fStorage;
+
+  std::unique_ptr<platform::ui::Form> fWindow;
+  platform::ui::Form* fParent = nullptr;
+  GridTips fTips;
+  StimulusImporter fImporter;
+
+  uint32_t fDeviceProperty67 = 4;
+  bool fProperty67Known = false;
+  std::string fCaption;
+  bool fModified = false;
+  bool fClosing = false;
+  bool fSavedByEnvironment = false;
+  std::string fDeviceName;
+  std::string fScenarioPath;
+  std::string fAttachedSclPath;
+  std::string fFirstPin;
+  std::string fPinAndRegisterList;
+  std::string fRegisterList;
+  // The folder of the attached SCL file: relative paths of this component
+  // resolve against it (the process's current directory is left alone).
+  std::string fWorkingDirectory;
+  // Scenario text read from the project storage before the window existed.
+  std::optional<std::string> fPendingScenario;
+
+  int fEditColumn = 0;
+  int fMarkerRow = -1;
+  int fPressedRow = -1;
+  bool fPressed = false;
+  int fLastMouseCol = -1;
+
+  // Packet files by handle: a row's column-5 cell holds the handle (never a
+  // pointer), so the file moves with its row and dies with it.
+  std::map<int64_t, std::unique_ptr<PacketFile>> fPacketFiles;
+  int64_t fNextHandle = 1;
+};
+
+}  // namespace ravelin

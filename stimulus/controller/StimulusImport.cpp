@@ -1,0 +1,505 @@
+#include "stimulus/controller/StimulusImport.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+#include "platform/com/TaskMemory.h"
+#include "stimulus/controller/ControllerScl.h"
+#include "stimulus/controller/ControllerTexts.h"
+#include "stimulus/shared/ModuleVersion.h"
+#include "stimulus/shared/TextLines.h"
+
+namespace ravelin {
+
+using platform::ui::BoxIcon;
+
+namespace {
+
+constexpr int kStepWrite = 2;
+constexpr int kStepClose = 0;
+constexpr const char* kEndTestbench = "end testbench;";
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string Format(const char* format, const std::string& value) {
+  std::string out = format;
+  const auto at = out.find("%s");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
+std::string Format(const char* format, size_t value) {
+  std::string out = format;
+  const auto at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(value));
+  return out;
+}
+
+// Position of the extension (its "."), npos when the last component has none.
+size_t ExtensionAt(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos) return dot;
+  const size_t sep = platform::lastSeparator(path);
+  if (sep != std::string::npos && sep > dot) return std::string::npos;
+  return dot;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) words.push_back(w);
+  return words;
+}
+
+std::vector<std::string> SplitAt(const std::string& line, char sep) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = line.find(sep, start);
+    fields.push_back(line.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 1;
+  }
+  return fields;
+}
+
+// A 32-bit number the way the C library reads it (saturating).
+uint32_t Number(const std::string& text, int base) {
+  const unsigned long long v = std::strtoull(text.c_str(), nullptr, base);
+  return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
+
+long Integer(const std::string& text) {
+  const long long v = std::strtoll(text.c_str(), nullptr, 10);
+  return static_cast<long>(std::clamp<long long>(v, -2147483647LL - 1, 2147483647LL));
+}
+
+std::string Trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+}  // namespace
+
+OldStimulusKind OldStimulusKindOf(const std::string& path) {
+  const size_t dot = ExtensionAt(path);
+  if (dot == std::string::npos) return OldStimulusKind::None;
+  const std::string ext = Lower(path.substr(dot));
+  if (ext == ".sti") return OldStimulusKind::Sti;
+  if (ext == ".ssti") return OldStimulusKind::Ssti;
+  if (ext == ".psti") return OldStimulusKind::Psti;
+  if (ext == ".fsti") return OldStimulusKind::Fsti;
+  return OldStimulusKind::None;
+}
+
+bool IsSclFile(const std::string& path) {
+  const size_t dot = ExtensionAt(path);
+  return dot != std::string::npos && Lower(path.substr(dot)) == ".scl";
+}
+
+StimulusImporter::StimulusImporter(ImportContext& context) : fContext(context) {}
+StimulusImporter::~StimulusImporter() = default;
+
+void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwner) {
+  fContext.ImportMessage(text, icon, withOwner);
+}
+
+bool StimulusImporter::Read(const std::string& path, std::string& text, const char* failureFormat) {
+  const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(path)));
+  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+    Warn(Format(failureFormat, path));
+    return false;
+  }
+  return true;
+}
+
+bool StimulusImporter::ConvertOldStimulus(const std::string& path) {
+  const OldStimulusKind kind = OldStimulusKindOf(path);
+  if (kind == OldStimulusKind::None) return false;
+  const size_t dot = ExtensionAt(path);
+  const std::string source = path.substr(0, dot);
+  const std::string ext = path.substr(dot);
+  fSink.reset();
+  fSinkFailed = false;
+  switch (kind) {
+    case OldStimulusKind::Sti: return ConvertSti(source, ext);
+    case OldStimulusKind::Ssti: return ConvertSsti(source, ext);
+    case OldStimulusKind::Psti: return ConvertPsti(source, ext);
+    case OldStimulusKind::Fsti: return ConvertFsti(source, ext);
+    case OldStimulusKind::None: break;
+  }
+  return false;
+}
+
+// --- the sink --------------------------------------------------------------------
+
+std::string StimulusImporter::Preamble(const std::string& newPath, const std::string& ext) {
+  std::string t;
+  SclLine(t, "//  " + newPath);
+  if (IsSclFile(newPath))
+    SclLine(t, "//  Converted Stimulus file from " + newPath.substr(0, ExtensionAt(newPath)) + ext);
+  LPOLESTR wide = nullptr;
+  std::string version = "not available";
+  if (SUCCEEDED(GetModuleFileVersion(kModuleFileName, &wide))) version = com::toUtf8(com::takeTaskString(wide));
+  else CoTaskMemFree(wide);
+  SclLine(t, "//  Generated by Stimulus Control dialog ver. " + version);
+  const std::tm tm = platform::localTime(platform::now());
+  char when[64];
+  std::snprintf(when, sizeof when, "%d/%d/%d  %02d:%02d:%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900,
+                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  SclLine(t, std::string("//  ") + when);
+  SclLine(t, "");
+  const std::string device = Lower(fContext.DeviceName());
+  SclLine(t, "configuration for \"" + device + "\" is");
+  SclLine(t, "end configuration;");
+  SclLine(t, "");
+  SclLine(t, "testbench for \"" + device + "\" is");
+  SclLine(t, "begin");
+  return t;
+}
+
+bool StimulusImporter::OpenSink(const std::string& source, const std::string& ext) {
+  auto out = std::make_unique<platform::OutputFile>();
+  const std::string attached = fContext.AttachedSclPath();
+  std::string head;
+  std::string target;
+  if (attached.empty()) {
+    target = source + ".scl";
+    const std::string native = platform::toNativePath(fContext.ResolvePath(target));
+    // An existing file is replaced only when the user (or the batch caller) says so.
+    if (platform::fileExists(native) && !fContext.ConfirmReplace(target)) return false;
+    head = Preamble(target, ext);
+    if (!out->open(native)) return false;
+  } else {
+    target = attached;
+    std::string old;
+    const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(target)));
+    if (!platform::readWholeFile(native, old)) return false;
+    const size_t end = old.find(kEndTestbench);
+    if (end != std::string::npos) old.resize(end);
+    head = old;
+    head.append(kSclLineEnd);
+    SclLine(head, "//Merged data from " + source);
+    if (!out->open(native)) return false;
+  }
+  if (!out->write(head)) return false;
+  fSink = std::move(out);
+  if (attached.empty()) fContext.SetAttachedSclPath(target);
+  return true;
+}
+
+bool StimulusImporter::CloseSink() {
+  if (!fSink) return !fSinkFailed;
+  std::unique_ptr<platform::OutputFile> out = std::move(fSink);
+  std::string end;
+  SclLine(end, kEndTestbench);
+  return out->write(end) && out->commit();
+}
+
+bool StimulusImporter::WriteMergedScl(const std::string& source, const std::string& ext,
+                                      const std::string& text, int step) {
+  if (fSinkFailed) return false;
+  if (!fSink && !OpenSink(source, ext)) {
+    fSinkFailed = true;
+    return false;
+  }
+  if (step == kStepWrite) {
+    if (fSink->write(text)) return true;
+    fSink.reset();  // the temporary file goes; the old file stays as it was
+    fSinkFailed = true;
+    return false;
+  }
+  return CloseSink();
+}
+
+// --- .sti: a table of pin values by cycle ------------------------------------------
+
+bool StimulusImporter::ConvertSti(const std::string& source, const std::string& ext) {
+  const std::string path = source + ext;
+  std::string data;
+  if (!Read(path, data, "Error opening file %s for import.")) return false;
+  std::istringstream in(data);
+  std::string line;
+  if (!ReadTextLine(in, line)) return false;
+  const std::vector<std::string> header = Words(line);
+  if (header.empty() || Lower(header[0]) != "cycle") return false;
+  std::vector<std::string> columns;
+  bool truncated = false;
+  for (size_t i = 1; i < header.size() && header[i].find(';') == std::string::npos; ++i) {
+    if (columns.size() == kMaxColumns) {
+      truncated = true;
+      break;
+    }
+    columns.push_back(header[i]);
+  }
+  bool anyValue = false, sent = false, ok = true;
+  while (ReadTextLine(in, line)) {
+    const size_t semi = line.find(';');
+    const std::string comment = semi == std::string::npos ? std::string() : line.substr(semi);
+    // Values are counted before the comment, so that its words cannot stand in for them.
+    const std::vector<std::string> words = Words(line.substr(0, semi));
+    if (words.empty() && comment.empty()) continue;
+    if (words.size() < columns.size() + 1) {
+      Warn("Corrupted stimulus file: missing column(s) for a line.");
+      ok = false;
+      break;
+    }
+    anyValue = anyValue || !columns.empty();
+    const long c = Integer(words[0]);
+    std::string p;
+    SclLine(p, "\tprocess is");
+    SclLine(p, "\tbegin");
+    p += "\t\twait for " + std::to_string(c > 1 ? c - 1 : 0) + " ic;";
+    SclLine(p, comment.empty() ? std::string() : "//" + comment);
+    for (size_t i = 0; i < columns.size(); ++i) SclLine(p, "\t\t" + columns[i] + " <= '" + words[i + 1] + "';");
+    SclLine(p, "\t\twait;");
+    SclLine(p, "\tend process;");
+    if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
+    sent = true;
+  }
+  // A conversion that stopped on a corrupted line still closes what it wrote.
+  if (sent && !WriteMergedScl(source, ext, {}, kStepClose)) return false;
+  if (truncated) Warn(Format("Read truncated to Maximum allowable columns (%d)", kMaxColumns));
+  return ok && anyValue;
+}
+
+// --- .ssti: pin values and register injections -------------------------------------
+
+bool StimulusImporter::ConvertSsti(const std::string& source, const std::string& ext) {
+  const std::string path = source + ext;
+  std::string data;
+  if (!Read(path, data, "Error openeing file %s for import.")) return false;
+  struct RegisterEntry {
+    std::string name, file;
+    uint32_t address;
+  };
+  struct PinEntry {
+    std::string pin;
+    long value, cycle;
+  };
+  std::vector<RegisterEntry> registers;
+  std::vector<PinEntry> pins;
+  bool malformed = false;
+  std::istringstream in(data);
+  std::string line;
+  while (ReadTextLine(in, line)) {
+    if (line.empty()) {
+      malformed = true;
+      continue;
+    }
+    const std::vector<std::string> f = SplitAt(line, ';');
+    if (f.size() < 3 || (f[1] != "PC" && f[1] != "Cycles")) {
+      malformed = true;
+      continue;
+    }
+    if (f[2] == "*_*") continue;
+    if (f.size() < 4) {
+      malformed = true;
+      continue;
+    }
+    const long n = Integer(f[0]);
+    const std::string& kind = f[1];
+    const size_t pairs = n > 0 ? static_cast<size_t>(n) : 0;
+    if ((f.size() - 4) / 2 < pairs) {  // a missing pair member
+      malformed = true;
+      continue;
+    }
+    for (size_t i = 0; i < pairs; ++i) {
+      const std::string& a = f[4 + 2 * i];
+      const std::string& b = f[5 + 2 * i];
+      if (kind == "PC") {
+        const bool hex = f[2].find("0x") != std::string::npos || f[2].find("0X") != std::string::npos;
+        registers.push_back({Upper(a), b, Number(f[2], hex ? 16 : 10)});
+      } else {
+        // Only a literal "Pin:" goes: a pin named PB0 keeps its name.
+        const std::string pin = a.rfind("Pin:", 0) == 0 ? a.substr(4) : a;
+        const long k = Integer(f[2]);
+        pins.push_back({pin, Integer(b), k > 1 ? k - 1 : 0});
+      }
+    }
+  }
+  if (malformed) {
+    Warn("Bad Pin/Register based File Format", BoxIcon::Error, false);
+    return false;
+  }
+  bool sent = false;
+  for (const RegisterEntry& r : registers) {
+    std::string p;
+    SclLine(p, "//Stimulus File");
+    SclLine(p, "\tprocess is");
+    SclLine(p, "\tbegin");
+    SclLine(p, "\t\ttriggerin(\"" + r.file + "\",hex_mode," + r.name + "," + std::to_string(r.address) + ",true);");
+    SclLine(p, "\t\twait;");
+    SclLine(p, "\tend process;");
+    if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
+    sent = true;
+  }
+  std::vector<long> cycles;
+  for (const PinEntry& e : pins) {
+    if (std::find(cycles.begin(), cycles.end(), e.cycle) != cycles.end()) continue;
+    if (cycles.size() == kMaxCycles) {
+      Warn(Format("To many Pin Stimulus entries, data truncated, after %d records.", kMaxCycles), BoxIcon::Error,
+           false);
+      break;
+    }
+    cycles.push_back(e.cycle);
+  }
+  std::sort(cycles.begin(), cycles.end());
+  for (long c : cycles) {
+    std::string p;
+    SclLine(p, "\tprocess is");
+    SclLine(p, "\tbegin");
+    SclLine(p, "\t\twait for " + std::to_string(c) + " ic;");
+    for (auto e = pins.rbegin(); e != pins.rend(); ++e)
+      if (e->cycle == c) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
+    SclLine(p, "\t\twait;");
+    SclLine(p, "\tend process;");
+    if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
+    sent = true;
+  }
+  if (!sent) return false;
+  return WriteMergedScl(source, ext, {}, kStepClose);
+}
+
+// --- .psti: asynchronous and clock entries -------------------------------------------
+
+bool StimulusImporter::ConvertPsti(const std::string& source, const std::string& ext) {
+  const std::string path = source + ext;
+  std::string data;
+  if (!Read(path, data, "Error opening file %s for import.")) return false;
+  auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  size_t at = 0;
+  bool imported = false, sent = false;
+  for (;;) {
+    std::string field[9];
+    int got = 0;
+    for (; got < 8; ++got) {
+      while (at < data.size() && isSpace(data[at])) ++at;
+      if (at >= data.size()) break;
+      const size_t start = at;
+      while (at < data.size() && !isSpace(data[at])) ++at;
+      field[got] = data.substr(start, at - start);
+    }
+    if (got < 8) break;
+    size_t lineEnd = data.find('\n', at);
+    if (lineEnd == std::string::npos) lineEnd = data.size();
+    field[8] = data.substr(at, lineEnd - at);
+    if (!field[8].empty() && field[8].back() == '\r') field[8].pop_back();
+    at = lineEnd;
+    for (std::string& f : field)
+      if (f.find("*_*") != std::string::npos) f.clear();
+    const std::string& pin = field[2];
+    if (field[0] == "Asynch") {
+      RowCells row;
+      row.name = pin;
+      row.comment = field[8];
+      const std::string& a = field[3];
+      if (a.find("Low") != std::string::npos) row.action = kSetLow;
+      else if (a.find("High") != std::string::npos) row.action = kSetHigh;
+      else if (a.find("Toggle") != std::string::npos) row.action = kToggle;
+      else if (a.find("Pulse") != std::string::npos) {
+        row.action = kPulseHigh;
+        row.width = "1";
+        row.units = "cyc";
+      }
+      if (fContext.AddAsyncRow(row)) imported = true;
+      continue;
+    }
+    if (field[1] == "unchecked") continue;
+    const char l = field[7] == "checked" ? '0' : '1';
+    const char m = l == '0' ? '1' : '0';
+    std::string p;
+    SclLine(p, "\tprocess is");
+    SclLine(p, "\tbegin");
+    SclLine(p, "\t\tloop");
+    SclLine(p, "\t\t\t" + pin + " <= '" + l + "';");
+    SclLine(p, "\t\t\twait for " + field[4] + " ic;");
+    SclLine(p, "\t\t\t" + pin + " <= '" + m + "';");
+    SclLine(p, "\t\t\twait for " + field[5] + " ic;");
+    SclLine(p, "\t\tend loop;");
+    SclLine(p, "\t\t" + pin + " <= '" + m + "';");
+    SclLine(p, "\twait;");
+    SclLine(p, "\tend process;");
+    if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
+    sent = true;
+  }
+  if (sent && !WriteMergedScl(source, ext, {}, kStepClose)) return false;
+  return imported || sent;
+}
+
+// --- .fsti: a list of .ssti files -------------------------------------------------------
+
+bool StimulusImporter::ConvertFsti(const std::string& source, const std::string& ext) {
+  const std::string path = source + ext;
+  std::string data;
+  if (!Read(path, data, "Error openeing file %s for import.")) return false;
+  // Listed files are found beside the list unless their paths say otherwise.
+  const std::string dir = platform::directoryOf(path);
+  std::istringstream in(data);
+  std::string line;
+  bool result = true;
+  while (ReadTextLine(in, line)) {
+    std::string listed = Trimmed(line);
+    if (OldStimulusKindOf(listed) != OldStimulusKind::Ssti) continue;
+    const bool absolute = !listed.empty() && (platform::isSeparator(listed[0]) ||
+                                              (listed.size() > 1 && listed[1] == ':'));
+    if (!absolute && !dir.empty()) listed = dir + "/" + listed;
+    const size_t dot = ExtensionAt(listed);
+    fSink.reset();
+    fSinkFailed = false;
+    result = ConvertSsti(listed.substr(0, dot), listed.substr(dot));
+    if (!result) Warn(Format("Failed to convert %s.", listed), BoxIcon::Information);
+  }
+  return result;
+}
+
+// --- SCL merge ----------------------------------------------------------------------------
+
+bool StimulusImporter::MergeSclFile(const std::string& path) {
+  // The merged processes go into the attached file only.
+  if (!IsSclFile(path) || fContext.AttachedSclPath().empty()) return false;
+  fSink.reset();
+  fSinkFailed = false;
+  std::string data;
+  if (!Read(path, data, "Error openeing file %s for import.")) return false;
+  std::istringstream in(data);
+  std::string line;
+  const std::string lead = "testbench for \"";
+  bool found = false;
+  while (ReadTextLine(in, line))
+    if (line.rfind(lead, 0) == 0) {
+      found = true;
+      break;
+    }
+  if (!found) return false;
+  std::string word = line.substr(lead.size());
+  word = word.substr(0, word.find_first_of(" \t"));
+  if (!word.empty()) word.pop_back();
+  if (word != Lower(fContext.DeviceName())) Warn("configuration testbench's do not match.");
+  ReadTextLine(in, line);  // begin
+  std::string body;
+  while (ReadTextLine(in, line) && line != kEndTestbench) SclLine(body, line);
+  if (body.empty()) return false;
+  // A merge keeps the merged file's name whole in its "Merged data from" line.
+  if (!WriteMergedScl(path, {}, body, kStepWrite)) return false;
+  return WriteMergedScl(path, {}, {}, kStepClose);
+}
+
+}  // namespace ravelin

@@ -1,0 +1,1 @@
+#include "stimulus/controller/tests/RavelinTestKit.h"

@@ -1,0 +1,226 @@
+// The grid's rules as a person meets them: row codes as rows are entered, the
+// marker row and the navigation rules, validation messages, buttons.
+#include "stimulus/controller/tests/RavelinTestKit.h"
+
+namespace ravelin::testing {
+namespace {
+
+using namespace platform::ui;
+
+struct RowCase {
+  const char* what;
+  const char* name;
+  const char* action;
+  const char* width;    // typed into Width when not null
+  const char* comment;  // typed into column 5 when not null
+  int code;             // the row code after the entry
+  const char* fire;     // the Fire button's caption
+  const char* shownWidth;
+  const char* shownUnits;
+  const char* shownComment;
+};
+
+const RowCase kRowCases[] = {
+    {"pulse fills width and units", "RB0", "Pulse High", nullptr, nullptr, 100, ">", "1", "cyc", ""},
+    {"set high needs nothing more", "RB1", "Set High", nullptr, nullptr, 100, ">", "", "", ""},
+    {"toggle", "RB2", "Toggle", nullptr, "note", 100, ">", "", "", "note"},
+    {"width that is no number becomes 0", "RB0", "Pulse Low", "12a", nullptr, 100, ">", "0", "cyc", ""},
+    {"file message waits for its file", "TXREG", "File Message", nullptr, nullptr, 0, "", "", "",
+     "(Click to browse for the Packet File)"},
+    {"direct message waits for its text", "TXREG", "Direct Message", nullptr, nullptr, 0, "", "", "",
+     "(Type here: e.g. \"a string\" or 1FF 8E)"},
+    {"direct message with a text", "ADRES", "Direct Message", nullptr, "1FF 8E", 102, ">", "", "", "1FF 8E"},
+};
+
+TEST_F(RavelinTest, RowCodesAsRowsAreEntered) {
+  for (const RowCase& c : kRowCases) {
+    SCOPED_TRACE(c.what);
+    dlg().ResetScenario();
+    EnterPinRow(1, c.name, c.action);
+    auto u = user();
+    if (c.width) {
+      ASSERT_TRUE(u.editCell(1, ColWidth, c.width));
+    }
+    if (c.comment) {
+      ASSERT_TRUE(u.editCell(1, ColComment, c.comment));
+    }
+    EXPECT_EQ(c.code, dlg().RowCode(1));
+    EXPECT_EQ(c.fire, u.paint(1, ColFire).caption);
+    EXPECT_TRUE(u.paint(1, ColFire).pushButton);
+    EXPECT_EQ(c.shownWidth, grid().text(1, ColWidth));
+    EXPECT_EQ(c.shownUnits, grid().text(1, ColUnits));
+    EXPECT_EQ(c.shownComment, grid().text(1, ColComment));
+  }
+}
+
+TEST_F(RavelinTest, ActionListsFollowTheName) {
+  auto u = user();
+  ASSERT_TRUE(u.editCell(1, ColName, "TXREG"));
+  ASSERT_TRUE(u.beginEdit(1, ColAction));
+  EXPECT_EQ("File Message|Direct Message", grid().editList());
+  u.cancelEdit();
+  // A named row without an action may not be left: no message, the selection stays.
+  EXPECT_FALSE(u.moveTo(2, ColName));
+  EXPECT_EQ(ColAction, grid().currentCol());
+  EXPECT_TRUE(boxes().empty());
+  ASSERT_TRUE(u.chooseFromList(1, ColAction, "Direct Message"));
+  ASSERT_TRUE(u.editCell(1, ColComment, "\"hi\""));
+  ASSERT_TRUE(u.editCell(2, ColName, "RB0"));
+  ASSERT_TRUE(u.beginEdit(2, ColAction));
+  EXPECT_EQ("Set High|Set Low|Toggle|Pulse High|Pulse Low", grid().editList());
+  u.cancelEdit();
+}
+
+TEST_F(RavelinTest, CellsThatNeedMoreAreRefused) {
+  auto u = user();
+  EXPECT_FALSE(u.beginEdit(1, ColAction));    // no name
+  EXPECT_FALSE(u.beginEdit(1, ColComment));   // no name
+  EnterPinRow(1, "RB0", "Set Low");
+  EXPECT_FALSE(u.beginEdit(1, ColWidth));     // not a pulse
+  EXPECT_FALSE(u.beginEdit(1, ColUnits));
+  EXPECT_TRUE(u.beginEdit(1, ColComment));
+  u.cancelEdit();
+}
+
+TEST_F(RavelinTest, RenamingToARegisterDropsTheAction) {
+  EnterPinRow(1, "RB0", "Pulse High");
+  ASSERT_TRUE(user().editCell(1, ColName, "TXREG"));
+  EXPECT_EQ("", grid().text(1, ColAction));
+  EXPECT_EQ("", grid().text(1, ColWidth));
+  EXPECT_EQ(0, dlg().RowCode(1));
+  ASSERT_TRUE(user().chooseFromList(1, ColAction, "Direct Message"));
+  ASSERT_TRUE(user().editCell(1, ColComment, "x"));
+  // Another pin keeps a complete row.
+  EnterPinRow(2, "RB1", "Toggle");
+  ASSERT_TRUE(user().editCell(2, ColName, "RB2"));
+  EXPECT_EQ("Toggle", grid().text(2, ColAction));
+  EXPECT_EQ(100, dlg().RowCode(2));
+}
+
+TEST_F(RavelinTest, LeavingAnInvalidRowShowsWhyAndStays) {
+  EnterPinRow(1, "RB0", "Pulse High");
+  auto u = user();
+  ASSERT_TRUE(u.editCell(1, ColWidth, "12a"));
+  EXPECT_FALSE(u.moveTo(2, ColName));
+  EXPECT_EQ(std::vector<std::string>{"Width cannot be 0."}, boxes());
+  EXPECT_EQ(1, grid().currentRow());
+  EXPECT_EQ(ColWidth, grid().currentCol());
+  ASSERT_TRUE(u.editCell(1, ColWidth, "5"));
+  ASSERT_TRUE(u.beginEdit(1, ColUnits));
+  u.clearEditor();
+  ASSERT_TRUE(u.endEdit());
+  EXPECT_EQ(0, dlg().RowCode(1));
+  EXPECT_FALSE(u.moveTo(2, ColName));
+  EXPECT_EQ("Unit must be selected.", boxes().back());
+  EXPECT_EQ(ColUnits, grid().currentCol());
+}
+
+TEST_F(RavelinTest, ValidateRowMessages) {
+  struct Case {
+    RowCells row;
+    int column;
+    const char* message;
+  } cases[] = {
+      {{"RB0", "", "", "", ""}, 2, ""},
+      {{"TXREG", "File Message", "", "", "(Click to browse for the Packet File)"}, 5,
+       "Data file must be specified in the Comments column for \"File Message\" Action."},
+      {{"TXREG", "Direct Message", "", "", ""}, 5,
+       "Message must be defined in the Comments column for \"Direct Message\" Action."},
+      {{"RB0", "Pulse Low", "", "cyc", ""}, 3, "Width cannot be null."},
+      {{"RB0", "Pulse Low", "0", "cyc", ""}, 3, "Width cannot be 0."},
+      {{"RB0", "Pulse Low", "3", "", ""}, 4, "Unit must be selected."},
+      {{"RB0", "Toggle", "", "", ""}, 0, ""},
+      {{"", "Toggle", "", "", ""}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const RowProblem p = CheckRow(c.row);
+    EXPECT_EQ(c.column, p.column) << c.row.name << " " << c.row.action;
+    EXPECT_EQ(c.message, p.message);
+  }
+}
+
+TEST_F(RavelinTest, TabFromTheLastColumnOfTheFirstEmptyRowGoesToDeleteRow) {
+  EnterPinRow(1, "RB0", "Toggle");
+  auto u = user();
+  ASSERT_TRUE(u.moveTo(2, ColName));
+  for (int c = ColName; c < ColComment; ++c) ASSERT_TRUE(u.tab()) << c;
+  EXPECT_EQ(ColComment, grid().currentCol());
+  EXPECT_FALSE(u.tab());
+  EXPECT_EQ(IdDeleteRowButton, dlg().ControlForm()->focusedControl());
+  EXPECT_EQ(2, grid().currentRow());
+}
+
+TEST_F(RavelinTest, ClickingBelowTheFirstEmptyRowSelectsIt) {
+  EnterPinRow(1, "RB0", "Toggle");
+  EnterPinRow(2, "RB1", "Set High");
+  auto u = user();
+  ASSERT_TRUE(u.moveTo(3, ColName));
+  ASSERT_TRUE(u.moveTo(3, ColWidth));
+  EXPECT_EQ(3, dlg().markerRow());
+  EXPECT_FALSE(u.moveTo(6, ColAction));
+  EXPECT_EQ(3, grid().currentRow());
+  EXPECT_EQ(ColAction, grid().currentCol());
+  // From a named row as well: the named rows stay together.
+  ASSERT_TRUE(u.moveTo(2, ColName));
+  u.moveTo(7, ColName);
+  EXPECT_EQ(3, grid().currentRow());
+}
+
+TEST_F(RavelinTest, DeletingARowMovesTheOthersUpAndKeepsTheRowCount) {
+  const char* names[] = {"RB0", "RB1", "RB2", "RB1", "RB0"};
+  for (int r = 1; r <= 5; ++r) EnterPinRow(r, names[r - 1], "Toggle");
+  const int rows = grid().rows();
+  ASSERT_TRUE(user().moveTo(2, ColName));
+  form().click(IdDeleteRowButton);
+  EXPECT_EQ(rows, grid().rows());
+  EXPECT_EQ("RB0", grid().text(1, ColName));
+  EXPECT_EQ("RB2", grid().text(2, ColName));
+  EXPECT_EQ("RB0", grid().text(4, ColName));
+  EXPECT_EQ("", grid().text(5, ColName));
+}
+
+TEST_F(RavelinTest, TheGridGrowsWhenAnEditNearsItsEnd) {
+  EXPECT_EQ(10, grid().rows());
+  const char* names[] = {"RB0", "RB1", "RB2", "RB0", "RB1", "RB2"};
+  for (int r = 1; r <= 6; ++r) EnterPinRow(r, names[r - 1], "Set Low");
+  EXPECT_EQ(10, grid().rows());  // 6 + 4 does not exceed 10
+  EnterPinRow(7, "RB0", "Set Low");
+  EXPECT_EQ(20, grid().rows());
+}
+
+TEST_F(RavelinTest, APacketFileThatVanishedLeavesCodeZero) {
+  ASSERT_TRUE(user().editCell(1, ColName, "TXREG"));
+  ASSERT_TRUE(user().chooseFromList(1, ColAction, "File Message"));
+  const std::string path = file("gone.txt");
+  script().answerFile(path);
+  auto u = user();
+  ASSERT_TRUE(u.beginEdit(1, ColComment));
+  u.pressCellButton(1, ColComment);
+  EXPECT_EQ("Failed to open file " + path, boxes().back());
+  EXPECT_EQ(0, dlg().RowCode(1));
+  EXPECT_EQ(path, grid().text(1, ColComment));
+  EXPECT_EQ(0u, dlg().OpenPacketFiles());
+}
+
+TEST_F(RavelinTest, ButtonStatesFollowTheAttachedFileAndTheDevice) {
+  Form& f = *dlg().ControlForm();
+  EXPECT_TRUE(f.isEnabled(IdAttachButton));
+  EXPECT_FALSE(f.isEnabled(IdDetachButton));
+  EXPECT_FALSE(f.isEnabled(IdImportButton));
+  testkit::writeFile(file("a.scl"), "testbench for \"km1044\" is\r\nbegin\r\nend testbench;\r\n");
+  dlg().AttachSclFile(file("a.scl"));
+  EXPECT_FALSE(f.isEnabled(IdAttachButton));
+  EXPECT_TRUE(f.isEnabled(IdDetachButton));
+  EXPECT_TRUE(f.isEnabled(IdImportButton));
+  EXPECT_EQ(file("a.scl"), f.text(IdSclPathBox));
+  fHost->device->property67 = 4;
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_FALSE(f.isEnabled(IdImportButton));
+  form().click(IdDetachButton);
+  EXPECT_TRUE(f.isEnabled(IdAttachButton));
+  EXPECT_FALSE(f.isEnabled(IdDetachButton));
+  EXPECT_EQ("", f.text(IdSclPathBox));
+}
+
+}  // namespace
+}  // namespace ravelin::testing
