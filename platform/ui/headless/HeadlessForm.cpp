@@ -94,7 +94,8 @@ HeadlessForm::~HeadlessForm() {
   std::erase(ui_.live_, this);
   ui_.clock().killAll(this);
   for (auto& [id, c] : controls_)
-    for (HeadlessForm* p : c.pages) p->parent_ = nullptr;
+    for (HeadlessForm* p : c.pages)
+      if (p) p->parent_ = nullptr;  // a tab without a page holds nullptr
   if (parent_)
     for (auto& [id, c] : parent_->controls_) std::erase(c.pages, this);
 }
