@@ -1,1 +1,129 @@
+// The component's life as the environment drives it: identity, device
+// changes, the close veto, modes, captions; reference counts and task memory
+// come back to zero (the fixture's audit).
+#include <filesystem>
+
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/MemoryStorage.h"
+#include "stimulus/controller/KeyHook.h"
 #include "stimulus/controller/tests/RavelinTestKit.h"
+
+namespace ravelin::testing {
+namespace {
+
+using namespace platform::ui;
+
+TEST_F(RavelinTest, IdentityAndFixedAnswers) {
+  EXPECT_EQ(E_NOTIMPL, dlg().SetScenarioMode(0));
+  EXPECT_EQ(S_OK, dlg().InterfaceSupportsErrorInfo(IStimCtrlDlg::iid));
+  EXPECT_EQ(S_FALSE, dlg().InterfaceSupportsErrorInfo(IHostedWindow::iid));
+  LPOLESTR title = nullptr;
+  ASSERT_EQ(S_OK, dlg().GetTitle(&title));
+  EXPECT_EQ("Stimulus Controller", com::toUtf8(com::takeTaskString(title)));
+  uint32_t one = 0;
+  EXPECT_EQ(E_INVALIDARG, dlg().Slot6(nullptr));
+  EXPECT_EQ(S_OK, dlg().Slot6(&one));
+  EXPECT_EQ(1u, one);
+  WINDOWPLACEMENT wp;
+  EXPECT_EQ(S_OK, dlg().GetPlacement(&wp));
+  EXPECT_EQ(44u, wp.length);
+  EXPECT_EQ(fHostForm->position().x, wp.rcNormalPosition.left);
+  EXPECT_TRUE(IsHookInstalled());
+  EXPECT_EQ("RB0|RB1|RB2|TXREG|ADRES|", dlg().pinAndRegisterList());
+  EXPECT_EQ(dlg().pinAndRegisterList(), grid().columnList(ColName));
+  EXPECT_EQ("[Untitled]", fHost->captions.back());
+}
+
+TEST_F(RavelinTest, DeviceChanges) {
+  EXPECT_TRUE(boxes().empty());  // the first device is only recorded
+  EXPECT_EQ(S_OK, dlg().UpdateDevice());
+  EXPECT_TRUE(boxes().empty());
+  fHost->device->name = "KE4620A";
+  EXPECT_EQ(S_OK, dlg().UpdateDevice());
+  EXPECT_EQ(std::vector<std::string>{"Device has changed and Stimulus Controller will be reset."}, boxes());
+  EnterPinRow(1, "RB0", "Toggle");
+  fHost->device->name = "KM1044";
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(file("keep.stc"));
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ("Device has changed and Stimulus Controller will be reset. Do you want to save the current scenario?",
+            boxes().back());
+  EXPECT_NE(std::string::npos, testkit::readFile(file("keep.stc")).find("## DEVICE:  KE4620A"));
+  EXPECT_EQ("", grid().text(1, ColName));
+  fHost->noDevice = true;
+  EXPECT_EQ(kNoDeviceError, dlg().UpdateDevice());
+  com::ErrorRecord record;
+  ASSERT_TRUE(com::takeErrorInfo(record));
+  EXPECT_EQ(u"Stimulus Controller - NO device", record.description);
+  EXPECT_EQ(kNoDeviceError, dlg().RefreshDevice());
+  com::clearErrorInfo();
+}
+
+TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {
+  EnterPinRow(1, "RB0", "Toggle");
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(std::nullopt);  // the save dialog cancelled: the close is vetoed
+  EXPECT_EQ(E_FAIL, dlg().QueryClose());
+  EXPECT_EQ("RB0", grid().text(1, ColName));
+  // A save that fails vetoes too, after its message.
+  script().answerBox(BoxAnswer::Yes);
+  script().answerFile(fTemp.path() + "/no/such/dir/x.stc");
+  EXPECT_EQ(E_FAIL, dlg().QueryClose());
+  EXPECT_EQ("Error saving Stimulus Scenario file.", boxes().back());
+  // After the environment asked IsDirty, closing asks nothing.
+  const size_t asked = boxes().size();
+  dlg().IsDirty();
+  EXPECT_EQ(S_OK, dlg().QueryClose());
+  EXPECT_EQ(asked, boxes().size());
+  EXPECT_EQ("", grid().text(1, ColName));
+}
+
+TEST_F(RavelinTest, ExitClosesThroughTheHostAndCallsBackOnce) {
+  form().click(IdExitButton);
+  EXPECT_EQ(1, fHost->closeCount);
+  EXPECT_EQ(nullptr, dlg().ControlForm());
+  EXPECT_EQ(1, fCallback->calls);
+  EXPECT_FALSE(IsHookInstalled());
+  EXPECT_EQ(S_FALSE, dlg().DestroyControlWindow());
+  EXPECT_EQ(1, fCallback->calls);
+  EXPECT_EQ(S_OK, dlg().ReleaseHost());
+  EXPECT_EQ(E_FAIL, dlg().Close());
+}
+
+TEST_F(RavelinTest, ModesAndCaptions) {
+  EnterPinRow(1, "RB0", "Set High");
+  script().answerFile(fTemp.path() + "/a/b/c/s.stc");
+  std::filesystem::create_directories(fTemp.path() + "/a/b/c");
+  EXPECT_EQ(S_OK, dlg().SetScenarioModeParam(ModeSave, nullptr));
+  EXPECT_EQ("/.../s.stc", fHost->captions.back());
+  script().answerBox(BoxAnswer::Cancel);
+  EXPECT_EQ(S_OK, dlg().SetScenarioModeParam(0, nullptr));
+  EXPECT_EQ("RB0", grid().text(1, ColName));
+  script().answerBox(BoxAnswer::No);
+  EXPECT_EQ(S_OK, dlg().SetScenarioModeParam(0, nullptr));
+  EXPECT_EQ("", grid().text(1, ColName));
+  EXPECT_EQ(10, grid().rows());
+  EXPECT_EQ("[Untitled]", fHost->captions.back());
+}
+
+TEST_F(RavelinTest, ComponentBeforeItsWindowKeepsTheStoredScenario) {
+  EnterPinRow(1, "RB2", "Toggle");
+  com::ComPtr<com::MemoryStorage> storage;
+  storage.attach(com::MemoryStorage::create());
+  ASSERT_EQ(S_OK, dlg().InitNew(storage.get()));
+  ASSERT_EQ(S_OK, dlg().Save(storage.get(), 1));
+  Destroy();
+  fDlg = new StimCtrlDlg;
+  ASSERT_EQ(S_OK, fDlg->SetHost(static_cast<IToolWindowHost*>(fHost.get())));
+  fDlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStim.get());
+  fDlg->UpdateDevice();
+  ASSERT_EQ(S_OK, fDlg->Load(storage.get()));
+  ASSERT_EQ(S_OK, fDlg->CreateControlWindow(fHostForm.get(), 1));
+  EXPECT_EQ("RB2", grid().text(1, ColName));
+  EXPECT_EQ(100, dlg().RowCode(1));
+  dlg().HandsOffStorage();
+  storage.reset();
+}
+
+}  // namespace
+}  // namespace ravelin::testing

@@ -1,0 +1,3 @@
+first.ssti
+notes.txt
+second.SSTI
