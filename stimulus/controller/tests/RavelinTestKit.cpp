@@ -1,5 +1,8 @@
 #include "stimulus/controller/tests/RavelinTestKit.h"
 
+#include <cstdlib>
+#include <ctime>
+
 #include "platform/com/TaskMemory.h"
 
 namespace ravelin::testing {
@@ -121,6 +124,10 @@ HRESULT FakeHost::CloseToolWindow(IHostedWindow*) {
 
 void RavelinTest::SetUp() {
   com::ComAuditTest::SetUp();
+  // Dates written into files follow the one clock: 4 July 2005, 09:05:03 UTC.
+  setenv("SOURCE_DATE_EPOCH", "1120467903", 1);
+  setenv("TZ", "UTC", 1);
+  tzset();
   setCurrent(&fUi);
   FormSpec host{.title = "host", .width = 400, .height = 300};
   host.controls = {{.id = 1, .kind = ControlKind::TabControl, .rect = {0, 0, 400, 300}}};
