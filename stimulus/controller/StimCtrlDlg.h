@@ -149,6 +149,9 @@ class StimCtrlDlg final
   void MouseEvent(platform::ui::GridEvent& e);
   void GrowAfterEdit(int row);
   void EnableButtons(bool attached);
+  // The open dialog of the Attach and Import/Merge buttons.
+  template <size_t N>
+  std::optional<std::string> AskSclSource(const platform::ui::FileFilter (&filters)[N]);
   void AttachCommand();
   void ImportCommand();
   void DeleteRowCommand();

@@ -363,15 +363,20 @@ void StimCtrlDlg::DetachSclFile() {
   EnableButtons(false);
 }
 
-void StimCtrlDlg::AttachCommand() {
+template <size_t N>
+std::optional<std::string> StimCtrlDlg::AskSclSource(const FileFilter (&filters)[N]) {
   FileDialogSpec d;
-  d.filters.assign(std::begin(kAttachFilters), std::end(kAttachFilters));
+  d.filters.assign(std::begin(filters), std::end(filters));
   d.defaultExt = "scl";
   d.mustExist = true;
   d.hideReadOnly = true;
   std::string dir;
   if (GetProjectDirectory(dir)) d.initialDir = dir;
-  const std::optional<std::string> path = ui().services().openFile(fWindow.get(), d);
+  return ui().services().openFile(fWindow.get(), d);
+}
+
+void StimCtrlDlg::AttachCommand() {
+  const std::optional<std::string> path = AskSclSource(kAttachFilters);
   if (path) {
     // The file's extension decides, not a text somewhere in its folders.
     if (OldStimulusKindOf(*path) != OldStimulusKind::None) {
@@ -391,14 +396,7 @@ void StimCtrlDlg::AttachCommand() {
 }
 
 void StimCtrlDlg::ImportCommand() {
-  FileDialogSpec d;
-  d.filters.assign(std::begin(kImportFilters), std::end(kImportFilters));
-  d.defaultExt = "scl";
-  d.mustExist = true;
-  d.hideReadOnly = true;
-  std::string dir;
-  if (GetProjectDirectory(dir)) d.initialDir = dir;
-  const std::optional<std::string> path = ui().services().openFile(fWindow.get(), d);
+  const std::optional<std::string> path = AskSclSource(kImportFilters);
   if (path) {
     const std::string attached = fAttachedSclPath;
     DetachSclFile();
