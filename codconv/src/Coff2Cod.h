@@ -65,6 +65,9 @@ class Coff2Cod : public Cod {
   };
 
   static Device deviceOf(const Coff& coff);
+  // deviceOf for the listing, worked out again only when the header changes: the
+  // device table is searched by processor code, once per listed word otherwise.
+  const Device& listDevice(const Coff& coff);
   // The marker kind of symbol-table entry i, worked out once per executable.
   int markAt(const Coff& coff, size_t i);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
@@ -78,6 +81,10 @@ class Coff2Cod : public Cod {
 
   std::string cTimeStamp;
   const Coff* cMarkedCoff = nullptr;
+  bool cDeviceKnown = false;
+  uint32_t cDeviceProcType = 0;
+  uint16_t cDeviceFlags = 0;
+  Device cDevice;
   std::vector<uint8_t> cMarks;
   std::map<std::string, std::shared_ptr<const std::string>> cSourceTexts;
 };

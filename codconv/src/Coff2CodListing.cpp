@@ -272,8 +272,19 @@ void Coff2Cod::listSourceLine(Coff& coff, ListedFile& file) {
   writeListLine("", "", "", cSourceLine, file.name);
 }
 
+const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
+  if (!cDeviceKnown || cDeviceProcType != coff.cOptHdr.proc_type ||
+      cDeviceFlags != coff.cFileHdr.f_flags) {
+    cDevice = deviceOf(coff);
+    cDeviceProcType = coff.cOptHdr.proc_type;
+    cDeviceFlags = coff.cFileHdr.f_flags;
+    cDeviceKnown = true;
+  }
+  return cDevice;
+}
+
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
-  const Device device = deviceOf(coff);
+  const Device device = listDevice(coff);
   const uint32_t address = entry.cLineno.l_paddr;
   addLineInfo(address / (65536 / device.bytesPerLocation),
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
