@@ -1,7 +1,6 @@
 #include "hexconv/Hexfile.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "objfile/UtError.h"
 #include "objfile/UtMisc.h"
@@ -16,19 +15,26 @@ enum RecordType : uint8_t { DATA_RECORD = 0x00, END_RECORD = 0x01, LINEAR_ADDRES
 void writeRecord(platform::OutputFile& file, RecordType type, uint32_t address,
                  const uint8_t* bytes, uint32_t count) {
   KV_ASSERT(count <= 0xFF);
-  char field[16];
+  // Two upper-case hex digits per byte, without a formatted print for each.
+  static const char kDigits[] = "0123456789ABCDEF";
   std::string line;
-  std::snprintf(field, sizeof field, ":%02X%04X%02X", static_cast<unsigned>(count),
-                static_cast<unsigned>(address & 0xFFFF), static_cast<unsigned>(type));
-  line = field;
+  line.reserve(13 + 2 * size_t(count));
+  auto put = [&line](unsigned byte) {
+    line += kDigits[(byte >> 4) & 0xF];
+    line += kDigits[byte & 0xF];
+  };
+  line += ':';
+  put(count);
+  put((address >> 8) & 0xFF);
+  put(address & 0xFF);
+  put(static_cast<unsigned>(type));
   unsigned sum = count + (address & 0xFF) + ((address >> 8) & 0xFF) + type;
   for (uint32_t i = 0; i < count; ++i) {
-    std::snprintf(field, sizeof field, "%02X", static_cast<unsigned>(bytes[i]));
-    line += field;
+    put(bytes[i]);
     sum += bytes[i];
   }
-  std::snprintf(field, sizeof field, "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
-  line += field;
+  put((0x100 - (sum & 0xFF)) & 0xFF);
+  line += "\r\n";
   file.write(line);
 }
 
