@@ -6,10 +6,15 @@ JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 srecord \
              libwxgtk3.2-dev libx11-dev xvfb xauth
 
-.PHONY: demo test deps build asan fuzz bench clean
+.PHONY: demo test deps build install asan fuzz bench clean
 
 demo: build
 	@bash examples/demo.sh $(BUILD)
+
+# Installs the suite under PREFIX (programs in bin, modules in lib/korvid, data in share/korvid).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -22,7 +22,11 @@ int main(int argc, char** argv) {
   const HostPaths paths = hostPaths();
   if (!options.actions.empty()) return runBatch(options, paths, std::cout, std::cerr);
 
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+  auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+  };
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
     std::cerr << "stimhost: no display to open a window on; use the batch options\n" << hostUsage();
     return 1;
   }

@@ -1,0 +1,90 @@
+// The installed suite: `cmake --install` into a fresh prefix, then every
+// program run from there, in a folder that holds nothing of the suite, finds
+// its libraries, modules and data beside its own executable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/TestKit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Installed : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    fPrefix = new testkit::TempDir;
+    auto r = testkit::run(KV_CMAKE, {"--install", KV_BUILD_DIR, "--prefix", fPrefix->path()},
+                          fPrefix->path());
+    fInstallStatus = r.status;
+    fInstallLog = r.out + r.err;
+  }
+  static void TearDownTestSuite() {
+    delete fPrefix;
+    fPrefix = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(fInstallStatus, 0) << fInstallLog; }
+
+  static std::string at(const std::string& relative) { return fPrefix->path() + "/" + relative; }
+  // Runs an installed program in an empty folder with its own settings and registry.
+  testkit::RunResult runInstalled(const std::string& program, const std::vector<std::string>& args) {
+    return testkit::run(at("bin/" + program), args, fWork.path(),
+                        {{"KORVID_REGISTRY", fWork.file("registry")},
+                         {"XDG_CONFIG_HOME", fWork.path()},
+                         {"DISPLAY", ""},
+                         {"WAYLAND_DISPLAY", ""}});
+  }
+
+  static testkit::TempDir* fPrefix;
+  static int fInstallStatus;
+  static std::string fInstallLog;
+  testkit::TempDir fWork;
+};
+
+testkit::TempDir* Installed::fPrefix = nullptr;
+int Installed::fInstallStatus = -1;
+std::string Installed::fInstallLog;
+
+}  // namespace
+
+TEST_F(Installed, LaysOutTheSuite) {
+  for (const char* file :
+       {"bin/brevikwin", "bin/tolvane", "bin/sarnic", "bin/dorrit", "bin/pellam", "bin/stimhost",
+        "bin/stimreg", "bin/vesperine", "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
+        "lib/korvid/libplatform_ui_wx.so", "share/korvid/lkr/km535t.lkr",
+        "share/korvid/signals/km535t.signals", "share/korvid/READMES/brevikwin.txt",
+        "share/korvid/help/brevikwin.html", "share/applications/korvid-quillet.desktop",
+        "share/applications/korvid-vesperine.desktop",
+        "share/icons/hicolor/scalable/apps/korvid-brevikwin.svg"})
+    EXPECT_TRUE(fs::is_regular_file(at(file))) << file;
+}
+
+TEST_F(Installed, ViewerListsTheInstalledDocuments) {
+  auto r = runInstalled("vesperine", {"--list"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string data = fs::canonical(at("share/korvid")).string();
+  EXPECT_NE(r.out.find(data + "/READMES/brevikwin.txt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(data + "/help/quillet.html"), std::string::npos) << r.out;
+}
+
+TEST_F(Installed, HostFindsTheComponentAndTheSignals) {
+  const std::string scl = fWork.file("out.scl");
+  auto r = runInstalled("stimhost", {"--device", "KM535T", "--generate", scl, "quillet"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("Nothing to generate"), std::string::npos) << r.err;
+  r = runInstalled("stimhost", {"quillet"});  // no display: a message, status 1
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+}
+
+TEST_F(Installed, ToolchainRunsFromAnyFolder) {
+  testkit::writeFile(fWork.file("t.asm"), "  list p=km535t\n  org 0\n  goto 0\n  end\n");
+  auto r = runInstalled("brevikwin", {"t.asm", "/q"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(testkit::exists(fWork.file("t.HEX")));
+  r = runInstalled("brevikwin", {});  // no arguments and no display: the options, status 1
+  EXPECT_EQ(r.status, 1);
+  r = runInstalled("stimreg", {"--dump"});
+  EXPECT_EQ(r.status, 0) << r.err;
+}
