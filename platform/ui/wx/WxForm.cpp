@@ -1,7 +1,7 @@
 #include "platform/ui/wx/WxForm.h"
 
+#include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
-#include <wx/gauge.h>
 #include <wx/radiobox.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -32,6 +32,36 @@ int mulDiv(int a, int b, int c) {
 }
 
 wxColour wxc(Colour c) { return wxColour(c.r, c.g, c.b); }
+
+// A progress bar painted here: the native one ignores the colours set on it.
+class PaintedGauge : public wxControl {
+ public:
+  PaintedGauge(wxWindow* parent, wxWindowID id, int range, const wxPoint& pos, const wxSize& size)
+      : wxControl(parent, id, pos, size, wxBORDER_SUNKEN), range_(std::max(1, range)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    bar_ = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    back_ = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    Bind(wxEVT_PAINT, [this](wxPaintEvent&) { paint(); });
+  }
+  void SetRange(int range) { range_ = std::max(1, range); Refresh(); }
+  void SetValue(int value) { value_ = std::clamp(value, 0, range_); Refresh(); }
+  void SetColours(const wxColour& bar, const wxColour& back) { bar_ = bar; back_ = back; Refresh(); }
+  bool AcceptsFocus() const override { return false; }
+
+ private:
+  void paint() {
+    wxAutoBufferedPaintDC dc(this);
+    wxSize size = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(back_));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.SetBrush(wxBrush(bar_));
+    dc.DrawRectangle(0, 0, mulDiv(size.x, value_, range_), size.y);
+  }
+  int range_;
+  int value_ = 0;
+  wxColour bar_, back_;
+};
 
 }  // namespace
 
@@ -287,7 +317,7 @@ void WxForm::create(Control& c) {
       break;
     }
     case ControlKind::Gauge: {
-      auto* g = new wxGauge(p, wid, std::max(1, cs.maxValue - cs.minValue), pos, size);
+      auto* g = new PaintedGauge(p, wid, cs.maxValue - cs.minValue, pos, size);
       g->SetValue(std::clamp(cs.value, cs.minValue, cs.maxValue) - cs.minValue);
       c.w = g;
       break;
@@ -870,7 +900,7 @@ void WxForm::setValue(int id, int v) {
     s->SetValue(std::clamp(v, s->GetMin(), s->GetMax()));
   } else if (c.decl.kind == ControlKind::Gauge) {
     c.decl.value = std::clamp(v, c.decl.minValue, c.decl.maxValue);
-    static_cast<wxGauge*>(c.w)->SetValue(c.decl.value - c.decl.minValue);
+    static_cast<PaintedGauge*>(c.w)->SetValue(c.decl.value - c.decl.minValue);
   } else {
     throw UiError("control " + std::to_string(id) + " is not a spin edit or gauge");
   }
@@ -891,7 +921,7 @@ void WxForm::setRange(int id, int minValue, int maxValue) {
   } else if (c.decl.kind == ControlKind::Gauge) {
     c.decl.minValue = minValue;
     c.decl.maxValue = maxValue;
-    static_cast<wxGauge*>(c.w)->SetRange(std::max(1, maxValue - minValue));
+    static_cast<PaintedGauge*>(c.w)->SetRange(maxValue - minValue);
     setValue(id, c.decl.value);
   } else {
     throw UiError("control " + std::to_string(id) + " is not a spin edit or gauge");
@@ -901,9 +931,7 @@ void WxForm::setRange(int id, int minValue, int maxValue) {
 void WxForm::setGaugeColours(int id, Colour bar, Colour background) {
   Control& c = ctl(id);
   if (c.decl.kind != ControlKind::Gauge) throw UiError("control " + std::to_string(id) + " is not a gauge");
-  c.w->SetForegroundColour(wxc(bar));
-  c.w->SetBackgroundColour(wxc(background));
-  c.w->Refresh();
+  static_cast<PaintedGauge*>(c.w)->SetColours(wxc(bar), wxc(background));
 }
 
 int WxForm::addTab(int id, const std::string& title, Form* page) {
