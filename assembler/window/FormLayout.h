@@ -15,6 +15,12 @@ inline constexpr const char* kMakerName = "Varo Microsystems";
 inline std::string VersionCaption() { return "Brevik v" + GetVersionText(); }
 inline std::string ProgramCaption() { return VersionCaption() + " - " + kMakerName; }
 
+// The program's picture (a PNG file), shown in the main window, the help dialog
+// and the About box; a missing file shows an empty frame.
+struct WindowLook {
+  std::string LogoFile;
+};
+
 // A form laid out in pixels; the caller adds its controls.
 inline platform::ui::FormSpec PixelForm(std::string title, int width, int height, uint32_t style,
                                         int initialFocus) {

@@ -9,7 +9,7 @@ namespace brevik {
 
 using namespace platform::ui;
 
-FormSpec MainFormSpec() {
+FormSpec MainFormSpec(const std::string& logoFile) {
   FormSpec s = PixelForm(ProgramCaption(), 600, 400, FormCaption | FormSysMenu | FormMinimizeBox, IdAssemble);
   s.hintPanelId = IdHelpMessage;
   s.controls = {
@@ -19,6 +19,7 @@ FormSpec MainFormSpec() {
       {.id = IdBrowse, .kind = ControlKind::PushButton, .text = "&Browse...", .rect = {504, 25, 88, 26},
        .name = "Browse", .hint = "Look for a source file name."},
       {.kind = ControlKind::StaticText, .text = "Options:", .rect = {8, 58, 100, 16}},
+      {.id = IdLogo, .kind = ControlKind::Picture, .text = logoFile, .rect = {386, 264, 56, 56}, .name = "Logo"},
       {.id = IdDefaultRadix, .kind = ControlKind::RadioGroup, .text = "Radix:", .rect = {8, 76, 136, 116},
        .items = kRadixItems, .value = 0, .name = "DefaultRadix", .hint = "Override source file radix."},
       {.id = IdWarningLevel, .kind = ControlKind::RadioGroup, .text = "Warning Level:",
@@ -67,8 +68,11 @@ FormSpec MainFormSpec() {
   return s;
 }
 
-TFormMain::TFormMain(Ui& ui, WindowShell& shell, std::string settingsPath)
-    : fUi(ui), fShell(shell), fSettingsPath(std::move(settingsPath)), fForm(ui.createForm(MainFormSpec())) {
+TFormMain::TFormMain(Ui& ui, WindowShell& shell, std::string settingsPath, const std::string& logoFile)
+    : fUi(ui),
+      fShell(shell),
+      fSettingsPath(std::move(settingsPath)),
+      fForm(ui.createForm(MainFormSpec(logoFile))) {
   fForm->setHandler([this](FormEvent& e) { onEvent(e); });
   fProcessors = WindowProcessorNames();
   for (size_t i = 1; i < fProcessors.size(); ++i) fForm->addItem(IdProcessor, fProcessors[i]);

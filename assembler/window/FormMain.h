@@ -34,14 +34,15 @@ enum MainId {
   IdAssemble,
   IdHelp,
   IdHelpMessage,
+  IdLogo,
 };
 
-platform::ui::FormSpec MainFormSpec();
+platform::ui::FormSpec MainFormSpec(const std::string& logoFile);
 
 class TFormMain {
  public:
   // FormCreate in window mode: caption, processor list, settings read from `settingsPath`.
-  TFormMain(platform::ui::Ui& ui, WindowShell& shell, std::string settingsPath);
+  TFormMain(platform::ui::Ui& ui, WindowShell& shell, std::string settingsPath, const std::string& logoFile);
   platform::ui::Form& form() { return *fForm; }
 
   WindowChoices Choices() const;

@@ -75,10 +75,11 @@ const char* const kPageTexts[] = {
     "name the line of each.",
 };
 
-FormSpec HelpSpec() {
+FormSpec HelpSpec(const std::string& logoFile) {
   FormSpec s = PixelForm(ProgramCaption(), 480, 340, FormCaption | FormSysMenu | FormCentred, IdHelpOK);
   s.controls = {
       {.id = IdTabSet, .kind = ControlKind::TabControl, .rect = {8, 8, 464, 284}, .name = "TabSet"},
+      {.id = IdHelpLogo, .kind = ControlKind::Picture, .text = logoFile, .rect = {8, 300, 36, 36}, .name = "Logo"},
       {.id = IdAbout, .kind = ControlKind::PushButton, .text = "&About", .rect = {288, 304, 88, 28},
        .name = "About"},
       {.id = IdHelpOK, .kind = ControlKind::PushButton, .text = "&OK", .rect = {384, 304, 88, 28},
@@ -94,16 +95,18 @@ FormSpec PageSpec(const std::string& name) {
   return s;
 }
 
-FormSpec AboutSpec() {
+FormSpec AboutSpec(const std::string& logoFile) {
   FormSpec s = PixelForm(" About Brevik", 300, 170, FormCaption | FormSysMenu | FormCentred, IdAboutOK);
   s.controls = {
+      {.id = IdProgramIcon, .kind = ControlKind::Picture, .text = logoFile, .rect = {16, 16, 48, 48},
+       .name = "ProgramIcon"},
       {.id = IdProduct, .kind = ControlKind::StaticText, .text = "Brevik for Windows 9x",
-       .rect = {16, 16, 268, 18}, .name = "ProductName"},
+       .rect = {80, 16, 204, 18}, .name = "ProductName"},
       {.id = IdVersion, .kind = ControlKind::StaticText, .text = "Version " + GetVersionText(),
-       .rect = {16, 38, 268, 18}, .name = "Version"},
-      {.id = IdMaker, .kind = ControlKind::StaticText, .text = kMakerName, .rect = {16, 60, 268, 18}},
+       .rect = {80, 38, 204, 18}, .name = "Version"},
+      {.id = IdMaker, .kind = ControlKind::StaticText, .text = kMakerName, .rect = {80, 60, 204, 18}},
       {.id = IdNotice, .kind = ControlKind::StaticText,
-       .text = "Part of the Korvid development environment.", .rect = {16, 82, 268, 36}},
+       .text = "Part of the Korvid development environment.", .rect = {80, 82, 204, 36}},
       {.id = IdAboutOK, .kind = ControlKind::PushButton, .text = "&OK", .rect = {106, 130, 88, 28},
        .style = StyleDefault | StyleCancel, .name = "OK"},
   };
@@ -112,7 +115,7 @@ FormSpec AboutSpec() {
 
 }  // namespace
 
-TFormAbout::TFormAbout(Ui& ui) : fForm(ui.createForm(AboutSpec())) {
+TFormAbout::TFormAbout(Ui& ui, const std::string& logoFile) : fForm(ui.createForm(AboutSpec(logoFile))) {
   fForm->setHandler([this](FormEvent& e) {
     if (e.kind == FormEventKind::Clicked && e.id == IdAboutOK) fForm->endModal(1);
   });
@@ -120,7 +123,8 @@ TFormAbout::TFormAbout(Ui& ui) : fForm(ui.createForm(AboutSpec())) {
 
 void TFormAbout::ShowModal() { fForm->runModal(); }
 
-TFormHelpDlg::TFormHelpDlg(Ui& ui, TFormAbout& about) : fForm(ui.createForm(HelpSpec())), fAbout(about) {
+TFormHelpDlg::TFormHelpDlg(Ui& ui, TFormAbout& about, const std::string& logoFile)
+    : fForm(ui.createForm(HelpSpec(logoFile))), fAbout(about) {
   for (size_t i = 0; i < kHelpPageNames.size(); ++i) {
     fPages.push_back(ui.createChildForm(PageSpec(kHelpPageNames[i]), *fForm, IdTabSet));
     fPageTexts.emplace_back(kPageTexts[i]);

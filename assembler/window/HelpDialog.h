@@ -9,8 +9,8 @@
 
 namespace brevik {
 
-enum HelpId { IdTabSet = 10, IdHelpOK, IdAbout, IdPageText = 20 };
-enum AboutId { IdProduct = 10, IdVersion, IdMaker, IdNotice, IdAboutOK };
+enum HelpId { IdTabSet = 10, IdHelpOK, IdAbout, IdHelpLogo, IdPageText = 20 };
+enum AboutId { IdProduct = 10, IdVersion, IdMaker, IdNotice, IdAboutOK, IdProgramIcon };
 
 // Page names in tab order; the last is the FAQ page.
 extern const std::vector<std::string> kHelpPageNames;
@@ -18,7 +18,7 @@ constexpr int kFaqPage = 6;
 
 class TFormAbout {
  public:
-  explicit TFormAbout(platform::ui::Ui& ui);
+  TFormAbout(platform::ui::Ui& ui, const std::string& logoFile);
   platform::ui::Form& form() { return *fForm; }
   void ShowModal();
 
@@ -28,7 +28,7 @@ class TFormAbout {
 
 class TFormHelpDlg {
  public:
-  TFormHelpDlg(platform::ui::Ui& ui, TFormAbout& about);
+  TFormHelpDlg(platform::ui::Ui& ui, TFormAbout& about, const std::string& logoFile);
   platform::ui::Form& form() { return *fForm; }
   // Shows the dialog modally; `page` >= 0 selects that page first.
   void ShowModal(int page = -1);

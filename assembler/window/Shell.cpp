@@ -13,9 +13,9 @@ namespace {
 constexpr int kStatementsPerPump = 32;
 }
 
-WindowShell::WindowShell(Ui& ui, std::string settingsPath) : fUi(ui) {
+WindowShell::WindowShell(Ui& ui, std::string settingsPath, const WindowLook& look) : fUi(ui) {
   Run.CommandLineMode = false;
-  fMain = std::make_unique<TFormMain>(ui, *this, std::move(settingsPath));
+  fMain = std::make_unique<TFormMain>(ui, *this, std::move(settingsPath), look.LogoFile);
   TFormProgress::Handlers progress;
   progress.CancelClick = [] { RequestUserAbort(); };
   progress.OKClick = [this] { Shutdown(); };
@@ -23,8 +23,8 @@ WindowShell::WindowShell(Ui& ui, std::string settingsPath) : fUi(ui) {
   progress.FormClose = [this](bool& keep) { ProgressClosing(keep); };
   progress.QuietTimeout = [this] { Shutdown(); };
   fProgress = std::make_unique<TFormProgress>(ui, progress);
-  fAbout = std::make_unique<TFormAbout>(ui);
-  fHelp = std::make_unique<TFormHelpDlg>(ui, *fAbout);
+  fAbout = std::make_unique<TFormAbout>(ui, look.LogoFile);
+  fHelp = std::make_unique<TFormHelpDlg>(ui, *fAbout, look.LogoFile);
   InstallSinks();
 }
 
@@ -115,8 +115,8 @@ void WindowShell::EndProgram(int status) {
   fUi.quit(status);
 }
 
-int RunWindowProgram(Ui& ui) {
-  WindowShell shell(ui, SettingsFilePath());
+int RunWindowProgram(Ui& ui, const WindowLook& look) {
+  WindowShell shell(ui, SettingsFilePath(), look);
   shell.Main().form().show(true);
   return ui.runMainLoop();
 }

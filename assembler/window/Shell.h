@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "assembler/window/FormLayout.h"
 #include "assembler/window/FormMain.h"
 #include "assembler/window/FormProgress.h"
 #include "assembler/window/HelpDialog.h"
@@ -19,7 +20,7 @@ class WindowShell {
   // Program start: creates the main window (which reads the settings file), the
   // progress window, the help dialog and the About box, in this order, and routes
   // the assembler's message boxes and progress calls to them.
-  WindowShell(platform::ui::Ui& ui, std::string settingsPath);
+  WindowShell(platform::ui::Ui& ui, std::string settingsPath, const WindowLook& look = {});
   ~WindowShell();
   WindowShell(const WindowShell&) = delete;
   WindowShell& operator=(const WindowShell&) = delete;
@@ -58,6 +59,6 @@ class WindowShell {
 };
 
 // The window program: the shell on `ui`, shown, until it ends; the exit status.
-int RunWindowProgram(platform::ui::Ui& ui);
+int RunWindowProgram(platform::ui::Ui& ui, const WindowLook& look);
 
 }  // namespace brevik

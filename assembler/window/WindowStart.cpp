@@ -1,6 +1,7 @@
 #include "assembler/window/WindowStart.h"
 
 #include "assembler/window/Shell.h"
+#include "platform/Environment.h"
 #include "platform/ui/wx/WxUi.h"
 
 namespace brevik {
@@ -10,7 +11,9 @@ bool RunWindowIfDisplay(int& argc, char** argv, int& status) {
   if (!toolkit.ok()) return false;
   platform::ui::wx::WxUi ui;
   platform::ui::setCurrent(&ui);
-  status = RunWindowProgram(ui);
+  // The window program lives in <prefix>/lib/korvid, its picture in <prefix>/share/korvid.
+  WindowLook look{platform::programDirectory() + "../../share/korvid/brevik/brevik-logo.png"};
+  status = RunWindowProgram(ui, look);
   platform::ui::setCurrent(nullptr);
   return true;
 }

@@ -63,7 +63,8 @@ class WindowWxTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     ui_ = std::make_unique<PumpingWxUi>();
     platform::ui::setCurrent(ui_.get());
-    shell_ = std::make_unique<WindowShell>(*ui_, dir_.file("config/korvid/KORVID.INI"));
+    WindowLook look{testkit::sourcePath("assembler/window/data/brevik-logo.png")};
+    shell_ = std::make_unique<WindowShell>(*ui_, dir_.file("config/korvid/KORVID.INI"), look);
     shell_->Main().form().show(true);
     pwx::settle();
   }
@@ -88,6 +89,39 @@ TEST_F(WindowWxTest, MainWindowOpens) {
   EXPECT_TRUE(Main().isChecked(IdSaveSettings));
   EXPECT_EQ(Main().itemCount(IdProcessor), int(WindowProcessorNames().size()));
   EXPECT_TRUE(pwx::saveScreenshot(Main(), ShotPath("brevikwin-main.png")));
+}
+
+// Runs `step` once `ready` holds, from the event loop (a modal dialog's too).
+void WhenReady(std::function<bool()> ready, std::function<void()> step) {
+  wxTheApp->CallAfter([ready, step] {
+    if (ready())
+      step();
+    else
+      WhenReady(ready, step);
+  });
+}
+
+TEST_F(WindowWxTest, HelpAndAboutOpen) {
+  Form& help = shell_->Help().form();
+  bool helpShot = false;
+  WhenReady([&] { return help.isShown(); }, [&] {
+    helpShot = pwx::saveScreenshot(help, ShotPath("brevikwin-help.png"));
+    QueueClick(help, IdHelpOK);
+  });
+  shell_->Help().ShowModal(kFaqPage);
+  EXPECT_TRUE(helpShot);
+  EXPECT_EQ(shell_->Help().CurrentPage(), kFaqPage);
+  EXPECT_FALSE(help.isShown());
+
+  Form& about = shell_->About().form();
+  bool aboutShot = false;
+  WhenReady([&] { return about.isShown(); }, [&] {
+    aboutShot = pwx::saveScreenshot(about, ShotPath("brevikwin-about.png"));
+    QueueClick(about, IdAboutOK);
+  });
+  shell_->About().ShowModal();
+  EXPECT_TRUE(aboutShot);
+  EXPECT_FALSE(about.isShown());
 }
 
 TEST_F(WindowWxTest, AssembleWritesTheOutputs) {
