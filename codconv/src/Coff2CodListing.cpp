@@ -2,7 +2,6 @@
 // with the code each line produced, in pages under a banner; and one COD line
 // record per listing line.
 #include <algorithm>
-#include <cstdio>
 #include <iostream>
 
 #include "DivuzuroVizeZoveda/mginst.h"
@@ -36,10 +35,18 @@ std::string pad(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
+// Lower-case hex digits, zero-filled to `width` (at most 8): every listed word
+// takes two, so they come from a table rather than a formatted print.
 std::string hexText(uint32_t value, int width) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%0*lx", width, static_cast<unsigned long>(value));
-  return text;
+  static const char kDigits[] = "0123456789abcdef";
+  char text[8];
+  int n = 0;
+  do {
+    text[7 - n++] = kDigits[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (n < width && n < 8) text[7 - n++] = '0';
+  return std::string(text + 8 - n, size_t(n));
 }
 
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
@@ -249,8 +256,21 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
 void Coff2Cod::writeListLine(const std::string& address, const std::string& value,
                              const std::string& disassembly, const std::string& source,
                              const std::string& file) {
-  cListLine = pad(address, 6) + "   " + pad(value, 6) + "   " + pad(disassembly, 24) + " " +
-              pad(source, 80) + " " + file;
+  // Built in the one buffer the listing keeps, not from a temporary per column.
+  auto column = [this](const std::string& text, size_t width) {
+    cListLine += text;
+    if (text.size() < width) cListLine.append(width - text.size(), ' ');
+  };
+  cListLine.clear();
+  column(address, 6);
+  cListLine += "   ";
+  column(value, 6);
+  cListLine += "   ";
+  column(disassembly, 24);
+  cListLine += ' ';
+  column(source, 80);
+  cListLine += ' ';
+  cListLine += file;
   putListText(cListLine);
   doBanner();
 }
