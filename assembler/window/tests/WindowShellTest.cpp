@@ -147,6 +147,7 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
       {"Errors", kBadSource, "", 0, "Errors Found.", colours::red, "", 1},
       {"AssemblerError", kGoodSource, "/z", 0, "Assembler Error.", colours::red,
        "Error in parameter \"/z\".", 1},
+      {"MissingSource", "", "", 0, "Assembler Error.", colours::red, "DOS Error: File not found.", 1},
       {"UserAbort", LongSource("        nop"), "", 3, "User Abort.", colours::red, "", 1},
   };
   for (const OutcomeCase& c : cases) {
@@ -159,7 +160,7 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
     ui.onPump = [&] {
       if (ui.pumps == c.CancelAtPump) FormDriver(progress).click(IdCancel);
     };
-    std::string source = Source("prog.asm", c.Source);
+    std::string source = c.Source.empty() ? dir_.file("missing.asm") : Source("prog.asm", c.Source);
     FormDriver user(main);
     user.type(IdExtraOptions, c.Extra);
     user.type(IdSourceFile, source);
@@ -187,6 +188,17 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
     EXPECT_EQ(ui.quitCode(), c.Status);
     std::remove(dir_.file("prog.HEX").c_str());
   }
+}
+
+// A source path over 62 characters ends the program at once, with status 1.
+TEST_F(WindowShellTest, ATooLongSourcePathEndsTheProgram) {
+  Open();
+  Assemble("/" + std::string(70, 'x') + ".asm");
+  ASSERT_EQ(ui_.script().boxes().size(), 1u);
+  EXPECT_EQ(ui_.script().boxes()[0].decl.text, "Source file path may not exceed 62 characters");
+  EXPECT_TRUE(shell_->Finished());
+  EXPECT_EQ(ui_.quitCode(), 1);
+  EXPECT_FALSE(testkit::exists(SettingsPath())) << "nothing is saved on the way out";
 }
 
 TEST_F(WindowShellTest, CountsAndFileDuringTheRun) {
