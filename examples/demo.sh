@@ -12,7 +12,7 @@ case "$build" in /*) ;; *) build="$root/$build" ;; esac
 bin="$build/bin"
 out="$build/demo-out"
 
-for tool in brevikwin sarnic tolvane pellam dorrit; do
+for tool in brevikwin sarnic tolvane pellam dorrit stimhost; do
   if [ ! -x "$bin/$tool" ]; then
     echo "demo: $bin/$tool is missing; build the project first (make build)" >&2
     exit 1
@@ -21,7 +21,7 @@ done
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$here"/blink/*.asm "$root/lkr/km535t.lkr" "$out/"
+cp "$here"/blink/*.asm "$here"/blink/*.sti "$root/lkr/km535t.lkr" "$out/"
 cd "$out"
 
 step() { echo; echo "== $*"; }
@@ -44,9 +44,13 @@ step "pellam: converting blink.out to Intel HEX"
 step "dorrit: converting blink.out to a COD file and its listing"
 "$bin/dorrit" blink.out
 
+step "stimhost (the controller): converting the older stimulus file buttons.sti to SCL"
+"$bin/stimhost" --device KM535T --import buttons.sti ravelin
+
 echo
 echo "Outputs in $out:"
-for file in main.LST table.LST delay.LST blink.lib blink.out blink.map blink.hex blink.cod blink.lst; do
+for file in main.LST table.LST delay.LST blink.lib blink.out blink.map blink.hex blink.cod blink.lst \
+            buttons.scl; do
   if [ ! -f "$file" ]; then
     echo "demo: $file was not written" >&2
     exit 1
@@ -59,3 +63,10 @@ echo "  map:                  $out/blink.map"
 echo "  hex:                  $out/blink.hex"
 echo "  COD:                  $out/blink.cod"
 echo "  listing (linked):     $out/blink.lst"
+echo "  SCL (imported):       $out/buttons.scl"
+
+for file in buttons.scl; do
+  echo
+  echo "== $file"
+  cat "$file"
+done

@@ -9,8 +9,8 @@ install(TARGETS brevikwin tolvane sarnic dorrit pellam stimhost stimreg vesperin
         RUNTIME DESTINATION bin)
 install(TARGETS kvcom platform_ui platform_ui_headless platform_ui_wx
         LIBRARY DESTINATION lib/korvid)
-install(TARGETS Quillet LIBRARY DESTINATION lib/korvid)
-foreach(optional Ravelin brevikwin-window)
+install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
+foreach(optional brevikwin-window)
   if(TARGET ${optional})
     install(TARGETS ${optional} RUNTIME DESTINATION lib/korvid LIBRARY DESTINATION lib/korvid)
   endif()

@@ -6,6 +6,8 @@
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
+#include "stimulus/controller/BatchImport.h"
+#include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/controller/KeyHook.h"
 #include "stimulus/controller/ScenarioText.h"
 #include "stimulus/shared/ModuleVersion.h"
@@ -491,6 +493,29 @@ void StimCtrlDlg::ImportMessage(const std::string& text, BoxIcon icon, bool with
 bool StimCtrlDlg::ConfirmReplace(const std::string& path) {
   return Message(path + " already exists.\nDo you want to replace it?", BoxIcon::Question, BoxButtons::YesNo) ==
          BoxAnswer::Yes;
+}
+
+// --- IComponentBatch: a host's commands without a person at the dialogs ---------
+
+HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  const std::string file = com::toUtf8(com::oleView(path));
+  if (!SaveScenarioFile(file)) return E_FAIL;
+  ShowScenarioCaption(file);
+  return S_OK;
+}
+
+// The import of an older stimulus file into a new SCL file beside it; its
+// messages are the component's message boxes.
+HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
+  if (!path || !*path) return E_INVALIDARG;
+  auto tell = [this](const std::string& text) {
+    platform::ui::current()->services().messageBox(
+        fWindow.get(), {.text = text, .caption = kCaption, .icon = platform::ui::BoxIcon::Information});
+  };
+  BatchImportResult result =
+      ImportStimulusFile(com::toUtf8(com::oleView(path)), fDeviceName, overwrite != 0, tell);
+  return result.ok ? S_OK : E_FAIL;
 }
 
 }  // namespace ravelin

@@ -30,7 +30,8 @@ platform::ui::FormSpec ControllerDialogSpec();
 
 class StimCtrlDlg final
     : public com::Object<StimCtrlDlg, ISupportErrorInfo, IStimCtrlDlg, IPersistStorage,
-                         IHostedComponent, IHostedWindow, IComponentWindow>,
+                         IHostedComponent, IHostedWindow, IComponentWindow,
+                         IComponentBatch>,
       private ImportContext {
  public:
   explicit StimCtrlDlg(com::ServerModule* module = nullptr);
@@ -71,6 +72,9 @@ class StimCtrlDlg final
   HRESULT DestroyControlWindow() override;
   HRESULT GetControlSize(int32_t* width, int32_t* height) override;
   platform::ui::Form* ControlForm() override { return fWindow.get(); }
+  // IComponentBatch
+  HRESULT SaveAs(LPCOLESTR path) override;
+  HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) override;
 
   // --- the shell's operations (Part of the environment's reach, and tests) ---
   void SaveCommand();

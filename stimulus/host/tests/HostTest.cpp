@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include "platform/com/OleString.h"
@@ -173,4 +174,24 @@ TEST_F(HostTest, BatchThroughTheProgram) {
 
   r = testkit::run(stimhost, {"quillet"}, fDir.path(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(r.status, 1);
+}
+
+// The controller's import of an older stimulus file in batch use: a new SCL file
+// beside it, refused the second time unless --overwrite is given.
+TEST_F(HostTest, ControllerImportsInBatch) {
+  const std::string stimhost = testkit::toolPath("stimhost");
+  testkit::writeFile(fDir.file("a.sti"), "CYCLE RB0 RB1 ;\n10 1 0 ; start\n");
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+  auto r = testkit::run(stimhost, {"--device", "KM535T", "--import", "a.sti", "ravelin"}, fDir.path(), env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string scl = testkit::readFile(fDir.file("a.scl"));
+  EXPECT_NE(scl.find("testbench for \"km535t\" is"), std::string::npos) << scl;
+  EXPECT_NE(scl.find("RB0 <= '1';"), std::string::npos) << scl;
+
+  r = testkit::run(stimhost, {"--device", "KM535T", "--import", "a.sti", "ravelin"}, fDir.path(), env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Failed to Import old stimulus file a.sti"), std::string::npos) << r.err;
+  r = testkit::run(stimhost, {"--device", "KM535T", "--overwrite", "--import", "a.sti", "ravelin"},
+                   fDir.path(), env);
+  EXPECT_EQ(r.status, 0) << r.err;
 }
