@@ -1,11 +1,13 @@
 #include "assembler/Expr.h"
 
 #include <memory>
+#include <string_view>
 
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
 #include "assembler/SymTab.h"
+#include "assembler/TableSearch.h"
 #include "assembler/ToolBox.h"
 #include "objfile/RelocType.h"
 
@@ -44,9 +46,10 @@ const char* const kUnaryKeywords[] = {
     "SCNEND_LOW", "SCNEND_HIGH", "SCNEND_UPPER", "SCNSTART_LOW", "SCNSTART_HIGH",
     "SCNSTART_UPPER"};
 
-bool IsUnaryKeyword(const std::string& upper) {
+// The keywords are upper case; `name` is compared in any case, without a copy.
+bool IsUnaryKeyword(std::string_view name) {
   for (const char* k : kUnaryKeywords)
-    if (upper == k) return true;
+    if (CompareUpperKey(name, k) == 0) return true;
   return false;
 }
 
@@ -191,7 +194,7 @@ OperandResult ParseOperand(const std::string& text, size_t& pos) {
     while (end < text.size() && IsIdentChar(text[end])) ++end;
     std::string name = text.substr(pos, end - pos);
     pos = end;
-    if (IsUnaryKeyword(UpperText(name))) {
+    if (IsUnaryKeyword(name)) {
       r.Text = name;
       return r;
     }
@@ -269,9 +272,8 @@ NodePtr Parser::Parse(const std::string& text, bool& ok) {
     std::string op;
     bool unary = false;
     if (!operand.Text.empty()) {
-      std::string upper = UpperText(operand.Text);
-      if (IsUnaryKeyword(upper)) {
-        op = upper;
+      if (IsUnaryKeyword(operand.Text)) {
+        op = UpperText(operand.Text);
         unary = true;
       } else {
         auto node = std::make_unique<ExprNode>();
