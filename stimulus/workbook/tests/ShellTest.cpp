@@ -249,11 +249,18 @@ TEST_F(Shell, EnterIsTheOkCommand) {
   EXPECT_EQ(S_OK, dlg().QueryClose()) << "answered once: the close asks no more";
 }
 
-TEST_F(Shell, TabLeavesAnEmptyPageToTheButtons) {
+TEST_F(Shell, TabGoesThroughThePageToTheButtons) {
   start();
   FormDriver user(shellWindow());
   user.focus(IdPageTabs);
   user.pressKey(platform::ui::KeyTab);
+  platform::ui::Form& page = *dlg().pinRegisterActions().window();
+  const std::vector<int> stops = page.tabStops();
+  ASSERT_FALSE(stops.empty());
+  EXPECT_EQ(stops.front(), page.focusedControl());
+  FormDriver pageUser(page);
+  pageUser.focus(stops.back());
+  pageUser.pressKey(platform::ui::KeyTab);
   EXPECT_EQ(IdGenerateButton, shellWindow().focusedControl());
   dlg().DestroyControlWindow();
   EXPECT_TRUE(ui().keyFilters().empty());
