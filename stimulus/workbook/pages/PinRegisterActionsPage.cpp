@@ -182,12 +182,7 @@ void PinRegisterActionsPage::AfterTableEdit(int row, int col) {
 }
 
 void PinRegisterActionsPage::NormalizeTime(std::string& text) const {
-  if (fUnit == kHms) {
-    if (!shell().signals().NormalizeTimeText(text)) text = "0";
-  } else {
-    SignalServices::IsDecimalText(text);
-    if (text.empty()) text = "0";
-  }
+  NormalizeAmount(shell().signals(), text, fUnit == kHms, false);
 }
 
 void PinRegisterActionsPage::OnUnitEvent(GridEvent& e) {
@@ -216,12 +211,7 @@ void PinRegisterActionsPage::ChangeUnit(const std::string& unit) {
 
 void PinRegisterActionsPage::NormalizeRepeatInterval() {
   std::string text = window()->text(IdRepeatEdit);
-  if (fUnit == kHms) {
-    if (!shell().signals().NormalizeTimeText(text) || text == "0") text = "1";
-  } else {
-    SignalServices::IsDecimalText(text);
-    if (text == "0" || text.empty()) text = "1";
-  }
+  NormalizeAmount(shell().signals(), text, fUnit == kHms, true);
   window()->setText(IdRepeatEdit, text);
 }
 

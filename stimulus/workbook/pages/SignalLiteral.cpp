@@ -43,4 +43,15 @@ bool IsBinarySignal(SignalServices& signals, const std::string& name, bool* know
   return found && (type == kTypePin || type == kTypeBit || type == kTypeBitField);
 }
 
+void NormalizeAmount(const SignalServices& signals, std::string& text, bool hms, bool atLeastOne) {
+  const char* fallback = atLeastOne ? "1" : "0";
+  if (hms) {
+    if (!signals.NormalizeTimeText(text)) text = fallback;
+  } else {
+    SignalServices::IsDecimalText(text);
+    if (text.empty()) text = fallback;
+  }
+  if (atLeastOne && text == "0") text = "1";
+}
+
 }  // namespace quillet

@@ -1,5 +1,5 @@
-// The SCL literal of a value that a pin, register or bit-field column drives,
-// shared by the two pin / register pages.
+// Cell texts shared by the two pin / register pages: the SCL literal of a
+// value that a pin, register or bit-field column drives, and time amounts.
 #pragma once
 
 #include <string>
@@ -20,5 +20,10 @@ bool FormatSfrLiteral(SignalServices& signals, std::string& name, const std::str
 // (binary values), false for a register (hexadecimal); `known` false when the
 // simulator does not know the name.
 bool IsBinarySignal(SignalServices& signals, const std::string& name, bool* known = nullptr);
+
+// A time amount as its unit wants it: "h:m:s" text when `hms`, else a
+// decimal number. What cannot be read becomes 0, or 1 with `atLeastOne`
+// (which also turns 0 into 1).
+void NormalizeAmount(const SignalServices& signals, std::string& text, bool hms, bool atLeastOne);
 
 }  // namespace quillet

@@ -34,6 +34,23 @@ class PageTest : public WorkbookTest {
     stim().setFieldType("INTCON.GIE", 100, 1);
   }
 
+  // Rows of the Advanced page's grids are entered in order: a first move
+  // into an empty row lands on the last row in use, a second one goes in.
+  static void enter(platform::ui::Grid& g, int row, int col) {
+    platform::ui::headless::GridDriver user(g);
+    if (!user.moveTo(row, col)) user.moveTo(row, col);
+    ASSERT_EQ(row, g.currentRow());
+    ASSERT_EQ(col, g.currentCol());
+  }
+  static bool edit(platform::ui::Grid& g, int row, int col, const std::string& text) {
+    enter(g, row, col);
+    return platform::ui::headless::GridDriver(g).editCell(row, col, text);
+  }
+  static bool choose(platform::ui::Grid& g, int row, int col, const std::string& key) {
+    enter(g, row, col);
+    return platform::ui::headless::GridDriver(g).chooseFromList(row, col, key);
+  }
+
   // Presses the title cell (0, col) of the grid, which opens the signal
   // picker, and chooses exactly `names` in this order.
   void pickOn(platform::ui::Grid& grid, int col, const std::vector<std::string>& names) {

@@ -1,0 +1,261 @@
+// The Advanced Pin / Register page in the workbook file: its section
+// "## ADVPINREGACTIONS", and the older "## STIMULUS" section of workbooks up
+// to v1.10.00, converted into triggers and conditions.
+//
+//   ## ADVPINREGACTIONS
+//   <signal column titles>   --
+//   <per trigger row: Enable state (1 checked), cells 1 to the last signal>   --
+//   &   --
+//   <per conditions row: cells 0 to 7>   --
+//   &
+#include <cstdlib>
+#include <vector>
+
+#include "stimulus/shared/TextLines.h"
+#include "stimulus/workbook/SignalServices.h"
+#include "stimulus/workbook/SignalText.h"
+#include "stimulus/workbook/pages/AdvancedPinRegisterPage.h"
+
+namespace quillet {
+
+using namespace platform::ui;
+
+namespace {
+
+int KindIndex(const std::string& kind) {
+  if (kind == "SFR") return KindSfr;
+  if (kind == "Bit") return KindBit;
+  if (kind == "Pin") return KindPin;
+  return KindAny;
+}
+
+// The time units of the older section by index.
+constexpr const char* kOldUnits[] = {"cyc", "fs", "ps", "ns", "us", "ms", "sec", "min", "hr"};
+
+}  // namespace
+
+void AdvancedPinRegisterPage::SaveSection(std::ostream& out) const {
+  if (!fEnabled || !window()) return;
+  const Grid& trig = triggers();
+  const Grid& cond = conditions();
+  WriteTextLine(out, kAdvPinRegActionsTag);
+  for (int c = TrigFirstSignal; c < fSignalEnd; ++c) WriteTextLine(out, trig.text(0, c));
+  WriteTextLine(out, "--");
+  const int lastTrigger = LastTriggerRow();
+  for (int r = 1; r <= lastTrigger; ++r) {
+    WriteTextLine(out, trig.text(r, TrigEnable));
+    for (int c = TrigCondition; c < fSignalEnd; ++c) WriteTextLine(out, trig.text(r, c));
+    WriteTextLine(out, "--");
+  }
+  WriteTextLine(out, "&");
+  WriteTextLine(out, "--");
+  const int lastCondition = LastUsedConditionRow();
+  for (int r = 1; r <= lastCondition; ++r) {
+    for (int c = 0; c < kConditionColumns; ++c) WriteTextLine(out, cond.text(r, c));
+    WriteTextLine(out, "--");
+  }
+  WriteTextLine(out, "&");
+}
+
+void AdvancedPinRegisterPage::LoadSection(std::istream& in, const std::string& formatVersion) {
+  if (!fEnabled || !window()) return;
+  if (formatVersion <= "v1.10.00") return ConvertStimulusSection(in);
+  if (formatVersion > "v1.40.00") return;
+  std::string line;
+  do {
+    if (!ReadTextLine(in, line)) return;
+  } while (line != kAdvPinRegActionsTag);
+  ClearGrids();
+
+  Grid& trig = triggers();
+  Grid& cond = conditions();
+  // Whatever was read stays when the file ends early.
+  auto finish = [&] {
+    trig.setColumnList(TrigCondition, fConditionList);
+  };
+
+  while (true) {
+    if (!ReadTextLine(in, line)) return finish();
+    if (line == "--") break;
+    AddSignalColumn(line);
+  }
+
+  for (int row = 1;; ++row) {
+    if (!ReadTextLine(in, line)) return finish();
+    if (line == "&") break;
+    AddRowsFor(trig, row);
+    trig.insertRow("", row);
+    trig.setText(row, TrigEnable, std::atoi(line.c_str()) == 1 ? "1" : "0");
+    fHighestTrigger = row;
+    for (int c = TrigCondition;; ++c) {
+      if (!ReadTextLine(in, line)) return finish();
+      if (line == "--") break;
+      if (c < fSignalEnd) trig.setText(row, c, line);
+    }
+    if (trig.text(row, TrigType) == "1x") {
+      trig.setCellBackground(row, TrigDelay, CellBackground::Second);
+      trig.setCellBackground(row, TrigUnit, CellBackground::Second);
+    }
+  }
+  if (!ReadTextLine(in, line)) return finish();  // the "--" after the triggers
+
+  for (int row = 1;; ++row) {
+    if (!ReadTextLine(in, line)) return finish();
+    if (line == "&") break;
+    NoteConditionName(line);
+    AppendCondition(line);
+    AddRowsFor(cond, row);
+    cond.insertRow(line, row);
+    PaintNameColumn(row);
+    fHighestCondition = row;
+    for (int c = CondKind;; ++c) {
+      if (!ReadTextLine(in, line)) return finish();
+      if (line == "--") break;
+      if (c >= kConditionColumns) continue;
+      cond.setText(row, c, line);
+      if (c == CondKind) cond.setRowData(row, KindIndex(line));
+    }
+  }
+  EnsurePreparedRows();
+  finish();
+}
+
+void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
+  std::string line;
+  do {
+    if (!ReadTextLine(in, line)) return;
+  } while (line != kOldStimulusTag);
+  ClearGrids();
+  // Names of processes made by an earlier generation must not number the steps.
+  fProcessCounts.clear();
+  Grid& trig = triggers();
+  Grid& cond = conditions();
+  auto finish = [&] { trig.setColumnList(TrigCondition, fConditionList); };
+
+  // Signal lists: a name and an unused line per signal, "--" after each list,
+  // "&" after the last.
+  while (true) {
+    if (!ReadTextLine(in, line)) return finish();
+    if (line == "--") {
+      if (!ReadTextLine(in, line)) return finish();
+      if (line == "&") break;
+    }
+    const std::string name = line;
+    if (!ReadTextLine(in, line)) return finish();
+    bool known = false;
+    for (int c = TrigFirstSignal; c < fSignalEnd; ++c) known = known || trig.text(0, c) == name;
+    if (!known) AddSignalColumn(name);
+  }
+
+  // Groups of timed steps; each step becomes trigger row r.
+  struct Step {
+    int row;
+    long time;
+  };
+  std::vector<std::vector<Step>> groups;
+  int row = 1;
+  while (true) {
+    if (!ReadTextLine(in, line)) return finish();
+    if (line == "--") break;
+    std::vector<Step> steps;
+    while (true) {
+      const Step step{row++, std::strtol(line.c_str(), nullptr, 10)};
+      PrepareTriggerRow(step.row);
+      trig.setText(step.row, TrigCondition, std::to_string(step.row));
+      steps.push_back(step);
+      while (true) {
+        if (!ReadTextLine(in, line)) {
+          groups.push_back(steps);
+          return finish();
+        }
+        if (line == "--") break;
+        const size_t arrow = line.find("<=");
+        std::string signal = line.substr(0, arrow);
+        signal.erase(signal.find_last_not_of(" \t") + 1);
+        std::string value;
+        if (arrow != std::string::npos) {
+          value = line.substr(arrow + 2);
+          const char* strip = " \t\"'";
+          const size_t from = value.find_first_not_of(strip);
+          value = from == std::string::npos
+                      ? std::string()
+                      : value.substr(from, value.find_last_not_of(strip) - from + 1);
+        }
+        for (int c = TrigFirstSignal; c < fSignalEnd; ++c)
+          if (trig.text(0, c) == signal) {
+            trig.setText(step.row, c, value);
+            break;
+          }
+      }
+      if (!ReadTextLine(in, line)) {
+        groups.push_back(steps);
+        return finish();
+      }
+      if (line == "&") break;
+    }
+    groups.push_back(steps);
+  }
+
+  // One header of five lines per group, in the same order.
+  for (const std::vector<Step>& steps : groups) {
+    do {
+      if (!ReadTextLine(in, line)) return finish();
+    } while (line == "--");
+    if (line == "&") break;
+    const std::string name = line;
+    std::string condition, repeat, comment, unitIndex;
+    if (!ReadTextLine(in, condition) || !ReadTextLine(in, repeat) || !ReadTextLine(in, comment) ||
+        !ReadTextLine(in, unitIndex))
+      return finish();
+    const long index = std::strtol(unitIndex.c_str(), nullptr, 10);
+    const std::string unit =
+        index >= 0 && index < static_cast<long>(std::size(kOldUnits)) ? kOldUnits[index] : "cyc";
+
+    std::string kind = "Any", signal, compare, value;
+    const size_t blank = condition.find(' ');
+    if (blank != std::string::npos) {
+      uint32_t type = 0, width = 0;
+      const std::string name0 = condition.substr(0, blank);
+      if (shell().signals().GetSfrFieldType(name0, type, width)) {
+        if (type == 7) kind = "Pin";
+        else if (type >= 100 && type <= 102) kind = "Bit";
+        else if (type == 120 || type == 121) kind = "SFR";
+      }
+      if (kind != "Any") {
+        signal = name0;
+        compare = Trim(condition.substr(blank + 1, 2));
+        if (compare == "==") compare = "=";
+        value = blank + 4 < condition.size() ? condition.substr(blank + 4) : std::string();
+      }
+    }
+    const bool continuous = repeat != "No" && repeat.find(' ') != std::string::npos;
+    const long period = std::strtol(repeat.c_str(), nullptr, 10);
+    const long lastTime = steps.empty() ? 0 : steps.back().time;
+
+    for (const Step& step : steps) {
+      const std::string stepName = MakeProcessName(name);
+      AppendCondition(stepName);
+      AddRowsFor(cond, step.row);
+      trig.setText(step.row, TrigCondition, stepName);
+      if (continuous) {
+        trig.setText(step.row, TrigType, "Cont");
+        trig.setText(step.row, TrigDelay, std::to_string(period + lastTime - step.time));
+        trig.setText(step.row, TrigUnit, unit);
+      } else {
+        trig.setText(step.row, TrigType, "1x");
+        trig.setCellBackground(step.row, TrigDelay, CellBackground::Second);
+        trig.setCellBackground(step.row, TrigUnit, CellBackground::Second);
+      }
+      const std::string cells[kConditionColumns] = {
+          stepName, kind, signal, compare, value, std::to_string(step.time), unit, comment};
+      for (int c = 0; c < kConditionColumns; ++c) cond.setText(step.row, c, cells[c]);
+      cond.setRowData(step.row, KindIndex(kind));
+      fHighestCondition = step.row;
+    }
+  }
+  PaintNameColumn(1);
+  EnsurePreparedRows();
+  finish();
+}
+
+}  // namespace quillet

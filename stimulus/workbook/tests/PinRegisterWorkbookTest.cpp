@@ -1,0 +1,176 @@
+// A workbook that fills both pin / register pages, made by hand through the
+// grids: its SCL file and its workbook file against files written by hand;
+// the workbook file loaded again gives the same SCL; workbooks of v1.10.00
+// with the older "## STIMULUS" section convert to the same kind of workbook.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/com/InprocServer.h"
+#include "stimulus/workbook/tests/PageTestKit.h"
+
+namespace quillet::test {
+namespace {
+
+using platform::ui::Grid;
+using platform::ui::headless::FormDriver;
+
+std::string dataFile(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
+
+std::string replaced(std::string text, const std::string& what, const std::string& with) {
+  const auto at = text.find(what);
+  if (at != std::string::npos) text.replace(at, what.size(), with);
+  return text;
+}
+
+// The header and the sections of pages 0 and 1 (the other pages' sections follow them).
+std::string pinRegisterPart(const std::string& workbook) {
+  return workbook.substr(0, workbook.find("## CLOCK"));
+}
+
+class PinRegisterWorkbook : public PageTest {
+ protected:
+  void SetUp() override {
+    // 4 July 2005, 09:05:03 UTC.
+    setenv("SOURCE_DATE_EPOCH", "1120467903", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    PageTest::SetUp();
+    ASSERT_EQ(S_OK, fModule.load(QUILLET_MODULE));
+    start();
+  }
+  void TearDown() override {
+    PageTest::TearDown();
+    fModule.~ComponentModule();
+    new (&fModule) com::ComponentModule;
+  }
+
+  Grid& table() { return dlg().pinRegisterActions().window()->grid(IdActionTable); }
+  Grid& trig() { return dlg().advancedPinRegister().window()->grid(IdTriggerGrid); }
+  Grid& cond() { return dlg().advancedPinRegister().window()->grid(IdConditionsGrid); }
+
+  void fillActions() {
+    PinRegisterActionsPage& page = dlg().pinRegisterActions();
+    pickOn(table(), page.addColumn(), {"RB0", "PORTB", "REGA", "ADCON0.CHS"});
+    ASSERT_TRUE(platform::ui::headless::GridDriver(page.window()->grid(IdUnitGrid))
+                    .chooseFromList(0, 1, "ms"));
+    const std::vector<std::vector<std::string>> rows = {
+        {"10", "1", "5", "a5", "101"}, {"20", "0", "X", "", "11"}, {"40", "1"}};
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < rows[r].size(); ++c)
+        ASSERT_TRUE(edit(table(), static_cast<int>(r) + 2, static_cast<int>(c), rows[r][c]));
+    FormDriver form(*page.window());
+    form.click(IdRepeatCheck);
+    form.type(IdRepeatEdit, "50");
+    form.focus(IdRepeatCheck);
+  }
+
+  // kind, signal, comparison, value, wait unit, wait, comment
+  void condition(int row, const std::vector<std::string>& cells) {
+    ASSERT_TRUE(choose(cond(), row, CondKind, cells[0]));
+    if (cells[0] != "Any") {
+      ASSERT_TRUE(choose(cond(), row, CondSignal, cells[1]));
+      ASSERT_TRUE(choose(cond(), row, CondCompare, cells[2]));
+      ASSERT_TRUE(edit(cond(), row, CondValue, cells[3]));
+    }
+    if (!cells[4].empty()) {
+      ASSERT_TRUE(choose(cond(), row, CondUnit, cells[4]));
+    }
+    if (!cells[5].empty()) {
+      ASSERT_TRUE(edit(cond(), row, CondWait, cells[5]));
+    }
+    if (!cells[6].empty()) {
+      ASSERT_TRUE(edit(cond(), row, CondComment, cells[6]));
+    }
+  }
+  // condition, type, delay unit, delay, then the values of RB1, REGA, INTCON.GIE
+  void trigger(int row, const std::vector<std::string>& cells) {
+    ASSERT_TRUE(choose(trig(), row, TrigCondition, cells[0]));
+    ASSERT_TRUE(choose(trig(), row, TrigType, cells[1]));
+    if (!cells[2].empty()) {
+      ASSERT_TRUE(choose(trig(), row, TrigUnit, cells[2]));
+    }
+    if (!cells[3].empty()) {
+      ASSERT_TRUE(edit(trig(), row, TrigDelay, cells[3]));
+    }
+    for (size_t i = 4; i < cells.size(); ++i)
+      if (!cells[i].empty()) {
+        ASSERT_TRUE(edit(trig(), row, TrigFirstSignal + static_cast<int>(i) - 4, cells[i]));
+      }
+  }
+
+  void fillAdvanced() {
+    AdvancedPinRegisterPage& page = dlg().advancedPinRegister();
+    pickOn(trig(), page.signalEnd(), {"RB1", "REGA", "INTCON.GIE"});
+    condition(1, {"SFR", "REGA", "=", "ff", "cyc", "100", "go"});
+    condition(2, {"Bit", "INTCON.GIE", "!=", "1", "", "1:30", ""});
+    condition(3, {"Pin", "RB0", ">=", "1", "us", "5", "say \"x\""});
+    condition(4, {"SFR", "PORTB", "<", "80", "ns", "7", ""});
+    condition(5, {"SFR", "REGA", ">", "10", "ms", "20", ""});
+    condition(6, {"SFR", "REGA", "<=", "f", "", "", ""});
+    condition(7, {"Any", "", "", "", "cyc", "3", ""});
+    trigger(1, {"COND1", "Cont", "", "100", "1", "3c", ""});
+    trigger(2, {"COND2", "1x", "", "", "", "", "0"});
+    trigger(3, {"COND1", "Cont", "", "1:30", "0"});
+    trigger(4, {"COND3", "Cont", "ms", "2", "1", "X"});
+    trigger(5, {"COND4", "1x", "", "", "1"});
+    ASSERT_TRUE(platform::ui::headless::GridDriver(trig()).toggleCheck(5, TrigEnable));
+    trigger(6, {"COND5", "Cont", "", "0", "", "1"});
+    trigger(7, {"COND6", "Cont", "us", "4", "", "", "1"});
+    trigger(8, {"COND7", "Cont", "ns", "5", "0"});
+  }
+
+  void expectGolden(const std::string& path) {
+    EXPECT_EQ(replaced(testkit::readFile(dataFile("pin-register.scl")), "@PATH@", path),
+              testkit::readFile(path));
+  }
+
+  com::ComponentModule fModule;
+};
+
+TEST_F(PinRegisterWorkbook, FilledByHandGivesTheGoldenFiles) {
+  fillActions();
+  fillAdvanced();
+  ASSERT_TRUE(dlg().GenerateSclFile(file("a.scl")));
+  expectGolden(file("a.scl"));
+  ASSERT_TRUE(dlg().SaveWorkbook(file("a.sbs")));
+  EXPECT_EQ(testkit::readFile(dataFile("pin-register.sbs")),
+            pinRegisterPart(testkit::readFile(file("a.sbs"))));
+  // Save, reset, load and save again: the same file.
+  dlg().ResetWorkbook();
+  EXPECT_FALSE(dlg().IsWorkbookModified());
+  ASSERT_TRUE(dlg().LoadWorkbook(file("a.sbs")));
+  ASSERT_TRUE(dlg().SaveWorkbook(file("b.sbs")));
+  EXPECT_EQ(testkit::readFile(file("a.sbs")), testkit::readFile(file("b.sbs")));
+  ASSERT_TRUE(dlg().GenerateSclFile(file("b.scl")));
+  expectGolden(file("b.scl"));
+}
+
+TEST_F(PinRegisterWorkbook, TheGoldenWorkbookGivesTheGoldenScl) {
+  ASSERT_TRUE(dlg().LoadWorkbook(dataFile("pin-register.sbs")));
+  ASSERT_TRUE(dlg().GenerateSclFile(file("c.scl")));
+  expectGolden(file("c.scl"));
+}
+
+// v1.10.00: the older section becomes triggers and conditions, saved in today's form.
+TEST_F(PinRegisterWorkbook, OlderStimulusSectionConverts) {
+  ASSERT_TRUE(dlg().LoadWorkbook(dataFile("stimulus-v1.10.00.sbs")));
+  EXPECT_EQ("G1|G1_2|G1_3|W", dlg().advancedPinRegister().conditionList());
+  ASSERT_TRUE(dlg().SaveWorkbook(file("d.sbs")));
+  EXPECT_EQ(testkit::readFile(dataFile("stimulus-converted.sbs")),
+            pinRegisterPart(testkit::readFile(file("d.sbs"))));
+  // A later generation does not change how a conversion names its steps.
+  ASSERT_TRUE(dlg().GenerateSclFile(file("d.scl")));
+  dlg().ResetWorkbook();
+  ASSERT_TRUE(dlg().LoadWorkbook(dataFile("stimulus-v1.10.00.sbs")));
+  EXPECT_EQ("G1|G1_2|G1_3|W", dlg().advancedPinRegister().conditionList());
+  // v1.20.00 reads "## ADVPINREGACTIONS" and leaves an older section alone.
+  dlg().ResetWorkbook();
+  ASSERT_TRUE(dlg().LoadWorkbook(dataFile("stimulus-v1.20.00.sbs")));
+  EXPECT_EQ("COND7", dlg().advancedPinRegister().conditionList());
+  EXPECT_EQ("COND8", dlg().advancedPinRegister().MakeConditionName());
+}
+
+}  // namespace
+}  // namespace quillet::test
