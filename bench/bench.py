@@ -165,7 +165,10 @@ def prepare_modules(bin_dir, out, count):
     """Assembles `count` modules with both toolchains and files them in libraries of 100."""
     folder = os.path.join(out, "modules")
     stamp = os.path.join(folder, f"ready-{count}")
-    if os.path.exists(stamp):
+    # A larger set already made serves too: its first modules, tops and libraries are the same.
+    ready = [int(n[6:]) for n in (os.listdir(folder) if os.path.isdir(folder) else [])
+             if n.startswith("ready-") and n[6:].isdigit()]
+    if any(n >= count for n in ready):
         return folder
     shutil.rmtree(folder, ignore_errors=True)
     print(f"\npreparing {count} modules for each linker (not timed) ...")
