@@ -130,7 +130,6 @@ bool HostSession::start(std::string& error) {
     ++fCloseCallbacks;
   });
   buildFrame();
-  if (!openStorage(error)) return false;
   fHosted->SetHost(static_cast<IToolWindowHost*>(fHost.get()));
   if (fKind == ComponentKind::Workbook) {
     com::ComPtr<IQuilletDlg> dlg;
@@ -148,6 +147,9 @@ bool HostSession::start(std::string& error) {
     dlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStimCtrl.get());
   }
   refreshDevice();
+  // The project's storage last, once the component knows its device: what it
+  // keeps there (a workbook path, a scenario) is checked against the device.
+  if (!openStorage(error)) return false;
   LPOLESTR title = nullptr;
   if (SUCCEEDED(fHosted->GetTitle(&title))) {
     fTitle = com::toUtf8(com::takeTaskString(title));

@@ -43,8 +43,8 @@ class HostSession final : public HostFrame {
   // else from `modulePath`. False with a message.
   bool create(const std::string& modulePath, std::string& error);
   // Opens the frame and starts the component the way the environment does:
-  // project storage (Load or InitNew), SetHost, SetCloseCallback, the window,
-  // Initialize, then the device.
+  // SetHost, SetCloseCallback, the window, Initialize, the device, then the
+  // project storage (Load or InitNew).
   bool start(std::string& error);
 
   // A mode of the component (0 new, 1 open dialog, 2 open `file`, 3 exit, 4 save).

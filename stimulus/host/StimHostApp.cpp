@@ -294,15 +294,25 @@ bool runStep(const std::string& rawLine, HostSession& session, headless::Headles
       if (!ints(parts, 3, n)) return false;
       if (!user.grid(n[0]).editCell(n[1], n[2], parts.size() > 3 ? parts[3] : ""))
         return error = "the grid refused the edit of cell " + parts[1] + "," + parts[2], false;
-    } else if (verb == "pick" || verb == "goto" || verb == "button" || verb == "clickcell") {
-      size_t count = verb == "pick" ? 4 : 3;
-      if (!need(count, a) || !ints(a, count, n)) return false;
+    } else if (verb == "pick") {
+      // pick GRID ROW COL ENTRY: the entry by its index or by its key text
+      auto parts = words(rest, 4);
+      if (parts.size() < 4 || !ints(parts, 3, n)) return error = "pick GRID ROW COL ENTRY", false;
       auto grid = user.grid(n[0]);
-      if (verb == "pick" && !grid.chooseFromList(n[1], n[2], n[3]))
-        return error = "the grid refused the choice", false;
+      int index = 0;
+      bool chosen = toInt(parts[3], index) ? grid.chooseFromList(n[1], n[2], index)
+                                           : grid.chooseFromList(n[1], n[2], parts[3]);
+      if (!chosen) return error = "the grid refused the choice", false;
+    } else if (verb == "goto" || verb == "button" || verb == "clickcell" || verb == "press") {
+      if (!need(3, a) || !ints(a, 3, n)) return false;
+      auto grid = user.grid(n[0]);
       if (verb == "goto" && !grid.moveTo(n[1], n[2])) return error = "the grid refused the move", false;
       if (verb == "button") grid.pressCellButton(n[1], n[2]);
       if (verb == "clickcell") grid.click(n[1], n[2]);
+      if (verb == "press") {  // a button drawn in the cell: pressed and released on it
+        grid.mouseDown(n[1], n[2]);
+        grid.mouseUp(n[1], n[2]);
+      }
     } else {
       return error = "unknown step \"" + verb + "\"", false;
     }

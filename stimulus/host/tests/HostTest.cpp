@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -194,4 +195,52 @@ TEST_F(HostTest, ControllerImportsInBatch) {
   r = testkit::run(stimhost, {"--device", "KM535T", "--overwrite", "--import", "a.sti", "ravelin"},
                    fDir.path(), env);
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// Scripted user steps in batch use: a pin row entered in the controller's grid
+// and fired reaches the simulator stand-in's log, which the run prints.
+TEST_F(HostTest, ScriptedStepsFireAControllerRow) {
+  testkit::writeFile(fDir.file("fire.txt"),
+                     "# a pulse on RB0, five cycles high, fired once\n"
+                     "cell 262 1 1 RB0\n"
+                     "pick 262 1 2 Pulse High\n"
+                     "cell 262 1 3 5\n"
+                     "press 262 1 0\n");
+  auto r = testkit::run(testkit::toolPath("stimhost"),
+                        {"--device", "KM535T", "--scl-log", "log.txt", "--script", "fire.txt", "ravelin"},
+                        fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string expected =
+      "AppendSCL\n"
+      "testbench for \"km535t\" is\r\n";
+  EXPECT_EQ(r.out.substr(0, expected.size()), expected) << r.out;
+  EXPECT_NE(r.out.find("RB0 <= '1';"), std::string::npos) << r.out;
+  EXPECT_EQ(testkit::readFile(fDir.file("log.txt")), r.out);
+
+  testkit::writeFile(fDir.file("bad.txt"), "cell 262 1 1 RB0\nfrobnicate 1\n");
+  r = testkit::run(testkit::toolPath("stimhost"), {"--device", "KM535T", "--script", "bad.txt", "ravelin"},
+                   fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("bad.txt:2: unknown step \"frobnicate\""), std::string::npos) << r.err;
+}
+
+// The project keeps the controller's scenario: saved with the project in one
+// run, loaded from it in the next, where the row fires as entered.
+TEST_F(HostTest, ProjectStorageKeepsTheScenario) {
+  const std::string project = fDir.file("project");
+  std::filesystem::create_directories(project);
+  testkit::writeFile(fDir.file("enter.txt"),
+                     "cell 262 1 1 RB0\npick 262 1 2 Pulse High\ncell 262 1 3 5\nsave-project\n");
+  testkit::writeFile(fDir.file("fire.txt"), "press 262 1 0\n");
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+  auto r = testkit::run(testkit::toolPath("stimhost"),
+                        {"--device", "KM535T", "--project", project, "--script", "enter.txt", "ravelin"},
+                        fDir.path(), env);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(testkit::readFile(project + "/.korvid/Ravelin/Ravelin").find("RB0"), std::string::npos);
+  r = testkit::run(testkit::toolPath("stimhost"),
+                   {"--device", "KM535T", "--project", project, "--script", "fire.txt", "ravelin"},
+                   fDir.path(), env);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("RB0 <= '1';"), std::string::npos) << r.out << r.err;
 }
