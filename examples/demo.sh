@@ -21,7 +21,7 @@ done
 
 rm -rf "$out"
 mkdir -p "$out"
-cp "$here"/blink/*.asm "$here"/blink/*.sti "$root/lkr/km535t.lkr" "$out/"
+cp "$here"/blink/*.asm "$here"/blink/*.sti "$here"/blink/*.sbs "$root/lkr/km535t.lkr" "$out/"
 cd "$out"
 
 step() { echo; echo "== $*"; }
@@ -44,13 +44,16 @@ step "pellam: converting blink.out to Intel HEX"
 step "dorrit: converting blink.out to a COD file and its listing"
 "$bin/dorrit" blink.out
 
+step "stimhost (the workbook): generating blink.scl from the workbook blink.sbs, with the program's symbols from blink.cod"
+"$bin/stimhost" --device KM535T --symbols blink.cod --open blink.sbs --generate blink.scl quillet
+
 step "stimhost (the controller): converting the older stimulus file buttons.sti to SCL"
 "$bin/stimhost" --device KM535T --import buttons.sti ravelin
 
 echo
 echo "Outputs in $out:"
 for file in main.LST table.LST delay.LST blink.lib blink.out blink.map blink.hex blink.cod blink.lst \
-            buttons.scl; do
+            blink.scl buttons.scl; do
   if [ ! -f "$file" ]; then
     echo "demo: $file was not written" >&2
     exit 1
@@ -63,9 +66,10 @@ echo "  map:                  $out/blink.map"
 echo "  hex:                  $out/blink.hex"
 echo "  COD:                  $out/blink.cod"
 echo "  listing (linked):     $out/blink.lst"
+echo "  SCL (workbook):       $out/blink.scl"
 echo "  SCL (imported):       $out/buttons.scl"
 
-for file in buttons.scl; do
+for file in blink.scl buttons.scl; do
   echo
   echo "== $file"
   cat "$file"
