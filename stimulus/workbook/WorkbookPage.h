@@ -47,10 +47,16 @@ class WorkbookPage {
   const std::string& title() const { return fDecl.title; }
   const platform::ui::FormSpec& decl() const { return fDecl; }
   // Closes the page's form (before the shell's window goes).
-  void DestroyPageWindow() { fWindow.reset(); }
+  void DestroyPageWindow() {
+    if (fWindow) OnWindowDestroying();
+    fWindow.reset();
+  }
 
  protected:
   virtual void OnWindowCreated() {}
+  // Right before the form goes: a page lets go of what lives in its window
+  // (tooltips, handlers) and stops using its controls.
+  virtual void OnWindowDestroying() {}
   // Usable from the const operations too: neither is part of the page's content.
   WorkbookShell& shell() const { return fShell; }
   IStimCtrl* stimCtrl() const { return fStimCtrl.get(); }
