@@ -1,37 +1,39 @@
-// The fourth tab: files of values injected into registers.
-// Its workbook section is tagged "## STIMULUSFILE". Not filled in yet: the page holds no
-// rows, writes nothing and reads nothing.
+// The fourth tab: files of values injected into registers, on demand, when
+// the program counter reaches a value, or as packets read from a packet file
+// ("Message"). Its workbook section is tagged "## STIMULUSFILE". Built on
+// RegisterAccessPage with the injection page's columns (a Wrap column),
+// its three-step trigger rule and its message-based process.
 #pragma once
 
-#include <istream>
 #include <ostream>
-#include <set>
 #include <string>
 
-#include "stimulus/workbook/WorkbookPage.h"
+#include "stimulus/workbook/pages/RegisterAccessPage.h"
 
 namespace quillet {
 
-class RegisterInjectionPage : public WorkbookPage {
+class RegisterInjectionPage : public RegisterAccessPage {
  public:
   static constexpr int kDialogId = 1108;
+  static constexpr int kGridId = 506;
   static constexpr PageIndex kIndex = PageRegisterInjection;
+  enum : int { ColFile = 5, ColWrap = 6, ColFormat = 7, ColComments = 8 };
   static platform::ui::FormSpec Dialog();
+  static const RegisterPageTraits& Traits();
 
   explicit RegisterInjectionPage(WorkbookShell& shell);
 
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
-  // `skipRow`: the row being edited (the shell passes -1).
-  bool IsLabelUsed(const std::string& label, int skipRow = -1) const;
-  void CollectSharedLabels(std::set<std::string>& labels) const;
-  void CollectSharedVariables(std::set<std::string>& variables) const;
-  void WriteScl(std::ostream& out, int level) const;
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
-  void RefreshSymbolLists();
+  void ApplyTriggerRule(int row, const std::string& name, const std::string& trigger) override;
+  // One message-based process: reads the packet file line by line and hands
+  // its packets to the register; two seeds drawn from the page's sequence.
+  void WriteMessageInjectionProcess(std::ostream& out, int level, const std::string& label,
+                                    const std::string& reg, const std::string& file,
+                                    const std::string& wrap, const std::string& comment);
+
+ protected:
+  void BeforeTriggerEdit(int row, const std::string& name) override;
+  void BeforeOtherEdit(platform::ui::GridEvent& e) override;
+  void WriteRowScl(std::ostream& out, int level, const SclRow& row) override;
 };
 
 }  // namespace quillet

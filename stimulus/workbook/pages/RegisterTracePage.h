@@ -1,37 +1,30 @@
-// The fifth tab: register values traced into files.
-// Its workbook section is tagged "## RESPONSEFILE". Not filled in yet: the page holds no
-// rows, writes nothing and reads nothing.
+// The fifth tab: register values traced into files, on demand or when the
+// program counter reaches a value. Its workbook section is tagged
+// "## RESPONSEFILE". Built on RegisterAccessPage with the trace page's
+// columns (no Wrap column, no Message trigger) and its two-step trigger rule.
 #pragma once
 
-#include <istream>
-#include <ostream>
-#include <set>
 #include <string>
 
-#include "stimulus/workbook/WorkbookPage.h"
+#include "stimulus/workbook/pages/RegisterAccessPage.h"
 
 namespace quillet {
 
-class RegisterTracePage : public WorkbookPage {
+class RegisterTracePage : public RegisterAccessPage {
  public:
   static constexpr int kDialogId = 1109;
+  static constexpr int kGridId = 531;
   static constexpr PageIndex kIndex = PageRegisterTrace;
+  enum : int { ColFile = 5, ColFormat = 6, ColComments = 7 };
   static platform::ui::FormSpec Dialog();
+  static const RegisterPageTraits& Traits();
 
   explicit RegisterTracePage(WorkbookShell& shell);
 
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
-  // `skipRow`: the row being edited (the shell passes -1).
-  bool IsLabelUsed(const std::string& label, int skipRow = -1) const;
-  void CollectSharedLabels(std::set<std::string>& labels) const;
-  void CollectSharedVariables(std::set<std::string>& variables) const;
-  void WriteScl(std::ostream& out, int level) const;
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
-  void RefreshSymbolLists();
+  void ApplyTriggerRule(int row, const std::string& name, const std::string& trigger) override;
+
+ protected:
+  void BeforeTriggerEdit(int row, const std::string& name) override;
 };
 
 }  // namespace quillet

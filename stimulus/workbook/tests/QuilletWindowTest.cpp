@@ -1,5 +1,6 @@
 // The workbook in real windows under a private X server: dialog 1211 inside a
-// host's tab control with its five pages and buttons, and the signal picker;
+// host's tab control with its five pages and buttons, the register pages with
+// rows, and the signal picker;
 // screenshots go to the build's screenshots folder.
 #include <gtest/gtest.h>
 
@@ -55,20 +56,25 @@ class QuilletWindow : public ::testing::Test {
   com::ComPtr<FakeStimCtrl> fStim;
   com::ComPtr<FakeHost> fHost;
   com::ComPtr<QuilletDlg> fDlg;
+
+  // The component in a host form's tab control, set up as the environment does it.
+  void startInHostTab(const std::string& title) {
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(S_OK, fDlg->GetControlSize(&w, &h));
+    platform::ui::FormSpec hostDecl{.title = title, .width = w + 16,
+                                    .height = h + 40, .units = platform::ui::Units::Pixels};
+    hostDecl.controls = {{.id = kHostTabs, .kind = platform::ui::ControlKind::TabControl,
+                          .rect = {4, 4, w + 8, h + 32}}};
+    fHostForm = fUi->createForm(hostDecl);
+    ASSERT_EQ(S_OK, fDlg->SetHost(static_cast<IToolWindowHost*>(fHost.get())));
+    ASSERT_EQ(S_OK, fDlg->CreateControlWindow(fHostForm.get(), kHostTabs));
+    ASSERT_EQ(S_OK, fDlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStim.get()));
+    ASSERT_EQ(S_OK, fDlg->RefreshDevice());
+  }
 };
 
 TEST_F(QuilletWindow, WorkbookInTheHostsTab) {
-  int32_t w = 0, h = 0;
-  ASSERT_EQ(S_OK, fDlg->GetControlSize(&w, &h));
-  platform::ui::FormSpec hostDecl{.title = "SCL Workbook - stimulus", .width = w + 16,
-                                  .height = h + 40, .units = platform::ui::Units::Pixels};
-  hostDecl.controls = {{.id = kHostTabs, .kind = platform::ui::ControlKind::TabControl,
-                        .rect = {4, 4, w + 8, h + 32}}};
-  fHostForm = fUi->createForm(hostDecl);
-  ASSERT_EQ(S_OK, fDlg->SetHost(static_cast<IToolWindowHost*>(fHost.get())));
-  ASSERT_EQ(S_OK, fDlg->CreateControlWindow(fHostForm.get(), kHostTabs));
-  ASSERT_EQ(S_OK, fDlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStim.get()));
-  ASSERT_EQ(S_OK, fDlg->RefreshDevice());
+  ASSERT_NO_FATAL_FAILURE(startInHostTab("SCL Workbook - stimulus"));
   fHostForm->show();
   pwx::settle();
   platform::ui::Form& dialog = *fDlg->window();
@@ -97,6 +103,36 @@ TEST_F(QuilletWindow, SignalPicker) {
   pwx::settle();
   EXPECT_EQ("All Signals", picker->text(IdFilterCombo));
   EXPECT_TRUE(pwx::saveScreenshot(*picker, shotPath("quillet-1210.png")));
+}
+
+
+// The register pages with rows loaded from a workbook, each page shown in its tab.
+TEST_F(QuilletWindow, RegisterPagesWithRows) {
+  fStim->setNames(0, {{"BOTH"}, {"DEMONLY"}, {"MSGDEM"}});
+  fStim->setNames(5, {{"BOTH"}, {"DEMONLY"}, {"PCONLY"}, {"MSGONLY"}, {"MSGDEM"}});
+  fStim->setNames(4, {{"MSGONLY"}, {"MSGDEM"}});
+  fStim->setNames(6, {{"TDEM"}, {"TBOTH"}, {"TPC"}});
+  ASSERT_NO_FATAL_FAILURE(startInHostTab("SCL Workbook - registers"));
+  ASSERT_TRUE(fDlg->LoadWorkbook(testkit::sourcePath("stimulus/workbook/tests/data/registers.sbs")));
+  fHostForm->show();
+  platform::ui::Form& dialog = *fDlg->window();
+  const struct {
+    int tab;
+    RegisterAccessPage* page;
+    const char* shot;
+    const char* firstFile;
+  } pages[] = {{3, &fDlg->registerInjection(), "quillet-1108.png", "d.txt"},
+               {4, &fDlg->registerTrace(), "quillet-1109.png", "t.txt"}};
+  for (const auto& p : pages) {
+    dialog.setSelection(IdPageTabs, p.tab);
+    pwx::settle();
+    EXPECT_TRUE(p.page->window()->isShown()) << p.tab;
+    const platform::ui::Rect grid = p.page->window()->controlRect(p.page->traits().gridId);
+    EXPECT_GT(grid.w, 300) << p.tab;
+    EXPECT_EQ(p.firstFile, p.page->grid().text(1, 5)) << p.tab;
+    EXPECT_TRUE(pwx::saveScreenshot(*fHostForm, shotPath(p.shot)));
+  }
+  fDlg->ResetWorkbook();
 }
 
 }  // namespace
