@@ -4,6 +4,7 @@
 // with the older "## STIMULUS" section convert to the same kind of workbook.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -26,7 +27,10 @@ std::string replaced(std::string text, const std::string& what, const std::strin
 
 // The header and the sections of pages 0 and 1 (the other pages' sections follow them).
 std::string pinRegisterPart(const std::string& workbook) {
-  return workbook.substr(0, workbook.find("## CLOCK"));
+  size_t end = workbook.size();
+  for (const char* tag : {"## CLOCK", "## STIMULUSFILE", "## RESPONSEFILE"})
+    end = std::min(end, workbook.find(tag));
+  return workbook.substr(0, end);
 }
 
 class PinRegisterWorkbook : public PageTest {
