@@ -1,6 +1,7 @@
 #include "stimulus/controller/AsyncStimulus.h"
 
 #include <cctype>
+#include <sstream>
 
 #include "stimulus/controller/ControllerScl.h"
 #include "stimulus/controller/ControllerTexts.h"
@@ -36,27 +37,26 @@ std::string DoubleQuotes(const std::string& text) {
 void WritePinActionProcess(std::string& text, const RowCells& row) {
   const std::string& n = row.name;
   const std::string comment = DoubleQuotes(row.comment);
-  SclLine(text, "process is");
-  SclLine(text, "begin");
-  if (!comment.empty())
-    SclLine(text, "report \"Asynchronous Stimulus " + n + ": " + comment + " fired.\";");
-  else
-    SclLine(text, "report \"Asynchronous Stimulus " + row.action + " " + n + " fired.\";");
-  auto pulse = [&](const char* from, const char* to) {
-    const std::string unit = row.units == "cyc" ? "ic" : row.units;
-    SclLine(text, "if " + n + " == '" + from + "' then");
-    SclLine(text, n + " <= '" + to + "';");
-    SclLine(text, "wait for " + row.width + " " + unit + ";");
-    SclLine(text, n + " <= '" + from + "';");
-    SclLine(text, "end if;");
+  std::ostringstream o;
+  scl::SclProcessHead(o, 0);
+  scl::SclProcessBegin(o, 0);
+  if (!comment.empty()) scl::SclReport(o, 0, "Asynchronous Stimulus " + n + ": " + comment + " fired.");
+  else scl::SclReport(o, 0, "Asynchronous Stimulus " + row.action + " " + n + " fired.");
+  auto pulse = [&](char from, char to) {
+    scl::SclIf(o, 0, n + " == " + scl::SclBitLiteral(from));
+    scl::SclAssign(o, 0, n, scl::SclBitLiteral(to));
+    scl::SclWaitFor(o, 0, row.width, scl::SclUnit(row.units));
+    scl::SclAssign(o, 0, n, scl::SclBitLiteral(from));
+    scl::SclEndIf(o, 0);
   };
-  if (row.action == kSetLow) SclLine(text, n + " <= '0';");
-  else if (row.action == kSetHigh) SclLine(text, n + " <= '1';");
-  else if (row.action == kToggle) SclLine(text, n + " <= not " + n + ";");
-  else if (row.action == kPulseHigh) pulse("0", "1");
-  else if (row.action == kPulseLow) pulse("1", "0");
-  SclLine(text, "wait;");
-  SclLine(text, "end process;");
+  if (row.action == kSetLow) scl::SclAssign(o, 0, n, scl::SclBitLiteral('0'));
+  else if (row.action == kSetHigh) scl::SclAssign(o, 0, n, scl::SclBitLiteral('1'));
+  else if (row.action == kToggle) scl::SclAssign(o, 0, n, "not " + n);
+  else if (row.action == kPulseHigh) pulse('0', '1');
+  else if (row.action == kPulseLow) pulse('1', '0');
+  scl::SclWaitForever(o, 0);
+  scl::SclLine(o, 0, "end process;");  // the testbench ends right after it
+  text += o.str();
 }
 
 void WriteDirectMessageProcess(std::string& text, const std::string& reg, const std::string& rawMessage) {
@@ -64,24 +64,32 @@ void WriteDirectMessageProcess(std::string& text, const std::string& reg, const 
   if (rawMessage.empty() || rawMessage == kDirectPlaceholder) return;
   const std::string message = DoubleQuotes(rawMessage);
   const std::string v = "packet_" + reg + "_async_" + "_md_" + std::to_string(++gDirectCounter);
-  SclLine(text, "process is");
-  SclLine(text, "variable " + v + " : string := " + Quoted(message) + ";");
-  SclLine(text, "begin");
-  SclLine(text, "packetin(" + v + ", " + reg + ", false); // new packet");
-  SclLine(text, "report \"Asynchronous Stimulus to " + reg + " fired : " + message + "\";");
-  SclLine(text, "wait;");
-  SclLine(text, "end process;");
-  SclLine(text, "");
+  std::ostringstream o;
+  scl::SclProcessHead(o, 0);
+  scl::SclVariable(o, 0, v, "string", Quoted(message), " : ");
+  scl::SclProcessBegin(o, 0);
+  scl::SclLine(o, 0, "packetin(" + v + ", " + reg + ", false); // new packet");
+  scl::SclReport(o, 0, "Asynchronous Stimulus to " + reg + " fired : " + message);
+  scl::SclWaitForever(o, 0);
+  scl::SclProcessEnd(o, 0);
+  text += o.str();
 }
 
 void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFile* file,
                              const std::string& comment) {
   if (!file) return;
   const std::string v = "packet_" + reg + "_async_" + "_mf_" + std::to_string(++gFileCounter);
-  SclLine(text, "process is");
-  SclLine(text, "variable " + v + " : string;");
-  SclLine(text, "begin");
+  std::ostringstream o;
+  scl::SclProcessHead(o, 0);
+  scl::SclVariable(o, 0, v, "string", {}, " : ");
+  scl::SclProcessBegin(o, 0);
   std::string sent;
+  auto packetLine = [&](const std::string& line, bool append) {
+    const std::string l = DoubleQuotes(line);
+    scl::SclLine(o, 0, v + " := " + Quoted(l) + ";");
+    scl::SclLine(o, 0, "packetin(" + v + ", " + reg + (append ? ", true); // append packet" : ", false); // new packet"));
+    sent += l + " ";
+  };
   std::string line;
   for (;;) {  // the first line of the packet
     if (!file->readLine(line)) {
@@ -89,10 +97,7 @@ void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFi
       break;
     }
     if (IsSeparator(line)) continue;
-    const std::string l = DoubleQuotes(line);
-    SclLine(text, v + " := " + Quoted(l) + ";");
-    SclLine(text, "packetin(" + v + ", " + reg + ", false); // new packet");
-    sent += l + " ";
+    packetLine(line, false);
     break;
   }
   for (;;) {  // the rest of the packet, up to a separator
@@ -101,16 +106,13 @@ void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFi
       break;
     }
     if (IsSeparator(line)) break;
-    const std::string l = DoubleQuotes(line);
-    SclLine(text, v + " := " + Quoted(l) + ";");
-    SclLine(text, "packetin(" + v + ", " + reg + ", true); // append packet");
-    sent += l + " ";
+    packetLine(line, true);
   }
   const std::string c = DoubleQuotes(comment);
-  SclLine(text, "report \"Asynchronous Stimulus to " + reg + " fired : " + (c.empty() ? sent : c) + "\";");
-  SclLine(text, "wait;");
-  SclLine(text, "end process;");
-  SclLine(text, "");
+  scl::SclReport(o, 0, "Asynchronous Stimulus to " + reg + " fired : " + (c.empty() ? sent : c));
+  scl::SclWaitForever(o, 0);
+  scl::SclProcessEnd(o, 0);
+  text += o.str();
 }
 
 std::string AsyncTestbench(const std::string& deviceName, const std::string& process) {

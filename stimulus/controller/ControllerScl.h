@@ -1,20 +1,18 @@
-// How the controller writes SCL lines: no indentation of its own (a
-// converter's templates carry their tabs in the text), each line ended by the
-// suite's text line end. One place to switch over to the shared statement
-// forms.
+// Lines of SCL text built in memory: the converters' templates carry their
+// own tabs, so a line is its text and the shared line end.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "stimulus/shared/Scl.h"
+
 namespace ravelin {
 
-inline constexpr std::string_view kSclLineEnd = "\r\n";
-
-// Appends the text and a line end.
+// Appends the text and the SCL line end.
 inline void SclLine(std::string& out, std::string_view text) {
   out.append(text);
-  out.append(kSclLineEnd);
+  out.append(scl::kLineEnd);
 }
 
 }  // namespace ravelin

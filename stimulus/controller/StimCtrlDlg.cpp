@@ -57,7 +57,7 @@ StimCtrlDlg::StimCtrlDlg(com::ServerModule* module)
 StimCtrlDlg::~StimCtrlDlg() {
   if (fWindow) {
     UnregisterHookedDialog(fWindow.get());
-    fTips.Detach();
+    fTips.reset();
     fWindow.reset();
   }
   fPacketFiles.clear();

@@ -17,11 +17,11 @@
 #include "platform/com/Unknown.h"
 #include "platform/ui/Ui.h"
 #include "stimulus/controller/ControllerTexts.h"
-#include "stimulus/controller/GridTips.h"
 #include "stimulus/controller/PacketFile.h"
 #include "stimulus/controller/RowRules.h"
 #include "stimulus/controller/StimulusImport.h"
 #include "stimulus/shared/ComponentWindow.h"
+#include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/shared/StimComponents.h"
 
 namespace ravelin {
@@ -111,7 +111,8 @@ class StimCtrlDlg final
   uint32_t deviceProperty67() const { return fDeviceProperty67; }
   int markerRow() const { return fMarkerRow; }
   const std::string& pinAndRegisterList() const { return fPinAndRegisterList; }
-  GridTips& tips() { return fTips; }
+  // The grid's tips while the window exists, nullptr otherwise.
+  GridTipHelper* tips() { return fTips.get(); }
 
  private:
   // ImportContext
@@ -172,7 +173,7 @@ class StimCtrlDlg final
 
   std::unique_ptr<platform::ui::Form> fWindow;
   platform::ui::Form* fParent = nullptr;
-  GridTips fTips;
+  std::unique_ptr<GridTipHelper> fTips;
   StimulusImporter fImporter;
 
   uint32_t fDeviceProperty67 = 4;

@@ -9,7 +9,7 @@
 #include "stimulus/controller/KeyHook.h"
 #include "stimulus/controller/ScenarioText.h"
 #include "stimulus/controller/StimCtrlDlg.h"
-#include "stimulus/shared/HelpFile.h"
+#include "stimulus/shared/HelpTopic.h"
 
 namespace ravelin {
 
@@ -124,9 +124,10 @@ void StimCtrlDlg::SetupWindow() {
   g.setColumnList(ColAction, kPinActionList);
   g.setColumnList(ColUnits, kUnitList);
   g.setText(1, ColComment, "Opt Edit");
-  fTips.Attach(fWindow.get(), ui().createTooltip(w));
-  fTips.Enable();
-  fTips.SetColumnTips("Fire Button|EMPTY_TIP|EMPTY_TIP|decimal|");
+  fTips = std::make_unique<GridTipHelper>();
+  fTips->Attach(w);
+  fTips->Enable();
+  fTips->SetColumnTips("Fire Button|EMPTY_TIP|EMPTY_TIP|decimal|");
   EnableButtons(false);
   ApplyLists();
   if (fPendingScenario) {
@@ -145,7 +146,7 @@ HRESULT StimCtrlDlg::DestroyControlWindow() {
   fSavedByEnvironment = false;
   fWindow->killTimer(kFocusTimerId);
   UnregisterHookedDialog(fWindow.get());
-  fTips.Detach();
+  fTips.reset();
   fPacketFiles.clear();  // the rows that held them go with the window
   fWindow.reset();
   fParent = nullptr;
@@ -176,22 +177,18 @@ void StimCtrlDlg::OnWindowEvent(FormEvent& e) {
         fWindow->killTimer(kFocusTimerId);
         grid().refresh();
       } else {
-        fTips.OnTimer(e.timerId);
+        if (fTips) fTips->OnTimer(e.timerId);
       }
       break;
-    case FormEventKind::Help: {
-      std::string helpFile;
-      if (ReadHelpFilePath(helpFile)) ui().services().showHelpTopic(helpFile, kHelpContext);
+    case FormEventKind::Help:
+      ShowHelpTopic(ui().services(), kHelpContext);
       break;
-    }
     case FormEventKind::Clicked:
       switch (e.id) {
-        case IdHelpButton: {
-          std::string helpFile;
-          if (ReadHelpFilePath(helpFile)) ui().services().showHelpTopic(helpFile, kHelpContext);
+        case IdHelpButton:
+          ShowHelpTopic(ui().services(), kHelpContext);
           fWindow->setFocus(IdHelpButton);
           break;
-        }
         case IdAttachButton: AttachCommand(); break;
         case IdDetachButton:
           DetachSclFile();
@@ -659,21 +656,20 @@ void StimCtrlDlg::BrowsePacketFile(int row) {
 
 void StimCtrlDlg::MouseEvent(GridEvent& e) {
   Grid& g = grid();
-  const Rect at = fWindow->controlRect(IdGrid);
   const bool fireCell = e.col == ColFire && e.row >= 1 && !Cell(e.row, ColName).empty();
   const bool ready = fireCell && !Cell(e.row, ColAction).empty();
   if (e.kind == GridEventKind::MouseMove) {
     if (e.col != fLastMouseCol) {
-      fTips.Enable();
-      fTips.RelayCellMouse(false, at.x + e.x, at.y + e.y, e.row, e.col);
+      fTips->Enable();  // a press switched the tips off until the pointer changes column
+      fTips->RelayCellMouse(GridTipHelper::MouseMove, e.shift, e.x, e.y, e.row, e.col);
       fLastMouseCol = e.col;
     }
     g.setPointerStyle(fireCell ? 1 : 0);
     return;
   }
   if (e.kind == GridEventKind::MouseDown) {
-    fTips.RelayCellMouse(true, at.x + e.x, at.y + e.y, e.row, e.col);
-    fTips.Disable();
+    fTips->RelayCellMouse(GridTipHelper::LeftDown, e.shift, e.x, e.y, e.row, e.col);
+    fTips->Disable();
     if (ready) {
       fPressed = true;
       fPressedRow = e.row;

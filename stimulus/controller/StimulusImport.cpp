@@ -195,7 +195,7 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
     const size_t end = old.find(kEndTestbench);
     if (end != std::string::npos) old.resize(end);
     head = old;
-    head.append(kSclLineEnd);
+    head.append(scl::kLineEnd);
     SclLine(head, "//Merged data from " + source);
     if (!out->open(native)) return false;
   }
