@@ -6,7 +6,6 @@
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
-#include "stimulus/controller/BatchImport.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/controller/KeyHook.h"
 #include "stimulus/controller/ScenarioText.h"
@@ -482,6 +481,39 @@ std::string StimCtrlDlg::ResolvePath(const std::string& path) {
   return fWorkingDirectory + "/" + path;
 }
 
+// --- IComponentBatch -----------------------------------------------------------------------------
+
+HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  const std::string p = com::toUtf8(com::oleView(path));
+  if (!SaveScenarioFile(p)) return E_FAIL;
+  ShowScenarioCaption(p);
+  return S_OK;
+}
+
+// As Attach does with an older file when nothing is attached (the new SCL
+// file is attached), as Import/Merge does when a file is attached.
+HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
+  if (!path || !*path) return E_INVALIDARG;
+  const std::string p = com::toUtf8(com::oleView(path));
+  fBatchOverwrite = overwrite != 0;
+  bool done = false;
+  if (fAttachedSclPath.empty()) {
+    done = OldStimulusKindOf(p) != OldStimulusKind::None && fImporter.ConvertOldStimulus(p);
+    if (done) AttachSclFile(fAttachedSclPath);
+    else Message("Failed to Import old stimulus file " + p, BoxIcon::Error);
+  } else {
+    const std::string attached = fAttachedSclPath;
+    DetachSclFile();
+    fAttachedSclPath = attached;
+    done = OldStimulusKindOf(p) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(p) : fImporter.MergeSclFile(p);
+    if (!done) Message("Failed to Import stimulus file " + p, BoxIcon::Error);
+    AttachSclFile(attached);
+  }
+  fBatchOverwrite.reset();
+  return done ? S_OK : E_FAIL;
+}
+
 // --- ImportContext ---------------------------------------------------------------------------------
 
 void StimCtrlDlg::ImportMessage(const std::string& text, BoxIcon icon, bool withOwner) {
@@ -491,31 +523,13 @@ void StimCtrlDlg::ImportMessage(const std::string& text, BoxIcon icon, bool with
 }
 
 bool StimCtrlDlg::ConfirmReplace(const std::string& path) {
+  if (fBatchOverwrite) {
+    if (!*fBatchOverwrite)
+      ImportMessage(path + " already exists; it is replaced only when asked to overwrite.", BoxIcon::Warning, true);
+    return *fBatchOverwrite;
+  }
   return Message(path + " already exists.\nDo you want to replace it?", BoxIcon::Question, BoxButtons::YesNo) ==
          BoxAnswer::Yes;
-}
-
-// --- IComponentBatch: a host's commands without a person at the dialogs ---------
-
-HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
-  if (!path || !*path) return E_INVALIDARG;
-  const std::string file = com::toUtf8(com::oleView(path));
-  if (!SaveScenarioFile(file)) return E_FAIL;
-  ShowScenarioCaption(file);
-  return S_OK;
-}
-
-// The import of an older stimulus file into a new SCL file beside it; its
-// messages are the component's message boxes.
-HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
-  if (!path || !*path) return E_INVALIDARG;
-  auto tell = [this](const std::string& text) {
-    platform::ui::current()->services().messageBox(
-        fWindow.get(), {.text = text, .caption = kCaption, .icon = platform::ui::BoxIcon::Information});
-  };
-  BatchImportResult result =
-      ImportStimulusFile(com::toUtf8(com::oleView(path)), fDeviceName, overwrite != 0, tell);
-  return result.ok ? S_OK : E_FAIL;
 }
 
 }  // namespace ravelin

@@ -30,8 +30,7 @@ platform::ui::FormSpec ControllerDialogSpec();
 
 class StimCtrlDlg final
     : public com::Object<StimCtrlDlg, ISupportErrorInfo, IStimCtrlDlg, IPersistStorage,
-                         IHostedComponent, IHostedWindow, IComponentWindow,
-                         IComponentBatch>,
+                         IHostedComponent, IHostedWindow, IComponentWindow, IComponentBatch>,
       private ImportContext {
  public:
   explicit StimCtrlDlg(com::ServerModule* module = nullptr);
@@ -193,6 +192,9 @@ class StimCtrlDlg final
   std::string fWorkingDirectory;
   // Scenario text read from the project storage before the window existed.
   std::optional<std::string> fPendingScenario;
+
+  // Set while a batch import runs: the answer to "replace the existing file?".
+  std::optional<bool> fBatchOverwrite;
 
   int fEditColumn = 0;
   int fMarkerRow = -1;

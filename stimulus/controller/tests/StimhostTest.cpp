@@ -1,0 +1,79 @@
+// Ravelin in the host program: batch import of each older format to its
+// golden SCL file, and a row fired, saved and fired again from the saved
+// scenario, as the simulator stand-in logs it.
+#include <filesystem>
+
+#include "tests/support/TestKit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Crlf(const std::string& lf) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string Replace(std::string s, const std::string& from, const std::string& to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+class StimhostRavelin : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : fs::directory_iterator(testkit::sourcePath("stimulus/controller/tests/data/import")))
+      if (e.path().extension() != ".scl") fs::copy_file(e.path(), fTemp.file(e.path().filename().string()));
+  }
+  testkit::RunResult Host(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--device", "KM535T"});
+    return testkit::run(testkit::toolPath("stimhost"), args, fTemp.path(),
+                        {{"SOURCE_DATE_EPOCH", "1120467903"}, {"TZ", "UTC"},
+                         {"XDG_CONFIG_HOME", fTemp.file("config")}, {"KORVID_REGISTRY", fTemp.file("registry")}});
+  }
+  std::string Golden(const std::string& name) {
+    const std::string text = testkit::readFile(testkit::sourcePath("stimulus/controller/tests/data/import/" + name));
+    return Crlf(Replace(Replace(Replace(text, "@DIR@", fTemp.path()), "@VERSION@", "1.0.0.1"), "km1044", "km535t"));
+  }
+  testkit::TempDir fTemp;
+};
+
+TEST_F(StimhostRavelin, ImportConvertsEachGoldenInput) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a.sti", "a.scl"}, {"b.ssti", "b.scl"}, {"c.psti", "c.scl"}, {"d.fsti", "first.scl"}};
+  for (const auto& [input, output] : cases) {
+    SCOPED_TRACE(input);
+    const testkit::RunResult r = Host({"ravelin", "--import", fTemp.file(input)});
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("AttachSCL " + fTemp.file(output))) << r.out;
+    EXPECT_EQ(Golden(output), testkit::readFile(fTemp.file(output)));
+  }
+  // A second import would replace a file: refused unless asked.
+  testkit::RunResult again = Host({"ravelin", "--import", fTemp.file("a.sti")});
+  EXPECT_NE(0, again.status);
+  EXPECT_NE(std::string::npos, again.err.find("already exists; it is replaced only when asked to overwrite."));
+  EXPECT_EQ(0, Host({"ravelin", "--import", fTemp.file("a.sti"), "--overwrite"}).status);
+}
+
+TEST_F(StimhostRavelin, AFiredRowReachesTheSimulatorAndFiresTheSameAfterReloading) {
+  testkit::writeFile(fTemp.file("enter.txt"),
+                     "cell 262 1 1 RB0\npick 262 1 2 3\ncell 262 1 3 5\npick 262 1 4 2\nclickcell 262 1 0\n"
+                     "save " + fTemp.file("s.stc") + "\n");
+  testkit::writeFile(fTemp.file("again.txt"), "clickcell 262 1 0\n");
+  ASSERT_EQ(0, Host({"--scl-log", fTemp.file("one.log"), "ravelin", "--script", fTemp.file("enter.txt")}).status);
+  const std::string expected =
+      "testbench for \"km535t\" is\r\nbegin\r\nprocess is\r\nbegin\r\n"
+      "report \"Asynchronous Stimulus Pulse High RB0 fired.\";\r\nif RB0 == '0' then\r\nRB0 <= '1';\r\n"
+      "wait for 5 us;\r\nRB0 <= '0';\r\nend if;\r\nwait;\r\nend process;\r\nend testbench;\r\n";
+  EXPECT_NE(std::string::npos, testkit::readFile(fTemp.file("one.log")).find(expected));
+  const testkit::RunResult r = Host({"--scl-log", fTemp.file("two.log"), "ravelin", "--open", fTemp.file("s.stc"),
+                                     "--script", fTemp.file("again.txt")});
+  ASSERT_EQ(0, r.status) << r.err;
+  EXPECT_NE(std::string::npos, testkit::readFile(fTemp.file("two.log")).find(expected));
+}
+
+}  // namespace
