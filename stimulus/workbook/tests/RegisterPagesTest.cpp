@@ -499,6 +499,24 @@ TEST_F(RegisterPages, SaveAndLoadInTheCurrentFormat) {
   EXPECT_EQ(testkit::readFile(saved), testkit::readFile(file("third.sbs")));
 }
 
+// A workbook with the pin / register pages and both register pages filled:
+// loading and saving gives the same file, and so does a reset, load and save.
+TEST_F(RegisterPages, AFilledWorkbookRoundTrips) {
+  start();
+  const std::string registers = testkit::readFile(data("registers.sbs"));
+  const std::string whole = testkit::readFile(data("pin-register.sbs")) +
+                            registers.substr(registers.find("## STIMULUSFILE"));
+  testkit::writeFile(file("whole.sbs"), whole);
+  ASSERT_TRUE(dlg().LoadWorkbook(file("whole.sbs")));
+  ASSERT_TRUE(dlg().SaveWorkbook(file("a.sbs")));
+  EXPECT_EQ(whole, testkit::readFile(file("a.sbs")));
+  dlg().ResetWorkbook();
+  EXPECT_FALSE(dlg().IsWorkbookModified());
+  ASSERT_TRUE(dlg().LoadWorkbook(file("a.sbs")));
+  ASSERT_TRUE(dlg().SaveWorkbook(file("b.sbs")));
+  EXPECT_EQ(whole, testkit::readFile(file("b.sbs")));
+}
+
 // Every layout threshold: the same rows written in each older form load into
 // the cells the current form gives them, with the conversion message where
 // the format asks for it.
