@@ -50,17 +50,4 @@ BatchImportResult ImportStimulusFile(const std::string& path, const std::string&
   return result;
 }
 
-HRESULT ImportStimulusExport(const char* path, const char* device, BOOL overwrite, RavelinMessageFn message,
-                             void* context, LPOLESTR* sclPath) {
-  if (!path || !device || !sclPath) return E_POINTER;
-  *sclPath = nullptr;
-  std::function<void(const std::string&)> sink = [&](const std::string& text) {
-    if (message) message(context, text.c_str());
-  };
-  const BatchImportResult r = ImportStimulusFile(path, device, overwrite != 0, sink);
-  if (!r.ok) return E_FAIL;
-  *sclPath = com::taskStringFromUtf8(r.sclPath);
-  return *sclPath ? S_OK : E_OUTOFMEMORY;
-}
-
 }  // namespace ravelin

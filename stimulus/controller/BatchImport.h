@@ -5,13 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/com/OleString.h"
-
-extern "C" {
-// Receives each message of the import as text (the message boxes of the window).
-using RavelinMessageFn = void (*)(void* context, const char* text);
-}
-
 namespace ravelin {
 
 struct BatchImportResult {
@@ -27,11 +20,5 @@ struct BatchImportResult {
 // old stimulus file <path>".
 BatchImportResult ImportStimulusFile(const std::string& path, const std::string& device, bool overwrite,
                                      const std::function<void(const std::string&)>& messages);
-
-// The same behind the module's C entry point RavelinImportStimulus: S_OK with
-// `*sclPath` task-allocated, E_FAIL when the import failed, E_POINTER for null
-// arguments (message may be null).
-HRESULT ImportStimulusExport(const char* path, const char* device, BOOL overwrite, RavelinMessageFn message,
-                             void* context, LPOLESTR* sclPath);
 
 }  // namespace ravelin

@@ -1,10 +1,8 @@
 // The module Ravelin.so: the in-process server of the controller component,
-// its registration script, type library record and version block, and the
-// batch import that a host calls without the component's window.
+// its registration script, type library record and version block.
 #include "platform/com/InprocServer.h"
 #include "platform/com/Module.h"
 #include "platform/com/Registrar.h"
-#include "stimulus/controller/BatchImport.h"
 #include "stimulus/controller/StimCtrlDlg.h"
 #include "stimulus/shared/ModuleInfo.h"
 
@@ -84,10 +82,4 @@ extern "C" KV_COM_EXPORT HRESULT DllUnregisterServer() {
   } catch (...) {
   }
   return hr;
-}
-
-extern "C" KV_COM_EXPORT HRESULT RavelinImportStimulus(const char* path, const char* device, BOOL overwrite,
-                                                       RavelinMessageFn message, void* context,
-                                                       LPOLESTR* sclPath) {
-  return ravelin::ImportStimulusExport(path, device, overwrite, message, context, sclPath);
 }

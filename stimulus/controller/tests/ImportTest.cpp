@@ -2,7 +2,6 @@
 // written by hand, the limits with their messages, and the SCL merge.
 #include <filesystem>
 
-#include "platform/com/Module.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/controller/BatchImport.h"
 #include "stimulus/controller/StimulusImport.h"
@@ -67,29 +66,6 @@ TEST_F(ImportTest, EachOlderFormatGivesItsGoldenFile) {
     EXPECT_EQ(Golden(c.output), testkit::readFile(file(c.output)));
   }
   EXPECT_TRUE(fMessages.empty());
-}
-
-TEST_F(ImportTest, TheModuleEntryPointConvertsWithItsVersion) {
-  com::LoadedLibrary module;
-  ASSERT_TRUE(module.open(testkit::toolPath("../lib/korvid/Ravelin.so"))) << module.error();
-  using Fn = HRESULT (*)(const char*, const char*, BOOL, RavelinMessageFn, void*, LPOLESTR*);
-  auto fn = reinterpret_cast<Fn>(module.symbol("RavelinImportStimulus"));
-  ASSERT_NE(nullptr, fn);
-  LPOLESTR out = nullptr;
-  ASSERT_EQ(S_OK, fn(file("a.sti").c_str(), "KM1044", 0, nullptr, nullptr, &out));
-  EXPECT_EQ(file("a.scl"), com::toUtf8(com::takeTaskString(out)));
-  EXPECT_EQ(Golden("a.scl", "1.0.0.1"), testkit::readFile(file("a.scl")));
-  // An existing file is not replaced unasked.
-  std::vector<std::string> said;
-  auto collect = [](void* context, const char* text) { static_cast<std::vector<std::string>*>(context)->push_back(text); };
-  EXPECT_EQ(E_FAIL, fn(file("a.sti").c_str(), "KM1044", 0, collect, &said, &out));
-  EXPECT_EQ(nullptr, out);
-  ASSERT_EQ(2u, said.size());
-  EXPECT_EQ(file("a.scl") + " already exists; it is replaced only when asked to overwrite.", said[0]);
-  EXPECT_EQ("Failed to Import old stimulus file " + file("a.sti"), said[1]);
-  EXPECT_EQ(S_OK, fn(file("a.sti").c_str(), "KM1044", 1, collect, &said, &out));
-  CoTaskMemFree(out);
-  module.close();
 }
 
 TEST_F(ImportTest, AnExistingFileIsKeptUnlessOverwriteIsAsked) {

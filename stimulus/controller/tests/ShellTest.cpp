@@ -127,3 +127,20 @@ TEST_F(RavelinTest, ComponentBeforeItsWindowKeepsTheStoredScenario) {
 
 }  // namespace
 }  // namespace ravelin::testing
+
+namespace ravelin::testing {
+namespace {
+
+// The controller's key hook: a dialog key on one of the dialog's buttons is the
+// dialog's (and swallowed); the grid keeps its own keys.
+TEST_F(RavelinTest, DialogKeysGoToTheDialogButNotFromTheGrid) {
+  auto f = form();
+  f.focus(IdSaveButton);
+  EXPECT_FALSE(f.pressKey(KeyTab));  // swallowed by the hook, which moved the focus
+  EXPECT_EQ(IdExitButton, dlg().ControlForm()->focusedControl());
+  f.focus(IdGrid);
+  EXPECT_TRUE(f.pressKey(KeyTab));
+}
+
+}  // namespace
+}  // namespace ravelin::testing
