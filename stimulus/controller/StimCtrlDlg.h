@@ -75,7 +75,7 @@ class StimCtrlDlg final
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) override;
 
-  // --- the shell's operations (Part of the environment's reach, and tests) ---
+  // --- the shell's operations (the commands, prompts and scenario files) ---
   void SaveCommand();
   void OpenCommand();
   void ExitCommand();
