@@ -301,6 +301,37 @@ TEST_F(RegisterPages, LabelsAreCheckedAcrossThePages) {
   EXPECT_EQ("(optional)", p.grid().text(1, 0));
 }
 
+// The PC Value column has the tip "hex": it shows after the pointer rests a
+// second on a cell of that column, not on another column, and a click ends it.
+TEST_F(RegisterPages, TheColumnTips) {
+  start();
+  for (int index : {3, 4}) {
+    RegisterAccessPage& p = page(index);
+    dlg().window()->setSelection(IdPageTabs, index);
+    const platform::ui::Rect area = p.window()->screenRect();
+    ui().setPointerPosition({area.x + 40, area.y + 40});
+    GridDriver g(p.grid());
+    platform::ui::Tooltip& tip = *p.tips().tooltip();
+    g.mouseMoveTo(1, RegisterAccessPage::ColRegVar);
+    ui().clock().advance(1000);
+    EXPECT_FALSE(tip.isVisible()) << index;
+    g.mouseMoveTo(1, RegisterAccessPage::ColPcValue);
+    ui().clock().advance(999);
+    EXPECT_FALSE(tip.isVisible()) << index;
+    ui().clock().advance(1);
+    ASSERT_TRUE(tip.isVisible()) << index;
+    EXPECT_EQ("hex", tip.text());
+    g.mouseDown(1, RegisterAccessPage::ColPcValue);
+    EXPECT_FALSE(tip.isVisible());
+    EXPECT_FALSE(p.tips().IsEnabled());
+    // Moving again enables the tips; leaving the page's tab disables them.
+    g.mouseMoveTo(2, RegisterAccessPage::ColPcValue);
+    EXPECT_TRUE(p.tips().IsEnabled());
+    p.HideCellTip();
+    EXPECT_FALSE(p.tips().IsEnabled());
+  }
+}
+
 // --- the grid rules ------------------------------------------------------------------
 
 TEST_F(RegisterPages, ANewPageAndItsFirstRow) {
