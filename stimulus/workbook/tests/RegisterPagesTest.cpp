@@ -548,6 +548,26 @@ TEST_F(RegisterPages, AFilledWorkbookRoundTrips) {
   EXPECT_EQ(whole, testkit::readFile(file("b.sbs")));
 }
 
+// New program symbols: the PC values of the used rows are clamped again (an
+// empty one counts as 0); labels stay; the shared lists follow the symbols.
+TEST_F(RegisterPages, NewSymbolsRefreshThePcValues) {
+  start();
+  ASSERT_TRUE(dlg().LoadWorkbook(data("registers.sbs")));
+  host().symbols = {{"var1", 0, 1}};
+  host().raise(HostEventSymbolsChanged);
+  Grid& g = injection().grid();
+  EXPECT_EQ("20", g.text(1, 3));     // was empty (Demand)
+  EXPECT_EQ("20", g.text(2, 3));     // 1A, raised to the data bounds 20..7F
+  EXPECT_EQ("20", g.text(3, 3));     // "start" is no label any more: no hexadecimal digit, 0
+  EXPECT_EQ("30", g.text(4, 3));
+  EXPECT_EQ("2F", trace().grid().text(2, 3));
+  std::set<std::string> labels, variables;
+  injection().CollectSharedLabels(labels);
+  injection().CollectSharedVariables(variables);
+  EXPECT_TRUE(labels.empty());
+  EXPECT_EQ(std::set<std::string>{"var1"}, variables);
+}
+
 // Every layout threshold: the same rows written in each older form load into
 // the cells the current form gives them, with the conversion message where
 // the format asks for it.
