@@ -353,6 +353,15 @@ HRESULT StimCtrlDlg::HandsOffStorage() {
   return S_OK;
 }
 
+HRESULT StimCtrlDlg::Load(IStream* stream) { return stream ? S_OK : E_POINTER; }
+HRESULT StimCtrlDlg::Save(IStream* stream, BOOL) { return stream ? S_OK : E_POINTER; }
+
+HRESULT StimCtrlDlg::GetSizeMax(uint64_t* size) {
+  if (!size) return E_POINTER;
+  *size = 0;
+  return S_OK;
+}
+
 // --- scenario text, files and commands --------------------------------------------------------
 
 std::string StimCtrlDlg::ModuleVersion() {

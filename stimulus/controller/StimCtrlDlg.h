@@ -30,7 +30,7 @@ platform::ui::FormSpec ControllerDialogSpec();
 
 class StimCtrlDlg final
     : public com::Object<StimCtrlDlg, ISupportErrorInfo, IStimCtrlDlg, IPersistStorage,
-                         IHostedComponent, IHostedWindow, IComponentWindow, IComponentBatch>,
+                         IPersistStreamInit, IHostedComponent, IHostedWindow, IComponentWindow, IComponentBatch>,
       private ImportContext {
  public:
   explicit StimCtrlDlg(com::ServerModule* module = nullptr);
@@ -54,6 +54,12 @@ class StimCtrlDlg final
   HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
   HRESULT SaveCompleted(IStorage* newStorage) override;
   HRESULT HandsOffStorage() override;
+  // IPersistStreamInit: IsDirty and GetClassID as above; the control keeps no
+  // properties of its own in a stream, so the rest has nothing to do.
+  HRESULT Load(IStream* stream) override;
+  HRESULT Save(IStream* stream, BOOL clearDirty) override;
+  HRESULT GetSizeMax(uint64_t* size) override;
+  HRESULT InitNew() override { return S_OK; }
   // IHostedComponent
   HRESULT GetTitle(LPOLESTR* title) override;
   HRESULT SetHost(IUnknown* host) override;

@@ -32,6 +32,16 @@ TEST_F(RavelinTest, IdentityAndFixedAnswers) {
   EXPECT_EQ("RB0|RB1|RB2|TXREG|ADRES|", dlg().pinAndRegisterList());
   EXPECT_EQ(dlg().pinAndRegisterList(), grid().columnList(ColName));
   EXPECT_EQ("[Untitled]", fHost->captions.back());
+  // Both persistence interfaces answer IsDirty alike, and each marks the environment's ask.
+  com::ComPtr<IPersistStreamInit> stream;
+  ASSERT_EQ(S_OK, com::ComPtr<IStimCtrlDlg>(fDlg.get()).as(stream));
+  EXPECT_EQ(S_FALSE, stream->IsDirty());
+  EXPECT_TRUE(dlg().savedByEnvironment());
+  com::ComPtr<IPersist> persist;
+  ASSERT_EQ(S_OK, stream.as(persist));
+  CLSID clsid{};
+  EXPECT_EQ(S_OK, persist->GetClassID(&clsid));
+  EXPECT_TRUE(clsid == CLSID_StimCtrlDlg);
 }
 
 TEST_F(RavelinTest, DeviceChanges) {
