@@ -5,6 +5,7 @@
 #include "stimulus/workbook/SignalServices.h"
 #include "stimulus/workbook/SignalText.h"
 #include "stimulus/workbook/pages/PinRegisterActionsPage.h"
+#include "stimulus/workbook/pages/PageTips.h"
 #include "stimulus/workbook/pages/SignalLiteral.h"
 
 namespace quillet {
@@ -32,6 +33,12 @@ constexpr Column kTriggerColumns[] = {
 constexpr Column kConditionTitles[] = {
     {"Condition", 750}, {"When Changed", 600}, {"When Changed", 900}, {"When Changed", 500},
     {"When Changed", 900}, {"Wait", 900}, {"Wait", 600}, {"Comments", 900}};
+
+constexpr const char* kTriggerColumnTips = "EMPTY_TIP|EMPTY_TIP|EMPTY_TIP|decimal|EMPTY_TIP|";
+constexpr const char* kConditionColumnTips =
+    "EMPTY_TIP|EMPTY_TIP|EMPTY_TIP|EMPTY_TIP|EMPTY_TIP|decimal|EMPTY_TIP|";
+// The conditions grid's tips run on their own timers of the page.
+constexpr int kConditionTipTimerBase = 10;
 
 bool Contains(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 
@@ -65,11 +72,24 @@ Grid& AdvancedPinRegisterPage::conditions() const { return window()->grid(IdCond
 void AdvancedPinRegisterPage::OnWindowCreated() {
   triggers().setHandler([this](GridEvent& e) { OnTriggerEvent(e); });
   conditions().setHandler([this](GridEvent& e) { OnConditionsEvent(e); });
+  window()->setHandler([this](FormEvent& e) { OnFormEvent(e); });
+  fTriggerTips = std::make_unique<GridTipHelper>();
+  fTriggerTips->Attach(*window());
+  fTriggerTips->SetColumnTips(kTriggerColumnTips);
+  fConditionTips = std::make_unique<GridTipHelper>();
+  fConditionTips->SetTimerIds(kConditionTipTimerBase);
+  fConditionTips->Attach(*window());
+  fConditionTips->SetColumnTips(kConditionColumnTips);
   fEnabled = true;
   fActiveGrid = 2;
   fRemembered[0] = fRemembered[1] = -1;
   // The grids show what a new workbook shows until the shell resets or loads.
   ResetPage();
+}
+
+void AdvancedPinRegisterPage::OnWindowDestroying() {
+  fTriggerTips.reset();
+  fConditionTips.reset();
 }
 
 // --- grid set-up and rows --------------------------------------------------------------
@@ -88,6 +108,7 @@ void AdvancedPinRegisterPage::ClearGrids() {
   fHighestCondition = 0;
   SetConditionList("");
   fNextCondition = 1;
+  SetTriggerTips();
 }
 
 void AdvancedPinRegisterPage::SetUpGrids() {
@@ -258,7 +279,77 @@ bool AdvancedPinRegisterPage::IsModified() const {
   return LastTriggerRow() > 0 || LastUsedConditionRow() >= 2;
 }
 
-void AdvancedPinRegisterPage::HideCellTip() {}
+void AdvancedPinRegisterPage::HideCellTip() {
+  if (fTriggerTips) fTriggerTips->HideTip();
+  if (fConditionTips) fConditionTips->HideTip();
+}
+
+void AdvancedPinRegisterPage::OnFormEvent(FormEvent& e) {
+  if (e.kind != FormEventKind::Timer || !fTriggerTips || !fConditionTips) return;
+  // Each grid's tips show only while the pointer is over one of its columns.
+  if (triggers().mouseCol() != -1) fTriggerTips->Enable();
+  else fTriggerTips->Disable();
+  if (conditions().mouseCol() != -1) fConditionTips->Enable();
+  else fConditionTips->Disable();
+  fTriggerTips->OnTimer(e.timerId);
+  fConditionTips->OnTimer(e.timerId);
+}
+
+void AdvancedPinRegisterPage::SetTriggerTips() {
+  if (!fTriggerTips) return;
+  std::string tips = kTriggerColumnTips;
+  for (int c = TrigFirstSignal; c < fSignalEnd; ++c) {
+    bool known = false;
+    const bool binary = IsBinarySignal(shell().signals(), triggers().text(0, c), &known);
+    if (known) tips += binary ? "binary|" : "hex|";
+  }
+  fTriggerTips->SetColumnTips(tips);
+}
+
+void AdvancedPinRegisterPage::MouseOnTriggers(GridEvent& e) {
+  Grid& trig = triggers();
+  const bool title = e.row == 0 && e.col >= TrigFirstSignal;
+  if (e.kind == GridEventKind::MouseMove) {
+    if (e.col >= 0 && fTriggerTips) {
+      fTriggerTips->Enable();
+      RelayGridMouse(*fTriggerTips, *window(), IdTriggerGrid, e);
+    }
+    trig.setPointerStyle(title ? 1 : 0);
+    return;
+  }
+  if (fTriggerTips) {
+    RelayGridMouse(*fTriggerTips, *window(), IdTriggerGrid, e);
+    fTriggerTips->Disable();
+  }
+  trig.setPointerStyle(0);
+  if (title) PickSignals();
+}
+
+void AdvancedPinRegisterPage::MouseOnConditions(GridEvent& e) {
+  if (!fConditionTips) return;
+  if (e.kind == GridEventKind::MouseMove) {
+    if (e.col < 0) return;
+    // The value column's tip follows the row's kind and signal.
+    std::string tip = "EMPTY_TIP|";
+    if (e.row > 0 && e.col == CondValue) {
+      const std::string kind = conditions().text(e.row, CondKind);
+      uint32_t type = 0, width = 0;
+      if (kind == "Bit" || kind == "Pin") {
+        tip = "binary|";
+      } else if (kind == "SFR" &&
+                 shell().signals().GetSfrFieldType(conditions().text(e.row, CondSignal), type, width)) {
+        if (type == 7 || type == 100 || type == 101) tip = "binary|";
+        else if (type == 102 || type == 120 || type == 121) tip = "hex|";
+      }
+    }
+    fConditionTips->SetColumnTip(tip, CondValue);
+    fConditionTips->Enable();
+    RelayGridMouse(*fConditionTips, *window(), IdConditionsGrid, e);
+    return;
+  }
+  RelayGridMouse(*fConditionTips, *window(), IdConditionsGrid, e);
+  fConditionTips->Disable();
+}
 
 bool AdvancedPinRegisterPage::DeleteSelectedRow() {
   if (!fEnabled || !window() || fActiveGrid > 1) return false;
@@ -364,11 +455,8 @@ void AdvancedPinRegisterPage::OnTriggerEvent(GridEvent& e) {
       if (e.col == fSignalEnd) PickSignals();
       break;
     case GridEventKind::MouseDown:
-      trig.setPointerStyle(0);
-      if (e.row == 0 && e.col >= TrigFirstSignal) PickSignals();
-      break;
     case GridEventKind::MouseMove:
-      trig.setPointerStyle(e.row == 0 && e.col >= TrigFirstSignal ? 1 : 0);
+      MouseOnTriggers(e);
       break;
     default:
       break;
@@ -446,6 +534,10 @@ void AdvancedPinRegisterPage::OnConditionsEvent(GridEvent& e) {
       break;
     case GridEventKind::AfterEdit:
       AfterConditionEdit(e.row, e.col);
+      break;
+    case GridEventKind::MouseDown:
+    case GridEventKind::MouseMove:
+      MouseOnConditions(e);
       break;
     default:
       break;
@@ -564,6 +656,7 @@ void AdvancedPinRegisterPage::PickSignals() {
   // Signals no longer chosen go with their values; a new click column follows.
   trig.setCols(TrigFirstSignal + count);
   MakeClickColumn(TrigFirstSignal + count);
+  SetTriggerTips();
 }
 
 }  // namespace quillet

@@ -14,12 +14,14 @@
 
 #include <istream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Grid.h"
+#include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
 
 namespace quillet {
@@ -89,9 +91,12 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   int highestConditionRow() const { return fHighestCondition; }
   // 0 trigger grid, 1 conditions grid, 2 none.
   int activeGrid() const { return fActiveGrid; }
+  GridTipHelper* triggerTips() const { return fTriggerTips.get(); }
+  GridTipHelper* conditionTips() const { return fConditionTips.get(); }
 
  protected:
   void OnWindowCreated() override;
+  void OnWindowDestroying() override;
 
  private:
   platform::ui::Grid& triggers() const;
@@ -126,6 +131,10 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   void AfterConditionEdit(int row, int col);
   void SetDelayText(platform::ui::Grid& grid, int row, int col, bool hms, bool atLeastOne);
   void PickSignals();
+  void SetTriggerTips();
+  void MouseOnTriggers(platform::ui::GridEvent& e);
+  void MouseOnConditions(platform::ui::GridEvent& e);
+  void OnFormEvent(platform::ui::FormEvent& e);
 
   // The older "## STIMULUS" section.
   void ConvertStimulusSection(std::istream& in);
@@ -139,6 +148,8 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   int fNextCondition = 1;
   std::string fConditionList;
   mutable std::map<std::string, int> fProcessCounts;
+  std::unique_ptr<GridTipHelper> fTriggerTips;
+  std::unique_ptr<GridTipHelper> fConditionTips;
 };
 
 }  // namespace quillet

@@ -72,6 +72,7 @@ void AdvancedPinRegisterPage::LoadSection(std::istream& in, const std::string& f
   // Whatever was read stays when the file ends early.
   auto finish = [&] {
     trig.setColumnList(TrigCondition, fConditionList);
+    SetTriggerTips();
   };
 
   while (true) {
@@ -130,7 +131,10 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
   fProcessCounts.clear();
   Grid& trig = triggers();
   Grid& cond = conditions();
-  auto finish = [&] { trig.setColumnList(TrigCondition, fConditionList); };
+  auto finish = [&] {
+    trig.setColumnList(TrigCondition, fConditionList);
+    SetTriggerTips();
+  };
 
   // Signal lists: a name and an unused line per signal, "--" after each list,
   // "&" after the last.

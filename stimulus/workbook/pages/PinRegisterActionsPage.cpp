@@ -11,6 +11,7 @@
 #include "stimulus/shared/TimeText.h"
 #include "stimulus/workbook/SignalServices.h"
 #include "stimulus/workbook/SignalText.h"
+#include "stimulus/workbook/pages/PageTips.h"
 #include "stimulus/workbook/pages/SignalLiteral.h"
 
 namespace quillet {
@@ -69,6 +70,9 @@ void PinRegisterActionsPage::OnWindowCreated() {
   form.setHandler([this](FormEvent& e) { OnFormEvent(e); });
   SetUpLayout();
   fInitialised = true;
+  fTips = std::make_unique<GridTipHelper>();
+  fTips->Attach(form);
+  fTips->Enable();
   RebuildColumnTips();
   MinimumRows(1);
 }
@@ -121,6 +125,7 @@ void PinRegisterActionsPage::RebuildColumnTips() {
   fColumnTips = kTimeTip;
   for (int c = 1; c < fAddCol; ++c)
     fColumnTips += IsBinarySignal(shell().signals(), table().text(0, c)) ? kBinaryTip : kHexTip;
+  if (fTips) fTips->SetColumnTips(fColumnTips);
 }
 
 void PinRegisterActionsPage::MinimumRows(int n) {
@@ -154,10 +159,18 @@ void PinRegisterActionsPage::OnTableEvent(GridEvent& e) {
       if (e.col == fAddCol) PickSignals();
       break;
     case GridEventKind::MouseDown:
+      if (fTips) {
+        RelayGridMouse(*fTips, *window(), IdActionTable, e);
+        fTips->Disable();
+      }
       grid.setPointerStyle(0);
       if (e.row >= 0 && e.row <= 1 && e.col > 0) PickSignals();
       break;
     case GridEventKind::MouseMove:
+      if (fTips && e.col >= 0) {
+        fTips->Enable();
+        RelayGridMouse(*fTips, *window(), IdActionTable, e);
+      }
       grid.setPointerStyle(e.row >= 0 && e.row <= 1 && e.col > 0 ? 1 : 0);
       break;
     default:
@@ -226,6 +239,11 @@ void PinRegisterActionsPage::OnFormEvent(FormEvent& e) {
     SetRepeat(window()->isChecked(IdRepeatCheck));
   } else if (e.kind == FormEventKind::LostFocus && e.id == IdRepeatEdit) {
     NormalizeRepeatInterval();
+  } else if (e.kind == FormEventKind::Timer && fTips) {
+    // Tips show only while the pointer is over a column of the table.
+    if (table().mouseCol() != -1) fTips->Enable();
+    else fTips->Disable();
+    fTips->OnTimer(e.timerId);
   }
 }
 
@@ -272,7 +290,9 @@ bool PinRegisterActionsPage::DeleteSelectedRow() {
   return true;
 }
 
-void PinRegisterActionsPage::HideCellTip() {}
+void PinRegisterActionsPage::HideCellTip() {
+  if (fTips) fTips->Disable();
+}
 
 bool PinRegisterActionsPage::IsModified() const {
   return fInitialised && window() && UsedRows() > kFirstDataRow;

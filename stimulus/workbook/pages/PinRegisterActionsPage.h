@@ -10,11 +10,13 @@
 #pragma once
 
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
 
 #include "platform/ui/Grid.h"
+#include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
 
 namespace quillet {
@@ -55,9 +57,11 @@ class PinRegisterActionsPage : public WorkbookPage {
   bool repeat() const { return fRepeat; }
   // The column tips of the table ("decimal|" then "binary|" or "hex|" per signal).
   const std::string& columnTips() const { return fColumnTips; }
+  GridTipHelper* tips() const { return fTips.get(); }
 
  protected:
   void OnWindowCreated() override;
+  void OnWindowDestroying() override { fTips.reset(); }
 
  private:
   platform::ui::Grid& table() const;
@@ -85,6 +89,7 @@ class PinRegisterActionsPage : public WorkbookPage {
   std::string fUnit;
   int fAddCol = 1;
   std::string fColumnTips;
+  std::unique_ptr<GridTipHelper> fTips;
 };
 
 }  // namespace quillet

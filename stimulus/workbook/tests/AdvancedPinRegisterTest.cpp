@@ -344,3 +344,34 @@ TEST_F(AdvancedPinRegister, ProgramLabelsOfThePc) {
 
 }  // namespace
 }  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+class AdvancedPinRegisterTips : public AdvancedPinRegister {};
+
+TEST_F(AdvancedPinRegisterTips, ColumnTipsOfBothGrids) {
+  pickSignals({"RB0", "REGA"});
+  platform::ui::Form& w = *page().window();
+  GridTipHelper* t = page().triggerTips();
+  EXPECT_EQ("decimal", tipAt(w, trig(), t, 1, TrigDelay));
+  EXPECT_EQ("", tipAt(w, trig(), t, 1, TrigType));
+  EXPECT_EQ("binary", tipAt(w, trig(), t, 1, 5));
+  EXPECT_EQ("hex", tipAt(w, trig(), t, 1, 6));
+  GridTipHelper* c = page().conditionTips();
+  EXPECT_EQ("decimal", tipAt(w, cond(), c, 1, CondWait));
+  // The value's tip follows the row's kind and signal.
+  EXPECT_EQ("", tipAt(w, cond(), c, 1, CondValue));  // Any
+  // (Resting where the pointer already rests starts no new tip: it moves away first.)
+  ASSERT_TRUE(choose(cond(), 1, CondKind, "SFR"));
+  tipAt(w, cond(), c, 1, CondSignal);
+  EXPECT_EQ("hex", tipAt(w, cond(), c, 1, CondValue));
+  ASSERT_TRUE(choose(cond(), 1, CondKind, "Pin"));
+  tipAt(w, cond(), c, 1, CondSignal);
+  EXPECT_EQ("binary", tipAt(w, cond(), c, 1, CondValue));
+  page().HideCellTip();
+  EXPECT_FALSE(c->tooltip()->isVisible());
+}
+
+}  // namespace
+}  // namespace quillet::test

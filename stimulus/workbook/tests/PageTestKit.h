@@ -51,6 +51,17 @@ class PageTest : public WorkbookTest {
     return platform::ui::headless::GridDriver(g).chooseFromList(row, col, key);
   }
 
+  // The tip that `tips` shows after the pointer rests on cell (row, col) of
+  // a grid of `page` for a second; "" when none shows.
+  std::string tipAt(platform::ui::Form& page, platform::ui::Grid& grid, GridTipHelper* tips,
+                    int row, int col) {
+    const platform::ui::Rect r = page.screenRect();
+    ui().setPointerPosition({r.x + r.w / 2, r.y + r.h / 2});
+    platform::ui::headless::GridDriver(grid).mouseMoveTo(row, col);
+    ui().clock().advance(1000);
+    return tips->tooltip()->isVisible() ? tips->tooltip()->text() : std::string();
+  }
+
   // Presses the title cell (0, col) of the grid, which opens the signal
   // picker, and chooses exactly `names` in this order.
   void pickOn(platform::ui::Grid& grid, int col, const std::vector<std::string>& names) {

@@ -10,6 +10,7 @@
 namespace quillet::test {
 namespace {
 
+using platform::ui::Form;
 using platform::ui::Grid;
 using platform::ui::headless::FormDriver;
 using platform::ui::headless::GridDriver;
@@ -339,6 +340,33 @@ TEST_F(PinRegisterActionsFile, OlderAndShortSections) {
   std::istringstream none("## ADVPINREGACTIONS\n--\n");
   page().LoadSection(none, "v1.40.00");
   EXPECT_EQ(1, page().addColumn());
+}
+
+}  // namespace
+}  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+TEST_F(PinRegisterActions, ColumnTips) {
+  pickSignals({"RB0", "REGA"});
+  GridTipHelper* tips = page().tips();
+  ASSERT_NE(nullptr, tips);
+  Form& w = *page().window();
+  EXPECT_EQ("decimal", tipAt(w, table(), tips, 2, 0));
+  EXPECT_EQ("binary", tipAt(w, table(), tips, 3, 1));
+  EXPECT_EQ("hex", tipAt(w, table(), tips, 4, 2));
+  // A press hides the tip and keeps tips off until the pointer moves again.
+  user().mouseDown(4, 2);
+  EXPECT_FALSE(tips->tooltip()->isVisible());
+  EXPECT_FALSE(tips->IsEnabled());
+  EXPECT_EQ("hex", tipAt(w, table(), tips, 5, 2));
+  // The tip goes after five seconds, and when the tab is left.
+  ui().clock().advance(5000);
+  EXPECT_FALSE(tips->tooltip()->isVisible());
+  EXPECT_EQ("decimal", tipAt(w, table(), tips, 2, 0));
+  page().HideCellTip();
+  EXPECT_FALSE(tips->tooltip()->isVisible());
 }
 
 }  // namespace
