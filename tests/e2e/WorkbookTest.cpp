@@ -23,8 +23,11 @@ TEST(WorkbookRun, PinRegisterPagesGenerateTheGoldenScl) {
                               dir.path(), env);
   ASSERT_EQ(0, r.status) << r.err;
   EXPECT_EQ(testkit::readFile(data("pin-register-km535t.scl")), testkit::readFile(dir.file("out.scl")));
-  const std::string again = testkit::readFile(dir.file("again.sbs"));
-  EXPECT_EQ(testkit::readFile(dir.file("w.sbs")), again.substr(0, again.find("## CLOCK")));
+  // The other pages' sections follow those of the pin / register pages.
+  std::string again = testkit::readFile(dir.file("again.sbs"));
+  for (const char* tag : {"## CLOCK", "## STIMULUSFILE", "## RESPONSEFILE"})
+    again = again.substr(0, again.find(tag));
+  EXPECT_EQ(testkit::readFile(dir.file("w.sbs")), again);
 }
 
 }  // namespace
