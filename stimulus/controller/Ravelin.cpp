@@ -1,10 +1,7 @@
 // The module Ravelin.so: the in-process server of the controller component,
 // its registration script, type library record and version block.
-#include "platform/com/InprocServer.h"
-#include "platform/com/Module.h"
-#include "platform/com/Registrar.h"
 #include "stimulus/controller/StimCtrlDlg.h"
-#include "stimulus/shared/ModuleInfo.h"
+#include "stimulus/shared/ComponentServer.h"
 
 namespace {
 
@@ -50,36 +47,10 @@ const com::TypeLibInterface kInterfaces[] = {{"IStimCtrlDlg", &IStimCtrlDlg::iid
                                              {"ICallback", &ICallback::iid}};
 const com::TypeLibRecord kTypeLib{LIBID_RAVELINLib, 1, 0, "Ravelin 1.0 Type Library", kInterfaces};
 
-std::string ownPath() { return com::modulePath(com::thisModule()); }
-
 }  // namespace
 
 KV_VERSION_BLOCK({"CompanyName", "Tessaron"}, {"FileDescription", "Ravelin Stimulus Controller"},
                  {"FileVersion", "1, 0, 0, 1"}, {"ProductVersion", "1, 0, 0, 1"},
                  {"OriginalFilename", "Ravelin.so"});
 
-extern "C" KV_COM_EXPORT HRESULT DllGetClassObject(const CLSID& clsid, const IID& iid, void** object) {
-  return com::getClassObject(kClasses, gModule, clsid, iid, object);
-}
-
-extern "C" KV_COM_EXPORT HRESULT DllCanUnloadNow() { return gModule.canUnload() ? S_OK : S_FALSE; }
-
-// The module record under the environment's ProcAbout key follows the COM
-// registration; its failure does not change the result.
-extern "C" KV_COM_EXPORT HRESULT DllRegisterServer() {
-  const HRESULT hr = com::registerServer(kScript, kTypeLib, ownPath());
-  try {
-    CModuleInfo(com::thisModule()).RegisterModule();
-  } catch (...) {
-  }
-  return hr;
-}
-
-extern "C" KV_COM_EXPORT HRESULT DllUnregisterServer() {
-  const HRESULT hr = com::unregisterServer(kScript, kTypeLib, ownPath());
-  try {
-    CModuleInfo(com::thisModule()).UnregisterModule();
-  } catch (...) {
-  }
-  return hr;
-}
+KV_STIM_COMPONENT_ENTRY_POINTS(kClasses, gModule, kScript, kTypeLib)
