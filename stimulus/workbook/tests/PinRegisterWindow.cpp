@@ -1,7 +1,9 @@
 // The two pin / register pages in real windows under a private X server: the
 // hand-written workbook loaded into the window's grids generates the
-// hand-written SCL file, cells edited in the window follow the same rules as
-// headless, and both pages are captured in the build's screenshots folder.
+// hand-written SCL file; the same pages filled by hand in the window's grids
+// (the signal columns and the repeat from a workbook, since the picker is a
+// modal dialog) give the same SCL and workbook; both pages are captured in
+// the build's screenshots folder.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +13,7 @@
 #include "platform/com/InprocServer.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "platform/ui/wx/WxUi.h"
-#include "stimulus/workbook/tests/QuilletTestKit.h"
+#include "stimulus/workbook/tests/PageTestKit.h"
 
 namespace {
 
@@ -118,6 +120,23 @@ TEST_F(PinRegisterWindow, BothPagesInTheWindow) {
   dialog.setSelection(IdPageTabs, 1);
   pwx::settle();
   EXPECT_TRUE(pwx::saveScreenshot(*fHostForm, shotPath("quillet-1218-advanced.png")));
+}
+
+TEST_F(PinRegisterWindow, FilledByHandInTheWindow) {
+  ASSERT_TRUE(fDlg->LoadWorkbook(dataFile("pin-register-columns.sbs")));
+  PinRegisterActionsPage& actions = fDlg->pinRegisterActions();
+  FillActionCells(actions.window()->grid(IdUnitGrid), actions.window()->grid(IdActionTable));
+  AdvancedPinRegisterPage& advanced = fDlg->advancedPinRegister();
+  FillAdvancedCells(advanced.window()->grid(IdTriggerGrid), advanced.window()->grid(IdConditionsGrid));
+  pwx::settle();
+  const std::string path = fTemp.file("h.scl");
+  ASSERT_TRUE(fDlg->GenerateSclFile(path));
+  std::string expected = testkit::readFile(dataFile("pin-register.scl"));
+  expected.replace(expected.find("@PATH@"), 6, path);
+  EXPECT_EQ(expected, testkit::readFile(path));
+  ASSERT_TRUE(fDlg->SaveWorkbook(fTemp.file("h.sbs")));
+  const std::string golden = testkit::readFile(dataFile("pin-register.sbs"));
+  EXPECT_EQ(golden, testkit::readFile(fTemp.file("h.sbs")).substr(0, golden.size()));
 }
 
 }  // namespace

@@ -57,72 +57,16 @@ class PinRegisterWorkbook : public PageTest {
   void fillActions() {
     PinRegisterActionsPage& page = dlg().pinRegisterActions();
     pickOn(table(), page.addColumn(), {"RB0", "PORTB", "REGA", "ADCON0.CHS"});
-    ASSERT_TRUE(platform::ui::headless::GridDriver(page.window()->grid(IdUnitGrid))
-                    .chooseFromList(0, 1, "ms"));
-    const std::vector<std::vector<std::string>> rows = {
-        {"10", "1", "5", "a5", "101"}, {"20", "0", "X", "", "11"}, {"40", "1"}};
-    for (size_t r = 0; r < rows.size(); ++r)
-      for (size_t c = 0; c < rows[r].size(); ++c)
-        ASSERT_TRUE(edit(table(), static_cast<int>(r) + 2, static_cast<int>(c), rows[r][c]));
+    FillActionCells(page.window()->grid(IdUnitGrid), table());
     FormDriver form(*page.window());
     form.click(IdRepeatCheck);
     form.type(IdRepeatEdit, "50");
     form.focus(IdRepeatCheck);
   }
 
-  // kind, signal, comparison, value, wait unit, wait, comment
-  void condition(int row, const std::vector<std::string>& cells) {
-    ASSERT_TRUE(choose(cond(), row, CondKind, cells[0]));
-    if (cells[0] != "Any") {
-      ASSERT_TRUE(choose(cond(), row, CondSignal, cells[1]));
-      ASSERT_TRUE(choose(cond(), row, CondCompare, cells[2]));
-      ASSERT_TRUE(edit(cond(), row, CondValue, cells[3]));
-    }
-    if (!cells[4].empty()) {
-      ASSERT_TRUE(choose(cond(), row, CondUnit, cells[4]));
-    }
-    if (!cells[5].empty()) {
-      ASSERT_TRUE(edit(cond(), row, CondWait, cells[5]));
-    }
-    if (!cells[6].empty()) {
-      ASSERT_TRUE(edit(cond(), row, CondComment, cells[6]));
-    }
-  }
-  // condition, type, delay unit, delay, then the values of RB1, REGA, INTCON.GIE
-  void trigger(int row, const std::vector<std::string>& cells) {
-    ASSERT_TRUE(choose(trig(), row, TrigCondition, cells[0]));
-    ASSERT_TRUE(choose(trig(), row, TrigType, cells[1]));
-    if (!cells[2].empty()) {
-      ASSERT_TRUE(choose(trig(), row, TrigUnit, cells[2]));
-    }
-    if (!cells[3].empty()) {
-      ASSERT_TRUE(edit(trig(), row, TrigDelay, cells[3]));
-    }
-    for (size_t i = 4; i < cells.size(); ++i)
-      if (!cells[i].empty()) {
-        ASSERT_TRUE(edit(trig(), row, TrigFirstSignal + static_cast<int>(i) - 4, cells[i]));
-      }
-  }
-
   void fillAdvanced() {
-    AdvancedPinRegisterPage& page = dlg().advancedPinRegister();
-    pickOn(trig(), page.signalEnd(), {"RB1", "REGA", "INTCON.GIE"});
-    condition(1, {"SFR", "REGA", "=", "ff", "cyc", "100", "go"});
-    condition(2, {"Bit", "INTCON.GIE", "!=", "1", "", "1:30", ""});
-    condition(3, {"Pin", "RB0", ">=", "1", "us", "5", "say \"x\""});
-    condition(4, {"SFR", "PORTB", "<", "80", "ns", "7", ""});
-    condition(5, {"SFR", "REGA", ">", "10", "ms", "20", ""});
-    condition(6, {"SFR", "REGA", "<=", "f", "", "", ""});
-    condition(7, {"Any", "", "", "", "cyc", "3", ""});
-    trigger(1, {"COND1", "Cont", "", "100", "1", "3c", ""});
-    trigger(2, {"COND2", "1x", "", "", "", "", "0"});
-    trigger(3, {"COND1", "Cont", "", "1:30", "0"});
-    trigger(4, {"COND3", "Cont", "ms", "2", "1", "X"});
-    trigger(5, {"COND4", "1x", "", "", "1"});
-    ASSERT_TRUE(platform::ui::headless::GridDriver(trig()).toggleCheck(5, TrigEnable));
-    trigger(6, {"COND5", "Cont", "", "0", "", "1"});
-    trigger(7, {"COND6", "Cont", "us", "4", "", "", "1"});
-    trigger(8, {"COND7", "Cont", "ns", "5", "0"});
+    pickOn(trig(), dlg().advancedPinRegister().signalEnd(), {"RB1", "REGA", "INTCON.GIE"});
+    FillAdvancedCells(trig(), cond());
   }
 
   void expectGolden(const std::string& path) {
