@@ -375,3 +375,18 @@ TEST_F(AdvancedPinRegisterTips, ColumnTipsOfBothGrids) {
 
 }  // namespace
 }  // namespace quillet::test
+
+namespace quillet::test {
+namespace {
+
+// Condition names keep clear of the labels of the register and clock pages.
+TEST_F(AdvancedPinRegister, ConditionNamesSkipOtherPagesLabels) {
+  Grid& injection = dlg().registerInjection().window()->grid(RegisterInjectionPage::kGridId);
+  injection.setText(1, 0, "COND1");  // the injection page's label column
+  page().ResetPage();
+  EXPECT_EQ("COND2", cond().text(1, CondName));
+  EXPECT_EQ("COND2", page().conditionList());
+}
+
+}  // namespace
+}  // namespace quillet::test
