@@ -27,6 +27,8 @@ enum PageIndex : int {
 };
 
 inline constexpr const char* kMessageCaption = "SCL Generator";
+// The label pages' message for a label that another row or page already uses.
+inline constexpr const char* kLabelInUse = "This label is already being used.";
 
 class WorkbookShell {
  public:

@@ -1,32 +1,843 @@
 #include "stimulus/workbook/pages/ClockStimulusPage.h"
 
+#include <cctype>
+#include <string_view>
+#include <vector>
+
+#include "stimulus/shared/Scl.h"
+#include "stimulus/shared/TextLines.h"
+#include "stimulus/workbook/SignalServices.h"
+#include "stimulus/workbook/SignalText.h"
+
 namespace quillet {
 
-ClockStimulusPage::ClockStimulusPage(WorkbookShell& shell, IStimCtrl* /*stimCtrl*/)
-    : WorkbookPage(shell, Dialog()) {}
+namespace ui = platform::ui;
+using ui::ControlKind;
+using ui::ControlSpec;
 
-platform::ui::FormSpec ClockStimulusPage::Dialog() {
-  return {.title = "Clock Stimulus", .width = 360, .height = 181, .style = 0};
+namespace {
+
+// Generated process names count on for as long as the component is loaded.
+int gNameCounter = 0;
+
+constexpr std::string_view kPcPrefix = "PC = ";
+constexpr std::string_view kIs = " is ";
+constexpr const char* kAtStart = "At Start";
+constexpr const char* kNever = "Never";
+constexpr const char* kStoredAtStart = "Always";
+constexpr const char* kSetLow = "Set Low";
+constexpr const char* kAbsolute = "absolute time";
+constexpr const char* kFromStart = "from clock start";
+constexpr size_t kCycleFieldLimit = 10;
+
+struct ColumnDecl {
+  const char* title;
+  int width;
+};
+constexpr ColumnDecl kColumns[kClockColumns] = {
+    {"Label", 900},       {"Pin", 950},   {"Initial", 700}, {"Low Cycles", 720},
+    {"High Cycles", 720}, {"Begin", 750}, {"End", 750},     {"Comments", 1500},
+};
+constexpr const char* kColumnTips = "EMPTY_TIP|EMPTY_TIP|EMPTY_TIP|decimal|decimal|";
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-bool ClockStimulusPage::DeleteSelectedRow() { return false; }
+// The forms of a begin or end text. Texts are classed by their form, not by
+// words they happen to contain, so that a label such as "logic" in "PC = logic"
+// stays a PC text.
+enum class TextKind { None, Pc, Cycle, Pin };
+TextKind KindOf(std::string_view text) {
+  if (StartsWith(text, kPcPrefix)) return TextKind::Pc;
+  if (EndsWith(text, " cyc") || EndsWith(text, " cyc+") || EndsWith(text, " ic") ||
+      EndsWith(text, " ic+"))
+    return TextKind::Cycle;
+  if (text.find(kIs) != std::string_view::npos &&
+      (EndsWith(text, "High") || EndsWith(text, "Low")))
+    return TextKind::Pin;
+  return TextKind::None;
+}
 
-void ClockStimulusPage::HideCellTip() {}
+// The unit word of a cycle text replaced: `from` at the end (before a "+").
+std::string ReplaceUnit(const std::string& text, std::string_view from, std::string_view to) {
+  if (KindOf(text) != TextKind::Cycle) return text;
+  const bool plus = !text.empty() && text.back() == '+';
+  std::string_view body(text);
+  if (plus) body.remove_suffix(1);
+  if (!EndsWith(body, from)) return text;
+  body.remove_suffix(from.size());
+  return std::string(body) + std::string(to) + (plus ? "+" : "");
+}
 
-bool ClockStimulusPage::IsModified() const { return false; }
+std::vector<std::string> SplitBars(const std::string& list) {
+  std::vector<std::string> items;
+  size_t start = 0;
+  while (start <= list.size()) {
+    size_t bar = list.find('|', start);
+    if (bar == std::string::npos) bar = list.size();
+    if (bar > start) items.push_back(list.substr(start, bar - start));
+    start = bar + 1;
+  }
+  return items;
+}
 
-void ClockStimulusPage::ResetPage() {}
+// The group's controls: radios in order At Start/Never, PC, Cycle, Pin, then
+// the address box, cycle field, pin list, level list (and the End group's mode list).
+struct GroupIds {
+  int radios[4];
+  int address, cycles, pin, level, mode;
+};
+constexpr GroupIds kBeginIds = {{IdBeginAtStart, IdBeginPc, IdBeginCycle, IdBeginPin},
+                                IdBeginAddress, IdBeginCycles, IdBeginPinList, IdBeginLevel, -1};
+constexpr GroupIds kEndIds = {{IdEndNever, IdEndPc, IdEndCycle, IdEndPin},
+                              IdEndAddress, IdEndCycles, IdEndPinList, IdEndLevel, IdEndCycleMode};
+const GroupIds& IdsOf(bool endGroup) { return endGroup ? kEndIds : kBeginIds; }
 
-bool ClockStimulusPage::IsLabelUsed(const std::string&, int) const { return false; }
+ControlSpec Label(const char* text, ui::Rect r) {
+  return {.id = -1, .kind = ControlKind::StaticText, .text = text, .rect = r};
+}
 
-void ClockStimulusPage::CollectSharedLabels(std::set<std::string>&) const {}
+// One row's texts as SCL needs them.
+struct ClockRow {
+  std::string label, pin, begin, end, initial, low, high, comment;
+};
 
-void ClockStimulusPage::WriteScl(std::ostream&, int) const {}
+}  // namespace
 
-void ClockStimulusPage::SaveSection(std::ostream&) const {}
+ClockStimulusPage::ClockStimulusPage(WorkbookShell& shell, IStimCtrl* stimCtrl)
+    : WorkbookPage(shell, Dialog()) {
+  SetStimCtrl(stimCtrl);
+}
 
-void ClockStimulusPage::LoadSection(std::istream&, const std::string&) {}
+ClockStimulusPage::~ClockStimulusPage() { OnWindowDestroying(); }
 
-void ClockStimulusPage::RefreshSymbolLists() {}
+// The tooltip belongs to the window: it goes before it, and so do the handlers.
+void ClockStimulusPage::OnWindowDestroying() {
+  if (ui::Form* form = window()) {
+    form->setHandler({});
+    grid()->setHandler({});
+  }
+  fTips.reset();
+}
+
+int ClockStimulusPage::NameCounter() { return gNameCounter; }
+void ClockStimulusPage::SetNameCounterForTests(int value) { gNameCounter = value; }
+
+ui::FormSpec ClockStimulusPage::Dialog() {
+  ui::FormSpec d{.title = "Clock Stimulus", .width = 360, .height = 181, .style = 0};
+  const uint32_t off = ui::StyleDisabled;
+  d.controls = {
+      {.id = IdClockGrid, .kind = ControlKind::Grid, .rect = {7, 7, 346, 79}},
+      {.id = -1, .kind = ControlKind::GroupBox, .text = "Begin", .rect = {7, 90, 160, 84}},
+      {.id = IdBeginAtStart, .kind = ControlKind::RadioButton, .text = "At Start",
+       .rect = {17, 104, 39, 10}, .style = ui::StyleGroupStart | ui::StyleChecked | off},
+      {.id = IdBeginPc, .kind = ControlKind::RadioButton, .text = "PC", .rect = {17, 118, 23, 10},
+       .style = off},
+      {.id = IdBeginCycle, .kind = ControlKind::RadioButton, .text = "Cycle",
+       .rect = {17, 135, 33, 10}, .style = off},
+      {.id = IdBeginPin, .kind = ControlKind::RadioButton, .text = "Pin", .rect = {17, 152, 26, 10},
+       .style = off},
+      Label("=", {48, 118, 8, 8}),
+      {.id = IdBeginAddress, .kind = ControlKind::ComboEdit, .rect = {59, 116, 69, 58},
+       .style = ui::StyleSorted | off},
+      Label("hex/label", {131, 118, 34, 8}),
+      Label("=", {48, 136, 8, 8}),
+      {.id = IdBeginCycles, .kind = ControlKind::Edit, .rect = {59, 134, 26, 12},
+       .style = ui::StyleBorder | off},
+      Label("dec", {88, 136, 14, 8}),
+      Label("absolute time", {117, 136, 46, 8}),
+      Label("=", {48, 153, 8, 8}),
+      {.id = IdBeginPinList, .kind = ControlKind::ComboList, .rect = {59, 151, 48, 63},
+       .style = ui::StyleSorted | off},
+      Label("is", {110, 153, 8, 8}),
+      {.id = IdBeginLevel, .kind = ControlKind::ComboList, .rect = {119, 150, 31, 66},
+       .style = ui::StyleSorted | off},
+      {.id = -1, .kind = ControlKind::GroupBox, .text = "End", .rect = {173, 90, 180, 84}},
+      {.id = IdEndNever, .kind = ControlKind::RadioButton, .text = "Never",
+       .rect = {183, 104, 35, 10}, .style = ui::StyleGroupStart | ui::StyleChecked | off},
+      {.id = IdEndPc, .kind = ControlKind::RadioButton, .text = "PC", .rect = {183, 118, 25, 10},
+       .style = off},
+      {.id = IdEndCycle, .kind = ControlKind::RadioButton, .text = "Cycle",
+       .rect = {183, 135, 33, 10}, .style = off},
+      {.id = IdEndPin, .kind = ControlKind::RadioButton, .text = "Pin", .rect = {183, 152, 26, 10},
+       .style = off},
+      Label("=", {216, 118, 8, 8}),
+      {.id = IdEndAddress, .kind = ControlKind::ComboEdit, .rect = {227, 116, 69, 58},
+       .style = ui::StyleSorted | off},
+      Label("hex/label", {299, 118, 34, 8}),
+      Label("=", {216, 136, 8, 8}),
+      {.id = IdEndCycles, .kind = ControlKind::Edit, .rect = {227, 134, 26, 12},
+       .style = ui::StyleBorder | off},
+      Label("dec", {256, 136, 14, 8}),
+      {.id = IdEndCycleMode, .kind = ControlKind::ComboList, .rect = {271, 134, 75, 30},
+       .style = off},
+      Label("=", {216, 153, 8, 8}),
+      {.id = IdEndPinList, .kind = ControlKind::ComboList, .rect = {227, 151, 48, 71},
+       .style = ui::StyleSorted | off},
+      Label("is", {280, 153, 8, 8}),
+      {.id = IdEndLevel, .kind = ControlKind::ComboList, .rect = {293, 150, 35, 74},
+       .style = ui::StyleSorted | off},
+  };
+  return d;
+}
+
+ui::Grid* ClockStimulusPage::grid() const {
+  ui::Form* form = window();
+  return form ? &form->grid(IdClockGrid) : nullptr;
+}
+
+// --- setting up --------------------------------------------------------------------
+
+void ClockStimulusPage::OnWindowCreated() {
+  ui::Form& form = *window();
+  ui::Grid& g = *grid();
+  g.setRows(8);
+  g.setCols(kClockColumns);
+  g.setFixedRows(1);
+  g.setFixedCols(0);
+  for (int c = 0; c < kClockColumns; ++c) {
+    g.setText(0, c, kColumns[c].title);
+    g.setColWidth(c, kColumns[c].width);
+  }
+  std::string pins;
+  for (const std::string& name : EnumerateStimNames(stimCtrl(), 8)) pins += name + "|";
+  g.setColumnList(ClockPin, pins);
+  g.setColumnList(ClockInitial, "Low|High");
+  g.setHandler([this](ui::GridEvent& e) { OnGridEvent(e); });
+  form.setHandler([this](ui::FormEvent& e) { OnFormEvent(e); });
+  fTips = std::make_unique<GridTipHelper>();
+  fTips->Attach(form);
+  fTips->SetColumnTips(kColumnTips);
+  PrepareGroups();
+  fEnabled = true;
+}
+
+void ClockStimulusPage::FillAddressBoxes() {
+  ui::Form& form = *window();
+  for (int id : {IdBeginAddress, IdEndAddress}) {
+    form.clearItems(id);
+    for (const std::string& label : SplitBars(shell().signals().programLabels()))
+      form.addItem(id, label);
+  }
+}
+
+// ResetPage steps 2 and 3: lists filled, texts emptied, At Start and Never
+// checked, everything disabled.
+void ClockStimulusPage::PrepareGroups() {
+  ui::Form& form = *window();
+  const std::vector<std::string> pins = EnumerateStimNames(stimCtrl(), 8);
+  for (bool endGroup : {false, true}) {
+    const GroupIds& ids = IdsOf(endGroup);
+    form.clearItems(ids.pin);
+    for (const std::string& pin : pins) form.addItem(ids.pin, pin);
+    form.clearItems(ids.level);
+    form.addItem(ids.level, "Low");
+    form.addItem(ids.level, "High");
+    form.setText(ids.cycles, "");
+  }
+  form.clearItems(IdEndCycleMode);
+  form.addItem(IdEndCycleMode, kAbsolute);
+  form.addItem(IdEndCycleMode, kFromStart);
+  form.setSelection(IdEndCycleMode, 0);
+  FillAddressBoxes();
+  form.setText(IdBeginAddress, "");
+  form.setText(IdEndAddress, "");
+  form.setChecked(IdBeginAtStart, true);
+  form.setChecked(IdEndNever, true);
+  SetGroupState(false, GroupOff);
+  SetGroupState(true, GroupOff);
+}
+
+void ClockStimulusPage::SetGroupState(bool endGroup, int state) {
+  ui::Form& form = *window();
+  const GroupIds& ids = IdsOf(endGroup);
+  (endGroup ? fEndState : fBeginState) = state;
+  if (state == GroupRadios) {
+    for (int id : ids.radios) form.setEnabled(id, true);
+    return;
+  }
+  if (state == GroupOff)
+    for (int id : ids.radios) form.setEnabled(id, false);
+  form.setEnabled(ids.address, state == GroupPc);
+  form.setEnabled(ids.cycles, state == GroupCycle);
+  if (ids.mode >= 0) form.setEnabled(ids.mode, state == GroupCycle);
+  form.setEnabled(ids.pin, state == GroupPin);
+  form.setEnabled(ids.level, state == GroupPin);
+}
+
+// --- rows ------------------------------------------------------------------------
+
+bool ClockStimulusPage::HasPin(int row) const {
+  ui::Grid* g = grid();
+  return g && row >= 0 && row < g->rows() && !g->text(row, ClockPin).empty();
+}
+
+int ClockStimulusPage::LastPinRow() const {
+  ui::Grid* g = grid();
+  if (!g) return 0;
+  for (int r = g->rows() - 1; r >= 1; --r)
+    if (HasPin(r)) return r;
+  return 0;
+}
+
+void ClockStimulusPage::EnsureRows(int row) {
+  ui::Grid& g = *grid();
+  if (g.rows() < row + 4) g.setRows(g.rows() + 10);
+}
+
+// --- the groups ------------------------------------------------------------------
+
+void ClockStimulusPage::ShowInGroup(int column, const std::string& text) {
+  ui::Form& form = *window();
+  const bool endGroup = column == ClockEnd;
+  const GroupIds& ids = IdsOf(endGroup);
+  SetGroupState(false, GroupRadios);
+  SetGroupState(true, GroupRadios);
+  switch (KindOf(text)) {
+    case TextKind::Pc:
+      form.setText(ids.address, text.substr(text.rfind(' ') + 1));
+      form.setChecked(ids.radios[1], true);
+      SetGroupState(endGroup, GroupPc);
+      break;
+    case TextKind::Cycle:
+      form.setText(ids.cycles, text.substr(0, text.rfind(' ')));
+      if (endGroup)
+        form.setSelection(IdEndCycleMode, text.find('+') != std::string::npos ? 1 : 0);
+      form.setChecked(ids.radios[2], true);
+      SetGroupState(endGroup, GroupCycle);
+      break;
+    case TextKind::Pin:
+      form.setSelection(ids.pin, form.findItem(ids.pin, text.substr(0, text.find(' ')), true));
+      form.setSelection(ids.level, form.findItem(ids.level, text.substr(text.rfind(' ') + 1), true));
+      form.setChecked(ids.radios[3], true);
+      SetGroupState(endGroup, GroupPin);
+      break;
+    case TextKind::None:
+      form.setChecked(ids.radios[0], true);
+      SetGroupState(endGroup, GroupFixed);
+      break;
+  }
+  form.setFocus(IdsOf(false).radios[0]);
+}
+
+void ClockStimulusPage::SetCell(int column, const std::string& text) {
+  ui::Grid& g = *grid();
+  if (fGroupRow >= g.fixedRows() && fGroupRow < g.rows()) g.setText(fGroupRow, column, text);
+}
+
+void ClockStimulusPage::CommitPc(bool endGroup) {
+  ui::Form& form = *window();
+  const GroupIds& ids = IdsOf(endGroup);
+  const int sel = form.selection(ids.address);
+  std::string text = sel >= 0 ? form.itemText(ids.address, sel) : form.text(ids.address);
+  shell().signals().ClampDataAddress(text);
+  form.setText(ids.address, text);
+  if (!text.empty()) SetCell(endGroup ? ClockEnd : ClockBegin, std::string(kPcPrefix) + text);
+  form.setFocus(IdClockGrid);
+}
+
+void ClockStimulusPage::CommitCycle(bool endGroup) {
+  ui::Form& form = *window();
+  const GroupIds& ids = IdsOf(endGroup);
+  std::string text = form.text(ids.cycles).substr(0, kCycleFieldLimit);
+  if (!text.empty()) {
+    std::string cell;
+    if (IsDecimalText(text)) {
+      cell = text + " cyc";
+      if (endGroup && form.text(IdEndCycleMode) == kFromStart) cell += "+";
+    } else {
+      cell = "0 cyc";
+    }
+    SetCell(endGroup ? ClockEnd : ClockBegin, cell);
+  }
+  form.setFocus(IdClockGrid);
+}
+
+void ClockStimulusPage::CommitPin(bool endGroup) {
+  ui::Form& form = *window();
+  const GroupIds& ids = IdsOf(endGroup);
+  std::string pin;
+  if (int sel = form.selection(ids.pin); sel >= 0) {
+    pin = form.itemText(ids.pin, sel);
+  } else {
+    pin = form.text(ids.pin);
+    for (char& ch : pin) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  const int levelSel = form.selection(ids.level);
+  const std::string level = levelSel >= 0 ? form.itemText(ids.level, levelSel) : form.text(ids.level);
+  if (!pin.empty() && !level.empty())
+    SetCell(endGroup ? ClockEnd : ClockBegin, pin + std::string(kIs) + level);
+  form.setFocus(IdClockGrid);
+}
+
+void ClockStimulusPage::OnFormEvent(ui::FormEvent& e) {
+  using K = ui::FormEventKind;
+  if (e.kind == K::Timer) {
+    ui::Grid& g = *grid();
+    if (!fTips) return;
+    if (g.mouseCol() >= 0)
+      fTips->Enable();
+    else
+      fTips->Disable();
+    fTips->OnTimer(e.timerId);
+    return;
+  }
+  for (bool endGroup : {false, true}) {
+    const GroupIds& ids = IdsOf(endGroup);
+    const int column = endGroup ? ClockEnd : ClockBegin;
+    if (e.kind == K::Clicked) {
+      if (e.id == ids.radios[0]) {
+        SetGroupState(endGroup, GroupFixed);
+        SetCell(column, endGroup ? kNever : kAtStart);
+        window()->setFocus(IdClockGrid);
+      } else if (e.id == ids.radios[1]) {
+        SetGroupState(endGroup, GroupPc);
+        CommitPc(endGroup);
+      } else if (e.id == ids.radios[2]) {
+        SetGroupState(endGroup, GroupCycle);
+        CommitCycle(endGroup);
+      } else if (e.id == ids.radios[3]) {
+        SetGroupState(endGroup, GroupPin);
+        CommitPin(endGroup);
+      }
+    } else if (e.kind == K::LostFocus || e.kind == K::SelectionEnded) {
+      if (e.id == ids.address) CommitPc(endGroup);
+      else if (e.id == ids.cycles || (ids.mode >= 0 && e.id == ids.mode)) CommitCycle(endGroup);
+      else if (e.id == ids.pin || e.id == ids.level) CommitPin(endGroup);
+    }
+  }
+}
+
+// --- grid events --------------------------------------------------------------------
+
+void ClockStimulusPage::OnGridEvent(ui::GridEvent& e) {
+  using K = ui::GridEventKind;
+  ui::Grid& g = *grid();
+  switch (e.kind) {
+    case K::BeforeRowColChange: BeforeRowChange(e); break;
+    case K::BeforeEdit: BeforeEdit(e); break;
+    case K::StartEdit:
+      if (e.col == ClockBegin || e.col == ClockEnd) e.cancel = true;
+      break;
+    case K::AfterEdit: AfterEdit(e.row, e.col); break;
+    case K::MouseMove:
+      if (g.mouseCol() >= 0 && fTips) {
+        fTips->Enable();
+        fTips->RelayCellMouse(GridTipHelper::MouseMove, e.shift, e.x, e.y, g.mouseRow(), g.mouseCol());
+        fLastTipColumn = g.mouseCol();
+        const bool active = g.mouseCol() == ClockLabel && g.mouseRow() >= 1 && HasPin(g.mouseRow());
+        g.setPointerStyle(active ? 1 : 0);
+      }
+      break;
+    case K::MouseDown:
+      if (!fTips) break;
+      fTips->RelayCellMouse(GridTipHelper::LeftDown, e.shift, e.x, e.y, g.mouseRow(), g.mouseCol());
+      fTips->Disable();
+      break;
+    default: break;
+  }
+}
+
+// Whether an edit may start. The grid starts edits only on the user's
+// action, so "editing starts" is letting it go ahead; a cell whose row lacks
+// what it depends on is not edited.
+void ClockStimulusPage::BeforeEdit(ui::GridEvent& e) {
+  ui::Grid& g = *grid();
+  const int r = e.row, c = e.col;
+  if (g.mouseCol() == ClockLabel && g.mouseRow() == 0) {
+    e.cancel = true;
+    return;
+  }
+  const bool pin = HasPin(r);
+  const bool initial = pin && !g.text(r, ClockInitial).empty();
+  switch (c) {
+    case ClockLabel:
+      if (!pin) e.cancel = true;
+      return;
+    case ClockPin:
+      fLastColumn = ClockPin;
+      return;
+    case ClockInitial:
+      if (!pin) {
+        e.cancel = true;
+        return;
+      }
+      if (g.text(r, ClockInitial).empty()) g.setText(r, ClockInitial, kSetLow);
+      fLastColumn = ClockInitial;
+      return;
+    case ClockLowCycles:
+    case ClockHighCycles:
+    case ClockComment:
+      if (!initial) {
+        e.cancel = true;
+        return;
+      }
+      fLastColumn = c;
+      return;
+    case ClockBegin:
+    case ClockEnd: {
+      e.cancel = true;
+      if (!pin) return;
+      fLastColumn = c;
+      fGroupColumn = c;
+      fGroupRow = r;
+      SetGroupState(false, GroupRadios);
+      SetGroupState(true, GroupRadios);
+      if (g.text(r, c).empty()) {
+        g.setText(r, c, c == ClockBegin ? kAtStart : kNever);
+        window()->setChecked(c == ClockBegin ? IdBeginAtStart : IdEndNever, true);
+      }
+      ShowInGroup(c, g.text(r, c));
+      return;
+    }
+    default: return;
+  }
+}
+
+void ClockStimulusPage::BeforeRowChange(ui::GridEvent& e) {
+  ui::Grid& g = *grid();
+  const int o = e.row, n = e.newRow;
+  int landRow = n;
+  int firstEmpty = -1;
+  if (HasPin(o))
+    for (int c = ClockInitial; c <= ClockEnd; ++c)
+      if (g.text(o, c).empty()) {
+        firstEmpty = c;
+        break;
+      }
+  if (n != o && HasPin(o) && firstEmpty >= 0 && n != fRememberedRow) {
+    fRememberedRow = o;
+    e.cancel = true;
+    g.select(o, firstEmpty);
+    landRow = o;
+  } else if (!HasPin(o) || n == o) {
+    if (n != o && n >= 1 && HasPin(n - 1)) {
+      fRememberedRow = n;
+      if (e.newCol != ClockPin) {
+        e.cancel = true;
+        g.select(n, ClockPin);
+          }
+    } else if (!HasPin(o) && n != fRememberedRow && o != 0) {
+      int last = 0;
+      for (int r = o; r >= 1; --r)
+        if (HasPin(r)) {
+          last = r;
+          break;
+        }
+      fRememberedRow = last + 1;
+      e.cancel = true;
+      g.select(last + 1, ClockPin);
+      landRow = last + 1;
+      }
+  }
+  // The groups follow the row that is current after the move (a cancelled move
+  // stays on its row: the groups must not edit the row that was refused).
+  if (landRow != o) {
+    if (g.text(landRow, ClockBegin).empty()) SetGroupState(false, GroupOff);
+    if (g.text(landRow, ClockEnd).empty()) SetGroupState(true, GroupOff);
+  }
+  if (landRow < g.fixedRows()) return;
+  if (!g.text(landRow, ClockBegin).empty()) {
+    fGroupColumn = ClockBegin;
+    fGroupRow = landRow;
+    ShowInGroup(ClockBegin, g.text(landRow, ClockBegin));
+    window()->setFocus(IdClockGrid);
+  }
+  if (!g.text(landRow, ClockEnd).empty()) {
+    fGroupColumn = ClockEnd;
+    fGroupRow = landRow;
+    ShowInGroup(ClockEnd, g.text(landRow, ClockEnd));
+    window()->setFocus(IdClockGrid);
+  }
+  if (g.text(landRow, ClockBegin).empty() && g.text(landRow, ClockEnd).empty()) fGroupRow = landRow;
+}
+
+void ClockStimulusPage::AfterEdit(int r, int c) {
+  ui::Grid& g = *grid();
+  EnsureRows(r);
+  if ((c == ClockLowCycles || c == ClockHighCycles) && r > 0 && !g.text(r, c).empty()) {
+    std::string text = g.text(r, c);
+    if (!IsDecimalText(text)) g.setText(r, c, "0");
+    return;
+  }
+  if (c != ClockLabel || r < 1) return;
+  std::string label = g.text(r, c);
+  if (label.empty()) return;
+  auto used = [&](const std::string& l) {
+    return shell().IsLabelUsedElsewhere(l, kIndex) || IsLabelUsed(l, r);
+  };
+  if (used(label)) {
+    shell().Message(kLabelInUse, ui::BoxIcon::Error);
+    g.setText(r, c, "");
+    return;
+  }
+  if (!shell().signals().ValidateLabel(label)) {
+    g.setText(r, c, "");
+    return;
+  }
+  // A label cut at a bad character may now equal another one.
+  if (label != g.text(r, c) && used(label)) {
+    shell().Message(kLabelInUse, ui::BoxIcon::Error);
+    g.setText(r, c, "");
+    return;
+  }
+  g.setText(r, c, label);
+}
+
+// --- page operations ------------------------------------------------------------------
+
+bool ClockStimulusPage::DeleteSelectedRow() {
+  ui::Grid* g = grid();
+  if (!g) return true;
+  const int r = g->currentRow();
+  if (r >= g->fixedRows() && r < g->rows()) {
+    g->removeRow(r);
+    g->insertRow("", g->rows());
+  }
+  return true;
+}
+
+void ClockStimulusPage::HideCellTip() {
+  if (fTips) fTips->HideTip();
+}
+
+bool ClockStimulusPage::IsModified() const { return fEnabled && LastPinRow() > 0; }
+
+void ClockStimulusPage::ResetPage() {
+  if (!grid()) return;
+  grid()->clearData();
+  PrepareGroups();
+  fGroupRow = -1;
+  fRememberedRow = -1;
+  fLastColumn = -1;
+}
+
+// Every row but the skipped one counts, the title row too ("Label" is
+// refused), so that no two rows can end up with one label.
+bool ClockStimulusPage::IsLabelUsed(const std::string& label, int skipRow) const {
+  ui::Grid* g = grid();
+  if (!g) return false;
+  for (int r = 0; r < g->rows(); ++r)
+    if (r != skipRow && g->text(r, ClockLabel) == label) return true;
+  return false;
+}
+
+void ClockStimulusPage::CollectSharedLabels(std::set<std::string>& labels) const {
+  ui::Grid* g = grid();
+  if (!g) return;
+  const int last = LastPinRow();
+  for (int r = 1; r <= last; ++r)
+    for (int c : {ClockBegin, ClockEnd}) {
+      const std::string text = g->text(r, c);
+      if (!StartsWith(text, kPcPrefix)) continue;
+      const std::string x = text.substr(kPcPrefix.size());
+      if (shell().signals().IsProgramLabel(x)) labels.insert(x);
+    }
+}
+
+// A "PC = " text whose part after it is neither a program label nor an
+// address goes back to At Start (Begin) or Never (End). Hexadecimal addresses
+// stay: they do not depend on the program's symbols.
+void ClockStimulusPage::RefreshSymbolLists() {
+  ui::Grid* g = grid();
+  if (!g) return;
+  FillAddressBoxes();
+  const int last = LastPinRow();
+  for (int r = 1; r <= last; ++r)
+    for (int c : {ClockBegin, ClockEnd}) {
+      const std::string text = g->text(r, c);
+      if (!StartsWith(text, kPcPrefix)) continue;
+      const std::string x = text.substr(kPcPrefix.size());
+      bool hex = !x.empty();
+      for (char ch : x) hex = hex && std::isxdigit(static_cast<unsigned char>(ch));
+      if (shell().signals().IsProgramLabel(x) || hex) continue;
+      g->setText(r, c, c == ClockBegin ? kAtStart : kNever);
+      if (r == fGroupRow) ShowInGroup(c, g->text(r, c));
+    }
+}
+
+std::string ClockStimulusPage::NextGeneratedName() const {
+  // A generated name never takes a label that the workbook already uses.
+  for (;;) {
+    std::string name = "clk_" + std::to_string(++gNameCounter);
+    if (!IsLabelUsed(name) && !shell().IsLabelUsedElsewhere(name, kIndex)) return name;
+  }
+}
+
+void ClockStimulusPage::WriteScl(std::ostream& out, int L) const {
+  ui::Grid* g = grid();
+  if (!g) return;
+  const SignalServices& signals = shell().signals();
+  const int last = LastPinRow();
+  for (int i = 1; i <= last; ++i) {
+    ClockRow row{g->text(i, ClockLabel),   g->text(i, ClockPin),     g->text(i, ClockBegin),
+                 g->text(i, ClockEnd),     g->text(i, ClockInitial), g->text(i, ClockLowCycles),
+                 g->text(i, ClockHighCycles), g->text(i, ClockComment)};
+    std::string B = ReplaceUnit(row.begin, " cyc", " ic");
+    bool fromStart = false;
+    std::string E = row.end;
+    if (KindOf(E) == TextKind::Cycle && EndsWith(E, " cyc+")) {
+      E = E.substr(0, E.size() - 5) + " ic";
+      fromStart = true;
+    } else {
+      E = ReplaceUnit(E, " cyc", " ic");
+    }
+    if (row.pin.empty() || B.empty() || E.empty() || row.initial.empty() || row.low.empty() ||
+        row.high.empty())
+      continue;
+    auto condition = [&](const std::string& text) {
+      const std::string x = text.substr(kPcPrefix.size());
+      return "PC == " + (signals.IsProgramLabel(x) ? x : "16#" + x + "#");
+    };
+    auto pinOf = [](const std::string& text) { return text.substr(0, text.find(kIs)); };
+    auto levelOf = [](const std::string& text) {
+      return std::string(EndsWith(text, "High") ? "'1'" : "'0'");
+    };
+    const TextKind beginKind = StartsWith(B, kPcPrefix) ? TextKind::Pc
+                               : EndsWith(B, " ic")     ? TextKind::Cycle
+                               : (EndsWith(B, "High") || EndsWith(B, "Low")) ? TextKind::Pin
+                                                                              : TextKind::None;
+    const TextKind endKind = StartsWith(E, kPcPrefix) ? TextKind::Pc
+                             : EndsWith(E, " ic")     ? TextKind::Cycle
+                             : (EndsWith(E, "High") || EndsWith(E, "Low")) ? TextKind::Pin
+                                                                            : TextKind::None;
+
+    if (!row.comment.empty()) scl::SclComment(out, L, row.comment);
+    const std::string n = row.label.empty() ? NextGeneratedName() : row.label;
+    const std::string endVar = n + "_end";
+    scl::SclProcessHead(out, L, n);
+    if (endKind == TextKind::Cycle) scl::SclVariable(out, L + 1, endVar, "cycle");
+    scl::SclProcessBegin(out, L);
+    switch (beginKind) {
+      case TextKind::Pc: scl::SclWaitUntil(out, L + 1, condition(B)); break;
+      case TextKind::Cycle: scl::SclLine(out, L + 1, "wait for " + B + ";"); break;
+      case TextKind::Pin: scl::SclWaitUntil(out, L + 1, pinOf(B) + " == " + levelOf(B)); break;
+      case TextKind::None: break;
+    }
+    if (endKind == TextKind::Cycle)
+      scl::SclLine(out, L + 1, endVar + ":= " + E + (fromStart ? " + now()" : "") + ";");
+    if (!row.comment.empty()) {
+      std::string quoted;
+      for (char ch : row.comment) {
+        if (ch == '"') quoted += '"';
+        quoted += ch;
+      }
+      scl::SclReport(out, L + 1, quoted);
+    }
+    scl::SclLoopBegin(out, L + 1);
+    auto halfPeriod = [&](const char* level, const std::string& cycles) {
+      const int v = L + 2;
+      scl::SclAssign(out, v, row.pin, level);
+      switch (endKind) {
+        case TextKind::Pc: {
+          const std::string c = condition(E);
+          scl::SclLine(out, v, "wait until " + c + " for " + cycles + " ic;");
+          scl::SclExitWhen(out, v, c);
+          break;
+        }
+        case TextKind::Cycle:
+          scl::SclIf(out, v, endVar + " - now() < " + cycles + " ic");
+          scl::SclLine(out, v + 1, "wait for " + endVar + " - now();");
+          scl::SclElse(out, v);
+          scl::SclLine(out, v + 1, "wait for " + cycles + " ic;");
+          scl::SclEndIf(out, v);
+          scl::SclExitWhen(out, v, "now() >= " + endVar);
+          break;
+        case TextKind::Pin: {
+          const std::string p = pinOf(E), lv = levelOf(E);
+          scl::SclLine(out, v, "wait until " + p + " == " + lv + " for " + cycles + " ic;");
+          scl::SclExitWhen(out, v, p + " == " + lv);
+          break;
+        }
+        case TextKind::None: scl::SclLine(out, v, "wait for " + cycles + " ic;"); break;
+      }
+    };
+    const bool high = row.initial == "High";
+    if (high) {
+      halfPeriod("'1'", row.high);
+      halfPeriod("'0'", row.low);
+    } else {
+      halfPeriod("'0'", row.low);
+      halfPeriod("'1'", row.high);
+    }
+    scl::SclLoopEnd(out, L + 1);
+    scl::SclAssign(out, L + 1, row.pin, high ? "'0'" : "'1'");
+    if (endKind == TextKind::Cycle && !fromStart) scl::SclWaitForever(out, L + 1);
+    scl::SclProcessEnd(out, L, n);
+  }
+}
+
+// --- the workbook section ----------------------------------------------------------
+
+void ClockStimulusPage::SaveSection(std::ostream& out) const {
+  WriteTextLine(out, kClockSectionTag);
+  if (ui::Grid* g = grid()) {
+    const int last = LastPinRow();
+    for (int r = 1; r <= last; ++r) {
+      const std::string begin = g->text(r, ClockBegin);
+      for (int c : {ClockLabel, ClockPin, ClockBegin, ClockEnd, ClockInitial, ClockHighCycles,
+                    ClockLowCycles, ClockComment})
+        WriteTextLine(out, c == ClockBegin && begin == kAtStart ? kStoredAtStart : g->text(r, c));
+      WriteTextLine(out, "--");
+    }
+  }
+  WriteTextLine(out, "&");
+}
+
+void ClockStimulusPage::LoadSection(std::istream& in, const std::string&) {
+  ResetPage();
+  ui::Grid* g = grid();
+  if (!g) return;
+  std::string line;
+  // A workbook without the section (written by hand, or before the page saved
+  // one) leaves the stream where it was, for the sections of the later pages.
+  const std::istream::pos_type start = in.tellg();
+  for (;;) {
+    if (!ReadTextLine(in, line)) {
+      in.clear();
+      if (start != std::istream::pos_type(-1)) in.seekg(start);
+      return;
+    }
+    if (line == kClockSectionTag) break;
+  }
+  int row = 1;
+  bool any = false;
+  for (;;) {
+    if (!ReadTextLine(in, line)) break;
+    if (line == "--") continue;
+    if (line == "&") break;
+    EnsureRows(row);
+    std::string cells[8];
+    cells[0] = line;
+    bool complete = true;
+    for (int k = 1; k < 8 && complete; ++k) complete = ReadTextLine(in, cells[k]);
+    const int order[8] = {ClockLabel,   ClockPin,        ClockBegin,     ClockEnd,
+                          ClockInitial, ClockHighCycles, ClockLowCycles, ClockComment};
+    for (int k = 0; k < 8; ++k) {
+      std::string text = cells[k];
+      if (order[k] == ClockBegin || order[k] == ClockEnd) {
+        if (text == kStoredAtStart) text = kAtStart;
+        text = ReplaceUnit(text, " ic", " cyc");
+      }
+      g->setText(row, order[k], text);
+    }
+    any = true;
+    if (!complete) break;
+    ++row;
+  }
+  if (!any) return;
+  // The groups show the first row, the grid's current cell in its group column.
+  fGroupRow = 1;
+  for (int c : {ClockBegin, ClockEnd})
+    if (!g->text(1, c).empty()) {
+      fGroupColumn = c;
+      ShowInGroup(c, g->text(1, c));
+    }
+  g->select(1, fGroupColumn);
+}
 
 }  // namespace quillet

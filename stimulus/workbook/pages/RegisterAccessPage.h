@@ -35,7 +35,6 @@ inline constexpr const char* kRegVarSeparator = "---------";
 inline constexpr const char* kFormatList =
     "Hex\tASCII Hex|Raw\tRaw Image|SCL\tSCL format|Dec\tASCII Decimal";
 inline constexpr const char* kPacketFormatList = "Pkt\tPacket";
-inline constexpr const char* kLabelInUse = "This label is already being used.";
 
 enum RowCode : int { RowDemand = 0, RowPc = 1, RowMessage = 3 };
 

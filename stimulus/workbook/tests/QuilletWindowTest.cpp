@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "platform/ui/wx/WxUi.h"
 #include "stimulus/workbook/SignalPicker.h"
@@ -132,6 +133,29 @@ TEST_F(QuilletWindow, RegisterPagesWithRows) {
     EXPECT_EQ(p.firstFile, p.page->grid().text(1, 5)) << p.tab;
     EXPECT_TRUE(pwx::saveScreenshot(*fHostForm, shotPath(p.shot)));
   }
+  fDlg->ResetWorkbook();
+}
+
+// The Clock Stimulus page with clocks: the groups show the first row as after loading.
+TEST_F(QuilletWindow, ClockPageWithClocks) {
+  fHost->symbols = {{"main", 0, 6}};
+  ASSERT_NO_FATAL_FAILURE(startInHostTab("SCL Workbook - clocks"));
+  ClockStimulusPage& page = fDlg->clockStimulus();
+  std::istringstream in(
+      "## CLOCK\n"
+      "\nRB0\nAlways\n500 cyc+\nLow\n20\n10\nthe example\n--\n"
+      "pcclock\nRB1\nPC = 1A\nPC = main\nHigh\n3\n5\nfast\n--\n"
+      "pinclock\nRB1\nRB0 is High\nRB0 is Low\nLow\n6\n4\n\n--\n&\n");
+  page.LoadSection(in, "v1.40.00");
+  fDlg->window()->setSelection(IdPageTabs, 2);
+  fHostForm->show();
+  pwx::settle();
+  platform::ui::Form& form = *page.window();
+  EXPECT_TRUE(form.isEnabled(IdEndCycles));
+  EXPECT_EQ("500", form.text(IdEndCycles));
+  EXPECT_EQ("from clock start", form.text(IdEndCycleMode));
+  EXPECT_EQ("pinclock", form.grid(IdClockGrid).text(3, ClockLabel));
+  EXPECT_TRUE(pwx::saveScreenshot(*fHostForm, shotPath("quillet-1214-clocks.png")));
   fDlg->ResetWorkbook();
 }
 

@@ -536,7 +536,7 @@ TEST_F(RegisterPages, AFilledWorkbookRoundTrips) {
   start();
   const std::string registers = testkit::readFile(data("registers.sbs"));
   const std::string whole = testkit::readFile(data("pin-register.sbs")) +
-                            registers.substr(registers.find("## STIMULUSFILE"));
+                            registers.substr(registers.find("## CLOCK"));
   testkit::writeFile(file("whole.sbs"), whole);
   ASSERT_TRUE(dlg().LoadWorkbook(file("whole.sbs")));
   ASSERT_TRUE(dlg().SaveWorkbook(file("a.sbs")));
