@@ -43,10 +43,10 @@ constexpr Family kEnh16Family{8, 8, 2097152, 256, 0x1FFFFF, 0xFFF, 8, 0xFF};
 // The EEPROM pseudo-devices (cores 5 and 6) are no database rows.
 constexpr InstSet familyOfCore(uint8_t coreType) {
   switch (coreType) {
-    case 1: return Base12;
-    case 2: return Mid14;
-    case 3:
-    case 4: return High16;
+    case kCoreBase12: return Base12;
+    case kCoreMid14: return Mid14;
+    case kCoreHigh16A:
+    case kCoreHigh16B: return High16;
     default: return Enh16;
   }
 }

@@ -16,7 +16,7 @@ struct ProcessorEntry {
   char name[9];                   // upper case, at most 8 characters, NUL-terminated
   uint8_t listed;                 // 1: offered in the window's processor list
   uint32_t processorCode;         // 16-bit value
-  uint8_t coreType;               // 1 to 7
+  uint8_t coreType;               // a CoreType, 1 to 7
   uint32_t highestProgramAddress;  // words for cores 1 to 4, bytes for core 7
   uint32_t bankRegisterLimit;
   uint8_t bankCount;

@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "DivuzuroVizeZoveda/CoreType.h"
+
 // One row of devices.def, columns in file order.
 struct DeviceListRow {
   const char* name;               // as the database holds it; the assembler upper-cases it
   int32_t procId;                 // 1 to 324, or 0 for a row the database does not hold
   uint16_t processorCode;
-  uint8_t coreType;               // 1 Base12, 2 Mid14, 3 and 4 High16, 5 and 6 EEPROM, 7 Enh16
+  uint8_t coreType;               // a CoreType
   uint32_t programLocations;
   uint16_t pages;
   uint32_t dataLocations;

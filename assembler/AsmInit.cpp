@@ -23,8 +23,10 @@ struct NameNumber {
   int Number;
 };
 
-const NameNumber kHexFormats[] = {{"INTEL", 2},  {"INHX8M", 2}, {"INHX16", 5}, {"INHX32", 1},
-                                  {"INHX8S", 3}, {"ASCII", 9},  {"S1", 6}};
+const NameNumber kHexFormats[] = {
+    {"INTEL", FormatInhx8m},    {"INHX8M", FormatInhx8m}, {"INHX16", FormatInhx16},
+    {"INHX32", FormatInhx32},   {"INHX8S", FormatInhx8sLow}, {"ASCII", FormatAscii},
+    {"S1", FormatS1}};
 
 const NameNumber kRadixNames[] = {{"D", 0},   {"DEC", 0}, {"DECIMAL", 0},     {"H", 1},
                                   {"HEX", 1}, {"HEXADECIMAL", 1}, {"O", 2}, {"OCT", 2},
@@ -267,7 +269,7 @@ void ParseCommandLine(const std::string& optionString, const std::string& window
     WarningBox(Options.ExtendedMode == 1
                    ? "Warning: extended mode is in effect -- previous setting overriden"
                    : "Warning: extended mode is not in effect -- previous setting overriden");
-  if (Options.ExtendedMode == 1 && Run.CoreType != 0 && !Run.Processor.ExtendedCapable) {
+  if (Options.ExtendedMode == 1 && Run.CoreType != kCoreNone && !Run.Processor.ExtendedCapable) {
     ErrorBox("Error: extended mode not available for this device");
     Run.AbortAssembly = true;
     Options.ExtendedMode = 0;
@@ -289,7 +291,7 @@ void DeriveOutputNames() {
   if (Options.MakeErrorFile && Options.ErrorFileName.empty()) Options.ErrorFileName = stem + ".ERR";
   if (Options.MakeXrefFile && Options.XrefFileName.empty()) Options.XrefFileName = stem + ".XRF";
   if (Options.MakeListFile && Options.ListFileName.empty()) Options.ListFileName = stem + ".LST";
-  if (Options.HexFormat != 0 && Options.HexFileBaseName.empty()) Options.HexFileBaseName = stem;
+  if (Options.HexFormat != FormatNone && Options.HexFileBaseName.empty()) Options.HexFileBaseName = stem;
   if (Options.ObjectMode && Options.ObjectFileName.empty()) Options.ObjectFileName = stem + ".O";
 }
 

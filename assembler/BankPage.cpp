@@ -16,7 +16,7 @@ int32_t BankBits(int32_t address) { return (address >> 8) & 0xF; }
 // MOVLB, or on the core with two bank registers MOVLR when bits 4 to 7 of the
 // address are 2 or more (its high register file).
 void EmitOlderCoreBank(int32_t address) {
-  if (Run.CoreType == 4 && ((address >> 4) & 0xF) >= 2)
+  if (Run.CoreType == kCoreHigh16B && ((address >> 4) & 0xF) >= 2)
     EmitWord(0xBA00 + BankBits(address) * 16);
   else
     EmitWord(0xB800 + BankBits(address));
@@ -27,11 +27,11 @@ void EmitOlderCoreBank(int32_t address) {
 void EmitIndirectBankSelect(int32_t address) {
   CheckRamAddress(address);
   switch (Run.CoreType) {
-    case 2:
+    case kCoreMid14:
       EmitWord(Bit(address, 8) ? 0x1783 : 0x1383);
       break;
-    case 3:
-    case 4:
+    case kCoreHigh16A:
+    case kCoreHigh16B:
       EmitOlderCoreBank(address);
       break;
     default:
@@ -42,19 +42,19 @@ void EmitIndirectBankSelect(int32_t address) {
 void EmitBankSelect(int32_t address, int32_t bankCount) {
   CheckRamAddress(address);
   switch (Run.CoreType) {
-    case 1:
+    case kCoreBase12:
       EmitWord(Bit(address, 5) ? 0x05A4 : 0x04A4);
       EmitWord(Bit(address, 6) ? 0x05C4 : 0x04C4);
       break;
-    case 2:
+    case kCoreMid14:
       EmitWord(Bit(address, 7) ? 0x1683 : 0x1283);
       if (bankCount >= 3) EmitWord(Bit(address, 8) ? 0x1703 : 0x1303);
       break;
-    case 3:
-    case 4:
+    case kCoreHigh16A:
+    case kCoreHigh16B:
       EmitOlderCoreBank(address);
       break;
-    case 7:
+    case kCoreEnhanced:
       EmitWord(0x0100 + BankBits(address));
       break;
     default:
@@ -63,10 +63,10 @@ void EmitBankSelect(int32_t address, int32_t bankCount) {
 }
 
 void EmitPageBits(int32_t address, int32_t pageCount) {
-  if (Run.CoreType == 1) {
+  if (Run.CoreType == kCoreBase12) {
     EmitWord(Bit(address, 9) ? 0x05A3 : 0x04A3);
     if (pageCount > 2) EmitWord(Bit(address, 10) ? 0x05C3 : 0x04C3);
-  } else if (Run.CoreType == 2) {
+  } else if (Run.CoreType == kCoreMid14) {
     EmitWord(Bit(address, 11) ? 0x158A : 0x118A);
     if (pageCount > 2) EmitWord(Bit(address, 12) ? 0x160A : 0x120A);
   }
@@ -75,10 +75,10 @@ void EmitPageBits(int32_t address, int32_t pageCount) {
 void EmitPageSelect(int32_t address, int32_t pageCount, bool throughW) {
   CheckRange(address, 0, Run.Processor.RomLimit);
   switch (Run.CoreType) {
-    case 1:
+    case kCoreBase12:
       EmitPageBits(address, pageCount);
       break;
-    case 2:
+    case kCoreMid14:
       if (throughW) {
         EmitWord(0x3000 + ((address >> 8) & 0xFF));
         EmitWord(0x008A);
@@ -86,8 +86,8 @@ void EmitPageSelect(int32_t address, int32_t pageCount, bool throughW) {
         EmitPageBits(address, pageCount);
       }
       break;
-    case 3:
-    case 4:
+    case kCoreHigh16A:
+    case kCoreHigh16B:
       EmitWord(0xB000 + ((address >> 8) & 0xFF));
       EmitWord(0x0103);
       break;

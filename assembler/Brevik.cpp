@@ -65,12 +65,12 @@ void ResetPassState() {
   Pass.SourceFiles[0] = main;
 
   if (Run.InPassOne) {
-    if (!Options.ProcessorFromCommandLine) Run.CoreType = 0;
+    if (!Options.ProcessorFromCommandLine) Run.CoreType = kCoreNone;
   } else {
     ResetSourceLineCounts();
     FreeDefinesAndMacros();
     PruneSymbolsForPass();
-    Run.CoreType = 0;
+    Run.CoreType = kCoreNone;
     ReenterCommandLineDefines();
     if (Run.CodLineRecordsWanted) CreateCodLineRecords();
   }
@@ -115,7 +115,7 @@ void BuildFiles() {
     DiscardOutputs();
   } else {
     bool outputsOk = true;
-    if (Run.CoreType == 0) ReportError(131);
+    if (Run.CoreType == kCoreNone) ReportError(131);
     platform::showOperation("Building files...");
     FlushCodImage();
     outputsOk &= WriteCrossReference();
@@ -138,7 +138,7 @@ void BuildFiles() {
     FreeSymbolTable();
     FreeSourceFiles();
     if (Pass.ErrorCount > 0 || !outputsOk) Run.ExitStatus = 1;
-    if (Pass.ErrorCount == 0 && !Options.ObjectMode && Options.HexFormat != 0) {
+    if (Pass.ErrorCount == 0 && !Options.ObjectMode && Options.HexFormat != FormatNone) {
       Run.InPassOne = true;
       if (!WriteHexFile()) Run.ExitStatus = 1;
     }

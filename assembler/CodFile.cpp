@@ -94,14 +94,6 @@ void ChangeRange(uint16_t high) {
   AddCodRange(high, TakeCodBlock());
 }
 
-// The locations that the selected hex format can address.
-bool HexFormatHolds(uint32_t location) {
-  int format = Options.HexFormat;
-  if (location < 0x10000) return true;
-  if (location < 0x20000) return format == 1 || format == 3 || format == 4 || format == 5 || format == 9;
-  return format == 1 || format == 9;
-}
-
 void StoreByteAndAdvance(uint8_t byte) {
   if (!Run.InPassOne) {
     if (Options.ObjectMode) StoreObjectByte(byte);
@@ -236,7 +228,8 @@ void FlushCodImage() {
 }
 
 bool InEepromWindow() {
-  uint32_t address = Run.CoreType == 7 ? Pass.LocationCounter : Pass.LocationCounter / 2;
+  uint32_t address =
+      Run.CoreType == kCoreEnhanced ? Pass.LocationCounter : Pass.LocationCounter / 2;
   int64_t base = Run.Processor.EepromBase;
   return int64_t(address) >= base && int64_t(address) <= base + Run.Processor.EepromLimit;
 }
@@ -259,13 +252,13 @@ void StoreCodeWord(uint32_t value) {
     ReportError(133);
     return;
   }
-  if (location >= 0x20000 && !Image.ConfigStoreActive && Run.CoreType != 7) {
+  if (location >= 0x20000 && !Image.ConfigStoreActive && Run.CoreType != kCoreEnhanced) {
     ReportError(117);
     Pass.LocationCounter = 0;
   }
   if (Options.ObjectMode && !Run.InPassOne) WriteLineRecord();
   uint8_t low = uint8_t(value & 0xFF), high = uint8_t((value >> 8) & 0xFF);
-  if (Run.CoreType == 5) {
+  if (Run.CoreType == kCoreEeprom8) {
     StoreByteAndAdvance(low);
   } else if (processor.AddressingMode == 0) {
     StoreByteAndAdvance(high);

@@ -51,6 +51,8 @@ void AddCodDebugMessage(char type, const std::string& text);
 
 // Hex output (absolute mode, no errors). False when writing failed.
 void SetHexBaseName(const std::string& base);
+// Whether the selected hex format can address the byte location.
+bool HexFormatHolds(uint32_t location);
 void ResetHexWriter();  // start of an assembly: no hex file named
 bool WriteHexFile();
 

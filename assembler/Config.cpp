@@ -208,7 +208,7 @@ void DirConfig(const std::string&, const std::string& operands) {
   if (!Run.InPassOne) NewConfigUsed = true;
   if (OldConfigUsed) return ReportError(177);
   // A CONFIG without a processor would otherwise vanish without a word.
-  if (Run.CoreType == 0) return ReportError(131);
+  if (Run.CoreType == kCoreNone) return ReportError(131);
   if (Run.InPassOne && !State.TableLookedUp) LookUpConfigTable();
   if (!Run.InPassOne && State.OpenedToClear) {
     State.OpenedToClear = false;

@@ -26,9 +26,6 @@ bool NewConfigUsed = false;
 
 namespace {
 
-constexpr int kCoreBase12 = 1;
-constexpr int kCoreMid14 = 2;
-constexpr int kCoreEnhanced = 7;
 constexpr uint32_t kAbsoluteCode = STYP_ABS | STYP_TEXT;
 
 // One of the enhanced core's two byte buffers. Filled in pass 1, emptied in pass 2.
@@ -53,7 +50,7 @@ ByteBuffer MakeBuffer(const char* name, int ascendingError) {
 ByteBuffer ConfigByteBuffer = MakeBuffer(".config", 174);
 ByteBuffer IdlocsByteBuffer = MakeBuffer(".idlocs", 175);
 
-bool NoProcessor() { return Run.CoreType == 0; }
+bool NoProcessor() { return Run.CoreType == kCoreNone; }
 
 void OpenAbsoluteCode(const char* name, uint32_t address) {
   CloseSection();
@@ -153,10 +150,8 @@ void EnhancedConfigByte(const std::string& operands) {
   TakeByte(ConfigByteBuffer, uint32_t(address), value);
 }
 
-bool HexFormatHoldsConfig() {
-  int32_t f = Options.HexFormat;
-  return f == 1 || f == 3 || f == 4 || f == 5 || f == 9;
-}
+// Where __CONFIG puts the word of the older 16-bit cores.
+constexpr uint32_t kOlder16ConfigLocation = 0x1FC00;
 
 }  // namespace
 
@@ -176,7 +171,7 @@ void DirConfigWord(const std::string&, const std::string& operands) {
     return ReportError(178, "__CONFIG is not supported for the \"" + Run.Processor.ProcessorName +
                                 "\".  Use CONFIG directive.");
   int core = Run.CoreType;
-  if ((core == 3 || core == 4) && !Options.ObjectMode && !HexFormatHoldsConfig())
+  if (IsOlder16Core(core) && !Options.ObjectMode && !HexFormatHolds(kOlder16ConfigLocation))
     return ReportError(133);
   uint32_t saved = Pass.LocationCounter;
   if (core == kCoreEnhanced) {
@@ -199,8 +194,8 @@ void DirConfigWord(const std::string&, const std::string& operands) {
     sectionName = address == 0x2007 ? ".config1" : ".config2";
   } else if (core == kCoreMid14) {
     location = 0x400E;
-  } else if (core == 3 || core == 4) {
-    location = 0x1FC00;
+  } else if (IsOlder16Core(core)) {
+    location = kOlder16ConfigLocation;
   }
   int32_t value = Evaluate(valueText, false);
   Pass.LocationCounter = location;
@@ -218,7 +213,7 @@ void DirConfigWord(const std::string&, const std::string& operands) {
 void DirIdlocs(const std::string&, const std::string& operands) {
   if (NoProcessor()) return ReportError(131);
   int core = Run.CoreType;
-  if (core == 3 || core == 4) return ReportError(123, "Not valid for this processor");
+  if (IsOlder16Core(core)) return ReportError(123, "Not valid for this processor");
   uint32_t saved = Pass.LocationCounter;
   if (core == kCoreEnhanced) {
     std::string addressText, valueText;

@@ -21,10 +21,10 @@ namespace {
 // Position of the destination bit and of the bit-number field.
 int FieldShift() {
   switch (Run.CoreType) {
-    case 1: return 5;
-    case 2: return 7;
+    case kCoreBase12: return 5;
+    case kCoreMid14: return 7;
     default:
-      KV_ASSERT(Run.CoreType == 3 || Run.CoreType == 4);
+      KV_ASSERT(IsOlder16Core(Run.CoreType));
       return 8;
   }
 }
@@ -116,8 +116,8 @@ void EncodeTstf(uint16_t opcode, const std::string& operands) {
 // COMF f,1 then INCF f,d. A relocated register is evaluated again so that the
 // second word gets its own relocation.
 void EncodeNegf(uint16_t, const std::string& operands) {
-  int32_t comf = Run.CoreType == 1 ? 0x0240 : 0x0900;
-  int32_t incf = Run.CoreType == 1 ? 0x0280 : 0x0A00;
+  int32_t comf = Run.CoreType == kCoreBase12 ? 0x0240 : 0x0900;
+  int32_t incf = Run.CoreType == kCoreBase12 ? 0x0280 : 0x0A00;
   int shift = FieldShift();
   std::string first, rest;
   SplitFirstWord(operands, first, rest);
@@ -131,7 +131,7 @@ void EncodeNegf(uint16_t, const std::string& operands) {
 
 // LCALL and LGOTO of the 12-bit and 14-bit cores: page-bit words, then the jump.
 void EncodeLongJump(uint16_t opcode, const std::string& operands) {
-  bool base12 = Run.CoreType == 1;
+  bool base12 = Run.CoreType == kCoreBase12;
   const int32_t pageSize = base12 ? 512 : 2048;
   const bool isCall = opcode == (base12 ? 0x0900 : 0x2000);
   if (!Options.ObjectMode) {

@@ -333,7 +333,7 @@ std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
 
 void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
-  if (Run.CoreType == 0) {
+  if (Run.CoreType == kCoreNone) {
     ReportError(131);
     return;
   }
@@ -344,19 +344,19 @@ void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
 
 std::span<const OpcodeEntry> InstructionTableOf(int coreType) {
   switch (coreType) {
-    case 1: return k12Bit;
-    case 2: return k14Bit;
-    case 3: return kOlder16Core3;
-    case 4: return kOlder16Core4;
-    case 7: return kEnhanced;
+    case kCoreBase12: return k12Bit;
+    case kCoreMid14: return k14Bit;
+    case kCoreHigh16A: return kOlder16Core3;
+    case kCoreHigh16B: return kOlder16Core4;
+    case kCoreEnhanced: return kEnhanced;
     default: return {};
   }
 }
 
 std::span<const PseudoOpEntry> PseudoTableOf(int coreType) {
   switch (coreType) {
-    case 1: return kPseudo12;
-    case 2: return kPseudo14;
+    case kCoreBase12: return kPseudo12;
+    case kCoreMid14: return kPseudo14;
     default: return {};
   }
 }
@@ -368,16 +368,16 @@ void ResetCoreTables() {
 
 void SelectCore(int coreType) {
   int core = coreType & 0x7F;
-  if (core < 1 || core > 7) return;
+  if (core < kCoreBase12 || core > kCoreEnhanced) return;
   InstructionTable = InstructionTableOf(core);
   PseudoTable = PseudoTableOf(core);
-  if (core == 5 || core == 6)
+  if (core == kCoreEeprom8 || core == kCoreEeprom16)
     Run.Processor.AddressingMode = 0;
-  else if (core == 7)
+  else if (core == kCoreEnhanced)
     Run.Processor.AddressingMode = 2;
   else
     Run.Processor.AddressingMode = 1;
-  if (core == 7) Run.SfrAccessBase = 0xF00 + Run.AccessBankLimit + 1;
+  if (core == kCoreEnhanced) Run.SfrAccessBase = 0xF00 + Run.AccessBankLimit + 1;
 }
 
 int FindInstruction(const std::string& mnemonic) {
@@ -413,7 +413,7 @@ void DoInstruction(int index, const std::string& operands) {
 void DoPseudoInstruction(int index, const std::string& operands) {
   KV_ASSERT(index >= 1 && size_t(index) <= PseudoTable.size());
   const PseudoOpEntry& row = PseudoTable[size_t(index - 1)];
-  if (Run.CoreType != 0 && row.Prefix != -1) EmitWord(row.Prefix);
+  if (Run.CoreType != kCoreNone && row.Prefix != -1) EmitWord(row.Prefix);
   CallEncoder(row.Encode, row.Opcode, operands);
 }
 

@@ -25,8 +25,6 @@ namespace brevik {
 namespace {
 
 constexpr uint32_t kSectionDataFlag = 0x0040;  // STYP_DATA
-constexpr int kCoreEeprom8 = 5;
-constexpr int kCoreEnhanced = 7;
 constexpr int64_t kRamLocations = 4096;  // the most registers __MAXRAM allows
 
 // The value the next CBLOCK name receives; not pass state: it carries over from
@@ -223,7 +221,7 @@ void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bo
 // The steps every data directive begins with; false without a processor.
 bool StartDataDirective(const std::string& label) {
   if (!label.empty()) DefineLabelHere(label);
-  if (Run.CoreType == 0) {
+  if (Run.CoreType == kCoreNone) {
     ReportError(131);
     return false;
   }
@@ -233,8 +231,8 @@ bool StartDataDirective(const std::string& label) {
 // The erased program word that RES fills a code section with.
 int32_t ErasedWord() {
   switch (Run.CoreType) {
-    case 1: return 0x0FFF;
-    case 2: return 0x3FFF;
+    case kCoreBase12: return 0x0FFF;
+    case kCoreMid14: return 0x3FFF;
     case kCoreEeprom8: return 0xFF;
     default: return 0xFFFF;
   }
@@ -366,7 +364,7 @@ void DirDw(const std::string& label, const std::string& operands) {
 void DirDa(const std::string& label, const std::string& operands) {
   if (!StartDataDirective(label)) return;
   EmitDataList(operands, Run.CoreType == kCoreEeprom8 ? DataMode::Bytes : DataMode::Words, 0,
-               Run.CoreType == 2);
+               Run.CoreType == kCoreMid14);
 }
 
 void DirDe(const std::string& label, const std::string& operands) {

@@ -23,14 +23,10 @@ namespace brevik {
 
 namespace {
 
-constexpr int kCoreBase12 = 1;
-constexpr int kCoreMid14 = 2;
-constexpr int kCoreEnhanced = 7;
 constexpr int32_t kRamAddressLimit = 4096;
 constexpr int32_t kRomAddressLimit = 0x200000;
 
 bool WordAddressed() { return Run.Processor.AddressingMode == 1; }
-bool OlderSixteenBit() { return Run.CoreType == 3 || Run.CoreType == 4; }
 
 void OpenNamedSection(const std::string& name, const std::string& operands, uint32_t flags,
                       bool packed) {
@@ -46,7 +42,8 @@ void OpenNamedSection(const std::string& name, const std::string& operands, uint
   } else {
     Pass.LocationCounter = 0;
   }
-  uint32_t address = Run.CoreType == kCoreEnhanced ? Pass.LocationCounter : Pass.LocationCounter / 2;
+  uint32_t address =
+      Run.CoreType == kCoreEnhanced ? Pass.LocationCounter : Pass.LocationCounter / 2;
   OpenSection(name, address, flags, packed);
 }
 
@@ -228,7 +225,10 @@ void DirPagesel(const std::string&, const std::string& operands) {
   switch (Run.CoreType) {
     case kCoreBase12: pages = int32_t(words / 512); break;
     case kCoreMid14: pages = int32_t(words / 2048); break;
-    case 3: case 4: pages = int32_t(words / 8192); relocType = RELOCT_PAGESEL_WREG; break;
+    case kCoreHigh16A: case kCoreHigh16B:
+      pages = int32_t(words / 8192);
+      relocType = RELOCT_PAGESEL_WREG;
+      break;
     case kCoreEnhanced: pages = 1; break;
     default: pages = 0; break;
   }
@@ -236,9 +236,9 @@ void DirPagesel(const std::string&, const std::string& operands) {
     ReportMessage(312);
     return;
   }
-  if (OlderSixteenBit()) ReportMessage(316);
+  if (IsOlder16Core(Run.CoreType)) ReportMessage(316);
   Pass.PendingRelocType = relocType;
-  int placeholders = OlderSixteenBit() || pages > 2 ? 2 : 1;
+  int placeholders = IsOlder16Core(Run.CoreType) || pages > 2 ? 2 : 1;
   SelectionWords(operands, placeholders, 0,
                  [pages](int32_t v) { EmitPageSelect(v, pages, false); });
 }

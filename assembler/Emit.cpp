@@ -20,10 +20,12 @@ struct CoreWordRange {
 
 bool CoreRange(int core, CoreWordRange& range) {
   switch (core) {
-    case 1: range = {-2047, 4095, 0xFFF, false}; return true;
-    case 2: range = {-8191, 0x3FFF, 0x3FFF, false}; return true;
-    case 3: case 4: case 6: case 7: range = {-32767, 0xFFFF, 0xFFFF, true}; return true;
-    case 5: range = {-127, 255, 0xFF, false}; return true;
+    case kCoreBase12: range = {-2047, 4095, 0xFFF, false}; return true;
+    case kCoreMid14: range = {-8191, 0x3FFF, 0x3FFF, false}; return true;
+    case kCoreHigh16A: case kCoreHigh16B: case kCoreEeprom16: case kCoreEnhanced:
+      range = {-32767, 0xFFFF, 0xFFFF, true};
+      return true;
+    case kCoreEeprom8: range = {-127, 255, 0xFF, false}; return true;
     default: return false;
   }
 }
@@ -33,18 +35,18 @@ unsigned UnknownDigits(int relocType, int core) {
   const unsigned d1 = 1, d2 = 2, d3 = 4, d4 = 8;
   switch (relocType) {
     case RELOCT_CALL: case RELOCT_GOTO:
-      if (core == 1 || core == 7) return d3 | d4;
-      if (core == 2 || core == 3 || core == 4) return d2 | d3 | d4;
+      if (core == kCoreBase12 || core == kCoreEnhanced) return d3 | d4;
+      if (core == kCoreMid14 || IsOlder16Core(core)) return d2 | d3 | d4;
       return 0;
     case RELOCT_HIGH: case RELOCT_LOW: case RELOCT_F: case RELOCT_UPPER:
       if (Pass.DataInCode) {
-        unsigned first = core == 7 ? (d3 | d4) : (d1 | d2);
-        unsigned second = core == 7 ? (d1 | d2) : (d3 | d4);
+        unsigned first = core == kCoreEnhanced ? (d3 | d4) : (d1 | d2);
+        unsigned second = core == kCoreEnhanced ? (d1 | d2) : (d3 | d4);
         return (Pass.FirstByteRelocatable ? first : 0) | (Pass.OperandRelocatable ? second : 0);
       }
       return d3 | d4;
     case RELOCT_P: return d2;
-    case RELOCT_BANKSEL: return core == 7 ? d4 : (d1 | d2 | d3 | d4);
+    case RELOCT_BANKSEL: return core == kCoreEnhanced ? d4 : (d1 | d2 | d3 | d4);
     case RELOCT_ALL: case RELOCT_IBANKSEL: case RELOCT_PAGESEL_WREG: case RELOCT_PAGESEL_BITS:
       return d1 | d2 | d3 | d4;
     case RELOCT_TRIS: case RELOCT_MOVLB: case RELOCT_TRIS_4BIT: return d4;
@@ -81,7 +83,7 @@ void EmitWord(int32_t word) {
   int32_t value = TruncateToCore(word);
   bool relocatable = Options.ObjectMode &&
                      (Pass.OperandRelocatable || (Pass.DataInCode && Pass.FirstByteRelocatable));
-  if (Run.CoreType == 5) {
+  if (Run.CoreType == kCoreEeprom8) {
     Pass.ListCodeText += (Options.ObjectMode && Pass.OperandRelocatable) ? "??" : Hex2(uint32_t(value));
   } else {
     Pass.ListCodeText += relocatable ? RelocatableWordText(uint32_t(value)) : Hex4(uint32_t(value));
@@ -108,7 +110,7 @@ int32_t ParseDestination(std::string& operand) {
   int32_t d = 1;
   std::string upper = UpperText(TrimBlanks(operand));
   if (upper.empty()) {
-    if (Run.CoreType != 7) ReportMessage(305);
+    if (Run.CoreType != kCoreEnhanced) ReportMessage(305);
   } else if (upper == "F" || upper == "W") {
     d = upper == "F" ? 1 : 0;
   } else {

@@ -13,16 +13,6 @@ namespace brevik {
 
 namespace {
 
-enum HexOutputFormat : int {
-  FormatInhx32 = 1,
-  FormatInhx8m = 2,
-  FormatInhx8sLow = 3,
-  FormatInhx8sHigh = 4,
-  FormatInhx16 = 5,
-  FormatS1 = 6,
-  FormatAscii = 9,
-};
-
 constexpr int kAsciiPageLines = 55;  // the line counter beyond which a page ends
 
 std::string HexFileName;
@@ -294,6 +284,15 @@ bool WriteOneHexFile(const std::string& name, int format) {
 }  // namespace
 
 void SetHexBaseName(const std::string& base) { HexFileName = base; }
+
+bool HexFormatHolds(uint32_t location) {
+  int format = Options.HexFormat;
+  if (location < 0x10000) return true;
+  bool wide = format == FormatInhx32 || format == FormatAscii;
+  if (location < 0x20000)
+    return wide || format == FormatInhx8sLow || format == FormatInhx8sHigh || format == FormatInhx16;
+  return wide;
+}
 
 void ResetHexWriter() { HexFileName.clear(); }
 

@@ -34,7 +34,7 @@ void RemoveNestEntry(int32_t index) {
 
 void SetListAddress() {
   uint32_t lc = Pass.LocationCounter;
-  Pass.ListAddress = uint16_t(Run.CoreType == 7 ? lc : lc / 2);
+  Pass.ListAddress = uint16_t(Run.CoreType == kCoreEnhanced ? lc : lc / 2);
   Pass.ListLineFlags = 0x90;
 }
 

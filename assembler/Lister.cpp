@@ -251,7 +251,7 @@ void WriteMemoryUsageMap() {
                      : Run.Processor.AddressingMode == 1 ? "Program Memory Words"
                                                          : "Program Memory Bytes";
   PutListLine(std::string(kind) + " Used: " + PadLeft(std::to_string(used), 5));
-  if (Run.CoreType != 3 && Run.CoreType != 4)
+  if (!IsOlder16Core(Run.CoreType))
     PutListLine(std::string(kind) + " Free: " +
                 PadLeft(std::to_string(Run.Processor.ProcessorRomLimit + 1 - used), 5));
   PutListLine("");

@@ -35,7 +35,7 @@ bool TestBit(const uint8_t* map, uint32_t n) { return (map[n / 8] >> (n % 8)) & 
 void MarkProgramByte(uint32_t byteAddress) {
   uint32_t n = byteAddress & 0xFFFF;
   if (TestBit(ProgramMap.data(), n))
-    ReportError(118, Hex4(Run.CoreType == 7 ? n : n / 2));
+    ReportError(118, Hex4(Run.CoreType == kCoreEnhanced ? n : n / 2));
   ProgramMap[n / 8] = uint8_t(ProgramMap[n / 8] | (1u << (n % 8)));
 }
 

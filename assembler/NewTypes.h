@@ -10,7 +10,22 @@
 #include <string>
 #include <vector>
 
+#include "DivuzuroVizeZoveda/CoreType.h"
+
 namespace brevik {
+
+// The assembler's numbering of its hex formats (Options.HexFormat); the hex
+// converter numbers its own formats differently.
+enum HexOutputFormat : int32_t {
+  FormatNone = 0,        // no hex file
+  FormatInhx32 = 1,
+  FormatInhx8m = 2,
+  FormatInhx8sLow = 3,   // INHX8S: the low-byte file, and the format's name
+  FormatInhx8sHigh = 4,  // INHX8S: the high-byte file
+  FormatInhx16 = 5,
+  FormatS1 = 6,
+  FormatAscii = 9,
+};
 
 // Limits of the assembly.
 constexpr int kMaxLine = 200;           // source line, and line after substitution
@@ -79,7 +94,7 @@ struct OptionState {
   std::string XrefFileName;
   std::string ObjectFileName;
   std::string HexFileBaseName;
-  int32_t HexFormat = 1;         // HexOutputFormat: INHX32 by default
+  int32_t HexFormat = FormatInhx32;  // a HexOutputFormat
 };
 
 // Facts of the selected processor; set by SelectProcessor and SelectCore.
@@ -107,7 +122,7 @@ struct RunState {
   bool CommandLineMode = true;
   bool InPassOne = true;
   std::string VersionText = " 5.01";
-  uint8_t CoreType = 0;
+  uint8_t CoreType = kCoreNone;
   int32_t AccessBankLimit = 127;
   int32_t SfrAccessBase = 0xF80;
   int32_t OrgSectionCounter = 0;

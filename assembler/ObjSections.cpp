@@ -13,7 +13,10 @@ uint32_t DataByteLocation = 0;
 
 namespace {
 
-bool IsByteAddressedCore() { return Run.CoreType == 5 || Run.CoreType == 6 || Run.CoreType == 7; }
+bool IsByteAddressedCore() {
+  return Run.CoreType == kCoreEeprom8 || Run.CoreType == kCoreEeprom16 ||
+         Run.CoreType == kCoreEnhanced;
+}
 
 uint32_t LocationInAddressUnits() {
   return Run.Processor.AddressingMode == 1 ? Pass.LocationCounter / 2 : Pass.LocationCounter;
@@ -178,7 +181,7 @@ bool AddRelocation(int32_t objectSymbolIndex, int32_t offset) {
   }
   int type = Pass.PendingRelocType;
   AppendRelocation(*section, address, objectSymbolIndex, int16_t(offset), type);
-  if (Run.CoreType == 7) {
+  if (Run.CoreType == kCoreEnhanced) {
     if (int second = SecondWordRelocType(type))
       AppendRelocation(*section, address + 2, objectSymbolIndex, int16_t(offset), second);
   }

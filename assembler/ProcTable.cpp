@@ -26,11 +26,11 @@ std::string BareName(const std::string& name) {
 
 int ProgramWordWidth(int coreType) {
   switch (coreType) {
-    case 1: return 12;
-    case 2: return 14;
-    case 3:
-    case 4:
-    case 6: return 16;
+    case kCoreBase12: return 12;
+    case kCoreMid14: return 14;
+    case kCoreHigh16A:
+    case kCoreHigh16B:
+    case kCoreEeprom16: return 16;
     default: return 8;
   }
 }
@@ -59,11 +59,11 @@ bool IsGenericProcessor(const ProcessorEntry& row) {
 
 // A selection that fails changes nothing, the COD file's processor name included.
 int SelectProcessor(const std::string& name) {
-  if (Run.CoreType != 0) ReportWarning(223);
+  if (Run.CoreType != kCoreNone) ReportWarning(223);
   std::string bare = BareName(name);
   const ProcessorEntry* row = FindProcessor(bare);
   if (!row) return 0;
-  if (Run.CoreType != 0 && Run.CoreType != row->coreType) return -1;
+  if (Run.CoreType != kCoreNone && Run.CoreType != row->coreType) return -1;
 
   SetCodProcessor(bare.substr(0, 8));
   DefineSymbol("__" + bare, SymVarLabel, 1);
@@ -75,7 +75,7 @@ int SelectProcessor(const std::string& name) {
   p.ProcessorRomLimit = p.RomLimit;
   p.BankLimit = int32_t(row->bankRegisterLimit);
   p.BankCount = row->bankCount;
-  p.EepromBase = row->coreType == 7 ? 0xF00000 : 0x2100;
+  p.EepromBase = row->coreType == kCoreEnhanced ? 0xF00000 : 0x2100;
   p.EepromLimit = int32_t(row->dataEepromLimit);
   Run.AccessBankLimit = row->accessBankLimit;
   SelectCore(row->coreType);

@@ -148,7 +148,7 @@ void Dispatch(const SplitResult& r) {
     case KindPseudo:
       ListLocation();
       if (!r.Label.empty()) DefineLabelHere(r.Label);
-      if (Run.CoreType == 0) {
+      if (Run.CoreType == kCoreNone) {
         ReportError(131);
       } else if (r.Kind == KindInstruction) {
         DoInstruction(r.Index, r.Operands);

@@ -110,7 +110,7 @@ TEST_F(CodImageTest, SecondStoreToAByteIsError118AndReplacesIt) {
 
 // The second visit of a range reloads its used bytes from its memory map.
 TEST_F(CodImageTest, RevisitedRangeStillCatchesOverwrites) {
-  Options.HexFormat = 5;
+  Options.HexFormat = FormatInhx16;
   Words(0x10000, {0x0001});
   Words(0x00000, {0x0002});
   Words(0x10000, {0x0003});
@@ -209,11 +209,11 @@ TEST_F(CodImageTest, AddressBeyondRomLimitIsWarning220UnlessConfig) {
 // would land at a wrapped 16-bit address.
 TEST_F(CodImageTest, ConfigByteBeyondHexFormatIsError133) {
   UseCore(7);
-  Options.HexFormat = 2;
+  Options.HexFormat = FormatInhx8m;
   Pass.LocationCounter = 0x300001;
   StoreConfigByte(0x12);
   EXPECT_EQ(Pass.LocationCounter, 0x300001u);
-  Options.HexFormat = 1;
+  Options.HexFormat = FormatInhx32;
   StoreConfigByte(0x34);
   EXPECT_EQ(Pass.LocationCounter, 0x300002u);
   Finish();

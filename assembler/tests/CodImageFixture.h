@@ -71,7 +71,7 @@ class CodImageTest : public InProcessTest {
     fDump.clear();
     fImage.clear();
     UseCore(2);
-    Options.HexFormat = 1;
+    Options.HexFormat = FormatInhx32;
     ASSERT_TRUE(OpenCodFile(CodPath()));
     SetHexBaseName(fDir.file("t"));
   }

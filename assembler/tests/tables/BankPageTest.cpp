@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Words, BankPageTest, ::testing::ValuesIn(kCases));
 class BankPageChecks : public InProcessTest {};
 
 TEST_F(BankPageChecks, PageAddressBeyondTheDeviceIsMasked) {
-  brevik::Run.CoreType = 2;
+  brevik::Run.CoreType = kCoreMid14;
   brevik::Run.Processor.RomLimit = 0x7FF;
   Pass.Radix = 1;
   EmitPageSelect(0x1800, 4, false);
@@ -78,7 +78,7 @@ TEST_F(BankPageChecks, PageAddressBeyondTheDeviceIsMasked) {
 }
 
 TEST_F(BankPageChecks, BankAddressIsCheckedAgainstTheRamMap) {
-  brevik::Run.CoreType = 2;
+  brevik::Run.CoreType = kCoreMid14;
   brevik::Run.Processor.RomLimit = 0x7FF;
   Pass.MaxRamAddress = 0x7F;
   SetAllRamValid();

@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Relocations, ObjectMode, ::testing::ValuesIn(kObjectCas
 class LongJumpObjectMode : public InProcessTest {
  protected:
   void Select(const char* processor) {
-    brevik::Run.CoreType = 0;
+    brevik::Run.CoreType = kCoreNone;
     ASSERT_EQ(SelectProcessor(processor), 1);
     Options.ObjectMode = true;
     CurrentSection.Flags = kSectionCodeFlag;

@@ -125,7 +125,7 @@ TEST_F(CoreSelectionTest, ExtendedOnlyRowsNeedExtendedMode) {
 
 TEST_F(CoreSelectionTest, NoProcessorMeansNoEncoding) {
   SelectCore(2);
-  brevik::Run.CoreType = 0;
+  brevik::Run.CoreType = kCoreNone;
   DoInstruction(FindInstruction("NOP"), "");
   DoPseudoInstruction(FindPseudoInstruction("BZ"), "0");
   EXPECT_EQ(TakeWords(), "");
@@ -135,7 +135,7 @@ TEST_F(CoreSelectionTest, NoProcessorMeansNoEncoding) {
 
 TEST_F(CoreSelectionTest, PseudoPrefixWordComesFirst) {
   SelectCore(2);
-  brevik::Run.CoreType = 2;
+  brevik::Run.CoreType = kCoreMid14;
   brevik::Run.Processor.RomLimit = 0x7FF;
   DoPseudoInstruction(FindPseudoInstruction("bz"), "0x10");
   DoPseudoInstruction(FindPseudoInstruction("CLRC"), "");

@@ -12,7 +12,7 @@ const std::string k228 = "Warning[228] Invalid ROM location specified.";
 class MapperTest : public InProcessTest {};
 
 TEST_F(MapperTest, SecondStoreToAByteReportsTheWordAddress) {
-  brevik::Run.CoreType = 2;
+  brevik::Run.CoreType = kCoreMid14;
   MarkProgramByte(0x20);
   MarkProgramByte(0x21);
   EXPECT_EQ(TakeDiagnostics(), Diags{});
@@ -23,7 +23,7 @@ TEST_F(MapperTest, SecondStoreToAByteReportsTheWordAddress) {
 }
 
 TEST_F(MapperTest, EnhancedCoreReportsTheByteAddress) {
-  brevik::Run.CoreType = 7;
+  brevik::Run.CoreType = kCoreEnhanced;
   MarkProgramByte(0x10021);
   MarkProgramByte(0x0021);  // only the low 16 bits count
   EXPECT_EQ(TakeDiagnostics(), Diags{k118 + " (0021)"});
