@@ -37,7 +37,7 @@ class AbsoluteRun : public ::testing::Test {
 
   std::string CodDump(const std::string& cod) {
     testkit::RunResult r = testkit::run(
-        KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"), "dump", cod}, fDir.path());
+        KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"), "dump", cod}, fDir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     return r.out;
   }

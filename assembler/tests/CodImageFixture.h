@@ -114,7 +114,7 @@ class CodImageTest : public InProcessTest {
   }
 
   std::string RunCodTool(const std::string& command) {
-    testkit::RunResult r = testkit::run(KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"),
+    testkit::RunResult r = testkit::run(KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"),
                                                     command, CodPath()},
                                         fDir.path());
     EXPECT_EQ(r.status, 0) << r.err;

@@ -352,7 +352,7 @@ TEST(Directives, SectionsInObjectMode) {
   testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), {"/o", "sections.asm"}, dir.path());
   ASSERT_EQ(r.status, 0) << testkit::readFile(dir.file("sections.ERR"));
   testkit::RunResult dump = testkit::run(
-      KV_PYTHON, {"-c", kSectionSummary, testkit::sourcePath("tests/tools"), dir.file("sections.O")},
+      KV_PYTHON3, {"-c", kSectionSummary, testkit::sourcePath("tests/tools"), dir.file("sections.O")},
       dir.path());
   ASSERT_EQ(dump.status, 0) << dump.err;
   testkit::writeFile(dir.file("summary"), dump.out);
@@ -366,7 +366,7 @@ TEST(Directives, DebugMessagesReachTheCodFile) {
                      "\tbcdirect ab, x\n\tend\n");
   testkit::run(testkit::toolPath("brevikwin"), {"t.asm"}, dir.path());
   testkit::RunResult dump = testkit::run(
-      KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"), "dump", dir.file("t.COD")}, dir.path());
+      KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"), "dump", dir.file("t.COD")}, dir.path());
   ASSERT_EQ(dump.status, 0) << dump.err;
   EXPECT_NE(dump.out.find("debug_message 1 \"a\" \"debug text\"\ndebug_message 1 \"e\" \"two\"\n"),
             std::string::npos)

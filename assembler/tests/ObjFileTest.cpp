@@ -110,7 +110,7 @@ class ObjectWriterTest : public ::testing::Test {
     ASSERT_TRUE(coff);
     EXPECT_TRUE(coff->verify());
     testkit::RunResult dump = testkit::run(
-        KV_PYTHON, {testkit::sourcePath("tests/tools/cofftool.py"), "dump", "m.o"}, fDir.path());
+        KV_PYTHON3, {testkit::sourcePath("tests/tools/cofftool.py"), "dump", "m.o"}, fDir.path());
     ASSERT_EQ(dump.status, 0) << dump.err;
     testkit::writeFile(fDir.file("m.json"), dump.out + "\n");
     EXPECT_TRUE(testkit::sameAsExpected(fDir.file("m.json"), "assembler/tests/object/" + expected));

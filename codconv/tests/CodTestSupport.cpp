@@ -17,7 +17,7 @@ ReadResult readBytes(const std::string& bytes) {
 
 std::string codtool(const std::string& command, const std::string& path) {
   testkit::RunResult r = testkit::run(
-      KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"), command, path}, "");
+      KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"), command, path}, "");
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
 }

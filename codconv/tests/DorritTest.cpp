@@ -22,7 +22,7 @@ const std::string SUMMARY_OK = "Errors    : 0\n\n";
 // Builds `fixture`.json of codconv/tests/data/exe into `out` in `dir`.
 void buildExe(const testkit::TempDir& dir, const std::string& fixture, const std::string& out) {
   testkit::RunResult r = testkit::run(
-      KV_PYTHON,
+      KV_PYTHON3,
       {testkit::sourcePath("tests/tools/cofftool.py"), "build",
        testkit::sourcePath("codconv/tests/data/" + fixture + ".json"), dir.file(out)},
       dir.path());

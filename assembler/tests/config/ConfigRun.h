@@ -58,7 +58,7 @@ inline ConfigRun AssembleConfigSource(const std::string& source,
   if (testkit::exists(dir.file("t.HEX"))) run.Hex = ReadIntelHex(testkit::readFile(dir.file("t.HEX")));
   if (run.ObjectMode && testkit::exists(dir.file("t.O"))) {
     testkit::RunResult dump = testkit::run(
-        KV_PYTHON, {"-c", kSectionLister, testkit::sourcePath("tests/tools/cofftool.py"), dir.file("t.O")},
+        KV_PYTHON3, {"-c", kSectionLister, testkit::sourcePath("tests/tools/cofftool.py"), dir.file("t.O")},
         dir.path());
     run.Sections = dump.out;
   }

@@ -42,7 +42,7 @@ Assembled Assemble(const std::string& source, const std::vector<std::string>& op
         "names={s['index']:s['name'] for s in d['symbols']}\n"
         "for s in d['sections']:\n"
         "  for r in s['relocs']: print(r[0],names.get(r[1],r[1]),r[2],r[3])\n";
-    result.dump = testkit::run(KV_PYTHON, {"-c", script, testkit::sourcePath("tests/tools/cofftool.py")},
+    result.dump = testkit::run(KV_PYTHON3, {"-c", script, testkit::sourcePath("tests/tools/cofftool.py")},
                                dir.path())
                       .out;
   }

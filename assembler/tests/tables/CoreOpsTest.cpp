@@ -37,7 +37,7 @@ Assembled Assemble(const std::string& source, const std::vector<std::string>& op
   result.diagnostics = DiagnosticsByLine(result.errorFile);
   if (testkit::exists(dir.file("t.COD"))) {
     testkit::RunResult dump = testkit::run(
-        KV_PYTHON, {testkit::sourcePath("tests/tools/codtool.py"), "dump", "t.COD"}, dir.path());
+        KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"), "dump", "t.COD"}, dir.path());
     for (const std::string& line : SplitLines(dump.out))
       if (line.rfind("directory 0 ", 0) == 0) result.codDirectory = line;
   }
@@ -294,7 +294,7 @@ TEST_P(ObjectMode, WordsAndRelocations) {
   testkit::RunResult run = testkit::run(testkit::toolPath("brevikwin"), {"/o", "t.asm"}, dir.path());
   ASSERT_EQ(run.status, 0) << testkit::readFile(dir.file("t.ERR"));
   testkit::RunResult dump = testkit::run(
-      KV_PYTHON, {testkit::sourcePath("tests/tools/cofftool.py"), "dump", "t.O"}, dir.path());
+      KV_PYTHON3, {testkit::sourcePath("tests/tools/cofftool.py"), "dump", "t.O"}, dir.path());
   ASSERT_EQ(dump.status, 0) << dump.err;
   std::string section;  // the dump without its layout blanks
   for (char ch : dump.out.substr(dump.out.find("\"sections\"")))
