@@ -381,7 +381,7 @@ void SelectCore(int coreType) {
 }
 
 int FindInstruction(const std::string& mnemonic) {
-  int index = SearchByName(InstructionTable, UpperText(mnemonic),
+  int index = SearchByName(InstructionTable, mnemonic,
                           [](const OpcodeEntry& row) { return row.Mnemonic; });
   if (index != 0 && InstructionTable[size_t(index - 1)].ExtendedOnly && Options.ExtendedMode != 1)
     return 0;
@@ -389,7 +389,7 @@ int FindInstruction(const std::string& mnemonic) {
 }
 
 int FindPseudoInstruction(const std::string& name) {
-  return SearchByName(PseudoTable, UpperText(name), [](const PseudoOpEntry& row) { return row.Name; });
+  return SearchByName(PseudoTable, name, [](const PseudoOpEntry& row) { return row.Name; });
 }
 
 int InstructionOperandRule(int index) {

@@ -1,6 +1,7 @@
 // Every assembler directive as one row of a fixed table sorted by name.
 #include "assembler/DirectiveTable.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -117,7 +118,7 @@ const DirectiveEntry* Row(int index) {
 std::span<const DirectiveEntry> DirectiveTable() { return kDirectives; }
 
 int FindDirective(const std::string& name, int& operandRule) {
-  std::string key = UpperText(name.substr(0, kMaxName));
+  std::string_view key(name.data(), std::min(name.size(), size_t(kMaxName)));
   int index = SearchByName(std::span<const DirectiveEntry>(kDirectives), key,
                            [](const DirectiveEntry& row) { return row.Name; });
   if (index != 0) operandRule = kDirectives[size_t(index - 1)].OperandRule;
