@@ -28,6 +28,31 @@ std::vector<MasterRow> parsed(const std::string& text) {
   return rows;
 }
 
+// The generator scripts are the source of the two checked-in files: each must
+// reproduce its file byte for byte.
+TEST(MasterList, GeneratorsReproduceTheCheckedInFiles) {
+  const std::string folder = testkit::sourcePath("DivuzuroVizeZoveda/");
+  struct Generated {
+    const char* Script;
+    std::vector<std::string> Args;
+    const char* File;
+  };
+  const Generated files[] = {
+      {"tools/gen_devices.py", {}, "devices.def"},
+      {"tools/gen_configs.py", {folder + "devices.def"}, "configs.def"},
+  };
+  for (const Generated& g : files) {
+    SCOPED_TRACE(g.File);
+    testkit::TempDir dir;
+    std::vector<std::string> args = {folder + g.Script};
+    args.insert(args.end(), g.Args.begin(), g.Args.end());
+    testkit::RunResult run = testkit::run(KV_PYTHON3, args, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out == testkit::readFile(folder + g.File))
+        << g.File << " differs from what " << g.Script << " writes: regenerate it";
+  }
+}
+
 TEST(MasterList, CompiledTableIsTheFile) {
   EXPECT_EQ(parsed(testkit::readFile(testkit::sourcePath(kListPath))), compiledMasterList());
 }

@@ -2,8 +2,10 @@
 """Writes configs.def, the configuration-settings database of the enhanced-core
 devices of devices.def, from the byte layouts below.
 
-The generated file is committed and is the source of truth; this script only records
-how its rows were first laid out. Run: python3 gen_configs.py ../devices.def > ../configs.def
+This script is the source of the database; configs.def is its output, checked in so
+that the build needs no Python. Change the layouts here and regenerate:
+    python3 gen_configs.py ../devices.def > ../configs.def
+mgprocListTest regenerates the file and fails when the two differ.
 """
 import re
 import sys
@@ -111,8 +113,10 @@ def main(argv):
     program = set(r[0] for r in config_only + program_others)
     out = ['// Configuration-settings database of the enhanced-core devices: per table its',
            '// byte rows (address, default), their settings (name, mask) and the settings\'',
-           '// values (name, bits); then the device keys naming the tables. Written by',
-           '// tools/gen_configs.py from devices.def; checked by brevik_config_tests.',
+           '// values (name, bits); then the device keys naming the tables. Generated from',
+           '// devices.def by tools/gen_configs.py, its source: change the script and',
+           '// regenerate (python3 tools/gen_configs.py devices.def > configs.def);',
+           '// mgprocListTest checks that they agree. Read by brevik_config_tests.',
            '']
     keys = []
     table = 0
