@@ -43,7 +43,16 @@ TEST(DeviceFamily, RunBoundaries) {
   std::map<int32_t, int> counts;
   for (ProcId id = 1; id <= 324; ++id) {
     ++counts[getInstSet(id)];
-    EXPECT_EQ(getInstSet(id), getInstSet(id));
+    // The family follows the core type of the device's row in the master list.
+    const DeviceListRow* row = nullptr;
+    for (const DeviceListRow& r : kDeviceList)
+      if (r.procId == id) row = &r;
+    ASSERT_NE(row, nullptr) << "device " << id;
+    InstSet expected = row->coreType == kCoreBase12 ? Base12
+                       : row->coreType == kCoreMid14 ? Mid14
+                       : IsOlder16Core(row->coreType) ? High16
+                                                      : Enh16;
+    EXPECT_EQ(getInstSet(id), expected) << "device " << id;
   }
   EXPECT_EQ(counts, (std::map<int32_t, int>{{Mid14, 132}, {High16, 11}, {Base12, 50}, {Enh16, 131}}));
 }
