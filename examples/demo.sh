@@ -44,7 +44,7 @@ step "pellam: converting blink.out to Intel HEX"
 step "dorrit: converting blink.out to a COD file and its listing"
 "$bin/dorrit" blink.out
 
-step "stimhost (the workbook): generating blink.scl from the workbook blink.sbs, with the program's symbols from blink.cod"
+step "stimhost (the workbook): generating blink.scl from the workbook blink.sbs (timed pin and register actions, a clock that starts at the program label start, taken from blink.cod)"
 "$bin/stimhost" --device KM535T --symbols blink.cod --open blink.sbs --generate blink.scl quillet
 
 step "stimhost (the controller): converting the older stimulus file buttons.sti to SCL"
