@@ -1,5 +1,5 @@
 // Relocation checks and patching through the real program: what a failed patch
-// prints, which entry is reported first, and (once executables are written) the
+// prints, which entry is reported first, and the
 // patched words of one assembled module per family read back from the executable.
 #include <gtest/gtest.h>
 
