@@ -132,13 +132,15 @@ void BuildFiles() {
     CompleteCodFile();
     outputsOk &= CloseErrorFile();
     if (Options.MakeListFile) outputsOk &= CloseListFile();
-    CloseCodFile();
-    if (Options.ObjectMode) outputsOk &= WriteObjectFile();
+    outputsOk &= CloseCodFile();
+    // When another output failed, the object or hex file is not written, so an
+    // older one stays as it was: it is only ever replaced by a complete new one.
+    if (Options.ObjectMode && outputsOk) outputsOk = WriteObjectFile();
     FreeDefinesAndMacros();
     FreeSymbolTable();
     FreeSourceFiles();
     if (Pass.ErrorCount > 0 || !outputsOk) Run.ExitStatus = 1;
-    if (Pass.ErrorCount == 0 && !Options.ObjectMode && Options.HexFormat != FormatNone) {
+    if (Pass.ErrorCount == 0 && outputsOk && !Options.ObjectMode && Options.HexFormat != FormatNone) {
       Run.InPassOne = true;
       if (!WriteHexFile()) Run.ExitStatus = 1;
     }

@@ -123,16 +123,19 @@ bool OpenCodFile(const std::string& path) {
 
 bool CreateCodFile(const std::string& path) { return OpenCodFile(path); }
 
-void CloseCodFile() {
-  if (!Image.Output) return;
+bool CloseCodFile() {
+  if (!Image.Output) return true;
   std::unique_ptr<platform::OutputFile> file = std::move(Image.Output);
   if (Run.AbortAssembly) {
     file->discard();
-    return;
+    return true;
   }
   for (const Block& block : Image.Blocks) file->write(block.bytes, COD_BLOCK_SIZE);
   Image.Committed = file->commit();
-  if (!Image.Committed) Run.ExitStatus = 1;
+  if (Image.Committed) return true;
+  CannotWriteBox(*file, "code file");
+  Run.ExitStatus = 1;
+  return false;
 }
 
 void DeleteCodFile() {

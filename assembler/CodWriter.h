@@ -14,7 +14,7 @@ void SetCodProcessor(const std::string& name);
 // Creates the COD file (both modes); false when it cannot be created.
 bool CreateCodFile(const std::string& path);
 void DeleteCodFile();       // aborted runs and object mode
-void CloseCodFile();
+bool CloseCodFile();
 // BuildFiles step 3: cached code blocks, the last range's memory map, its directory.
 void FlushCodImage();
 // BuildFiles step 7.

@@ -261,6 +261,7 @@ void OpenErrorFile(const std::string& name) {
 bool CloseErrorFile() {
   if (!gErrorFile.File) return true;
   bool ok = gErrorFile.File->commit() && !gErrorFile.WriteFailed;
+  if (!ok) CannotWriteBox(*gErrorFile.File, "error file");
   gErrorFile = ErrorFileState();
   return ok;
 }

@@ -272,13 +272,9 @@ bool WriteOneHexFile(const std::string& name, int format) {
     return false;
   }
   HexWriter writer(format);
-  if (!writer.Write(file)) return false;
-  // The file only gets its name here (a folder of that name, say, refuses it).
-  if (!file.commit()) {
-    CannotOpenBox(name, "hex file");
-    return false;
-  }
-  return true;
+  if (writer.Write(file) && file.commit()) return true;
+  CannotWriteBox(file, "hex file");
+  return false;
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ bool CloseListFile() {
   Pass.ListFileOpen = false;
   if (!gListFile) return true;
   bool ok = gListFile->commit() && !gListWriteFailed;
+  if (!ok) CannotWriteBox(*gListFile, "listing file");
   gListFile.reset();
   return ok;
 }

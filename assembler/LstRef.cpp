@@ -120,7 +120,9 @@ bool WriteCrossReference() {
   writer.NewPage(0);
   ForEachSymbol([&](const SymbolNode& node) { writer.Symbol(node); });
   writer.Legend();
-  return file.commit();
+  if (file.commit()) return true;
+  CannotWriteBox(file, "cross reference file");
+  return false;
 }
 
 }  // namespace brevik

@@ -6,6 +6,7 @@
 
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFileInternal.h"
+#include "assembler/ToolBox.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
 
@@ -124,6 +125,7 @@ bool WriteObjectFile() {
   std::unique_ptr<platform::OutputFile> output = std::move(Writer.Output);
   output->write(image.data(), image.size());
   Writer.Committed = output->commit();
+  if (!Writer.Committed) CannotWriteBox(*output, "object file");
   Writer.Sections.clear();
   return Writer.Committed;
 }

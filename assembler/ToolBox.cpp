@@ -8,6 +8,7 @@
 #include "assembler/NewTypes.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/OutputFile.h"
 #include "platform/Path.h"
 
 namespace brevik {
@@ -75,6 +76,10 @@ void WarningBox(const std::string& text) {
 void CannotOpenBox(const std::string& path, const std::string& description) {
   Run.AbortAssembly = true;
   ErrorBox("Couldn't open " + description + " \"" + path + "\".");
+}
+
+void CannotWriteBox(const platform::OutputFile& file, const std::string& description) {
+  ErrorBox(file.failureText(description + " \"" + file.target() + "\""));
 }
 
 std::string DateText() {

@@ -6,12 +6,18 @@
 #include <cstdint>
 #include <string>
 
+namespace platform {
+class OutputFile;
+}
+
 namespace brevik {
 
 // Message boxes (setup problems). CannotOpenBox also aborts the run.
 void ErrorBox(const std::string& text);
 void WarningBox(const std::string& text);
 void CannotOpenBox(const std::string& path, const std::string& description);
+// An output that could not be written completely: says what failed and why.
+void CannotWriteBox(const platform::OutputFile& file, const std::string& description);
 
 std::string DateText();          // "ddmmmyy"
 int32_t TimeNumber();            // hours * 100 + minutes

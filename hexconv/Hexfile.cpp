@@ -42,15 +42,14 @@ void writeEndRecord(platform::OutputFile& file) { writeRecord(file, END_RECORD, 
 
 bool openHexFile(platform::OutputFile& file, const std::string& name) {
   if (file.open(name)) return true;
-  Error::report(Error::ERROR, "Hex::write()", "Could not open hex file '" + name + "' for writing.");
+  Error::report(Error::ERROR, "Hex::write()", file.failureText("hex file '" + name + "'"));
   return false;
 }
 
 // Every write is checked through the file's sticky failure, settled here.
 bool commitHexFile(platform::OutputFile& file) {
   if (file.commit()) return true;
-  Error::report(Error::ERROR, "Hex::write()",
-                "Could not write hex file '" + file.target() + "': " + file.error());
+  Error::report(Error::ERROR, "Hex::write()", file.failureText("hex file '" + file.target() + "'"));
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/Clock.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -50,12 +51,19 @@ std::unique_ptr<Coff> readMember(const std::string& path) {
 }
 
 // A member name from a library names the file it is extracted to only when a
-// plain file name is left of it, so that nothing lands outside this directory.
+// plain file name is left of it, so that nothing lands outside this directory,
+// and when that file is not the library itself, which extract never changes.
 bool checkExtractable(const Coff& member, const std::string& library) {
-  if (!plainMemberName(member.cName).empty()) return true;
+  std::string file = plainMemberName(member.cName);
+  std::string problem;
+  if (file.empty())
+    problem = "' has no plain file name to extract to.";
+  else if (platform::sameFile(file, library))
+    problem = "' would be extracted over the library itself.";
+  else
+    return true;
   Error::report(Error::ERROR, "Archiver::cmdExtract()",
-                "Member '" + member.cName + "' of library '" + library +
-                    "' has no plain file name to extract to.");
+                "Member '" + member.cName + "' of library '" + library + problem);
   return false;
 }
 

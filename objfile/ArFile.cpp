@@ -157,7 +157,7 @@ bool Archive::write() const {
   const char* where = "Archive::write()";
   platform::OutputFile out;
   if (!out.open(platform::toNativePath(cName))) {
-    report(where, "Could not open library file '" + cName + "' for writing.");
+    report(where, out.failureText("library file '" + cName + "'"));
     return false;
   }
   if (!out.write(ARMAG, SARMAG)) {
@@ -184,7 +184,7 @@ bool Archive::write() const {
   }
   // Only a complete library replaces the old one.
   if (!out.commit()) {
-    report(where, "Could not close library file '" + cName + "'.");
+    report(where, out.failureText("library file '" + cName + "'"));
     return false;
   }
   return true;

@@ -215,15 +215,13 @@ bool Coff::write(std::FILE* stream, int32_t offset) const {
 bool Coff::write() const {
   platform::OutputFile out;
   if (!out.open(platform::toNativePath(cName))) {
-    Error::report(Error::ERROR, "Coff::write()",
-                  "Could not open Coff file '" + cName + "' for writing.");
+    Error::report(Error::ERROR, "Coff::write()", out.failureText("Coff file '" + cName + "'"));
     return false;
   }
   bool ok = write([&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); });
   if (!ok) return false;  // the temporary file goes; an older file stays as it was
   if (!out.commit()) {
-    Error::report(Error::ERROR, "Coff::write()",
-                  "Coff file '" + cName + "' could not be closed.");
+    Error::report(Error::ERROR, "Coff::write()", out.failureText("Coff file '" + cName + "'"));
     return false;
   }
   return true;

@@ -1,6 +1,8 @@
 #include "OutputFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,110 @@ namespace platform {
 
 namespace {
 
-// A template next to `target`, so that the final rename stays on one file system.
-std::string tempTemplateFor(const std::string& target) {
-  std::string dir = directoryOf(toNativePath(target));
-  std::string base = fileNameOf(target);
-  if (dir.empty()) dir = ".";
-  return dir + "/." + base + ".tmpXXXXXX";
+// ---- Removal of temporary files when a signal ends the process ----
+// The handler may only use what is safe in a signal handler, so the list is a
+// fixed table of C strings, changed only while the three signals are blocked.
+
+constexpr int kTrackedFiles = 64;
+char* gTracked[kTrackedFiles] = {};
+const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void removeTrackedAndDie(int signal) {
+  for (char* path : gTracked)
+    if (path) ::unlink(path);
+  struct sigaction dflt = {};
+  dflt.sa_handler = SIG_DFL;
+  sigemptyset(&dflt.sa_mask);
+  ::sigaction(signal, &dflt, nullptr);
+  ::raise(signal);  // delivered with the default action once the handler returns
+}
+
+// Installs the handler once, for each signal that still has its default action
+// (a signal the caller chose to ignore, as under nohup, stays ignored).
+void installHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  for (int signal : kCleanupSignals) {
+    struct sigaction old = {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction mine = {};
+    mine.sa_handler = removeTrackedAndDie;
+    sigemptyset(&mine.sa_mask);
+    ::sigaction(signal, &mine, nullptr);
+  }
+}
+
+// Keeps the three signals out while the list and the files on it change together.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int signal : kCleanupSignals) sigaddset(&held, signal);
+    ::sigprocmask(SIG_BLOCK, &held, &fOld);
+  }
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &fOld, nullptr); }
+
+ private:
+  sigset_t fOld;
+};
+
+// Creates a file from a mkstemp template and lists it; call with the signals held.
+int createTracked(std::string& path, int& slot) {
+  installHandlers();
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return fd;
+  slot = -1;
+  for (int i = 0; i < kTrackedFiles; ++i) {
+    if (!gTracked[i]) {
+      gTracked[i] = ::strdup(path.c_str());
+      if (gTracked[i]) slot = i;
+      break;
+    }
+  }
+  return fd;
+}
+
+// Takes a file off the list; call with the signals held.
+void untrack(int& slot) {
+  if (slot < 0) return;
+  std::free(gTracked[slot]);
+  gTracked[slot] = nullptr;
+  slot = -1;
+}
+
+// ---- Names ----
+
+// The file that writing `target` replaces: the target itself, or the file its
+// symbolic links lead to (which need not exist yet). Empty with errno set when
+// the links go round in a loop.
+std::string followLinks(const std::string& target) {
+  std::string path = target;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
+    if (n < 0) return path;
+    std::string link(buf, size_t(n));
+    std::string dir = directoryOf(path);
+    if (link.empty()) return path;
+    if (link.front() == '/' || path.find('/') == std::string::npos) path = link;
+    else path = (dir.empty() ? "/" : dir + "/") + link;
+  }
+  errno = ELOOP;
+  return "";
+}
+
+// A template next to `file`, so that the final rename stays on one file system.
+// The name keeps at most 32 characters of the file's own name, so that it fits
+// the file-name limit whatever the length of the name it stands for.
+std::string tempTemplateFor(const std::string& file) {
+  std::string dir = directoryOf(file);
+  if (!dir.empty()) dir += '/';
+  else dir = file.front() == '/' ? "/" : "./";
+  return dir + "." + fileNameOf(file).substr(0, 32) + ".tmpXXXXXX";
 }
 
 }  // namespace
@@ -29,12 +129,28 @@ bool OutputFile::open(const std::string& target) {
   discard();
   fTarget = target;
   fFailed = false;
+  fStep = Step::none;
   fError.clear();
-  std::string tmpl = tempTemplateFor(target);
-  std::string buf = tmpl;
-  int fd = mkstemp(buf.data());
+  fWritten = 0;
+  errno = ENOENT;
+  fReplaced = target.empty() ? "" : followLinks(toNativePath(target));
+  if (fReplaced.empty()) {
+    fail(Step::open, std::strerror(errno));
+    return false;
+  }
+  struct stat st;
+  if (::stat(fReplaced.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fail(Step::open, std::strerror(EISDIR));
+    return false;
+  }
+  std::string buf = tempTemplateFor(fReplaced);
+  int fd;
+  {
+    SignalsHeld held;
+    fd = createTracked(buf, fSlot);
+  }
   if (fd < 0) {
-    fail(std::strerror(errno));
+    fail(Step::open, std::strerror(errno));
     return false;
   }
   // mkstemp makes the file 0600; give it the mode of a normal new file.
@@ -44,35 +160,55 @@ bool OutputFile::open(const std::string& target) {
   fTemp = buf;
   fFile = fdopen(fd, "wb");
   if (!fFile) {
+    int why = errno;
     ::close(fd);
-    std::remove(fTemp.c_str());
-    fTemp.clear();
-    fail(std::strerror(errno));
+    discard();
+    fail(Step::open, std::strerror(why));
     return false;
   }
   return true;
 }
 
-void OutputFile::fail(const std::string& what) {
-  if (!fFailed) fError = what;
+void OutputFile::fail(Step step, const std::string& why) {
+  if (!fFailed) {
+    fError = why;
+    fStep = step;
+  }
   fFailed = true;
+}
+
+std::string OutputFile::failureText(const std::string& what) const {
+  switch (fStep) {
+    case Step::open:
+      return "Could not open " + what + " for writing.";
+    case Step::replace:
+      return "Could not replace " + what + ": " + fError + ".";
+    default:
+      return "Could not write " + what + ": " + fError + ".";
+  }
 }
 
 bool OutputFile::write(const void* bytes, size_t n) {
   if (!fFile) {
-    fail("file not open");
+    fail(Step::write, "file not open");
+    return false;
+  }
+  if (fFailed) return false;
+  if (fLimit != 0 && fWritten + n > fLimit) {
+    fail(Step::write, std::strerror(EFBIG));
     return false;
   }
   if (n != 0 && std::fwrite(bytes, 1, n, fFile) != n) {
-    fail(std::strerror(errno));
+    fail(Step::write, std::strerror(errno));
     return false;
   }
-  return !fFailed;
+  fWritten += n;
+  return true;
 }
 
 bool OutputFile::seek(long offset) {
   if (!fFile || std::fseek(fFile, offset, SEEK_SET) != 0) {
-    fail("seek failed");
+    fail(Step::write, "seek failed");
     return false;
   }
   return true;
@@ -82,17 +218,17 @@ long OutputFile::tell() { return fFile ? std::ftell(fFile) : -1; }
 
 bool OutputFile::commit() {
   if (!fFile) {
-    fail("file not open");
+    fail(Step::write, "file not open");
     return false;
   }
-  if (std::fflush(fFile) != 0) fail(std::strerror(errno));
-  if (std::fclose(fFile) != 0) fail(std::strerror(errno));
+  if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
+  if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
-  if (!fFailed && std::rename(fTemp.c_str(), toNativePath(fTarget).c_str()) != 0)
-    fail(std::strerror(errno));
-  if (fFailed) {
-    std::remove(fTemp.c_str());
-  }
+  SignalsHeld held;
+  if (!fFailed && std::rename(fTemp.c_str(), fReplaced.c_str()) != 0)
+    fail(Step::replace, std::strerror(errno));
+  if (fFailed) std::remove(fTemp.c_str());
+  untrack(fSlot);
   fTemp.clear();
   return !fFailed;
 }
@@ -102,10 +238,12 @@ void OutputFile::discard() {
     std::fclose(fFile);
     fFile = nullptr;
   }
+  SignalsHeld held;
   if (!fTemp.empty()) {
     std::remove(fTemp.c_str());
     fTemp.clear();
   }
+  untrack(fSlot);
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
@@ -127,15 +265,19 @@ bool TempFile::create(const std::string& dir) {
     base = (t && *t) ? t : "/tmp";
   }
   std::string buf = base + "/kvtmpXXXXXX";
-  int fd = mkstemp(buf.data());
+  int fd;
+  {
+    SignalsHeld held;
+    fd = createTracked(buf, fSlot);
+  }
   if (fd < 0) return false;
+  fPath = buf;
   fFile = fdopen(fd, "w+b");
   if (!fFile) {
     ::close(fd);
-    std::remove(buf.c_str());
+    remove();
     return false;
   }
-  fPath = buf;
   return true;
 }
 
@@ -148,10 +290,12 @@ void TempFile::close() {
 
 void TempFile::remove() {
   close();
+  SignalsHeld held;
   if (!fPath.empty()) {
     std::remove(fPath.c_str());
     fPath.clear();
   }
+  untrack(fSlot);
 }
 
 }  // namespace platform

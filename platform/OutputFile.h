@@ -1,6 +1,9 @@
 // Checked file output. Every write and the close are checked; a file is written
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
+// A target that is a symbolic link is written through: the file it leads to is
+// replaced the same way, and the link stays. Temporary files are also removed
+// when the process ends on SIGINT, SIGTERM or SIGHUP.
 #pragma once
 
 #include <cstddef>
@@ -12,14 +15,21 @@ namespace platform {
 
 class OutputFile {
  public:
+  // The step that failed first.
+  enum class Step { none, open, write, replace };
+
   OutputFile() = default;
   ~OutputFile();  // removes the temporary file unless committed
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts writing `target`; false (with error() set) when no temporary file can be made.
+  // Starts writing `target`; false (with error() set) when no temporary file can be
+  // made or the target cannot be replaced (a directory).
   bool open(const std::string& target);
   bool isOpen() const { return fFile != nullptr; }
+
+  // Writes beyond `bytes` in all fail as a full file would (0: no limit).
+  void setSizeLimit(uint64_t bytes) { fLimit = bytes; }
 
   bool write(const void* bytes, size_t n);
   bool write(std::string_view text) { return write(text.data(), text.size()); }
@@ -34,17 +44,28 @@ class OutputFile {
   void discard();
 
   bool failed() const { return fFailed; }
+  Step failedStep() const { return fStep; }
+  // The system's reason for the first failure ("No space left on device").
   const std::string& error() const { return fError; }
+  // A sentence naming the step that failed, `what` the file as the user knows it:
+  // "Could not write hex file 'a.hex': No space left on device." A failure to open
+  // reads "Could not open hex file 'a.hex' for writing."
+  std::string failureText(const std::string& what) const;
   const std::string& target() const { return fTarget; }
 
  private:
-  void fail(const std::string& what);
+  void fail(Step step, const std::string& why);
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
+  std::string fReplaced;  // the file renamed over: the target, or where its link leads
   std::string fTemp;
   std::string fError;
+  Step fStep = Step::none;
   bool fFailed = false;
+  uint64_t fLimit = 0;
+  uint64_t fWritten = 0;
+  int fSlot = -1;  // entry of the signal-time removal list
 };
 
 // Writes a whole file safely (temporary file and rename). False with `error` set on failure.
@@ -68,6 +89,7 @@ class TempFile {
  private:
   std::string fPath;
   std::FILE* fFile = nullptr;
+  int fSlot = -1;
 };
 
 }  // namespace platform

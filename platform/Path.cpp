@@ -46,6 +46,12 @@ bool directoryExists(const std::string& path) {
   return ::stat(toNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(toNativePath(a).c_str(), &sa) == 0 && ::stat(toNativePath(b).c_str(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 std::string resolveExisting(const std::string& path) {
   std::string native = toNativePath(path);
   if (native.empty() || fileExists(native)) return native;

@@ -215,7 +215,7 @@ TEST(Pellam, FailedWriteIsAnError) {
                          testkit::toolPath("pellam"), "prog.o"},
                         dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner + "Error - Could not write hex file 'prog.hex': File too large\n" + kFailed);
+  EXPECT_EQ(r.out, kBanner + "Error - Could not write hex file 'prog.hex': File too large.\n" + kFailed);
   EXPECT_EQ(filesIn(dir), std::vector<std::string>{"prog.o"});
 }
 

@@ -282,7 +282,8 @@ TEST_F(Sarnic, FailedWriteKeepsTheOldLibrary) {
     RunResult r = testkit::run("/bin/sh", {"-c", script}, dir.path());
     const std::string what = testing::PrintToString(args);
     EXPECT_EQ(r.status, 1) << what << r.err;
-    EXPECT_EQ(r.out, banner() + "Error - Could not close library file 'x.lib'.\n" + summary(1))
+    EXPECT_EQ(r.out, banner() + "Error - Could not write library file 'x.lib': File too large.\n" +
+                         summary(1))
         << what;
     EXPECT_EQ(testkit::readFile(dir.file("x.lib")), before) << what;
     EXPECT_EQ(entries(dir.path()), files) << what;
@@ -339,6 +340,53 @@ TEST_F(Sarnic, ExtractStaysInTheWorkingDirectory) {
     EXPECT_EQ(entries(top.file("a")), (std::set<std::string>{"hostile.lib", "work"})) << c.fixture;
     EXPECT_EQ(entries(top.path()), std::set<std::string>{"a"}) << c.fixture;
   }
+}
+
+// Library names up to the file-name limit are written and read back.
+TEST_F(Sarnic, LongLibraryNames) {
+  for (size_t length : {244u, 250u, 255u}) {
+    const std::string lib = std::string(length - 4, 'l') + ".lib";
+    RunResult r = sarnic({"/q", "/c", lib, "alpha.o"});
+    EXPECT_EQ(r.status, 0) << length << r.out;
+    EXPECT_TRUE(holds(lib, {"alpha.o=alpha.o"})) << length;
+  }
+  EXPECT_EQ(entries(dir.path()).size(), std::size(kObjects) + 3);
+}
+
+// Extract never changes the library it reads, however the member's file is
+// reached: by the library's own name, or through a link to the library.
+TEST_F(Sarnic, ExtractNeverWritesOverTheLibrary) {
+  copyFixture("self-lib", dir.file("self.lib"));
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "beta.o"}).status, 0);
+  fs::remove(dir.file("beta.o"));
+  fs::create_symlink("x.lib", dir.file("beta.o"));
+  const std::string self = testkit::readFile(dir.file("self.lib"));
+  const std::string lib = testkit::readFile(dir.file("x.lib"));
+  const std::set<std::string> files = entries(dir.path());
+  const std::string refused = "' would be extracted over the library itself.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"/x", "self.lib"}, "Error - Member 'self.lib' of library 'self.lib" + refused},
+      {{"/x", "x.lib"}, "Error - Member 'beta.o' of library 'x.lib" + refused},
+      {{"/x", "x.lib", "beta.o"}, "Error - Member 'beta.o' of library 'x.lib" + refused},
+  };
+  for (const auto& c : cases) {
+    RunResult r = sarnic(c.args);
+    const std::string what = testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, 1) << what;
+    EXPECT_EQ(r.out, banner() + c.out + summary(1)) << what;
+    EXPECT_EQ(testkit::readFile(dir.file("self.lib")), self) << what;
+    EXPECT_EQ(testkit::readFile(dir.file("x.lib")), lib) << what;
+    EXPECT_EQ(entries(dir.path()), files) << what;
+    EXPECT_TRUE(fs::is_symlink(dir.file("beta.o"))) << what;
+  }
+  // From another directory the member's file is another file: it is extracted.
+  fs::create_directory(dir.file("sub"));
+  RunResult r = sarnic({"/q", "/x", "../self.lib"}, "sub");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(entries(dir.file("sub")), (std::set<std::string>{"good.o", "self.lib"}));
 }
 
 }  // namespace

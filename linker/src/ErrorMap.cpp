@@ -30,7 +30,6 @@ void Linker::writeErrorMapFile() {
     }
     map << "\n";
   }
-  if (linker_detail::writeMapText(cMapFile, map.str()) != linker_detail::TextWrite::written)
-    Error::report(Error::ERROR, "Linker::writeErrorMapFile()",
-                  "Could not open map file '" + cMapFile + "' for writing.");
+  std::string failure = linker_detail::writeMapText(cMapFile, map.str());
+  if (!failure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", failure);
 }

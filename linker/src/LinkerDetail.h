@@ -32,9 +32,9 @@ bool hasName(List& list, Iter& pos, const std::string& name) {
 // Adds the text to a string table after its last string, unless it is there.
 void addString(Coff::StrTbl& table, const std::string& text);
 
-// Writes a map file: "\n" becomes CR LF.
-enum class TextWrite { written, notOpened, notWritten };
-TextWrite writeMapText(const std::string& name, const std::string& text);
+// Writes a map file: "\n" becomes CR LF. Returns "" when written, else the
+// sentence that says what failed.
+std::string writeMapText(const std::string& name, const std::string& text);
 
 // A flag of a per-section table; a name the table lacks counts as false.
 inline bool flag(const std::map<std::string, bool>& table, const std::string& name) {

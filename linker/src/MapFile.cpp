@@ -209,14 +209,8 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
     std::stable_sort(rows->begin(), rows->end(), symbolinfo_address_less);
   symbolTable(map, "Address", progSymbols, dataSymbols);
 
-  switch (linker_detail::writeMapText(name, map.str())) {
-    case linker_detail::TextWrite::written:
-      return true;
-    case linker_detail::TextWrite::notOpened:
-      Error::report(Error::ERROR, "MapFile::write()", "Could not open map file '" + name + "' for writing.");
-      return false;
-    default:
-      Error::report(Error::ERROR, "MapFile::write()", "Could not write map file '" + name + "'.");
-      return false;
-  }
+  std::string failure = linker_detail::writeMapText(name, map.str());
+  if (failure.empty()) return true;
+  Error::report(Error::ERROR, "MapFile::write()", failure);
+  return false;
 }

@@ -3,7 +3,7 @@
 #include "linker/src/LinkerDetail.h"
 #include "platform/OutputFile.h"
 
-linker_detail::TextWrite linker_detail::writeMapText(const std::string& name, const std::string& text) {
+std::string linker_detail::writeMapText(const std::string& name, const std::string& text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
   for (char c : text) {
@@ -11,7 +11,6 @@ linker_detail::TextWrite linker_detail::writeMapText(const std::string& name, co
     out += c;
   }
   platform::OutputFile file;
-  if (!file.open(name)) return TextWrite::notOpened;
-  if (!file.write(out) || !file.commit()) return TextWrite::notWritten;
-  return TextWrite::written;
+  if (file.open(name) && file.write(out) && file.commit()) return "";
+  return file.failureText("map file '" + name + "'");
 }

@@ -3,6 +3,8 @@
 // table and line numbers, fill sections and the driver's successful outcomes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "linker/tests/LinkFixture.h"
 #include "objfile/Version.h"
 
@@ -240,6 +242,26 @@ TEST(LinkDriver, SuccessfulOutcomes) {
                               "Error - Could not open map file 'nodir/t.map' for writing.\nErrors    : 2\n\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(testkit::exists(f.dir().file("b.cof")));
+}
+
+// Output failures name their real cause: a directory in the way cannot be opened
+// for writing, and a file-size limit (as a full disk) stops the writes.
+TEST(LinkDriver, OutputFailuresNameTheirCause) {
+  Fixture f;
+  f.object("a.o", module(kKM310, 0, {{"code", kCode, 2}}, {}));
+  f.text("t.lkr", "FILES a.o\nCODEPAGE NAME=page START=0 END=0x7F\n");
+  std::filesystem::create_directory(f.dir().file("out.cof"));
+  auto r = f.tolvane({"t.lkr", "/o", "out.cof"});
+  EXPECT_EQ(r.out, banner() + "Error - Could not open Coff file 'out.cof' for writing.\nErrors    : 1\n\n");
+  EXPECT_EQ(r.status, 1);
+  r = testkit::run("/bin/sh",
+                   {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", testkit::toolPath("tolvane"),
+                    "t.lkr", "/m", "t.map", "/o", "b.cof"},
+                   f.dir().path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Error - Could not write map file 't.map': File too large.\n"), std::string::npos)
+      << r.out;
+  EXPECT_FALSE(testkit::exists(f.dir().file("t.map")));
 }
 
 }  // namespace

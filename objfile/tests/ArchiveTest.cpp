@@ -183,7 +183,7 @@ TEST(Archive, FailedRewriteKeepsTheOldLibrary) {
                          testkit::testProgramPath("coff_probe"), "mklib", "x.lib", "a.o"},
                         dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "Error - Could not close library file 'x.lib'.\nErrors    : 1\n\n");
+  EXPECT_EQ(r.out, "Error - Could not write library file 'x.lib': File too large.\nErrors    : 1\n\n");
   EXPECT_EQ(testkit::readFile(dir.file("x.lib")), "!<arch>\n");
   auto opened = cofftest::probe(dir, {"mklib", "no/such/dir/x.lib", "a.o"});
   EXPECT_EQ(opened.out,

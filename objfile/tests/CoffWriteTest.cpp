@@ -225,7 +225,7 @@ TEST(CoffWrite, OutputFailures) {
     std::string out;
   } cases[] = {
       {"big.o", "Error - Coff file 'out.o' could not write raw data.\nErrors    : 1\n\n"},
-      {"small.o", "Error - Coff file 'out.o' could not be closed.\nErrors    : 1\n\n"},
+      {"small.o", "Error - Could not write Coff file 'out.o': File too large.\nErrors    : 1\n\n"},
   };
   for (const auto& c : cases) {
     // Files may grow to 1 KB only, and the signal for a larger one is ignored.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +86,79 @@ TEST(OutputFile, FailuresAreReported) {
     EXPECT_FALSE(platform::writeWholeFile(d.file("x"), "x", err));
     chmod(d.path().c_str(), 0700);
   }
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Names up to the file-name limit: the temporary name beside them must fit too.
+TEST(OutputFile, LongNamesFit) {
+  testkit::TempDir d;
+  for (size_t length : {200u, 244u, 250u, 255u}) {
+    std::string name(length - 4, 'n');
+    name += ".out";
+    std::string err;
+    EXPECT_TRUE(platform::writeWholeFile(d.file(name), "x", err)) << length << ": " << err;
+    EXPECT_EQ(testkit::readFile(d.file(name)), "x") << length;
+  }
+  EXPECT_EQ(namesIn(d.path()).size(), 4u);
+}
+
+// A target that is a symbolic link is written through: the link stays, the file
+// it leads to (which may not exist yet) gets the new contents.
+TEST(OutputFile, WritesThroughSymbolicLinks) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  fs::create_directory(d.file("real"));
+  testkit::writeFile(d.file("real/t.bin"), "old");
+  fs::create_symlink("real/t.bin", d.file("rel"));
+  fs::create_symlink(d.file("rel"), d.file("abs"));  // a link to a link
+  fs::create_symlink("real/new.bin", d.file("dangling"));
+  std::string err;
+  ASSERT_TRUE(platform::writeWholeFile(d.file("abs"), "through two links", err)) << err;
+  EXPECT_EQ(testkit::readFile(d.file("real/t.bin")), "through two links");
+  ASSERT_TRUE(platform::writeWholeFile(d.file("dangling"), "created", err)) << err;
+  EXPECT_EQ(testkit::readFile(d.file("real/new.bin")), "created");
+  for (const char* link : {"rel", "abs", "dangling"}) EXPECT_TRUE(fs::is_symlink(d.file(link))) << link;
+  EXPECT_EQ(namesIn(d.file("real")), (std::set<std::string>{"t.bin", "new.bin"}));
+
+  fs::create_symlink("loop2", d.file("loop1"));
+  fs::create_symlink("loop1", d.file("loop2"));
+  platform::OutputFile loop;
+  EXPECT_FALSE(loop.open(d.file("loop1")));
+  EXPECT_EQ(loop.failedStep(), platform::OutputFile::Step::open);
+}
+
+// Each failure names its step and the system's reason; the old file stays.
+TEST(OutputFile, FailureTextsNameTheCause) {
+  testkit::TempDir d;
+  std::filesystem::create_directory(d.file("dir"));
+  platform::OutputFile intoDirectory;
+  EXPECT_FALSE(intoDirectory.open(d.file("dir")));
+  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing.");
+  EXPECT_EQ(intoDirectory.error(), "Is a directory");
+
+  testkit::writeFile(d.file("full"), "old");
+  platform::OutputFile full;
+  ASSERT_TRUE(full.open(d.file("full")));
+  full.setSizeLimit(4);
+  EXPECT_TRUE(full.write("1234"));
+  EXPECT_FALSE(full.write("5"));
+  EXPECT_FALSE(full.commit());
+  EXPECT_EQ(full.failureText("file 'full'"), "Could not write file 'full': File too large.");
+  EXPECT_EQ(testkit::readFile(d.file("full")), "old");
+
+  // A directory that appears after the open stops the rename.
+  platform::OutputFile late;
+  ASSERT_TRUE(late.open(d.file("late")));
+  std::filesystem::create_directory(d.file("late"));
+  EXPECT_TRUE(late.write("x"));
+  EXPECT_FALSE(late.commit());
+  EXPECT_EQ(late.failureText("file 'late'"), "Could not replace file 'late': Is a directory.");
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"dir", "full", "late"}));
 }
 
 TEST(TempFile, UniqueAndRemoved) {
