@@ -26,11 +26,15 @@ build: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Every test under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer. A sanitizer
+# report ends a program with its own status, never the 1 of a tool's ordinary error.
+SANITIZER_STATUS := 86
 asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:exitcode=$(SANITIZER_STATUS) \
+	UBSAN_OPTIONS=print_stacktrace=1:exitcode=$(SANITIZER_STATUS) \
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Runs each fuzz target for a bounded time (needs clang).
 fuzz: deps

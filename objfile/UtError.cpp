@@ -8,6 +8,7 @@ int Error::cErrors = 0;
 int Error::cWarnings = 0;
 bool Error::cVerbose = false;
 bool Error::cQuiet = false;
+bool Error::cThrowOnTerminate = false;
 
 void Error::report(int type, const char* /*where*/, const std::string& message, bool fatal) {
   if (type == WARNING) {
@@ -37,6 +38,7 @@ void Error::terminate(int status) {
     std::printf("\n");
     std::fflush(stdout);
   }
+  if (cThrowOnTerminate) throw Terminated{status};
   std::exit(status);
 }
 

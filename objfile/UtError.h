@@ -22,6 +22,14 @@ class Error {
 
   [[noreturn]] static void terminate(int status);
 
+  // What terminate() throws instead of ending the process while throwOnTerminate
+  // is on: fuzz targets run a tool's code many times in one process, and a fatal
+  // report must unwind back to them so that every object of the input is freed.
+  struct Terminated {
+    int status;
+  };
+  static void throwOnTerminate(bool on) { cThrowOnTerminate = on; }
+
   // True when any argument is exactly "-q", "/q", "-Q" or "/Q"; every tool asks
   // this before it prints anything.
   static bool quietRequested(int argc, const char* const* argv);
@@ -31,4 +39,5 @@ class Error {
   static int cWarnings;
   static bool cVerbose;
   static bool cQuiet;
+  static bool cThrowOnTerminate;
 };

@@ -5,18 +5,31 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 #include "assembler/Brevik.h"
 #include "assembler/NewTypes.h"
 
+namespace {
+
+// The folder the target assembles in, one per process, removed when it ends.
+struct ScratchDir {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("brevik-fuzz-" + std::to_string(::getpid()));
+  ScratchDir() { std::filesystem::create_directories(path); }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(path.parent_path(), ignored);
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("brevik-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  std::filesystem::current_path(dir);
+  static const ScratchDir dir;
+  std::filesystem::current_path(dir.path);
   {
     std::ofstream out("f.asm", std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -1,12 +1,10 @@
 // libFuzzer target: the input is a linker command file, read with a client that
-// accepts every item. Errors end in exit(), which the landing turns into a return.
-#include <csetjmp>
+// accepts every item. A fatal report unwinds back here.
 #include <cstdint>
 #include <cstdio>
 
 #include "linker/src/Parser.h"
 #include "objfile/UtError.h"
-#include "objfile/fuzz/FuzzExit.h"
 #include "platform/OutputFile.h"
 
 namespace {
@@ -32,17 +30,16 @@ class AcceptAll : public ParserClient {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Error::quiet(true);
+  Error::throwOnTerminate(true);
   platform::TempFile file;
   if (!file.create()) return 0;
   std::fwrite(data, 1, size, file.file());
   file.close();
-  static std::jmp_buf landing;
   AcceptAll client;
   Parser parser;
-  if (setjmp(landing) == 0) {
-    setExitLanding(&landing);
+  try {
     parser.parseCmdFile(file.path(), client);
+  } catch (const Error::Terminated&) {
   }
-  setExitLanding(nullptr);
   return 0;
 }

@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include "linker/src/Parser.h"
@@ -39,6 +41,28 @@ const Directive* findDirective(const std::string& word) {
   return nullptr;
 }
 
+enum class LineRead { line, end, tooLong, failed };
+
+// The next line of `in`, without its line end. Reading stops as soon as a line is
+// known to be too long, so a file without line ends, or a device that never ends,
+// costs no more than one line.
+LineRead readLine(std::FILE* in, std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::getc(in)) != EOF && c != '\n') {
+    line += char(c);
+    if (line.size() > kMaxLine + 1) return LineRead::tooLong;  // not even a CR can end it in time
+  }
+  if (c == EOF && std::ferror(in)) return LineRead::failed;
+  if (c == EOF && line.empty()) return LineRead::end;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line.size() > kMaxLine ? LineRead::tooLong : LineRead::line;
+}
+
+struct CloseFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
 bool readable(const std::string& candidate) {
   return platform::fileExists(platform::resolveExisting(platform::toNativePath(candidate)));
 }
@@ -66,23 +90,21 @@ std::string Parser::findCmdFile(const std::string& name) const {
 void Parser::parseCmdFile(const std::string& name, ParserClient& client) {
   std::string file = findCmdFile(name);
   if (file.empty()) usage("Could not find linker command file '" + name + "'.");
-  std::string text;
-  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(file)), text))
-    usage("Could not open '" + file + "'");
+  std::unique_ptr<std::FILE, CloseFile> in(
+      std::fopen(platform::resolveExisting(platform::toNativePath(file)).c_str(), "rb"));
+  if (!in) usage("Could not open '" + file + "'");
   for (const auto& seen : cmdFiles)
     if (seen == file) usage("Multliple inclusion of linker command file '" + file + "' ");
   cmdFiles.push_back(file);
 
-  size_t pos = 0;
-  for (int number = 1; pos < text.size(); ++number) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::string line;
+  for (int number = 1;; ++number) {
+    LineRead read = readLine(in.get(), line);
+    if (read == LineRead::end) break;
+    if (read == LineRead::failed) usage("Could not open '" + file + "'");
     std::string location = file + ":" + std::to_string(number);
     // Reading on after a cut line would lose the rest of the file unnoticed.
-    if (line.size() > kMaxLine)
+    if (read == LineRead::tooLong)
       usage("Line longer than " + std::to_string(kMaxLine) + " characters in '" + location + "'");
     eatComments(line);
     line += ' ';

@@ -13,11 +13,16 @@ int main(int argc, char** argv) {
   if (!platform::readWholeFile(argv[2], bytes)) return 3;
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   std::string kind = argv[1];
-  if (kind == "coff")
-    fuzzCoffImage(data, bytes.size());
-  else if (kind == "archive")
-    fuzzArchiveImage(data, bytes.size());
-  else
-    return 2;
+  if (kind != "coff" && kind != "archive") return 2;
+  // A fatal report unwinds as in the fuzz targets, so leaks on that path show too.
+  Error::throwOnTerminate(true);
+  try {
+    if (kind == "coff")
+      fuzzCoffImage(data, bytes.size());
+    else
+      fuzzArchiveImage(data, bytes.size());
+  } catch (const Error::Terminated& fatal) {
+    return fatal.status;
+  }
   return 0;
 }

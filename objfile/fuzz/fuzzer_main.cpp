@@ -1,15 +1,13 @@
-// One libFuzzer target; KV_FUZZ_ENTRY names the entry point it drives.
-#include <csetjmp>
-
+// One libFuzzer target; KV_FUZZ_ENTRY names the entry point it drives. A fatal
+// report unwinds back here, so every object of the input is freed.
+#include "objfile/UtError.h"
 #include "objfile/fuzz/FuzzEntries.h"
-#include "objfile/fuzz/FuzzExit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static std::jmp_buf landing;
-  if (setjmp(landing) == 0) {
-    setExitLanding(&landing);
+  Error::throwOnTerminate(true);
+  try {
     KV_FUZZ_ENTRY(data, size);
+  } catch (const Error::Terminated&) {
   }
-  setExitLanding(nullptr);
   return 0;
 }
