@@ -64,7 +64,10 @@ std::vector<std::string> ErrorTexts() {
           "__CONFIG directives must be listed in ascending order",
           "__IDLOCS directives must be listed in ascending order", "CONFIG Directive Error: ",
           "__CONFIG directives cannot be used with CONFIG directives",
-          "__CONFIG Directive Error: ", "UNKNOWN ERROR"};
+          "__CONFIG Directive Error: ",
+          "Macro and WHILE expansions exceeded " + std::to_string(kMaxExpandedLines) +
+              " lines in one pass",
+          "UNKNOWN ERROR"};
 }
 
 std::vector<std::string> WarningTexts() {
@@ -255,6 +258,7 @@ void OpenErrorFile(const std::string& name) {
     CannotOpenBox(name, "error file");
     return;
   }
+  file->setSizeLimit(kMaxListingBytes);
   gErrorFile.File = std::move(file);
 }
 

@@ -179,7 +179,7 @@ void DirWhile(const std::string&, const std::string& operands) {
   std::string listing, statement;
   while (!Run.AbortAssembly) {
     GetLine(listing, statement);
-    if (Pass.EndOfSource) break;
+    if (Pass.EndOfSource || Pass.EndSeen) break;
     if (StartsWithWordAfterBlanks(listing, "WHILE", ".WHILE")) ++depth;
     if (StartsWithWordAfterBlanks(listing, "ENDW", ".ENDW") && --depth == 0) {
       matched = true;

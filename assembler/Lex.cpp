@@ -12,6 +12,16 @@ namespace brevik {
 
 namespace {
 
+int32_t gExpandedLineBudget = kMaxExpandedLines;
+
+// Counts a line that a macro or WHILE expansion yields. The first line past the
+// budget is reported and ends the pass as END would.
+void ChargeExpandedLine() {
+  if (Pass.EndSeen || ++Pass.ExpandedLines <= gExpandedLineBudget) return;
+  ReportError(179);
+  Pass.EndSeen = true;
+}
+
 // The source kind: the innermost NestStack entry that is not an IF level.
 int CurrentSourceKind(int32_t* index = nullptr) {
   for (int32_t i = Pass.NestDepth; i >= 1; --i) {
@@ -132,6 +142,8 @@ bool IsDefineLine(const std::string& s) {
 
 }  // namespace
 
+void SetExpandedLineBudget(int32_t lines) { gExpandedLineBudget = lines; }
+
 std::string ExpandTabs(const std::string& line) {
   std::string out;
   int width = Options.TabWidth > 0 ? Options.TabWidth : 8;
@@ -167,8 +179,9 @@ bool ReadNextLine(std::string& line) {
     int32_t index = 0;
     int kind = CurrentSourceKind(&index);
     if (kind == NestMacro) {
-      if (NextMacroLine(line)) return true;
-      continue;
+      if (!NextMacroLine(line)) continue;
+      ChargeExpandedLine();
+      return true;
     }
     if (kind == NestWhile && Pass.WhileDepth > 0) {
       if (Pass.WhileRecords[size_t(Pass.WhileDepth)].EndwYielded) {
@@ -176,6 +189,7 @@ bool ReadNextLine(std::string& line) {
         continue;
       }
       NextWhileLine(line);
+      ChargeExpandedLine();
       return true;
     }
     SourceFileEntry* file = CurrentSourceFile();

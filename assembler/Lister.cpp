@@ -84,6 +84,7 @@ void OpenListFile(const std::string& name) {
     CannotOpenBox(name, "listing file");
     return;
   }
+  file->setSizeLimit(kMaxListingBytes);
   gListFile = std::move(file);
   Pass.ListFileOpen = true;
 }

@@ -38,6 +38,16 @@ constexpr int kMaxIfDepth = 16;
 constexpr int kMaxWhileDepth = 8;
 constexpr int kMaxWhileIterations = 256;
 constexpr int kMaxWhileLines = 100;
+// Lines that macro and WHILE expansions may yield in one pass (262,144): enough
+// for two nested WHILE loops at their full 256 iterations with four lines in the
+// inner body (a 65,536-entry table), far beyond the few thousand lines that real
+// programs expand. The nesting limits bound depth, not work: a macro that calls
+// itself three times per level, or three nested WHILE loops, would otherwise run
+// for hours; with this budget they end within seconds.
+constexpr int32_t kMaxExpandedLines = 1 << 18;
+// Bytes a list or error file may grow to for one source (256 MB): about a
+// thousand bytes for each line of a whole budget of expanded lines.
+constexpr uint64_t kMaxListingBytes = uint64_t(1) << 28;
 constexpr int kMaxCommandLineDefines = 5;
 constexpr int kMaxWindowSourcePath = 62;
 constexpr int kNestSlots = 43;
@@ -184,6 +194,7 @@ struct PassState {
   bool ListingOn = true;
   bool MacroCallLine = false;
   int32_t ExpansionCounter = 0;
+  int32_t ExpandedLines = 0;  // lines yielded by macro and WHILE expansions
   int32_t MacroDepth = 0;
   bool DataInCode = false;
   int32_t MaxRamAddress = -1;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "assembler/Brevik.h"
+#include "assembler/Lex.h"
 #include "assembler/NewTypes.h"
 
 namespace {
@@ -30,6 +31,8 @@ struct ScratchDir {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ScratchDir dir;
   std::filesystem::current_path(dir.path);
+  // A small budget keeps each runaway input quick; the paths are those of the real one.
+  brevik::SetExpandedLineBudget(10000);
   {
     std::ofstream out("f.asm", std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
