@@ -83,6 +83,20 @@ TEST_F(Installed, ToolchainRunsFromAnyFolder) {
   auto r = runInstalled("brevikwin", {"t.asm", "/q"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(testkit::exists(fWork.file("t.HEX")));
+  // The whole road from the installed tree: object, library, link with the
+  // installed command file, hex and COD.
+  testkit::writeFile(fWork.file("m.asm"), "  processor km535t\nmain code 0\n  goto $\n  end\n");
+  r = runInstalled("brevikwin", {"m.asm", "/o=m.o", "/q"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  r = runInstalled("sarnic", {"/c", "m.lib", "m.o"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  r = runInstalled("tolvane", {at("share/korvid/lkr/km535t.lkr"), "m.o", "/o", "m.out"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  r = runInstalled("pellam", {"m.out"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  r = runInstalled("dorrit", {"m.out"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  for (const char* out : {"m.lib", "m.hex", "m.cod", "m.lst"}) EXPECT_TRUE(testkit::exists(fWork.file(out))) << out;
   r = runInstalled("brevikwin", {});  // no arguments and no display: the options, status 1
   EXPECT_EQ(r.status, 1);
   r = runInstalled("stimreg", {"--dump"});
