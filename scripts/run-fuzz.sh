@@ -10,7 +10,7 @@ status=0
 for f in "$build"/fuzz/*_fuzzer; do
   [ -x "$f" ] || continue
   name=$(basename "$f" _fuzzer)
-  corpus=$(find . -path "./build*" -prune -o -type d -path "*/fuzz/corpus/$name" -print | head -1)
+  corpus=$(find "$PWD" -path "$PWD/build*" -prune -o -type d -path "*/fuzz/corpus/$name" -print | head -1)
   scratch=$(mktemp -d)
   mkdir "$scratch/inputs" "$scratch/tmp"
   echo "== $name ($seconds s, timeout $timeout s)"

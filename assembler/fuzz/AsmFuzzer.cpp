@@ -21,7 +21,6 @@ struct ScratchDir {
   ScratchDir() { std::filesystem::create_directories(path); }
   ~ScratchDir() {
     std::error_code ignored;
-    std::filesystem::current_path(path.parent_path(), ignored);
     std::filesystem::remove_all(path, ignored);
   }
 };
@@ -29,16 +28,18 @@ struct ScratchDir {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The source is named by its full path and the current folder stays as it is:
+  // libFuzzer reads and writes its corpus by the paths it was given.
   static const ScratchDir dir;
-  std::filesystem::current_path(dir.path);
+  static const std::string source = (dir.path / "f.asm").string();
   // A small budget keeps each runaway input quick; the paths are those of the real one.
   brevik::SetExpandedLineBudget(10000);
   {
-    std::ofstream out("f.asm", std::ios::binary);
+    std::ofstream out(source, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   try {
-    brevik::AssembleSource("brevikwin f.asm /e- /l- /q", "");
+    brevik::AssembleSource("brevikwin " + source + " /e- /l- /q", "");
   } catch (const brevik::RunError&) {
   }
   return 0;
