@@ -61,35 +61,35 @@ void HostSession::buildFrame() {
   fControl->GetControlSize(&width, &height);
   const int tabsWidth = std::max<int>(width + 8, 6 * (kButtonWidth + kMargin));
   const int tabsHeight = height + kTabChrome;
-  ui::FormSpec spec;
-  spec.units = ui::Units::Pixels;
-  spec.title = "stimhost";
-  spec.style = ui::FormCaption | ui::FormSysMenu | ui::FormMinimizeBox;
-  spec.width = tabsWidth + 2 * kMargin;
+  ui::FormSpec decl;
+  decl.units = ui::Units::Pixels;
+  decl.title = "stimhost";
+  decl.style = ui::FormCaption | ui::FormSysMenu | ui::FormMinimizeBox;
+  decl.width = tabsWidth + 2 * kMargin;
   const int buttonsTop = kMargin + tabsHeight + kMargin;
   const int statusTop = buttonsTop + kButtonHeight + kMargin;
   const int logTop = statusTop + 24;
-  spec.height = logTop + kLogHeight + kMargin;
-  spec.controls.push_back({.id = FrameTabs, .kind = ui::ControlKind::TabControl,
+  decl.height = logTop + kLogHeight + kMargin;
+  decl.controls.push_back({.id = FrameTabs, .kind = ui::ControlKind::TabControl,
                            .rect = {kMargin, kMargin, tabsWidth, tabsHeight}});
   const char* const labels[] = {"&New", "&Open...", "&Save", "E&xit", "Save &Project", "&Close"};
   for (int i = 0; i < 6; ++i)
-    spec.controls.push_back({.id = FrameNew + i, .kind = ui::ControlKind::PushButton,
+    decl.controls.push_back({.id = FrameNew + i, .kind = ui::ControlKind::PushButton,
                              .text = labels[i],
                              .rect = {kMargin + i * (kButtonWidth + kMargin), buttonsTop,
                                       kButtonWidth, kButtonHeight}});
   ui::ControlSpec device{.id = FrameDevice, .kind = ui::ControlKind::ComboList,
                          .rect = {kMargin + 60, statusTop, 160, 24}, .style = ui::StyleSorted};
   for (const auto& row : kDeviceList) device.items.push_back(row.name);
-  spec.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
+  decl.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
                            .rect = {kMargin, statusTop + 4, 56, 20}});
-  spec.controls.push_back(device);
-  spec.controls.push_back({.id = FrameProject, .kind = ui::ControlKind::StaticText,
+  decl.controls.push_back(device);
+  decl.controls.push_back({.id = FrameProject, .kind = ui::ControlKind::StaticText,
                            .rect = {kMargin + 240, statusTop + 4, tabsWidth - 240, 20}});
-  spec.controls.push_back({.id = FrameLog, .kind = ui::ControlKind::RichText,
+  decl.controls.push_back({.id = FrameLog, .kind = ui::ControlKind::RichText,
                            .rect = {kMargin, logTop, tabsWidth, kLogHeight},
                            .style = ui::StyleReadOnly | ui::StyleVScroll | ui::StyleBorder});
-  fFrame = fUi.createForm(spec);
+  fFrame = fUi.createForm(decl);
   fFrame->setHandler([this](ui::FormEvent& e) { onFrameEvent(e); });
   fFrame->setFontFace(FrameLog, "Courier New");
   if (fModel.device()) {

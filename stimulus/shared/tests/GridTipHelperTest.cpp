@@ -13,8 +13,8 @@ class TipFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ui::setCurrent(&fUi);
-    ui::FormSpec spec{.title = "owner", .width = 300, .height = 200, .units = ui::Units::Pixels};
-    fOwner = fUi.createForm(spec);
+    ui::FormSpec decl{.title = "owner", .width = 300, .height = 200, .units = ui::Units::Pixels};
+    fOwner = fUi.createForm(decl);
     fOwner->setHandler([this](ui::FormEvent& e) {
       if (e.kind == ui::FormEventKind::Timer) fTips.OnTimer(e.timerId);
     });
