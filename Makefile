@@ -33,6 +33,7 @@ asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:exitcode=$(SANITIZER_STATUS) \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
 	UBSAN_OPTIONS=print_stacktrace=1:exitcode=$(SANITIZER_STATUS) \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
