@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const ScratchDir dir;
   static const std::string source = (dir.path / "f.asm").string();
   // A small budget keeps each runaway input quick; the paths are those of the real one.
-  brevik::SetExpandedLineBudget(10000);
+  brevik::SetExpandedLineBudget(1000);
   {
     std::ofstream out(source, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
