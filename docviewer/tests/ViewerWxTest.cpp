@@ -78,7 +78,7 @@ TEST_F(ViewerWx, ClickingAHelpFileEnablesTheButton) {
   pwx::settle();
   sim.MouseClick();
   pwx::settle();
-  if (f.selection(IdHelpList) < 0) GTEST_SKIP() << "the X server took no simulated input";
+  ASSERT_GE(f.selection(IdHelpList), 0) << "the click on the first help file selected nothing";
   EXPECT_EQ(f.selection(IdHelpList), 0);
   EXPECT_TRUE(f.isEnabled(IdBrowseButton));
   EXPECT_EQ(f.selection(IdReleaseList), -1);

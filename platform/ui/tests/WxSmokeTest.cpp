@@ -345,7 +345,7 @@ TEST_F(WxSmoke, SimulatedMouseAndKeysReachTheForm) {
   pwx::settle();
   ui->keyFilters().remove(&filter);
   EXPECT_FALSE(ui->keyFilters().isInstalled(&filter));
-  if (formLog.empty()) GTEST_SKIP() << "the X server took no simulated input";
+  ASSERT_FALSE(formLog.empty()) << "the simulated click and typing raised no form events";
   EXPECT_TRUE(form->isChecked(Check));
   EXPECT_EQ(formLog.front(), "0 2");  // Clicked on the check box
   EXPECT_EQ(form->text(Edit), "ab");
