@@ -17,8 +17,6 @@ using linker_detail::hasName;
 
 namespace {
 
-using Dump = std::vector<std::pair<std::string, uint32_t>>;
-
 std::string unknownType(const std::string& name) {
   return "unknown section type for section '" + name + "'.";
 }
@@ -47,7 +45,7 @@ void traceFits(const char* operation, const Memory& region) {
             << "' can fit the section! Will allocate.\n\n";
 }
 
-void printDump(const char* heading, const Dump& dump) {
+void printDump(const char* heading, const Linker::SectionSizes& dump) {
   std::cout << heading << "\n";
   for (const auto& [name, size] : dump)
     std::cout << "    section '" << name << "', size=" << size << "\n";
@@ -88,14 +86,21 @@ uint16_t Linker::alignmentOf(const std::string& name) const {
   return code && cRomWidthBits == 8 ? 2 : 1;
 }
 
-bool Linker::mapSections(std::string& error) {
-  const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
-  Dump absDump, assignedDump, unassignedDump, actDump;
+std::list<Memory>* Linker::placeableRegions(const std::string& name, std::string& error) {
+  std::list<Memory>* regions = regionsFor(name);
+  if (regions == nullptr) error = unknownType(name);
+  return regions;
+}
 
-  // Sections the linker makes must not meet an input section of the same name.
+std::set<std::string> Linker::initImageNames() const {
   std::set<std::string> images;
   for (const auto& [name, type] : cScnType)
     if (type == Coff::idata) images.insert(getInitImageName(name));
+  return images;
+}
+
+bool Linker::checkMadeSectionNames(const std::set<std::string>& images, std::string& error) const {
+  // Sections the linker makes must not meet an input section of the same name.
   std::vector<std::string> made(images.begin(), images.end());
   made.push_back(cInitScnName);
   if (cHasStackDesc) made.push_back(cStackScnName);
@@ -104,14 +109,15 @@ bool Linker::mapSections(std::string& error) {
       error = "section '" + name + "' has the name of a section that the linker makes.";
       return false;
     }
+  return true;
+}
 
+bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   for (const auto& [name, isAbs] : cScnAbs) {
     if (!isAbs) continue;
-    std::list<Memory>* regions = regionsFor(name);
-    if (regions == nullptr) {
-      error = unknownType(name);
-      return false;
-    }
+    std::list<Memory>* regions = placeableRegions(name, error);
+    if (regions == nullptr) return false;
     uint32_t start = cScnAbsStart[name], length = cScnAbsSize[name];
     bool overlay = flag(cScnOverlay, name);
     const SectionDesc* desc = findSectionDesc(name);
@@ -120,32 +126,31 @@ bool Linker::mapSections(std::string& error) {
                 << "' has the following SECTION:\n   ";
       desc->print(std::cout);
     }
-    bool placed =
+    bool fits =
         desc != nullptr
             ? allocateAbsAssigned(*regions, memoryAttribute(*desc, cScnType[name]), name, start,
                                   length, overlay, error)
             : allocateAbsUnassigned(*regions, name, start, length, overlay, error);
-    if (!placed) return false;
-    absDump.emplace_back(name, length);
+    if (!fits) return false;
+    placed.emplace_back(name, length);
   }
+  return true;
+}
 
-  if (isStackAssigned() && !allocateStack(error)) return false;
-  if (isInitTableAssigned() && !allocateInitTable(error)) return false;
-
+bool Linker::placeAssignedSections(const std::set<std::string>& images, SectionSizes& placed,
+                                   std::string& error) {
+  const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   for (const auto& desc : cSectionDescs) {
     const std::string name = desc.getName();
     if (images.count(name)) {
       if (!allocateInitSection(name, error)) return false;
-      assignedDump.emplace_back(name, getInitImageSize(cScnSize[getInitRamName(name)]));
+      placed.emplace_back(name, getInitImageSize(cScnSize[getInitRamName(name)]));
       continue;
     }
     auto abs = cScnAbs.find(name);
     if (abs == cScnAbs.end() || abs->second) continue;
-    std::list<Memory>* regions = regionsFor(name);
-    if (regions == nullptr) {
-      error = unknownType(name);
-      return false;
-    }
+    std::list<Memory>* regions = placeableRegions(name, error);
+    if (regions == nullptr) return false;
     if (trace) {
       std::cout << "Linker::mapSections() - relocatable section '" << name
                 << "' has the following SECTION:\n   ";
@@ -154,12 +159,13 @@ bool Linker::mapSections(std::string& error) {
     if (!allocateRelAssigned(*regions, memoryAttribute(desc, cScnType[name]), name,
                              cScnSize[name], flag(cScnOverlay, name), error))
       return false;
-    assignedDump.emplace_back(name, cScnSize[name]);
+    placed.emplace_back(name, cScnSize[name]);
   }
+  return true;
+}
 
-  if (!isStackAssigned() && !allocateStack(error)) return false;
-  if (!isInitTableAssigned() && !allocateInitTable(error)) return false;
-
+bool Linker::placeUnassignedSections(const std::set<std::string>& images, SectionSizes& placed,
+                                     std::string& error) {
   ActRecSet bySize;
   for (const auto& [name, isAbs] : cScnAbs) {
     Coff::ScnType type = cScnType[name];
@@ -174,17 +180,17 @@ bool Linker::mapSections(std::string& error) {
     if (images.count(name)) {
       if (!allocateInitSection(name, error)) return false;
     } else {
-      std::list<Memory>* regions = regionsFor(name);
-      if (regions == nullptr) {
-        error = unknownType(name);
-        return false;
-      }
+      std::list<Memory>* regions = placeableRegions(name, error);
+      if (regions == nullptr) return false;
       if (!allocateRelUnassigned(*regions, name, size, flag(cScnOverlay, name), error))
         return false;
     }
-    unassignedDump.emplace_back(name, size);
+    placed.emplace_back(name, size);
   }
+  return true;
+}
 
+bool Linker::placeActivationRecords(SectionSizes& placed, std::string& error) {
   ActRecSet records;
   for (const auto& [name, function] : cScnActRecFcn) {
     auto type = cScnType.find(name);
@@ -193,7 +199,7 @@ bool Linker::mapSections(std::string& error) {
       return false;
     }
     records.emplace(name, cScnSize[name]);
-    actDump.emplace_back(name, cScnSize[name]);
+    placed.emplace_back(name, cScnSize[name]);
   }
   if (!allocateActUnassigned(records, cDataBanks, error)) return false;
   // Only an activation record that no function names can be left without a place.
@@ -202,13 +208,27 @@ bool Linker::mapSections(std::string& error) {
       error = "section '" + name + "' is an activation record of no function.";
       return false;
     }
+  return true;
+}
 
-  if (trace) {
+bool Linker::mapSections(std::string& error) {
+  SectionSizes absolute, assigned, unassigned, records;
+  const std::set<std::string> images = initImageNames();
+  if (!checkMadeSectionNames(images, error)) return false;
+  if (!placeAbsoluteSections(absolute, error)) return false;
+  if (isStackAssigned() && !allocateStack(error)) return false;
+  if (isInitTableAssigned() && !allocateInitTable(error)) return false;
+  if (!placeAssignedSections(images, assigned, error)) return false;
+  if (!isStackAssigned() && !allocateStack(error)) return false;
+  if (!isInitTableAssigned() && !allocateInitTable(error)) return false;
+  if (!placeUnassignedSections(images, unassigned, error)) return false;
+  if (!placeActivationRecords(records, error)) return false;
+  if (Debug("Linker::mapSections")) {
     std::cout << "Linker::mapSections():\n";
-    printDump("  absolute dump: ", absDump);
-    printDump("  relocatable assigned dump: ", assignedDump);
-    printDump("  relocatable unassigned dump: ", unassignedDump);
-    printDump("  activation record dump: ", actDump);
+    printDump("  absolute dump: ", absolute);
+    printDump("  relocatable assigned dump: ", assigned);
+    printDump("  relocatable unassigned dump: ", unassigned);
+    printDump("  activation record dump: ", records);
   }
   return true;
 }

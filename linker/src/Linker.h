@@ -11,6 +11,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DivuzuroVizeZoveda/mginst.h"
@@ -70,6 +71,8 @@ class Linker final : public ParserClient {
   void buildScnActivationRecordMap();
 
   // ---- section allocation ----
+  // The sections placed by one step of mapSections with their sizes, for the trace.
+  using SectionSizes = std::vector<std::pair<std::string, uint32_t>>;
   bool mapSections(std::string& error);
   bool allocateAbsAssigned(std::list<Memory>& regions, const std::string& memoryName,
                            const std::string& name, uint32_t start, uint32_t length, bool overlay,
@@ -218,5 +221,16 @@ class Linker final : public ParserClient {
   const SectionDesc* findSectionDesc(const std::string& name) const;
   static std::string memoryAttribute(const SectionDesc& desc, Coff::ScnType type);
   uint16_t alignmentOf(const std::string& name) const;
+  // regionsFor, with the error for a section of no placeable kind.
+  std::list<Memory>* placeableRegions(const std::string& name, std::string& error);
+  // The steps of mapSections, in the order it takes them.
+  std::set<std::string> initImageNames() const;
+  bool checkMadeSectionNames(const std::set<std::string>& images, std::string& error) const;
+  bool placeAbsoluteSections(SectionSizes& placed, std::string& error);
+  bool placeAssignedSections(const std::set<std::string>& images, SectionSizes& placed,
+                             std::string& error);
+  bool placeUnassignedSections(const std::set<std::string>& images, SectionSizes& placed,
+                               std::string& error);
+  bool placeActivationRecords(SectionSizes& placed, std::string& error);
   std::map<const Coff*, std::string> cModuleKey;
 };
