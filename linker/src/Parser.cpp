@@ -102,93 +102,112 @@ bool Parser::isNum(const std::string& name) {
   return true;
 }
 
-void Parser::parse(int argc, const char* const* argv, ParserClient& client) {
+// A switch starts with '-' or '/'; an absolute path that starts with '/' is a file.
+bool Parser::isSwitch(const std::string& arg) {
+  return !arg.empty() && (arg[0] == '-' || arg[0] == '/') &&
+         !(arg[0] == '/' && platform::looksLikeAbsolutePath(arg));
+}
+
+void Parser::parseInputFile(const std::string& arg, SeenSwitches& seen, ParserClient& client) {
+  using parser_detail::accept;
+  std::string message;
+  if (isObjectFile(arg)) {
+    accept(client.AddObjectFile(arg, message), message);
+  } else if (isLibraryFile(arg)) {
+    accept(client.AddLibraryFile(arg, message), message);
+  } else if (isCmdFile(arg)) {
+    parseCmdFile(arg, client);
+    seen.cmdFile = true;
+  } else {
+    usage("unrecognized input: " + arg);
+  }
+}
+
+void Parser::parseSwitch(int argc, const char* const* argv, int& i, SeenSwitches& seen,
+                         ParserClient& client) {
   using parser_detail::accept;
   using parser_detail::forEachDir;
-  bool sawCmdFile = false, sawA = false, sawN = false, sawW = false, sawX = false;
   std::string message;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    bool isSwitch = !arg.empty() && (arg[0] == '-' || arg[0] == '/') &&
-                    !(arg[0] == '/' && platform::looksLikeAbsolutePath(arg));
-    if (!isSwitch) {
-      if (isObjectFile(arg)) {
-        accept(client.AddObjectFile(arg, message), message);
-      } else if (isLibraryFile(arg)) {
-        accept(client.AddLibraryFile(arg, message), message);
-      } else if (isCmdFile(arg)) {
-        parseCmdFile(arg, client);
-        sawCmdFile = true;
-      } else {
-        usage("unrecognized input: " + arg);
-      }
-      continue;
+  std::string arg = argv[i];
+  char letter =
+      arg.size() > 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1]))) : '\0';
+  if (arg.size() > 1) arg[1] = letter;
+  // A switch's value follows its letter, or is the whole next argument.
+  auto value = [&]() -> std::string {
+    if (arg.size() > 2) return arg.substr(2);
+    return i + 1 < argc ? std::string(argv[++i]) : std::string();
+  };
+  switch (letter) {
+    case 'o': {
+      std::string name = value();
+      if (!isFile(name)) usage("-o switch requires <filename>");
+      accept(client.AddOutputFile(name, message), message);
+      break;
     }
-    char letter = arg.size() > 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1]))) : '\0';
-    if (arg.size() > 1) arg[1] = letter;
-    // A switch's value follows its letter, or is the whole next argument.
-    auto value = [&]() -> std::string {
-      if (arg.size() > 2) return arg.substr(2);
-      return i + 1 < argc ? std::string(argv[++i]) : std::string();
-    };
-    switch (letter) {
-      case 'o': {
-        std::string name = value();
-        if (!isFile(name)) usage("-o switch requires <filename>");
-        accept(client.AddOutputFile(name, message), message);
-        break;
-      }
-      case 'm': {
-        std::string name = value();
-        if (!isFile(name)) usage("-m switch requires <filename>");
-        accept(client.AddMapFile(name, message), message);
-        break;
-      }
-      case 'l':
-        forEachDir(value(), "-l switch requires <pathlist>",
-                   [&](const std::string& dir) { accept(client.AddLibPath(dir, message), message); });
-        break;
-      case 'k':
-        forEachDir(value(), "-k switch requires <pathlist>",
-                   [&](const std::string& dir) { lkrPaths.push_back(dir); });
-        break;
-      case 'n':
-        if (!isNum(value())) usage("-n switch requires <length>");
-        sawN = true;
-        break;
-      case 'a': {
-        std::string format = value();
-        if (format != "INHX8M" && format != "INHX8S" && format != "INHX32")
-          usage("-a switch requires <hexformat>");
-        sawA = true;
-        break;
-      }
-      case 'd':
-        break;
-      case 'w':
-        sawW = true;
-        break;
-      case 'x':
-        sawX = true;
-        break;
-      case 'q':
-        Error::quiet(true);
-        break;
-      case 'v':
-        Error::verbose(true);
-        break;
-      case 's':
-        accept(client.AddStrip(true, message), message);
-        break;
-      case 'h':
-      case '?':
-        showHelp();
-      default:
-        usage("unknown switch: " + arg);
+    case 'm': {
+      std::string name = value();
+      if (!isFile(name)) usage("-m switch requires <filename>");
+      accept(client.AddMapFile(name, message), message);
+      break;
     }
+    case 'l':
+      forEachDir(value(), "-l switch requires <pathlist>",
+                 [&](const std::string& dir) { accept(client.AddLibPath(dir, message), message); });
+      break;
+    case 'k':
+      forEachDir(value(), "-k switch requires <pathlist>",
+                 [&](const std::string& dir) { lkrPaths.push_back(dir); });
+      break;
+    case 'n':
+      if (!isNum(value())) usage("-n switch requires <length>");
+      seen.n = true;
+      break;
+    case 'a': {
+      std::string format = value();
+      if (format != "INHX8M" && format != "INHX8S" && format != "INHX32")
+        usage("-a switch requires <hexformat>");
+      seen.a = true;
+      break;
+    }
+    case 'd':
+      break;
+    case 'w':
+      seen.w = true;
+      break;
+    case 'x':
+      seen.x = true;
+      break;
+    case 'q':
+      Error::quiet(true);
+      break;
+    case 'v':
+      Error::verbose(true);
+      break;
+    case 's':
+      accept(client.AddStrip(true, message), message);
+      break;
+    case 'h':
+    case '?':
+      showHelp();
+    default:
+      usage("unknown switch: " + arg);
   }
+}
+
+void Parser::checkCommandLine(int argc, const SeenSwitches& seen) {
   if (argc <= 1) showHelp();
-  if (!sawCmdFile) usage("linker command file required.");
-  if (sawA && sawX) Error::report(Error::WARNING, "main()", "'/a' command line option ignored with '/x'");
-  if (sawN && sawW) Error::report(Error::WARNING, "main()", "'/n' command line option ignored with '/w'");
+  if (!seen.cmdFile) usage("linker command file required.");
+  if (seen.a && seen.x)
+    Error::report(Error::WARNING, "main()", "'/a' command line option ignored with '/x'");
+  if (seen.n && seen.w)
+    Error::report(Error::WARNING, "main()", "'/n' command line option ignored with '/w'");
+}
+
+void Parser::parse(int argc, const char* const* argv, ParserClient& client) {
+  SeenSwitches seen;
+  for (int i = 1; i < argc; ++i) {
+    if (isSwitch(argv[i])) parseSwitch(argc, argv, i, seen, client);
+    else parseInputFile(argv[i], seen, client);
+  }
+  checkCommandLine(argc, seen);
 }

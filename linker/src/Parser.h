@@ -35,6 +35,19 @@ class Parser {
   static uint32_t parseHeap(std::istream& in, const std::string& file, int line);
 
  private:
+  // What checkCommandLine needs to know about the whole command line.
+  struct SeenSwitches {
+    bool cmdFile = false;
+    bool a = false, n = false, w = false, x = false;
+  };
+  // The steps of parse: one argument at a time, then the line as a whole.
+  static bool isSwitch(const std::string& arg);
+  void parseInputFile(const std::string& arg, SeenSwitches& seen, ParserClient& client);
+  // Reads the switch argv[i]; moves i on when the switch takes the next argument as its value.
+  void parseSwitch(int argc, const char* const* argv, int& i, SeenSwitches& seen,
+                   ParserClient& client);
+  static void checkCommandLine(int argc, const SeenSwitches& seen);
+
   // Where a command file of that name is read from, or "" when it is nowhere.
   std::string findCmdFile(const std::string& name) const;
   void parseLine(std::istream& in, const std::string& location, const std::string& file,
