@@ -7,6 +7,7 @@
 #include "assembler/CodWriterInternal.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ToolBox.h"
+#include "objfile/IntelHex.h"
 #include "platform/OutputFile.h"
 
 namespace brevik {
@@ -14,6 +15,7 @@ namespace brevik {
 namespace {
 
 constexpr int kAsciiPageLines = 55;  // the line counter beyond which a page ends
+constexpr uint32_t kMaxWindow = 32;  // bytes of the block that one record covers at most
 
 std::string HexFileName;
 
@@ -22,7 +24,7 @@ class HexWriter {
   explicit HexWriter(int format)
       : fFormat(format),
         fWindow(format == FormatInhx8sLow || format == FormatInhx8sHigh || format == FormatAscii
-                    ? 32
+                    ? kMaxWindow
                     : 16) {}
 
   // Writes every line of the file; false when a write failed.
@@ -103,7 +105,21 @@ class HexWriter {
     if (fFormat == FormatInhx32) fLine = LinearAddressRecord();
   }
 
-  uint8_t ByteAt(uint32_t index) const { return fBlock.bytes[fWindowIndex * fWindow + index]; }
+  uint8_t ByteAt(uint32_t index) const { return *BytesAt(index); }
+  const uint8_t* BytesAt(uint32_t index) const {
+    return &fBlock.bytes[fWindowIndex * fWindow + index];
+  }
+
+  void IntelRecord(IntelHexType type, uint32_t address, const uint8_t* bytes, uint32_t size) {
+    fLine.clear();
+    appendIntelHexRecord(fLine, type, uint16_t(address), bytes, size);
+  }
+
+  // An S-record: StartRecord, its bytes, EndMotorola.
+  void StartRecord(const char* mark) {
+    fLine = mark;
+    fSum = 0;
+  }
 
   void AppendByte(uint8_t byte) {
     fLine += Hex2(byte);
@@ -115,14 +131,7 @@ class HexWriter {
     AppendByte(uint8_t(value & 0xFF));
   }
 
-  void StartRecord(const char* mark) {
-    fLine = mark;
-    fSum = 0;
-  }
-
-  void EndIntel() { AppendChecksum(uint8_t(-fSum)); }
-  void EndMotorola() { AppendChecksum(uint8_t(~fSum)); }
-  void AppendChecksum(uint8_t checksum) { fLine += Hex2(checksum); }
+  void EndMotorola() { fLine += Hex2(uint8_t(~fSum)); }
 
   uint32_t WordAddress(uint32_t first) const {
     uint32_t high = uint16_t(CodDirectory().HighAddr);
@@ -136,35 +145,32 @@ class HexWriter {
     switch (fFormat) {
       case FormatInhx8m:
       case FormatInhx32:
-        StartRecord(":");
-        AppendByte(uint8_t(n));
-        AppendWord16(offset + f);
-        AppendByte(0);
-        for (uint32_t i = f; i <= l; ++i) AppendByte(ByteAt(i));
-        EndIntel();
+        IntelRecord(IntelHexType::data, offset + f, BytesAt(f), n);
         break;
       case FormatInhx8sLow:
-      case FormatInhx8sHigh:
-        StartRecord(":");
-        AppendByte(uint8_t(n / 2));
-        AppendWord16(WordAddress(f));
-        AppendByte(0);
+      case FormatInhx8sHigh: {
+        // Every other byte of the window; a byte without its partner in the run is left out.
+        uint8_t half[kMaxWindow / 2];
+        uint32_t count = 0;
         for (uint32_t i = fFormat == FormatInhx8sLow ? f : f + 1;
              fFormat == FormatInhx8sLow ? i < l : i <= l; i += 2)
-          AppendByte(ByteAt(i));
-        EndIntel();
+          half[count++] = ByteAt(i);
+        IntelRecord(IntelHexType::data, WordAddress(f), half, count);
         break;
-      case FormatInhx16:
-        StartRecord(":");
-        AppendByte(uint8_t(n / 2));
-        AppendWord16(WordAddress(f));
-        AppendByte(0);
+      }
+      case FormatInhx16: {
+        // Whole words, high byte first; the count field counts words.
+        uint8_t swapped[kMaxWindow];
+        uint32_t count = 0;
         for (uint32_t i = f; i + 1 <= l; i += 2) {
-          AppendByte(ByteAt(i + 1));
-          AppendByte(ByteAt(i));
+          swapped[count++] = ByteAt(i + 1);
+          swapped[count++] = ByteAt(i);
         }
-        EndIntel();
+        fLine.clear();
+        appendIntelHexRecord(fLine, uint8_t(n / 2), uint16_t(WordAddress(f)), IntelHexType::data,
+                             swapped, count);
         break;
+      }
       case FormatS1:
         StartRecord("S1");
         AppendByte(uint8_t(n + 3));
@@ -194,19 +200,17 @@ class HexWriter {
   }
 
   std::string LinearAddressRecord() {
-    StartRecord(":");
-    AppendByte(2);
-    AppendWord16(0);
-    AppendByte(4);
-    AppendWord16(uint16_t(CodDirectory().HighAddr));
-    EndIntel();
+    uint16_t high = uint16_t(CodDirectory().HighAddr);
+    const uint8_t upper[2] = {uint8_t(high >> 8), uint8_t(high & 0xFF)};
+    IntelRecord(IntelHexType::linearAddress, 0, upper, 2);
     return fLine;
   }
 
-  std::string EndRecord() const {
+  std::string EndRecord() {
     if (fFormat == FormatS1) return "S9030000FC";
     if (fFormat == FormatAscii) return "";
-    return ":00000001FF";
+    IntelRecord(IntelHexType::end, 0, nullptr, 0);
+    return fLine;
   }
 
   std::string HexHeaderLine() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "objfile/IntelHex.h"
 #include "objfile/UtError.h"
 #include "objfile/UtMisc.h"
 #include "platform/Assert.h"
@@ -9,36 +10,20 @@
 
 namespace {
 
-enum RecordType : uint8_t { DATA_RECORD = 0x00, END_RECORD = 0x01, LINEAR_ADDRESS_RECORD = 0x04 };
-
-// One record line: count, 16-bit load address, type, data, checksum; CR LF ends it.
-void writeRecord(platform::OutputFile& file, RecordType type, uint32_t address,
+// One record and its line end, CR LF.
+void writeRecord(platform::OutputFile& file, IntelHexType type, uint32_t address,
                  const uint8_t* bytes, uint32_t count) {
   KV_ASSERT(count <= 0xFF);
-  // Two upper-case hex digits per byte, without a formatted print for each.
-  static const char kDigits[] = "0123456789ABCDEF";
   std::string line;
   line.reserve(13 + 2 * size_t(count));
-  auto put = [&line](unsigned byte) {
-    line += kDigits[(byte >> 4) & 0xF];
-    line += kDigits[byte & 0xF];
-  };
-  line += ':';
-  put(count);
-  put((address >> 8) & 0xFF);
-  put(address & 0xFF);
-  put(static_cast<unsigned>(type));
-  unsigned sum = count + (address & 0xFF) + ((address >> 8) & 0xFF) + type;
-  for (uint32_t i = 0; i < count; ++i) {
-    put(bytes[i]);
-    sum += bytes[i];
-  }
-  put((0x100 - (sum & 0xFF)) & 0xFF);
+  appendIntelHexRecord(line, type, static_cast<uint16_t>(address), bytes, count);
   line += "\r\n";
   file.write(line);
 }
 
-void writeEndRecord(platform::OutputFile& file) { writeRecord(file, END_RECORD, 0, nullptr, 0); }
+void writeEndRecord(platform::OutputFile& file) {
+  writeRecord(file, IntelHexType::end, 0, nullptr, 0);
+}
 
 bool openHexFile(platform::OutputFile& file, const std::string& name) {
   if (file.open(name)) return true;
@@ -96,7 +81,7 @@ bool Hex::doLinearAddressRecord(platform::OutputFile& file, uint32_t address, He
     cPrevAddr = address;
     const uint8_t upper[2] = {static_cast<uint8_t>(address >> 24),
                               static_cast<uint8_t>(address >> 16)};
-    writeRecord(file, LINEAR_ADDRESS_RECORD, 0, upper, 2);
+    writeRecord(file, IntelHexType::linearAddress, 0, upper, 2);
   }
   return true;
 }
@@ -116,7 +101,7 @@ bool Hex::writeWhole(HexFormat format) {
       first = false;
       // A record ends at the next 16-byte boundary, so it never crosses a 64 KB one.
       uint32_t count = std::min(16 - (address & 0xF), remaining);
-      writeRecord(file, DATA_RECORD, address, bytes, count);
+      writeRecord(file, IntelHexType::data, address, bytes, count);
       address += count;
       bytes += count;
       remaining -= count;
@@ -158,8 +143,8 @@ bool Hex::writeSplit() {
         lowBytes[i] = bytes[2 * i];
         highBytes[i] = bytes[2 * i + 1];
       }
-      writeRecord(low, DATA_RECORD, word, lowBytes, count);
-      writeRecord(high, DATA_RECORD, word, highBytes, count);
+      writeRecord(low, IntelHexType::data, word, lowBytes, count);
+      writeRecord(high, IntelHexType::data, word, highBytes, count);
       word += count;
       bytes += 2 * count;
       remainingWords -= count;
