@@ -7,13 +7,11 @@
 #include <map>
 
 #include "linker/tests/LinkFixture.h"
-#include "objfile/Version.h"
 
 namespace {
 
 using namespace linktest;
 
-constexpr uint32_t kKM310 = 0x1000;
 
 // One function: its record section (none when empty), the names it calls ("*" for
 // a call through a pointer) and its interrupt level (0 for none).
@@ -77,12 +75,6 @@ const std::string kRegions =
     "CODEPAGE NAME=page0 START=0x0 END=0x7F\n"
     "DATABANK NAME=gpr0 START=0x20 END=0x5F\n";
 
-std::string banner() { return std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\n"; }
-
-std::string failure(const std::string& message) {
-  return banner() + "Error - " + message + "\nErrors    : 1\n\n";
-}
-
 const std::string kStopped = "could not resolve section reference 'nosuch' in file './a.o'.";
 
 // The DATABANKS part of a partial map, up to the next group.
@@ -100,37 +92,33 @@ const std::string kHeading =
 
 struct PlaceCase {
   const char* name;
-  std::vector<std::pair<std::string, std::string>> objects;  // file, description
+  Objects objects;
   std::string lkr;   // lines after the files and the regions
   std::string rows;  // the DATABANKS rows of the partial map
 };
 
-// Each case's objects and command file go to the subdirectory c<index>; the command
-// file names the objects in order, then the regions.
-template <class Case>
-void queue(Fixture& f, const std::vector<Case>& cases, const std::string& regions) {
-  for (size_t i = 0; i < cases.size(); ++i) {
-    std::string files = "FILES";
-    for (const auto& [file, description] : cases[i].objects) {
-      f.object("c" + std::to_string(i) + "/" + file, description);
-      files += " " + file;
-    }
-    f.text("c" + std::to_string(i) + "/t.lkr", files + "\n" + regions + cases[i].lkr);
-  }
+// Links each case with a map file in its own folder, whose command file names the
+// objects in order, then the regions; `check` gets the case, the run and the
+// folder's path with a trailing slash.
+template <class Case, class Check>
+void linkEach(const std::vector<Case>& cases, Check check) {
+  Fixture f;
+  for (size_t i = 0; i < cases.size(); ++i)
+    f.linkCase(i, cases[i].objects, filesLine(cases[i].objects) + kRegions + cases[i].lkr);
   f.build();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    auto r = f.tolvane({"t.lkr", "/m", "t.map"}, caseDir(i));
+    check(cases[i], r, f.dir().file(caseDir(i) + "/"));
+  }
 }
 
 void checkPlaces(const std::vector<PlaceCase>& cases) {
-  Fixture f;
-  queue(f, cases, kRegions);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    std::string dir = "c" + std::to_string(i);
-    auto r = f.tolvane({"t.lkr", "/m", "t.map"}, dir);
+  linkEach(cases, [](const PlaceCase& c, const testkit::RunResult& r, const std::string& dir) {
     EXPECT_EQ(r.out, failure(kStopped));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(dataBanks(testkit::readFile(f.dir().file(dir + "/t.map"))), kHeading + cases[i].rows);
-  }
+    EXPECT_EQ(dataBanks(testkit::readFile(dir + "t.map")), kHeading + c.rows);
+  });
 }
 
 TEST(ActRecLink, RecordsShareWhereFunctionsDoNotInterfere) {
@@ -221,7 +209,7 @@ TEST(ActRecLink, TheThreeRecordExampleInTheFullMap) {
 
 struct ErrorCase {
   const char* name;
-  std::vector<std::pair<std::string, std::string>> objects;
+  Objects objects;
   std::string message;
   bool errorMap;  // allocation failures leave the partial map; graph errors none
   std::string lkr = "";
@@ -249,17 +237,12 @@ TEST(ActRecLink, Errors) {
        {{"a.o", fnModule({{"main", "", 0, {"f"}}, {"f", "F", 0x41}, {"g", "G", 0x3F}})}},
        "section 'F' can not fit the section. Section 'F' length=0x00000041", true},
   };
-  Fixture f;
-  queue(f, cases, kRegions);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    std::string dir = "c" + std::to_string(i);
-    auto r = f.tolvane({"t.lkr", "/m", "t.map"}, dir);
-    EXPECT_EQ(r.out, failure(cases[i].message));
+  linkEach(cases, [](const ErrorCase& c, const testkit::RunResult& r, const std::string& dir) {
+    EXPECT_EQ(r.out, failure(c.message));
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(testkit::exists(f.dir().file(dir + "/t.map")), cases[i].errorMap);
-    EXPECT_FALSE(testkit::exists(f.dir().file(dir + "/a.out")));
-  }
+    EXPECT_EQ(testkit::exists(dir + "t.map"), c.errorMap);
+    EXPECT_FALSE(testkit::exists(dir + "a.out"));
+  });
 }
 
 // Tables that no assembler writes but a library member may carry (members are not

@@ -10,7 +10,6 @@ namespace {
 
 using namespace linktest;
 
-constexpr uint32_t kKM310 = 0x1000, kKE500A = 0x8042;
 
 enum class Through { Allocation, Resolution };
 

@@ -4,42 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "linker/tests/LinkFixture.h"
-#include "objfile/Version.h"
 
 namespace {
 
 using namespace linktest;
-
-constexpr uint32_t kKM310 = 0x1000, kKE500A = 0x8042;
-
-std::string banner() { return std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\n"; }
-
-std::string failure(const std::string& message) {
-  return banner() + "Error - " + message + "\nErrors    : 1\n\n";
-}
-
-// Two code pages, the second PROTECTED, and three data banks.
-const std::string kRegions =
-    "CODEPAGE NAME=page0 START=0x0 END=0x7F\n"
-    "CODEPAGE NAME=boot START=0x80 END=0xFF PROTECTED\n"
-    "DATABANK NAME=gpr0 START=0x20 END=0x3F\n"
-    "DATABANK NAME=gpr1 START=0xA0 END=0xEF\n"
-    "DATABANK NAME=gpr2 START=0x120 END=0x16F\n";
-
-// Unassigned data sections whose name order (a16, b32, c16) differs from their
-// size order, unassigned code, SECTION-assigned code and absolute code.
-std::string layoutModule(std::vector<Sym> symbols) {
-  return module(kKM310, 0,
-                {{"main", kCode, 20},
-                 {"bootcode", kCode, 8},
-                 {"reset", kCode | kAbs, 4, 0x80},
-                 {"a16", kBss, 16},
-                 {"b32", kBss, 32},
-                 {"c16", kBss, 16}},
-                symbols);
-}
-
-const std::string kLayoutLkr = "FILES a.o\n" + kRegions + "SECTION NAME=bootcode ROM=boot\nSTACK SIZE=0x10\n";
 
 // Derived by hand: reset at 0x80 and bootcode after it in the PROTECTED page;
 // the stack takes gpr0 (smallest largest hole), .cinit (4 bytes) the start of
@@ -49,7 +17,7 @@ TEST(LinkLayout, AddressesInTheErrorMap) {
   Fixture f;
   // A reference to a section that does not exist stops the link after allocation.
   f.object("a.o", layoutModule({{".nosuch", 0}}));
-  f.text("t.lkr", kLayoutLkr);
+  f.text("t.lkr", layoutLkr());
   auto r = f.tolvane({"t.lkr", "/m", "t.map"});
   EXPECT_EQ(r.out, failure("could not resolve section reference 'nosuch' in file './a.o'."));
   EXPECT_EQ(r.status, 1);
@@ -61,7 +29,7 @@ TEST(LinkLayout, OversizedSectionLeavesTheOlderExecutable) {
   Fixture f;
   f.object("a.o", layoutModule({}));
   f.object("big.o", module(kKM310, 0, {{"big", kBss, 0x100}}, {}));
-  f.text("t.lkr", "FILES big.o\n" + kLayoutLkr);
+  f.text("t.lkr", "FILES big.o\n" + layoutLkr());
   f.text("t.cof", "older");
   auto r = f.tolvane({"t.lkr", "/o", "t.cof", "/m", "t.map"});
   EXPECT_EQ(r.out, failure("section 'big' can not fit the section. Section 'big' length=0x00000100"));
@@ -70,36 +38,13 @@ TEST(LinkLayout, OversizedSectionLeavesTheOlderExecutable) {
   EXPECT_EQ(testkit::readFile(f.dir().file("t.cof")), "older");
 }
 
-struct MessageCase {
-  const char* name;
-  std::vector<std::pair<std::string, std::string>> objects;  // file, description
-  std::string lkr;
-  std::string message;
-};
-
-void checkMessages(const std::vector<MessageCase>& cases) {
-  Fixture f;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    for (const auto& [file, description] : cases[i].objects)
-      f.object("c" + std::to_string(i) + "/" + file, description);
-    f.text("c" + std::to_string(i) + "/t.lkr", cases[i].lkr);
-  }
-  f.build();
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    auto r = f.tolvane({"t.lkr"}, "c" + std::to_string(i));
-    EXPECT_EQ(r.out, failure(cases[i].message));
-    EXPECT_EQ(r.status, 1);
-  }
-}
-
 TEST(LinkLayout, AllocationMessages) {
   auto one = [](Sec s, uint32_t proc = kKM310) { return module(proc, 0, {s}, {}); };
   const std::string page = "CODEPAGE NAME=page START=0 END=0x1FF\n";
   const std::string gpr = "DATABANK NAME=gpr START=0x40 END=0x7F\n";
   const std::string base = "FILES a.o\n" + page + gpr;
   const std::string notDefined = "' which is not defined in the linker command file.";
-  checkMessages({
+  checkFailures({
       {"AbsoluteActivationRecord", {{"a.o", one({"act", kActRec | kAbs, 2, 0x40})}}, base,
        "unknown section type for section 'act'."},
       {"ActivationRecordOfNoFunction", {{"a.o", one({"act", kActRec, 2})}}, base,
@@ -187,15 +132,13 @@ TEST(LinkDriver, Outcomes) {
       {"Quiet", code({{".none", 0}}), "FILES a.o\n" + regions, {"t.lkr", "/m", "t.map", "-q"}, "", true},
   };
   Fixture f;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    if (!cases[i].object.empty()) f.object("c" + std::to_string(i) + "/a.o", cases[i].object);
-    f.text("c" + std::to_string(i) + "/t.lkr", cases[i].lkr);
-  }
+  for (size_t i = 0; i < cases.size(); ++i)
+    f.linkCase(i, cases[i].object.empty() ? Objects{} : Objects{{"a.o", cases[i].object}}, cases[i].lkr);
   f.build();
   for (size_t i = 0; i < cases.size(); ++i) {
     const Outcome& c = cases[i];
     SCOPED_TRACE(c.name);
-    const std::string dir = "c" + std::to_string(i);
+    const std::string dir = caseDir(i);
     auto r = f.tolvane(c.args, dir);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, 1);

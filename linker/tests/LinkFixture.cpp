@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "objfile/Version.h"
+
 namespace linktest {
 
 namespace {
@@ -96,6 +98,19 @@ std::string Fixture::text(const std::string& rel, const std::string& content) {
   return out;
 }
 
+std::string filesLine(const Objects& objects) {
+  std::string files = "FILES";
+  for (const auto& [file, description] : objects) files += " " + file;
+  return files + "\n";
+}
+
+std::string caseDir(size_t index) { return "c" + std::to_string(index); }
+
+void Fixture::linkCase(size_t index, const Objects& objects, const std::string& lkr) {
+  for (const auto& [file, description] : objects) object(caseDir(index) + "/" + file, description);
+  text(caseDir(index) + "/t.lkr", lkr);
+}
+
 testkit::RunResult Fixture::tolvane(const std::vector<std::string>& args, const std::string& cwd) {
   build();
   return testkit::run(testkit::toolPath("tolvane"), args, cwd.empty() ? cDir.path() : cDir.file(cwd));
@@ -125,6 +140,47 @@ std::string Fixture::summary(const std::string& rel) const {
                         cDir.path());
   EXPECT_EQ(r.status, 0) << r.err;
   return r.out;
+}
+
+std::string banner() { return std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\n"; }
+
+std::string failure(const std::string& message) {
+  return banner() + "Error - " + message + "\nErrors    : 1\n\n";
+}
+
+void checkFailures(const std::vector<FailureCase>& cases) {
+  Fixture f;
+  for (size_t i = 0; i < cases.size(); ++i) f.linkCase(i, cases[i].objects, cases[i].lkr);
+  f.build();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    auto r = f.tolvane({"t.lkr"}, caseDir(i));
+    EXPECT_EQ(r.out, failure(cases[i].message));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+std::string layoutModule(const std::vector<Sym>& symbols) {
+  return module(kKM310, 0,
+                {{"main", kCode, 20},
+                 {"bootcode", kCode, 8},
+                 {"reset", kCode | kAbs, 4, 0x80},
+                 {"a16", kBss, 16},
+                 {"b32", kBss, 32},
+                 {"c16", kBss, 16}},
+                symbols);
+}
+
+std::string layoutLkr() {
+  return "FILES a.o\n"
+         "CODEPAGE NAME=page0 START=0x0 END=0x7F\n"
+         "CODEPAGE NAME=boot START=0x80 END=0xFF PROTECTED\n"
+         "DATABANK NAME=gpr0 START=0x20 END=0x3F\n"
+         "DATABANK NAME=gpr1 START=0xA0 END=0xEF\n"
+         "DATABANK NAME=gpr2 START=0x120 END=0x16F\n"
+         "SECTION NAME=bootcode ROM=boot\n"
+         "STACK SIZE=0x10\n";
 }
 
 }  // namespace linktest

@@ -8,7 +8,6 @@ namespace {
 
 using namespace linktest;
 
-constexpr uint32_t kKM310 = 0x1000, kKM313 = 0x1020, kKB120 = 0x0500;
 
 // Declares the objects (by absolute path), the libraries and the LIBPATH.
 void declare(Linker& l, const Fixture& f, const std::vector<std::string>& objects,

@@ -3,49 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "linker/tests/LinkFixture.h"
-#include "objfile/Version.h"
 
 namespace {
 
 using namespace linktest;
-
-constexpr uint32_t kKM310 = 0x1000, kKM313 = 0x1020, kKB120 = 0x0500;
-
-struct Case {
-  const char* name;
-  std::vector<std::pair<std::string, std::string>> objects;  // file, description
-  std::string lkr;
-  std::string message;  // the one "Error - " line
-};
 
 // A link that passes the front end with no CODEPAGE declared: the table of two
 // bytes, doubled on the 14-bit core, finds no room.
 const std::string kFrontEndDone =
     "section '.cinit' can not fit the section. Section '.cinit' length=0x00000004";
 
-void check(const std::vector<Case>& cases) {
-  Fixture f;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    for (const auto& [file, description] : cases[i].objects)
-      f.object("c" + std::to_string(i) + "/" + file, description);
-    f.text("c" + std::to_string(i) + "/t.lkr", cases[i].lkr);
-  }
-  f.build();
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
-    auto r = f.tolvane({"t.lkr"}, "c" + std::to_string(i));
-    EXPECT_EQ(r.out, std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\nError - " +
-                         c.message + "\nErrors    : 1\n\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "");
-  }
-}
-
 std::string code(uint32_t proc, uint32_t flags = 0) { return module(proc, flags, {{".code", kCode, 2}}, {}); }
 
 TEST(LinkerRun, InputsAndProcessor) {
-  check({
+  checkFailures({
       {"ObjectInCurrentDirectoryWins",
        {{"main.o", code(0x7777)}, {"lib/main.o", code(kKM310)}},
        "LIBPATH lib\nFILES main.o\n",
@@ -82,7 +53,7 @@ TEST(LinkerRun, ConfigurationSettings) {
   const std::string both =
       "') cannot be used with either Korvid Veltic's #pragma config directive or Brevik's CONFIG "
       "directive (found in '";
-  check({
+  checkFailures({
       {"SameAddressTwice",
        {{"a.o", config({{".config_2007", kRomData | kAbs, 2, 0x2007}})},
         {"b.o", config({{".config_x", kRomData | kAbs, 2, 0x2007}})}},
@@ -118,7 +89,7 @@ TEST(LinkerRun, ConfigurationSettings) {
 
 TEST(LinkerRun, SectionAttributes) {
   auto one = [](Sec s) { return module(kKM310, 0, {s}, {}); };
-  check({
+  checkFailures({
       {"UnknownKind", {{"a.o", one({"odd", 0, 0})}}, "FILES a.o\n",
        "unknown section type for 'odd' in file './a.o'."},
       {"Overlay", {{"a.o", one({"s", kBss, 2})}, {"b.o", one({"s", kBss | kOverlay, 2})}}, "FILES a.o b.o\n",
@@ -152,7 +123,7 @@ TEST(LinkerRun, SectionDirectives) {
                     {});
   auto scn = [&](std::string line) { return "FILES a.o\n" + regions + line + "\n"; };
   const std::string tail = " memory attribute specified in the linker command file.";
-  check({
+  checkFailures({
       {"CodeInRam", {{"a.o", obj}}, scn("SECTION NAME=.code RAM=gpr"),
        "section '.code' contains code and can not have a 'RAM'" + tail},
       {"IdataInRom", {{"a.o", obj}}, scn("SECTION NAME=.idata ROM=page"),
@@ -170,7 +141,7 @@ TEST(LinkerRun, SectionDirectives) {
 
 TEST(LinkerRun, ExternalSymbols) {
   auto defs = [](std::vector<Sym> syms) { return module(kKM310, 0, {{".code", kCode, 2}}, syms); };
-  check({
+  checkFailures({
       {"ModuleDefinesCinit", {{"a.o", defs({{"_cinit", 1}})}}, "FILES a.o\n",
        "symbol '_cinit' has multiple definitions."},
       {"StackWithDirective", {{"a.o", defs({{"_stack", 1}})}},

@@ -6,15 +6,10 @@
 #include <filesystem>
 
 #include "linker/tests/LinkFixture.h"
-#include "objfile/Version.h"
 
 namespace {
 
 using namespace linktest;
-
-constexpr uint32_t kKM310 = 0x1000, kKE500A = 0x8042;
-
-std::string banner() { return std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\n"; }
 
 // The lines of the summary that begin with `prefix`.
 std::string linesStarting(const std::string& summary, const std::string& prefix) {
@@ -32,18 +27,8 @@ std::string linesStarting(const std::string& summary, const std::string& prefix)
 // The layout of LinkLayout.AddressesInTheErrorMap, now linked to the end.
 TEST(LinkOutput, LayoutReadBack) {
   Fixture f;
-  f.object("a.o", module(kKM310, 0,
-                         {{"main", kCode, 20},
-                          {"bootcode", kCode, 8},
-                          {"reset", kCode | kAbs, 4, 0x80},
-                          {"a16", kBss, 16},
-                          {"b32", kBss, 32},
-                          {"c16", kBss, 16}},
-                         {}));
-  f.text("t.lkr",
-         "FILES a.o\nCODEPAGE NAME=page0 START=0x0 END=0x7F\nCODEPAGE NAME=boot START=0x80 END=0xFF PROTECTED\n"
-         "DATABANK NAME=gpr0 START=0x20 END=0x3F\nDATABANK NAME=gpr1 START=0xA0 END=0xEF\n"
-         "DATABANK NAME=gpr2 START=0x120 END=0x16F\nSECTION NAME=bootcode ROM=boot\nSTACK SIZE=0x10\n");
+  f.object("a.o", layoutModule({}));
+  f.text("t.lkr", layoutLkr());
   auto r = f.tolvane({"t.lkr", "/o", "t.cof"});
   EXPECT_EQ(r.out, banner() + "Errors    : 0\n\n");
   ASSERT_EQ(r.status, 0);

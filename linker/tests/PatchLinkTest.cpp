@@ -11,7 +11,6 @@
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "linker/tests/LinkFixture.h"
 #include "objfile/RelocType.h"
-#include "objfile/Version.h"
 
 namespace {
 
@@ -78,25 +77,16 @@ struct Case {
   std::string message;  // the one "Error - " line
 };
 
+// The modules become a.o, b.o, ... named in that order on the command file's first line.
 void check(const std::vector<Case>& cases) {
-  Fixture f;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    std::string files = "FILES";
-    for (size_t m = 0; m < cases[i].modules.size(); ++m) {
-      std::string file = std::string(1, static_cast<char>('a' + m)) + ".o";
-      f.object("c" + std::to_string(i) + "/" + file, cases[i].modules[m]);
-      files += " " + file;
-    }
-    f.text("c" + std::to_string(i) + "/t.lkr", files + "\n" + cases[i].lkr);
+  std::vector<linktest::FailureCase> links;
+  for (const Case& c : cases) {
+    linktest::Objects objects;
+    for (size_t m = 0; m < c.modules.size(); ++m)
+      objects.emplace_back(std::string(1, static_cast<char>('a' + m)) + ".o", c.modules[m]);
+    links.push_back({c.name, objects, linktest::filesLine(objects) + c.lkr, c.message});
   }
-  f.build();
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].name);
-    auto r = f.tolvane({"t.lkr"}, "c" + std::to_string(i));
-    EXPECT_EQ(r.out, std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\nError - " +
-                         cases[i].message + "\nErrors    : 1\n\n");
-    EXPECT_EQ(r.status, 1);
-  }
+  linktest::checkFailures(links);
 }
 
 const std::string kPages = "CODEPAGE NAME=page0 START=0 END=0x1FF\nCODEPAGE NAME=page1 START=0x200 END=0x3FF\n";

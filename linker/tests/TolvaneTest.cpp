@@ -3,11 +3,12 @@
 
 #include <filesystem>
 
-#include "objfile/Version.h"
+#include "linker/tests/LinkFixture.h"
 #include "tests/support/TestKit.h"
 
 namespace {
 
+using linktest::banner;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct Case {
@@ -17,10 +18,6 @@ struct Case {
   std::string out;  // after the banner and notice lines, which quiet runs do not print
   int status;
 };
-
-std::string banner() {
-  return std::string("Tolvane 4.01, Linker\n") + Version::notice() + "\n";
-}
 
 void check(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
