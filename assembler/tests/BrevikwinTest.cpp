@@ -19,17 +19,6 @@ struct Assembled {
   std::string Dir;
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
-    text.replace(p, from.size(), to);
-  return text;
-}
-
 // Assembles in a fresh directory; "$DIR" in an argument stands for that directory.
 Assembled Assemble(testkit::TempDir& dir, const std::map<std::string, std::string>& files,
                    std::vector<std::string> args) {
@@ -37,13 +26,13 @@ Assembled Assemble(testkit::TempDir& dir, const std::map<std::string, std::strin
     std::filesystem::create_directories(std::filesystem::path(dir.file(name)).parent_path());
     testkit::writeFile(dir.file(name), text);
   }
-  for (std::string& a : args) a = Replace(a, "$DIR", dir.path());
+  for (std::string& a : args) a = testkit::replaceAll(a, "$DIR", dir.path());
   return {testkit::run(testkit::toolPath("brevikwin"), args, dir.path()), dir.path()};
 }
 
 // A produced text file with the run's directory written as <DIR>.
 std::string Normalized(const Assembled& run, const std::string& name) {
-  return Replace(testkit::readFile(run.Dir + "/" + name), Upper(run.Dir), "<DIR>");
+  return testkit::replaceAll(testkit::readFile(run.Dir + "/" + name), testkit::upper(run.Dir), "<DIR>");
 }
 
 struct OptionCase {

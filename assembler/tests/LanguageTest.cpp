@@ -19,17 +19,6 @@
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (size_t p = 0; (p = text.find(from, p)) != std::string::npos; p += to.size())
-    text.replace(p, from.size(), to);
-  return text;
-}
-
 testkit::RunResult Assemble(testkit::TempDir& dir, const std::vector<std::string>& fixtures,
                             const std::vector<std::string>& args) {
   for (const std::string& name : fixtures)
@@ -66,7 +55,7 @@ TEST(Language, TwoPassDiscipline) {
   testkit::TempDir dir;
   testkit::RunResult r = Assemble(dir, {"passes.asm"}, {"passes.asm", "/dD1=9"});
   EXPECT_EQ(r.status, 1);
-  std::string errors = Replace(testkit::readFile(dir.file("passes.ERR")), Upper(dir.path()), "<DIR>");
+  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("passes.ERR")), testkit::upper(dir.path()), "<DIR>");
   testkit::writeFile(dir.file("errors"), errors);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/passes.err"));
   std::string list = testkit::readFile(dir.file("passes.LST"));
@@ -83,7 +72,7 @@ TEST(Language, TwoPassDiscipline) {
 TEST(Language, MacroAndAssignmentEdges) {
   testkit::TempDir dir;
   Assemble(dir, {"edges.asm"}, {"edges.asm"});
-  std::string errors = Replace(testkit::readFile(dir.file("edges.ERR")), Upper(dir.path()), "<DIR>");
+  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("edges.ERR")), testkit::upper(dir.path()), "<DIR>");
   testkit::writeFile(dir.file("errors"), errors);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/edges.err"));
   std::string list = testkit::readFile(dir.file("edges.LST"));

@@ -27,11 +27,6 @@ std::string LastLine(const std::string& text) {
   return body.substr(body.find_last_of('\n') + 1);
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 TEST(Runaway, EndsAtTheExpansionBudget) {
   int fixtures = 0;
   for (const auto& entry : fs::directory_iterator(testkit::sourcePath("assembler/tests/runaway"))) {
@@ -46,7 +41,7 @@ TEST(Runaway, EndsAtTheExpansionBudget) {
     testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(LastLine(testkit::readFile(dir.file(base + ".ERR"))),
-              "Error[179]   " + Upper(dir.file(name)) + " " + std::to_string(MarkedLine(source)) +
+              "Error[179]   " + testkit::upper(dir.file(name)) + " " + std::to_string(MarkedLine(source)) +
                   " : Macro and WHILE expansions exceeded 262144 lines in one pass")
         << name;
     EXPECT_FALSE(testkit::exists(dir.file(base + (object ? ".O" : ".HEX")))) << name;

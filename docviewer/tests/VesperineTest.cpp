@@ -12,12 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 std::string expected(const std::string& name) {
   return testkit::readFile(testkit::sourcePath("docviewer/tests/expected/" + name));
 }
@@ -42,7 +36,7 @@ class FixtureTree : public ::testing::Test {
 TEST_F(FixtureTree, ListsBothTables) {
   auto r = vesperine({"--root", root, "--list"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(replaceAll(r.out, root, "<root>"), expected("list.txt"));
+  EXPECT_EQ(testkit::replaceAll(r.out, root, "<root>"), expected("list.txt"));
 }
 
 TEST_F(FixtureTree, ShowsAHelpFileAsText) {

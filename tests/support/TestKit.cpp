@@ -1,5 +1,7 @@
 #include "tests/support/TestKit.h"
 
+#include <cctype>
+
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -95,6 +97,26 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string upper(std::string text) {
+  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string crlf(const std::string& lf) {
+  std::string out;
+  for (char c : lf) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
 
 ::testing::AssertionResult sameAsExpected(const std::string& produced,
                                           const std::string& expectedRelative) {

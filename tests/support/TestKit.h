@@ -45,6 +45,12 @@ std::vector<uint8_t> readBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 
+// Text helpers: upper case (ASCII), every `from` replaced by `to` (left to right,
+// not rescanning what was put in), and line feeds as carriage return + line feed.
+std::string upper(std::string text);
+std::string replaceAll(std::string text, const std::string& from, const std::string& to);
+std::string crlf(const std::string& lf);
+
 // Compares a produced file with an expected file in the source tree; on a difference
 // the message names the first differing line.
 ::testing::AssertionResult sameAsExpected(const std::string& produced,

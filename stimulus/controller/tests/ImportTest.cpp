@@ -13,20 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Crlf(const std::string& lf) {
-  std::string out;
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
-}
-
 class ImportTest : public RavelinTest {
  protected:
   void SetUp() override {
@@ -43,7 +29,7 @@ class ImportTest : public RavelinTest {
   }
   std::string Golden(const std::string& name, const std::string& version = Version()) {
     const std::string text = testkit::readFile(testkit::sourcePath("stimulus/controller/tests/data/import/" + name));
-    return Crlf(Replace(Replace(text, "@DIR@", fTemp.path()), "@VERSION@", version));
+    return testkit::crlf(testkit::replaceAll(testkit::replaceAll(text, "@DIR@", fTemp.path()), "@VERSION@", version));
   }
   BatchImportResult Import(const std::string& name, bool overwrite = false) {
     return ImportStimulusFile(file(name), "KM1044", overwrite, [this](const std::string& m) { fMessages.push_back(m); });
@@ -120,7 +106,7 @@ TEST_F(ImportTest, LimitsAndBrokenFilesGiveTheirMessages) {
     fMessages.clear();
     EXPECT_EQ(c.ok, Import(c.input, true).ok);
     std::vector<std::string> expected;
-    for (const std::string& m : c.messages) expected.push_back(Replace(m, "@", file(c.input)));
+    for (const std::string& m : c.messages) expected.push_back(testkit::replaceAll(m, "@", file(c.input)));
     EXPECT_EQ(expected, fMessages);
   }
   // The corrupted file keeps what came before its broken line, closed.

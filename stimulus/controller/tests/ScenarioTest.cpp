@@ -10,15 +10,6 @@
 namespace ravelin::testing {
 namespace {
 
-std::string Crlf(const std::string& lf) {
-  std::string out;
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 // Two rows as a person enters them, and the file they give (written by hand).
 const char* const kTwoRows =
     "## Stimulus Control File: Do not edit!!\n"
@@ -41,7 +32,7 @@ TEST_F(RavelinTest, ScenarioFileOfTwoRows) {
   ASSERT_TRUE(user().editCell(2, ColWidth, "3"));
   ASSERT_TRUE(user().chooseFromList(2, ColUnits, "us"));
   ASSERT_TRUE(dlg().SaveScenarioFile(file("s.stc")));
-  EXPECT_EQ(Crlf(kTwoRows), testkit::readFile(file("s.stc")));
+  EXPECT_EQ(testkit::crlf(kTwoRows), testkit::readFile(file("s.stc")));
   EXPECT_EQ(file("s.stc"), dlg().scenarioPath());
 }
 
@@ -103,7 +94,7 @@ TEST_F(RavelinTest, SaveLoadSaveGivesTheSameFileAndLoadedRowsFire) {
 
 TEST_F(RavelinTest, ForeignFilesAreRefusedAndChangeNothing) {
   EnterPinRow(1, "RB2", "Toggle");
-  testkit::writeFile(file("other.stc"), Crlf(std::string(kTwoRows).replace(std::string(kTwoRows).find("KM1044"), 6, "KE4620A")));
+  testkit::writeFile(file("other.stc"), testkit::crlf(std::string(kTwoRows).replace(std::string(kTwoRows).find("KM1044"), 6, "KE4620A")));
   std::string bad = kTwoRows;
   bad[3] = 's';
   testkit::writeFile(file("bad.stc"), bad);

@@ -9,20 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Crlf(const std::string& lf) {
-  std::string out;
-  for (char c : lf) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
-  return s;
-}
-
 class StimhostRavelin : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,7 +23,7 @@ class StimhostRavelin : public ::testing::Test {
   }
   std::string Golden(const std::string& name) {
     const std::string text = testkit::readFile(testkit::sourcePath("stimulus/controller/tests/data/import/" + name));
-    return Crlf(Replace(Replace(Replace(text, "@DIR@", fTemp.path()), "@VERSION@", "1.0.0.1"), "km1044", "km535t"));
+    return testkit::crlf(testkit::replaceAll(testkit::replaceAll(testkit::replaceAll(text, "@DIR@", fTemp.path()), "@VERSION@", "1.0.0.1"), "km1044", "km535t"));
   }
   testkit::TempDir fTemp;
 };

@@ -24,15 +24,6 @@ struct Row {
   std::string cells[8];
 };
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 class ClockPage : public WorkbookTest {
  protected:
   void SetUp() override {
@@ -393,7 +384,7 @@ TEST_F(ClockPage, GenerateWritesThePageInTheTestbench) {
 
 TEST_F(ClockPage, SectionSavedAndReadBack) {
   everyKind();
-  const std::string expected = crlf(
+  const std::string expected = testkit::crlf(
       "## CLOCK\n"
       "\nRB0\nAlways\n500 cyc+\nLow\n20\n10\n\n--\n"
       "pcclock\nRB1\nPC = 1A\nPC = main\nHigh\n3\n5\nfast \"x\" clock\n--\n"
@@ -409,7 +400,7 @@ TEST_F(ClockPage, SectionSavedAndReadBack) {
   ASSERT_TRUE(dlg().SaveWorkbook(file("a.sbs")));
   dlg().ResetWorkbook();
   EXPECT_FALSE(page().IsModified());
-  EXPECT_EQ(crlf("## CLOCK\n&\n"), section());
+  EXPECT_EQ(testkit::crlf("## CLOCK\n&\n"), section());
   ASSERT_TRUE(dlg().LoadWorkbook(file("a.sbs")));
   EXPECT_EQ("At Start", grid().text(1, ClockBegin));
   ASSERT_TRUE(dlg().SaveWorkbook(file("b.sbs")));
@@ -419,7 +410,7 @@ TEST_F(ClockPage, SectionSavedAndReadBack) {
 
 TEST_F(ClockPage, OlderSectionsAreMapped) {
   // Older workbooks wrote the cycle unit as "ic"; labels, addresses and pins stay.
-  std::istringstream in(crlf(
+  std::istringstream in(testkit::crlf(
       "## CONFIG\n&\n## CLOCK\n"
       "c1\nRB0\nAlways\n500 ic+\nLow\n1\n2\nold\n--\n"
       "c2\nRB1\n100 ic\nPC = logic\nHigh\n3\n4\n\n--\n"
@@ -449,7 +440,7 @@ TEST_F(ClockPage, OlderSectionsAreMapped) {
   EXPECT_EQ("11110000", enabled(false));
   // A stream without the section leaves the page empty and the stream where it
   // was, for the sections of the later pages.
-  std::istringstream none(crlf("## STIMULUSFILE\n&\n"));
+  std::istringstream none(testkit::crlf("## STIMULUSFILE\n&\n"));
   page().LoadSection(none, "v1.40.00");
   EXPECT_FALSE(page().IsModified());
   std::string next;

@@ -22,12 +22,6 @@ constexpr const char* kEpoch = "1120467903";  // 4 July 2005, 09:05:03 UTC
 
 std::string data(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
 
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
-}
-
 // Names of the lists the register pages ask, chosen so that every
 // combination the trigger rules test is there:
 //   injection  slot 0 (Demand): BOTH DEMONLY MSGDEM    slot 1 (PC =): BOTH PCONLY
@@ -85,9 +79,9 @@ class RegisterPages : public WorkbookTest {
     return testkit::readFile(path);
   }
   std::string expectedScl(const std::string& golden, const std::vector<int>& n) {
-    std::string text = replaceAll(testkit::readFile(data(golden)), "@PATH@", file("out.scl"));
+    std::string text = testkit::replaceAll(testkit::readFile(data(golden)), "@PATH@", file("out.scl"));
     for (size_t i = 0; i < n.size(); ++i)
-      text = replaceAll(text, "@N" + std::to_string(i + 1) + "@", std::to_string(n[i]));
+      text = testkit::replaceAll(text, "@N" + std::to_string(i + 1) + "@", std::to_string(n[i]));
     return text;
   }
 };
