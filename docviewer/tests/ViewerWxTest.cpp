@@ -12,11 +12,13 @@
 
 #include "docviewer/DocScan.h"
 #include "docviewer/ViewerDialog.h"
+#include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
 #include "tests/support/TestKit.h"
 
 namespace fs = std::filesystem;
 namespace pwx = platform::ui::wx;
+using pwx::windowtest::shotPath;
 using namespace platform::ui;
 using docviewer::IdBrowseButton;
 using docviewer::IdHelpList;
@@ -25,27 +27,7 @@ using docviewer::IdReleaseList;
 
 namespace {
 
-pwx::Toolkit* toolkit = nullptr;
-
-std::string shotPath(const std::string& name) {
-  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
-  fs::path d = dir ? dir : fs::temp_directory_path();
-  fs::create_directories(d);
-  return (d / name).string();
-}
-
-class ViewerWx : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
-    ui = std::make_unique<pwx::WxUi>();
-    setCurrent(ui.get());
-  }
-  void TearDown() override {
-    if (ui) pwx::settle();
-  }
-  std::unique_ptr<pwx::WxUi> ui;
-};
+using ViewerWx = pwx::windowtest::WxUiTest;
 
 // What a person sees after starting vesperine from the build tree.
 TEST_F(ViewerWx, ShowsTheSuitesDocuments) {
@@ -87,11 +69,3 @@ TEST_F(ViewerWx, ClickingAHelpFileEnablesTheButton) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  toolkit = new pwx::Toolkit(argc, argv);
-  int rc = RUN_ALL_TESTS();
-  delete toolkit;
-  return rc;
-}

@@ -17,6 +17,7 @@
 #include "assembler/window/Shell.h"
 #include "assembler/window/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
+#include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
 #include "tests/support/TestKit.h"
 
@@ -24,16 +25,8 @@ namespace brevik {
 namespace {
 
 namespace pwx = platform::ui::wx;
+using pwx::windowtest::shotPath;
 using platform::ui::Form;
-
-pwx::Toolkit* gToolkit = nullptr;
-
-std::string ShotPath(const std::string& name) {
-  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
-  std::filesystem::path folder = dir ? dir : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(folder);
-  return (folder / name).string();
-}
 
 // The real event pump, with a look-in for the test after each statement.
 class PumpingWxUi : public pwx::WxUi {
@@ -58,7 +51,7 @@ void QueueClick(Form& form, int id) {
 class WindowWxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!gToolkit || !gToolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
+    REQUIRE_DISPLAY();
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     setenv("TZ", "UTC", 1);
     ui_ = std::make_unique<PumpingWxUi>();
@@ -88,7 +81,7 @@ TEST_F(WindowWxTest, MainWindowOpens) {
   EXPECT_EQ(Main().value(IdTabSize), 8);
   EXPECT_TRUE(Main().isChecked(IdSaveSettings));
   EXPECT_EQ(Main().itemCount(IdProcessor), int(WindowProcessorNames().size()));
-  EXPECT_TRUE(pwx::saveScreenshot(Main(), ShotPath("brevikwin-main.png")));
+  EXPECT_TRUE(pwx::saveScreenshot(Main(), shotPath("brevikwin-main.png")));
 }
 
 // Runs `step` once `ready` holds, from the event loop (a modal dialog's too).
@@ -105,7 +98,7 @@ TEST_F(WindowWxTest, HelpAndAboutOpen) {
   Form& help = shell_->Help().form();
   bool helpShot = false;
   WhenReady([&] { return help.isShown(); }, [&] {
-    helpShot = pwx::saveScreenshot(help, ShotPath("brevikwin-help.png"));
+    helpShot = pwx::saveScreenshot(help, shotPath("brevikwin-help.png"));
     QueueClick(help, IdHelpOK);
   });
   shell_->Help().ShowModal(kFaqPage);
@@ -116,7 +109,7 @@ TEST_F(WindowWxTest, HelpAndAboutOpen) {
   Form& about = shell_->About().form();
   bool aboutShot = false;
   WhenReady([&] { return about.isShown(); }, [&] {
-    aboutShot = pwx::saveScreenshot(about, ShotPath("brevikwin-about.png"));
+    aboutShot = pwx::saveScreenshot(about, shotPath("brevikwin-about.png"));
     QueueClick(about, IdAboutOK);
   });
   shell_->About().ShowModal();
@@ -137,7 +130,7 @@ TEST_F(WindowWxTest, AssembleWritesTheOutputs) {
     EXPECT_TRUE(testkit::exists(dir_.file(name))) << name;
   EXPECT_FALSE(Main().isShown());
   EXPECT_TRUE(Progress().isVisible(IdProgressOK));
-  EXPECT_TRUE(pwx::saveScreenshot(Progress(), ShotPath("brevikwin-progress.png")));
+  EXPECT_TRUE(pwx::saveScreenshot(Progress(), shotPath("brevikwin-progress.png")));
   QueueClick(Progress(), IdProgressOK);
   pwx::settle();
   EXPECT_TRUE(shell_->Finished());
@@ -162,7 +155,7 @@ TEST_F(WindowWxTest, CancelStopsALongAssembly) {
   EXPECT_NE(countsSeen, "0") << "the line count moves while the assembly runs";
   EXPECT_LT(ui_->pumps, 2 * 20002 / 32) << "the assembly stopped early";
   EXPECT_FALSE(testkit::exists(dir_.file("large.HEX")));
-  EXPECT_TRUE(pwx::saveScreenshot(Progress(), ShotPath("brevikwin-abort.png")));
+  EXPECT_TRUE(pwx::saveScreenshot(Progress(), shotPath("brevikwin-abort.png")));
   QueueClick(Progress(), IdProgressOK);
   pwx::settle();
   EXPECT_TRUE(shell_->Finished());
@@ -172,7 +165,7 @@ TEST_F(WindowWxTest, CancelStopsALongAssembly) {
 // The program itself: brevikwin without arguments opens its window with the
 // settings of the file, and closing the window saves them again and ends with 0.
 TEST(WindowProgram, OpensWithTheSettingsFile) {
-  if (!gToolkit || !gToolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
+  REQUIRE_DISPLAY();
   testkit::TempDir dir;
   const std::string config = dir.file("program-config");
   WindowSettings settings;
@@ -202,7 +195,7 @@ TEST(WindowProgram, OpensWithTheSettingsFile) {
   EXPECT_NE(window, 0u) << "the main window did not open";
   if (window) {
     wxMilliSleep(300);  // let it paint before the picture is taken
-    EXPECT_TRUE(x.savePicture(window, ShotPath("brevikwin-program.png")));
+    EXPECT_TRUE(x.savePicture(window, shotPath("brevikwin-program.png")));
     x.askToClose(window);
   }
   program.join();
@@ -216,11 +209,3 @@ TEST(WindowProgram, OpensWithTheSettingsFile) {
 
 }  // namespace
 }  // namespace brevik
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  brevik::gToolkit = new platform::ui::wx::Toolkit(argc, argv);
-  int rc = RUN_ALL_TESTS();
-  delete brevik::gToolkit;
-  return rc;
-}

@@ -17,24 +17,14 @@
 
 #include "platform/ui/examples/ExampleForm.h"
 #include "platform/ui/headless/HeadlessUi.h"
+#include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
 
 using namespace platform::ui;
 namespace pwx = platform::ui::wx;
+using pwx::windowtest::shotPath;
 
 namespace {
-
-pwx::Toolkit* toolkit = nullptr;
-
-std::string shotPath(const std::string& name) {
-  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
-  std::filesystem::path d = dir ? dir : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(d);
-  return (d / name).string();
-}
-
-#define REQUIRE_DISPLAY() \
-  if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)"
 
 enum { Button = 1, Check = 2, Radio1 = 3, Radio2 = 4, Group = 5, Edit = 6, ComboL = 7, ComboE = 8, List = 9,
        Tabs = 10, Label = 11, Frame = 12, Spin = 13, Gauge = 14, Status = 15, Rich = 16, GridId = 17, Logo = 18 };
@@ -83,17 +73,8 @@ FormSpec allControls() {
 
 std::string kindName(GridEventKind k) { return std::to_string(static_cast<int>(k)); }
 
-class WxSmoke : public ::testing::Test {
+class WxSmoke : public pwx::windowtest::WxUiTest {
  protected:
-  void SetUp() override {
-    REQUIRE_DISPLAY();
-    ui = std::make_unique<pwx::WxUi>();
-    setCurrent(ui.get());
-  }
-  void TearDown() override {
-    setCurrent(nullptr);
-    if (ui) pwx::settle();
-  }
   // Records "kind row,col" of every grid event but the mouse and the paint.
   void record(Grid& g) {
     g.setHandler([this](GridEvent& e) {
@@ -103,7 +84,6 @@ class WxSmoke : public ::testing::Test {
       gridLog.push_back(kindName(e.kind) + " " + std::to_string(e.row) + "," + std::to_string(e.col));
     });
   }
-  std::unique_ptr<pwx::WxUi> ui;
   std::vector<std::string> gridLog;
   std::vector<std::string> formLog;
 };
@@ -411,11 +391,3 @@ TEST_F(WxSmoke, ModuleLoadedWithDlopenSharesTheWindowLayer) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  toolkit = new pwx::Toolkit(argc, argv);
-  int rc = RUN_ALL_TESTS();
-  delete toolkit;
-  return rc;
-}

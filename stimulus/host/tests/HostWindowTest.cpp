@@ -2,58 +2,23 @@
 // workbook inside it; the screenshot goes to the build's screenshots folder.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "platform/ui/wx/WxUi.h"
-#include "stimulus/host/HostSession.h"
-#include "stimulus/host/StimHostApp.h"
-#include "tests/support/TestKit.h"
+#include "stimulus/host/tests/HostWindowKit.h"
 
 namespace {
 
 namespace pwx = platform::ui::wx;
+using pwx::windowtest::shotPath;
 using namespace stimhost;
 
-pwx::Toolkit* toolkit = nullptr;
+using HostWindow = windowtest::HostWindowTest;
 
-std::string shotPath(const std::string& name) {
-  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
-  std::filesystem::path d = dir ? dir : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(d);
-  return (d / name).string();
-}
-
-TEST(HostWindow, WorkbookInItsFrame) {
-  if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
-  testkit::TempDir dir;
-  setenv("KORVID_REGISTRY", dir.file("registry").c_str(), 1);
-  pwx::WxUi ui;
-  platform::ui::setCurrent(&ui);
-  const HostPaths paths{KV_BUILD_DIR "/share/korvid", KV_BUILD_DIR "/lib/korvid"};
-  {
-    HostModel model(paths.dataDir, "");
-    std::string error;
-    ASSERT_TRUE(model.selectDevice("KM535T", error)) << error;
-    HostSession session(model, ui, ComponentKind::Workbook);
-    ASSERT_TRUE(session.create(modulePath(paths, ComponentKind::Workbook), error)) << error;
-    ASSERT_TRUE(session.start(error)) << error;
-    session.frame().show();
-    pwx::settle();
-    EXPECT_TRUE(session.frame().isShown());
-    EXPECT_EQ(session.frame().itemText(FrameDevice, session.frame().selection(FrameDevice)), "KM535T");
-    EXPECT_TRUE(pwx::saveScreenshot(session.frame(), shotPath("stimhost-quillet.png")));
-    EXPECT_TRUE(session.close());
-  }
-  platform::ui::setCurrent(nullptr);
+TEST_F(HostWindow, WorkbookInItsFrame) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& frame = session->frame();
+  EXPECT_TRUE(frame.isShown());
+  EXPECT_EQ(frame.itemText(FrameDevice, frame.selection(FrameDevice)), "KM535T");
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("stimhost-quillet.png")));
+  EXPECT_TRUE(session->close());
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  toolkit = new pwx::Toolkit(argc, argv);
-  int rc = RUN_ALL_TESTS();
-  delete toolkit;
-  return rc;
-}

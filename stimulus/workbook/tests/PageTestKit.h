@@ -97,26 +97,31 @@ inline void FillAdvancedCells(platform::ui::Grid& trig, platform::ui::Grid& cond
   FillTrigger(trig, 8, {"COND7", "Cont", "ns", "5", "0"});
 }
 
+// The signals the simulator knows for the pages.
+inline void KnowPageSignals(FakeStimCtrl& stim) {
+  // The picker's lists: registers, bit fields, pins.
+  stim.setNames(15, {{"PORTB", 8}, {"REGA", 8}});
+  stim.setNames(11, {{"ADCON0.CHS", 3}, {"INTCON.GIE", 1}, {"PORTB.RB", 8}});
+  stim.setNames(8, {{"RB0", 1}, {"RB1", 1}});
+  // Pins as GetSfrFieldType finds them.
+  stim.setNames(7, {{"RB0", 1}, {"RB1", 1}});
+  // The condition lists: SFR (slot 6), bit (slot 7), pin (slot 8).
+  stim.setNames(17, {{"REGA", 8}, {"PORTB", 8}, {"PC", 16}});
+  stim.setNames(13, {{"INTCON.GIE", 1}, {"ADCON0.CHS", 3}});
+  stim.setNames(9, {{"RB0", 1}, {"RB1", 1}});
+  stim.setFieldType("PORTB", 120, 8);
+  stim.setFieldType("REGA", 120, 8);
+  stim.setFieldType("PC", 121, 16);
+  stim.setFieldType("PORTB.RB", 101, 8);
+  stim.setFieldType("ADCON0.CHS", 101, 3);
+  stim.setFieldType("INTCON.GIE", 100, 1);
+}
+
 class PageTest : public WorkbookTest {
  protected:
   void SetUp() override {
     WorkbookTest::SetUp();
-    // The picker's lists: registers, bit fields, pins.
-    stim().setNames(15, {{"PORTB", 8}, {"REGA", 8}});
-    stim().setNames(11, {{"ADCON0.CHS", 3}, {"INTCON.GIE", 1}, {"PORTB.RB", 8}});
-    stim().setNames(8, {{"RB0", 1}, {"RB1", 1}});
-    // Pins as GetSfrFieldType finds them.
-    stim().setNames(7, {{"RB0", 1}, {"RB1", 1}});
-    // The condition lists: SFR (slot 6), bit (slot 7), pin (slot 8).
-    stim().setNames(17, {{"REGA", 8}, {"PORTB", 8}, {"PC", 16}});
-    stim().setNames(13, {{"INTCON.GIE", 1}, {"ADCON0.CHS", 3}});
-    stim().setNames(9, {{"RB0", 1}, {"RB1", 1}});
-    stim().setFieldType("PORTB", 120, 8);
-    stim().setFieldType("REGA", 120, 8);
-    stim().setFieldType("PC", 121, 16);
-    stim().setFieldType("PORTB.RB", 101, 8);
-    stim().setFieldType("ADCON0.CHS", 101, 3);
-    stim().setFieldType("INTCON.GIE", 100, 1);
+    KnowPageSignals(stim());
   }
 
   // The tip that `tips` shows after the pointer rests on cell (row, col) of

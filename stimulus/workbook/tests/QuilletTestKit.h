@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -200,5 +202,13 @@ class WorkbookTest : public ::testing::Test {
 
 // The host form's tab control that holds the component's dialog.
 inline constexpr int kHostTabs = 100;
+
+// The clock of the files the workbook writes: 4 July 2005, 09:05:03 UTC.
+inline constexpr const char* kEpoch = "1120467903";
+inline void UseTheFixedClock() {
+  setenv("SOURCE_DATE_EPOCH", kEpoch, 1);
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
 
 }  // namespace quillet::test

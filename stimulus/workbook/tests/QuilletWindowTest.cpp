@@ -8,69 +8,26 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
 #include "stimulus/workbook/SignalPicker.h"
 #include "stimulus/workbook/tests/QuilletTestKit.h"
+#include "stimulus/workbook/tests/WindowTestKit.h"
 
 namespace {
 
 using namespace quillet;
 using namespace quillet::test;
 namespace pwx = platform::ui::wx;
+using pwx::windowtest::shotPath;
 
-pwx::Toolkit* toolkit = nullptr;
-
-std::string shotPath(const std::string& name) {
-  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
-  std::filesystem::path d = dir ? dir : std::filesystem::temp_directory_path();
-  std::filesystem::create_directories(d);
-  return (d / name).string();
-}
-
-class QuilletWindow : public ::testing::Test {
+class QuilletWindow : public WorkbookWindowTest {
  protected:
   void SetUp() override {
-    if (!toolkit || !toolkit->ok()) GTEST_SKIP() << "no X server could be started (is xvfb-run installed?)";
-    fUi = std::make_unique<pwx::WxUi>();
-    platform::ui::setCurrent(fUi.get());
-    fStim = new FakeStimCtrl;
+    WorkbookWindowTest::SetUp();
+    if (IsSkipped()) return;
     fStim->setNames(15, {{"PORTB", 8}, {"ADCON0", 8}});
     fStim->setNames(8, {{"RB0", 1}, {"RB1", 1}});
-    fHost = new FakeHost;
-    fDlg = new QuilletDlg;
-  }
-  void TearDown() override {
-    if (fDlg) {
-      fDlg->ReleaseHost();
-      fDlg->DestroyControlWindow();
-    }
-    fDlg.reset();
-    fHost.reset();
-    fStim.reset();
-    fHostForm.reset();
-    platform::ui::setCurrent(nullptr);
-    fUi.reset();
-  }
-
-  std::unique_ptr<pwx::WxUi> fUi;
-  std::unique_ptr<platform::ui::Form> fHostForm;
-  com::ComPtr<FakeStimCtrl> fStim;
-  com::ComPtr<FakeHost> fHost;
-  com::ComPtr<QuilletDlg> fDlg;
-
-  // The component in a host form's tab control, set up as the environment does it.
-  void startInHostTab(const std::string& title) {
-    int32_t w = 0, h = 0;
-    ASSERT_EQ(S_OK, fDlg->GetControlSize(&w, &h));
-    platform::ui::FormSpec hostDecl{.title = title, .width = w + 16,
-                                    .height = h + 40, .units = platform::ui::Units::Pixels};
-    hostDecl.controls = {{.id = kHostTabs, .kind = platform::ui::ControlKind::TabControl,
-                          .rect = {4, 4, w + 8, h + 32}}};
-    fHostForm = fUi->createForm(hostDecl);
-    ASSERT_EQ(S_OK, fDlg->SetHost(static_cast<IToolWindowHost*>(fHost.get())));
-    ASSERT_EQ(S_OK, fDlg->CreateControlWindow(fHostForm.get(), kHostTabs));
-    ASSERT_EQ(S_OK, fDlg->Initialize(static_cast<IToolWindowHost*>(fHost.get()), fStim.get()));
-    ASSERT_EQ(S_OK, fDlg->RefreshDevice());
   }
 };
 
@@ -160,11 +117,3 @@ TEST_F(QuilletWindow, ClockPageWithClocks) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  toolkit = new pwx::Toolkit(argc, argv);
-  int rc = RUN_ALL_TESTS();
-  delete toolkit;
-  return rc;
-}

@@ -1,0 +1,35 @@
+#include "platform/ui/tests/WxTestKit.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/ui/wx/WxUi.h"
+
+namespace platform::ui::wx::windowtest {
+namespace {
+
+Toolkit* gToolkit = nullptr;
+
+int runTests(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  gToolkit = new Toolkit(argc, argv);
+  int rc = RUN_ALL_TESTS();
+  delete gToolkit;
+  gToolkit = nullptr;
+  return rc;
+}
+
+}  // namespace
+
+bool haveDisplay() { return gToolkit && gToolkit->ok(); }
+
+std::string shotPath(const std::string& name) {
+  const char* dir = std::getenv("KV_SCREENSHOT_DIR");
+  std::filesystem::path folder = dir ? dir : std::filesystem::temp_directory_path();
+  std::filesystem::create_directories(folder);
+  return (folder / name).string();
+}
+
+}  // namespace platform::ui::wx::windowtest
+
+int main(int argc, char** argv) { return platform::ui::wx::windowtest::runTests(argc, argv); }

@@ -1,0 +1,52 @@
+// stimhost's frame in a real window with one component started in it, as the
+// program opens it, for the window tests of the host and of each component.
+// The test program defines KV_BUILD_DIR, where the built suite lies.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/ui/tests/WxTestKit.h"
+#include "stimulus/host/HostSession.h"
+#include "stimulus/host/StimHostApp.h"
+#include "tests/support/TestKit.h"
+
+namespace stimhost::windowtest {
+
+class HostWindowTest : public platform::ui::wx::windowtest::WxUiTest {
+ protected:
+  void SetUp() override {
+    // The registry of the test stays in its own folder.
+    setenv("KORVID_REGISTRY", fDir.file("registry").c_str(), 1);
+    WxUiTest::SetUp();
+  }
+  void TearDown() override {
+    session.reset();
+    fModel.reset();
+    WxUiTest::TearDown();
+  }
+
+  // The frame on device KM535T with the component `kind` started, shown and settled.
+  void open(ComponentKind kind) {
+    const HostPaths paths{KV_BUILD_DIR "/share/korvid", KV_BUILD_DIR "/lib/korvid"};
+    fModel = std::make_unique<HostModel>(paths.dataDir, "");
+    std::string error;
+    ASSERT_TRUE(fModel->selectDevice("KM535T", error)) << error;
+    session = std::make_unique<HostSession>(*fModel, *ui, kind);
+    ASSERT_TRUE(session->create(modulePath(paths, kind), error)) << error;
+    ASSERT_TRUE(session->start(error)) << error;
+    session->frame().show();
+    platform::ui::wx::settle();
+  }
+
+  std::unique_ptr<HostSession> session;
+
+ private:
+  testkit::TempDir fDir;
+  std::unique_ptr<HostModel> fModel;
+};
+
+}  // namespace stimhost::windowtest
