@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/com/InprocServer.h"
+#include "stimulus/workbook/tests/LoadedModule.h"
 #include "stimulus/workbook/SclFrame.h"
 #include "stimulus/workbook/tests/QuilletTestKit.h"
 
@@ -13,35 +13,19 @@ namespace {
 
 using platform::ui::BoxIcon;
 
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-  const auto at = text.find(what);
-  if (at != std::string::npos) text.replace(at, what.size(), with);
-  return text;
-}
-
-class Generate : public WorkbookTest {
+class Generate : public WithModule<WorkbookTest> {
  protected:
   void SetUp() override {
-    // 4 July 2005, 09:05:03 UTC.
-    setenv("SOURCE_DATE_EPOCH", "1120467903", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    WorkbookTest::SetUp();
-    ASSERT_EQ(S_OK, fModule.load(QUILLET_MODULE));
+    UseTheFixedClock();
+    ASSERT_NO_FATAL_FAILURE(WithModule::SetUp());
     start();
   }
-  void TearDown() override {
-    WorkbookTest::TearDown();
-    fModule.~ComponentModule();
-    new (&fModule) com::ComponentModule;
-  }
-  com::ComponentModule fModule;
 };
 
 TEST_F(Generate, EmptyPagesGiveTheFrame) {
   const std::string path = file("a.scl");
   ASSERT_TRUE(dlg().GenerateSclFile(path));
-  const std::string expected = replaced(
+  const std::string expected = testkit::replaceAll(
       testkit::readFile(std::string(QUILLET_TEST_DATA) + "/generated-empty.scl"), "@PATH@", path);
   EXPECT_EQ(expected, testkit::readFile(path));
   EXPECT_EQ(1, host().filesChanged);

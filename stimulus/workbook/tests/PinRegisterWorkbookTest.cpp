@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/com/InprocServer.h"
+#include "stimulus/workbook/tests/LoadedModule.h"
 #include "stimulus/workbook/tests/PageTestKit.h"
 
 namespace quillet::test {
@@ -19,12 +19,6 @@ using platform::ui::headless::FormDriver;
 
 std::string dataFile(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
 
-std::string replaced(std::string text, const std::string& what, const std::string& with) {
-  const auto at = text.find(what);
-  if (at != std::string::npos) text.replace(at, what.size(), with);
-  return text;
-}
-
 // The header and the sections of pages 0 and 1 (the other pages' sections follow them).
 std::string pinRegisterPart(const std::string& workbook) {
   size_t end = workbook.size();
@@ -33,21 +27,12 @@ std::string pinRegisterPart(const std::string& workbook) {
   return workbook.substr(0, end);
 }
 
-class PinRegisterWorkbook : public PageTest {
+class PinRegisterWorkbook : public WithModule<PageTest> {
  protected:
   void SetUp() override {
-    // 4 July 2005, 09:05:03 UTC.
-    setenv("SOURCE_DATE_EPOCH", "1120467903", 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    PageTest::SetUp();
-    ASSERT_EQ(S_OK, fModule.load(QUILLET_MODULE));
+    UseTheFixedClock();
+    ASSERT_NO_FATAL_FAILURE(WithModule::SetUp());
     start();
-  }
-  void TearDown() override {
-    PageTest::TearDown();
-    fModule.~ComponentModule();
-    new (&fModule) com::ComponentModule;
   }
 
   Grid& table() { return dlg().pinRegisterActions().window()->grid(IdActionTable); }
@@ -70,11 +55,9 @@ class PinRegisterWorkbook : public PageTest {
   }
 
   void expectGolden(const std::string& path) {
-    EXPECT_EQ(replaced(testkit::readFile(dataFile("pin-register.scl")), "@PATH@", path),
+    EXPECT_EQ(testkit::replaceAll(testkit::readFile(dataFile("pin-register.scl")), "@PATH@", path),
               testkit::readFile(path));
   }
-
-  com::ComponentModule fModule;
 };
 
 TEST_F(PinRegisterWorkbook, FilledByHandGivesTheGoldenFiles) {

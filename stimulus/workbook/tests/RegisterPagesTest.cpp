@@ -7,7 +7,7 @@
 #include <ctime>
 #include <sstream>
 
-#include "platform/com/InprocServer.h"
+#include "stimulus/workbook/tests/LoadedModule.h"
 #include "platform/ui/GridCore.h"
 #include "stimulus/workbook/tests/QuilletTestKit.h"
 
@@ -18,8 +18,6 @@ using platform::ui::BoxIcon;
 using platform::ui::Grid;
 using platform::ui::headless::GridDriver;
 
-constexpr const char* kEpoch = "1120467903";  // 4 July 2005, 09:05:03 UTC
-
 std::string data(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
 
 // Names of the lists the register pages ask, chosen so that every
@@ -28,13 +26,12 @@ std::string data(const std::string& name) { return std::string(QUILLET_TEST_DATA
 //              slot 2 (registers): all five            slot 9 (message): MSGONLY MSGDEM
 //   trace      slot 3 (Demand): TDEM TBOTH  slot 4 (PC =): TBOTH TPC  slot 5: TDEM TBOTH TPC TONLY
 // and the program's variable var1 and label start.
-class RegisterPages : public WorkbookTest {
+// The module gives the version that workbooks and SCL files carry.
+class RegisterPages : public WithModule<WorkbookTest> {
  protected:
   void SetUp() override {
-    setenv("SOURCE_DATE_EPOCH", kEpoch, 1);
-    setenv("TZ", "UTC", 1);
-    tzset();
-    WorkbookTest::SetUp();
+    UseTheFixedClock();
+    ASSERT_NO_FATAL_FAILURE(WithModule::SetUp());
     stim().setNames(0, {{"BOTH"}, {"DEMONLY"}, {"MSGDEM"}});
     stim().setNames(2, {{"BOTH"}, {"PCONLY"}});
     stim().setNames(5, {{"BOTH"}, {"DEMONLY"}, {"PCONLY"}, {"MSGONLY"}, {"MSGDEM"}});
@@ -45,15 +42,7 @@ class RegisterPages : public WorkbookTest {
     stim().setRegisterName(0x06, "BOTH");
     stim().setRegisterName(0x07, "TPC");
     host().symbols = {{"var1", 0, 1}, {"start", 0, 6}};
-    // The module gives the version that workbooks and SCL files carry.
-    ASSERT_EQ(S_OK, fModule.load(QUILLET_MODULE));
   }
-  void TearDown() override {
-    WorkbookTest::TearDown();
-    fModule.~ComponentModule();
-    new (&fModule) com::ComponentModule;
-  }
-  com::ComponentModule fModule;
 
   RegisterInjectionPage& injection() { return dlg().registerInjection(); }
   RegisterTracePage& trace() { return dlg().registerTrace(); }

@@ -2,7 +2,7 @@
 // with the messages people see, CR LF and LF, and a round trip of empty pages.
 #include <gtest/gtest.h>
 
-#include "platform/com/InprocServer.h"
+#include "stimulus/workbook/tests/LoadedModule.h"
 #include "stimulus/workbook/tests/QuilletTestKit.h"
 
 namespace quillet::test {
@@ -14,19 +14,12 @@ using platform::ui::BoxIcon;
 std::string dataFile(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
 
 // The module is loaded so that the header names its version, as in the environment.
-class WorkbookFile : public WorkbookTest {
+class WorkbookFile : public WithModule<WorkbookTest> {
  protected:
   void SetUp() override {
-    WorkbookTest::SetUp();
-    ASSERT_EQ(S_OK, fModule.load(QUILLET_MODULE));
+    ASSERT_NO_FATAL_FAILURE(WithModule::SetUp());
     start();
   }
-  void TearDown() override {
-    WorkbookTest::TearDown();
-    fModule.~ComponentModule();
-    new (&fModule) com::ComponentModule;
-  }
-  com::ComponentModule fModule;
 };
 
 TEST_F(WorkbookFile, EmptyPagesSaveTheHeaderOnly) {
