@@ -104,8 +104,6 @@ void DiscardListFile() {
   gListFile.reset();
 }
 
-void WriteListRaw(const std::string& text) { WriteRaw(text); }
-
 void ListLocation() {
   uint32_t lc = Pass.LocationCounter;
   switch (Run.Processor.AddressingMode) {

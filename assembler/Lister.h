@@ -41,8 +41,6 @@ bool NewListPage(int linesNeeded);
 void SetListHeadings(const std::string& heading1, const std::string& heading2);
 void WriteListSummary();
 void WriteMemoryUsageMap();
-// Writes raw text straight to the list file (no paging, no line record).
-void WriteListRaw(const std::string& text);
 
 // The header line of a listing or cross-reference page.
 std::string PageHeaderLine(int pageNumber);

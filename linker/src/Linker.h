@@ -114,18 +114,6 @@ class Linker final : public ParserClient {
   bool doPatch(uint32_t loadStart, Data& data, const reloc& entry,
                const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
                std::string& error);
-  bool doPatchMid14(uint32_t loadStart, Data& data, const reloc& entry,
-                    const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                    std::string& error);
-  bool doPatchBase12(uint32_t loadStart, Data& data, const reloc& entry,
-                     const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                     std::string& error);
-  bool doPatchHigh16(uint32_t loadStart, Data& data, const reloc& entry,
-                     const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                     std::string& error);
-  bool doPatchEnh16(uint32_t loadStart, Data& data, const reloc& entry,
-                    const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                    std::string& error);
   static void patch(Data& data, uint32_t rawOffset, uint32_t value, uint16_t srcBegin,
                     uint16_t dstBegin, uint16_t width);
   static void bitToggle(Data& data, uint32_t bitPos, bool set);

@@ -187,8 +187,6 @@ void Range::print(std::ostream& os) const {
 
 // ---------------------------------------------------------------- Memory
 
-Memory::Memory() : Memory("", 0, 0, ram, false, false, "") {}
-
 Memory::Memory(const std::string& name, uint32_t start, uint32_t end, MemType type,
                bool isProtected, bool hasFill, const std::string& fill)
     : cName(name), cType(type), cProtected(isProtected), cHasFill(hasFill), cFill(fill),

@@ -82,7 +82,6 @@ class Range {
 
 class Memory {
  public:
-  Memory();
   Memory(const std::string& name, uint32_t start, uint32_t end, MemType type, bool isProtected,
          bool hasFill, const std::string& fill);
 

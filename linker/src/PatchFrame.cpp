@@ -163,27 +163,3 @@ bool Linker::doPatch(uint32_t loadStart, Data& data, const reloc& entry,
   return runRule(*this, patching::ruleOf(cInstSet), loadStart, data, entry, symTbl, strTbl,
                  error);
 }
-
-bool Linker::doPatchMid14(uint32_t loadStart, Data& data, const reloc& entry,
-                          const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                          std::string& error) {
-  return runRule(*this, patching::doPatchMid14, loadStart, data, entry, symTbl, strTbl, error);
-}
-
-bool Linker::doPatchBase12(uint32_t loadStart, Data& data, const reloc& entry,
-                           const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                           std::string& error) {
-  return runRule(*this, patching::doPatchBase12, loadStart, data, entry, symTbl, strTbl, error);
-}
-
-bool Linker::doPatchHigh16(uint32_t loadStart, Data& data, const reloc& entry,
-                           const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                           std::string& error) {
-  return runRule(*this, patching::doPatchHigh16, loadStart, data, entry, symTbl, strTbl, error);
-}
-
-bool Linker::doPatchEnh16(uint32_t loadStart, Data& data, const reloc& entry,
-                          const std::vector<syment>& symTbl, const Coff::StrTbl& strTbl,
-                          std::string& error) {
-  return runRule(*this, patching::doPatchEnh16, loadStart, data, entry, symTbl, strTbl, error);
-}
