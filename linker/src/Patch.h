@@ -127,6 +127,39 @@ bool plainField(const char* sw, const FieldRow (&rows)[N], const PatchEntry& e, 
   return true;
 }
 
+// What a family's own cases read of an entry: its type, the byte offset of the
+// word, the relocation value, and where this entry's words start in the plan.
+struct Site {
+  uint16_t type;
+  uint32_t at;
+  uint32_t value;
+  size_t first;
+};
+using SpecialRule = bool (*)(const PatchTarget&, const PatchEntry&, const Site&, PatchPlan&,
+                             std::string&);
+
+// A family's rule: the plain field of its table when the entry's type has a row,
+// else the family's own cases.
+template <size_t N>
+bool tableThenSpecial(const char* sw, const FieldRow (&rows)[N], SpecialRule special,
+                      const PatchTarget& t, const PatchEntry& e, PatchPlan& plan,
+                      std::string& err) {
+  if (plainField(sw, rows, e, plan)) return true;
+  return special(t, e, Site{e.r.r_type, e.r.r_vaddr, relocationValue(e), plan.size()}, plan, err);
+}
+
+// Bank or page selection by bits: a BSF or BCF of reg,bit after bit 0 of `select`,
+// and with `both` a second word for reg,bit+1 after bit 1.
+void selectBits(PatchPlan& plan, uint32_t at, InstSet family, uint32_t reg, uint32_t bit,
+                uint32_t select, bool both);
+
+// Page selection through the page latch: MOVLW of the value's high byte, MOVWF `latch`.
+void selectPageByLatch(PatchPlan& plan, uint32_t at, InstSet family, uint32_t value,
+                       uint32_t latch);
+
+// Traces why a relocation needs no word on this device.
+void traceSkipped(const char* sw, const char* text);
+
 // "file '<module>', section '<section>', "
 std::string messagePrefix(const std::string& module, const std::string& section);
 

@@ -1,8 +1,5 @@
 // Patch rules of the 12-bit core.
-#include <iostream>
-
 #include "linker/src/Patch.h"
-#include "objfile/UtDebug.h"
 #include "objfile/UtMisc.h"
 
 namespace patching {
@@ -20,34 +17,25 @@ constexpr FieldRow kFields[] = {
     {RELOCT_TRIS, 0, 0, 3},
 };
 
-}  // namespace
-
-bool doPatchBase12(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, std::string& err) {
-  if (plainField(kSwitch, kFields, e, plan)) return true;
-  const uint16_t type = e.r.r_type;
-  const uint32_t at = e.r.r_vaddr;
-  const uint32_t value = relocationValue(e);
-  const size_t first = plan.size();
-  switch (type) {
+bool special(const PatchTarget& t, const PatchEntry&, const Site& s, PatchPlan& plan,
+             std::string& err) {
+  const uint32_t value = s.value;
+  switch (s.type) {
     case RELOCT_BANKSEL:
     case RELOCT_IBANKSEL:
       // Both bank bits are always written, whatever the number of banks.
-      plan.push_back(bitSelectWord(at, Base12, kFsr, 5, value >> 5));
-      plan.push_back(bitSelectWord(at + 2, Base12, kFsr, 6, value >> 6));
-      traceWords(kSwitch, type, plan, first, {{"rp0", value >> 5}, {"rp1", value >> 6}});
+      selectBits(plan, s.at, Base12, kFsr, 5, value >> 5, true);
+      traceWords(kSwitch, s.type, plan, s.first, {{"rp0", value >> 5}, {"rp1", value >> 6}});
       return true;
     case RELOCT_PAGESEL:
     case RELOCT_PAGESEL_BITS: {
       uint16_t pages = getNumberOfPages(t.processor);
       if (pages <= 1) {
-        if (Debug(kSwitch))
-          std::cout << "Linker::doPatchBase12() - RELOCT_PAGESEL encountered "
-                    << "for a device with only one page!\n";
+        traceSkipped(kSwitch, "RELOCT_PAGESEL encountered for a device with only one page!");
         return true;
       }
-      plan.push_back(bitSelectWord(at, Base12, kStatus, 5, value >> 9));
-      if (pages >= 3) plan.push_back(bitSelectWord(at + 2, Base12, kStatus, 6, value >> 10));
-      traceWords(kSwitch, type, plan, first, {{"pa0", value >> 9}, {"pa1", value >> 10}});
+      selectBits(plan, s.at, Base12, kStatus, 5, value >> 9, pages >= 3);
+      traceWords(kSwitch, s.type, plan, s.first, {{"pa0", value >> 9}, {"pa1", value >> 10}});
       return true;
     }
     case RELOCT_TRIS_4BIT:
@@ -56,12 +44,18 @@ bool doPatchBase12(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, s
               hexPrint(kTrisLowest, 1) + " and " + hexPrint(kTrisHighest, 1) + ")";
         return false;
       }
-      plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at, value, 0, 0, 4));
+      plan.push_back(fieldWrite(kSwitch, relocTypeName(s.type), s.at, value, 0, 0, 4));
       return true;
     default:
       err = kUnsupported;
       return false;
   }
+}
+
+}  // namespace
+
+bool doPatchBase12(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, std::string& err) {
+  return tableThenSpecial(kSwitch, kFields, special, t, e, plan, err);
 }
 
 }  // namespace patching

@@ -70,6 +70,22 @@ void traceWords(const char* sw, uint16_t type, const PatchPlan& plan, size_t fir
   std::cout << "\n\n";
 }
 
+void selectBits(PatchPlan& plan, uint32_t at, InstSet family, uint32_t reg, uint32_t bit,
+                uint32_t select, bool both) {
+  plan.push_back(bitSelectWord(at, family, reg, bit, select));
+  if (both) plan.push_back(bitSelectWord(at + 2, family, reg, bit + 1, select >> 1));
+}
+
+void selectPageByLatch(PatchPlan& plan, uint32_t at, InstSet family, uint32_t value,
+                       uint32_t latch) {
+  plan.push_back(instructionWord(at, INST_MOVLW, family, (value >> 8) & 0xFF));
+  plan.push_back(instructionWord(at + 2, INST_MOVWF, family, latch));
+}
+
+void traceSkipped(const char* sw, const char* text) {
+  if (Debug(sw)) std::cout << sw << "() - " << text << "\n";
+}
+
 const char* relocTypeName(uint16_t type) {
   return type < std::size(kTypeNames) ? kTypeNames[type] : "RELOCT_UNKNOWN";
 }

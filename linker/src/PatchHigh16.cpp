@@ -17,21 +17,16 @@ constexpr FieldRow kFields[] = {
     {RELOCT_F, 0, 0, 8},
 };
 
-}  // namespace
-
-bool doPatchHigh16(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, std::string& err) {
-  if (plainField(kSwitch, kFields, e, plan)) return true;
-  const uint16_t type = e.r.r_type;
-  const uint32_t at = e.r.r_vaddr;
-  const uint32_t value = relocationValue(e);
-  const size_t first = plan.size();
-  switch (type) {
+bool special(const PatchTarget& t, const PatchEntry&, const Site& s, PatchPlan& plan,
+             std::string& err) {
+  const uint32_t value = s.value;
+  switch (s.type) {
     case RELOCT_MOVLR:
-      plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at,
+      plan.push_back(fieldWrite(kSwitch, relocTypeName(s.type), s.at,
                                 getDataBankNumber(t.processor, value), 0, 4, 4));
       return true;
     case RELOCT_MOVLB:
-      plan.push_back(fieldWrite(kSwitch, relocTypeName(type), at,
+      plan.push_back(fieldWrite(kSwitch, relocTypeName(s.type), s.at,
                                 getDataBankNumber(t.processor, value), 0, 0, 4));
       return true;
     case RELOCT_BANKSEL:
@@ -40,21 +35,26 @@ bool doPatchHigh16(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, s
       bool gpr = isGpr(t.processor, value) != 0;
       if (Debug(kSwitch))
         std::cout << "Linker::doPatchHigh16() -  RELOCT_BANKSEL, isgpr=" << gpr << "\n";
-      plan.push_back(instructionWord(at, gpr ? INST_MOVLR : INST_MOVLB, High16,
+      plan.push_back(instructionWord(s.at, gpr ? INST_MOVLR : INST_MOVLB, High16,
                                      getDataBankNumber(t.processor, value)));
-      traceWords(kSwitch, type, plan, first, {});
+      traceWords(kSwitch, s.type, plan, s.first, {});
       return true;
     }
     case RELOCT_PAGESEL:
     case RELOCT_PAGESEL_WREG:
-      plan.push_back(instructionWord(at, INST_MOVLW, High16, (value >> 8) & 0xFF));
-      plan.push_back(instructionWord(at + 2, INST_MOVWF, High16, kPclath));
-      traceWords(kSwitch, type, plan, first, {});
+      selectPageByLatch(plan, s.at, High16, value, kPclath);
+      traceWords(kSwitch, s.type, plan, s.first, {});
       return true;
     default:
       err = kUnsupported;
       return false;
   }
+}
+
+}  // namespace
+
+bool doPatchHigh16(const PatchTarget& t, const PatchEntry& e, PatchPlan& plan, std::string& err) {
+  return tableThenSpecial(kSwitch, kFields, special, t, e, plan, err);
 }
 
 }  // namespace patching
