@@ -113,6 +113,45 @@ void Parser::parseCmdFile(const std::string& name, ParserClient& client) {
   }
 }
 
+void Parser::parsePathList(std::istream& in, const std::string& location, bool libPath,
+                           ParserClient& client) {
+  using parser_detail::accept;
+  std::string error = libPath ? "Illegal <libpath> for LIBPATH in '" + location + "'"
+                              : "Illegal <lkrpath> for LKRPATH in '" + location + "'";
+  std::string token, message;
+  if (!extractToken(in, token)) usage(error);
+  parser_detail::forEachDir(token, error, [&](const std::string& dir) {
+    if (libPath) accept(client.AddLibPath(dir, message), message);
+    else lkrPaths.push_back(dir);
+  });
+}
+
+void Parser::parseFiles(std::istream& in, const std::string& location, ParserClient& client) {
+  using parser_detail::accept;
+  std::string error = "Illegal <filename> for FILES in '" + location + "'";
+  std::string token, message;
+  bool any = false;
+  while (extractToken(in, token)) {
+    any = true;
+    if (isObjectFile(token)) accept(client.AddObjectFile(token, message), message);
+    else if (isLibraryFile(token)) accept(client.AddLibraryFile(token, message), message);
+    else usage(error);
+  }
+  if (!any) usage(error);
+}
+
+void Parser::parseIncludes(std::istream& in, const std::string& location, ParserClient& client) {
+  std::string error = "Illegal <filename> for INCLUDE in '" + location + "'";
+  std::string token;
+  bool any = false;
+  while (extractToken(in, token)) {
+    any = true;
+    if (!isCmdFile(token)) usage(error);
+    parseCmdFile(token, client);
+  }
+  if (!any) usage(error);
+}
+
 void Parser::parseLine(std::istream& in, const std::string& location, const std::string& file,
                        int line, ParserClient& client) {
   using parser_detail::accept;
@@ -121,43 +160,17 @@ void Parser::parseLine(std::istream& in, const std::string& location, const std:
   while (in >> word) {
     const Directive* d = findDirective(word);
     if (!d) usage("Unrecognized input in '" + location + "': " + word);
-    std::string token;
     switch (d->kind) {
       case Kind::LibPath:
-      case Kind::LkrPath: {
-        std::string error = d->kind == Kind::LibPath
-                                ? "Illegal <libpath> for LIBPATH in '" + location + "'"
-                                : "Illegal <lkrpath> for LKRPATH in '" + location + "'";
-        if (!extractToken(in, token)) usage(error);
-        parser_detail::forEachDir(token, error, [&](const std::string& dir) {
-          if (d->kind == Kind::LibPath) accept(client.AddLibPath(dir, message), message);
-          else lkrPaths.push_back(dir);
-        });
+      case Kind::LkrPath:
+        parsePathList(in, location, d->kind == Kind::LibPath, client);
         break;
-      }
-      case Kind::Files: {
-        std::string error = "Illegal <filename> for FILES in '" + location + "'";
-        bool any = false;
-        while (extractToken(in, token)) {
-          any = true;
-          if (isObjectFile(token)) accept(client.AddObjectFile(token, message), message);
-          else if (isLibraryFile(token)) accept(client.AddLibraryFile(token, message), message);
-          else usage(error);
-        }
-        if (!any) usage(error);
+      case Kind::Files:
+        parseFiles(in, location, client);
         break;
-      }
-      case Kind::Include: {
-        std::string error = "Illegal <filename> for INCLUDE in '" + location + "'";
-        bool any = false;
-        while (extractToken(in, token)) {
-          any = true;
-          if (!isCmdFile(token)) usage(error);
-          parseCmdFile(token, client);
-        }
-        if (!any) usage(error);
+      case Kind::Include:
+        parseIncludes(in, location, client);
         break;
-      }
       case Kind::Region:
         accept((client.*(d->addRegion))(parseMemory(in, word, file, line, d->type), message),
                message);

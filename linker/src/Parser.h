@@ -50,8 +50,14 @@ class Parser {
 
   // Where a command file of that name is read from, or "" when it is nowhere.
   std::string findCmdFile(const std::string& name) const;
+  // One line of a command file: its directives in turn. `location` is "file:line".
   void parseLine(std::istream& in, const std::string& location, const std::string& file,
                  int line, ParserClient& client);
+  // The rest of the line after LIBPATH (libPath) or LKRPATH, FILES and INCLUDE.
+  void parsePathList(std::istream& in, const std::string& location, bool libPath,
+                     ParserClient& client);
+  void parseFiles(std::istream& in, const std::string& location, ParserClient& client);
+  void parseIncludes(std::istream& in, const std::string& location, ParserClient& client);
 
   std::list<std::string> cmdFiles;
   std::list<std::string> lkrPaths;
