@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "objfile/UtMisc.h"
 #include "platform/ByteOrder.h"
@@ -14,25 +15,6 @@ using platform::putLE32;
 
 namespace {
 
-// A name field: inline bytes, or four zero bytes and a little-endian offset.
-void encodeName(const char* name, uint32_t zeroes, uint32_t offset, uint8_t* p) {
-  if (zeroes == 0) {
-    putLE32(p, 0);
-    putLE32(p + 4, offset);
-  } else {
-    std::memcpy(p, name, 8);
-  }
-}
-
-void decodeName(const uint8_t* p, char* name, uint32_t& zeroes, uint32_t& offset) {
-  if (getLE32(p) == 0) {
-    zeroes = 0;
-    offset = getLE32(p + 4);
-  } else {
-    std::memcpy(name, p, 8);
-  }
-}
-
 // The inline name: up to the first zero byte, at most 8 characters.
 std::string inlineName(const char* field) {
   size_t n = 0;
@@ -44,292 +26,241 @@ uint32_t derivedSlot(uint32_t type, int k) { return (type >> (5 + 3 * k)) & 7; }
 
 }  // namespace
 
-// ---- encoding ----
+// ---- stored layouts ----
+//
+// Each record's layout is one table of its stored fields in stored order; a
+// field sits right after the one before it. The encoder and the decoder both walk
+// that table, so a layout is written once. The walks are expanded at compile
+// time: decoding a symbol costs what the hand-written field reads did.
 
-void encode(const filehdr& r, uint8_t* p) {
-  putLE16(p, r.f_magic);
-  putLE16(p + 2, r.f_nscns);
-  putLE32(p + 4, r.f_timdat);
-  putLE32(p + 8, r.f_symptr);
-  putLE32(p + 12, r.f_nsyms);
-  putLE16(p + 16, r.f_opthdr);
-  putLE16(p + 18, r.f_flags);
+namespace {
+
+// An integer field (little-endian, its own width) or an array of them; a byte
+// array (the unused bytes of an aux record) is copied as it is.
+template <class T>
+void put(const T& v, uint8_t* p) {
+  if constexpr (std::is_array_v<T> && sizeof(std::remove_extent_t<T>) == 1) {
+    std::memcpy(p, v, sizeof v);
+  } else if constexpr (std::is_array_v<T>) {
+    for (size_t i = 0; i < std::extent_v<T>; ++i) put(v[i], p + i * sizeof v[0]);
+  } else if constexpr (sizeof(T) == 1) {
+    p[0] = static_cast<uint8_t>(v);
+  } else if constexpr (sizeof(T) == 2) {
+    putLE16(p, static_cast<uint16_t>(v));
+  } else {
+    static_assert(sizeof(T) == 4);
+    putLE32(p, static_cast<uint32_t>(v));
+  }
 }
 
-void decode(const uint8_t* p, filehdr& r) {
-  r.f_magic = getLE16(p);
-  r.f_nscns = getLE16(p + 2);
-  r.f_timdat = getLE32(p + 4);
-  r.f_symptr = getLE32(p + 8);
-  r.f_nsyms = getLE32(p + 12);
-  r.f_opthdr = getLE16(p + 16);
-  r.f_flags = getLE16(p + 18);
+template <class T>
+void get(const uint8_t* p, T& v) {
+  if constexpr (std::is_array_v<T> && sizeof(std::remove_extent_t<T>) == 1) {
+    std::memcpy(v, p, sizeof v);
+  } else if constexpr (std::is_array_v<T>) {
+    for (size_t i = 0; i < std::extent_v<T>; ++i) get(p + i * sizeof v[0], v[i]);
+  } else if constexpr (sizeof(T) == 1) {
+    v = static_cast<T>(p[0]);
+  } else if constexpr (sizeof(T) == 2) {
+    v = static_cast<T>(getLE16(p));
+  } else {
+    static_assert(sizeof(T) == 4);
+    v = static_cast<T>(getLE32(p));
+  }
 }
 
-void encode(const opthdr& r, uint8_t* p) {
-  putLE16(p, r.magic);
-  putLE32(p + 2, r.vstamp);
-  putLE32(p + 6, r.proc_type);
-  putLE32(p + 10, r.rom_width_bits);
-  putLE32(p + 14, r.ram_width_bits);
+template <class>
+struct MemberOf;
+template <class R, class T>
+struct MemberOf<T R::*> {
+  using Type = T;
+};
+
+// One stored field: the member M, as wide as its type.
+template <auto M>
+struct Field {
+  static constexpr size_t size = sizeof(typename MemberOf<decltype(M)>::Type);
+  template <class R>
+  static void encode(const R& r, uint8_t* p) {
+    put(r.*M, p);
+  }
+  template <class R>
+  static void decode(const uint8_t* p, R& r) {
+    get(p, r.*M);
+  }
+};
+
+// A name field: 8 bytes inline, or four zero bytes and a string-table offset.
+template <auto Name, auto Zeroes, auto Offset>
+struct NameField {
+  static constexpr size_t size = 8;
+  template <class R>
+  static void encode(const R& r, uint8_t* p) {
+    if (r.*Zeroes == 0) {
+      putLE32(p, 0);
+      putLE32(p + 4, r.*Offset);
+    } else {
+      std::memcpy(p, r.*Name, 8);
+    }
+  }
+  template <class R>
+  static void decode(const uint8_t* p, R& r) {
+    if (getLE32(p) == 0) {
+      r.*Zeroes = 0;
+      r.*Offset = getLE32(p + 4);
+    } else {
+      std::memcpy(r.*Name, p, 8);
+    }
+  }
+};
+
+template <class... Fields>
+struct Layout {
+  static constexpr size_t size = (Fields::size + ...);
+};
+
+template <class... Fields, class R>
+void encodeFields(Layout<Fields...>, const R& r, uint8_t* p) {
+  size_t at = 0;
+  ((Fields::encode(r, p + at), at += Fields::size), ...);
 }
 
-void decode(const uint8_t* p, opthdr& r) {
-  r.magic = getLE16(p);
-  r.vstamp = getLE32(p + 2);
-  r.proc_type = getLE32(p + 6);
-  r.rom_width_bits = getLE32(p + 10);
-  r.ram_width_bits = getLE32(p + 14);
+template <class... Fields, class R>
+void decodeFields(Layout<Fields...>, const uint8_t* p, R& r) {
+  size_t at = 0;
+  ((Fields::decode(p + at, r), at += Fields::size), ...);
 }
 
-void encode(const scnhdr& r, uint8_t* p) {
-  encodeName(r._s_name, r._s_zeroes, r._s_offset, p);
-  putLE32(p + 8, r.s_paddr);
-  putLE32(p + 12, r.s_vaddr);
-  putLE32(p + 16, r.s_size);
-  putLE32(p + 20, r.s_scnptr);
-  putLE32(p + 24, r.s_relptr);
-  putLE32(p + 28, r.s_lnnoptr);
-  putLE16(p + 32, r.s_nreloc);
-  putLE16(p + 34, r.s_nlnno);
-  putLE32(p + 36, r.s_flags);
-}
+// The layouts, one per record.
+template <class R>
+struct Stored;
 
-void decode(const uint8_t* p, scnhdr& r) {
-  decodeName(p, r._s_name, r._s_zeroes, r._s_offset);
-  r.s_paddr = getLE32(p + 8);
-  r.s_vaddr = getLE32(p + 12);
-  r.s_size = getLE32(p + 16);
-  r.s_scnptr = getLE32(p + 20);
-  r.s_relptr = getLE32(p + 24);
-  r.s_lnnoptr = getLE32(p + 28);
-  r.s_nreloc = getLE16(p + 32);
-  r.s_nlnno = getLE16(p + 34);
-  r.s_flags = getLE32(p + 36);
-}
+template <>
+struct Stored<filehdr>
+    : Layout<Field<&filehdr::f_magic>, Field<&filehdr::f_nscns>, Field<&filehdr::f_timdat>,
+             Field<&filehdr::f_symptr>, Field<&filehdr::f_nsyms>, Field<&filehdr::f_opthdr>,
+             Field<&filehdr::f_flags>> {};
 
-void encode(const reloc& r, uint8_t* p) {
-  putLE32(p, r.r_vaddr);
-  putLE32(p + 4, r.r_symndx);
-  putLE16(p + 8, static_cast<uint16_t>(r.r_offset));
-  putLE16(p + 10, r.r_type);
-}
+template <>
+struct Stored<opthdr>
+    : Layout<Field<&opthdr::magic>, Field<&opthdr::vstamp>, Field<&opthdr::proc_type>,
+             Field<&opthdr::rom_width_bits>, Field<&opthdr::ram_width_bits>> {};
 
-void decode(const uint8_t* p, reloc& r) {
-  r.r_vaddr = getLE32(p);
-  r.r_symndx = getLE32(p + 4);
-  r.r_offset = static_cast<int16_t>(getLE16(p + 8));
-  r.r_type = getLE16(p + 10);
-}
+template <>
+struct Stored<scnhdr>
+    : Layout<NameField<&scnhdr::_s_name, &scnhdr::_s_zeroes, &scnhdr::_s_offset>,
+             Field<&scnhdr::s_paddr>, Field<&scnhdr::s_vaddr>, Field<&scnhdr::s_size>,
+             Field<&scnhdr::s_scnptr>, Field<&scnhdr::s_relptr>, Field<&scnhdr::s_lnnoptr>,
+             Field<&scnhdr::s_nreloc>, Field<&scnhdr::s_nlnno>, Field<&scnhdr::s_flags>> {};
 
-void encode(const coff_lineno& r, uint8_t* p) {
-  putLE32(p, r.l_srcndx);
-  putLE16(p + 4, r.l_lnno);
-  putLE32(p + 6, r.l_paddr);
-  putLE16(p + 10, r.l_flags);
-  putLE32(p + 12, r.l_fcnndx);
-}
+template <>
+struct Stored<reloc> : Layout<Field<&reloc::r_vaddr>, Field<&reloc::r_symndx>,
+                              Field<&reloc::r_offset>, Field<&reloc::r_type>> {};
 
-void decode(const uint8_t* p, coff_lineno& r) {
-  r.l_srcndx = getLE32(p);
-  r.l_lnno = getLE16(p + 4);
-  r.l_paddr = getLE32(p + 6);
-  r.l_flags = getLE16(p + 10);
-  r.l_fcnndx = getLE32(p + 12);
-}
+template <>
+struct Stored<coff_lineno>
+    : Layout<Field<&coff_lineno::l_srcndx>, Field<&coff_lineno::l_lnno>,
+             Field<&coff_lineno::l_paddr>, Field<&coff_lineno::l_flags>,
+             Field<&coff_lineno::l_fcnndx>> {};
 
-void encode(const gnu_lineno& r, uint8_t* p) {
-  putLE32(p, r.l_paddr);
-  putLE16(p + 4, r.l_lnno);
-}
+// l_paddr shares its bytes with l_symndx.
+template <>
+struct Stored<gnu_lineno> : Layout<Field<&gnu_lineno::l_paddr>, Field<&gnu_lineno::l_lnno>> {};
 
-void decode(const uint8_t* p, gnu_lineno& r) {
-  r.l_paddr = getLE32(p);
-  r.l_lnno = getLE16(p + 4);
-}
+template <>
+struct Stored<syment>
+    : Layout<NameField<&syment::_n_name, &syment::_n_zeroes, &syment::_n_offset>,
+             Field<&syment::n_value>, Field<&syment::n_scnum>, Field<&syment::n_type>,
+             Field<&syment::n_sclass>, Field<&syment::n_numaux>> {};
 
-void encode(const syment& r, uint8_t* p) {
-  encodeName(r._n_name, r._n_zeroes, r._n_offset, p);
-  putLE32(p + 8, r.n_value);
-  putLE16(p + 12, static_cast<uint16_t>(r.n_scnum));
-  putLE32(p + 14, r.n_type);
-  p[18] = static_cast<uint8_t>(r.n_sclass);
-  p[19] = r.n_numaux;
-}
+template <>
+struct Stored<aux_file> : Layout<Field<&aux_file::x_offset>, Field<&aux_file::x_incline>,
+                                 Field<&aux_file::x_flags>, Field<&aux_file::_unused>> {};
 
-void decode(const uint8_t* p, syment& r) {
-  decodeName(p, r._n_name, r._n_zeroes, r._n_offset);
-  r.n_value = getLE32(p + 8);
-  r.n_scnum = static_cast<int16_t>(getLE16(p + 12));
-  r.n_type = getLE32(p + 14);
-  r.n_sclass = static_cast<int8_t>(p[18]);
-  r.n_numaux = p[19];
-}
+template <>
+struct Stored<aux_scn> : Layout<Field<&aux_scn::x_scnlen>, Field<&aux_scn::x_nreloc>,
+                                Field<&aux_scn::x_nlinno>, Field<&aux_scn::_unused>> {};
 
-// Auxiliary records: the named fields, and every other byte copied as it is.
-#define KV_BYTES(field, at) std::memcpy(p + (at), r.field, sizeof r.field)
-#define KV_UNBYTES(field, at) std::memcpy(r.field, p + (at), sizeof r.field)
+template <>
+struct Stored<aux_tag> : Layout<Field<&aux_tag::_unused0>, Field<&aux_tag::x_size>,
+                                Field<&aux_tag::_unused1>, Field<&aux_tag::x_endndx>,
+                                Field<&aux_tag::_unused2>> {};
 
-void encode(const aux_file& r, uint8_t* p) {
-  putLE32(p, r.x_offset);
-  putLE32(p + 4, r.x_incline);
-  p[8] = r.x_flags;
-  KV_BYTES(_unused, 9);
-}
+template <>
+struct Stored<aux_eos> : Layout<Field<&aux_eos::x_tagndx>, Field<&aux_eos::_unused0>,
+                                Field<&aux_eos::x_size>, Field<&aux_eos::_unused1>> {};
 
-void decode(const uint8_t* p, aux_file& r) {
-  r.x_offset = getLE32(p);
-  r.x_incline = getLE32(p + 4);
-  r.x_flags = p[8];
-  KV_UNBYTES(_unused, 9);
-}
+template <>
+struct Stored<aux_fcn>
+    : Layout<Field<&aux_fcn::x_tagndx>, Field<&aux_fcn::x_size>, Field<&aux_fcn::x_lnnoptr>,
+             Field<&aux_fcn::x_endndx>, Field<&aux_fcn::x_actscnum>, Field<&aux_fcn::_unused>> {};
 
-void encode(const aux_scn& r, uint8_t* p) {
-  putLE32(p, r.x_scnlen);
-  putLE16(p + 4, r.x_nreloc);
-  putLE16(p + 6, r.x_nlinno);
-  KV_BYTES(_unused, 8);
-}
+template <>
+struct Stored<aux_arr>
+    : Layout<Field<&aux_arr::x_tagndx>, Field<&aux_arr::x_lnno>, Field<&aux_arr::x_size>,
+             Field<&aux_arr::x_dimen>, Field<&aux_arr::_unused>> {};
 
-void decode(const uint8_t* p, aux_scn& r) {
-  r.x_scnlen = getLE32(p);
-  r.x_nreloc = getLE16(p + 4);
-  r.x_nlinno = getLE16(p + 6);
-  KV_UNBYTES(_unused, 8);
-}
+template <>
+struct Stored<aux_eobf> : Layout<Field<&aux_eobf::x_srcndx>, Field<&aux_eobf::x_lnno>,
+                                 Field<&aux_eobf::_unused>> {};
 
-void encode(const aux_tag& r, uint8_t* p) {
-  KV_BYTES(_unused0, 0);
-  putLE16(p + 6, r.x_size);
-  KV_BYTES(_unused1, 8);
-  putLE32(p + 12, r.x_endndx);
-  KV_BYTES(_unused2, 16);
-}
+template <>
+struct Stored<aux_bobf> : Layout<Field<&aux_bobf::x_srcndx>, Field<&aux_bobf::x_lnno>,
+                                 Field<&aux_bobf::_unused0>, Field<&aux_bobf::x_endndx>,
+                                 Field<&aux_bobf::_unused1>> {};
 
-void decode(const uint8_t* p, aux_tag& r) {
-  KV_UNBYTES(_unused0, 0);
-  r.x_size = getLE16(p + 6);
-  KV_UNBYTES(_unused1, 8);
-  r.x_endndx = getLE32(p + 12);
-  KV_UNBYTES(_unused2, 16);
-}
+template <>
+struct Stored<aux_var> : Layout<Field<&aux_var::x_tagndx>, Field<&aux_var::_unused0>,
+                                Field<&aux_var::x_size>, Field<&aux_var::_unused1>> {};
 
-void encode(const aux_eos& r, uint8_t* p) {
-  putLE32(p, r.x_tagndx);
-  KV_BYTES(_unused0, 4);
-  putLE16(p + 6, r.x_size);
-  KV_BYTES(_unused1, 8);
-}
+template <>
+struct Stored<aux_field>
+    : Layout<Field<&aux_field::_unused0>, Field<&aux_field::x_size>, Field<&aux_field::_unused1>> {
+};
 
-void decode(const uint8_t* p, aux_eos& r) {
-  r.x_tagndx = getLE32(p);
-  KV_UNBYTES(_unused0, 4);
-  r.x_size = getLE16(p + 6);
-  KV_UNBYTES(_unused1, 8);
-}
+template <>
+struct Stored<aux_fcn_calls>
+    : Layout<Field<&aux_fcn_calls::x_calleendx>, Field<&aux_fcn_calls::x_is_interrupt>,
+             Field<&aux_fcn_calls::_unused>> {};
 
-void encode(const aux_fcn& r, uint8_t* p) {
-  putLE32(p, r.x_tagndx);
-  putLE32(p + 4, r.x_size);
-  putLE32(p + 8, r.x_lnnoptr);
-  putLE32(p + 12, r.x_endndx);
-  putLE16(p + 16, static_cast<uint16_t>(r.x_actscnum));
-  KV_BYTES(_unused, 18);
-}
+// Every layout fills exactly its stored record.
+static_assert(Stored<filehdr>::size == FILHSZ && Stored<opthdr>::size == OPTHSZ &&
+              Stored<scnhdr>::size == SCNHSZ && Stored<reloc>::size == RELSZ &&
+              Stored<coff_lineno>::size == LINESZ && Stored<gnu_lineno>::size == GNU_LINESZ);
+static_assert(Stored<syment>::size == SYMESZ && Stored<aux_file>::size == SYMESZ &&
+              Stored<aux_scn>::size == SYMESZ && Stored<aux_tag>::size == SYMESZ &&
+              Stored<aux_eos>::size == SYMESZ && Stored<aux_fcn>::size == SYMESZ &&
+              Stored<aux_arr>::size == SYMESZ && Stored<aux_eobf>::size == SYMESZ &&
+              Stored<aux_bobf>::size == SYMESZ && Stored<aux_var>::size == SYMESZ &&
+              Stored<aux_field>::size == SYMESZ && Stored<aux_fcn_calls>::size == SYMESZ);
 
-void decode(const uint8_t* p, aux_fcn& r) {
-  r.x_tagndx = getLE32(p);
-  r.x_size = getLE32(p + 4);
-  r.x_lnnoptr = getLE32(p + 8);
-  r.x_endndx = getLE32(p + 12);
-  r.x_actscnum = static_cast<int16_t>(getLE16(p + 16));
-  KV_UNBYTES(_unused, 18);
-}
+}  // namespace
 
-void encode(const aux_arr& r, uint8_t* p) {
-  putLE32(p, r.x_tagndx);
-  putLE16(p + 4, r.x_lnno);
-  putLE16(p + 6, r.x_size);
-  for (int i = 0; i < 4; ++i) putLE16(p + 8 + 2 * i, r.x_dimen[i]);
-  KV_BYTES(_unused, 16);
-}
+// The declared encode/decode pair of each record, both from its one layout.
+#define KV_RECORD_CODEC(R)                                                   \
+  void encode(const R& r, uint8_t* p) { encodeFields(Stored<R>{}, r, p); } \
+  void decode(const uint8_t* p, R& r) { decodeFields(Stored<R>{}, p, r); }
 
-void decode(const uint8_t* p, aux_arr& r) {
-  r.x_tagndx = getLE32(p);
-  r.x_lnno = getLE16(p + 4);
-  r.x_size = getLE16(p + 6);
-  for (int i = 0; i < 4; ++i) r.x_dimen[i] = getLE16(p + 8 + 2 * i);
-  KV_UNBYTES(_unused, 16);
-}
+KV_RECORD_CODEC(filehdr)
+KV_RECORD_CODEC(opthdr)
+KV_RECORD_CODEC(scnhdr)
+KV_RECORD_CODEC(reloc)
+KV_RECORD_CODEC(coff_lineno)
+KV_RECORD_CODEC(gnu_lineno)
+KV_RECORD_CODEC(syment)
+KV_RECORD_CODEC(aux_file)
+KV_RECORD_CODEC(aux_scn)
+KV_RECORD_CODEC(aux_tag)
+KV_RECORD_CODEC(aux_eos)
+KV_RECORD_CODEC(aux_fcn)
+KV_RECORD_CODEC(aux_arr)
+KV_RECORD_CODEC(aux_eobf)
+KV_RECORD_CODEC(aux_bobf)
+KV_RECORD_CODEC(aux_var)
+KV_RECORD_CODEC(aux_field)
+KV_RECORD_CODEC(aux_fcn_calls)
 
-void encode(const aux_eobf& r, uint8_t* p) {
-  putLE32(p, r.x_srcndx);
-  putLE16(p + 4, r.x_lnno);
-  KV_BYTES(_unused, 6);
-}
-
-void decode(const uint8_t* p, aux_eobf& r) {
-  r.x_srcndx = getLE32(p);
-  r.x_lnno = getLE16(p + 4);
-  KV_UNBYTES(_unused, 6);
-}
-
-void encode(const aux_bobf& r, uint8_t* p) {
-  putLE32(p, r.x_srcndx);
-  putLE16(p + 4, r.x_lnno);
-  KV_BYTES(_unused0, 6);
-  putLE32(p + 12, r.x_endndx);
-  KV_BYTES(_unused1, 16);
-}
-
-void decode(const uint8_t* p, aux_bobf& r) {
-  r.x_srcndx = getLE32(p);
-  r.x_lnno = getLE16(p + 4);
-  KV_UNBYTES(_unused0, 6);
-  r.x_endndx = getLE32(p + 12);
-  KV_UNBYTES(_unused1, 16);
-}
-
-void encode(const aux_var& r, uint8_t* p) {
-  putLE32(p, r.x_tagndx);
-  KV_BYTES(_unused0, 4);
-  putLE16(p + 6, r.x_size);
-  KV_BYTES(_unused1, 8);
-}
-
-void decode(const uint8_t* p, aux_var& r) {
-  r.x_tagndx = getLE32(p);
-  KV_UNBYTES(_unused0, 4);
-  r.x_size = getLE16(p + 6);
-  KV_UNBYTES(_unused1, 8);
-}
-
-void encode(const aux_field& r, uint8_t* p) {
-  KV_BYTES(_unused0, 0);
-  putLE16(p + 6, r.x_size);
-  KV_BYTES(_unused1, 8);
-}
-
-void decode(const uint8_t* p, aux_field& r) {
-  KV_UNBYTES(_unused0, 0);
-  r.x_size = getLE16(p + 6);
-  KV_UNBYTES(_unused1, 8);
-}
-
-void encode(const aux_fcn_calls& r, uint8_t* p) {
-  putLE32(p, r.x_calleendx);
-  putLE32(p + 4, r.x_is_interrupt);
-  KV_BYTES(_unused, 8);
-}
-
-void decode(const uint8_t* p, aux_fcn_calls& r) {
-  r.x_calleendx = getLE32(p);
-  r.x_is_interrupt = getLE32(p + 4);
-  KV_UNBYTES(_unused, 8);
-}
-
-#undef KV_BYTES
-#undef KV_UNBYTES
+#undef KV_RECORD_CODEC
 
 // ---- predicates ----
 

@@ -312,24 +312,25 @@ void decode(const uint8_t* p, aux_var& r);
 void decode(const uint8_t* p, aux_field& r);
 void decode(const uint8_t* p, aux_fcn_calls& r);
 
-// An auxiliary entry is kept in the symbol table as a syment; these read it as
-// the record its kind names, and store a record back, byte for byte.
+// An auxiliary entry is kept in the symbol table as a syment: auxAs reads it as
+// the record its kind names, auxEntry stores a record back, byte for byte.
+template <class To, class From>
+To recodeEntry(const From& from) {
+  uint8_t bytes[SYMESZ];
+  encode(from, bytes);
+  To to{};
+  decode(bytes, to);
+  return to;
+}
+
 template <class Aux>
 Aux auxAs(const syment& entry) {
-  uint8_t bytes[SYMESZ];
-  encode(entry, bytes);
-  Aux aux{};
-  decode(bytes, aux);
-  return aux;
+  return recodeEntry<Aux>(entry);
 }
 
 template <class Aux>
 syment auxEntry(const Aux& aux) {
-  uint8_t bytes[SYMESZ];
-  encode(aux, bytes);
-  syment entry{};
-  decode(bytes, entry);
-  return entry;
+  return recodeEntry<syment>(aux);
 }
 
 // ---- predicates ----
