@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <utility>
 
 #include "objfile/RelocType.h"
 
@@ -331,6 +332,50 @@ Aux auxAs(const syment& entry) {
 template <class Aux>
 syment auxEntry(const Aux& aux) {
   return recodeEntry<syment>(aux);
+}
+
+// ---- walking a symbol table ----
+
+// The primary entries of a symbol table (a vector of syment), each with its
+// index, passing over the auxiliary entries that follow each:
+//   for (auto [i, s] : primarySymbols(coff.cSymTbl)) ...
+// A last symbol whose auxiliary run the table cuts short ends the walk; no index
+// at or past the end is produced.
+template <class Table>
+class PrimarySymbols {
+ public:
+  using Entry = decltype(std::declval<Table&>()[0]);  // syment& or const syment&
+  struct Item {
+    size_t index;
+    Entry symbol;
+  };
+  struct End {};
+  class Iterator {
+   public:
+    Iterator(Table& table, size_t index) : fTable(&table), fIndex(index) {}
+    Item operator*() const { return {fIndex, (*fTable)[fIndex]}; }
+    Iterator& operator++() {
+      fIndex += 1 + size_t((*fTable)[fIndex].n_numaux);
+      return *this;
+    }
+    bool operator!=(End) const { return fIndex < fTable->size(); }
+
+   private:
+    Table* fTable;
+    size_t fIndex;
+  };
+
+  explicit PrimarySymbols(Table& table) : fTable(table) {}
+  Iterator begin() const { return Iterator(fTable, 0); }
+  End end() const { return {}; }
+
+ private:
+  Table& fTable;
+};
+
+template <class Table>
+PrimarySymbols<Table> primarySymbols(Table& table) {
+  return PrimarySymbols<Table>(table);
 }
 
 // ---- predicates ----

@@ -121,18 +121,12 @@ void Coff::preWrite() {
 
 void Coff::fixupAuxFcns() {
   bool trace = static_cast<bool>(Debug("Coff::fixupAuxFcns"));
-  size_t i = 0;
-  while (i < cSymTbl.size()) {
-    const syment& sym = cSymTbl[i];
-    size_t next = i + 1 + sym.n_numaux;
+  for (auto [i, sym] : primarySymbols(cSymTbl)) {
     // The function's own aux entry must be there and be one: a table cut short
     // leaves a function symbol without it.
     bool hasFcnAux = hasAux(sym) == AUX_FCN && i + 1 < cSymTbl.size() &&
                      i + 1 < cAuxKinds.size() && cAuxKinds[i + 1] == AUX_FCN;
-    if (!hasFcnAux) {
-      i = next;
-      continue;
-    }
+    if (!hasFcnAux) continue;
     auto number = cScnNum.find(sym.n_scnum);
     if (number != cScnNum.end()) {
       auto hdr = cScnHdr.find(number->second);
@@ -155,7 +149,6 @@ void Coff::fixupAuxFcns() {
         cSymTbl[i + 1] = auxEntry(aux);
       }
     }
-    i += 2;
   }
 }
 

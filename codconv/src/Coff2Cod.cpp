@@ -13,9 +13,8 @@ namespace {
 // Calls `visit(index, symbol)` for every symbol, passing over auxiliary entries.
 template <class Visit>
 void forEachSymbol(const Coff& coff, Visit&& visit) {
-  const auto& table = coff.cSymTbl;
-  for (size_t i = 0; i < table.size(); i += 1 + static_cast<size_t>(table[i].n_numaux))
-    if (!visit(i, table[i])) return;
+  for (auto [i, s] : primarySymbols(coff.cSymTbl))
+    if (!visit(i, s)) return;
 }
 
 // Two names of one file: compared as the file system here resolves them.

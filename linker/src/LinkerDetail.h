@@ -12,8 +12,7 @@ namespace linker_detail {
 // auxiliary entries that follow each.
 template <class Fn>
 void forEachPrimary(Coff& module, Fn fn) {
-  for (size_t i = 0; i < module.cSymTbl.size(); i += 1 + module.cSymTbl[i].n_numaux)
-    fn(module.cSymTbl[i], i);
+  for (auto [i, s] : primarySymbols(module.cSymTbl)) fn(s, i);
 }
 
 }  // namespace linker_detail

@@ -168,8 +168,7 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   std::vector<SymbolInfo> progSymbols, dataSymbols;
   std::vector<std::string> files;
   const auto& table = output.cSymTbl;
-  for (size_t i = 0; i < table.size(); i += 1 + table[i].n_numaux) {
-    const syment& s = table[i];
+  for (auto [i, s] : primarySymbols(table)) {
     const std::string symbol = Coff::getName(s, output.cStrTbl);
     if (symbol == ".file" && s.n_numaux > 0 && i + 1 < table.size())
       files.push_back(Coff::getName(auxAs<aux_file>(table[i + 1]), output.cStrTbl));

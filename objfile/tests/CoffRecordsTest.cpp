@@ -1,6 +1,7 @@
 // Records, predicates, the auxiliary-kind rule and the record dumps.
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "objfile/Coff.h"
 #include "objfile/tests/CoffTestUtil.h"
@@ -273,6 +274,33 @@ TEST(CoffRecords, AuxEntriesKeepUnusedBytes) {
   encode(auxEntry(f), back);
   raw[8] = 0, raw[9] = 1, raw[10] = 0, raw[11] = 0;
   EXPECT_EQ(0, std::memcmp(raw, back, SYMESZ));
+}
+
+TEST(CoffRecords, PrimarySymbolsPassOverAuxEntries) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> numaux;  // n_numaux of each entry in table order
+    std::vector<size_t> primaries;
+  };
+  const Case cases[] = {
+      {"empty table", {}, {}},
+      {"no aux entries", {0, 0, 0}, {0, 1, 2}},
+      {"aux runs of one and two", {1, 0, 2, 0, 0, 0}, {0, 2, 5}},
+      {"aux entries read as symbols are skipped", {1, 7, 0}, {0, 2}},
+      {"last run cut short ends the walk", {0, 3, 0}, {0, 1}},
+      {"run ends exactly at the end", {0, 2, 0, 0}, {0, 1}},
+      {"largest run", {255, 0}, {0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<syment> table;
+    for (uint8_t n : c.numaux) table.push_back(symbol("s", 1, C_EXT, 0, n));
+    std::vector<size_t> seen;
+    for (auto [i, s] : primarySymbols(table)) {
+      EXPECT_EQ(&s, &table[i]) << c.what;
+      seen.push_back(i);
+    }
+    EXPECT_EQ(seen, c.primaries) << c.what;
+  }
 }
 
 std::string dumped(const auto& record) {

@@ -120,6 +120,28 @@ TEST(CoffWrite, FunctionLinePointerTakesTheLastMatch) {
   EXPECT_EQ(auxAs<aux_fcn>(c.cSymTbl[9]).x_lnnoptr, base + 32);
 }
 
+TEST(CoffWrite, FunctionLinePointerAfterAFunctionWithCalls) {
+  // The call entry's spare bytes read, as a symbol, like a function with one aux
+  // entry: the walk passes over every aux entry of "fn", so "g" keeps its fix-up.
+  aux_fcn_calls call{0x12, 0, {}};
+  call._unused[4] = 1;     // n_scnum
+  call._unused[6] = 0x40;  // n_type: a function
+  call._unused[11] = 1;    // n_numaux
+  Coff c;
+  addSection(c, 1, ".code", STYP_TEXT, 8, 0, 0);
+  addSymbol(c, symbol("fn", 1, C_EXT, 0x40, 2));
+  addSymbol(c, auxEntry(aux_fcn{}), AUX_FCN);
+  addSymbol(c, auxEntry(call), AUX_FCN_CALLS);
+  addSymbol(c, symbol("g", 1, C_EXT, 0x40, 1));  // index 3
+  addSymbol(c, auxEntry(aux_fcn{}), AUX_FCN);
+  c.cLineNums[".code"] = {{0, 1, 0, 1, 0}, {0, 2, 0, 1, 3}};
+  c.preWrite();
+  uint32_t base = c.cScnHdr[".code"].s_lnnoptr;
+  EXPECT_EQ(auxAs<aux_fcn>(c.cSymTbl[1]).x_lnnoptr, base);
+  EXPECT_EQ(auxAs<aux_fcn>(c.cSymTbl[4]).x_lnnoptr, base + LINESZ);
+  EXPECT_EQ(auxAs<aux_fcn_calls>(c.cSymTbl[2]).x_calleendx, 0x12u);
+}
+
 TEST(CoffWrite, FunctionWithoutItsAuxEntryOrSection) {
   Coff c;
   addSection(c, 1, ".code", STYP_TEXT, 2, 0, 1);

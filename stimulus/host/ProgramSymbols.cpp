@@ -48,9 +48,7 @@ bool readExecutable(const std::string& path, std::vector<ProgramSymbol>& out,
     return false;
   }
   std::set<std::string> seen;
-  const auto& table = coff->cSymTbl;
-  for (size_t i = 0; i < table.size(); i += 1 + static_cast<size_t>(table[i].n_numaux)) {
-    const syment& s = table[i];
+  for (auto [i, s] : primarySymbols(coff->cSymTbl)) {
     if ((s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL) || s.n_scnum < 1)
       continue;
     auto num = coff->cScnNum.find(s.n_scnum);
