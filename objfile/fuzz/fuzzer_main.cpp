@@ -1,5 +1,6 @@
-// One libFuzzer target; KV_FUZZ_ENTRY names the entry point it drives. A fatal
-// report unwinds back here, so every object of the input is freed.
+// One fuzz target (libFuzzer's, or the corpus replay's); KV_FUZZ_ENTRY names the
+// entry point it drives. A fatal report unwinds back here, so every object of the
+// input is freed.
 #include "objfile/UtError.h"
 #include "objfile/fuzz/FuzzEntries.h"
 
