@@ -131,97 +131,56 @@ void decodeFields(Layout<Fields...>, const uint8_t* p, R& r) {
   ((Fields::decode(p + at, r), at += Fields::size), ...);
 }
 
-// The layouts, one per record.
+// The layouts: one row per record, its fields in stored order. A name is 8
+// bytes inline or a string-table offset; gnu_lineno's l_paddr shares its bytes
+// with l_symndx.
 template <class R>
 struct Stored;
 
-template <>
-struct Stored<filehdr>
-    : Layout<Field<&filehdr::f_magic>, Field<&filehdr::f_nscns>, Field<&filehdr::f_timdat>,
-             Field<&filehdr::f_symptr>, Field<&filehdr::f_nsyms>, Field<&filehdr::f_opthdr>,
-             Field<&filehdr::f_flags>> {};
+template <auto M>
+using F = Field<M>;
 
-template <>
-struct Stored<opthdr>
-    : Layout<Field<&opthdr::magic>, Field<&opthdr::vstamp>, Field<&opthdr::proc_type>,
-             Field<&opthdr::rom_width_bits>, Field<&opthdr::ram_width_bits>> {};
+#define KV_STORED(R, ...) \
+  template <>             \
+  struct Stored<R> : Layout<__VA_ARGS__> {}
 
-template <>
-struct Stored<scnhdr>
-    : Layout<NameField<&scnhdr::_s_name, &scnhdr::_s_zeroes, &scnhdr::_s_offset>,
-             Field<&scnhdr::s_paddr>, Field<&scnhdr::s_vaddr>, Field<&scnhdr::s_size>,
-             Field<&scnhdr::s_scnptr>, Field<&scnhdr::s_relptr>, Field<&scnhdr::s_lnnoptr>,
-             Field<&scnhdr::s_nreloc>, Field<&scnhdr::s_nlnno>, Field<&scnhdr::s_flags>> {};
+KV_STORED(filehdr, F<&filehdr::f_magic>, F<&filehdr::f_nscns>, F<&filehdr::f_timdat>,
+          F<&filehdr::f_symptr>, F<&filehdr::f_nsyms>, F<&filehdr::f_opthdr>, F<&filehdr::f_flags>);
+KV_STORED(opthdr, F<&opthdr::magic>, F<&opthdr::vstamp>, F<&opthdr::proc_type>,
+          F<&opthdr::rom_width_bits>, F<&opthdr::ram_width_bits>);
+KV_STORED(scnhdr, NameField<&scnhdr::_s_name, &scnhdr::_s_zeroes, &scnhdr::_s_offset>,
+          F<&scnhdr::s_paddr>, F<&scnhdr::s_vaddr>, F<&scnhdr::s_size>, F<&scnhdr::s_scnptr>,
+          F<&scnhdr::s_relptr>, F<&scnhdr::s_lnnoptr>, F<&scnhdr::s_nreloc>, F<&scnhdr::s_nlnno>,
+          F<&scnhdr::s_flags>);
+KV_STORED(reloc, F<&reloc::r_vaddr>, F<&reloc::r_symndx>, F<&reloc::r_offset>, F<&reloc::r_type>);
+KV_STORED(coff_lineno, F<&coff_lineno::l_srcndx>, F<&coff_lineno::l_lnno>,
+          F<&coff_lineno::l_paddr>, F<&coff_lineno::l_flags>, F<&coff_lineno::l_fcnndx>);
+KV_STORED(gnu_lineno, F<&gnu_lineno::l_paddr>, F<&gnu_lineno::l_lnno>);
+KV_STORED(syment, NameField<&syment::_n_name, &syment::_n_zeroes, &syment::_n_offset>,
+          F<&syment::n_value>, F<&syment::n_scnum>, F<&syment::n_type>, F<&syment::n_sclass>,
+          F<&syment::n_numaux>);
+KV_STORED(aux_file, F<&aux_file::x_offset>, F<&aux_file::x_incline>, F<&aux_file::x_flags>,
+          F<&aux_file::_unused>);
+KV_STORED(aux_scn, F<&aux_scn::x_scnlen>, F<&aux_scn::x_nreloc>, F<&aux_scn::x_nlinno>,
+          F<&aux_scn::_unused>);
+KV_STORED(aux_tag, F<&aux_tag::_unused0>, F<&aux_tag::x_size>, F<&aux_tag::_unused1>,
+          F<&aux_tag::x_endndx>, F<&aux_tag::_unused2>);
+KV_STORED(aux_eos, F<&aux_eos::x_tagndx>, F<&aux_eos::_unused0>, F<&aux_eos::x_size>,
+          F<&aux_eos::_unused1>);
+KV_STORED(aux_fcn, F<&aux_fcn::x_tagndx>, F<&aux_fcn::x_size>, F<&aux_fcn::x_lnnoptr>,
+          F<&aux_fcn::x_endndx>, F<&aux_fcn::x_actscnum>, F<&aux_fcn::_unused>);
+KV_STORED(aux_arr, F<&aux_arr::x_tagndx>, F<&aux_arr::x_lnno>, F<&aux_arr::x_size>,
+          F<&aux_arr::x_dimen>, F<&aux_arr::_unused>);
+KV_STORED(aux_eobf, F<&aux_eobf::x_srcndx>, F<&aux_eobf::x_lnno>, F<&aux_eobf::_unused>);
+KV_STORED(aux_bobf, F<&aux_bobf::x_srcndx>, F<&aux_bobf::x_lnno>, F<&aux_bobf::_unused0>,
+          F<&aux_bobf::x_endndx>, F<&aux_bobf::_unused1>);
+KV_STORED(aux_var, F<&aux_var::x_tagndx>, F<&aux_var::_unused0>, F<&aux_var::x_size>,
+          F<&aux_var::_unused1>);
+KV_STORED(aux_field, F<&aux_field::_unused0>, F<&aux_field::x_size>, F<&aux_field::_unused1>);
+KV_STORED(aux_fcn_calls, F<&aux_fcn_calls::x_calleendx>, F<&aux_fcn_calls::x_is_interrupt>,
+          F<&aux_fcn_calls::_unused>);
 
-template <>
-struct Stored<reloc> : Layout<Field<&reloc::r_vaddr>, Field<&reloc::r_symndx>,
-                              Field<&reloc::r_offset>, Field<&reloc::r_type>> {};
-
-template <>
-struct Stored<coff_lineno>
-    : Layout<Field<&coff_lineno::l_srcndx>, Field<&coff_lineno::l_lnno>,
-             Field<&coff_lineno::l_paddr>, Field<&coff_lineno::l_flags>,
-             Field<&coff_lineno::l_fcnndx>> {};
-
-// l_paddr shares its bytes with l_symndx.
-template <>
-struct Stored<gnu_lineno> : Layout<Field<&gnu_lineno::l_paddr>, Field<&gnu_lineno::l_lnno>> {};
-
-template <>
-struct Stored<syment>
-    : Layout<NameField<&syment::_n_name, &syment::_n_zeroes, &syment::_n_offset>,
-             Field<&syment::n_value>, Field<&syment::n_scnum>, Field<&syment::n_type>,
-             Field<&syment::n_sclass>, Field<&syment::n_numaux>> {};
-
-template <>
-struct Stored<aux_file> : Layout<Field<&aux_file::x_offset>, Field<&aux_file::x_incline>,
-                                 Field<&aux_file::x_flags>, Field<&aux_file::_unused>> {};
-
-template <>
-struct Stored<aux_scn> : Layout<Field<&aux_scn::x_scnlen>, Field<&aux_scn::x_nreloc>,
-                                Field<&aux_scn::x_nlinno>, Field<&aux_scn::_unused>> {};
-
-template <>
-struct Stored<aux_tag> : Layout<Field<&aux_tag::_unused0>, Field<&aux_tag::x_size>,
-                                Field<&aux_tag::_unused1>, Field<&aux_tag::x_endndx>,
-                                Field<&aux_tag::_unused2>> {};
-
-template <>
-struct Stored<aux_eos> : Layout<Field<&aux_eos::x_tagndx>, Field<&aux_eos::_unused0>,
-                                Field<&aux_eos::x_size>, Field<&aux_eos::_unused1>> {};
-
-template <>
-struct Stored<aux_fcn>
-    : Layout<Field<&aux_fcn::x_tagndx>, Field<&aux_fcn::x_size>, Field<&aux_fcn::x_lnnoptr>,
-             Field<&aux_fcn::x_endndx>, Field<&aux_fcn::x_actscnum>, Field<&aux_fcn::_unused>> {};
-
-template <>
-struct Stored<aux_arr>
-    : Layout<Field<&aux_arr::x_tagndx>, Field<&aux_arr::x_lnno>, Field<&aux_arr::x_size>,
-             Field<&aux_arr::x_dimen>, Field<&aux_arr::_unused>> {};
-
-template <>
-struct Stored<aux_eobf> : Layout<Field<&aux_eobf::x_srcndx>, Field<&aux_eobf::x_lnno>,
-                                 Field<&aux_eobf::_unused>> {};
-
-template <>
-struct Stored<aux_bobf> : Layout<Field<&aux_bobf::x_srcndx>, Field<&aux_bobf::x_lnno>,
-                                 Field<&aux_bobf::_unused0>, Field<&aux_bobf::x_endndx>,
-                                 Field<&aux_bobf::_unused1>> {};
-
-template <>
-struct Stored<aux_var> : Layout<Field<&aux_var::x_tagndx>, Field<&aux_var::_unused0>,
-                                Field<&aux_var::x_size>, Field<&aux_var::_unused1>> {};
-
-template <>
-struct Stored<aux_field>
-    : Layout<Field<&aux_field::_unused0>, Field<&aux_field::x_size>, Field<&aux_field::_unused1>> {
-};
-
-template <>
-struct Stored<aux_fcn_calls>
-    : Layout<Field<&aux_fcn_calls::x_calleendx>, Field<&aux_fcn_calls::x_is_interrupt>,
-             Field<&aux_fcn_calls::_unused>> {};
+#undef KV_STORED
 
 // Every layout fills exactly its stored record.
 static_assert(Stored<filehdr>::size == FILHSZ && Stored<opthdr>::size == OPTHSZ &&

@@ -1,6 +1,7 @@
 // Records, predicates, the auxiliary-kind rule and the record dumps.
 #include <cstring>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "objfile/Coff.h"
@@ -119,134 +120,95 @@ R fromPattern(size_t size) {
   return r;
 }
 
-bool bytesFrom(const uint8_t* field, size_t n, uint8_t first) {
+// True when the n bytes of a byte-array field continue the pattern from `first`.
+bool bytesFrom(const void* field, size_t n, int first) {
   for (size_t i = 0; i < n; ++i)
-    if (field[i] != first + i) return false;
+    if (static_cast<const uint8_t*>(field)[i] != first + i) return false;
   return true;
+}
+
+// Each decoded field beside the value its bytes hold; signed fields compare as
+// their signed values.
+using FieldValues = std::vector<std::pair<int64_t, int64_t>>;
+
+void expectFields(const char* record, const FieldValues& fields) {
+  for (size_t k = 0; k < fields.size(); ++k)
+    EXPECT_EQ(fields[k].first, fields[k].second) << record << ", field " << k;
 }
 
 TEST(CoffRecords, EveryFieldAtItsStoredPlace) {
   auto f = fromPattern<filehdr>(FILHSZ);
-  EXPECT_EQ(f.f_magic, 0x8180);
-  EXPECT_EQ(f.f_nscns, 0x8382);
-  EXPECT_EQ(f.f_timdat, 0x87868584u);
-  EXPECT_EQ(f.f_symptr, 0x8B8A8988u);
-  EXPECT_EQ(f.f_nsyms, 0x8F8E8D8Cu);
-  EXPECT_EQ(f.f_opthdr, 0x9190);
-  EXPECT_EQ(f.f_flags, 0x9392);
-
+  expectFields("filehdr", {{f.f_magic, 0x8180}, {f.f_nscns, 0x8382}, {f.f_timdat, 0x87868584},
+                           {f.f_symptr, 0x8B8A8988}, {f.f_nsyms, 0x8F8E8D8C},
+                           {f.f_opthdr, 0x9190}, {f.f_flags, 0x9392}});
   auto o = fromPattern<opthdr>(OPTHSZ);
-  EXPECT_EQ(o.magic, 0x8180);
-  EXPECT_EQ(o.vstamp, 0x85848382u);
-  EXPECT_EQ(o.proc_type, 0x89888786u);
-  EXPECT_EQ(o.rom_width_bits, 0x8D8C8B8Au);
-  EXPECT_EQ(o.ram_width_bits, 0x91908F8Eu);
-
+  expectFields("opthdr", {{o.magic, 0x8180}, {o.vstamp, 0x85848382}, {o.proc_type, 0x89888786},
+                          {o.rom_width_bits, 0x8D8C8B8A}, {o.ram_width_bits, 0x91908F8E}});
   auto h = fromPattern<scnhdr>(SCNHSZ);
-  EXPECT_TRUE(bytesFrom(reinterpret_cast<const uint8_t*>(h._s_name), 8, 0x80));
-  EXPECT_EQ(h.s_paddr, 0x8B8A8988u);
-  EXPECT_EQ(h.s_vaddr, 0x8F8E8D8Cu);
-  EXPECT_EQ(h.s_size, 0x93929190u);
-  EXPECT_EQ(h.s_scnptr, 0x97969594u);
-  EXPECT_EQ(h.s_relptr, 0x9B9A9998u);
-  EXPECT_EQ(h.s_lnnoptr, 0x9F9E9D9Cu);
-  EXPECT_EQ(h.s_nreloc, 0xA1A0);
-  EXPECT_EQ(h.s_nlnno, 0xA3A2);
-  EXPECT_EQ(h.s_flags, 0xA7A6A5A4u);
-
+  EXPECT_TRUE(bytesFrom(h._s_name, 8, 0x80));
+  expectFields("scnhdr", {{h.s_paddr, 0x8B8A8988}, {h.s_vaddr, 0x8F8E8D8C},
+                          {h.s_size, 0x93929190}, {h.s_scnptr, 0x97969594},
+                          {h.s_relptr, 0x9B9A9998}, {h.s_lnnoptr, 0x9F9E9D9C},
+                          {h.s_nreloc, 0xA1A0}, {h.s_nlnno, 0xA3A2}, {h.s_flags, 0xA7A6A5A4}});
   auto r = fromPattern<reloc>(RELSZ);
-  EXPECT_EQ(r.r_vaddr, 0x83828180u);
-  EXPECT_EQ(r.r_symndx, 0x87868584u);
-  EXPECT_EQ(r.r_offset, static_cast<int16_t>(0x8988));
-  EXPECT_EQ(r.r_type, 0x8B8A);
-
+  expectFields("reloc", {{r.r_vaddr, 0x83828180}, {r.r_symndx, 0x87868584},
+                         {r.r_offset, int16_t(0x8988)}, {r.r_type, 0x8B8A}});
   auto l = fromPattern<coff_lineno>(LINESZ);
-  EXPECT_EQ(l.l_srcndx, 0x83828180u);
-  EXPECT_EQ(l.l_lnno, 0x8584);
-  EXPECT_EQ(l.l_paddr, 0x89888786u);
-  EXPECT_EQ(l.l_flags, 0x8B8A);
-  EXPECT_EQ(l.l_fcnndx, 0x8F8E8D8Cu);
-
+  expectFields("coff_lineno", {{l.l_srcndx, 0x83828180}, {l.l_lnno, 0x8584},
+                               {l.l_paddr, 0x89888786}, {l.l_flags, 0x8B8A},
+                               {l.l_fcnndx, 0x8F8E8D8C}});
   auto g = fromPattern<gnu_lineno>(GNU_LINESZ);
-  EXPECT_EQ(g.l_paddr, 0x83828180u);
-  EXPECT_EQ(g.l_lnno, 0x8584);
-
+  expectFields("gnu_lineno", {{g.l_paddr, 0x83828180}, {g.l_lnno, 0x8584}});
   auto s = fromPattern<syment>(SYMESZ);
-  EXPECT_TRUE(bytesFrom(reinterpret_cast<const uint8_t*>(s._n_name), 8, 0x80));
-  EXPECT_EQ(s.n_value, 0x8B8A8988u);
-  EXPECT_EQ(s.n_scnum, static_cast<int16_t>(0x8D8C));
-  EXPECT_EQ(s.n_type, 0x91908F8Eu);
-  EXPECT_EQ(s.n_sclass, static_cast<int8_t>(0x92));
-  EXPECT_EQ(s.n_numaux, 0x93);
+  EXPECT_TRUE(bytesFrom(s._n_name, 8, 0x80));
+  expectFields("syment", {{s.n_value, 0x8B8A8988}, {s.n_scnum, int16_t(0x8D8C)},
+                          {s.n_type, 0x91908F8E}, {s.n_sclass, int8_t(0x92)},
+                          {s.n_numaux, 0x93}});
 }
 
 TEST(CoffRecords, EveryAuxFieldAtItsStoredPlace) {
   auto file = fromPattern<aux_file>(SYMESZ);
-  EXPECT_EQ(file.x_offset, 0x83828180u);
-  EXPECT_EQ(file.x_incline, 0x87868584u);
-  EXPECT_EQ(file.x_flags, 0x88);
+  expectFields("aux_file", {{file.x_offset, 0x83828180}, {file.x_incline, 0x87868584},
+                            {file.x_flags, 0x88}});
   EXPECT_TRUE(bytesFrom(file._unused, 11, 0x89));
-
   auto scn = fromPattern<aux_scn>(SYMESZ);
-  EXPECT_EQ(scn.x_scnlen, 0x83828180u);
-  EXPECT_EQ(scn.x_nreloc, 0x8584);
-  EXPECT_EQ(scn.x_nlinno, 0x8786);
+  expectFields("aux_scn", {{scn.x_scnlen, 0x83828180}, {scn.x_nreloc, 0x8584},
+                           {scn.x_nlinno, 0x8786}});
   EXPECT_TRUE(bytesFrom(scn._unused, 12, 0x88));
-
   auto tag = fromPattern<aux_tag>(SYMESZ);
-  EXPECT_TRUE(bytesFrom(tag._unused0, 6, 0x80));
-  EXPECT_EQ(tag.x_size, 0x8786);
-  EXPECT_TRUE(bytesFrom(tag._unused1, 4, 0x88));
-  EXPECT_EQ(tag.x_endndx, 0x8F8E8D8Cu);
-  EXPECT_TRUE(bytesFrom(tag._unused2, 4, 0x90));
-
+  expectFields("aux_tag", {{tag.x_size, 0x8786}, {tag.x_endndx, 0x8F8E8D8C}});
+  EXPECT_TRUE(bytesFrom(tag._unused0, 6, 0x80) && bytesFrom(tag._unused1, 4, 0x88) &&
+              bytesFrom(tag._unused2, 4, 0x90));
+  // The end of a structure and a variable of one share their layout.
   auto eos = fromPattern<aux_eos>(SYMESZ);
   auto var = fromPattern<aux_var>(SYMESZ);
-  EXPECT_EQ(eos.x_tagndx, 0x83828180u);
-  EXPECT_EQ(var.x_tagndx, 0x83828180u);
-  EXPECT_TRUE(bytesFrom(eos._unused0, 2, 0x84) && bytesFrom(var._unused0, 2, 0x84));
-  EXPECT_EQ(eos.x_size, 0x8786);
-  EXPECT_EQ(var.x_size, 0x8786);
-  EXPECT_TRUE(bytesFrom(eos._unused1, 12, 0x88) && bytesFrom(var._unused1, 12, 0x88));
-
+  expectFields("aux_eos/aux_var", {{eos.x_tagndx, 0x83828180}, {eos.x_size, 0x8786},
+                                   {var.x_tagndx, 0x83828180}, {var.x_size, 0x8786}});
+  EXPECT_TRUE(bytesFrom(eos._unused0, 2, 0x84) && bytesFrom(eos._unused1, 12, 0x88) &&
+              bytesFrom(var._unused0, 2, 0x84) && bytesFrom(var._unused1, 12, 0x88));
   auto fcn = fromPattern<aux_fcn>(SYMESZ);
-  EXPECT_EQ(fcn.x_tagndx, 0x83828180u);
-  EXPECT_EQ(fcn.x_size, 0x87868584u);
-  EXPECT_EQ(fcn.x_lnnoptr, 0x8B8A8988u);
-  EXPECT_EQ(fcn.x_endndx, 0x8F8E8D8Cu);
-  EXPECT_EQ(fcn.x_actscnum, static_cast<int16_t>(0x9190));
+  expectFields("aux_fcn", {{fcn.x_tagndx, 0x83828180}, {fcn.x_size, 0x87868584},
+                           {fcn.x_lnnoptr, 0x8B8A8988}, {fcn.x_endndx, 0x8F8E8D8C},
+                           {fcn.x_actscnum, int16_t(0x9190)}});
   EXPECT_TRUE(bytesFrom(fcn._unused, 2, 0x92));
-
   auto arr = fromPattern<aux_arr>(SYMESZ);
-  EXPECT_EQ(arr.x_tagndx, 0x83828180u);
-  EXPECT_EQ(arr.x_lnno, 0x8584);
-  EXPECT_EQ(arr.x_size, 0x8786);
-  EXPECT_EQ(arr.x_dimen[0], 0x8988);
-  EXPECT_EQ(arr.x_dimen[1], 0x8B8A);
-  EXPECT_EQ(arr.x_dimen[2], 0x8D8C);
-  EXPECT_EQ(arr.x_dimen[3], 0x8F8E);
+  expectFields("aux_arr", {{arr.x_tagndx, 0x83828180}, {arr.x_lnno, 0x8584}, {arr.x_size, 0x8786},
+                           {arr.x_dimen[0], 0x8988}, {arr.x_dimen[1], 0x8B8A},
+                           {arr.x_dimen[2], 0x8D8C}, {arr.x_dimen[3], 0x8F8E}});
   EXPECT_TRUE(bytesFrom(arr._unused, 4, 0x90));
-
   auto eobf = fromPattern<aux_eobf>(SYMESZ);
-  EXPECT_EQ(eobf.x_srcndx, 0x83828180u);
-  EXPECT_EQ(eobf.x_lnno, 0x8584);
+  expectFields("aux_eobf", {{eobf.x_srcndx, 0x83828180}, {eobf.x_lnno, 0x8584}});
   EXPECT_TRUE(bytesFrom(eobf._unused, 14, 0x86));
-
   auto bobf = fromPattern<aux_bobf>(SYMESZ);
-  EXPECT_EQ(bobf.x_srcndx, 0x83828180u);
-  EXPECT_EQ(bobf.x_lnno, 0x8584);
-  EXPECT_TRUE(bytesFrom(bobf._unused0, 6, 0x86));
-  EXPECT_EQ(bobf.x_endndx, 0x8F8E8D8Cu);
-  EXPECT_TRUE(bytesFrom(bobf._unused1, 4, 0x90));
-
+  expectFields("aux_bobf", {{bobf.x_srcndx, 0x83828180}, {bobf.x_lnno, 0x8584},
+                            {bobf.x_endndx, 0x8F8E8D8C}});
+  EXPECT_TRUE(bytesFrom(bobf._unused0, 6, 0x86) && bytesFrom(bobf._unused1, 4, 0x90));
   auto field = fromPattern<aux_field>(SYMESZ);
-  EXPECT_TRUE(bytesFrom(field._unused0, 6, 0x80));
-  EXPECT_EQ(field.x_size, 0x8786);
-  EXPECT_TRUE(bytesFrom(field._unused1, 12, 0x88));
-
+  expectFields("aux_field", {{field.x_size, 0x8786}});
+  EXPECT_TRUE(bytesFrom(field._unused0, 6, 0x80) && bytesFrom(field._unused1, 12, 0x88));
   auto calls = fromPattern<aux_fcn_calls>(SYMESZ);
-  EXPECT_EQ(calls.x_calleendx, 0x83828180u);
-  EXPECT_EQ(calls.x_is_interrupt, 0x87868584u);
+  expectFields("aux_fcn_calls", {{calls.x_calleendx, 0x83828180},
+                                 {calls.x_is_interrupt, 0x87868584}});
   EXPECT_TRUE(bytesFrom(calls._unused, 12, 0x88));
 }
 
