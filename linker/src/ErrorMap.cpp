@@ -1,6 +1,6 @@
 // The partial map written when a link stops at or after section allocation: the
 // declared regions with the sections placed in them so far.
-#include <sstream>
+#include <string>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
@@ -10,11 +10,12 @@
 
 void Linker::writeErrorMapFile() {
   if (cMapFile.empty()) return;
-  std::ostringstream map;
-  map << Version::linker() << "\nLinker Error Map File - Created "
-      << platform::ctimeText(platform::now()) << "\n"
-      << "\n*Warning* - This is only a partial map file due to a link time error.\n"
-      << "   Only sections which were allocated prior to the error are shown below.\n\n";
+  std::string map = Version::linker();
+  map += "\nLinker Error Map File - Created ";
+  map += platform::ctimeText(platform::now());
+  map += "\n"
+         "\n*Warning* - This is only a partial map file due to a link time error.\n"
+         "   Only sections which were allocated prior to the error are shown below.\n\n";
   const std::pair<const char*, const std::list<Memory>*> groups[] = {
       {"CODEPAGES:", &cCodePage},
       {"SHAREBANKS:", &cShareBanks},
@@ -22,14 +23,15 @@ void Linker::writeErrorMapFile() {
       {"ACCESSBANKS:", &cAccessBanks},
   };
   for (const auto& [title, regions] : groups) {
-    map << title << "\n";
+    map += title;
+    map += "\n";
     bool first = true;
     for (const Memory& region : *regions) {
       region.display(map, first);
       first = false;
     }
-    map << "\n";
+    map += "\n";
   }
-  std::string failure = linker_detail::writeMapText(cMapFile, map.str());
+  std::string failure = linker_detail::writeMapText(cMapFile, map);
   if (!failure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", failure);
 }

@@ -49,28 +49,39 @@ std::string shownName(const SectionInfo& row) {
   return cut == std::string::npos ? row.cName : row.cName.substr(cut + 1);
 }
 
-void sectionTable(std::ostringstream& map, std::vector<SectionInfo> prog,
-                  std::vector<SectionInfo> data) {
-  map << "\n                                 Section Info\n";
-  map << format(kSectionRow, "Section", "Type", "Address", "Location", "Size(Bytes)");
-  map << format(kSectionRow, kRule, kRule, kRule, kRule, kRule);
-  for (auto* rows : {&prog, &data})
-    for (const auto& row : *rows)
-      map << format(kSectionRow, shownName(row).c_str(), MapFile::strType(row.cType).c_str(),
-                    hexPrint(row.cAddress, 3).c_str(), MapFile::strLocation(row.cLocation).c_str(),
-                    hexPrint(row.cSize, 3).c_str());
-  map << "\n\n";
+void sectionTable(std::string& map, const std::vector<SectionInfo>& prog,
+                  const std::vector<SectionInfo>& data) {
+  using namespace linker_detail;
+  map += "\n                                 Section Info\n";
+  map += format(kSectionRow, "Section", "Type", "Address", "Location", "Size(Bytes)");
+  map += format(kSectionRow, kRule, kRule, kRule, kRule, kRule);
+  // Each row as kSectionRow lays it out, built in place.
+  for (const auto* rows : {&prog, &data})
+    for (const auto& row : *rows) {
+      appendRight(map, shownName(row), 25);
+      map += ' ';
+      appendRight(map, MapFile::strType(row.cType), 10);
+      map += "   ";
+      appendHex(map, row.cAddress, 3);
+      map += ' ';
+      appendRight(map, MapFile::strLocation(row.cLocation), 10);
+      map += "   ";
+      appendHex(map, row.cSize, 3);
+      map += '\n';
+    }
+  map += "\n\n";
 }
 
-void programUsage(std::ostringstream& map, const std::vector<SectionInfo>& prog,
+void programUsage(std::string& map, const std::vector<SectionInfo>& prog,
                   uint32_t bytesPerLocation, uint32_t total) {
-  map << "\n                              Program Memory Usage \n";
-  map << format(kRangeRow, "Start", "End") << format(kRangeRow, kRule, kRule);
+  map += "\n                              Program Memory Usage \n";
+  map += format(kRangeRow, "Start", "End");
+  map += format(kRangeRow, kRule, kRule);
   uint64_t used = 0;
   bool open = false;
   uint32_t start = 0, end = 0;
   auto flush = [&] {
-    if (open) map << format(kRangeRow, hexPrint(start, 3).c_str(), hexPrint(end, 3).c_str());
+    if (open) map += format(kRangeRow, hexPrint(start, 3).c_str(), hexPrint(end, 3).c_str());
   };
   for (const auto& row : prog) {
     uint32_t locations = (row.cSize + bytesPerLocation - 1) / bytesPerLocation;
@@ -88,22 +99,34 @@ void programUsage(std::ostringstream& map, const std::vector<SectionInfo>& prog,
   flush();
   uint32_t u = static_cast<uint32_t>(std::min<uint64_t>(used, 0xFFFFFFFFu));
   unsigned percent = total == 0 || total <= u ? 100u : static_cast<unsigned>(uint64_t{u} * 100 / total);
-  map << format("            %lu out of %lu program addresses used, program memory utilization is %u%%\n",
+  map += format("            %lu out of %lu program addresses used, program memory utilization is %u%%\n",
                 static_cast<unsigned long>(u), static_cast<unsigned long>(total), percent);
-  map << "\n\n";
+  map += "\n\n";
 }
 
-void symbolTable(std::ostringstream& map, const char* title, const std::vector<SymbolInfo>& prog,
+void symbolTable(std::string& map, const char* title, const std::vector<SymbolInfo>& prog,
                  const std::vector<SymbolInfo>& data) {
-  map << "\n                              Symbols - Sorted by " << title << "\n";
-  map << format(kSymbolRow, "Name", "Address", "Location", "Storage", "File");
-  map << format(kSymbolRow, kRule, kRule, kRule, kRule, kRule);
+  using namespace linker_detail;
+  map += "\n                              Symbols - Sorted by ";
+  map += title;
+  map += "\n";
+  map += format(kSymbolRow, "Name", "Address", "Location", "Storage", "File");
+  map += format(kSymbolRow, kRule, kRule, kRule, kRule, kRule);
+  // Each row as kSymbolRow lays it out, built in place.
   for (const auto* rows : {&prog, &data})
-    for (const auto& row : *rows)
-      map << format(kSymbolRow, row.cName.c_str(), hexPrint(row.cAddress, 3).c_str(),
-                    MapFile::strLocation(row.cLocation).c_str(),
-                    MapFile::strStorageClass(row.cStorageClass).c_str(), row.cFile.c_str());
-  map << "\n\n";
+    for (const auto& row : *rows) {
+      appendRight(map, row.cName, 25);
+      map += "   ";
+      appendHex(map, row.cAddress, 3);
+      map += ' ';
+      appendRight(map, MapFile::strLocation(row.cLocation), 10);
+      map += ' ';
+      appendRight(map, MapFile::strStorageClass(row.cStorageClass), 10);
+      map += ' ';
+      appendLeft(map, row.cFile, 25);
+      map += '\n';
+    }
+  map += "\n\n";
 }
 
 }  // namespace
@@ -192,9 +215,13 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
       for (const auto& row : *rows) row.print(std::cout);
   }
 
-  std::ostringstream map;
-  map << Version::linker() << "\nLinker Map File - Created " << platform::ctimeText(platform::now())
-      << "\n";
+  std::string map;
+  map.reserve((progSections.size() + dataSections.size()) * 64 +
+              (progSymbols.size() + dataSymbols.size()) * 2 * 112 + 4096);
+  map += Version::linker();
+  map += "\nLinker Map File - Created ";
+  map += platform::ctimeText(platform::now());
+  map += "\n";
   sectionTable(map, progSections, dataSections);
   programUsage(map, progSections, bytesPerLocation, progMemSize);
   for (auto* rows : {&progSymbols, &dataSymbols})
@@ -204,7 +231,7 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
     std::stable_sort(rows->begin(), rows->end(), symbolinfo_address_less);
   symbolTable(map, "Address", progSymbols, dataSymbols);
 
-  std::string failure = linker_detail::writeMapText(name, map.str());
+  std::string failure = linker_detail::writeMapText(name, map);
   if (failure.empty()) return true;
   Error::report(Error::ERROR, "MapFile::write()", failure);
   return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "linker/src/LinkerDetail.h"
 #include "objfile/UtMisc.h"
 #include "objfile/scnaddr.h"
 #include "platform/Assert.h"
@@ -351,41 +352,67 @@ void Memory::fillHoles(FillCallback callback, void* context) const {
 namespace {
 
 // Two bytes as the map always showed them; wider only where the address needs it.
+void appendMapHex(std::string& out, uint32_t value) {
+  linker_detail::appendHex(out, value, value > 0xFFFFFF ? 4 : value > 0xFFFF ? 3 : 2);
+}
+
+// A row of the error map: six right-aligned fields; a longer text is written whole.
+void mapRow(std::string& out, std::string_view a, std::string_view b, std::string_view c,
+            std::string_view d, std::string_view e, std::string_view f) {
+  using linker_detail::appendRight;
+  appendRight(out, a, 10);
+  out += ' ';
+  appendRight(out, b, 10);
+  out += ' ';
+  appendRight(out, c, 10);
+  out += ' ';
+  appendRight(out, d, 20);
+  out += ' ';
+  appendRight(out, e, 10);
+  out += ' ';
+  appendRight(out, f, 10);
+  out += '\n';
+}
+
 std::string mapHex(uint32_t value) {
-  return hexPrint(value, value > 0xFFFFFF ? 4 : value > 0xFFFF ? 3 : 2);
-}
-
-// Right-aligned to at least width; a longer text is written whole.
-std::string pad(const std::string& text, size_t width) {
-  return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;
-}
-
-void mapRow(std::ostream& os, const std::string& a, const std::string& b, const std::string& c,
-            const std::string& d, const std::string& e, const std::string& f) {
-  os << pad(a, 10) << ' ' << pad(b, 10) << ' ' << pad(c, 10) << ' ' << pad(d, 20) << ' '
-     << pad(e, 10) << ' ' << pad(f, 10) << "\n";
+  std::string text;
+  appendMapHex(text, value);
+  return text;
 }
 
 }  // namespace
 
 void Memory::display(std::ostream& os, bool header) const {
+  std::string text;
+  display(text, header);
+  os << text;
+}
+
+void Memory::display(std::string& out, bool header) const {
   std::vector<ScnAddr> rows;
+  rows.reserve(allocatedRanges.size());
   for (const auto& [name, range] : allocatedRanges) rows.emplace_back(name, range.getStart(name));
   std::stable_sort(rows.begin(), rows.end(), scnaddr_less);
   if (header) {
-    mapRow(os, "Memory", "Start", "End", "Section", "Address", "Size(Bytes)");
-    const std::string rule = "---------";
-    mapRow(os, rule, rule, rule, rule, rule, rule);
+    mapRow(out, "Memory", "Start", "End", "Section", "Address", "Size(Bytes)");
+    const char* const rule = "---------";
+    mapRow(out, rule, rule, rule, rule, rule, rule);
   }
-  if (rows.empty()) mapRow(os, cName, mapHex(cStart), mapHex(cEnd), "", "", "");
+  const std::string start = mapHex(cStart), end = mapHex(cEnd);
+  if (rows.empty()) mapRow(out, cName, start, end, "", "", "");
   bool first = true;
+  std::string address, size;
   for (const auto& row : rows) {
     const Range& range = allocatedRanges.at(row.name);
-    mapRow(os, first ? cName : "", first ? mapHex(cStart) : "", first ? mapHex(cEnd) : "",
-           row.name, mapHex(row.addr), mapHex(range.size()));
+    address.clear();
+    appendMapHex(address, row.addr);
+    size.clear();
+    appendMapHex(size, range.size());
+    mapRow(out, first ? std::string_view(cName) : "", first ? std::string_view(start) : "",
+           first ? std::string_view(end) : "", row.name, address, size);
     first = false;
   }
-  os << "\n";
+  out += "\n";
 }
 
 void Memory::print(std::ostream& os) const {

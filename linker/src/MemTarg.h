@@ -9,6 +9,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
 enum MemType { rom = 0, ram = 1 };
@@ -121,6 +122,7 @@ class Memory {
 
   // The region's rows of the error map; lines end with "\n".
   void display(std::ostream& os, bool header) const;
+  void display(std::string& out, bool header) const;
   void print(std::ostream& os) const;
 
  private:
