@@ -99,6 +99,11 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
   std::unordered_map<std::string_view, const Archive*> supplier;
   for (const auto& library : cArchives)
     for (const auto& entry : library->cSymbols) supplier.emplace(entry.first, library.get());
+  // A member leaves its library when it is imported (the libraries serve only this
+  // search); one wanted again, were that possible, would be copied.
+  std::unordered_map<const Coff*, std::unique_ptr<Coff>*> owner;
+  for (const auto& library : cArchives)
+    for (auto& member : library->cMembers) owner.emplace(member.get(), &member);
   while (!pending.empty()) {
     const std::string name = *pending.begin();
     pending.erase(pending.begin());
@@ -106,7 +111,12 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
     auto found = supplier.find(name);
     if (found == supplier.end()) continue;
     const Archive& library = *found->second;
-    std::unique_ptr<Coff> member = library.getCoff(name);
+    const Coff* source = library.cSymbols.at(name);
+    std::unique_ptr<Coff> member;
+    if (auto slot = owner.find(source); slot != owner.end() && *slot->second)
+      member = std::move(*slot->second);
+    else
+      member = std::make_unique<Coff>(*source);
     if (Debug("Linker::importLibraryMembers"))
       std::cout << "Linker::importLibraryMembers() - imported library '" << library.cName
                 << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
