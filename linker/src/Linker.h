@@ -221,4 +221,7 @@ class Linker final : public ParserClient {
                                std::string& error);
   bool placeActivationRecords(SectionSizes& placed, std::string& error);
   std::map<const Coff*, std::string> cModuleKey;
+  // The names declared so far, to refuse a second declaration of one.
+  std::set<std::string> cObjectFileSeen;
+  std::set<std::string> cLibraryFileSeen;
 };

@@ -37,9 +37,11 @@ bool once(std::string& stored, const std::string& name, const char* what, std::s
   return true;
 }
 
-bool appendNew(std::list<std::string>& names, const std::string& name, const char* what,
-               std::string& error) {
-  if (std::find(names.begin(), names.end(), name) != names.end()) {
+// `seen` holds every name of the list, so a long command line is checked in
+// logarithmic time per file.
+bool appendNew(std::list<std::string>& names, std::set<std::string>& seen,
+               const std::string& name, const char* what, std::string& error) {
+  if (!seen.insert(name).second) {
     error = std::string("mutliple inclusion of ") + what + " '" + name + "' ";
     return false;
   }
@@ -123,11 +125,11 @@ bool Linker::AddOutputFile(const std::string& name, std::string& error) {
 }
 
 bool Linker::AddObjectFile(const std::string& name, std::string& error) {
-  return appendNew(cObjectFile, name, "object file", error);
+  return appendNew(cObjectFile, cObjectFileSeen, name, "object file", error);
 }
 
 bool Linker::AddLibraryFile(const std::string& name, std::string& error) {
-  return appendNew(cLibraryFile, name, "library file", error);
+  return appendNew(cLibraryFile, cLibraryFileSeen, name, "library file", error);
 }
 
 bool Linker::AddSectionDesc(const SectionDesc& section, std::string& error) {

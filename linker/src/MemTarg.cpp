@@ -120,7 +120,9 @@ void Range::allocateActRecs(ActRecSet records, uint32_t start, uint32_t length,
 }
 
 bool Range::isLoaded(const std::string& file) const {
-  return std::find(loadedFiles.begin(), loadedFiles.end(), file) != loadedFiles.end();
+  // By the table, not the list: a section that every module fills (".code") is
+  // loaded once per module, and a walk of the list made that quadratic.
+  return fileStart.count(file) != 0;
 }
 
 bool Range::load(const std::string& file, uint32_t size) {
