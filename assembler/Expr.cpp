@@ -212,6 +212,22 @@ class Parser {
   NodePtr Parse(const std::string& text, bool& ok);
 
  private:
+  // What one step of the loop read: an operand to attach, or an operator.
+  struct Token {
+    NodePtr Operand;
+    std::string Op;
+    bool Unary = false;
+  };
+
+  bool ReadToken(const std::string& text, size_t& pos, const NodePtr& root, Token& token,
+                 bool& ok);
+  bool ReadOperator(const std::string& text, size_t& pos, const NodePtr& root, Token& token,
+                    bool& ok);
+  void ParseGroup(const std::string& text, size_t& pos, NodePtr& root, bool& ok);
+  void AddBinary(const std::string& op, const std::string& text, size_t& pos, NodePtr& root,
+                 bool& ok);
+  void AddUnary(const std::string& op, const std::string& text, size_t& pos, NodePtr& root,
+                bool& ok);
   NodePtr ParseTerm(const std::string& text, size_t& pos);
   bool Attach(NodePtr& root, NodePtr node, bool& ok);
 };
@@ -224,6 +240,16 @@ bool RootLacksRight(const NodePtr& root) {
   return root && root->Kind == NodeKind::Binary && !root->Right;
 }
 
+// Reports `error` and stops the parse (and every enclosing group's).
+void Fail(int error, bool& ok) {
+  ReportError(error);
+  ok = false;
+}
+
+void SkipBlanks(const std::string& text, size_t& pos) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+}
+
 bool Parser::Attach(NodePtr& root, NodePtr node, bool& ok) {
   if (!root) {
     root = std::move(node);
@@ -233,15 +259,14 @@ bool Parser::Attach(NodePtr& root, NodePtr node, bool& ok) {
     root->Right = std::move(node);
     return true;
   }
-  ReportError(112);
-  ok = false;
+  Fail(112, ok);
   return false;
 }
 
 // A term: an optional "-", then a parenthesised group, or one character and the
 // symbol characters after it, with a quoted tail.
 NodePtr Parser::ParseTerm(const std::string& text, size_t& pos) {
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  SkipBlanks(text, pos);
   size_t start = pos;
   if (pos < text.size() && text[pos] == '-') ++pos;
   if (pos < text.size() && text[pos] == '(') {
@@ -261,162 +286,160 @@ NodePtr Parser::ParseTerm(const std::string& text, size_t& pos) {
   return Parse(term, termOk);
 }
 
+NodePtr OperandNode(const OperandResult& operand) {
+  auto node = std::make_unique<ExprNode>();
+  node->Name = operand.Text;
+  node->Value = operand.Value;
+  node->SymbolType = operand.SymbolType;
+  node->Section = operand.Section;
+  node->ObjectIndex = operand.ObjectIndex;
+  return node;
+}
+
+// "$": the location counter (in words where the core counts words); in object mode an
+// address symbol at this place of the section, so that it can be relocated.
+NodePtr LocationOperand() {
+  auto node = std::make_unique<ExprNode>();
+  uint32_t location = Pass.LocationCounter;
+  if (Run.Processor.AddressingMode == 1) location /= 2;
+  node->Value = int32_t(location);
+  if (!Options.ObjectMode) return node;
+  if (!CurrentSection.Open) {
+    ReportError(150);
+    return node;
+  }
+  std::string hex = location > 0xFFFF ? Hex8(location) : Hex4(location);
+  std::string name = "_" + CurrentSection.Name + "_" + hex;
+  // Cut names would collide: the section number keeps them apart.
+  if (name.size() > size_t(kMaxName)) name = "_@" + std::to_string(CurrentSection.Number) + "_" + hex;
+  DefineSymbol(name, SymAddress, int32_t(location));
+  node->Name = name;
+  node->SymbolType = SymAddress;
+  GetSymbolSection(name, node->Section, node->ObjectIndex);
+  return node;
+}
+
+// An operand, or a unary keyword (HIGH, LOW, ...) as an operator; else an operator.
+bool Parser::ReadToken(const std::string& text, size_t& pos, const NodePtr& root, Token& token,
+                       bool& ok) {
+  size_t before = pos;
+  OperandResult operand = ParseOperand(text, pos);
+  if (operand.Text.empty()) {
+    pos = before;
+    return ReadOperator(text, pos, root, token, ok);
+  }
+  if (IsUnaryKeyword(operand.Text)) {
+    token.Op = UpperText(operand.Text);
+    token.Unary = true;
+  } else {
+    token.Operand = OperandNode(operand);
+  }
+  return true;
+}
+
+// An operator character (or "$"); "+" and "-" are binary after a complete operand or
+// when a blank or the end follows. False (Error 108) for any other character.
+bool Parser::ReadOperator(const std::string& text, size_t& pos, const NodePtr& root,
+                          Token& token, bool& ok) {
+  char c = text[pos];
+  std::string two = text.substr(pos, 2);
+  if (two == "<<" || two == ">>" || two == "&&" || two == "||" || two == "==" || two == "<=" ||
+      two == ">=" || two == "!=") {
+    token.Op = two;
+    pos += 2;
+  } else if (std::string("*/&|^()%<>").find(c) != std::string::npos) {
+    token.Op = std::string(1, c);
+    ++pos;
+  } else if (c == '!' || c == '~') {
+    token.Op = std::string(1, c);
+    token.Unary = true;
+    ++pos;
+  } else if (c == '$') {
+    ++pos;
+    token.Operand = LocationOperand();
+  } else if (c == '+' || c == '-') {
+    ++pos;
+    bool binary = pos >= text.size() || text[pos] == ' ' || RootComplete(root);
+    token.Op = std::string(1, c);
+    token.Unary = !binary;
+  } else {
+    ReportError(108, std::string(1, c));
+    ok = false;
+    return false;
+  }
+  return true;
+}
+
+// "(": the text up to the matching ")" is parsed on its own and attached as one operand;
+// a group keeps its place against operators of any precedence.
+void Parser::ParseGroup(const std::string& text, size_t& pos, NodePtr& root, bool& ok) {
+  size_t close = MatchParen(text, pos);  // 1-based position of ")"
+  if (close > text.size()) return Fail(109, ok);
+  std::string inner = text.substr(pos, close - 1 - pos);
+  pos = close;
+  NodePtr group = Parse(inner, ok);
+  if (!ok) return;
+  if (!group) return Fail(124, ok);
+  if (group->Kind != NodeKind::Operand) group->Priority = 9;
+  Attach(root, std::move(group), ok);
+}
+
+// A binary operator takes the tree so far as its left side, or, when it binds tighter
+// than the root, the root's right side and the next term.
+void Parser::AddBinary(const std::string& op, const std::string& text, size_t& pos,
+                       NodePtr& root, bool& ok) {
+  if (!root || RootLacksRight(root)) return Fail(128, ok);
+  auto node = std::make_unique<ExprNode>();
+  node->Kind = NodeKind::Binary;
+  node->Op = op;
+  node->Priority = OperatorPrecedence(op);
+  if (root->Kind == NodeKind::Operand || root->Priority >= node->Priority) {
+    node->Left = std::move(root);
+    root = std::move(node);
+    return;
+  }
+  node->Left = std::move(root->Right);
+  node->Right = ParseTerm(text, pos);
+  if (!node->Right) return Fail(128, ok);
+  root->Right = std::move(node);
+}
+
+// A unary operator reads its operand at once; the operand of a section operator is
+// a section name.
+void Parser::AddUnary(const std::string& op, const std::string& text, size_t& pos,
+                      NodePtr& root, bool& ok) {
+  if (root && root->Kind != NodeKind::Binary) return Fail(128, ok);
+  if (root && root->Right) return Fail(112, ok);
+  auto node = std::make_unique<ExprNode>();
+  node->Kind = NodeKind::Unary;
+  node->Op = op;
+  node->Priority = 8;
+  bool section = IsSectionOperator(op);
+  if (section && !Options.ObjectMode) ReportError(147, op);
+  bool saved = gSectionOperand;
+  if (section) gSectionOperand = true;
+  node->Right = ParseTerm(text, pos);
+  gSectionOperand = saved;
+  if (!node->Right) return Fail(128, ok);
+  Attach(root, std::move(node), ok);
+}
+
+// The loop reads operands and operators left to right, growing the tree at its root.
 NodePtr Parser::Parse(const std::string& text, bool& ok) {
   NodePtr root;
   size_t pos = 0;
   while (ok) {
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    SkipBlanks(text, pos);
     if (pos >= text.size()) break;
-    size_t before = pos;
-    OperandResult operand = ParseOperand(text, pos);
-    std::string op;
-    bool unary = false;
-    if (!operand.Text.empty()) {
-      if (IsUnaryKeyword(operand.Text)) {
-        op = UpperText(operand.Text);
-        unary = true;
-      } else {
-        auto node = std::make_unique<ExprNode>();
-        node->Name = operand.Text;
-        node->Value = operand.Value;
-        node->SymbolType = operand.SymbolType;
-        node->Section = operand.Section;
-        node->ObjectIndex = operand.ObjectIndex;
-        Attach(root, std::move(node), ok);
-        continue;
-      }
-    } else {
-      pos = before;
-      char c = text[pos];
-      std::string two = text.substr(pos, 2);
-      if (two == "<<" || two == ">>" || two == "&&" || two == "||" || two == "==" ||
-          two == "<=" || two == ">=" || two == "!=") {
-        op = two;
-        pos += 2;
-      } else if (std::string("*/&|^()%<>").find(c) != std::string::npos) {
-        op = std::string(1, c);
-        ++pos;
-      } else if (c == '!' || c == '~') {
-        op = std::string(1, c);
-        unary = true;
-        ++pos;
-      } else if (c == '$') {
-        ++pos;
-        auto node = std::make_unique<ExprNode>();
-        uint32_t location = Pass.LocationCounter;
-        if (Run.Processor.AddressingMode == 1) location /= 2;
-        node->Value = int32_t(location);
-        if (Options.ObjectMode) {
-          if (!CurrentSection.Open) {
-            ReportError(150);
-          } else {
-            std::string hex = location > 0xFFFF ? Hex8(location) : Hex4(location);
-            std::string name = "_" + CurrentSection.Name + "_" + hex;
-            // Cut names would collide: the section number keeps them apart.
-            if (name.size() > size_t(kMaxName))
-              name = "_@" + std::to_string(CurrentSection.Number) + "_" + hex;
-            DefineSymbol(name, SymAddress, int32_t(location));
-            node->Name = name;
-            node->SymbolType = SymAddress;
-            GetSymbolSection(name, node->Section, node->ObjectIndex);
-          }
-        }
-        Attach(root, std::move(node), ok);
-        continue;
-      } else if (c == '+' || c == '-') {
-        ++pos;
-        bool binary = pos >= text.size() || text[pos] == ' ' || RootComplete(root);
-        op = std::string(1, c);
-        unary = !binary;
-      } else {
-        ReportError(108, std::string(1, c));
-        ok = false;
-        break;
-      }
-    }
-
-    if (op == "(") {
-      size_t close = MatchParen(text, pos) ;  // 1-based position of ")"
-      if (close > text.size()) {
-        ReportError(109);
-        ok = false;
-        break;
-      }
-      std::string inner = text.substr(pos, close - 1 - pos);
-      pos = close;
-      NodePtr group = Parse(inner, ok);
-      if (!ok) break;
-      if (!group) {
-        ReportError(124);
-        ok = false;
-        break;
-      }
-      if (group->Kind != NodeKind::Operand) group->Priority = 9;
-      Attach(root, std::move(group), ok);
-      continue;
-    }
-    if (op == ")") {
-      ReportError(110);
-      ok = false;
-      break;
-    }
-    if (!unary) {
-      if (!root || RootLacksRight(root)) {
-        ReportError(128);
-        ok = false;
-        break;
-      }
-      auto node = std::make_unique<ExprNode>();
-      node->Kind = NodeKind::Binary;
-      node->Op = op;
-      node->Priority = OperatorPrecedence(op);
-      if (root->Kind == NodeKind::Operand || root->Priority >= node->Priority) {
-        node->Left = std::move(root);
-        root = std::move(node);
-      } else {
-        node->Left = std::move(root->Right);
-        node->Right = ParseTerm(text, pos);
-        if (!node->Right) {
-          ReportError(128);
-          ok = false;
-          break;
-        }
-        root->Right = std::move(node);
-      }
-      continue;
-    }
-    // Unary operator: its operand is read at once.
-    if (root && root->Kind != NodeKind::Binary) {
-      ReportError(128);
-      ok = false;
-      break;
-    }
-    if (root && root->Right) {
-      ReportError(112);
-      ok = false;
-      break;
-    }
-    auto node = std::make_unique<ExprNode>();
-    node->Kind = NodeKind::Unary;
-    node->Op = op;
-    node->Priority = 8;
-    bool section = IsSectionOperator(op);
-    if (section && !Options.ObjectMode) ReportError(147, op);
-    bool saved = gSectionOperand;
-    if (section) gSectionOperand = true;
-    node->Right = ParseTerm(text, pos);
-    gSectionOperand = saved;
-    if (!node->Right) {
-      ReportError(128);
-      ok = false;
-      break;
-    }
-    Attach(root, std::move(node), ok);
+    Token token;
+    if (!ReadToken(text, pos, root, token, ok)) break;
+    if (token.Operand) Attach(root, std::move(token.Operand), ok);
+    else if (token.Op == "(") ParseGroup(text, pos, root, ok);
+    else if (token.Op == ")") Fail(110, ok);
+    else if (token.Unary) AddUnary(token.Op, text, pos, root, ok);
+    else AddBinary(token.Op, text, pos, root, ok);
   }
-  if (ok && RootLacksRight(root)) {
-    ReportError(128);
-    ok = false;
-  }
+  if (ok && RootLacksRight(root)) Fail(128, ok);
   return root;
 }
 
