@@ -24,7 +24,30 @@ std::map<std::string, SymbolNode> gSymbols;
 // the keys view the map's own keys, which stay put while their node lives.
 std::unordered_map<std::string_view, SymbolNode*> gIndex;
 
+// Names that start with "_" and a digit: the only ones a macro-local or "_0"
+// look-up can find. While there are none, a reference needs one look-up.
+size_t gPrefixedNames = 0;
+// Counts every change of the table's membership; the look-up memo below holds
+// only while it stays the same.
+uint64_t gGeneration = 0;
+
+// The last name FindSymbol resolved: an operand asks for a symbol's value, type
+// and section one after the other.
+struct LookupMemo {
+  std::string Given;
+  int32_t Expansion = -1;
+  uint64_t Generation = 0;
+  std::string Resolved;
+  SymbolNode* Node = nullptr;
+  bool Valid = false;
+};
+LookupMemo gMemo;
+
 std::string Cut(const std::string& name) { return name.substr(0, kMaxName); }
+
+bool IsPrefixedName(std::string_view name) {
+  return name.size() >= 2 && name[0] == '_' && name[1] >= '0' && name[1] <= '9';
+}
 
 SymbolNode* Exact(std::string_view name) {
   auto it = gIndex.find(name);
@@ -34,8 +57,39 @@ SymbolNode* Exact(std::string_view name) {
 using SymbolIter = std::map<std::string, SymbolNode>::iterator;
 
 SymbolIter Erase(SymbolIter it) {
+  ++gGeneration;
+  if (IsPrefixedName(it->first)) --gPrefixedNames;
   gIndex.erase(std::string_view(it->first));
   return gSymbols.erase(it);
+}
+
+SymbolNode* Insert(const std::string& name, SymbolNode&& fresh) {
+  ++gGeneration;
+  if (IsPrefixedName(name)) ++gPrefixedNames;
+  auto placed = gSymbols.emplace(name, std::move(fresh)).first;
+  gIndex.emplace(std::string_view(placed->first), &placed->second);
+  return &placed->second;
+}
+
+// FindSymbol without the memo; `name` is already cut.
+SymbolNode* Resolve(std::string& name) {
+  if (gPrefixedNames == 0) return Exact(name);
+  if (Pass.MacroDepth > 0) {
+    std::string local =
+        Cut("_" + std::to_string(Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber) + name);
+    if (SymbolNode* node = Exact(local)) {
+      name = local;
+      return node;
+    }
+  }
+  // "_0" + name, cut like every name, without a new string per reference.
+  static std::string outer;
+  outer.assign("_0").append(name, 0, size_t(kMaxName) - 2);
+  if (SymbolNode* node = Exact(outer)) {
+    name = outer;
+    return node;
+  }
+  return Exact(name);
 }
 
 bool IsObjectSymbolType(int type) {
@@ -81,23 +135,22 @@ void DeleteWhere(bool (*doomed)(const SymbolNode&, const std::string&), const st
 }  // namespace
 
 SymbolNode* FindSymbol(std::string& name) {
-  name = Cut(name);
-  if (Pass.MacroDepth > 0) {
-    std::string local =
-        Cut("_" + std::to_string(Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber) + name);
-    if (SymbolNode* node = Exact(local)) {
-      name = local;
-      return node;
-    }
+  if (name.size() > size_t(kMaxName)) name.resize(kMaxName);
+  int32_t expansion =
+      Pass.MacroDepth > 0 ? Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber : -1;
+  if (gMemo.Valid && gMemo.Generation == gGeneration && gMemo.Expansion == expansion &&
+      gMemo.Given == name) {
+    name = gMemo.Resolved;
+    return gMemo.Node;
   }
-  // "_0" + name, cut like every name, without a new string per reference.
-  static std::string outer;
-  outer.assign("_0").append(name, 0, size_t(kMaxName) - 2);
-  if (SymbolNode* node = Exact(outer)) {
-    name = outer;
-    return node;
-  }
-  return Exact(name);
+  gMemo.Given = name;
+  SymbolNode* node = Resolve(name);
+  gMemo.Expansion = expansion;
+  gMemo.Generation = gGeneration;
+  gMemo.Resolved = name;
+  gMemo.Node = node;
+  gMemo.Valid = true;
+  return node;
 }
 
 void DefineSymbol(const std::string& given, int type, int32_t value) {
@@ -133,8 +186,7 @@ void DefineSymbol(const std::string& given, int type, int32_t value) {
       fresh.SectionNumber = CurrentSection.Open ? CurrentSection.Number : 0;
       fresh.ObjectSymbolIndex = objectIndex;
     }
-    auto placed = gSymbols.emplace(name, std::move(fresh)).first;
-    gIndex.emplace(std::string_view(placed->first), &placed->second);
+    Insert(name, std::move(fresh));
   }
   RecordReference(name, 1);
 }
@@ -315,6 +367,9 @@ void WriteCodLongSymbols() {
 void FreeSymbolTable() {
   gIndex.clear();
   gSymbols.clear();
+  gPrefixedNames = 0;
+  ++gGeneration;
+  gMemo = LookupMemo();
 }
 
 void ForEachSymbol(const std::function<void(const SymbolNode&)>& visit) {
