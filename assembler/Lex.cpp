@@ -1,5 +1,7 @@
 #include "assembler/Lex.h"
 
+#include <string_view>
+
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
 #include "assembler/Macro.h"
@@ -123,7 +125,7 @@ void TakeFileLine(SourceFileEntry& file, std::string& line) {
 }
 
 // `words` are upper case; the statement is compared in place, whatever its case.
-bool StartsWithWord(const std::string& statement, std::initializer_list<const char*> words) {
+bool StartsWithWord(std::string_view statement, std::initializer_list<const char*> words) {
   for (const char* w : words) {
     size_t n = std::char_traits<char>::length(w);
     if (statement.size() < n) continue;
@@ -135,8 +137,8 @@ bool StartsWithWord(const std::string& statement, std::initializer_list<const ch
   return false;
 }
 
-bool IsIfdefLine(const std::string& s) { return StartsWithWord(s, {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"}); }
-bool IsDefineLine(const std::string& s) {
+bool IsIfdefLine(std::string_view s) { return StartsWithWord(s, {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"}); }
+bool IsDefineLine(std::string_view s) {
   return StartsWithWord(s, {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"});
 }
 
@@ -223,7 +225,8 @@ void GetLine(std::string& listing, std::string& statement) {
   // Leading blanks stay: the splitter needs the columns of label and mnemonic.
   statement = listing.substr(0, comment - 1);
   size_t first = statement.find_first_not_of(" \t");
-  std::string words = first == std::string::npos ? "" : statement.substr(first);
+  std::string_view words =
+      first == std::string::npos ? std::string_view() : std::string_view(statement).substr(first);
 
   bool ifdefLine = IsIfdefLine(words);
   bool defineLine = IsDefineLine(words);
@@ -232,14 +235,15 @@ void GetLine(std::string& listing, std::string& statement) {
       statement = SubstituteArguments(statement, kMaxLine, false);
     } else if (ifdefLine) {
       size_t blank = words.find_first_of(" \t");
-      std::string operand = blank == std::string::npos ? "" : TrimBlanks(words.substr(blank));
+      std::string operand =
+          blank == std::string::npos ? "" : TrimBlanks(std::string(words.substr(blank)));
       operand = operand.substr(0, operand.find_first_of(" \t"));
       if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
     } else {
       statement = SubstituteLine(statement, kMaxLine + 1, true);
     }
   }
-  statement = TrimRightBlanks(statement);
+  statement.erase(statement.find_last_not_of(" \t") + 1);
 
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile) {
     // The statement's substitution already reported its diagnostics; the listing's

@@ -1,5 +1,6 @@
 #include "assembler/Macro.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -166,6 +167,26 @@ bool MayBeReplaced(std::string_view name, bool fullMode) {
   return fullMode && gDefines.find(name) != gDefines.end();
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The end of the token at `pos` (not a blank): a name, a quoted string, or a run
+// of other characters.
+size_t TokenEnd(const std::string& text, size_t pos, bool& isSymbol) {
+  const size_t n = text.size();
+  char c = text[pos];
+  isSymbol = IsIdentChar(c);
+  if (isSymbol) {
+    while (pos < n && IsIdentChar(text[pos])) ++pos;
+  } else if (c == '\'' || c == '"') {
+    pos = std::min(SkipQuoted(text, pos + 1), n);
+  } else {
+    while (pos < n && !IsBlank(text[pos]) && text[pos] != '\'' && text[pos] != '"' &&
+           !IsIdentChar(text[pos]))
+      ++pos;
+  }
+  return pos;
+}
+
 bool EndsWithHashV(std::string_view token) {
   return token.size() > 2 && token[token.size() - 2] == '#' &&
          (token.back() == 'V' || token.back() == 'v');
@@ -189,18 +210,8 @@ std::string SubstituteDefines(const std::string& text, bool fullMode, Substituti
   size_t limit = size_t(ctx.Limit - 1);  // columns before the limit, 0-based
   while (pos < text.size() && pos < limit) {
     size_t start = pos;
-    char c = text[pos];
     bool isSymbol = false;
-    if (IsIdentChar(c)) {
-      while (pos < text.size() && IsIdentChar(text[pos])) ++pos;
-      isSymbol = true;
-    } else if (c == '\'' || c == '"') {
-      pos = std::min(SkipQuoted(text, pos + 1), text.size());
-    } else {
-      while (pos < text.size() && text[pos] != ' ' && text[pos] != '\t' && text[pos] != '\'' &&
-             text[pos] != '"' && !IsIdentChar(text[pos]))
-        ++pos;
-    }
+    pos = TokenEnd(text, pos, isSymbol);
     const std::string_view view(text.data() + start, pos - start);
     bool hashV = isSymbol && EndsWithHashV(view) && pos < text.size() && text[pos] == '(';
     if (!hashV && (!isSymbol || !MayBeReplaced(view, fullMode))) {
@@ -379,7 +390,45 @@ bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNu
 
 namespace {
 
+// True when SubstituteDefines would replace no token of `text`: no "#v(" (every
+// one holds a '#'), no define to look for (in full mode), no open macro argument
+// that differs from its parameter's name, and no line to shorten.
+bool NothingToReplace(const std::string& text, bool fullMode) {
+  if (text.size() > size_t(kMaxLine) || text.find('#') != std::string::npos) return false;
+  if (fullMode && !gDefines.empty()) return false;
+  for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
+    const MacroLevel& open = Pass.MacroStack[size_t(level)];
+    if (!open.Macro) continue;
+    const auto& params = open.Macro->Parameters;
+    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
+      if (open.Arguments[i] != params[i]) return false;
+  }
+  return true;
+}
+
+// Where SubstituteDefines stops reading `text` when it replaces nothing: after
+// the token that reaches column `limit` (0-based) and the blanks behind it.
+size_t ScanEnd(const std::string& text, size_t limit) {
+  const size_t n = text.size();
+  size_t pos = 0;
+  while (pos < n && IsBlank(text[pos])) ++pos;
+  while (pos < n && pos < limit) {
+    bool isSymbol = false;
+    pos = TokenEnd(text, pos, isSymbol);
+    while (pos < n && IsBlank(text[pos])) ++pos;
+  }
+  return pos;
+}
+
 std::string Substitute(const std::string& text, int limit, bool evaluateV, bool fullMode) {
+  if (NothingToReplace(text, fullMode)) {
+    // Most lines: the text as SubstituteDefines would copy it, without its work.
+    const size_t columns = size_t(limit - 1);
+    std::string out = text.substr(0, columns < text.size() ? ScanEnd(text, columns) : text.size());
+    if (!fullMode && columns < text.size()) out.append(text, columns);
+    if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
+    return out;
+  }
   SubstitutionContext ctx;
   ctx.Limit = limit;
   ctx.EvaluateV = evaluateV;

@@ -3,6 +3,7 @@
 // Positions are 1-based character positions, as the rest of the assembler counts them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -40,12 +41,19 @@ uint32_t OctalValue(const std::string& digits);
 int32_t EscapeChar(char c);
 
 // Inline: the front end asks these for every character of every line.
-inline bool IsIdentStart(char c) {
-  unsigned char u = uint8_t(c);
-  return c == '#' || c == '.' || c == '?' || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
-         (c >= 'a' && c <= 'z') || (u >= 128 && u <= 254);
-}
-inline bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+// Bit 0: may start a name; bit 1: may stand in a name. One load per character.
+inline constexpr std::array<uint8_t, 256> kNameClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool start = c == '#' || c == '.' || c == '?' || c == '@' || (c >= 'A' && c <= 'Z') ||
+                 c == '_' || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 254);
+    bool inName = start || (c >= '0' && c <= '9');
+    t[size_t(c)] = uint8_t((start ? 1 : 0) | (inName ? 2 : 0));
+  }
+  return t;
+}();
+inline bool IsIdentStart(char c) { return (kNameClass[uint8_t(c)] & 1) != 0; }
+inline bool IsIdentChar(char c) { return (kNameClass[uint8_t(c)] & 2) != 0; }
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
