@@ -288,6 +288,8 @@ void UndefineText(const std::string& givenName) {
   UndefineSymbol(name);
 }
 
+bool FindDefine(const std::string& name) { return gDefines.count(Cut(name, kMaxName)) != 0; }
+
 std::string GetDefineText(const std::string& name) {
   auto it = gDefines.find(Cut(name, kMaxName));
   return it == gDefines.end() ? "" : it->second.Text;

@@ -25,6 +25,7 @@ struct MacroDef {
 void DefineText(const std::string& name, const std::string& parameters,
                 const std::string& text, bool alsoSymbol, bool hasParameters = false);
 void UndefineText(const std::string& name);
+bool FindDefine(const std::string& name);
 std::string GetDefineText(const std::string& name);
 bool MacroExists(const std::string& name);
 void DefineMacro(const std::string& name, const std::string& parameters);

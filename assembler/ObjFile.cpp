@@ -105,6 +105,8 @@ bool OpenObjectFile(const std::string& path) {
   return Writer.Output->open(path);
 }
 
+std::string GetObjectFileName() { return Writer.FileName; }
+
 void SetProcessorHeader(uint16_t processorCode, int romWidth, int ramWidth, bool generic) {
   Writer.OptHeader.proc_type = processorCode;
   Writer.OptHeader.rom_width_bits = uint32_t(romWidth);

@@ -30,6 +30,7 @@ extern uint32_t DataByteLocation;
 // Starts the object file (the target is replaced only when the file is written);
 // false when it cannot be created.
 bool OpenObjectFile(const std::string& path);
+std::string GetObjectFileName();
 // Start of each pass: no section is current.
 void ResetObjectPass();
 // Start of each run (in-process runs follow one another): an empty writer.

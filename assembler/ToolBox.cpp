@@ -102,6 +102,27 @@ std::string CurrentDirectory() {
   return dir;
 }
 
+bool FindFileOnPath(const std::string& directories, std::string& name) {
+  if (platform::isRegularFile(platform::resolveExisting(platform::toNativePath(name)))) return true;
+  size_t pos = 0;
+  while (pos <= directories.size()) {
+    size_t semi = directories.find(';', pos);
+    if (semi == std::string::npos) semi = directories.size();
+    std::string dir = directories.substr(pos, semi - pos);
+    pos = semi + 1;
+    if (dir.empty()) continue;
+    std::string candidate = dir;
+    char last = dir.back();
+    if (last != ':' && !platform::isSeparator(last)) candidate += '/';
+    candidate += name;
+    if (platform::isRegularFile(platform::resolveExisting(platform::toNativePath(candidate)))) {
+      name = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string Hex2(uint32_t v) {
   return {kHexDigits[(v >> 4) & 15], kHexDigits[v & 15]};
 }
@@ -155,6 +176,14 @@ int32_t EscapeChar(char c) {
       ReportError(107, std::string(1, c));
       return 0;
   }
+}
+
+bool IsAssignOperator(const std::string& token) {
+  static const char* const kOperators[] = {"=",  "+=", "++", "-=", "--", "*=", "/=",
+                                           "%=", "&=", "|=", "^=", "<<=", ">>="};
+  for (const char* op : kOperators)
+    if (token == op) return true;
+  return false;
 }
 
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics) {
@@ -254,6 +283,19 @@ size_t MatchParen(const std::string& text, size_t openPos) {
   return text.size() + 1;
 }
 
+size_t PosFrom(const std::string& pattern, const std::string& text, size_t start) {
+  if (text.empty()) return 0;
+  if (start == 0) start = 1;
+  if (start > text.size()) return 0;
+  size_t found = text.find(pattern, start - 1);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
+size_t LastPos(const std::string& pattern, const std::string& text) {
+  size_t found = text.rfind(pattern);
+  return found == std::string::npos ? 0 : found + 1;
+}
+
 std::string NextField(const std::string& text, size_t& pos, const std::string& delimiters) {
   return FieldUpTo(text, pos, delimiters, false, false);
 }
@@ -303,6 +345,7 @@ std::string NextOrgSectionName() {
 
 int32_t Max2(int32_t a, int32_t b) { return a > b ? a : b; }
 int32_t Min2(int32_t a, int32_t b) { return a < b ? a : b; }
+int32_t Min3(int32_t a, int32_t b, int32_t c) { return Min2(Min2(a, b), c); }
 
 uint32_t AllOnesMask(int32_t n) {
   uint32_t mask = 1;

@@ -24,6 +24,10 @@ std::string DateText();          // "ddmmmyy"
 int32_t TimeNumber();            // hours * 100 + minutes
 std::string CurrentDirectory();  // with a trailing separator
 
+// Looks for `name` as given, then in each ";"-separated directory; on success `name`
+// becomes the found path.
+bool FindFileOnPath(const std::string& directories, std::string& name);
+
 // Number texts.
 std::string Hex2(uint32_t v);
 std::string Hex4(uint32_t v);
@@ -55,6 +59,7 @@ inline constexpr std::array<uint8_t, 256> kNameClass = [] {
 inline bool IsIdentStart(char c) { return (kNameClass[uint8_t(c)] & 1) != 0; }
 inline bool IsIdentChar(char c) { return (kNameClass[uint8_t(c)] & 2) != 0; }
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+bool IsAssignOperator(const std::string& token);
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
 int OperatorPrecedence(const std::string& op);
@@ -67,6 +72,8 @@ std::string TrimRightBlanks(const std::string& text);
 size_t SkipSpaces(const std::string& text, size_t pos);
 size_t SkipQuoted(const std::string& text, size_t quotePos);
 size_t MatchParen(const std::string& text, size_t openPos);
+size_t PosFrom(const std::string& pattern, const std::string& text, size_t start);
+size_t LastPos(const std::string& pattern, const std::string& text);
 std::string NextField(const std::string& text, size_t& pos, const std::string& delimiters);
 std::string NextFieldParens(const std::string& text, size_t& pos, const std::string& delimiters);
 std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::string& delimiters);
@@ -84,6 +91,7 @@ std::string NextOrgSectionName();
 
 int32_t Max2(int32_t a, int32_t b);
 int32_t Min2(int32_t a, int32_t b);
+int32_t Min3(int32_t a, int32_t b, int32_t c);
 
 // Range checks: v outside low..high is reported and masked with AllOnesMask(high).
 uint32_t AllOnesMask(int32_t n);

@@ -54,9 +54,20 @@ bool fitsAddressSpace(const HexRange& range) {
 
 }  // namespace
 
+void HexRange::print(std::ostream& os) const {
+  os << "HexRange: cStart=" << hexPrint(cStart, 2) << ", cData=\n";
+  cData.print(os);
+  os << '\n';
+}
+
 bool hexrange_less(const HexRange& a, const HexRange& b) { return a.cStart < b.cStart; }
 
 void Hex::sortRanges() { std::sort(cRanges.begin(), cRanges.end(), hexrange_less); }
+
+void Hex::print(std::ostream& os) const {
+  os << "Hex: cFileBaseName=" << cFileBaseName << ", cRanges:\n";
+  for (const auto& range : cRanges) range.print(os);
+}
 
 bool Hex::write(HexFormat format) {
   return format == INHX8S ? writeSplit() : writeWhole(format);

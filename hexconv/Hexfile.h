@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ class HexRange {
  public:
   HexRange() = default;
   HexRange(uint32_t start, const Data& data) : cStart(start), cData(data) {}
+  void print(std::ostream& os) const;
 
   uint32_t cStart = 0;
   Data cData;
@@ -34,6 +36,7 @@ class Hex {
   // reported error; no file is left half-written under its name. A byte address the
   // format cannot hold is a fatal error.
   bool write(HexFormat format);
+  void print(std::ostream& os) const;
 
   std::string cFileBaseName;  // output path without extension
   std::vector<HexRange> cRanges;

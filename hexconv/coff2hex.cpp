@@ -29,6 +29,10 @@ std::string outputBaseName(const std::string& path) {
 
 }  // namespace
 
+void AddrRange::print(std::ostream& os) const {
+  os << "AddrRange:  cStart=" << hexPrint(cStart, 4) << "cEnd=" << hexPrint(cEnd, 4) << '\n';
+}
+
 bool coff2hex::isValidAddr(uint32_t address, const AddrRangeList& ranges) {
   for (const auto& range : ranges)
     if (range.contains(address)) return true;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <list>
+#include <ostream>
 
 #include "hexconv/Hexfile.h"
 
@@ -16,6 +17,7 @@ class AddrRange {
   AddrRange() = default;
   AddrRange(uint32_t start, uint32_t end) : cStart(start), cEnd(end) {}
   bool contains(uint32_t address) const { return cStart <= address && address <= cEnd; }
+  void print(std::ostream& os) const;
 
   uint32_t cStart = 0;
   uint32_t cEnd = 0;

@@ -31,3 +31,14 @@ bool FileInfo::fileExists() const {
   if (!hasName()) return false;
   return platform::fileExists(platform::resolveExisting(hasPath() ? fullName() : name()));
 }
+
+void FileInfo::print(std::ostream& os) const {
+  os << "path()='" << path() << "' \n"
+     << "name()='" << name() << "' \n"
+     << "ext()='" << ext() << "' \n"
+     << "fullName()='" << fullName() << "' \n"
+     << "hasName()=" << hasName() << "\n"
+     << "hasPath()=" << hasPath() << "\n"
+     << "pathExists()=" << pathExists() << "\n"
+     << "fileExists()=" << fileExists() << "\n";
+}

@@ -2,6 +2,7 @@
 // separate directories; the extension follows the last "." of the last component.
 #pragma once
 
+#include <ostream>
 #include <string>
 
 class FileInfo {
@@ -18,6 +19,7 @@ class FileInfo {
   bool hasName() const { return !cBase.empty(); }
   bool pathExists() const;
   bool fileExists() const;
+  void print(std::ostream& os) const;
 
  private:
   std::string cPath;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "assembler/Brevik.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
 #include "assembler/RealExit.h"
 #include "assembler/ToolBox.h"
+#include "tests/support/TestKit.h"
 
 namespace brevik {
 namespace {
@@ -97,6 +100,33 @@ TEST_F(ToolBoxTest, NamesAndOperators) {
   EXPECT_EQ(ParseOnOff("OFF"), 0);
   EXPECT_EQ(ParseOnOff("on"), 1);
   EXPECT_EQ(Pass.ErrorCount, 1);
+}
+
+TEST_F(ToolBoxTest, TextPositionsAndAssignOperators) {
+  EXPECT_EQ(PosFrom("ab", "xabab", 0), 2u);  // start 0 counts as 1
+  EXPECT_EQ(PosFrom("ab", "xabab", 3), 4u);
+  EXPECT_EQ(PosFrom("ab", "xabab", 9), 0u);
+  EXPECT_EQ(PosFrom("ab", "", 1), 0u);
+  EXPECT_EQ(LastPos("ab", "xabab"), 4u);
+  EXPECT_EQ(LastPos("q", "xabab"), 0u);
+  EXPECT_EQ(Min3(4, -2, 3), -2);
+  for (const char* op : {"=", "+=", "++", "-=", "--", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="})
+    EXPECT_TRUE(IsAssignOperator(op)) << op;
+  for (const char* op : {"==", "<<", "+", ""}) EXPECT_FALSE(IsAssignOperator(op)) << op;
+}
+
+TEST_F(ToolBoxTest, FindFileOnPathTriesEachDirectoryInOrder) {
+  testkit::TempDir dir;
+  std::filesystem::create_directory(dir.file("b"));
+  std::filesystem::create_directory(dir.file("c"));
+  testkit::writeFile(dir.file("b/inc.h"), "x");
+  testkit::writeFile(dir.file("c/inc.h"), "x");
+  std::string name = "inc.h";
+  ASSERT_TRUE(FindFileOnPath(dir.file("a") + ";;" + dir.file("b") + ";" + dir.file("c"), name));
+  EXPECT_EQ(name, dir.file("b") + "/inc.h");
+  name = "none.h";
+  EXPECT_FALSE(FindFileOnPath(dir.file("b"), name));
+  EXPECT_EQ(name, "none.h");
 }
 
 TEST_F(ToolBoxTest, NestingStackIsBounded) {

@@ -153,6 +153,10 @@ std::string MapFile::strStorageClass(int storageClass) {
   return storageClass == SymbolInfo::ext ? "extern" : storageClass == SymbolInfo::stat ? "static" : "";
 }
 
+std::string MapFile::strKind(int kind) {
+  return kind == SymbolInfo::function ? "function" : kind == SymbolInfo::variable ? "variable" : "";
+}
+
 void SectionInfo::print(std::ostream& os) const {
   static const char* const kTypes[] = {"unknown", "code", "idata", "udata", "romdata"};
   os << "SectionInfo:\n  cName=" << cName << "\n  cAddress=" << hexPrint(cAddress, 4)

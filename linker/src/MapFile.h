@@ -61,4 +61,5 @@ class MapFile {
   static std::string strType(int type);
   static std::string strLocation(int location);
   static std::string strStorageClass(int storageClass);
+  static std::string strKind(int kind);
 };

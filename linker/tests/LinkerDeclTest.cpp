@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "linker/src/Linker.h"
+#include "linker/src/MapFile.h"
 
 namespace {
 
@@ -130,6 +131,12 @@ TEST(LinkerDeclarations, NewLinkerAndRecords) {
   EXPECT_TRUE(l.AddStackDesc(StackDesc(0x40, ""), e));
   EXPECT_EQ(l.cStackDesc.getSize(), 0x40u);
   EXPECT_TRUE(l.cHasStackDesc);
+}
+
+TEST(LinkerDeclarations, MapKindTexts) {
+  EXPECT_EQ(MapFile::strKind(SymbolInfo::function), "function");
+  EXPECT_EQ(MapFile::strKind(SymbolInfo::variable), "variable");
+  EXPECT_EQ(MapFile::strKind(7), "");
 }
 
 }  // namespace

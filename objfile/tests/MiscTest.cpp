@@ -122,6 +122,11 @@ TEST(FileInfoSplit, ExistenceTests) {
   std::ostringstream os;
   DirInfo("x").print(os);
   EXPECT_EQ(os.str(), "name()='x' \ndirExists()=0\n");
+  os.str("");
+  FileInfo("src/prog.o").print(os);
+  EXPECT_EQ(os.str(),
+            "path()='src' \nname()='prog.o' \next()='.o' \nfullName()='src/prog.o' \n"
+            "hasName()=1\nhasPath()=1\npathExists()=0\nfileExists()=0\n");
 }
 
 TEST(ScnAddrOrder, ByAddressOnly) {
