@@ -1,6 +1,5 @@
 // The table engine that every family's operations run on.
 #include <bit>
-#include <cstdio>
 #include <cstring>
 
 #include "DivuzuroVizeZoveda/mginst_family.h"
@@ -37,29 +36,56 @@ bool equalIgnoringAsciiCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-// Appends operand texts to the family's result buffer, each formatted in its
-// scratch buffer; the first operand has no leading comma.
+// Writes the text into the family's result buffer, each operand after a comma
+// but the first. Built by hand: a listing disassembles every word it shows, and
+// a formatted print per operand was most of the cost. The text is cut, as a
+// formatted print would cut it, to what the buffer holds.
 class OperandWriter {
  public:
-  explicit OperandWriter(const Family& family) : fFamily(family) {}
+  // Starts the text with the mnemonic, padded to ten columns.
+  OperandWriter(const Family& family, const char* name) : fBuf(family.buf) {
+    append(name, std::strlen(name));
+    while (fUsed < 10 && fUsed < DISASM_BUFFER_SIZE - 1) fBuf[fUsed++] = ' ';
+    fBuf[fUsed] = '\0';
+  }
 
   void value(uint32_t value, bool bracketed = false) {
-    static const char* const formats[2][2] = {{",0x%lx", ",[0x%lx]"}, {"0x%lx", "[0x%lx]"}};
-    std::snprintf(fFamily.tmp, DISASM_BUFFER_SIZE, formats[fFirst][bracketed],
-                  static_cast<unsigned long>(value));
-    append(fFamily.tmp);
+    static const char kDigits[] = "0123456789abcdef";
+    char text[16];
+    size_t n = 0;
+    if (!fFirst) text[n++] = ',';
+    if (bracketed) text[n++] = '[';
+    text[n++] = '0';
+    text[n++] = 'x';
+    char digits[8];
+    size_t count = 0;
+    do {
+      digits[count++] = kDigits[value & 0xF];
+      value >>= 4;
+    } while (value != 0);
+    while (count > 0) text[n++] = digits[--count];
+    if (bracketed) text[n++] = ']';
+    append(text, n);
+    fFirst = false;
   }
   // A second word that the instruction needs but does not have.
-  void missing() { append(fFirst ? "???" : ",???"); }
-
- private:
-  void append(const char* text) {
-    const size_t used = std::strlen(fFamily.buf);
-    std::snprintf(fFamily.buf + used, DISASM_BUFFER_SIZE - used, "%s", text);
+  void missing() {
+    if (fFirst) append("???", 3);
+    else append(",???", 4);
     fFirst = false;
   }
 
-  const Family& fFamily;
+ private:
+  void append(const char* text, size_t n) {
+    const size_t room = DISASM_BUFFER_SIZE - 1 - fUsed;
+    if (n > room) n = room;
+    std::memcpy(fBuf + fUsed, text, n);
+    fUsed += n;
+    fBuf[fUsed] = '\0';
+  }
+
+  char* fBuf;
+  size_t fUsed = 0;
   bool fFirst = true;
 };
 
@@ -102,7 +128,7 @@ void setType(const Family& family, uint16_t* word, InstType type) {
 const char* disassemble(const Family& family, uint32_t address, uint16_t word, uint16_t next,
                         uint8_t* wordCount, int extended) {
   const InstRow& row = decodedRow(family, word);
-  std::snprintf(family.buf, DISASM_BUFFER_SIZE, "%-10s", getInstName(row.type));
+  OperandWriter out(family, getInstName(row.type));
   *wordCount = 1;
 
   uint16_t operand[3];
@@ -112,7 +138,6 @@ const char* disassemble(const Family& family, uint32_t address, uint16_t word, u
   if (hasSecondWord) *wordCount = 2;
   const uint16_t word2Field = next & row.word2Mask;
 
-  OperandWriter out(family);
   switch (row.form) {
     case Form::Operands:
       for (int i = 0; i < 3; ++i)

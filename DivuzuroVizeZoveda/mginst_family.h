@@ -68,7 +68,6 @@ struct Family {
   std::span<const uint8_t> decodeOrder;         // row indices in the order the decoder tries them
   std::array<int8_t, INST_TYPE_END> rowOfType;  // -1: the family lacks the type
   char* buf;                                    // result of disasm
-  char* tmp;                                    // one operand's text
 };
 
 template <size_t N>
@@ -171,14 +170,13 @@ const char* disasm_Enh16(uint32_t address, uint16_t word, uint16_t next, uint8_t
                          int extended);
 int mnemonic2type_Enh16(const char* text, InstType* type, int extended);
 
-// Defines, in the family's source file, its disassembly buffers, its table over
+// Defines, in the family's source file, its disassembly buffer, its table over
 // ROWS tried in ORDER, and the per-family operations of TAG on the engine.
 #define MGINST_DEFINE_FAMILY(TAG, ROWS, ORDER)                                                     \
   namespace {                                                                                      \
   static_assert(mginst::wellFormed(ROWS, ORDER));                                                  \
   char buf[mginst::DISASM_BUFFER_SIZE];                                                            \
-  char tmp[mginst::DISASM_BUFFER_SIZE];                                                            \
-  constexpr mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf, tmp};              \
+  constexpr mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf};                   \
   }                                                                                                \
   InstType getInstType_##TAG(uint16_t word) { return mginst::decode(kFamily, word); }              \
   uint16_t getOperandOne_##TAG(uint16_t word) { return mginst::getField(kFamily, word, 0); }       \
