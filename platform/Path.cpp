@@ -1,10 +1,13 @@
 #include "Path.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -82,14 +85,36 @@ bool looksLikeAbsolutePath(const std::string& arg) {
 }
 
 bool readWholeFile(const std::string& path, std::string& out) {
-  std::FILE* f = std::fopen(resolveExisting(path).c_str(), "rb");
-  if (!f) return false;
+  // An open, a size and one read for a regular file: converters read a source
+  // file per module, so the calls count. The name as given is tried first; only
+  // a name that does not open is looked up without regard to case.
+  std::string native = toNativePath(path);
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::string resolved = resolveExisting(path);
+    if (resolved == native || (fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+      return false;
+  }
   out.clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  bool ok = !std::ferror(f);
-  std::fclose(f);
+  struct stat st;
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  size_t want = regular && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
+  bool ok = true;
+  for (;;) {
+    size_t used = out.size();
+    out.resize(used + want);
+    ssize_t n = ::read(fd, out.data() + used, want);
+    if (n < 0 && errno == EINTR) {
+      out.resize(used);
+      continue;
+    }
+    if (n < 0) ok = false;
+    out.resize(used + size_t(n < 0 ? 0 : n));
+    // A regular file reads short only at its end.
+    if (n <= 0 || (regular && size_t(n) < want)) break;
+    want = 65536;
+  }
+  ::close(fd);
   return ok;
 }
 
