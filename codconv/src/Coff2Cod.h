@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codconv/src/Cod.h"
@@ -20,11 +21,15 @@ class Coff2Cod : public Cod {
   bool cListOn = true;
   int cPageLength = 0;
   int cLineCount = 0;
-  std::string cSourceLine;  // the source line being listed
-  std::string cListLine;    // the formatted listing line
+  std::string_view cSourceLine;  // the source line being listed, in its file's text
   platform::OutputFile cListFile;
   std::map<int, int> cFileNumber;  // index of a source-file symbol -> COD file number
-  std::map<int32_t, std::map<int32_t, std::list<LstLine>>> cLine;  // source index -> line -> entries
+  // Every line-number entry of the code sections, ordered by source index, then
+  // line; entries of one line keep the order of their section names.
+  std::vector<LstLine> cLine;
+
+  // The entries of one line of one source file, in listing order.
+  std::span<const LstLine> linesAt(int32_t srcndx, int32_t line) const;
 
   Coff2Cod() = default;
 
@@ -73,11 +78,15 @@ class Coff2Cod : public Cod {
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
-  void writeListLine(const std::string& address, const std::string& value,
-                     const std::string& disassembly, const std::string& source,
-                     const std::string& file);
-  void putListText(const std::string& text);
+  void writeListLine(std::string_view address, std::string_view value,
+                     std::string_view disassembly, std::string_view source,
+                     std::string_view file);
+  void putListText(std::string_view text);
+  void flushListText();
   void addLineInfo(size_t directory, const LineInfo& record);
+  // The first ".file" or ".eof" at or after `position`, passing over the last
+  // entry as every scan does; npos when there is none.
+  size_t spanEnd(const Coff& coff, size_t position);
 
   std::string cTimeStamp;
   const Coff* cMarkedCoff = nullptr;
@@ -86,5 +95,12 @@ class Coff2Cod : public Cod {
   uint16_t cDeviceFlags = 0;
   Device cDevice;
   std::vector<uint8_t> cMarks;
+  std::vector<size_t> cSpanEnd;  // spanEnd of every entry, worked out with the marks
+  // The ".list"/".nolist" entries of the span that starts at cListSpan, by value
+  // and then by index, so a line finds the first of its value in one search.
+  size_t cListSpan = SIZE_MAX;
+  std::vector<std::pair<uint32_t, size_t>> cListMarks;
+  bool cTraceIncludes = false;
+  std::string cListText;  // listing text not yet handed to cListFile
   std::map<std::string, std::shared_ptr<const std::string>> cSourceTexts;
 };

@@ -27,16 +27,22 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     if (Coff::getScnType(hdr) != Coff::code) continue;
     auto lines = coff.cLineNums.find(name);
     if (lines == coff.cLineNums.end()) continue;
-    for (const coff_lineno& l : lines->second)
-      cLine[static_cast<int32_t>(l.l_srcndx)][static_cast<int32_t>(l.l_lnno)].emplace_back(name, l);
+    auto raw = coff.cRawData.find(name);
+    for (const coff_lineno& l : lines->second) {
+      LstLine& entry = cLine.emplace_back(name, l);
+      entry.cScnHdr = &hdr;
+      entry.cRawData = raw == coff.cRawData.end() ? nullptr : &raw->second;
+    }
   }
+  // Stable: the entries of one line stay in section-name order, each section's
+  // in the order of its line numbers.
+  std::stable_sort(cLine.begin(), cLine.end(),
+                   [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); });
   if (Debug("Coff2Cod::buildLineMap")) {
     std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: \n";
-    for (const auto& [srcndx, lines] : cLine)
-      for (const auto& [line, entries] : lines)
-        for (const LstLine& e : entries)
-          std::cout << "   srcndx=" << srcndx << ",  linenum=" << line
-                    << ",  paddr=" << e.cLineno.l_paddr << ",  secName=" << e.cScnName << "\n";
+    for (const LstLine& e : cLine)
+      std::cout << "   srcndx=" << e.key().first << ",  linenum=" << e.key().second
+                << ",  paddr=" << e.cLineno.l_paddr << ",  secName=" << e.cScnName << "\n";
   }
 }
 

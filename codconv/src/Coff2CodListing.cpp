@@ -2,6 +2,7 @@
 // with the code each line produced, in pages under a banner; and one COD line
 // record per listing line.
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 #include "DivuzuroVizeZoveda/mginst.h"
@@ -28,6 +29,7 @@ struct Coff2Cod::ListedFile {
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
+constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
 
 enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
 
@@ -35,18 +37,17 @@ std::string pad(const std::string& text, size_t width) {
   return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-// Lower-case hex digits, zero-filled to `width` (at most 8): every listed word
-// takes two, so they come from a table rather than a formatted print.
-std::string hexText(uint32_t value, int width) {
+// Lower-case hex digits, zero-filled to `width` (at most 8), in `text`: every
+// listed word takes two, so they come from a table rather than a formatted print.
+std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   static const char kDigits[] = "0123456789abcdef";
-  char text[8];
   int n = 0;
   do {
     text[7 - n++] = kDigits[value & 0xF];
     value >>= 4;
   } while (value != 0);
   while (n < width && n < 8) text[7 - n++] = '0';
-  return std::string(text + 8 - n, size_t(n));
+  return std::string_view(text + 8 - n, size_t(n));
 }
 
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
@@ -56,16 +57,33 @@ bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
   return true;
 }
 
+// A symbol's name without a copy. A long name missing from the string table is
+// reported by getName, which ends the run.
+std::string_view nameView(const Coff& coff, const syment& s) {
+  if (!Coff::needsString(s)) {
+    size_t n = 0;
+    while (n < sizeof s._n_name && s._n_name[n] != '\0') ++n;
+    return std::string_view(s._n_name, n);
+  }
+  auto it = s._n_offset <= 0x7FFFFFFFu ? coff.cStrTbl.find(static_cast<int32_t>(s._n_offset))
+                                       : coff.cStrTbl.end();
+  if (it == coff.cStrTbl.end()) {
+    Coff::getName(s, coff.cStrTbl);
+    return {};
+  }
+  return it->second;
+}
+
 // The next piece of a source text as a line reader takes it: at most 1023
 // characters, up to and including a line feed, which is then dropped.
-bool nextPiece(const std::string& text, size_t& at, std::string& piece) {
+bool nextPiece(const std::string& text, size_t& at, std::string_view& piece) {
   if (at >= text.size()) return false;
   size_t feed = text.find('\n', at);
   size_t end = std::min(feed == std::string::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
-  piece.assign(text, at, end - at);
+  piece = std::string_view(text).substr(at, end - at);
   at = end;
-  if (!piece.empty() && piece.back() == '\n') piece.pop_back();
-  if (auto nul = piece.find('\0'); nul != std::string::npos) piece.resize(nul);
+  if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+  if (auto nul = piece.find('\0'); nul != std::string_view::npos) piece = piece.substr(0, nul);
   return true;
 }
 
@@ -73,8 +91,14 @@ bool nextPiece(const std::string& text, size_t& at, std::string& piece) {
 std::string textMode(const std::string& raw) {
   std::string text;
   text.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i)
-    if (!(raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')) text += raw[i];
+  size_t from = 0;
+  for (size_t cr = raw.find('\r'); cr != std::string::npos; cr = raw.find('\r', cr + 1)) {
+    if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
+      text.append(raw, from, cr - from);
+      from = cr + 1;
+    }
+  }
+  text.append(raw, from, std::string::npos);
   return text;
 }
 
@@ -83,17 +107,32 @@ std::string textMode(const std::string& raw) {
 int Coff2Cod::markAt(const Coff& coff, size_t i) {
   if (cMarkedCoff != &coff || cMarks.size() != coff.cSymTbl.size()) {
     cMarkedCoff = &coff;
-    cMarks.assign(coff.cSymTbl.size(), OTHER);
-    for (size_t k = 0; k < cMarks.size(); ++k) {
+    const size_t n = coff.cSymTbl.size();
+    cMarks.assign(n, OTHER);
+    for (size_t k = 0; k < n; ++k) {
       if (k >= coff.cAuxKinds.size() || coff.cAuxKinds[k] != 0) continue;
-      std::string name = Coff::getName(coff.cSymTbl[k], coff.cStrTbl);
+      std::string_view name = nameView(coff, coff.cSymTbl[k]);
       if (name == ".file") cMarks[k] = FILE_MARK;
       else if (name == ".eof") cMarks[k] = EOF_MARK;
       else if (name == ".list") cMarks[k] = LIST_MARK;
       else if (name == ".nolist") cMarks[k] = NOLIST_MARK;
     }
+    // The scans stop at the first ".file" or ".eof" and never look at the last entry.
+    cSpanEnd.assign(n, std::string::npos);
+    for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
+      bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
+      cSpanEnd[k] = stop ? k : cSpanEnd[k + 1];
+    }
+    cListSpan = SIZE_MAX;
+    cTraceIncludes = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
   }
   return cMarks[i];
+}
+
+size_t Coff2Cod::spanEnd(const Coff& coff, size_t position) {
+  if (position >= coff.cSymTbl.size()) return std::string::npos;
+  markAt(coff, position);
+  return cSpanEnd[position];
 }
 
 // ---- the file and its pages ----
@@ -111,6 +150,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
     cListOn = true;
     doNextFile(coff, position);
   }
+  flushListText();
   if (!cListFile.commit()) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
                   "Could not write list file '" + name + "'.");
@@ -119,9 +159,16 @@ bool Coff2Cod::createListFile(Coff& coff) {
   return true;
 }
 
-void Coff2Cod::putListText(const std::string& text) {
-  cListFile.write(text);
-  cListFile.write("\r\n");
+void Coff2Cod::putListText(std::string_view text) {
+  cListText += text;
+  cListText += "\r\n";
+  if (cListText.size() >= LIST_CHUNK) flushListText();
+}
+
+// Write failures stay with the file and are reported when it is committed.
+void Coff2Cod::flushListText() {
+  cListFile.write(cListText);
+  cListText.clear();
 }
 
 void Coff2Cod::addLineInfo(size_t directory, const LineInfo& record) {
@@ -171,32 +218,38 @@ bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
 }
 
 bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
-  bool trace = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
-  if (trace) std::cout << "Coff2Cod::hasInclude() - index=" << position << " line=" << line << "\n";
-  for (size_t i = position; i + 1 < coff.cSymTbl.size(); ++i) {
-    int mark = markAt(coff, i);
-    if (mark == EOF_MARK) return false;
-    if (mark != FILE_MARK) continue;
-    aux_file aux;
-    if (!fileAux(coff, i, aux) || (aux.x_flags & 1)) return false;
-    if (aux.x_incline == line || (aux.x_incline == 0 && i == position)) {
-      if (trace) std::cout << "Coff2Cod::hasInclude() - found index=" << i << " line=" << line << "\n";
-      return true;
-    }
-    return false;
+  // The ".file" or ".eof" that ends the entries after `position` decides.
+  size_t i = spanEnd(coff, position);
+  if (cTraceIncludes)
+    std::cout << "Coff2Cod::hasInclude() - index=" << position << " line=" << line << "\n";
+  if (i == std::string::npos || markAt(coff, i) == EOF_MARK) return false;
+  aux_file aux;
+  if (!fileAux(coff, i, aux) || (aux.x_flags & 1)) return false;
+  if (aux.x_incline == line || (aux.x_incline == 0 && i == position)) {
+    if (cTraceIncludes)
+      std::cout << "Coff2Cod::hasInclude() - found index=" << i << " line=" << line << "\n";
+    return true;
   }
   return false;
 }
 
 void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
-  for (size_t a = position; a + 1 < coff.cSymTbl.size(); ++a) {
-    int mark = markAt(coff, a);
-    if (mark == EOF_MARK || mark == FILE_MARK) return;
-    if ((mark == LIST_MARK || mark == NOLIST_MARK) && coff.cSymTbl[a].n_value == line) {
-      cListOn = mark == LIST_MARK;
-      return;
+  // Each line asks the same span: its marks are gathered once per span.
+  size_t end = spanEnd(coff, position);
+  if (cListSpan != position) {
+    cListSpan = position;
+    cListMarks.clear();
+    size_t last = std::min(end, coff.cSymTbl.empty() ? 0 : coff.cSymTbl.size() - 1);
+    for (size_t a = position; a < last; ++a) {
+      int mark = markAt(coff, a);
+      if (mark == LIST_MARK || mark == NOLIST_MARK)
+        cListMarks.emplace_back(coff.cSymTbl[a].n_value, a);
     }
+    std::sort(cListMarks.begin(), cListMarks.end());
   }
+  auto it = std::lower_bound(cListMarks.begin(), cListMarks.end(),
+                             std::pair<uint32_t, size_t>(line, 0));
+  if (it != cListMarks.end() && it->first == line) cListOn = markAt(coff, it->second) == LIST_MARK;
 }
 
 // ---- source files ----
@@ -253,38 +306,41 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
 
 // ---- body lines ----
 
-void Coff2Cod::writeListLine(const std::string& address, const std::string& value,
-                             const std::string& disassembly, const std::string& source,
-                             const std::string& file) {
-  // Built in the one buffer the listing keeps, not from a temporary per column.
-  auto column = [this](const std::string& text, size_t width) {
-    cListLine += text;
-    if (text.size() < width) cListLine.append(width - text.size(), ' ');
+void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
+                             std::string_view disassembly, std::string_view source,
+                             std::string_view file) {
+  // Built straight into the listing text, not from a temporary per column.
+  auto column = [this](std::string_view text, size_t width) {
+    cListText += text;
+    if (text.size() < width) cListText.append(width - text.size(), ' ');
   };
-  cListLine.clear();
   column(address, 6);
-  cListLine += "   ";
+  cListText += "   ";
   column(value, 6);
-  cListLine += "   ";
+  cListText += "   ";
   column(disassembly, 24);
-  cListLine += ' ';
+  cListText += ' ';
   column(source, 80);
-  cListLine += ' ';
-  cListLine += file;
-  putListText(cListLine);
+  cListText += ' ';
+  putListText(file);
   doBanner();
+}
+
+std::span<const LstLine> Coff2Cod::linesAt(int32_t srcndx, int32_t line) const {
+  const std::pair<int32_t, int32_t> wanted(srcndx, line);
+  auto first = std::partition_point(cLine.begin(), cLine.end(),
+                                    [&](const LstLine& l) { return l.key() < wanted; });
+  auto last = std::partition_point(first, cLine.end(),
+                                   [&](const LstLine& l) { return l.key() == wanted; });
+  return std::span<const LstLine>(first, last);
 }
 
 void Coff2Cod::listSourceLine(Coff& coff, ListedFile& file) {
   bool wrote = false;
-  if (auto byFile = cLine.find(static_cast<int32_t>(file.fileIndex)); byFile != cLine.end()) {
-    if (auto byLine = byFile->second.find(static_cast<int32_t>(file.line));
-        byLine != byFile->second.end()) {
-      for (const LstLine& entry : byLine->second) {
-        writeCodeLine(coff, file, entry, !wrote);
-        wrote = true;
-      }
-    }
+  for (const LstLine& entry :
+       linesAt(static_cast<int32_t>(file.fileIndex), static_cast<int32_t>(file.line))) {
+    writeCodeLine(coff, file, entry, !wrote);
+    wrote = true;
   }
   if (wrote) return;
   addLineInfo(0, LineInfo(static_cast<int8_t>(file.number), FirstListLine | NoCode,
@@ -310,16 +366,16 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
   // The word and the one after it, only where the section's contents hold them.
-  std::string value, disassembly;
-  auto hdr = coff.cScnHdr.find(entry.cScnName);
-  auto raw = coff.cRawData.find(entry.cScnName);
-  if (hdr != coff.cScnHdr.end() && raw != coff.cRawData.end() && address >= hdr->second.s_paddr) {
-    uint64_t offset = uint64_t(address - hdr->second.s_paddr) * device.bytesPerLocation;
-    const Data& data = raw->second;
-    if (offset + 2 <= data.size()) {
-      uint16_t word = platform::getLE16(data.bytes() + offset);
-      uint16_t next = offset + 4 <= data.size() ? platform::getLE16(data.bytes() + offset + 2) : 0;
-      value = hexText(word, 4);
+  char valueText[8], addressText[8];
+  std::string_view value, disassembly;
+  const scnhdr* hdr = entry.cScnHdr;
+  const Data* raw = entry.cRawData;
+  if (hdr && raw && address >= hdr->s_paddr) {
+    uint64_t offset = uint64_t(address - hdr->s_paddr) * device.bytesPerLocation;
+    if (offset + 2 <= raw->size()) {
+      uint16_t word = platform::getLE16(raw->bytes() + offset);
+      uint16_t next = offset + 4 <= raw->size() ? platform::getLE16(raw->bytes() + offset + 2) : 0;
+      value = hexText(word, 4, valueText);
       if (file.wordCount > 0) --file.wordCount;
       if (file.wordCount == 0) {
         auto family = static_cast<InstSet>(device.family);
@@ -330,6 +386,6 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
       }
     }
   }
-  writeListLine(hexText(address, 6), value, disassembly, first ? cSourceLine : "",
-                first ? file.name : "");
+  writeListLine(hexText(address, 6, addressText), value, disassembly,
+                first ? cSourceLine : std::string_view(), first ? std::string_view(file.name) : "");
 }

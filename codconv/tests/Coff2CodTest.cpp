@@ -261,14 +261,18 @@ TEST(Coff2CodLineMap, GroupsByFileAndLineInSectionNameOrder) {
   b.line(".alpha", 99, 1, 0x102);
   Coff2Cod c;
   c.buildLineMap(b.coff);
-  ASSERT_EQ(c.cLine.size(), 2u);
-  const auto& entries = c.cLine.at(5).at(10);
+  ASSERT_EQ(c.cLine.size(), 4u);
+  auto entries = c.linesAt(5, 10);
   std::vector<uint32_t> addresses;
   for (const LstLine& l : entries) addresses.push_back(l.cLineno.l_paddr);
   EXPECT_EQ(addresses, (std::vector<uint32_t>{0x100, 0, 2}));
   EXPECT_EQ(entries.front().cScnName, ".alpha");
-  EXPECT_EQ(c.cLine.at(5).count(11), 0u);
-  EXPECT_EQ(c.cLine.at(99).at(1).size(), 1u);
+  EXPECT_EQ(entries.front().cScnHdr, &b.coff.cScnHdr.at(".alpha"));
+  EXPECT_EQ(entries.front().cRawData, &b.coff.cRawData.at(".alpha"));
+  EXPECT_TRUE(c.linesAt(5, 11).empty());
+  EXPECT_TRUE(c.linesAt(5, 9).empty());
+  EXPECT_EQ(c.linesAt(99, 1).size(), 1u);
+  EXPECT_TRUE(c.linesAt(99, 2).empty());
 }
 
 TEST(Coff2CodLineMap, LstLineOrder) {
@@ -297,6 +301,39 @@ TEST(Coff2CodListing, ScansOfEmptyAndOneEntryTables) {
     EXPECT_TRUE(c.doNextFile(b.coff, position));
     EXPECT_TRUE(c.cListOn);
   }
+}
+
+// The list marks that count for a line: the first of its value before the next
+// ".file" or ".eof", never the table's last entry; each span is asked on its own.
+TEST(Coff2CodListing, ListMarksOfASpan) {
+  CoffBuilder b(ENH16_CODE);
+  size_t main = b.file("main.asm");                      // 0, aux 1
+  b.symbol(".nolist", 4, N_DEBUG, C_LIST);               // 2
+  b.symbol(".list", 4, N_DEBUG, C_LIST);                 // 3: same line, later: no effect
+  b.symbol(".list", 9, N_DEBUG, C_LIST);                 // 4
+  size_t inc = b.file("inc.inc", 5);                     // 5, aux 6: ends main's span
+  b.symbol(".nolist", 7, N_DEBUG, C_LIST);               // 7
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);                   // 8
+  b.symbol(".nolist", 9, N_DEBUG, C_LIST);               // 9: after the include
+  b.symbol(".nolist", 12, N_DEBUG, C_LIST);              // 10: the last entry, never read
+  struct Case {
+    size_t position;
+    uint32_t line;
+    bool before, after;
+  } cases[] = {
+      {main + 2, 4, true, false}, {main + 2, 9, false, true}, {main + 2, 7, true, true},
+      {inc + 2, 7, true, false},  {inc + 2, 4, true, true},   {inc + 4, 9, true, false},
+      {inc + 4, 12, true, true},  {main + 2, 4, true, false},
+  };
+  Coff2Cod c;
+  for (const Case& k : cases) {
+    c.cListOn = k.before;
+    c.updateListOn(b.coff, k.position, k.line);
+    EXPECT_EQ(c.cListOn, k.after) << k.position << " line " << k.line;
+  }
+  EXPECT_TRUE(c.hasInclude(b.coff, main + 2, 5));
+  EXPECT_FALSE(c.hasInclude(b.coff, main + 2, 4));
+  EXPECT_FALSE(c.hasInclude(b.coff, inc + 2, 5));  // the ".eof" comes first
 }
 
 TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
