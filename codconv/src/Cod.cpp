@@ -27,19 +27,22 @@ std::string Cod::fileName() const {
 
 // ---- block-list makers ----
 
-void Cod::makeRawDataBlockList(const std::map<int, Block>& code, std::list<Block>& blocks) {
+void Cod::makeRawDataBlockList(const std::map<int, Block>& code, std::vector<Block>& blocks) {
   blocks.clear();
+  blocks.reserve(code.size());
   for (const auto& [slot, block] : code) blocks.push_back(block);
 }
 
-void Cod::makeLongSymbolBlockList(const std::list<LongSymbol>& symbols, std::list<Block>& blocks) {
+void Cod::makeLongSymbolBlockList(const std::vector<LongSymbol>& symbols,
+                                  std::vector<Block>& blocks) {
   VarBlockPacker packer(blocks);
   for (const LongSymbol& s : symbols)
     if (s.isWritten()) s.pack(packer.place(s.recordSize()));
   packer.finish();
 }
 
-void Cod::makeLocalGroupBlockList(const std::list<LocalGroup>& groups, std::list<Block>& blocks) {
+void Cod::makeLocalGroupBlockList(const std::vector<LocalGroup>& groups,
+                                  std::vector<Block>& blocks) {
   VarBlockPacker packer(blocks);
   for (const LocalGroup& g : groups) {
     g.packHeader(packer.place(LocalGroup::ENTRY_SIZE));
@@ -48,7 +51,8 @@ void Cod::makeLocalGroupBlockList(const std::list<LocalGroup>& groups, std::list
   packer.finish();
 }
 
-void Cod::makeDebugMsgBlockList(const std::list<DebugMsg>& messages, std::list<Block>& blocks) {
+void Cod::makeDebugMsgBlockList(const std::vector<DebugMsg>& messages,
+                                std::vector<Block>& blocks) {
   VarBlockPacker packer(blocks);
   for (const DebugMsg& m : messages)
     if (m.isWritten()) m.pack(packer.place(m.recordSize()));
@@ -65,7 +69,7 @@ std::vector<Cod::Table> Cod::layTables() const {
   size_t dirs = cDirectory.size();
   std::vector<Table> tables;
   auto add = [&](const char* kind, size_t dir, int16_t Directory::*first,
-                 int16_t Directory::*last) -> std::list<Block>& {
+                 int16_t Directory::*last) -> std::vector<Block>& {
     tables.push_back(Table{kind, dir, first, last, {}});
     return tables.back().blocks;
   };
@@ -152,17 +156,15 @@ bool Cod::preWrite() {
 // ---- writer ----
 
 bool Cod::writeBlockList(platform::OutputFile& file, const std::string& name,
-                         const std::list<Block>& blocks, const char* kind) {
-  for (const Block& b : blocks) {
-    if (!file.write(b.bytes, COD_BLOCK_SIZE)) {
-      std::ostringstream msg;
-      msg << "Could not write " << kind << " block in Cod file '" << name << "'.";
-      Error::report(Error::ERROR, "Cod::writeBlockList()", msg);
-      file.discard();
-      return false;
-    }
-  }
-  return true;
+                         const std::vector<Block>& blocks, const char* kind) {
+  // Blocks lie side by side in the vector: a table goes to the file in one piece.
+  static_assert(sizeof(Block) == COD_BLOCK_SIZE);
+  if (blocks.empty() || file.write(blocks.data(), blocks.size() * COD_BLOCK_SIZE)) return true;
+  std::ostringstream msg;
+  msg << "Could not write " << kind << " block in Cod file '" << name << "'.";
+  Error::report(Error::ERROR, "Cod::writeBlockList()", msg);
+  file.discard();
+  return false;
 }
 
 bool Cod::write() const {

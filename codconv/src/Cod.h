@@ -7,7 +7,6 @@
 #pragma once
 
 #include <istream>
-#include <list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -27,13 +26,13 @@ class Cod {
   // Per directory, in directory order: cLineInfoTable, cMemoryMapList and
   // cRawDataMap hold exactly one entry for each entry of cDirectory.
   std::vector<Directory> cDirectory;
-  std::list<Symbol> cSymbol;
-  std::list<SourceName> cSourceName;  // a record's position is its source-file number
-  std::vector<std::list<LineInfo>> cLineInfoTable;
-  std::vector<std::list<MemoryMap>> cMemoryMapList;
-  std::list<LongSymbol> cLongSymbol;
-  std::list<LocalGroup> cLocalGroup;
-  std::list<DebugMsg> cDebugMsg;
+  std::vector<Symbol> cSymbol;
+  std::vector<SourceName> cSourceName;  // a record's position is its source-file number
+  std::vector<std::vector<LineInfo>> cLineInfoTable;
+  std::vector<std::vector<MemoryMap>> cMemoryMapList;
+  std::vector<LongSymbol> cLongSymbol;
+  std::vector<LocalGroup> cLocalGroup;
+  std::vector<DebugMsg> cDebugMsg;
   std::vector<std::map<int, Block>> cRawDataMap;  // code blocks keyed by Index slot 0..127
 
   Cod() = default;
@@ -55,15 +54,15 @@ class Cod {
   bool write() const;
   void print(std::ostream& os) const;
 
-  static void makeRawDataBlockList(const std::map<int, Block>& code, std::list<Block>& blocks);
-  static void makeLongSymbolBlockList(const std::list<LongSymbol>& symbols,
-                                      std::list<Block>& blocks);
-  static void makeLocalGroupBlockList(const std::list<LocalGroup>& groups,
-                                      std::list<Block>& blocks);
-  static void makeDebugMsgBlockList(const std::list<DebugMsg>& messages,
-                                    std::list<Block>& blocks);
+  static void makeRawDataBlockList(const std::map<int, Block>& code, std::vector<Block>& blocks);
+  static void makeLongSymbolBlockList(const std::vector<LongSymbol>& symbols,
+                                      std::vector<Block>& blocks);
+  static void makeLocalGroupBlockList(const std::vector<LocalGroup>& groups,
+                                      std::vector<Block>& blocks);
+  static void makeDebugMsgBlockList(const std::vector<DebugMsg>& messages,
+                                    std::vector<Block>& blocks);
   static bool writeBlockList(platform::OutputFile& file, const std::string& name,
-                             const std::list<Block>& blocks, const char* kind);
+                             const std::vector<Block>& blocks, const char* kind);
 
   // Reads a COD file; null after exactly one error report. `read` does the same
   // from a stream, `name` serving the messages.
@@ -85,7 +84,7 @@ class Cod {
     size_t directory;
     int16_t Directory::*first;  // null for code blocks, which Index locates
     int16_t Directory::*last;
-    std::list<Block> blocks;
+    std::vector<Block> blocks;
   };
   // Every table after the directories, packed, in file order.
   std::vector<Table> layTables() const;

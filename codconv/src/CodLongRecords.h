@@ -7,6 +7,7 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "codconv/src/CodBlock.h"
 #include "codconv/src/CodRecords.h"
@@ -15,14 +16,14 @@
 // blocks and never reaches a block's last byte: one that would opens a new block.
 class VarBlockPacker {
  public:
-  explicit VarBlockPacker(std::list<Block>& out) : cOut(out) { cOut.clear(); }
+  explicit VarBlockPacker(std::vector<Block>& out) : cOut(out) { cOut.clear(); }
   // Room for a record of `size` bytes (at most 511) in the current block.
   uint8_t* place(size_t size);
   // Appends the last block when any record was placed.
   void finish();
 
  private:
-  std::list<Block>& cOut;
+  std::vector<Block>& cOut;
   Block cWork;
   size_t cFill = 0;
   bool cAny = false;

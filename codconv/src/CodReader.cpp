@@ -48,10 +48,10 @@ void Cod::makeSourceNameHook(void* cod, SourceName& record) {
   static_cast<Cod*>(cod)->cSourceName.push_back(record);
 }
 void Cod::makeLineInfoHook(void* lines, LineInfo& record) {
-  static_cast<std::list<LineInfo>*>(lines)->push_back(record);
+  static_cast<std::vector<LineInfo>*>(lines)->push_back(record);
 }
 void Cod::makeMemoryMapHook(void* maps, MemoryMap& record) {
-  static_cast<std::list<MemoryMap>*>(maps)->push_back(record);
+  static_cast<std::vector<MemoryMap>*>(maps)->push_back(record);
 }
 void Cod::makeLongSymbolHook(void* cod, LongSymbol& record) {
   static_cast<Cod*>(cod)->cLongSymbol.push_back(record);

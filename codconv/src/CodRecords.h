@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codconv/src/CodBlock.h"
 
@@ -148,9 +148,12 @@ class MemoryMap {
 
 // Lays the records into zero-filled blocks, as many whole records to a block as
 // fit; an empty list gives no block. `blocks` is replaced.
-template <class Record>
-void makeBlockList(const std::list<Record>& records, std::list<Block>& blocks) {
+template <class Records>
+void makeBlockList(const Records& records, std::vector<Block>& blocks) {
+  using Record = typename Records::value_type;
+  constexpr size_t perBlock = COD_BLOCK_SIZE / Record::SIZE;
   blocks.clear();
+  blocks.reserve((records.size() + perBlock - 1) / perBlock);
   Block work;
   size_t fill = 0;
   for (const Record& record : records) {

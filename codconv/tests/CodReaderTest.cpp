@@ -395,8 +395,9 @@ void fillRandomly(Cod& cod, std::mt19937& rng) {
 }
 
 // Field by field: the records' own == compares their keys only.
-template <class T>
-std::vector<std::vector<uint8_t>> packedList(const std::list<T>& records) {
+template <class Records>
+std::vector<std::vector<uint8_t>> packedList(const Records& records) {
+  using T = typename Records::value_type;
   std::vector<std::vector<uint8_t>> out;
   for (const T& r : records) {
     std::vector<uint8_t> bytes(T::SIZE);

@@ -156,8 +156,8 @@ TEST(CodMemoryMap, PacksAndDumps) {
 // How many records of a kind fill whole blocks, and where the next one goes.
 template <class Record>
 void expectBlockFill(int perBlock, const Record& sample) {
-  std::list<Record> records(perBlock, sample);
-  std::list<Block> blocks;
+  std::vector<Record> records(perBlock, sample);
+  std::vector<Block> blocks;
   makeBlockList(records, blocks);
   ASSERT_EQ(blocks.size(), 1u);
   for (size_t i = perBlock * Record::SIZE; i < COD_BLOCK_SIZE; ++i)
@@ -179,8 +179,8 @@ TEST(CodBlockList, RecordsPerBlock) {
 }
 
 TEST(CodBlockList, EmptyListGivesNoBlock) {
-  std::list<Block> blocks(3);
-  makeBlockList(std::list<Symbol>{}, blocks);
+  std::vector<Block> blocks(3);
+  makeBlockList(std::vector<Symbol>{}, blocks);
   EXPECT_TRUE(blocks.empty());
 }
 
@@ -217,7 +217,7 @@ LongSymbol longSymbol(const std::string& name, int16_t type, int32_t value) {
 }
 
 TEST(CodLongSymbol, GoldenBytes) {
-  std::list<Block> blocks;
+  std::vector<Block> blocks;
   Cod::makeLongSymbolBlockList({longSymbol("abc", 46, 0x12C)}, blocks);
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(bytesOf(blocks.front().bytes, 11),
@@ -225,8 +225,8 @@ TEST(CodLongSymbol, GoldenBytes) {
 }
 
 TEST(CodLongSymbol, RecordEndingOnTheLastByteOpensANewBlock) {
-  std::list<LongSymbol> symbols(8, longSymbol(std::string(57, 'n'), 46, 1));
-  std::list<Block> blocks;
+  std::vector<LongSymbol> symbols(8, longSymbol(std::string(57, 'n'), 46, 1));
+  std::vector<Block> blocks;
   Cod::makeLongSymbolBlockList(symbols, blocks);
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks.front().bytes[448], 0);
@@ -236,7 +236,7 @@ TEST(CodLongSymbol, RecordEndingOnTheLastByteOpensANewBlock) {
 }
 
 TEST(CodLongSymbol, LongNamesAreCutAndEmptyNamesLeftOut) {
-  std::list<Block> blocks;
+  std::vector<Block> blocks;
   Cod::makeLongSymbolBlockList({longSymbol("", 46, 1), longSymbol(std::string(200, 'q'), 47, 2)},
                                blocks);
   ASSERT_EQ(blocks.size(), 1u);
@@ -257,7 +257,7 @@ TEST(CodLongSymbol, CompareAndDump) {
 }
 
 TEST(CodDebugMsg, GoldenBytesCompareAndDump) {
-  std::list<Block> blocks;
+  std::vector<Block> blocks;
   DebugMsg m(0x10, 'a', 2, "hi");
   Cod::makeDebugMsgBlockList({m}, blocks);
   ASSERT_EQ(blocks.size(), 1u);
@@ -270,7 +270,7 @@ TEST(CodDebugMsg, GoldenBytesCompareAndDump) {
 }
 
 TEST(CodLocalGroup, GoldenHeader) {
-  std::list<Block> blocks;
+  std::vector<Block> blocks;
   Cod::makeLocalGroupBlockList({LocalGroup(0x100, 0x1FF, {})}, blocks);
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(bytesOf(blocks.front().bytes, 17),
@@ -281,7 +281,7 @@ TEST(CodLocalGroup, GoldenHeader) {
 TEST(CodLocalGroup, ThirtyOneEntriesToABlock) {
   std::list<Symbol> symbols;
   for (int i = 0; i < 30; ++i) symbols.emplace_back("v" + std::to_string(i), 137, i);
-  std::list<Block> blocks;
+  std::vector<Block> blocks;
   Cod::makeLocalGroupBlockList({LocalGroup(0, 10, symbols)}, blocks);
   ASSERT_EQ(blocks.size(), 1u);
   for (size_t i = 496; i < 512; ++i) EXPECT_EQ(blocks.front().bytes[i], 0);
