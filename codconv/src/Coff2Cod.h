@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "codconv/src/Cod.h"
@@ -102,5 +103,5 @@ class Coff2Cod : public Cod {
   std::vector<std::pair<uint32_t, size_t>> cListMarks;
   bool cTraceIncludes = false;
   std::string cListText;  // listing text not yet handed to cListFile
-  std::map<std::string, std::shared_ptr<const std::string>> cSourceTexts;
+  std::unordered_map<std::string, std::shared_ptr<const std::string>> cSourceTexts;
 };

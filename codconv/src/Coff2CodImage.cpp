@@ -9,35 +9,67 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/UtMisc.h"
-#include "objfile/scnaddr.h"
 
 namespace {
 
-bool isProgramSection(const Coff& coff, const std::string& name, const scnhdr& hdr) {
-  Coff::ScnType type = Coff::getScnType(hdr);
-  if (type != Coff::code && type != Coff::romdata) return false;
-  auto raw = coff.cRawData.find(name);
-  return raw != coff.cRawData.end() && raw->second.size() > 0;
-}
+// The entries of a map keyed by section name for names asked in increasing
+// order, as a walk over the section headers asks them: one pass over the map
+// instead of a search per section.
+template <class Map>
+class SectionCursor {
+ public:
+  explicit SectionCursor(const Map& map) : fMap(map), fAt(map.begin()) {}
+
+  const typename Map::mapped_type* find(const std::string& name) {
+    while (fAt != fMap.end() && fAt->first < name) ++fAt;
+    return fAt != fMap.end() && fAt->first == name ? &fAt->second : nullptr;
+  }
+
+ private:
+  const Map& fMap;
+  typename Map::const_iterator fAt;
+};
+
+// A code or romdata section with contents, and where it starts.
+struct ProgramSection {
+  const std::string* name;
+  uint32_t addr;
+  const Data* data;
+};
 
 }  // namespace
 
 void Coff2Cod::buildLineMap(Coff& coff) {
+  SectionCursor linesOf(coff.cLineNums);
+  SectionCursor rawOf(coff.cRawData);
   for (const auto& [name, hdr] : coff.cScnHdr) {
     if (Coff::getScnType(hdr) != Coff::code) continue;
-    auto lines = coff.cLineNums.find(name);
-    if (lines == coff.cLineNums.end()) continue;
-    auto raw = coff.cRawData.find(name);
-    for (const coff_lineno& l : lines->second) {
+    const auto* lines = linesOf.find(name);
+    if (!lines) continue;
+    const Data* raw = rawOf.find(name);
+    for (const coff_lineno& l : *lines) {
       LstLine& entry = cLine.emplace_back(name, l);
       entry.cScnHdr = &hdr;
-      entry.cRawData = raw == coff.cRawData.end() ? nullptr : &raw->second;
+      entry.cRawData = raw;
     }
   }
   // Stable: the entries of one line stay in section-name order, each section's
-  // in the order of its line numbers.
-  std::stable_sort(cLine.begin(), cLine.end(),
-                   [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); });
+  // in the order of its line numbers. Keys with their positions are sorted, not
+  // the entries, which are larger to move.
+  auto before = [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); };
+  if (!std::is_sorted(cLine.begin(), cLine.end(), before)) {
+    std::vector<std::pair<uint64_t, size_t>> order(cLine.size());
+    for (size_t i = 0; i < cLine.size(); ++i) {
+      auto [srcndx, line] = cLine[i].key();
+      // Signed keys flipped into unsigned order.
+      order[i] = {(uint64_t(uint32_t(srcndx) ^ 0x80000000u) << 32) | (uint32_t(line) ^ 0x80000000u), i};
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<LstLine> sorted;
+    sorted.reserve(cLine.size());
+    for (const auto& [key, i] : order) sorted.push_back(cLine[i]);
+    cLine = std::move(sorted);
+  }
   if (Debug("Coff2Cod::buildLineMap")) {
     std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: \n";
     for (const LstLine& e : cLine)
@@ -48,15 +80,21 @@ void Coff2Cod::buildLineMap(Coff& coff) {
 
 bool Coff2Cod::createRawDataAndMemoryMap(Coff& coff) {
   const uint64_t U = deviceOf(coff).bytesPerLocation;
-  std::vector<ScnAddr> sections;
-  for (const auto& [name, hdr] : coff.cScnHdr)
-    if (isProgramSection(coff, name, hdr)) sections.emplace_back(name, hdr.s_paddr);
+  std::vector<ProgramSection> sections;
+  SectionCursor rawOf(coff.cRawData);
+  for (const auto& [name, hdr] : coff.cScnHdr) {
+    Coff::ScnType type = Coff::getScnType(hdr);
+    if (type != Coff::code && type != Coff::romdata) continue;
+    const Data* raw = rawOf.find(name);
+    if (raw && raw->size() > 0) sections.push_back({&name, hdr.s_paddr, raw});
+  }
   // Stable, so that sections at one address keep the order of their names.
-  std::stable_sort(sections.begin(), sections.end(), scnaddr_less);
+  std::stable_sort(sections.begin(), sections.end(),
+                   [](const ProgramSection& a, const ProgramSection& b) { return a.addr < b.addr; });
   if (Debug("Coff2Cod::createRawDataAndMemoryMap")) {
     std::cout << "Coff2Cod::createRawDataAndMemoryMap: \n";
-    for (const ScnAddr& s : sections)
-      std::cout << "  scnName=" << s.name << ", addr=" << hexPrint(s.addr, 4) << "\n";
+    for (const ProgramSection& s : sections)
+      std::cout << "  scnName=" << *s.name << ", addr=" << hexPrint(s.addr, 4) << "\n";
   }
   if (sections.empty()) {
     Error::report(Error::ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
@@ -64,14 +102,14 @@ bool Coff2Cod::createRawDataAndMemoryMap(Coff& coff) {
                       "' must contain at least one 'code' or 'romdata' section.");
     return false;
   }
-  for (const ScnAddr& s : sections) {
-    const Data& data = coff.cRawData.at(s.name);
+  for (const ProgramSection& s : sections) {
+    const Data& data = *s.data;
     uint64_t first = s.addr * U;
     uint64_t last = first + data.size() - 1;
     // Byte addresses are 32 bits wide in a COD file: a range's number fits HighAddr.
     if (last > 0xFFFFFFFFu) {
       Error::report(Error::ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
-                    "Coff file '" + coff.cName + "' places section '" + s.name +
+                    "Coff file '" + coff.cName + "' places section '" + *s.name +
                         "' beyond the byte addresses a COD file can hold.");
       return false;
     }

@@ -2,7 +2,9 @@
 // with the code each line produced, in pages under a banner; and one COD line
 // record per listing line.
 #include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 
 #include "DivuzuroVizeZoveda/mginst.h"
@@ -24,6 +26,7 @@ struct Coff2Cod::ListedFile {
   size_t at = 0;
   uint32_t line = 0;
   uint8_t wordCount = 1;
+  size_t entry = 0;  // the first line-map entry not yet passed
 };
 
 namespace {
@@ -111,7 +114,9 @@ int Coff2Cod::markAt(const Coff& coff, size_t i) {
     cMarks.assign(n, OTHER);
     for (size_t k = 0; k < n; ++k) {
       if (k >= coff.cAuxKinds.size() || coff.cAuxKinds[k] != 0) continue;
-      std::string_view name = nameView(coff, coff.cSymTbl[k]);
+      const syment& s = coff.cSymTbl[k];
+      if (!Coff::needsString(s) && s._n_name[0] != '.') continue;  // no mark
+      std::string_view name = nameView(coff, s);
       if (name == ".file") cMarks[k] = FILE_MARK;
       else if (name == ".eof") cMarks[k] = EOF_MARK;
       else if (name == ".list") cMarks[k] = LIST_MARK;
@@ -275,6 +280,8 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     cached = cSourceTexts.emplace(file.name, std::make_shared<const std::string>(textMode(raw))).first;
   }
   file.text = cached->second;
+  file.entry = static_cast<size_t>(
+      linesAt(static_cast<int32_t>(file.fileIndex), INT32_MIN).data() - cLine.data());
   position += 2;
   return true;
 }
@@ -309,20 +316,31 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
 void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
                              std::string_view disassembly, std::string_view source,
                              std::string_view file) {
-  // Built straight into the listing text, not from a temporary per column.
-  auto column = [this](std::string_view text, size_t width) {
-    cListText += text;
-    if (text.size() < width) cListText.append(width - text.size(), ' ');
+  // Sized once and written in place in the listing text, not column by column.
+  auto width = [](std::string_view text, size_t least) { return std::max(text.size(), least); };
+  size_t length = width(address, 6) + 3 + width(value, 6) + 3 + width(disassembly, 24) + 1 +
+                  width(source, 80) + 1 + file.size() + 2;
+  size_t at = cListText.size();
+  cListText.resize(at + length);
+  char* out = cListText.data() + at;
+  auto put = [&out](std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer at all
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
   };
-  column(address, 6);
-  cListText += "   ";
-  column(value, 6);
-  cListText += "   ";
-  column(disassembly, 24);
-  cListText += ' ';
-  column(source, 80);
-  cListText += ' ';
-  putListText(file);
+  auto column = [&](std::string_view text, size_t least, size_t gap) {
+    put(text);
+    size_t fill = width(text, least) - text.size() + gap;
+    std::memset(out, ' ', fill);
+    out += fill;
+  };
+  column(address, 6, 3);
+  column(value, 6, 3);
+  column(disassembly, 24, 1);
+  column(source, 80, 1);
+  put(file);
+  put("\r\n");
+  if (cListText.size() >= LIST_CHUNK) flushListText();
   doBanner();
 }
 
@@ -336,10 +354,14 @@ std::span<const LstLine> Coff2Cod::linesAt(int32_t srcndx, int32_t line) const {
 }
 
 void Coff2Cod::listSourceLine(Coff& coff, ListedFile& file) {
+  // The file's lines come in increasing order: its place in the line map only
+  // moves on, past entries of lines before this one.
+  const std::pair<int32_t, int32_t> wanted(static_cast<int32_t>(file.fileIndex),
+                                           static_cast<int32_t>(file.line));
+  while (file.entry < cLine.size() && cLine[file.entry].key() < wanted) ++file.entry;
   bool wrote = false;
-  for (const LstLine& entry :
-       linesAt(static_cast<int32_t>(file.fileIndex), static_cast<int32_t>(file.line))) {
-    writeCodeLine(coff, file, entry, !wrote);
+  for (; file.entry < cLine.size() && cLine[file.entry].key() == wanted; ++file.entry) {
+    writeCodeLine(coff, file, cLine[file.entry], !wrote);
     wrote = true;
   }
   if (wrote) return;
