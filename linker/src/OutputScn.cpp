@@ -2,6 +2,8 @@
 // optional headers.
 #include <iostream>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
@@ -31,9 +33,10 @@ bool Linker::buildOutputScnNum(std::string& /*error*/) {
   return true;
 }
 
-void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
-  for (const auto& [offset, known] : table)
-    if (known == text) return;
+namespace {
+
+// Puts the text after the table's last string.
+void appendString(Coff::StrTbl& table, const std::string& text) {
   int32_t next = 4;
   if (!table.empty()) {
     const auto& [offset, last] = *table.rbegin();
@@ -42,20 +45,48 @@ void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
   table[next] = text;
 }
 
+// Each text of the table with the offset of its first occurrence: with one
+// section per module, a walk of the table per name made the link quadratic.
+std::unordered_map<std::string, int32_t> firstOffsets(const Coff::StrTbl& table) {
+  std::unordered_map<std::string, int32_t> index;
+  index.reserve(table.size());
+  for (const auto& [offset, text] : table) index.emplace(text, offset);
+  return index;
+}
+
+}  // namespace
+
+void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
+  for (const auto& [offset, known] : table)
+    if (known == text) return;
+  appendString(table, text);
+}
+
 bool Linker::addInitScnNames(std::string& /*error*/) {
+  std::unordered_set<std::string> known;
+  for (const auto& [offset, text] : cOutput.cStrTbl) known.insert(text);
   for (const auto& [name, type] : cScnType) {
     const std::string image = getInitImageName(name);
-    if (type == Coff::idata && image.size() > 8) linker_detail::addString(cOutput.cStrTbl, image);
+    if (type == Coff::idata && image.size() > 8 && known.insert(image).second)
+      appendString(cOutput.cStrTbl, image);
   }
   return true;
 }
 
 namespace {
 
-scnhdr header(const Coff::StrTbl& strTbl, const std::string& name, uint32_t start,
-              Coff::ScnType type, bool absolute, bool shared, bool access) {
+scnhdr header(const Coff::StrTbl& strTbl, const std::unordered_map<std::string, int32_t>& offsets,
+              const std::string& name, uint32_t start, Coff::ScnType type, bool absolute,
+              bool shared, bool access) {
   scnhdr h{};
-  Coff::setName(h, strTbl, name);
+  // A long name is stored as found in a table of the one string at its first
+  // offset, which gives the same field as a search of the whole table.
+  auto found = name.size() > 8 && name.find('\0') == std::string::npos ? offsets.find(name)
+                                                                        : offsets.end();
+  if (found != offsets.end())
+    Coff::setName(h, Coff::StrTbl{{found->second, name}}, name);
+  else
+    Coff::setName(h, strTbl, name);
   h.s_paddr = start;
   h.s_vaddr = 0;
   Coff::setScnFlags(h, type, absolute, shared, access);
@@ -66,19 +97,21 @@ scnhdr header(const Coff::StrTbl& strTbl, const std::string& name, uint32_t star
 
 bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
   auto startOf = [&](const std::string& name) { return cScnMem.at(name)->getAllocatedStart(name); };
+  const Coff::StrTbl& strTbl = cOutput.cStrTbl;
+  const auto offsets = firstOffsets(strTbl);
   for (const auto& [name, type] : cScnType) {
-    cOutput.cScnHdr[name] = header(cOutput.cStrTbl, name, startOf(name), type, flag(cScnAbs, name),
+    cOutput.cScnHdr[name] = header(strTbl, offsets, name, startOf(name), type, flag(cScnAbs, name),
                                    flag(cScnShare, name), flag(cScnAccess, name));
     if (type != Coff::idata) continue;
     const std::string image = getInitImageName(name);
     cOutput.cScnHdr[image] =
-        header(cOutput.cStrTbl, image, startOf(image), Coff::romdata, false, false, false);
+        header(strTbl, offsets, image, startOf(image), Coff::romdata, false, false, false);
   }
-  cOutput.cScnHdr[cInitScnName] = header(cOutput.cStrTbl, cInitScnName, startOf(cInitScnName),
+  cOutput.cScnHdr[cInitScnName] = header(strTbl, offsets, cInitScnName, startOf(cInitScnName),
                                          Coff::romdata, false, false, false);
   if (cHasStackDesc)
-    cOutput.cScnHdr[cStackScnName] = header(cOutput.cStrTbl, cStackScnName, startOf(cStackScnName),
-                                            Coff::udata, false, false, false);
+    cOutput.cScnHdr[cStackScnName] = header(strTbl, offsets, cStackScnName,
+                                            startOf(cStackScnName), Coff::udata, false, false, false);
   return true;
 }
 
