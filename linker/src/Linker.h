@@ -11,6 +11,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -59,8 +61,10 @@ class Linker final : public ParserClient {
   bool buildSectionAttribs(std::string& error);
   bool verifySectionDesc(std::string& error);
   void mergeStringTbls();
+  // Text of the merged table -> its offset there.
+  using StringOffsets = std::unordered_map<std::string_view, int32_t>;
   static void replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
-                               const std::map<std::string, int32_t>& offsets);
+                               const StringOffsets& offsets);
   bool buildExtSymDef(std::string& error);
   bool buildExtRefDef(std::string& error);
 

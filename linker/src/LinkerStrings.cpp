@@ -1,20 +1,31 @@
 // One string table for the whole link, shared by the output and every module.
+#include <algorithm>
+#include <cstring>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
 
 void Linker::mergeStringTbls() {
-  std::set<std::string> strings;  // bytewise order: std::string compares as unsigned bytes
+  // Views into the modules' tables, in bytewise order (as std::string compares).
+  std::vector<std::string_view> strings;
   for (const auto& module : cCoff)
-    for (const auto& entry : module->cStrTbl) strings.insert(entry.second);
-  std::map<std::string, int32_t> offsets;
+    for (const auto& entry : module->cStrTbl) strings.emplace_back(entry.second);
+  std::sort(strings.begin(), strings.end());
+  strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
+  // The offsets are keyed by the merged table's own strings, which outlive the
+  // modules' tables replaced below.
+  StringOffsets offsets;
+  offsets.reserve(strings.size());
   cOutput.cStrTbl.clear();
   int32_t offset = 4;
-  for (const auto& text : strings) {
-    cOutput.cStrTbl[offset] = text;
-    offsets[text] = offset;
+  for (std::string_view text : strings) {
+    std::string& stored = cOutput.cStrTbl[offset];
+    stored.assign(text);
+    offsets.emplace(stored, offset);
     offset += static_cast<int32_t>(text.size()) + 1;
   }
   if (Debug("Linker::mergeStringTbls")) {
@@ -26,23 +37,43 @@ void Linker::mergeStringTbls() {
 }
 
 void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
-                              const std::map<std::string, int32_t>& offsets) {
-  auto newOffset = [&](const std::string& name, uint32_t& field) {
-    auto it = offsets.find(name);
+                              const StringOffsets& offsets) {
+  // The text at a field's offset in the module's own table, looked up without a
+  // copy; an offset the table lacks goes through Coff::getName, which reports it.
+  auto textAt = [&](uint32_t field, auto getName) -> const std::string* {
+    auto it = field <= 0x7FFFFFFFu ? module.cStrTbl.find(static_cast<int32_t>(field))
+                                   : module.cStrTbl.end();
+    if (it != module.cStrTbl.end()) return &it->second;
+    getName();
+    return nullptr;
+  };
+  auto newOffset = [&](const std::string* text, uint32_t& field) {
+    if (text == nullptr) return;
+    auto it = offsets.find(*text);
     if (it != offsets.end()) field = static_cast<uint32_t>(it->second);
   };
   for (auto& [name, header] : module.cScnHdr)
-    if (Coff::needsString(header)) newOffset(Coff::getName(header, module.cStrTbl), header._s_offset);
+    if (Coff::needsString(header))
+      newOffset(textAt(header._s_offset, [&] { Coff::getName(header, module.cStrTbl); }),
+                header._s_offset);
   linker_detail::forEachPrimary(module, [&](syment& s, size_t index) {
-    if (Coff::getName(s, module.cStrTbl) == ".file") {
+    const std::string* text = nullptr;
+    bool isFile;
+    if (Coff::needsString(s)) {
+      text = textAt(s._n_offset, [&] { Coff::getName(s, module.cStrTbl); });
+      isFile = text != nullptr && *text == ".file";
+    } else {
+      isFile = std::strncmp(s._n_name, ".file", 8) == 0;
+    }
+    if (isFile) {
       // A ".file" entry without its auxiliary entry has no file name to move.
       if (s.n_numaux == 0 || index + 1 >= module.cSymTbl.size()) return;
       syment& next = module.cSymTbl[index + 1];
       auto aux = auxAs<aux_file>(next);
-      newOffset(Coff::getName(aux, module.cStrTbl), aux.x_offset);
+      newOffset(textAt(aux.x_offset, [&] { Coff::getName(aux, module.cStrTbl); }), aux.x_offset);
       next = auxEntry(aux);
     } else if (Coff::needsString(s)) {
-      newOffset(Coff::getName(s, module.cStrTbl), s._n_offset);
+      newOffset(text, s._n_offset);
     }
   });
   module.cStrTbl = merged;

@@ -2,6 +2,7 @@
 // optional headers.
 #include <iostream>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,14 +46,27 @@ void appendString(Coff::StrTbl& table, const std::string& text) {
   table[next] = text;
 }
 
-// Each text of the table with the offset of its first occurrence: with one
-// section per module, a walk of the table per name made the link quadratic.
-std::unordered_map<std::string, int32_t> firstOffsets(const Coff::StrTbl& table) {
-  std::unordered_map<std::string, int32_t> index;
-  index.reserve(table.size());
-  for (const auto& [offset, text] : table) index.emplace(text, offset);
-  return index;
-}
+// Each text of the table with the offset of its first occurrence, made when the
+// first long name asks: with one section per module, a walk of the table per
+// name made the link quadratic. The table must not change while it is in use.
+class FirstOffsets {
+ public:
+  explicit FirstOffsets(const Coff::StrTbl& table) : fTable(table) {}
+  const int32_t* find(std::string_view text) {
+    if (!fMade) {
+      fIndex.reserve(fTable.size());
+      for (const auto& [offset, stored] : fTable) fIndex.emplace(stored, offset);
+      fMade = true;
+    }
+    auto it = fIndex.find(text);
+    return it == fIndex.end() ? nullptr : &it->second;
+  }
+
+ private:
+  const Coff::StrTbl& fTable;
+  std::unordered_map<std::string_view, int32_t> fIndex;
+  bool fMade = false;
+};
 
 }  // namespace
 
@@ -75,16 +89,16 @@ bool Linker::addInitScnNames(std::string& /*error*/) {
 
 namespace {
 
-scnhdr header(const Coff::StrTbl& strTbl, const std::unordered_map<std::string, int32_t>& offsets,
-              const std::string& name, uint32_t start, Coff::ScnType type, bool absolute,
-              bool shared, bool access) {
+scnhdr header(const Coff::StrTbl& strTbl, FirstOffsets& offsets, const std::string& name,
+              uint32_t start, Coff::ScnType type, bool absolute, bool shared, bool access) {
   scnhdr h{};
   // A long name is stored as found in a table of the one string at its first
   // offset, which gives the same field as a search of the whole table.
-  auto found = name.size() > 8 && name.find('\0') == std::string::npos ? offsets.find(name)
-                                                                        : offsets.end();
-  if (found != offsets.end())
-    Coff::setName(h, Coff::StrTbl{{found->second, name}}, name);
+  const int32_t* found = name.size() > 8 && name.find('\0') == std::string::npos
+                             ? offsets.find(name)
+                             : nullptr;
+  if (found != nullptr)
+    Coff::setName(h, Coff::StrTbl{{*found, name}}, name);
   else
     Coff::setName(h, strTbl, name);
   h.s_paddr = start;
@@ -98,7 +112,7 @@ scnhdr header(const Coff::StrTbl& strTbl, const std::unordered_map<std::string, 
 bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
   auto startOf = [&](const std::string& name) { return cScnMem.at(name)->getAllocatedStart(name); };
   const Coff::StrTbl& strTbl = cOutput.cStrTbl;
-  const auto offsets = firstOffsets(strTbl);
+  FirstOffsets offsets(strTbl);
   for (const auto& [name, type] : cScnType) {
     cOutput.cScnHdr[name] = header(strTbl, offsets, name, startOf(name), type, flag(cScnAbs, name),
                                    flag(cScnShare, name), flag(cScnAccess, name));
