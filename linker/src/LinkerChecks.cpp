@@ -10,13 +10,20 @@ bool isGeneric(const Coff& module) { return (module.cFileHdr.f_flags & F_GENERIC
 bool isExtended(const Coff& module) { return (module.cFileHdr.f_flags & F_EXTENDED) != 0; }
 
 // The device of a module; false with the message when the database does not hold its code.
+// The database is searched once per code, not once per module.
 bool deviceOf(const Coff& module, ProcId& id, std::string& error) {
+  static thread_local std::map<uint16_t, ProcId> known;
   auto code = static_cast<uint16_t>(module.cOptHdr.proc_type & 0xFFFF);
+  if (auto found = known.find(code); found != known.end()) {
+    id = found->second;
+    return true;
+  }
   if (!isDvsProcTypeSupported(code)) {
     error = "Unsupported processor type in file '" + module.cName + "'";
     return false;
   }
   id = convertDvsProcType(code);
+  known.emplace(code, id);
   return true;
 }
 

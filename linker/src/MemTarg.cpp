@@ -35,14 +35,22 @@ uint32_t Range::getEnd() const {
 }
 
 uint32_t Range::getStart(const std::string& secName) const {
+  if (actRecs.empty()) return cStart;
   auto it = actRecs.find(secName);
   return cStart + (it == actRecs.end() ? 0 : it->second);
 }
 
 uint32_t Range::getStart(const std::string& file, const std::string& secName) const {
-  KV_ASSERT(isLoaded (file));
-  auto it = actRecs.find(secName);
-  return static_cast<uint32_t>(fileStart.at(file) + (it == actRecs.end() ? 0 : it->second));
+  // One look-up per table: this runs for every relocation and symbol.
+  auto part = fileStart.find(file);
+  bool loaded = part != fileStart.end();
+  KV_ASSERT(loaded);
+  uint64_t start = part->second;
+  if (!actRecs.empty()) {
+    auto it = actRecs.find(secName);
+    if (it != actRecs.end()) start += it->second;
+  }
+  return static_cast<uint32_t>(start);
 }
 
 uint16_t Range::getWidth() const {
@@ -327,8 +335,10 @@ bool Memory::loadComplete() const {
 }
 
 uint32_t Memory::getAllocatedStart(const std::string& secName) const {
-  KV_ASSERT(isAllocated (secName));
-  return allocatedRanges.at(secName).getStart(secName);
+  auto range = allocatedRanges.find(secName);
+  bool allocated = range != allocatedRanges.end() && range->second.isAllocated();
+  KV_ASSERT(allocated);
+  return range->second.getStart(secName);
 }
 
 uint32_t Memory::getAllocatedSize(const std::string& secName) const {
@@ -337,8 +347,11 @@ uint32_t Memory::getAllocatedSize(const std::string& secName) const {
 }
 
 uint32_t Memory::getLoadedStart(const std::string& file, const std::string& secName) const {
-  KV_ASSERT(isLoaded (file, secName));
-  return allocatedRanges.at(secName).getStart(file, secName);
+  // Range::getStart checks that the part is loaded.
+  auto range = allocatedRanges.find(secName);
+  bool allocated = range != allocatedRanges.end();
+  KV_ASSERT(allocated);
+  return range->second.getStart(file, secName);
 }
 
 uint32_t Memory::getLoadedSize(const std::string& file, const std::string& secName) const {

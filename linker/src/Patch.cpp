@@ -38,18 +38,20 @@ bool Linker::verifyRelocations(std::string& error) {
 }
 
 bool Linker::patchSections(std::string& error) {
+  const bool tracing = static_cast<bool>(Debug("Linker::patchSections"));
   for (const auto& module : cCoff)
     for (const auto& [number, scnName] : module->cScnNum) {
       auto relocs = module->cRelocs.find(scnName);
-      if (relocs == module->cRelocs.end()) continue;
+      if (relocs == module->cRelocs.end() || relocs->second.empty()) continue;
+      // Where the module's part of the section went, found once for all its relocations.
+      auto mem = cScnMem.end();
+      KV_ASSERT((mem = cScnMem.find (scnName)) != cScnMem.end ());
+      const uint32_t loadStart = mem->second->getLoadedStart(moduleKey(*module), scnName);
+      auto data = module->cRawData.find(scnName);
+      // Coff::verify refuses relocations of a section without contents.
+      KV_ASSERT(data != module->cRawData.end());
       for (const reloc& r : relocs->second) {
-        trace("Linker::patchSections", module->cName, scnName, r);
-        auto mem = cScnMem.end();
-        KV_ASSERT((mem = cScnMem.find (scnName)) != cScnMem.end ());
-        const uint32_t loadStart = mem->second->getLoadedStart(moduleKey(*module), scnName);
-        auto data = module->cRawData.find(scnName);
-        // Coff::verify refuses relocations of a section without contents.
-        KV_ASSERT(data != module->cRawData.end());
+        if (tracing) trace("Linker::patchSections", module->cName, scnName, r);
         std::string message;
         if (!doPatch(loadStart, data->second, r, module->cSymTbl, module->cStrTbl, message)) {
           error = patching::messagePrefix(module->cName, scnName) + message;

@@ -30,6 +30,20 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
     cStksizeSym.n_value = stack.getAllocatedSize(cStackScnName);
   }
   for (const auto& module : cCoff) {
+    if (!trace) {
+      // One walk of the symbols with the delta of each section number (a walk
+      // per section made a module of many sections and symbols quadratic).
+      std::map<int32_t, uint32_t> deltas;
+      forEachLoadedSection(*this, *module, [&](int32_t number, const std::string&, uint32_t delta) {
+        deltas.emplace(number, delta);
+      });
+      linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
+        if (!isRelocatable(s)) return;
+        auto delta = deltas.find(s.n_scnum);
+        if (delta != deltas.end()) s.n_value += delta->second;
+      });
+      continue;
+    }
     forEachLoadedSection(*this, *module, [&](int32_t number, const std::string& name, uint32_t delta) {
       linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
         if (!isRelocatable(s) || s.n_scnum != number) return;
