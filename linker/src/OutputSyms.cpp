@@ -60,8 +60,18 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   std::map<std::string, int16_t> outputNumber;
   for (const auto& [number, name] : cOutput.cScnNum) outputNumber[name] = static_cast<int16_t>(number);
   uint32_t base = 0;
+  cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + [&] {
+    size_t n = 0;
+    for (const auto& module : cCoff) n += module->cSymTbl.size();
+    return n;
+  }());
   for (const auto& module : cCoff) {
     cSymIndexBase[module.get()] = static_cast<int32_t>(base);
+    // The module's section numbers in the output, found once per section, not per symbol.
+    std::map<int32_t, int16_t> renumber;
+    for (const auto& [number, name] : module->cScnNum)
+      if (auto out = outputNumber.find(name); out != outputNumber.end())
+        renumber.emplace(number, out->second);
     const auto& table = module->cSymTbl;
     for (size_t i = 0; i < table.size(); ++i) {
       // The kinds the reader gave: 0 a symbol, else the kind of the auxiliary entry.
@@ -70,7 +80,9 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
       if (kind == AUX_NONE) {
         if (entry.n_scnum >= 1) {
           int16_t old = entry.n_scnum;
-          entry.n_scnum = outputNumber.at(module->cScnNum.at(old));
+          auto found = renumber.find(old);
+          entry.n_scnum = found != renumber.end() ? found->second
+                                                  : outputNumber.at(module->cScnNum.at(old));
           if (trace)
             std::cout << "Linker::buildOutputSymbolTbl() - symbol[" << base + i << "] section "
                       << old << " to " << entry.n_scnum << "\n";
@@ -94,13 +106,15 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
     for (const auto& [number, name] : module->cScnNum) {
       auto lines = module->cLineNums.find(name);
       if (cScnType.at(name) != Coff::code || lines == module->cLineNums.end()) continue;
+      if (lines->second.empty()) continue;
+      auto& out = cOutput.cLineNums[name];
       for (coff_lineno line : lines->second) {
         line.l_srcndx += base;
         line.l_fcnndx += base;
         if (trace)
           std::cout << "Linker::buildOutputLineInfo() - line " << line.l_lnno << " of section '"
                     << name << "' at " << line.l_paddr << "\n";
-        cOutput.cLineNums[name].push_back(line);
+        out.push_back(line);
       }
     }
   }
