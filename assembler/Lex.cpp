@@ -1,5 +1,6 @@
 #include "assembler/Lex.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "assembler/Diagnostics.h"
@@ -125,10 +126,12 @@ void TakeFileLine(SourceFileEntry& file, std::string& line) {
 }
 
 // `words` are upper case; the statement is compared in place, whatever its case.
-bool StartsWithWord(std::string_view statement, std::initializer_list<const char*> words) {
-  for (const char* w : words) {
-    size_t n = std::char_traits<char>::length(w);
-    if (statement.size() < n) continue;
+bool StartsWithWord(std::string_view statement, std::initializer_list<std::string_view> words) {
+  if (statement.empty()) return false;
+  const char first = UpperChar(statement[0]);
+  for (std::string_view w : words) {
+    size_t n = w.size();
+    if (w[0] != first || statement.size() < n) continue;
     size_t i = 0;
     while (i < n && UpperChar(statement[i]) == w[i]) ++i;
     if (i == n && (statement.size() == n || statement[n] == ' ' || statement[n] == '\t'))
@@ -163,6 +166,11 @@ std::string ExpandTabs(const std::string& line) {
 }
 
 size_t CommentStart(const std::string& line) {
+  // Most lines hold no quote before their first ';': three byte searches.
+  const size_t semi = line.find(';');
+  const size_t end = semi == std::string::npos ? line.size() : semi;
+  if (std::memchr(line.data(), '\'', end) == nullptr && std::memchr(line.data(), '"', end) == nullptr)
+    return end + 1;
   for (size_t p = 1; p <= line.size(); ++p) {
     char c = line[p - 1];
     if (c == '\'' || c == '"') {

@@ -64,9 +64,17 @@ Token NextToken(const std::string& s, size_t& pos) {
 
 enum class Classified { NotMnemonic, Accepted, Refused };
 
-Classified ClassifyMnemonic(const Token& token, const std::string& rest, SplitResult& r) {
+std::string_view TrimmedView(std::string_view text) {
+  size_t b = text.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  return text.substr(b, text.find_last_not_of(" \t") + 1 - b);
+}
+
+// `rest` is the statement after the token; it is copied only into an accepted
+// statement's operands (most first tokens are labels).
+Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResult& r) {
   std::string name = token.Text.substr(0, kMaxName);
-  std::string operands = TrimBlanks(rest);
+  const std::string_view operands = TrimmedView(rest);
   int rule = 0;
   bool takesOperands = true;
   int columnWarning = 0;
@@ -82,7 +90,7 @@ Classified ClassifyMnemonic(const Token& token, const std::string& rest, SplitRe
     takesOperands = PseudoNeedsOperand(pseudo);
     rule = takesOperands ? 0 : 1;
     columnWarning = 204;
-  } else if (int directive = FindDirective(UpperText(name), rule)) {
+  } else if (int directive = FindDirective(name, rule)) {
     r.Kind = KindDirective;
     r.Index = directive;
     takesOperands = rule != 1;
@@ -90,7 +98,7 @@ Classified ClassifyMnemonic(const Token& token, const std::string& rest, SplitRe
   } else if (MacroExists(name)) {
     r.Kind = KindMacroCall;
     r.Mnemonic = name;
-    r.Operands = operands.substr(0, kMaxLine);
+    r.Operands = operands.substr(0, size_t(kMaxLine));
     if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, name);
     return Classified::Accepted;
   } else {
@@ -98,7 +106,7 @@ Classified ClassifyMnemonic(const Token& token, const std::string& rest, SplitRe
   }
   r.Mnemonic = name;
   if (takesOperands) {
-    r.Operands = operands.substr(0, kMaxLine);
+    r.Operands = operands.substr(0, size_t(kMaxLine));
     if (r.Operands.empty() && rule == 0) {
       ReportError(128);
       return Classified::Refused;
@@ -190,7 +198,7 @@ bool SplitLine(const std::string& statement, SplitResult& r) {
     case TokenKind::Symbol:
       break;
   }
-  Classified c = ClassifyMnemonic(first, statement.substr(pos), r);
+  Classified c = ClassifyMnemonic(first, std::string_view(statement).substr(pos), r);
   if (c == Classified::Accepted) return true;
   if (c == Classified::Refused) return false;
 
@@ -226,7 +234,7 @@ bool SplitLine(const std::string& statement, SplitResult& r) {
     case TokenKind::Symbol:
       break;
   }
-  c = ClassifyMnemonic(second, statement.substr(pos), r);
+  c = ClassifyMnemonic(second, std::string_view(statement).substr(pos), r);
   if (c == Classified::Accepted) return true;
   if (c == Classified::NotMnemonic) ReportError(122, second.Text);
   return false;

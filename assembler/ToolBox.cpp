@@ -1,6 +1,7 @@
 #include "assembler/ToolBox.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
@@ -127,9 +128,16 @@ std::string Hex2(uint32_t v) {
   return {kHexDigits[(v >> 4) & 15], kHexDigits[v & 15]};
 }
 
-std::string Hex4(uint32_t v) { return Hex2(v >> 8) + Hex2(v); }
+std::string Hex4(uint32_t v) {
+  return {kHexDigits[(v >> 12) & 15], kHexDigits[(v >> 8) & 15], kHexDigits[(v >> 4) & 15],
+          kHexDigits[v & 15]};
+}
 
-std::string Hex8(uint32_t v) { return Hex4(v >> 16) + Hex4(v & 0xFFFF); }
+std::string Hex8(uint32_t v) {
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, v >>= 4) text[size_t(i)] = kHexDigits[v & 15];
+  return text;
+}
 
 std::string DecimalText(int32_t v) { return std::to_string(v); }
 
@@ -188,22 +196,28 @@ bool IsAssignOperator(const std::string& token) {
 
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics) {
   if (name.empty()) return false;
-  std::string text = name.substr(0, maxLength);
-  std::string upper = UpperText(text);
-  static const char* const kOperatorNames[] = {
+  // Every label passes here in both passes: compared in place, whatever its case.
+  const std::string_view text = std::string_view(name).substr(0, maxLength);
+  auto is = [&](std::string_view word) {
+    if (text.size() != word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (UpperChar(text[i]) != word[i]) return false;
+    return true;
+  };
+  static constexpr std::string_view kOperatorNames[] = {
       "UPPER",        "HIGH",          "SCNSZ_LOW",      "SCNSZ_HIGH",   "SCNSZ_UPPER",
       "SCNEND_LOW",   "SCNEND_HIGH",   "SCNEND_UPPER",   "SCNSTART_LOW", "SCNSTART_HIGH",
       "SCNSTART_UPPER", "PAGE",        "BANK"};
-  for (const char* op : kOperatorNames)
-    if (upper == op) return false;
-  if (checkMnemonics && upper == "LOW") return false;
+  for (std::string_view op : kOperatorNames)
+    if (is(op)) return false;
+  if (checkMnemonics && is("LOW")) return false;
   if (!IsIdentStart(text[0])) return false;
   for (size_t i = 1; i < text.size(); ++i)
     if (!IsIdentChar(text[i])) return false;
   if (checkMnemonics) {
     int rule = 0;
-    if (FindInstruction(text) != 0 || FindPseudoInstruction(text) != 0 ||
-        FindDirective(upper, rule) != 0)
+    const std::string cut(text);
+    if (FindInstruction(cut) != 0 || FindPseudoInstruction(cut) != 0 || FindDirective(cut, rule) != 0)
       return false;
   }
   return true;
