@@ -23,14 +23,16 @@ void WriteRaw(const std::string& text) {
   if (gListFile && !gListFile->write(text)) gListWriteFailed = true;
 }
 
-void WriteLineEnd(const std::string& text) { WriteRaw(text + "\r\n"); }
+// One write per line (an output limit refuses the whole line), through one
+// buffer that keeps its capacity from line to line.
+void WriteLineEnd(const std::string& text) {
+  static std::string buffer;
+  buffer.assign(text).append("\r\n");
+  WriteRaw(buffer);
+}
 
 std::string PadLeft(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string PadRight(const std::string& text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
 // One physical line: page check, text, COD line record, page count.
@@ -176,14 +178,19 @@ void WriteListLine(const std::string& source) {
   bool inExpansion = InsideExpansion();
   if (inExpansion && !Pass.ListMacroExpansions) return;
   const std::string& code = Pass.ListCodeText;
-  std::string line = PadRight(code.substr(0, 22), 22);
+  // Code column cut or padded to 22, then "    M " or the five-digit line number.
+  static std::string line;
+  line.assign(code, 0, 22);
+  line.append(22 - line.size(), ' ');
   if (inExpansion) {
-    line += "    M " + source;
+    line += "    M ";
   } else {
-    char number[8];
-    std::snprintf(number, sizeof number, "%05u", unsigned(Pass.ListLineNumber));
-    line += std::string(number) + " " + source;
+    char number[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+    unsigned n = Pass.ListLineNumber;  // 16 bits: at most five digits
+    for (int i = 4; i >= 0; --i, n /= 10) number[i] = char('0' + n % 10);
+    line.append(number, 6);
   }
+  line += source;
   PutListLine(line);
   Pass.ListLineFlags &= uint8_t(~0x80);
   for (size_t pos = 22; pos < code.size(); pos += 15) {

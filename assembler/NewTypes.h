@@ -66,6 +66,7 @@ struct CommandLineDefinesRecord {
 struct SourceFileEntry {
   uint16_t Number = 0;
   std::string Path;              // upper-cased, as registered
+  std::string DisplayName;       // Path's file name, shown with the progress
   std::string OpenPath;          // the name the file system opens
   std::string Text;              // the file's bytes, read when the file is opened
   size_t NextByte = 0;           // where the next physical line starts in Text

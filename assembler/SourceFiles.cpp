@@ -14,6 +14,7 @@ SourceFileEntry* AddSourceFile(uint16_t number, const std::string& name) {
   auto entry = std::make_unique<SourceFileEntry>();
   entry->Number = number;
   entry->Path = UpperText(name.substr(0, 255));
+  entry->DisplayName = platform::fileNameOf(entry->Path);
   entry->OpenPath = name;
   Run.SourceFileList.push_back(std::move(entry));
   return Run.SourceFileList.back().get();
@@ -94,7 +95,7 @@ void ShowProgress() {
   SourceFileEntry* file = CurrentSourceFile();
   if (!file || Lister.IsConsole) return;
   int percent = file->LineTotal == 0 ? 100 : int(uint32_t(file->LineCounter) * 100 / file->LineTotal);
-  platform::showFileProgress(platform::fileNameOf(file->Path), percent);
+  platform::showFileProgress(file->DisplayName, percent);
 }
 
 }  // namespace brevik
