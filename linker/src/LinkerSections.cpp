@@ -18,41 +18,43 @@ bool Linker::buildSectionAttribs(std::string& error) {
       if (found == module->cScnHdr.end()) continue;
       const scnhdr& h = found->second;
       Coff::ScnType type = Coff::getScnType(h);
-      auto known = cScnSize.find(name);
-      if (known == cScnSize.end()) {
-        cScnSize[name] = h.s_size;
+      // One search per table: a name seen first is entered, a known one compared.
+      auto [known, inserted] = cScnSize.try_emplace(name, h.s_size);
+      if (inserted) {
         if (type == Coff::unknown) {
           error = "unknown section type for '" + name + "' in file '" + module->cName + "'.";
           return false;
         }
-        cScnType[name] = type;
-        cScnAbs[name] = Coff::isAbs(h);
-        cScnShare[name] = Coff::isShared(h);
-        cScnAccess[name] = Coff::isAccess(h);
+        cScnType.insert_or_assign(name, type);
+        cScnAbs.insert_or_assign(name, Coff::isAbs(h));
+        cScnShare.insert_or_assign(name, Coff::isShared(h));
+        cScnAccess.insert_or_assign(name, Coff::isAccess(h));
         if (Coff::isAbs(h)) {
-          cScnAbsStart[name] = h.s_paddr;
-          cScnAbsSize[name] = h.s_size;
+          cScnAbsStart.insert_or_assign(name, h.s_paddr);
+          cScnAbsSize.insert_or_assign(name, h.s_size);
         }
-        cScnOverlay[name] = Coff::isOverlay(h);
+        cScnOverlay.insert_or_assign(name, Coff::isOverlay(h));
         continue;
       }
-      if (Coff::isOverlay(h) != cScnOverlay[name]) {
+      const bool overlay = cScnOverlay[name];
+      if (Coff::isOverlay(h) != overlay) {
         error = mismatch("overlay", name);
         return false;
       }
       uint32_t& size = known->second;
-      if (!cScnOverlay[name]) {
+      if (!overlay) {
         // Saturates: no region holds 4 GB, so allocation reports it.
         uint64_t sum = uint64_t{size} + h.s_size;
         size = sum > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(sum);
       } else if (h.s_size > size) {
         size = h.s_size;
       }
-      if (Coff::isAbs(h) != cScnAbs[name]) {
+      const bool absolute = cScnAbs[name];
+      if (Coff::isAbs(h) != absolute) {
         error = mismatch("absolute", name);
         return false;
       }
-      if (cScnAbs[name]) {
+      if (absolute) {
         if (h.s_paddr != cScnAbsStart[name]) {
           error = "starting addresses for absolute overlay section '" + name +
                   "' do not match across all input files.";
@@ -72,7 +74,7 @@ bool Linker::buildSectionAttribs(std::string& error) {
         error = mismatch("access", name);
         return false;
       }
-      if (!cScnOverlay[name] && cScnAbs[name]) {
+      if (!overlay && absolute) {
         error = "section '" + name +
                 "' type is non-overlay and absolute but occurs in more than one input file.";
         return false;

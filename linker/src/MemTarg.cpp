@@ -135,11 +135,12 @@ bool Range::isLoaded(const std::string& file) const {
 
 bool Range::load(const std::string& file, uint32_t size) {
   KV_ASSERT(isAllocated ());
-  KV_ASSERT(!isLoaded (file));
   if (size != 0) KV_ASSERT(!loadComplete ());
+  // A part is loaded once: the insertion itself tells.
+  bool fresh = fileStart.emplace(file, pc).second;
+  KV_ASSERT(fresh);
   loadedFiles.push_back(file);
-  fileStart[file] = pc;
-  fileSize[file] = size;
+  fileSize.emplace(file, size);
   if (cSize == 0) {
     if (!isOverlay) isComplete = true;
     return true;
@@ -317,9 +318,11 @@ bool Memory::isLoaded(const std::string& file, const std::string& secName) const
 }
 
 void Memory::loadSection(const std::string& file, const std::string& secName, uint32_t size) {
-  KV_ASSERT(isAllocated (secName));
-  KV_ASSERT(!isLoaded (file, secName));
-  allocatedRanges.at(secName).load(file, size);
+  // Range::load checks that the part is not loaded yet.
+  auto range = allocatedRanges.find(secName);
+  bool allocated = range != allocatedRanges.end() && range->second.isAllocated();
+  KV_ASSERT(allocated);
+  range->second.load(file, size);
 }
 
 void Memory::loadAbsSection(const std::string& file, const std::string& secName,
