@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
@@ -75,12 +76,13 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
   // The smallest name that is referenced, defined nowhere and found in a library
   // is imported first, then the search starts over; the sets are kept up to date
   // as members arrive instead of being rebuilt over every module.
-  std::set<std::string> defined;
+  // Only the wanted names need an order; the others are hashed.
+  std::unordered_set<std::string> defined;
   std::set<std::string> pending;  // referenced, not defined, not yet settled
   // A member is taken once per name, and a name no library defines is looked up
   // once: a library whose index promises a definition that its member lacks
   // cannot make the search go round for ever.
-  std::set<std::string> settled;
+  std::unordered_set<std::string> settled;
   auto take = [&](Coff& module) {
     linker_detail::forEachPrimary(module, [&](const syment& s, size_t) {
       if (Coff::isExtDefinition(s)) {
@@ -96,28 +98,30 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
   for (const auto& module : cCoff) take(*module);
   // The first library in command order that defines each name, found once instead
   // of asking every library for every name.
-  std::unordered_map<std::string_view, const Archive*> supplier;
+  std::unordered_map<std::string_view, std::pair<const Archive*, const Coff*>> supplier;
   for (const auto& library : cArchives)
-    for (const auto& entry : library->cSymbols) supplier.emplace(entry.first, library.get());
+    for (const auto& [symbol, member] : library->cSymbols)
+      supplier.emplace(symbol, std::pair<const Archive*, const Coff*>(library.get(), member));
   // A member leaves its library when it is imported (the libraries serve only this
   // search); one wanted again, were that possible, would be copied.
   std::unordered_map<const Coff*, std::unique_ptr<Coff>*> owner;
   for (const auto& library : cArchives)
     for (auto& member : library->cMembers) owner.emplace(member.get(), &member);
+  const bool trace = static_cast<bool>(Debug("Linker::importLibraryMembers"));
   while (!pending.empty()) {
     const std::string name = *pending.begin();
     pending.erase(pending.begin());
     settled.insert(name);
     auto found = supplier.find(name);
     if (found == supplier.end()) continue;
-    const Archive& library = *found->second;
-    const Coff* source = library.cSymbols.at(name);
+    const Archive& library = *found->second.first;
+    const Coff* source = found->second.second;
     std::unique_ptr<Coff> member;
     if (auto slot = owner.find(source); slot != owner.end() && *slot->second)
       member = std::move(*slot->second);
     else
       member = std::make_unique<Coff>(*source);
-    if (Debug("Linker::importLibraryMembers"))
+    if (trace)
       std::cout << "Linker::importLibraryMembers() - imported library '" << library.cName
                 << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
     cCoff.push_back(std::move(member));
