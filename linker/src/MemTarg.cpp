@@ -5,7 +5,6 @@
 
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtMisc.h"
-#include "objfile/scnaddr.h"
 #include "platform/Assert.h"
 
 namespace {
@@ -407,10 +406,18 @@ void Memory::display(std::ostream& os, bool header) const {
 }
 
 void Memory::display(std::string& out, bool header) const {
-  std::vector<ScnAddr> rows;
+  // The ranges in address order (ties in name order), by reference: no name copied.
+  struct Row {
+    const std::string* name;
+    const Range* range;
+    uint32_t addr;
+  };
+  std::vector<Row> rows;
   rows.reserve(allocatedRanges.size());
-  for (const auto& [name, range] : allocatedRanges) rows.emplace_back(name, range.getStart(name));
-  std::stable_sort(rows.begin(), rows.end(), scnaddr_less);
+  for (const auto& [name, range] : allocatedRanges)
+    rows.push_back(Row{&name, &range, range.getStart(name)});
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& a, const Row& b) { return a.addr < b.addr; });
   if (header) {
     mapRow(out, "Memory", "Start", "End", "Section", "Address", "Size(Bytes)");
     const char* const rule = "---------";
@@ -421,13 +428,12 @@ void Memory::display(std::string& out, bool header) const {
   bool first = true;
   std::string address, size;
   for (const auto& row : rows) {
-    const Range& range = allocatedRanges.at(row.name);
     address.clear();
     appendMapHex(address, row.addr);
     size.clear();
-    appendMapHex(size, range.size());
+    appendMapHex(size, row.range->size());
     mapRow(out, first ? std::string_view(cName) : "", first ? std::string_view(start) : "",
-           first ? std::string_view(end) : "", row.name, address, size);
+           first ? std::string_view(end) : "", *row.name, address, size);
     first = false;
   }
   out += "\n";

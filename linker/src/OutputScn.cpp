@@ -15,11 +15,12 @@
 using linker_detail::flag;
 
 bool Linker::buildOutputScnNum(std::string& /*error*/) {
-  std::set<std::string> numbered;
+  std::unordered_set<std::string> numbered;
   auto number = [&](const std::string& name) {
     if (!numbered.insert(name).second) return false;
     int32_t next = static_cast<int32_t>(cOutput.cScnNum.size()) + 1;
-    cOutput.cScnNum[next] = name;
+    // Numbers grow: the new one goes last.
+    cOutput.cScnNum.insert_or_assign(cOutput.cScnNum.end(), next, name);
     return true;
   };
   for (const auto& module : cCoff)
