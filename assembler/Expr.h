@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace brevik {
 
-int32_t Evaluate(const std::string& text, bool allowRelocation);
+int32_t Evaluate(std::string_view text, bool allowRelocation);
 
 // Set by the encoders while an operand that names a section is evaluated (the
 // section forms of LFSR): the whole operand is then a section operand.

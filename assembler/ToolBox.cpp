@@ -21,7 +21,7 @@ const char kHexDigits[] = "0123456789ABCDEF";
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 // 1-based access; '\0' outside the text.
-char At(const std::string& text, size_t pos) {
+char At(std::string_view text, size_t pos) {
   return (pos >= 1 && pos <= text.size()) ? text[pos - 1] : '\0';
 }
 
@@ -273,7 +273,7 @@ size_t SkipSpaces(const std::string& text, size_t pos) {
   return pos;
 }
 
-size_t SkipQuoted(const std::string& text, size_t quotePos) {
+size_t SkipQuoted(std::string_view text, size_t quotePos) {
   char quote = At(text, quotePos);
   for (size_t p = quotePos + 1; p <= text.size(); ++p) {
     if (text[p - 1] != quote) continue;
@@ -283,7 +283,7 @@ size_t SkipQuoted(const std::string& text, size_t quotePos) {
   return text.size() + 1;
 }
 
-size_t MatchParen(const std::string& text, size_t openPos) {
+size_t MatchParen(std::string_view text, size_t openPos) {
   int depth = 0;
   for (size_t p = openPos; p <= text.size(); ++p) {
     char c = text[p - 1];

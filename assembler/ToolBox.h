@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class OutputFile;
@@ -70,8 +71,8 @@ std::string UpperOutsideQuotes(const std::string& text, size_t n);
 std::string TrimBlanks(const std::string& text);
 std::string TrimRightBlanks(const std::string& text);
 size_t SkipSpaces(const std::string& text, size_t pos);
-size_t SkipQuoted(const std::string& text, size_t quotePos);
-size_t MatchParen(const std::string& text, size_t openPos);
+size_t SkipQuoted(std::string_view text, size_t quotePos);
+size_t MatchParen(std::string_view text, size_t openPos);
 size_t PosFrom(const std::string& pattern, const std::string& text, size_t start);
 size_t LastPos(const std::string& pattern, const std::string& text);
 std::string NextField(const std::string& text, size_t& pos, const std::string& delimiters);
