@@ -50,6 +50,10 @@ int Precedence(Op op) {
 // The keyword `name` stands for, in any case, or OpNone.
 Op UnaryKeyword(std::string_view name) {
   if (name.size() < 3 || name.size() > 14) return OpNone;
+  switch (UpperChar(name[0])) {
+    case 'B': case 'H': case 'L': case 'P': case 'S': case 'U': break;
+    default: return OpNone;
+  }
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
     std::string_view keyword = kOpNames[size_t(op)];
     if (keyword.size() != name.size() || keyword[0] != UpperChar(name[0])) continue;
@@ -119,17 +123,11 @@ bool IsHexDigit(char c) {
 }
 bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// The digit readers take strings; short digit runs stay in the string's own room.
-uint32_t Binary(std::string_view digits) { return BinaryValue(std::string(digits)); }
-uint32_t Decimal(std::string_view digits) { return DecimalValue(std::string(digits)); }
-uint32_t Hex(std::string_view digits) { return HexValue(std::string(digits)); }
-uint32_t Octal(std::string_view digits) { return OctalValue(std::string(digits)); }
-
 uint32_t ValueInRadix(std::string_view digits, int radix) {
   switch (radix) {
-    case 0: return Decimal(digits);
-    case 2: return Octal(digits);
-    default: return Hex(digits);
+    case 0: return DecimalValue(digits);
+    case 2: return OctalValue(digits);
+    default: return HexValue(digits);
   }
 }
 
@@ -137,8 +135,9 @@ uint32_t ValueInRadix(std::string_view digits, int radix) {
 int32_t CharacterValue(std::string_view body) {
   if (!body.empty() && body[0] == '\\') {
     if (body.size() == 2) return EscapeChar(body[1]);
-    if (body.size() >= 4 && body[1] >= '0' && body[1] <= '7') return int32_t(Octal(body.substr(1, 3)));
-    if (body.size() >= 4 && UpperChar(body[1]) == 'X') return int32_t(Hex(body.substr(2, 2)));
+    if (body.size() >= 4 && body[1] >= '0' && body[1] <= '7')
+      return int32_t(OctalValue(body.substr(1, 3)));
+    if (body.size() >= 4 && UpperChar(body[1]) == 'X') return int32_t(HexValue(body.substr(2, 2)));
     ReportError(108, std::string(body));
     return 0;
   }
@@ -188,7 +187,7 @@ int32_t NumberValue(std::string_view text, size_t& pos) {
   if (pos + 2 < text.size() && UpperChar(text[pos + 1]) == 'X') {
     size_t end = pos + 2;
     while (end < text.size() && IsAlnum(text[end])) ++end;
-    int32_t value = int32_t(Hex(text.substr(pos + 2, end - pos - 2)));
+    int32_t value = int32_t(HexValue(text.substr(pos + 2, end - pos - 2)));
     pos = end;
     return value;
   }
@@ -199,15 +198,15 @@ int32_t NumberValue(std::string_view text, size_t& pos) {
   char last = UpperChar(run.back());
   int32_t value;
   if (next == 'H') {
-    value = int32_t(Hex(run));
+    value = int32_t(HexValue(run));
     ++end;
   } else if (next == 'O' || next == 'Q') {
-    value = int32_t(Octal(run));
+    value = int32_t(OctalValue(run));
     ++end;
   } else if (last == 'B' && Pass.Radix != 1) {
-    value = int32_t(Binary(run.substr(0, run.size() - 1)));
+    value = int32_t(BinaryValue(run.substr(0, run.size() - 1)));
   } else if (last == 'D' && Pass.Radix != 1) {
-    value = int32_t(Decimal(run.substr(0, run.size() - 1)));
+    value = int32_t(DecimalValue(run.substr(0, run.size() - 1)));
   } else {
     value = int32_t(ValueInRadix(run, Pass.Radix));
   }
@@ -234,21 +233,21 @@ bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
   } else if ((up == 'B' || up == 'D' || up == 'H' || up == 'O' || up == 'Q') && next == '\'') {
     ++pos;
     std::string_view digits = QuotedBody(text, pos);
-    value = int32_t(up == 'B' ? Binary(digits) : up == 'D' ? Decimal(digits)
-                    : up == 'H' ? Hex(digits) : Octal(digits));
+    value = int32_t(up == 'B' ? BinaryValue(digits) : up == 'D' ? DecimalValue(digits)
+                    : up == 'H' ? HexValue(digits) : OctalValue(digits));
   } else if (up == 'A' && next == '\'') {
     ++pos;
     value = CharacterValue(QuotedBody(text, pos));
   } else if (c == '.' && IsDigit(next) && !gSectionOperand) {
     size_t end = pos + 1;
     while (end < text.size() && IsAlnum(text[end])) ++end;
-    value = int32_t(Decimal(text.substr(pos + 1, end - pos - 1)));
+    value = int32_t(DecimalValue(text.substr(pos + 1, end - pos - 1)));
     pos = end;
   } else if (c == '\\') {
     size_t end = pos + 1;
     while (end < text.size() && IsAlnum(text[end])) ++end;
     if (end == pos + 1) ReportError(107, "\\");
-    value = int32_t(Octal(text.substr(pos + 1, end - pos - 1)));
+    value = int32_t(OctalValue(text.substr(pos + 1, end - pos - 1)));
     pos = end;
   } else if (c == '\'' || c == '"') {
     value = CharacterValue(QuotedBody(text, pos));
@@ -657,8 +656,10 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   if (!ok) return 0;
   if (root == kNoNode) return 0;
   if (!Options.ObjectMode) return Compute(root);
-  FoldLabelDifferences(root);
-  FoldConstants(root);
+  if (Node(root).Kind != NodeKind::Operand) {  // a lone operand has nothing to fold
+    FoldLabelDifferences(root);
+    FoldConstants(root);
+  }
   if (IsAbsolute(Node(root))) return Node(root).Value;
   if (allowRelocation) RecordOperandRelocation(root);
   else ReportError(151);

@@ -25,7 +25,7 @@ char At(std::string_view text, size_t pos) {
   return (pos >= 1 && pos <= text.size()) ? text[pos - 1] : '\0';
 }
 
-uint32_t ReadDigits(const std::string& digits, uint32_t base, const char* suffix) {
+uint32_t ReadDigits(std::string_view digits, uint32_t base, const char* suffix) {
   uint32_t value = 0;
   for (char c : digits) {
     uint32_t d = 99;
@@ -164,10 +164,10 @@ std::string RepeatChar(char c, int count) {
   return std::string(size_t(std::min(count, 255)), c);
 }
 
-uint32_t BinaryValue(const std::string& digits) { return ReadDigits(digits, 2, " in binary"); }
-uint32_t DecimalValue(const std::string& digits) { return ReadDigits(digits, 10, " in decimal"); }
-uint32_t HexValue(const std::string& digits) { return ReadDigits(digits, 16, " in hexidecimal"); }
-uint32_t OctalValue(const std::string& digits) { return ReadDigits(digits, 8, " in octal"); }
+uint32_t BinaryValue(std::string_view digits) { return ReadDigits(digits, 2, " in binary"); }
+uint32_t DecimalValue(std::string_view digits) { return ReadDigits(digits, 10, " in decimal"); }
+uint32_t HexValue(std::string_view digits) { return ReadDigits(digits, 16, " in hexidecimal"); }
+uint32_t OctalValue(std::string_view digits) { return ReadDigits(digits, 8, " in octal"); }
 
 int32_t EscapeChar(char c) {
   switch (UpperChar(c)) {

@@ -39,10 +39,10 @@ std::string RadixText(int32_t v);  // in the current Radix
 std::string RepeatChar(char c, int count);
 
 // Digit-string readers: a wrong character gives Error 107 and is skipped; values wrap.
-uint32_t BinaryValue(const std::string& digits);
-uint32_t DecimalValue(const std::string& digits);
-uint32_t HexValue(const std::string& digits);
-uint32_t OctalValue(const std::string& digits);
+uint32_t BinaryValue(std::string_view digits);
+uint32_t DecimalValue(std::string_view digits);
+uint32_t HexValue(std::string_view digits);
+uint32_t OctalValue(std::string_view digits);
 int32_t EscapeChar(char c);
 
 // Inline: the front end asks these for every character of every line.
