@@ -9,14 +9,22 @@ namespace mginst {
 namespace {
 
 // First row in decode order whose fixed bits match; extended-only rows take part
-// only in extended mode. nullptr when none matches.
+// only in extended mode. nullptr when none matches. The search runs once per
+// word and mode: a listing decodes each word it shows up to four times.
 const InstRow* match(const Family& family, uint16_t word, int extended) {
-  for (uint8_t index : family.decodeOrder) {
-    const InstRow& row = family.rows[index];
-    if (row.extendedOnly && !extended) continue;
-    if ((word & row.mask) == row.opcode) return &row;
+  uint8_t& known = family.matched[extended ? 1 : 0][word];
+  if (known == 0) {
+    known = NO_ROW;
+    for (uint8_t index : family.decodeOrder) {
+      const InstRow& row = family.rows[index];
+      if (row.extendedOnly && !extended) continue;
+      if ((word & row.mask) == row.opcode) {
+        known = static_cast<uint8_t>(index + 1);
+        break;
+      }
+    }
   }
-  return nullptr;
+  return known == NO_ROW ? nullptr : &family.rows[known - 1];
 }
 
 const InstRow& decodedRow(const Family& family, uint16_t word) {

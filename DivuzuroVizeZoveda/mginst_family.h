@@ -63,11 +63,17 @@ struct InstRow {
 
 constexpr size_t DISASM_BUFFER_SIZE = 80;
 
+// The decoder's memo per mode (plain, extended) and word: the matching row's
+// index plus one, NO_ROW when no row matches, 0 while not yet worked out.
+using MatchMemo = uint8_t[2][65536];
+constexpr uint8_t NO_ROW = 0xFF;
+
 struct Family {
   std::span<const InstRow> rows;                // InstType order
   std::span<const uint8_t> decodeOrder;         // row indices in the order the decoder tries them
   std::array<int8_t, INST_TYPE_END> rowOfType;  // -1: the family lacks the type
   char* buf;                                    // result of disasm
+  MatchMemo& matched;
 };
 
 template <size_t N>
@@ -170,13 +176,16 @@ const char* disasm_Enh16(uint32_t address, uint16_t word, uint16_t next, uint8_t
                          int extended);
 int mnemonic2type_Enh16(const char* text, InstType* type, int extended);
 
-// Defines, in the family's source file, its disassembly buffer, its table over
-// ROWS tried in ORDER, and the per-family operations of TAG on the engine.
+// Defines, in the family's source file, its disassembly buffer and decoder memo,
+// its table over ROWS tried in ORDER, and the per-family operations of TAG on
+// the engine.
 #define MGINST_DEFINE_FAMILY(TAG, ROWS, ORDER)                                                     \
   namespace {                                                                                      \
   static_assert(mginst::wellFormed(ROWS, ORDER));                                                  \
+  static_assert(ROWS.size() < mginst::NO_ROW);                                                     \
   char buf[mginst::DISASM_BUFFER_SIZE];                                                            \
-  constexpr mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf};                   \
+  mginst::MatchMemo matched;                                                                       \
+  constexpr mginst::Family kFamily{ROWS, ORDER, mginst::indexByType(ROWS), buf, matched};          \
   }                                                                                                \
   InstType getInstType_##TAG(uint16_t word) { return mginst::decode(kFamily, word); }              \
   uint16_t getOperandOne_##TAG(uint16_t word) { return mginst::getField(kFamily, word, 0); }       \
