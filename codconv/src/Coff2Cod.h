@@ -74,8 +74,13 @@ class Coff2Cod : public Cod {
   // deviceOf for the listing, worked out again only when the header changes: the
   // device table is searched by processor code, once per listed word otherwise.
   const Device& listDevice(const Coff& coff);
-  // The marker kind of symbol-table entry i, worked out once per executable.
-  int markAt(const Coff& coff, size_t i);
+  // The marker kind of symbol-table entry i, worked out once per executable; the
+  // scans ask it for every entry they pass, so the check is inline.
+  int markAt(const Coff& coff, size_t i) {
+    if (cMarkedCoff != &coff || cMarks.size() != coff.cSymTbl.size()) refreshMarks(coff);
+    return cMarks[i];
+  }
+  void refreshMarks(const Coff& coff);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);

@@ -107,31 +107,28 @@ std::string textMode(const std::string& raw) {
 
 }  // namespace
 
-int Coff2Cod::markAt(const Coff& coff, size_t i) {
-  if (cMarkedCoff != &coff || cMarks.size() != coff.cSymTbl.size()) {
-    cMarkedCoff = &coff;
-    const size_t n = coff.cSymTbl.size();
-    cMarks.assign(n, OTHER);
-    for (size_t k = 0; k < n; ++k) {
-      if (k >= coff.cAuxKinds.size() || coff.cAuxKinds[k] != 0) continue;
-      const syment& s = coff.cSymTbl[k];
-      if (!Coff::needsString(s) && s._n_name[0] != '.') continue;  // no mark
-      std::string_view name = nameView(coff, s);
-      if (name == ".file") cMarks[k] = FILE_MARK;
-      else if (name == ".eof") cMarks[k] = EOF_MARK;
-      else if (name == ".list") cMarks[k] = LIST_MARK;
-      else if (name == ".nolist") cMarks[k] = NOLIST_MARK;
-    }
-    // The scans stop at the first ".file" or ".eof" and never look at the last entry.
-    cSpanEnd.assign(n, std::string::npos);
-    for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
-      bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
-      cSpanEnd[k] = stop ? k : cSpanEnd[k + 1];
-    }
-    cListSpan = SIZE_MAX;
-    cTraceIncludes = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
+void Coff2Cod::refreshMarks(const Coff& coff) {
+  cMarkedCoff = &coff;
+  const size_t n = coff.cSymTbl.size();
+  cMarks.assign(n, OTHER);
+  for (size_t k = 0; k < n; ++k) {
+    if (k >= coff.cAuxKinds.size() || coff.cAuxKinds[k] != 0) continue;
+    const syment& s = coff.cSymTbl[k];
+    if (!Coff::needsString(s) && s._n_name[0] != '.') continue;  // no mark
+    std::string_view name = nameView(coff, s);
+    if (name == ".file") cMarks[k] = FILE_MARK;
+    else if (name == ".eof") cMarks[k] = EOF_MARK;
+    else if (name == ".list") cMarks[k] = LIST_MARK;
+    else if (name == ".nolist") cMarks[k] = NOLIST_MARK;
   }
-  return cMarks[i];
+  // The scans stop at the first ".file" or ".eof" and never look at the last entry.
+  cSpanEnd.assign(n, std::string::npos);
+  for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
+    bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
+    cSpanEnd[k] = stop ? k : cSpanEnd[k + 1];
+  }
+  cListSpan = SIZE_MAX;
+  cTraceIncludes = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
 }
 
 size_t Coff2Cod::spanEnd(const Coff& coff, size_t position) {
