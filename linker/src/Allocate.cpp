@@ -315,10 +315,17 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
   if (trace)
     std::cout << "Linker::allocateRelUnassigned(): looking for a Memory for section '" << name
               << "' with length=" << hexPrint(length, 4) << ".\n";
-  std::multiset<std::pair<Memory*, uint32_t>, memsize_less> candidates;
+  // Smallest largest hole first, equal ones in region order: the order a multiset
+  // under memsize_less gives, by a stable insertion sort of the few regions
+  // (a tree node per region and section was most of this function).
+  std::vector<std::pair<Memory*, uint32_t>> candidates;
+  candidates.reserve(regions.size());
   for (auto& region : regions)
-    if (!region.isProtected() && region.largestHole() != 0)
-      candidates.emplace(&region, region.largestHole());
+    if (!region.isProtected())
+      if (uint32_t largest = region.largestHole(); largest != 0) candidates.emplace_back(&region, largest);
+  for (size_t i = 1; i < candidates.size(); ++i)
+    for (size_t j = i; j > 0 && memsize_less()(candidates[j], candidates[j - 1]); --j)
+      std::swap(candidates[j], candidates[j - 1]);
   if (trace) {
     std::cout << "Linker::allocateRelUnassigned():\n  ********** \n"
               << "  dumping memory's sorted by increasing largest hole size: \n";

@@ -272,7 +272,8 @@ void Memory::place(std::list<Range>::iterator hole, const std::string& secName, 
     return;
   }
   hole->allocate(secName, start, length, leftovers, isOverlay);
-  allocatedRanges[secName] = *hole;
+  // The hole becomes the section's range and leaves the list.
+  allocatedRanges[secName] = std::move(*hole);
   commit(hole, leftovers);
 }
 
