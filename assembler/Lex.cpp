@@ -231,10 +231,8 @@ void GetLine(std::string& listing, std::string& statement) {
   size_t comment = CommentStart(listing);
   if (!Options.CaseSensitiveSymbols) listing = UpperOutsideQuotes(listing, comment);
   // Leading blanks stay: the splitter needs the columns of label and mnemonic.
-  statement = listing.substr(0, comment - 1);
-  size_t first = statement.find_first_not_of(" \t");
-  std::string_view words =
-      first == std::string::npos ? std::string_view() : std::string_view(statement).substr(first);
+  statement.assign(listing, 0, comment - 1);
+  std::string_view words = TrimmedView(statement);
 
   bool ifdefLine = IsIfdefLine(words);
   bool defineLine = IsDefineLine(words);
@@ -248,27 +246,26 @@ void GetLine(std::string& listing, std::string& statement) {
       operand = operand.substr(0, operand.find_first_of(" \t"));
       if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
     } else {
-      statement = SubstituteLine(statement, kMaxLine + 1, true);
+      SubstituteLineInPlace(statement, kMaxLine + 1, true);
     }
   }
-  statement.erase(statement.find_last_not_of(" \t") + 1);
+  size_t end = statement.size();
+  while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
+  statement.resize(end);
 
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile) {
     // The statement's substitution already reported its diagnostics; the listing's
     // copy of the same #v expressions stays quiet.
     bool wasPassOne = Run.InPassOne;
     Run.InPassOne = true;
-    std::string substituted = SubstituteArguments(listing, int(comment), true);
+    bool changed = SubstituteArgumentsInPlace(listing, int(comment), true);
     Run.InPassOne = wasPassOne;
-    size_t newComment = CommentStart(substituted);
-    if (newComment > comment) {
-      while (newComment > comment && newComment >= 3 && substituted[newComment - 2] == ' ' &&
-             substituted[newComment - 3] == ' ') {
-        substituted.erase(newComment - 2, 1);
-        --newComment;
-      }
+    size_t newComment = changed ? CommentStart(listing) : comment;
+    while (newComment > comment && newComment >= 3 && listing[newComment - 2] == ' ' &&
+           listing[newComment - 3] == ' ') {
+      listing.erase(newComment - 2, 1);
+      --newComment;
     }
-    listing = substituted;
   }
 }
 

@@ -451,6 +451,30 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
   return Substitute(text, limit, evaluateV, false);
 }
 
+namespace {
+
+bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
+  if (NothingToReplace(text, fullMode)) {
+    // Substitute would give the text back: it stops reading at the limit itself.
+    const size_t columns = size_t(limit - 1);
+    if (columns >= text.size() || ScanEnd(text, columns) == columns) return false;
+  }
+  std::string out = Substitute(text, limit, evaluateV, fullMode);
+  if (out == text) return false;
+  text = std::move(out);
+  return true;
+}
+
+}  // namespace
+
+bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
+  return SubstituteInPlace(text, limit, evaluateV, limit == kWholeLine);
+}
+
+bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV) {
+  return SubstituteInPlace(text, limit, evaluateV, false);
+}
+
 bool IsMacroParameter(const std::string& name) {
   if (Pass.MacroDepth <= 0) return false;
   const MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];

@@ -42,6 +42,10 @@ bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNu
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV);
 // Macro parameters only, in the columns before `limit`.
 std::string SubstituteArguments(const std::string& text, int limit, bool evaluateV);
+// The same, replacing `text`; false when the text stays as it was (most lines,
+// which then need no copy).
+bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV);
+bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
 bool IsMacroParameter(const std::string& name);
 void FreeDefinesAndMacros();
 

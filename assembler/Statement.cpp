@@ -64,12 +64,6 @@ Token NextToken(const std::string& s, size_t& pos) {
 
 enum class Classified { NotMnemonic, Accepted, Refused };
 
-std::string_view TrimmedView(std::string_view text) {
-  size_t b = text.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return {};
-  return text.substr(b, text.find_last_not_of(" \t") + 1 - b);
-}
-
 // `rest` is the statement after the token; it is copied only into an accepted
 // statement's operands (most first tokens are labels).
 Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResult& r) {

@@ -47,7 +47,9 @@ std::string FieldUpTo(const std::string& text, size_t& pos, const std::string& d
   size_t start = pos;
   while (pos <= text.size()) {
     char c = At(text, pos);
-    if (delimiters.find(c) != std::string::npos) break;
+    bool delimiter = false;  // a loop, not find(): the set holds one or two characters
+    for (char d : delimiters) delimiter = delimiter || d == c;
+    if (delimiter) break;
     if (jumpParens && c == '(') {
       pos = MatchParen(text, pos);
       if (pos > text.size()) break;
@@ -58,7 +60,7 @@ std::string FieldUpTo(const std::string& text, size_t& pos, const std::string& d
     ++pos;
   }
   size_t end = std::min(pos, text.size() + 1);
-  std::string field = TrimBlanks(text.substr(start - 1, end - start));
+  std::string field(TrimmedView(std::string_view(text).substr(start - 1, end - start)));
   if (field.size() > size_t(kMaxLine)) field.resize(kMaxLine);
   if (pos <= text.size()) ++pos;  // past the delimiter
   return field;
@@ -255,12 +257,7 @@ std::string UpperOutsideQuotes(const std::string& text, size_t n) {
   return out;
 }
 
-std::string TrimBlanks(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && IsBlankOrTab(text[b])) ++b;
-  while (e > b && IsBlankOrTab(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
+std::string TrimBlanks(const std::string& text) { return std::string(TrimmedView(text)); }
 
 std::string TrimRightBlanks(const std::string& text) {
   size_t e = text.size();
@@ -326,7 +323,7 @@ void SplitFirstWord(const std::string& text, std::string& first, std::string& re
   size_t pos = 1;
   first = NextField(text, pos, ",");
   pos = SkipSpaces(text, pos);
-  rest = pos <= text.size() ? TrimBlanks(text.substr(pos - 1)) : "";
+  rest = pos <= text.size() ? std::string(TrimmedView(std::string_view(text).substr(pos - 1))) : "";
 }
 
 SplitPathResult SplitPath(const std::string& path) {

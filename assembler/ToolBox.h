@@ -69,6 +69,13 @@ std::string UpperText(std::string text);
 // Upper-cases characters 1 .. n-1 outside quoted strings.
 std::string UpperOutsideQuotes(const std::string& text, size_t n);
 std::string TrimBlanks(const std::string& text);
+// The text without its leading and trailing blanks and tabs, as a view.
+inline std::string_view TrimmedView(std::string_view text) {
+  size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  return text.substr(b, e - b);
+}
 std::string TrimRightBlanks(const std::string& text);
 size_t SkipSpaces(const std::string& text, size_t pos);
 size_t SkipQuoted(std::string_view text, size_t quotePos);
