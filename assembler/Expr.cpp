@@ -161,9 +161,8 @@ std::string_view QuotedBody(std::string_view text, size_t& pos) {
 
 // A symbol operand: one look-up gives value, type and section, and records the use.
 void ReadSymbol(std::string_view name, ExprNode& node) {
-  std::string key;
-  if (gSectionOperand) key += '.';
-  key.append(name);
+  static std::string key;  // reused: a long name costs no allocation either
+  key.assign(gSectionOperand ? "." : "").append(name);
   if (const SymbolNode* symbol = FindSymbol(key)) {  // `key` becomes the name found
     RecordReference(key, 2);
     node.Value = symbol->Value;
