@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -104,8 +105,11 @@ void programUsage(std::string& map, const std::vector<SectionInfo>& prog,
   map += "\n\n";
 }
 
-void symbolTable(std::string& map, const char* title, const std::vector<SymbolInfo>& prog,
-                 const std::vector<SymbolInfo>& data) {
+// The rows in the order the table shows them.
+using SymbolOrder = std::vector<const SymbolInfo*>;
+
+void symbolTable(std::string& map, const char* title, const SymbolOrder& prog,
+                 const SymbolOrder& data) {
   using namespace linker_detail;
   map += "\n                              Symbols - Sorted by ";
   map += title;
@@ -114,7 +118,8 @@ void symbolTable(std::string& map, const char* title, const std::vector<SymbolIn
   map += format(kSymbolRow, kRule, kRule, kRule, kRule, kRule);
   // Each row as kSymbolRow lays it out, built in place.
   for (const auto* rows : {&prog, &data})
-    for (const auto& row : *rows) {
+    for (const SymbolInfo* entry : *rows) {
+      const SymbolInfo& row = *entry;
       appendRight(map, row.cName, 25);
       map += "   ";
       appendHex(map, row.cAddress, 3);
@@ -182,9 +187,11 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   const uint32_t bytesPerLocation = (getRomWidth(device) + 7u) >> 3;
 
   std::vector<SectionInfo> progSections, dataSections;
+  std::map<int32_t, SectionInfo::Location> locationByNumber;  // a symbol's, from its section
   for (const auto& [number, section] : output.cScnNum) {
     const scnhdr& h = output.cScnHdr.at(section);
     Coff::ScnType type = Coff::getScnType(h);
+    locationByNumber.emplace(number, locationOf(type));
     SectionInfo row(section, h.s_paddr, h.s_size, locationOf(type), type, Coff::isAbs(h),
                     Coff::isShared(h), Coff::isAccess(h));
     (row.cLocation == SectionInfo::dataMem ? dataSections : progSections).push_back(row);
@@ -203,9 +210,9 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
       files.pop_back();
     if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))
       continue;
-    auto section = output.cScnNum.find(s.n_scnum);
-    if (section == output.cScnNum.end()) continue;
-    SymbolInfo row(symbol, s.n_value, locationOf(Coff::getScnType(output.cScnHdr.at(section->second))),
+    auto section = locationByNumber.find(s.n_scnum);
+    if (section == locationByNumber.end()) continue;
+    SymbolInfo row(symbol, s.n_value, section->second,
                    s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
                    isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
                    files.empty() ? "" : files.back());
@@ -228,12 +235,22 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   map += "\n";
   sectionTable(map, progSections, dataSections);
   programUsage(map, progSections, bytesPerLocation, progMemSize);
-  for (auto* rows : {&progSymbols, &dataSymbols})
-    std::stable_sort(rows->begin(), rows->end(), symbolinfo_name_less);
-  symbolTable(map, "Name", progSymbols, dataSymbols);
-  for (auto* rows : {&progSymbols, &dataSymbols})
-    std::stable_sort(rows->begin(), rows->end(), symbolinfo_address_less);
-  symbolTable(map, "Address", progSymbols, dataSymbols);
+  // The rows stay where they are; their order is sorted (by name, then stably by address).
+  SymbolOrder progOrder, dataOrder;
+  for (auto [rows, order] : {std::pair{&progSymbols, &progOrder}, {&dataSymbols, &dataOrder}}) {
+    order->reserve(rows->size());
+    for (const SymbolInfo& row : *rows) order->push_back(&row);
+  }
+  for (auto* order : {&progOrder, &dataOrder})
+    std::stable_sort(order->begin(), order->end(), [](const SymbolInfo* a, const SymbolInfo* b) {
+      return symbolinfo_name_less(*a, *b);
+    });
+  symbolTable(map, "Name", progOrder, dataOrder);
+  for (auto* order : {&progOrder, &dataOrder})
+    std::stable_sort(order->begin(), order->end(), [](const SymbolInfo* a, const SymbolInfo* b) {
+      return symbolinfo_address_less(*a, *b);
+    });
+  symbolTable(map, "Address", progOrder, dataOrder);
 
   std::string failure = linker_detail::writeMapText(name, map);
   if (failure.empty()) return true;
