@@ -20,12 +20,37 @@ namespace {
 constexpr uint32_t kVersionStamp = 50100;  // version 5.01
 constexpr uint16_t kGenericExtendedProcessor = 0x4620;
 
-template <class Record>
-void Put(std::vector<uint8_t>& image, const Record& record, size_t size) {
-  size_t at = image.size();
-  image.resize(at + size);
-  encode(record, image.data() + at);
-}
+// The file goes out in pieces through one buffer of bounded size: the object
+// image is never held whole beside the tables it is made from.
+class ImageWriter {
+ public:
+  explicit ImageWriter(platform::OutputFile& output) : fOutput(output) { fBuffer.reserve(kChunk); }
+  ~ImageWriter() { flush(); }
+
+  template <class Record>
+  void put(const Record& record, size_t size) {
+    if (fBuffer.size() + size > kChunk) flush();
+    size_t at = fBuffer.size();
+    fBuffer.resize(at + size);
+    encode(record, fBuffer.data() + at);
+  }
+
+  void bytes(const uint8_t* data, size_t n) {
+    if (fBuffer.size() + n > kChunk) flush();
+    if (n > kChunk) fOutput.write(data, n);
+    else fBuffer.insert(fBuffer.end(), data, data + n);
+  }
+
+  void flush() {
+    if (!fBuffer.empty()) fOutput.write(fBuffer.data(), fBuffer.size());
+    fBuffer.clear();
+  }
+
+ private:
+  static constexpr size_t kChunk = 64 * 1024;
+  platform::OutputFile& fOutput;
+  std::vector<uint8_t> fBuffer;
+};
 
 // Section pointers become file offsets; a pointer to nothing stays 0.
 void PlaceSection(scnhdr& header, uint32_t rawBase, uint32_t relocBase, uint32_t lineBase) {
@@ -47,8 +72,8 @@ void CompleteSectionSymbols() {
   }
 }
 
-std::vector<uint8_t> JoinImage() {
-  std::vector<uint8_t> image;
+void WriteImage(platform::OutputFile& output) {
+  ImageWriter image(output);
   uint32_t rawBase = uint32_t(FILHSZ + OPTHSZ + SCNHSZ * Writer.Sections.size());
   uint32_t relocBase = rawBase + uint32_t(Writer.Content.size());
   uint32_t lineBase = relocBase + uint32_t(Writer.Relocations.size() * RELSZ);
@@ -60,22 +85,21 @@ std::vector<uint8_t> JoinImage() {
   file.f_nsyms = uint32_t(Writer.Symbols.size());
   if (Options.ExtendedMode == 1 && Run.Processor.GenericEnhanced)
     Writer.OptHeader.proc_type = kGenericExtendedProcessor;
-  Put(image, file, FILHSZ);
-  Put(image, Writer.OptHeader, OPTHSZ);
+  image.put(file, FILHSZ);
+  image.put(Writer.OptHeader, OPTHSZ);
   for (ObjectSection& section : Writer.Sections) {
     PlaceSection(section.Header, rawBase, relocBase, lineBase);
-    Put(image, section.Header, SCNHSZ);
+    image.put(section.Header, SCNHSZ);
   }
   CompleteSectionSymbols();
-  image.insert(image.end(), Writer.Content.begin(), Writer.Content.end());
-  for (const reloc& entry : Writer.Relocations) Put(image, entry, RELSZ);
-  for (const coff_lineno& entry : Writer.LineNumbers) Put(image, entry, LINESZ);
-  for (const syment& entry : Writer.Symbols) Put(image, entry, SYMESZ);
+  image.bytes(Writer.Content.data(), Writer.Content.size());
+  for (const reloc& entry : Writer.Relocations) image.put(entry, RELSZ);
+  for (const coff_lineno& entry : Writer.LineNumbers) image.put(entry, LINESZ);
+  for (const syment& entry : Writer.Symbols) image.put(entry, SYMESZ);
   uint8_t length[4];
   platform::putLE32(length, uint32_t(4 + Writer.Strings.size()));
-  image.insert(image.end(), length, length + 4);
-  image.insert(image.end(), Writer.Strings.begin(), Writer.Strings.end());
-  return image;
+  image.bytes(length, 4);
+  image.bytes(reinterpret_cast<const uint8_t*>(Writer.Strings.data()), Writer.Strings.size());
 }
 
 }  // namespace
@@ -121,9 +145,8 @@ bool WriteObjectFile() {
   if (!Writer.Output) return false;
   // A module with errors is never written, so an older object file stays whole.
   if (Pass.ErrorCount > 0 || Run.AbortAssembly) return true;
-  std::vector<uint8_t> image = JoinImage();
   std::unique_ptr<platform::OutputFile> output = std::move(Writer.Output);
-  output->write(image.data(), image.size());
+  WriteImage(*output);
   Writer.Committed = output->commit();
   if (!Writer.Committed) CannotWriteBox(*output, "object file");
   Writer.Sections.clear();
