@@ -626,17 +626,22 @@ bool ClockStimulusPage::IsLabelUsed(const std::string& label, int skipRow) const
   return false;
 }
 
-void ClockStimulusPage::CollectSharedLabels(std::set<std::string>& labels) const {
+template <typename Visit>
+void ClockStimulusPage::ForEachPcTarget(Visit visit) const {
   ui::Grid* g = grid();
   if (!g) return;
   const int last = LastPinRow();
   for (int r = 1; r <= last; ++r)
     for (int c : {ClockBegin, ClockEnd}) {
       const std::string text = g->text(r, c);
-      if (!StartsWith(text, kPcPrefix)) continue;
-      const std::string x = text.substr(kPcPrefix.size());
-      if (shell().signals().IsProgramLabel(x)) labels.insert(x);
+      if (StartsWith(text, kPcPrefix)) visit(r, c, text.substr(kPcPrefix.size()));
     }
+}
+
+void ClockStimulusPage::CollectSharedLabels(std::set<std::string>& labels) const {
+  ForEachPcTarget([&](int, int, const std::string& x) {
+    if (shell().signals().IsProgramLabel(x)) labels.insert(x);
+  });
 }
 
 // A "PC = " text whose part after it is neither a program label nor an
@@ -646,18 +651,13 @@ void ClockStimulusPage::RefreshSymbolLists() {
   ui::Grid* g = grid();
   if (!g) return;
   FillAddressBoxes();
-  const int last = LastPinRow();
-  for (int r = 1; r <= last; ++r)
-    for (int c : {ClockBegin, ClockEnd}) {
-      const std::string text = g->text(r, c);
-      if (!StartsWith(text, kPcPrefix)) continue;
-      const std::string x = text.substr(kPcPrefix.size());
-      bool hex = !x.empty();
-      for (char ch : x) hex = hex && std::isxdigit(static_cast<unsigned char>(ch));
-      if (shell().signals().IsProgramLabel(x) || hex) continue;
-      g->setText(r, c, c == ClockBegin ? kAtStart : kNever);
-      if (r == fGroupRow) ShowInGroup(c, g->text(r, c));
-    }
+  ForEachPcTarget([&](int r, int c, const std::string& x) {
+    bool hex = !x.empty();
+    for (char ch : x) hex = hex && std::isxdigit(static_cast<unsigned char>(ch));
+    if (shell().signals().IsProgramLabel(x) || hex) return;
+    g->setText(r, c, c == ClockBegin ? kAtStart : kNever);
+    if (r == fGroupRow) ShowInGroup(c, g->text(r, c));
+  });
 }
 
 std::string ClockStimulusPage::NextGeneratedName() const {

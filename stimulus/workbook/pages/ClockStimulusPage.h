@@ -106,6 +106,10 @@ class ClockStimulusPage : public WorkbookPage {
   platform::ui::Grid* grid() const;
   bool HasPin(int row) const;
   int LastPinRow() const;
+  // Calls visit(row, column, target) for each Begin/End cell of a pin row that
+  // reads "PC = target".
+  template <typename Visit>
+  void ForEachPcTarget(Visit visit) const;
   void EnsureRows(int row);
   void PrepareGroups();
   void SetGroupState(bool endGroup, int state);
