@@ -51,7 +51,7 @@ std::string NameList(IStimCtrl* stim, StimNameKind kind) {
 }  // namespace
 
 StimCtrlDlg::StimCtrlDlg(com::ServerModule* module)
-    : Object(module), fImporter(static_cast<ImportContext&>(*this)), fCaption(kCaption) {}
+    : ComponentShell(module, {CLSID_StimCtrlDlg, kCaption, ControllerDialogSpec}), fImporter(static_cast<ImportContext&>(*this)), fCaption(kCaption) {}
 
 StimCtrlDlg::~StimCtrlDlg() {
   if (fWindow) {
@@ -62,18 +62,6 @@ StimCtrlDlg::~StimCtrlDlg() {
   fPacketFiles.clear();
 }
 
-void* StimCtrlDlg::queryExtra(const IID& iid) {
-  if (iid == IPersist::iid) return static_cast<IPersist*>(static_cast<IPersistStorage*>(this));
-  return nullptr;
-}
-
-template <class I>
-ComPtr<I> StimCtrlDlg::HostAs() {
-  ComPtr<I> out;
-  if (fHost) fHost->QueryInterface(I::iid, out.putVoid());
-  return out;
-}
-
 Ui& StimCtrlDlg::ui() { return *current(); }
 
 BoxAnswer StimCtrlDlg::Message(const std::string& text, BoxIcon icon, BoxButtons buttons) {
@@ -82,11 +70,7 @@ BoxAnswer StimCtrlDlg::Message(const std::string& text, BoxIcon icon, BoxButtons
   return ui().services().messageBox(fWindow.get(), box);
 }
 
-// --- ISupportErrorInfo, IStimCtrlDlg --------------------------------------------------
-
-HRESULT StimCtrlDlg::InterfaceSupportsErrorInfo(const IID& iid) {
-  return iid == IStimCtrlDlg::iid ? S_OK : S_FALSE;
-}
+// --- IStimCtrlDlg --------------------------------------------------------------------
 
 HRESULT StimCtrlDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   fStimCtrl = stimCtrl;
@@ -101,23 +85,11 @@ HRESULT StimCtrlDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
 HRESULT StimCtrlDlg::Close() {
   if (fWindow) UnregisterHookedDialog(fWindow.get());
   fClosing = true;
-  ComPtr<IToolWindowManager> manager = HostAs<IToolWindowManager>();
-  if (!manager) return E_FAIL;
-  return manager->CloseToolWindow(static_cast<IHostedWindow*>(this));
-}
-
-HRESULT StimCtrlDlg::SetCloseCallback(ICallback* callback) {
-  fCloseCallback = callback;
-  return S_OK;
+  return CloseToolWindow();
 }
 
 HRESULT StimCtrlDlg::FetchDevice(ComPtr<IDeviceInfo>& device) {
-  fDevice.reset();
-  ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
-  if (!host || FAILED(host->GetDevice(fDevice.put())) || !fDevice) {
-    fDevice.reset();
-    return com::reportError(CLSID_StimCtrlDlg, IHostedComponent::iid, kNoDeviceText, kNoDeviceError);
-  }
+  if (HRESULT hr = FetchHostDevice(fDevice, kNoDeviceText, kNoDeviceError); FAILED(hr)) return hr;
   device = fDevice;
   return S_OK;
 }
@@ -214,18 +186,9 @@ void StimCtrlDlg::OnDeviceChanged() {
 
 // --- IHostedComponent, IHostedWindow ------------------------------------------------------
 
-HRESULT StimCtrlDlg::GetTitle(LPOLESTR* title) {
-  if (!title) return E_POINTER;
-  *title = com::taskStringFromUtf8(kCaption);
-  return *title ? S_OK : E_OUTOFMEMORY;
-}
-
 HRESULT StimCtrlDlg::SetHost(IUnknown* host) {
   if (!host) return E_POINTER;
-  ComPtr<IToolWindowHost> toolHost;
-  const HRESULT hr = host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid());
-  fHost.attach(toolHost.detach());
-  return hr;
+  return TakeToolWindowHost(host);
 }
 
 HRESULT StimCtrlDlg::RefreshDevice() {
@@ -267,19 +230,7 @@ HRESULT StimCtrlDlg::GetPlacement(WINDOWPLACEMENT* placement) {
   return S_OK;
 }
 
-HRESULT StimCtrlDlg::Slot6(uint32_t* answer) {
-  if (!answer) return E_INVALIDARG;
-  *answer = 1;
-  return S_OK;
-}
-
 // --- persistence ----------------------------------------------------------------------------
-
-HRESULT StimCtrlDlg::GetClassID(CLSID* clsid) {
-  if (!clsid) return E_POINTER;
-  *clsid = CLSID_StimCtrlDlg;
-  return S_OK;
-}
 
 HRESULT StimCtrlDlg::IsDirty() {
   fSavedByEnvironment = true;
@@ -287,9 +238,7 @@ HRESULT StimCtrlDlg::IsDirty() {
 }
 
 HRESULT StimCtrlDlg::InitNew(IStorage* storage) {
-  if (fStorage) return CO_E_ALREADYINITIALIZED;
-  if (!storage) return E_POINTER;
-  fStorage = storage;
+  if (HRESULT hr = TakeStorage(storage); FAILED(hr)) return hr;
   fClosing = false;
   fSavedByEnvironment = false;
   fModified = true;
@@ -297,13 +246,11 @@ HRESULT StimCtrlDlg::InitNew(IStorage* storage) {
 }
 
 HRESULT StimCtrlDlg::Load(IStorage* storage) {
-  // A refused call changes nothing: the check comes before the reset.
-  if (fStorage) return CO_E_ALREADYINITIALIZED;
-  if (!storage) return E_POINTER;
+  // A refused call changes nothing: the storage is taken before the reset.
+  if (HRESULT hr = TakeStorage(storage); FAILED(hr)) return hr;
   ResetScenario();
   fClosing = false;
   fSavedByEnvironment = false;
-  fStorage = storage;
   ComPtr<IStream> stream;
   if (SUCCEEDED(storage->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put()))) {
     StorageStreamHeader header;
@@ -340,19 +287,6 @@ HRESULT StimCtrlDlg::Save(IStorage* storage, BOOL) {
   return S_OK;
 }
 
-HRESULT StimCtrlDlg::SaveCompleted(IStorage* newStorage) {
-  if (newStorage) {
-    HandsOffStorage();
-    Load(newStorage);
-  }
-  return S_OK;
-}
-
-HRESULT StimCtrlDlg::HandsOffStorage() {
-  fStorage.reset();
-  return S_OK;
-}
-
 HRESULT StimCtrlDlg::Load(IStream* stream) { return stream ? S_OK : E_POINTER; }
 HRESULT StimCtrlDlg::Save(IStream* stream, BOOL) { return stream ? S_OK : E_POINTER; }
 
@@ -364,18 +298,11 @@ HRESULT StimCtrlDlg::GetSizeMax(uint64_t* size) {
 
 // --- scenario text, files and commands --------------------------------------------------------
 
-std::string StimCtrlDlg::ModuleVersion() {
-  LPOLESTR wide = nullptr;
-  if (SUCCEEDED(GetModuleFileVersion(kModuleFileName, &wide))) return com::toUtf8(com::takeTaskString(wide));
-  CoTaskMemFree(wide);
-  return "not available";
-}
-
 std::string StimCtrlDlg::ScenarioText() {
   std::vector<RowCells> rows;
   const int named = NamedRowCount();
   for (int r = 1; r <= named; ++r) rows.push_back(Row(r));
-  return BuildScenarioText(ModuleVersion(), fDeviceName, fAttachedSclPath, rows);
+  return BuildScenarioText(ModuleVersionText(kModuleFileName), fDeviceName, fAttachedSclPath, rows);
 }
 
 bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {

@@ -20,6 +20,7 @@
 #include "stimulus/controller/PacketFile.h"
 #include "stimulus/controller/RowRules.h"
 #include "stimulus/controller/StimulusImport.h"
+#include "stimulus/shared/ComponentShell.h"
 #include "stimulus/shared/ComponentWindow.h"
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/shared/StimComponents.h"
@@ -28,32 +29,24 @@ namespace ravelin {
 
 platform::ui::FormSpec ControllerDialogSpec();
 
-class StimCtrlDlg final
-    : public com::Object<StimCtrlDlg, ISupportErrorInfo, IStimCtrlDlg, IPersistStorage,
-                         IPersistStreamInit, IHostedComponent, IHostedWindow, IComponentWindow, IComponentBatch>,
-      private ImportContext {
+// ComponentShell answers the rest of the environment's calls.
+class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPersistStreamInit>,
+                          private ImportContext {
  public:
   explicit StimCtrlDlg(com::ServerModule* module = nullptr);
   ~StimCtrlDlg();
-  void* queryExtra(const IID& iid);
 
-  // ISupportErrorInfo
-  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
   // IStimCtrlDlg
   HRESULT Initialize(IUnknown* host, IStimCtrl* stimCtrl) override;
   HRESULT Close() override;
-  HRESULT SetCloseCallback(ICallback* callback) override;
   HRESULT UpdateDevice() override;
   HRESULT SetScenarioMode(uint32_t mode) override;
   HRESULT SetScenarioModeParam(uint32_t mode, IUnknown* param) override;
   // IPersistStorage
-  HRESULT GetClassID(CLSID* clsid) override;
   HRESULT IsDirty() override;
   HRESULT InitNew(IStorage* storage) override;
   HRESULT Load(IStorage* storage) override;
   HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
-  HRESULT SaveCompleted(IStorage* newStorage) override;
-  HRESULT HandsOffStorage() override;
   // IPersistStreamInit: IsDirty and GetClassID as above; the control keeps no
   // properties of its own in a stream, so the rest has nothing to do.
   HRESULT Load(IStream* stream) override;
@@ -61,21 +54,15 @@ class StimCtrlDlg final
   HRESULT GetSizeMax(uint64_t* size) override;
   HRESULT InitNew() override { return S_OK; }
   // IHostedComponent
-  HRESULT GetTitle(LPOLESTR* title) override;
   HRESULT SetHost(IUnknown* host) override;
   HRESULT RefreshDevice() override;
   HRESULT ReleaseHost() override;
-  HRESULT Slot7() override { return S_OK; }
   // IHostedWindow
-  HRESULT Slot3() override { return S_OK; }
   HRESULT QueryClose() override;
   HRESULT GetPlacement(WINDOWPLACEMENT* placement) override;
-  HRESULT Slot6(uint32_t* answer) override;
-  HRESULT CloseWindow() override { return Close(); }
   // IComponentWindow
   HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override;
   HRESULT DestroyControlWindow() override;
-  HRESULT GetControlSize(int32_t* width, int32_t* height) override;
   platform::ui::Form* ControlForm() override { return fWindow.get(); }
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
@@ -133,8 +120,6 @@ class StimCtrlDlg final
   platform::ui::Grid& grid();
   platform::ui::BoxAnswer Message(const std::string& text, platform::ui::BoxIcon icon,
                                   platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok);
-  template <class I>
-  com::ComPtr<I> HostAs();
   HRESULT FetchDevice(com::ComPtr<IDeviceInfo>& device);
   void OnDeviceChanged();
   void BuildSignalLists();
@@ -147,7 +132,6 @@ class StimCtrlDlg final
   // Checks the header (with its message) and reads the scenario; `path`, when given,
   // becomes the scenario path once the header passed.
   bool ReadScenario(const std::string& text, const std::string* path = nullptr);
-  std::string ModuleVersion();
   void SetupWindow();
   void OnWindowEvent(platform::ui::FormEvent& e);
   void OnGridEvent(platform::ui::GridEvent& e);
@@ -170,11 +154,8 @@ class StimCtrlDlg final
   void SetCell(int row, int col, const std::string& text);
   void SetRowCells(int row, const RowCells& cells);
 
-  com::ComPtr<IUnknown> fHost;
   com::ComPtr<IDeviceInfo> fDevice;
-  com::ComPtr<ICallback> fCloseCallback;
   com::ComPtr<IStimCtrl> fStimCtrl;
-  com::ComPtr<IStorage> fStorage;
 
   std::unique_ptr<platform::ui::Form> fWindow;
   platform::ui::Form* fParent = nullptr;

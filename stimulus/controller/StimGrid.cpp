@@ -152,18 +152,7 @@ HRESULT StimCtrlDlg::DestroyControlWindow() {
   fParent = nullptr;
   fMarkerRow = -1;
   fPressed = false;
-  if (ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);
-  return S_OK;
-}
-
-HRESULT StimCtrlDlg::GetControlSize(int32_t* width, int32_t* height) {
-  if (!width || !height) return E_POINTER;
-  Ui* layer = current();
-  if (!layer) return E_FAIL;
-  const FormSpec decl = ControllerDialogSpec();
-  const Rect r = layer->toPixels(decl, {0, 0, decl.width, decl.height});
-  *width = r.w;
-  *height = r.h;
+  CallCloseCallback();
   return S_OK;
 }
 

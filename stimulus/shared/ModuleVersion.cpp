@@ -1,6 +1,7 @@
 #include "stimulus/shared/ModuleVersion.h"
 
 #include "platform/com/Module.h"
+#include "platform/com/TaskMemory.h"
 
 HRESULT GetModuleFileVersion(const char* moduleName, LPOLESTR* version) {
   if (!version) return E_POINTER;
@@ -18,4 +19,11 @@ HRESULT GetModuleFileVersion(const char* moduleName, LPOLESTR* version) {
   }
   *version = com::taskStringFromUtf8(text);
   return *version ? S_OK : E_OUTOFMEMORY;
+}
+
+std::string ModuleVersionText(const char* moduleName) {
+  LPOLESTR wide = nullptr;
+  if (SUCCEEDED(GetModuleFileVersion(moduleName, &wide))) return com::toUtf8(com::takeTaskString(wide));
+  CoTaskMemFree(wide);
+  return "not available";
 }

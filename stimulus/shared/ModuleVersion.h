@@ -2,6 +2,8 @@
 // the files the components write.
 #pragma once
 
+#include <string>
+
 #include "platform/com/OleString.h"
 
 // The loaded module named `moduleName` ("Quillet.dll" finds the loaded
@@ -10,3 +12,6 @@
 // "not available" when there is no such module or no version block. `*version`
 // is task-allocated (the caller frees it); E_OUTOFMEMORY when that fails.
 HRESULT GetModuleFileVersion(const char* moduleName, LPOLESTR* version);
+
+// The same text as a string; "not available" also when the text cannot be had.
+std::string ModuleVersionText(const char* moduleName);

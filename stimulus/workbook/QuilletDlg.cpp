@@ -60,7 +60,8 @@ FormSpec ShellDialogSpec() {
   return decl;
 }
 
-QuilletDlg::QuilletDlg(com::ServerModule* module) : Object(module), fSignals(*this) {}
+QuilletDlg::QuilletDlg(com::ServerModule* module)
+    : ComponentShell(module, {CLSID_QuilletDlg, kComponentTitle, ShellDialogSpec}), fSignals(*this) {}
 
 QuilletDlg::~QuilletDlg() {
   if (fWindow && current()) ui().keyFilters().remove(&fKeyFilter);
@@ -68,23 +69,7 @@ QuilletDlg::~QuilletDlg() {
   fWindow.reset();
 }
 
-void* QuilletDlg::queryExtra(const IID& iid) {
-  if (iid == IPersist::iid) return static_cast<IPersist*>(static_cast<IPersistStorage*>(this));
-  return nullptr;
-}
-
-template <class I>
-ComPtr<I> QuilletDlg::HostAs() {
-  ComPtr<I> out;
-  if (fHost) fHost->QueryInterface(I::iid, out.putVoid());
-  return out;
-}
-
-// --- ISupportErrorInfo, IQuilletDlg -------------------------------------------
-
-HRESULT QuilletDlg::InterfaceSupportsErrorInfo(const IID& iid) {
-  return iid == IQuilletDlg::iid ? S_OK : S_FALSE;
-}
+// --- IQuilletDlg ----------------------------------------------------------------
 
 HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   fStimCtrl = stimCtrl;
@@ -111,16 +96,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   return S_OK;
 }
 
-HRESULT QuilletDlg::Close() {
-  ComPtr<IToolWindowManager> manager = HostAs<IToolWindowManager>();
-  if (!manager) return E_FAIL;
-  return manager->CloseToolWindow(static_cast<IHostedWindow*>(this));
-}
-
-HRESULT QuilletDlg::SetCloseCallback(ICallback* callback) {
-  fCloseCallback = callback;
-  return S_OK;
-}
+HRESULT QuilletDlg::Close() { return CloseToolWindow(); }
 
 HRESULT QuilletDlg::SetWorkbookMode(uint32_t) { return E_NOTIMPL; }
 
@@ -161,29 +137,19 @@ HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
 
 // --- IPersistStorage -----------------------------------------------------------
 
-HRESULT QuilletDlg::GetClassID(CLSID* clsid) {
-  if (!clsid) return E_POINTER;
-  *clsid = CLSID_QuilletDlg;
-  return S_OK;
-}
-
 HRESULT QuilletDlg::IsDirty() {
   fRequiresSave = IsWorkbookModified();
   return fRequiresSave ? S_OK : S_FALSE;
 }
 
 HRESULT QuilletDlg::InitNew(IStorage* storage) {
-  if (fStorage) return CO_E_ALREADYINITIALIZED;
-  if (!storage) return E_POINTER;
-  fStorage = storage;
+  if (HRESULT hr = TakeStorage(storage); FAILED(hr)) return hr;
   fRequiresSave = true;
   return S_OK;
 }
 
 HRESULT QuilletDlg::Load(IStorage* storage) {
-  if (fStorage) return CO_E_ALREADYINITIALIZED;
-  if (!storage) return E_POINTER;
-  fStorage = storage;
+  if (HRESULT hr = TakeStorage(storage); FAILED(hr)) return hr;
   ComPtr<IStream> stream;
   if (FAILED(storage->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                  stream.put())))
@@ -231,19 +197,6 @@ HRESULT QuilletDlg::Save(IStorage* storage, BOOL) {
   return S_OK;
 }
 
-HRESULT QuilletDlg::SaveCompleted(IStorage* newStorage) {
-  if (newStorage) {
-    HandsOffStorage();
-    Load(newStorage);
-  }
-  return S_OK;
-}
-
-HRESULT QuilletDlg::HandsOffStorage() {
-  fStorage.reset();
-  return S_OK;
-}
-
 // --- IHostEventSink, IHostedComponent, IHostedWindow -------------------------
 
 HRESULT QuilletDlg::OnEvent(IUnknown*, HostEventType type, intptr_t) {
@@ -259,12 +212,6 @@ HRESULT QuilletDlg::OnEvent(IUnknown*, HostEventType type, intptr_t) {
   return S_OK;
 }
 
-HRESULT QuilletDlg::GetTitle(LPOLESTR* title) {
-  if (!title) return E_POINTER;
-  *title = com::taskStringFromUtf8(kComponentTitle);
-  return *title ? S_OK : E_OUTOFMEMORY;
-}
-
 HRESULT QuilletDlg::SetHost(IUnknown* host) {
   if (!host) return E_POINTER;
   ComPtr<IHostEventSource> source;
@@ -273,18 +220,13 @@ HRESULT QuilletDlg::SetHost(IUnknown* host) {
     fEventSource = source;
     fEventSource->Advise(this, 0);
   }
-  ComPtr<IToolWindowHost> toolHost;
-  const HRESULT hr = host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid());
-  fHost.attach(toolHost.detach());
-  return hr;
+  return TakeToolWindowHost(host);
 }
 
 HRESULT QuilletDlg::RefreshDevice() {
-  ComPtr<IToolWindowHost> toolHost = HostAs<IToolWindowHost>();
   ComPtr<IDeviceInfo> device;
-  if (!toolHost || FAILED(toolHost->GetDevice(device.put())) || !device)
-    return com::reportError(CLSID_QuilletDlg, IHostedComponent::iid, u"SCL Generator - No device",
-                            kNoDeviceError);
+  if (HRESULT hr = FetchHostDevice(device, u"SCL Generator - No device", kNoDeviceError); FAILED(hr))
+    return hr;
   auto property = [&](DevicePropertyId id) {
     uint32_t value = 0;
     if (FAILED(device->GetProperty(id, &value))) value = 0;
@@ -336,12 +278,6 @@ HRESULT QuilletDlg::GetPlacement(WINDOWPLACEMENT* placement) {
   return manager->GetToolWindowPlacement(static_cast<IHostedWindow*>(this), placement, 0);
 }
 
-HRESULT QuilletDlg::Slot6(uint32_t* answer) {
-  if (!answer) return E_INVALIDARG;
-  *answer = 1;
-  return S_OK;
-}
-
 // --- IComponentWindow ------------------------------------------------------------
 
 HRESULT QuilletDlg::CreateControlWindow(Form* parent, int32_t tabControlId) {
@@ -367,18 +303,7 @@ HRESULT QuilletDlg::DestroyControlWindow() {
   DestroyPageWindows();
   fWindow.reset();
   fCurrentTab = -1;
-  if (ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);
-  return S_OK;
-}
-
-HRESULT QuilletDlg::GetControlSize(int32_t* width, int32_t* height) {
-  if (!width || !height) return E_POINTER;
-  Ui* layer = current();
-  if (!layer) return E_FAIL;
-  const FormSpec decl = ShellDialogSpec();
-  const Rect r = layer->toPixels(decl, {0, 0, decl.width, decl.height});
-  *width = r.w;
-  *height = r.h;
+  CallCloseCallback();
   return S_OK;
 }
 
@@ -569,12 +494,6 @@ void QuilletDlg::ShowWorkbookCaption() {
   SetCaption(fWorkbookPath.empty() ? kUntitled : ShortenCaptionPath(fWorkbookPath));
 }
 
-std::string QuilletDlg::ModuleVersion() {
-  LPOLESTR wide = nullptr;
-  if (FAILED(GetModuleFileVersion(kModuleName, &wide))) return "not available";
-  return com::toUtf8(com::takeTaskString(wide));
-}
-
 void QuilletDlg::NotifyFilesChanged() {
   if (ComPtr<IHostNotify> notify = HostAs<IHostNotify>()) notify->FilesChanged(0);
   fSignals.BuildSymbolLists();
@@ -684,7 +603,7 @@ void QuilletDlg::ExitCommand() {
 
 bool QuilletDlg::SaveWorkbook(const std::string& path) {
   std::ostringstream text;
-  WriteWorkbookHeader(text, ModuleVersion(), fDeviceName);
+  WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   if (pagesExist()) {
     fPage0->SaveSection(text);
     fPage1->SaveSection(text);
@@ -766,7 +685,7 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     ShowWorkbookCaption();
   }
   std::ostringstream text;
-  WriteSclHeader(text, path, ModuleVersion(), platform::now());
+  WriteSclHeader(text, path, ModuleVersionText(kModuleName), platform::now());
   fSharedLabels.clear();
   fSharedVariables.clear();
   if (pagesExist()) {

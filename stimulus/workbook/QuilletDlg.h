@@ -15,6 +15,7 @@
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/Storage.h"
 #include "platform/com/Unknown.h"
+#include "stimulus/shared/ComponentShell.h"
 #include "stimulus/shared/ComponentWindow.h"
 #include "stimulus/shared/StimComponents.h"
 #include "stimulus/workbook/SignalServices.h"
@@ -63,51 +64,36 @@ class PageKeyFilter : public platform::ui::KeyFilter {
   QuilletDlg& fDlg;
 };
 
-class QuilletDlg final
-    : public com::Object<QuilletDlg, ISupportErrorInfo, IQuilletDlg, IPersistStorage,
-                         IHostEventSink, IHostedComponent, IHostedWindow, IComponentWindow,
-                         IComponentBatch>,
-      public WorkbookShell {
+// ComponentShell answers the rest of the environment's calls.
+class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEventSink>,
+                         public WorkbookShell {
  public:
   explicit QuilletDlg(com::ServerModule* module = nullptr);
   ~QuilletDlg();
-  void* queryExtra(const IID& iid);
   friend class PageKeyFilter;
 
-  // ISupportErrorInfo
-  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override;
   // IQuilletDlg
   HRESULT Initialize(IUnknown* host, IStimCtrl* stimCtrl) override;
   HRESULT Close() override;
-  HRESULT SetCloseCallback(ICallback* callback) override;
   HRESULT SetWorkbookMode(uint32_t mode) override;
   HRESULT SetWorkbookModeParam(uint32_t mode, IUnknown* param) override;
   // IPersistStorage
-  HRESULT GetClassID(CLSID* clsid) override;
   HRESULT IsDirty() override;
   HRESULT InitNew(IStorage* storage) override;
   HRESULT Load(IStorage* storage) override;
   HRESULT Save(IStorage* storage, BOOL sameAsLoad) override;
-  HRESULT SaveCompleted(IStorage* newStorage) override;
-  HRESULT HandsOffStorage() override;
   // IHostEventSink
   HRESULT OnEvent(IUnknown* source, HostEventType type, intptr_t data) override;
   // IHostedComponent
-  HRESULT GetTitle(LPOLESTR* title) override;
   HRESULT SetHost(IUnknown* host) override;
   HRESULT RefreshDevice() override;
   HRESULT ReleaseHost() override;
-  HRESULT Slot7() override { return S_OK; }
   // IHostedWindow
-  HRESULT Slot3() override { return S_OK; }
   HRESULT QueryClose() override;
   HRESULT GetPlacement(WINDOWPLACEMENT* placement) override;
-  HRESULT Slot6(uint32_t* answer) override;
-  HRESULT CloseWindow() override { return Close(); }
   // IComponentWindow
   HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override;
   HRESULT DestroyControlWindow() override;
-  HRESULT GetControlSize(int32_t* width, int32_t* height) override;
   platform::ui::Form* ControlForm() override { return fWindow.get(); }
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
@@ -170,17 +156,11 @@ class QuilletDlg final
   bool SaveWorkbookAs(bool withInitialFolder);
   void SetCaption(const std::string& text);
   void ShowWorkbookCaption();
-  std::string ModuleVersion();
   void NotifyFilesChanged();
-  template <class I>
-  com::ComPtr<I> HostAs();
 
   SignalServices fSignals;
-  com::ComPtr<IUnknown> fHost;
   com::ComPtr<IStimCtrl> fStimCtrl;
-  com::ComPtr<ICallback> fCloseCallback;
   com::ComPtr<IHostEventSource> fEventSource;
-  com::ComPtr<IStorage> fStorage;
 
   std::unique_ptr<platform::ui::Form> fWindow;
   std::unique_ptr<PinRegisterActionsPage> fPage0;

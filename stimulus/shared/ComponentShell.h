@@ -1,0 +1,152 @@
+// ComponentShell: what the two stimulus components (the workbook and the
+// controller) answer the environment alike: their identity and title, the
+// error-info support of their dialog interface, the close callback, the
+// storage hand-off, the tool-window slots that have nothing to do, the size of
+// the dialog, and the calls that go to the host's tool-window interfaces.
+// Each component derives from it with its dialog interface and any further
+// interfaces of its own, and keeps its window, commands and persistence.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OleString.h"
+#include "platform/com/Storage.h"
+#include "platform/com/Unknown.h"
+#include "platform/ui/Ui.h"
+#include "stimulus/shared/ComponentWindow.h"
+#include "stimulus/shared/StimComponents.h"
+
+struct ComponentIdentity {
+  CLSID classId;
+  const char* title;                   // the tool window's title
+  platform::ui::FormSpec (*dialog)();  // the template of the component's dialog
+};
+
+// The interfaces are listed in the components' order: ISupportErrorInfo,
+// the dialog interface, IPersistStorage, `More...`, then the hosting ones.
+template <class Derived, class DialogInterface, class... More>
+class ComponentShell
+    : public com::Object<Derived, ISupportErrorInfo, DialogInterface, IPersistStorage, More...,
+                         IHostedComponent, IHostedWindow, IComponentWindow, IComponentBatch> {
+  using Base = com::Object<Derived, ISupportErrorInfo, DialogInterface, IPersistStorage, More...,
+                           IHostedComponent, IHostedWindow, IComponentWindow, IComponentBatch>;
+
+ public:
+  ComponentShell(com::ServerModule* module, const ComponentIdentity& identity)
+      : Base(module), fIdentity(identity) {}
+
+  void* queryExtra(const IID& iid) {
+    if (iid == IPersist::iid) return static_cast<IPersist*>(static_cast<IPersistStorage*>(this));
+    return nullptr;
+  }
+
+  // ISupportErrorInfo
+  HRESULT InterfaceSupportsErrorInfo(const IID& iid) override {
+    return iid == DialogInterface::iid ? S_OK : S_FALSE;
+  }
+  // The dialog interface
+  HRESULT SetCloseCallback(ICallback* callback) override {
+    fCloseCallback = callback;
+    return S_OK;
+  }
+  // IPersistStorage
+  HRESULT GetClassID(CLSID* clsid) override {
+    if (!clsid) return E_POINTER;
+    *clsid = fIdentity.classId;
+    return S_OK;
+  }
+  HRESULT SaveCompleted(IStorage* newStorage) override {
+    if (newStorage) {
+      HandsOffStorage();
+      static_cast<IPersistStorage*>(this)->Load(newStorage);
+    }
+    return S_OK;
+  }
+  HRESULT HandsOffStorage() override {
+    fStorage.reset();
+    return S_OK;
+  }
+  // IHostedComponent
+  HRESULT GetTitle(LPOLESTR* title) override {
+    if (!title) return E_POINTER;
+    *title = com::taskStringFromUtf8(fIdentity.title);
+    return *title ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT Slot7() override { return S_OK; }
+  // IHostedWindow
+  HRESULT Slot3() override { return S_OK; }
+  HRESULT Slot6(uint32_t* answer) override {
+    if (!answer) return E_INVALIDARG;
+    *answer = 1;
+    return S_OK;
+  }
+  HRESULT CloseWindow() override { return this->Close(); }
+  // IComponentWindow
+  HRESULT GetControlSize(int32_t* width, int32_t* height) override {
+    if (!width || !height) return E_POINTER;
+    platform::ui::Ui* layer = platform::ui::current();
+    if (!layer) return E_FAIL;
+    const platform::ui::FormSpec decl = fIdentity.dialog();
+    const platform::ui::Rect r = layer->toPixels(decl, {0, 0, decl.width, decl.height});
+    *width = r.w;
+    *height = r.h;
+    return S_OK;
+  }
+
+ protected:
+  ~ComponentShell() = default;
+
+  // The host as `I`, empty when there is no host or it lacks `I`.
+  template <class I>
+  com::ComPtr<I> HostAs() {
+    com::ComPtr<I> out;
+    if (fHost) fHost->QueryInterface(I::iid, out.putVoid());
+    return out;
+  }
+  // Keeps the host's IToolWindowHost as the host (empty when it has none).
+  HRESULT TakeToolWindowHost(IUnknown* host) {
+    com::ComPtr<IToolWindowHost> toolHost;
+    const HRESULT hr = host->QueryInterface(IToolWindowHost::iid, toolHost.putVoid());
+    fHost.attach(toolHost.detach());
+    return hr;
+  }
+  // Keeps the project storage that InitNew or Load hands over: refused (and
+  // nothing kept) while one is held or when there is none.
+  HRESULT TakeStorage(IStorage* storage) {
+    if (fStorage) return CO_E_ALREADYINITIALIZED;
+    if (!storage) return E_POINTER;
+    fStorage = storage;
+    return S_OK;
+  }
+  // Asks the host's window manager to close the tool window.
+  HRESULT CloseToolWindow() {
+    com::ComPtr<IToolWindowManager> manager = HostAs<IToolWindowManager>();
+    if (!manager) return E_FAIL;
+    return manager->CloseToolWindow(static_cast<IHostedWindow*>(this));
+  }
+  // The host's current device; without one, `error` with `noDeviceText` as
+  // the error info and `device` empty.
+  HRESULT FetchHostDevice(com::ComPtr<IDeviceInfo>& device, std::u16string_view noDeviceText,
+                          HRESULT error) {
+    device.reset();
+    com::ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
+    if (!host || FAILED(host->GetDevice(device.put())) || !device) {
+      device.reset();
+      return com::reportError(fIdentity.classId, IHostedComponent::iid, noDeviceText, error);
+    }
+    return S_OK;
+  }
+  // The window's end: the close callback, once per window, with nullptr.
+  void CallCloseCallback() {
+    if (com::ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);
+  }
+
+  com::ComPtr<IUnknown> fHost;
+  com::ComPtr<ICallback> fCloseCallback;
+  com::ComPtr<IStorage> fStorage;
+
+ private:
+  ComponentIdentity fIdentity;
+};
