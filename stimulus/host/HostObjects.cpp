@@ -20,44 +20,6 @@ T* fresh(T* object) {
   return object;
 }
 
-class DeviceInfo final : public com::Object<DeviceInfo, IDeviceInfo> {
- public:
-  explicit DeviceInfo(DeviceModel device) : fDevice(std::move(device)) {}
-  HRESULT Slot3() override { return E_NOTIMPL; }
-  HRESULT GetName(LPOLESTR* name) override {
-    if (!name) return E_POINTER;
-    *name = com::taskStringFromUtf8(fDevice.name());
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT Slot5() override { return E_NOTIMPL; }
-  HRESULT GetProperty(DevicePropertyId id, uint32_t* value) override {
-    if (!value) return E_POINTER;
-    return fDevice.property(id, *value) ? S_OK : E_INVALIDARG;
-  }
-
- private:
-  DeviceModel fDevice;
-};
-
-class ProjectInfo final : public com::Object<ProjectInfo, IProjectInfo> {
- public:
-  explicit ProjectInfo(std::optional<std::string> directory) : fDirectory(std::move(directory)) {}
-  HRESULT IsOpen() override { return fDirectory ? S_OK : S_FALSE; }
-  HRESULT Slot4() override { return E_NOTIMPL; }
-  HRESULT Slot5() override { return E_NOTIMPL; }
-  HRESULT Slot6() override { return E_NOTIMPL; }
-  HRESULT GetDirectory(LPOLESTR* directory) override {
-    if (!directory) return E_POINTER;
-    *directory = nullptr;
-    if (!fDirectory) return E_FAIL;
-    *directory = com::taskStringFromUtf8(*fDirectory);
-    return *directory ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  std::optional<std::string> fDirectory;
-};
-
 class SymbolInfo final : public com::Object<SymbolInfo, ISymbolInfo> {
  public:
   explicit SymbolInfo(ProgramSymbol symbol) : fSymbol(std::move(symbol)) {}
@@ -99,30 +61,34 @@ class EnumSymbols final : public com::Object<EnumSymbols, IEnumSymbols> {
   size_t fPosition = 0;
 };
 
-class SymbolTable final : public com::Object<SymbolTable, ISymbolTable> {
- public:
-  explicit SymbolTable(std::vector<ProgramSymbol> symbols) : fSymbols(std::move(symbols)) {}
-  HRESULT Slot3() override { return E_NOTIMPL; }
-  HRESULT Slot4() override { return E_NOTIMPL; }
-  HRESULT Slot5() override { return E_NOTIMPL; }
-  HRESULT Slot6() override { return E_NOTIMPL; }
-  HRESULT Slot7() override { return E_NOTIMPL; }
-  HRESULT Slot8() override { return E_NOTIMPL; }
-  HRESULT Slot9() override { return E_NOTIMPL; }
-  HRESULT Slot10() override { return E_NOTIMPL; }
-  HRESULT Slot11() override { return E_NOTIMPL; }
-  HRESULT Slot12() override { return E_NOTIMPL; }
-  HRESULT EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) override {
-    if (!symbols) return E_POINTER;
-    *symbols = fresh(new class EnumSymbols(fSymbols));
-    return S_OK;
-  }
-
- private:
-  std::vector<ProgramSymbol> fSymbols;
-};
-
 }  // namespace
+
+// --- the environment's objects ------------------------------------------------
+
+HRESULT DeviceInfo::GetName(LPOLESTR* name) {
+  if (!name) return E_POINTER;
+  *name = com::taskStringFromUtf8(fName);
+  return *name ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT DeviceInfo::GetProperty(DevicePropertyId id, uint32_t* value) {
+  if (!value) return E_POINTER;
+  return fProperty && fProperty(id, *value) ? S_OK : E_INVALIDARG;
+}
+
+HRESULT ProjectInfo::GetDirectory(LPOLESTR* directory) {
+  if (!directory) return E_POINTER;
+  *directory = nullptr;
+  if (!fDirectory) return E_FAIL;
+  *directory = com::taskStringFromUtf8(*fDirectory);
+  return *directory ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SymbolTable::EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) {
+  if (!symbols) return E_POINTER;
+  *symbols = fresh(new class EnumSymbols(fSymbols));
+  return S_OK;
+}
 
 // --- HostModel ---------------------------------------------------------------
 
@@ -169,7 +135,10 @@ HRESULT Host::GetDevice(IDeviceInfo** device) {
   if (!device) return E_POINTER;
   *device = nullptr;
   if (!fModel.device()) return E_FAIL;
-  *device = fresh(new DeviceInfo(*fModel.device()));
+  const DeviceModel& model = *fModel.device();
+  *device = fresh(new DeviceInfo(model.name(), [model](uint32_t id, uint32_t& value) {
+    return model.property(id, value);
+  }));
   return S_OK;
 }
 

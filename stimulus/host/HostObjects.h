@@ -17,6 +17,57 @@
 
 namespace stimhost {
 
+// The device as the components see it: its name and the properties that
+// `property` answers (E_INVALIDARG for a number it does not answer).
+class DeviceInfo final : public com::Object<DeviceInfo, IDeviceInfo> {
+ public:
+  using PropertyLookup = std::function<bool(uint32_t id, uint32_t& value)>;
+  DeviceInfo(std::string name, PropertyLookup property)
+      : fName(std::move(name)), fProperty(std::move(property)) {}
+  HRESULT Slot3() override { return E_NOTIMPL; }
+  HRESULT GetName(LPOLESTR* name) override;
+  HRESULT Slot5() override { return E_NOTIMPL; }
+  HRESULT GetProperty(DevicePropertyId id, uint32_t* value) override;
+
+ private:
+  std::string fName;
+  PropertyLookup fProperty;
+};
+
+// The project: open in `directory`, or none open.
+class ProjectInfo final : public com::Object<ProjectInfo, IProjectInfo> {
+ public:
+  explicit ProjectInfo(std::optional<std::string> directory) : fDirectory(std::move(directory)) {}
+  HRESULT IsOpen() override { return fDirectory ? S_OK : S_FALSE; }
+  HRESULT Slot4() override { return E_NOTIMPL; }
+  HRESULT Slot5() override { return E_NOTIMPL; }
+  HRESULT Slot6() override { return E_NOTIMPL; }
+  HRESULT GetDirectory(LPOLESTR* directory) override;
+
+ private:
+  std::optional<std::string> fDirectory;
+};
+
+// The program's symbols, enumerated in their order.
+class SymbolTable final : public com::Object<SymbolTable, ISymbolTable> {
+ public:
+  explicit SymbolTable(std::vector<ProgramSymbol> symbols) : fSymbols(std::move(symbols)) {}
+  HRESULT Slot3() override { return E_NOTIMPL; }
+  HRESULT Slot4() override { return E_NOTIMPL; }
+  HRESULT Slot5() override { return E_NOTIMPL; }
+  HRESULT Slot6() override { return E_NOTIMPL; }
+  HRESULT Slot7() override { return E_NOTIMPL; }
+  HRESULT Slot8() override { return E_NOTIMPL; }
+  HRESULT Slot9() override { return E_NOTIMPL; }
+  HRESULT Slot10() override { return E_NOTIMPL; }
+  HRESULT Slot11() override { return E_NOTIMPL; }
+  HRESULT Slot12() override { return E_NOTIMPL; }
+  HRESULT EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) override;
+
+ private:
+  std::vector<ProgramSymbol> fSymbols;
+};
+
 // What the host simulates: device, project and program; changes go through it.
 class HostModel {
  public:

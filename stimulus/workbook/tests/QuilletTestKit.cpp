@@ -53,106 +53,6 @@ class FakeSignalEnum final : public com::Object<FakeSignalEnum, IEnumStimSignals
   size_t fPos = 0;
 };
 
-class FakeDeviceInfo final : public com::Object<FakeDeviceInfo, IDeviceInfo> {
- public:
-  explicit FakeDeviceInfo(FakeDevice d) : fDevice(std::move(d)) {}
-  HRESULT Slot3() override { return E_NOTIMPL; }
-  HRESULT GetName(LPOLESTR* name) override {
-    *name = com::taskStringFromUtf8(fDevice.name);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT Slot5() override { return E_NOTIMPL; }
-  HRESULT GetProperty(DevicePropertyId id, uint32_t* value) override {
-    auto it = fDevice.properties.find(id);
-    if (it == fDevice.properties.end()) return E_INVALIDARG;
-    *value = it->second;
-    return S_OK;
-  }
-
- private:
-  FakeDevice fDevice;
-};
-
-class FakeProjectInfo final : public com::Object<FakeProjectInfo, IProjectInfo> {
- public:
-  explicit FakeProjectInfo(std::optional<std::string> dir) : fDir(std::move(dir)) {}
-  HRESULT IsOpen() override { return fDir ? S_OK : S_FALSE; }
-  HRESULT Slot4() override { return E_NOTIMPL; }
-  HRESULT Slot5() override { return E_NOTIMPL; }
-  HRESULT Slot6() override { return E_NOTIMPL; }
-  HRESULT GetDirectory(LPOLESTR* directory) override {
-    if (!fDir) return E_FAIL;
-    *directory = com::taskStringFromUtf8(*fDir);
-    return *directory ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  std::optional<std::string> fDir;
-};
-
-class FakeSymbolInfo final : public com::Object<FakeSymbolInfo, ISymbolInfo> {
- public:
-  explicit FakeSymbolInfo(FakeSymbol s) : fSymbol(std::move(s)) {}
-  HRESULT Slot3() override { return E_NOTIMPL; }
-  HRESULT GetFlags(uint8_t* flags) override {
-    *flags = fSymbol.flags;
-    return S_OK;
-  }
-  HRESULT GetKind(int32_t* kind) override {
-    *kind = fSymbol.kind;
-    return S_OK;
-  }
-  HRESULT GetName(LPOLESTR* name) override {
-    *name = com::taskStringFromUtf8(fSymbol.name);
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
-
- private:
-  FakeSymbol fSymbol;
-};
-
-class FakeSymbolEnum final : public com::Object<FakeSymbolEnum, IEnumSymbols> {
- public:
-  explicit FakeSymbolEnum(std::vector<FakeSymbol> s) : fSymbols(std::move(s)) {}
-  HRESULT Next(ULONG count, ISymbolInfo** items, ULONG* fetched) override {
-    ULONG n = 0;
-    while (n < count && fPos < fSymbols.size()) {
-      items[n] = new FakeSymbolInfo(fSymbols[fPos++]);
-      items[n]->AddRef();
-      ++n;
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-
- private:
-  std::vector<FakeSymbol> fSymbols;
-  size_t fPos = 0;
-};
-
-class FakeSymbolTable final : public com::Object<FakeSymbolTable, ISymbolTable> {
- public:
-  explicit FakeSymbolTable(std::vector<FakeSymbol> s) : fSymbols(std::move(s)) {}
-  HRESULT Slot3() override { return E_NOTIMPL; }
-  HRESULT Slot4() override { return E_NOTIMPL; }
-  HRESULT Slot5() override { return E_NOTIMPL; }
-  HRESULT Slot6() override { return E_NOTIMPL; }
-  HRESULT Slot7() override { return E_NOTIMPL; }
-  HRESULT Slot8() override { return E_NOTIMPL; }
-  HRESULT Slot9() override { return E_NOTIMPL; }
-  HRESULT Slot10() override { return E_NOTIMPL; }
-  HRESULT Slot11() override { return E_NOTIMPL; }
-  HRESULT Slot12() override { return E_NOTIMPL; }
-  HRESULT EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) override {
-    *symbols = new FakeSymbolEnum(fSymbols);
-    (*symbols)->AddRef();
-    return S_OK;
-  }
-
- private:
-  std::vector<FakeSymbol> fSymbols;
-};
-
 template <class T>
 HRESULT handOut(T* object, void** out) {
   object->AddRef();
@@ -198,17 +98,23 @@ HRESULT FakeStimCtrl::GetSFRName(uint32_t address, LPOLESTR* name) {
 HRESULT FakeHost::GetDevice(IDeviceInfo** out) {
   *out = nullptr;
   if (!device) return E_FAIL;
-  return handOut(new FakeDeviceInfo(*device), reinterpret_cast<void**>(out));
+  auto property = [properties = device->properties](uint32_t id, uint32_t& value) {
+    auto it = properties.find(id);
+    if (it == properties.end()) return false;
+    value = it->second;
+    return true;
+  };
+  return handOut(new stimhost::DeviceInfo(device->name, property), reinterpret_cast<void**>(out));
 }
 
 HRESULT FakeHost::GetSymbolSource(ISymbolTable** out) {
   *out = nullptr;
   if (!offersSymbols) return E_FAIL;
-  return handOut(new FakeSymbolTable(symbols), reinterpret_cast<void**>(out));
+  return handOut(new stimhost::SymbolTable(symbols), reinterpret_cast<void**>(out));
 }
 
 HRESULT FakeHost::GetProject(IProjectInfo** out) {
-  return handOut(new FakeProjectInfo(projectDirectory), reinterpret_cast<void**>(out));
+  return handOut(new stimhost::ProjectInfo(projectDirectory), reinterpret_cast<void**>(out));
 }
 
 HRESULT FakeHost::SetCaption(IHostedWindow*, LPCOLESTR caption) {
@@ -249,11 +155,6 @@ HRESULT FakeHost::FilesChanged(uint32_t) {
 
 void FakeHost::raise(HostEventType type) {
   if (ComPtr<IHostEventSink> sink = fSink) sink->OnEvent(static_cast<IToolWindowHost*>(this), type, 0);
-}
-
-HRESULT FakeFileNameSource::GetFileName(LPOLESTR* fileName) {
-  *fileName = com::taskStringFromUtf8(fPath);
-  return *fileName ? S_OK : E_OUTOFMEMORY;
 }
 
 // --- WorkbookTest -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The harness of the workbook's tests, for the shell's tests and the pages':
 //   FakeStimCtrl   the simulator, answering names from a table per name kind
 //   FakeHost       the environment: device, project, symbols, caption, tool window
+//                  (handing out stimhost's own device, project and symbol objects)
 //   WorkbookHarness a headless window layer, a host form with a tab control, and
 //                  a QuilletDlg set up the way the environment does it
 //                  (SetHost, SetCloseCallback, window, Initialize, RefreshDevice)
@@ -31,6 +32,7 @@
 
 #include "platform/com/Unknown.h"
 #include "platform/ui/headless/HeadlessUi.h"
+#include "stimulus/host/HostObjects.h"
 #include "stimulus/shared/StimInterfaces.h"
 #include "stimulus/workbook/QuilletDlg.h"
 #include "stimulus/workbook/SignalText.h"
@@ -78,11 +80,7 @@ class FakeStimCtrl final : public com::Object<FakeStimCtrl, IStimCtrl> {
   int fCalls = 0;
 };
 
-struct FakeSymbol {
-  std::string name;
-  uint8_t flags = 0;
-  int32_t kind = 0;
-};
+using FakeSymbol = stimhost::ProgramSymbol;
 
 struct FakeDevice {
   std::string name = "KM1044";
@@ -151,14 +149,7 @@ class CountingCallback final : public com::Object<CountingCallback, ICallback> {
 };
 
 // A file name handed to workbook mode 2.
-class FakeFileNameSource final : public com::Object<FakeFileNameSource, IFileNameSource> {
- public:
-  explicit FakeFileNameSource(std::string path) : fPath(std::move(path)) {}
-  HRESULT GetFileName(LPOLESTR* fileName) override;
-
- private:
-  std::string fPath;
-};
+using FakeFileNameSource = stimhost::FileNameSource;
 
 // The audit, a headless window layer made current, a temporary folder and the
 // fakes; start() builds the component the way the environment does.
