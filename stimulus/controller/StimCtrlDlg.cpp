@@ -124,15 +124,8 @@ HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
     case ModeOpenFile: {
       if (!mayReset()) break;
       ResetScenario();
-      ComPtr<IFileNameSource> source;
-      if (!param || FAILED(param->QueryInterface(IFileNameSource::iid, source.putVoid()))) break;
-      LPOLESTR wide = nullptr;
-      if (FAILED(source->GetFileName(&wide))) {
-        CoTaskMemFree(wide);
-        break;
-      }
-      const std::string path = com::toUtf8(com::takeTaskString(wide));
-      if (LoadScenarioFile(path)) ShowScenarioCaption(path);
+      if (const std::optional<std::string> path = FileNameOf(param); path && LoadScenarioFile(*path))
+        ShowScenarioCaption(*path);
       break;
     }
     case ModeExit:

@@ -8,11 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 #include "platform/com/Storage.h"
+#include "platform/com/TaskMemory.h"
 #include "platform/com/Unknown.h"
 #include "platform/ui/Ui.h"
 #include "stimulus/shared/ComponentWindow.h"
@@ -23,6 +26,19 @@ struct ComponentIdentity {
   const char* title;                   // the tool window's title
   platform::ui::FormSpec (*dialog)();  // the template of the component's dialog
 };
+
+// The file that an open command's parameter names (its IFileNameSource);
+// nothing when it names none.
+inline std::optional<std::string> FileNameOf(IUnknown* param) {
+  com::ComPtr<IFileNameSource> source;
+  if (!param || FAILED(param->QueryInterface(IFileNameSource::iid, source.putVoid()))) return std::nullopt;
+  LPOLESTR wide = nullptr;
+  if (FAILED(source->GetFileName(&wide))) {
+    CoTaskMemFree(wide);
+    return std::nullopt;
+  }
+  return com::toUtf8(com::takeTaskString(wide));
+}
 
 // The interfaces are listed in the components' order: ISupportErrorInfo,
 // the dialog interface, IPersistStorage, `More...`, then the hosting ones.

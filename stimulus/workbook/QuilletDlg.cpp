@@ -110,15 +110,8 @@ HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
     case ModeLoadFile: {
       if (!AskIfModified()) break;
       ResetWorkbook();
-      ComPtr<IFileNameSource> source;
-      LPOLESTR wide = nullptr;
-      if (param && SUCCEEDED(param->QueryInterface(IFileNameSource::iid, source.putVoid())) &&
-          SUCCEEDED(source->GetFileName(&wide))) {
-        const std::string path = com::toUtf8(com::takeTaskString(wide));
-        if (LoadWorkbook(path)) ShowWorkbookCaption();
-      } else {
-        CoTaskMemFree(wide);
-      }
+      if (const std::optional<std::string> path = FileNameOf(param); path && LoadWorkbook(*path))
+        ShowWorkbookCaption();
       break;
     }
     case ModeExit:
