@@ -7,11 +7,7 @@ namespace {
 
 com::ServerModule gModule;
 
-HRESULT createStimCtrlDlg(com::ServerModule& module, const IID& iid, void** object) {
-  return com::createObject<ravelin::StimCtrlDlg>(module, iid, object);
-}
-
-const com::ClassEntry kClasses[] = {{&CLSID_StimCtrlDlg, createStimCtrlDlg}};
+const com::ClassEntry kClasses[] = {{&CLSID_StimCtrlDlg, com::createObject<ravelin::StimCtrlDlg>}};
 
 constexpr const char* kScript = R"(HKCR
 {

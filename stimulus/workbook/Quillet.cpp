@@ -7,11 +7,7 @@ namespace {
 
 com::ServerModule gModule;
 
-HRESULT createQuilletDlg(com::ServerModule& module, const IID& iid, void** object) {
-  return com::createObject<quillet::QuilletDlg>(module, iid, object);
-}
-
-const com::ClassEntry kClasses[] = {{&CLSID_QuilletDlg, createQuilletDlg}};
+const com::ClassEntry kClasses[] = {{&CLSID_QuilletDlg, com::createObject<quillet::QuilletDlg>}};
 
 constexpr const char* kScript = R"(HKCR
 {
