@@ -380,7 +380,7 @@ void SelectCore(int coreType) {
   if (core == kCoreEnhanced) Run.SfrAccessBase = 0xF00 + Run.AccessBankLimit + 1;
 }
 
-int FindInstruction(const std::string& mnemonic) {
+int FindInstruction(std::string_view mnemonic) {
   int index = SearchByName(InstructionTable, mnemonic,
                           [](const OpcodeEntry& row) { return row.Mnemonic; });
   if (index != 0 && InstructionTable[size_t(index - 1)].ExtendedOnly && Options.ExtendedMode != 1)
@@ -388,7 +388,7 @@ int FindInstruction(const std::string& mnemonic) {
   return index;
 }
 
-int FindPseudoInstruction(const std::string& name) {
+int FindPseudoInstruction(std::string_view name) {
   return SearchByName(PseudoTable, name, [](const PseudoOpEntry& row) { return row.Name; });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "assembler/CoreOps.h"
 
@@ -37,8 +38,8 @@ std::span<const PseudoOpEntry> PseudoTableOf(int coreType);
 // Selects the tables of a core type; start of an assembly: no core selected.
 void SelectCore(int coreType);
 void ResetCoreTables();
-int FindInstruction(const std::string& mnemonic);        // extended-only rows need ExtendedMode 1
-int FindPseudoInstruction(const std::string& name);
+int FindInstruction(std::string_view mnemonic);        // extended-only rows need ExtendedMode 1
+int FindPseudoInstruction(std::string_view name);
 int InstructionOperandRule(int index);                   // 0 required, 1 none, 2 optional
 bool PseudoNeedsOperand(int index);
 // Run the row's encoder (Error 131 when no processor is selected).

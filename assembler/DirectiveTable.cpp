@@ -117,8 +117,8 @@ const DirectiveEntry* Row(int index) {
 
 std::span<const DirectiveEntry> DirectiveTable() { return kDirectives; }
 
-int FindDirective(const std::string& name, int& operandRule) {
-  std::string_view key(name.data(), std::min(name.size(), size_t(kMaxName)));
+int FindDirective(std::string_view name, int& operandRule) {
+  std::string_view key = name.substr(0, size_t(kMaxName));
   int index = SearchByName(std::span<const DirectiveEntry>(kDirectives), key,
                            [](const DirectiveEntry& row) { return row.Name; });
   if (index != 0) operandRule = kDirectives[size_t(index - 1)].OperandRule;

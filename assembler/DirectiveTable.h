@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "assembler/DirectiveHandlers.h"
 
@@ -25,7 +26,7 @@ struct DirectiveEntry {
 std::span<const DirectiveEntry> DirectiveTable();
 
 // operandRule: 0 an operand is required, 1 no operand, 2 optional.
-int FindDirective(const std::string& name, int& operandRule);
+int FindDirective(std::string_view name, int& operandRule);
 std::string DirectiveName(int index);
 bool DirectiveEmitsCode(int index);
 // Applies the row's label rule (Error 121) and runs its handler.

@@ -107,12 +107,23 @@ void DiscardListFile() {
 }
 
 void ListLocation() {
+  // Every instruction line, in both passes: the text is written in place.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[10];
+  size_t n = 0;
+  auto hex = [&](uint32_t v, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) text[n++] = kDigits[(v >> shift) & 15];
+  };
   uint32_t lc = Pass.LocationCounter;
   switch (Run.Processor.AddressingMode) {
-    case 0: Pass.ListCodeText = Hex4(lc & 0xFFFF) + " "; break;
-    case 2: Pass.ListCodeText = Hex2((lc >> 16) & 0xFF) + Hex4(lc & 0xFFFF) + " "; break;
-    default: Pass.ListCodeText = Hex4((lc / 2) & 0xFFFF) + "   "; break;
+    case 0: hex(lc & 0xFFFF, 4); text[n++] = ' '; break;
+    case 2: hex((lc >> 16) & 0xFF, 2); hex(lc & 0xFFFF, 4); text[n++] = ' '; break;
+    default:
+      hex((lc / 2) & 0xFFFF, 4);
+      for (int i = 0; i < 3; ++i) text[n++] = ' ';
+      break;
   }
+  Pass.ListCodeText.assign(text, n);
 }
 
 std::string PageHeaderLine(int pageNumber) {

@@ -218,8 +218,7 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
     if (!IsIdentChar(text[i])) return false;
   if (checkMnemonics) {
     int rule = 0;
-    const std::string cut(text);
-    if (FindInstruction(cut) != 0 || FindPseudoInstruction(cut) != 0 || FindDirective(cut, rule) != 0)
+    if (FindInstruction(text) != 0 || FindPseudoInstruction(text) != 0 || FindDirective(text, rule) != 0)
       return false;
   }
   return true;
