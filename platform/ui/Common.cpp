@@ -23,6 +23,31 @@ int nextTabStop(const std::vector<int>& stops, int current, bool backwards) {
   return stops[backwards ? (i <= 0 ? n - 1 : i - 1) : (i + 1) % n];
 }
 
+bool takesFocus(ControlKind k) {
+  return k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
+         k != ControlKind::StatusPanel && k != ControlKind::Picture && k != ControlKind::Panel;
+}
+
+std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state) {
+  std::vector<int> out;
+  for (int id : order) {
+    if (id < 0) continue;
+    const ControlState c = state(id);
+    if (takesFocus(c.decl.kind) && c.enabled && c.shown && !(c.decl.style & StyleNoTabStop)) out.push_back(id);
+  }
+  return out;
+}
+
+int dialogKeyButton(int key, const std::vector<int>& order, const ControlStateOf& state) {
+  const uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
+  if (!style) return -1;
+  for (int id : order) {
+    const ControlState c = state(id);
+    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.enabled && c.shown) return id;
+  }
+  return -1;
+}
+
 bool KeyFilterChain::install(KeyFilter* filter) {
   if (!filter || isInstalled(filter)) return false;
   filters_.push_back(filter);

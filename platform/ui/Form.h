@@ -119,6 +119,23 @@ using FormHandler = std::function<void(FormEvent&)>;
 // the first (last) one when current is none of them; -1 when there are none.
 int nextTabStop(const std::vector<int>& stops, int current, bool backwards);
 
+// Whether a control of `kind` can hold the focus (labels, frames, gauges,
+// status panels, pictures and panels cannot).
+bool takesFocus(ControlKind kind);
+
+// What tab stops and the dialog keys ask of a control in a back end.
+struct ControlState {
+  const ControlSpec& decl;
+  bool enabled;
+  bool shown;
+};
+using ControlStateOf = std::function<ControlState(int id)>;
+// The controls of `order` (ids in tab order) that Tab stops at.
+std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state);
+// The first enabled, shown push button of `order` that Return (a default
+// button) or Escape (a cancel button) clicks; -1 for another key or none.
+int dialogKeyButton(int key, const std::vector<int>& order, const ControlStateOf& state);
+
 // One form of the window system. Every call that names a control id throws
 // UiError when the id is unknown or the control's kind lacks the operation.
 // Calls from the program raise no events; only the user (or a driver playing

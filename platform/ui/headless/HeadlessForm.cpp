@@ -26,11 +26,6 @@ bool hasItems(ControlKind k) {
          k == ControlKind::RadioGroup || k == ControlKind::TabControl;
 }
 
-bool takesFocus(ControlKind k) {
-  return k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
-         k != ControlKind::StatusPanel && k != ControlKind::Picture && k != ControlKind::Panel;
-}
-
 }  // namespace
 
 HeadlessForm& headlessForm(Form& form) {
@@ -472,14 +467,13 @@ void HeadlessForm::userFocus(int id) {
   raise(got);
 }
 
+ControlState HeadlessForm::state(int id) const {
+  const Control& c = ctl(id);
+  return {c.decl, c.enabled, c.visible};
+}
+
 std::vector<int> HeadlessForm::tabStops() const {
-  std::vector<int> out;
-  for (int id : order_) {
-    const Control& c = ctl(id);
-    if (id >= 0 && takesFocus(c.decl.kind) && c.enabled && c.visible && !(c.decl.style & StyleNoTabStop))
-      out.push_back(id);
-  }
-  return out;
+  return tabStopsIn(order_, [this](int id) { return state(id); });
 }
 
 }  // namespace platform::ui::headless
@@ -493,17 +487,11 @@ bool HeadlessForm::dialogKey(int key, int modifiers) {
     userFocus(next);
     return true;
   }
-  uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
-  if (!style) return false;
-  for (int id : order_) {
-    const Control& c = ctl(id);
-    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.enabled && c.visible) {
-      FormEvent e{FormEventKind::Clicked, id};
-      raise(e);
-      return true;
-    }
-  }
-  return false;
+  const int button = dialogKeyButton(key, order_, [this](int id) { return state(id); });
+  if (button < 0) return false;
+  FormEvent e{FormEventKind::Clicked, button};
+  raise(e);
+  return true;
 }
 
 }  // namespace platform::ui::headless

@@ -122,6 +122,7 @@ class HeadlessForm : public Form {
   };
   Control& ctl(int id);
   const Control& ctl(int id) const;
+  ControlState state(int id) const;  // for tab stops and dialog keys
   Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what);
   const Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const;
   void checkIndex(const Control& c, int index) const;

@@ -522,16 +522,13 @@ int WxForm::idOf(const std::string& name) const {
   return -1;
 }
 
+ControlState WxForm::state(int id) const {
+  const Control& c = ctl(id);
+  return {c.decl, c.w->IsThisEnabled(), c.w->IsShown()};
+}
+
 std::vector<int> WxForm::tabStops() const {
-  std::vector<int> out;
-  for (int id : order_) {
-    const Control& c = ctl(id);
-    ControlKind k = c.decl.kind;
-    if (id >= 0 && k != ControlKind::StaticText && k != ControlKind::GroupBox && k != ControlKind::Gauge &&
-        k != ControlKind::StatusPanel && k != ControlKind::Picture && k != ControlKind::Panel && c.w->IsThisEnabled() && c.w->IsShown() && !(c.decl.style & StyleNoTabStop))
-      out.push_back(id);
-  }
-  return out;
+  return tabStopsIn(order_, [this](int id) { return state(id); });
 }
 
 bool WxForm::dialogKey(int key, int modifiers) {
@@ -541,17 +538,11 @@ bool WxForm::dialogKey(int key, int modifiers) {
     ctl(next).w->SetFocus();
     return true;
   }
-  uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
-  if (!style) return false;
-  for (int id : order_) {
-    const Control& c = ctl(id);
-    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.w->IsThisEnabled() && c.w->IsShown()) {
-      FormEvent e{FormEventKind::Clicked, id};
-      raise(e);
-      return true;
-    }
-  }
-  return false;
+  const int button = dialogKeyButton(key, order_, [this](int id) { return state(id); });
+  if (button < 0) return false;
+  FormEvent e{FormEventKind::Clicked, button};
+  raise(e);
+  return true;
 }
 
 void WxForm::setText(int id, const std::string& s) {

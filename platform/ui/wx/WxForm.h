@@ -122,6 +122,7 @@ class WxForm : public Form {
   };
   Control& ctl(int id);
   const Control& ctl(int id) const;
+  ControlState state(int id) const;  // for tab stops and dialog keys
   void create(Control& c);
   void bindEvents(Control& c);
   void loadPicture(Control& c);
