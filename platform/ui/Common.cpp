@@ -38,14 +38,25 @@ std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf&
   return out;
 }
 
-int dialogKeyButton(int key, const std::vector<int>& order, const ControlStateOf& state) {
+bool runDialogKey(int key, int modifiers, const std::vector<int>& order, int focused,
+                  const ControlStateOf& state, const std::function<void(int id)>& focus,
+                  const std::function<void(int id)>& click) {
+  if (key == KeyTab) {
+    const int next = nextTabStop(tabStopsIn(order, state), focused, (modifiers & ModShift) != 0);
+    if (next == -1) return false;
+    focus(next);
+    return true;
+  }
   const uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
-  if (!style) return -1;
+  if (!style) return false;
   for (int id : order) {
     const ControlState c = state(id);
-    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.enabled && c.shown) return id;
+    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.enabled && c.shown) {
+      click(id);
+      return true;
+    }
   }
-  return -1;
+  return false;
 }
 
 bool KeyFilterChain::install(KeyFilter* filter) {

@@ -132,9 +132,13 @@ struct ControlState {
 using ControlStateOf = std::function<ControlState(int id)>;
 // The controls of `order` (ids in tab order) that Tab stops at.
 std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state);
-// The first enabled, shown push button of `order` that Return (a default
-// button) or Escape (a cancel button) clicks; -1 for another key or none.
-int dialogKeyButton(int key, const std::vector<int>& order, const ControlStateOf& state);
+// What a dialog does with a key: Tab and Shift+Tab hand the next (previous)
+// tab stop after `focused` to `focus`; Return and Escape hand the first
+// enabled, shown default (cancel) push button of `order` to `click`. False
+// when the key did nothing.
+bool runDialogKey(int key, int modifiers, const std::vector<int>& order, int focused,
+                  const ControlStateOf& state, const std::function<void(int id)>& focus,
+                  const std::function<void(int id)>& click);
 
 // One form of the window system. Every call that names a control id throws
 // UiError when the id is unknown or the control's kind lacks the operation.

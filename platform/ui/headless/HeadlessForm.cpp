@@ -481,17 +481,13 @@ std::vector<int> HeadlessForm::tabStops() const {
 namespace platform::ui::headless {
 
 bool HeadlessForm::dialogKey(int key, int modifiers) {
-  if (key == KeyTab) {
-    int next = nextTabStop(tabStops(), focus_, (modifiers & ModShift) != 0);
-    if (next == -1) return false;
-    userFocus(next);
-    return true;
-  }
-  const int button = dialogKeyButton(key, order_, [this](int id) { return state(id); });
-  if (button < 0) return false;
-  FormEvent e{FormEventKind::Clicked, button};
-  raise(e);
-  return true;
+  return runDialogKey(
+      key, modifiers, order_, focus_, [this](int id) { return state(id); },
+      [this](int id) { userFocus(id); },
+      [this](int id) {
+        FormEvent e{FormEventKind::Clicked, id};
+        raise(e);
+      });
 }
 
 }  // namespace platform::ui::headless

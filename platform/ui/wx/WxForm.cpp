@@ -532,17 +532,13 @@ std::vector<int> WxForm::tabStops() const {
 }
 
 bool WxForm::dialogKey(int key, int modifiers) {
-  if (key == KeyTab) {
-    int next = nextTabStop(tabStops(), focusedControl(), (modifiers & ModShift) != 0);
-    if (next == -1) return false;
-    ctl(next).w->SetFocus();
-    return true;
-  }
-  const int button = dialogKeyButton(key, order_, [this](int id) { return state(id); });
-  if (button < 0) return false;
-  FormEvent e{FormEventKind::Clicked, button};
-  raise(e);
-  return true;
+  return runDialogKey(
+      key, modifiers, order_, focusedControl(), [this](int id) { return state(id); },
+      [this](int id) { ctl(id).w->SetFocus(); },
+      [this](int id) {
+        FormEvent e{FormEventKind::Clicked, id};
+        raise(e);
+      });
 }
 
 void WxForm::setText(int id, const std::string& s) {
