@@ -31,15 +31,15 @@ int FieldShift() {
 
 }  // namespace
 
-int32_t LiteralStep(const std::string& operand) {
+int32_t LiteralStep(std::string_view operand) {
   Pass.PendingRelocType = RELOCT_LOW;
-  std::string text = !operand.empty() && operand[0] == '#' ? operand.substr(1) : operand;
+  std::string_view text = !operand.empty() && operand[0] == '#' ? operand.substr(1) : operand;
   int32_t k = Evaluate(text, Options.ObjectMode);
   if (!Pass.RelocationRecorded) CheckRangeWarning(k, -255, 255);
   return k & 0xFF;
 }
 
-int32_t RegisterStep(const std::string& operand, bool* relocated) {
+int32_t RegisterStep(std::string_view operand, bool* relocated) {
   Pass.PendingRelocType = RELOCT_F;
   int32_t f = Evaluate(operand, Options.ObjectMode);
   bool wasRelocated = Pass.RelocationRecorded;
@@ -51,7 +51,7 @@ int32_t RegisterStep(const std::string& operand, bool* relocated) {
   return f & 0xFF;
 }
 
-int32_t BitStep(const std::string& operand) {
+int32_t BitStep(std::string_view operand) {
   if (operand.empty()) {
     ReportError(128);
     return 0;
@@ -61,7 +61,7 @@ int32_t BitStep(const std::string& operand) {
   return b & 7;
 }
 
-bool TargetStep(const std::string& operand, int32_t& target) {
+bool TargetStep(std::string_view operand, int32_t& target) {
   target = Evaluate(operand, Options.ObjectMode);
   bool relocated = Pass.RelocationRecorded;
   if (!relocated) {
@@ -76,7 +76,7 @@ void PageCrossMessage(int32_t target, int pageShift) {
   if (((uint32_t(target) >> pageShift) & 3) != ((here >> pageShift) & 3)) ReportMessage(306);
 }
 
-int32_t TrisPort(const std::string& operand, int relocType, int32_t high) {
+int32_t TrisPort(std::string_view operand, int relocType, int32_t high) {
   Pass.PendingRelocType = relocType;
   int32_t v = Evaluate(operand, Options.ObjectMode);
   if (!Pass.RelocationRecorded) CheckRange(v, 5, high);
@@ -94,16 +94,16 @@ void EncodeRegister(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeRegisterDest(uint16_t opcode, const std::string& operands) {
-  std::string first, rest;
-  SplitFirstWord(operands, first, rest);
+  std::string_view first, rest;
+  SplitFirstView(operands, first, rest);
   int32_t d = ParseDestination(rest);
   int32_t f = RegisterStep(first);
   EmitWord(opcode + (d << FieldShift()) + f);
 }
 
 void EncodeRegisterBit(uint16_t opcode, const std::string& operands) {
-  std::string first, rest;
-  SplitFirstWord(operands, first, rest);
+  std::string_view first, rest;
+  SplitFirstView(operands, first, rest);
   int32_t f = RegisterStep(first);
   int32_t b = BitStep(rest);
   EmitWord(opcode + (b << FieldShift()) + f);
@@ -119,8 +119,8 @@ void EncodeNegf(uint16_t, const std::string& operands) {
   int32_t comf = Run.CoreType == kCoreBase12 ? 0x0240 : 0x0900;
   int32_t incf = Run.CoreType == kCoreBase12 ? 0x0280 : 0x0A00;
   int shift = FieldShift();
-  std::string first, rest;
-  SplitFirstWord(operands, first, rest);
+  std::string_view first, rest;
+  SplitFirstView(operands, first, rest);
   int32_t d = ParseDestination(rest);
   bool relocated = false;
   int32_t f = RegisterStep(first, &relocated);

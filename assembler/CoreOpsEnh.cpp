@@ -3,6 +3,7 @@
 // instruction. Register operands choose the access bank by the a bit, and with
 // the extended instruction set a register may be an offset in square brackets.
 #include <string>
+#include <string_view>
 
 #include "assembler/CoreOps.h"
 #include "assembler/CoreOpsInternal.h"
@@ -18,24 +19,24 @@ namespace brevik {
 namespace {
 
 // Splits "a, b, c" into its first two operands and the rest.
-void SplitThree(const std::string& operands, std::string& first, std::string& second,
-                std::string& third) {
-  std::string rest;
-  SplitFirstWord(operands, first, rest);
-  SplitFirstWord(rest, second, third);
+void SplitThree(std::string_view operands, std::string_view& first, std::string_view& second,
+                std::string_view& third) {
+  std::string_view rest;
+  SplitFirstView(operands, first, rest);
+  SplitFirstView(rest, second, third);
 }
 
 // True when the text is written as an index "[k]"; a missing bracket is
 // reported (Errors 166, 167) and the brackets that are there are removed.
-bool StripIndexBrackets(std::string& text) {
-  text = TrimBlanks(text);
+bool StripIndexBrackets(std::string_view& text) {
+  text = TrimmedView(text);
   bool opens = !text.empty() && text.front() == '[';
   bool closes = !text.empty() && text.back() == ']';
   if (!opens && !closes) return false;
   if (!opens) ReportError(166);
   if (!closes) ReportError(167);
-  if (opens) text.erase(0, 1);
-  if (closes && !text.empty()) text.pop_back();
+  if (opens) text.remove_prefix(1);
+  if (closes && !text.empty()) text.remove_suffix(1);
   return true;
 }
 
@@ -45,9 +46,9 @@ struct RegisterOperand {
 };
 
 // The register step shared by the three register forms.
-RegisterOperand RegisterStepEnh(std::string registerText, const std::string& accessText) {
+RegisterOperand RegisterStepEnh(std::string_view registerText, std::string_view accessText) {
   RegisterOperand r;
-  bool hasAccess = !TrimBlanks(accessText).empty();
+  bool hasAccess = !TrimmedView(accessText).empty();
   bool indexed = Options.ExtendedMode == 1 && StripIndexBrackets(registerText);
   if (indexed && hasAccess) ReportError(169);
   int32_t f = 0;
@@ -77,7 +78,7 @@ RegisterOperand RegisterStepEnh(std::string registerText, const std::string& acc
 }
 
 // A branch over a signed word offset from the next instruction.
-void EncodeBranch(uint16_t opcode, const std::string& operands, int relocType, int32_t low,
+void EncodeBranch(uint16_t opcode, std::string_view operands, int relocType, int32_t low,
                   int32_t high) {
   Pass.PendingRelocType = relocType;
   int32_t t = Evaluate(operands, Options.ObjectMode);
@@ -91,8 +92,8 @@ void EncodeBranch(uint16_t opcode, const std::string& operands, int relocType, i
 }
 
 // GOTO and CALL: the word address in two words; CALL adds its fast bit s.
-void EncodeLongTransfer(uint16_t opcode, const std::string& target, int relocType,
-                        const std::string& fast) {
+void EncodeLongTransfer(uint16_t opcode, std::string_view target, int relocType,
+                        std::string_view fast) {
   Pass.PendingRelocType = relocType;
   int32_t t = 0;
   bool relocated = TargetStep(target, t);
@@ -107,7 +108,7 @@ void EncodeLongTransfer(uint16_t opcode, const std::string& target, int relocTyp
 }
 
 // A full register address of MOVFF: 0..4095, checked unless relocated.
-int32_t FullRegister(const std::string& operand, int relocType) {
+int32_t FullRegister(std::string_view operand, int relocType) {
   Pass.PendingRelocType = relocType;
   int32_t v = Evaluate(operand, Options.ObjectMode);
   if (Pass.RelocationRecorded) return 0;
@@ -117,7 +118,7 @@ int32_t FullRegister(const std::string& operand, int relocType) {
 }
 
 // The bracketed offset of MOVSF and MOVSS: 0..127, never relocatable.
-int32_t IndexOffset(std::string text) {
+int32_t IndexOffset(std::string_view text) {
   if (!StripIndexBrackets(text)) ReportError(168);
   Pass.PendingRelocType = RELOCT_LOW;
   int32_t z = Evaluate(text, true);
@@ -127,7 +128,7 @@ int32_t IndexOffset(std::string text) {
 }
 
 // The FSR number of LFSR and its section forms, after the errata messages.
-int32_t FsrNumber(const std::string& first, const std::string& second) {
+int32_t FsrNumber(std::string_view first, std::string_view second) {
   if (Run.Processor.LfsrErrataDevice) {
     ReportMessage(314);
     ReportMessage(315);
@@ -146,10 +147,10 @@ void EmitLfsrWords(uint16_t opcode, int32_t n, int32_t k, int secondRelocType) {
 
 // SCNSTART_LFSR and SCNEND_LFSR: the section's address exists only for the
 // linker, so outside object mode the statement is refused but keeps its length.
-void EncodeSectionLfsr(uint16_t opcode, const std::string& operands, const char* mnemonic,
+void EncodeSectionLfsr(uint16_t opcode, std::string_view operands, const char* mnemonic,
                        int firstType, int secondType) {
-  std::string first, second;
-  SplitFirstWord(operands, first, second);
+  std::string_view first, second;
+  SplitFirstView(operands, first, second);
   int32_t n = FsrNumber(first, second);
   int32_t k = 0;
   Pass.PendingRelocType = firstType;
@@ -170,7 +171,7 @@ void EncodeFastReturn(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeRegDestAccess(uint16_t opcode, const std::string& operands) {
-  std::string registerText, destination, access;
+  std::string_view registerText, destination, access;
   SplitThree(operands, registerText, destination, access);
   RegisterOperand r = RegisterStepEnh(registerText, access);
   int32_t d = ParseDestination(destination);
@@ -178,14 +179,14 @@ void EncodeRegDestAccess(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeRegAccess(uint16_t opcode, const std::string& operands) {
-  std::string registerText, access;
-  SplitFirstWord(operands, registerText, access);
+  std::string_view registerText, access;
+  SplitFirstView(operands, registerText, access);
   RegisterOperand r = RegisterStepEnh(registerText, access);
   EmitWord(opcode + (r.A << 8) + r.F);
 }
 
 void EncodeRegBitAccess(uint16_t opcode, const std::string& operands) {
-  std::string registerText, bit, access;
+  std::string_view registerText, bit, access;
   SplitThree(operands, registerText, bit, access);
   int32_t b = BitStep(bit);
   RegisterOperand r = RegisterStepEnh(registerText, access);
@@ -205,14 +206,14 @@ void EncodeGotoEnh(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeCallEnh(uint16_t opcode, const std::string& operands) {
-  std::string target, fast;
-  SplitFirstWord(operands, target, fast);
+  std::string_view target, fast;
+  SplitFirstView(operands, target, fast);
   EncodeLongTransfer(opcode, target, RELOCT_CALL, fast);
 }
 
 void EncodeLfsr(uint16_t opcode, const std::string& operands) {
-  std::string first, second;
-  SplitFirstWord(operands, first, second);
+  std::string_view first, second;
+  SplitFirstView(operands, first, second);
   int32_t n = FsrNumber(first, second);
   Pass.PendingRelocType = RELOCT_LFSR1;
   int32_t k = Evaluate(second, Options.ObjectMode);
@@ -232,8 +233,8 @@ void EncodeScnstartLfsr(uint16_t opcode, const std::string& operands) {
 // Both words are always emitted, also after Error 172, so that a statement's
 // length never depends on its errors.
 void EncodeMovff(uint16_t opcode, const std::string& operands) {
-  std::string source, destination;
-  SplitFirstWord(operands, source, destination);
+  std::string_view source, destination;
+  SplitFirstView(operands, source, destination);
   EmitWord(opcode + FullRegister(source, RELOCT_FF1));
   if (destination.empty()) ReportError(128);
   int32_t d = FullRegister(destination, RELOCT_FF2);
@@ -242,8 +243,8 @@ void EncodeMovff(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeMovfx(uint16_t opcode, const std::string& operands) {
-  std::string source, rest;
-  SplitFirstWord(operands, source, rest);
+  std::string_view source, rest;
+  SplitFirstView(operands, source, rest);
   EmitWord(opcode + FullRegister(source, RELOCT_FF1));
 }
 
@@ -251,7 +252,7 @@ void EncodeMovlbEnh(uint16_t opcode, const std::string& operands) { EncodeMovlb1
 
 void EncodeTablePointer(uint16_t opcode, const std::string& operands) {
   static const char* const kModes[] = {"*", "*+", "*-", "+*"};
-  std::string mode = TrimBlanks(operands);
+  std::string_view mode = TrimmedView(operands);
   for (int32_t i = 0; i < 4; ++i) {
     if (mode == kModes[i]) {
       EmitWord(opcode + i);
@@ -263,8 +264,8 @@ void EncodeTablePointer(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeFsrArith(uint16_t opcode, const std::string& operands) {
-  std::string first, second;
-  SplitFirstWord(operands, first, second);
+  std::string_view first, second;
+  SplitFirstView(operands, first, second);
   if (second.empty()) ReportError(128);
   int32_t n = Evaluate(first, false);
   CheckRange(n, 0, 2);
@@ -280,8 +281,8 @@ void EncodeLinkArith(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeMovsf(uint16_t opcode, const std::string& operands) {
-  std::string offset, destination;
-  SplitFirstWord(operands, offset, destination);
+  std::string_view offset, destination;
+  SplitFirstView(operands, offset, destination);
   if (destination.empty()) ReportError(128);
   EmitWord(opcode + IndexOffset(offset));
   Pass.PendingRelocType = RELOCT_FF2;
@@ -298,7 +299,7 @@ void EncodeMovsf(uint16_t opcode, const std::string& operands) {
 
 // Both words are always emitted, also without a destination offset.
 void EncodeMovss(uint16_t opcode, const std::string& operands) {
-  std::string source, destination, extra;
+  std::string_view source, destination, extra;
   SplitThree(operands, source, destination, extra);
   if (destination.empty()) ReportError(128);
   if (!extra.empty()) ReportError(108, ",");

@@ -106,19 +106,19 @@ void EmitListedByte(uint8_t byte) {
   StoreConfigByte(byte);
 }
 
-int32_t ParseDestination(std::string& operand) {
+int32_t ParseDestination(std::string_view operand) {
   int32_t d = 1;
-  std::string upper = UpperText(TrimBlanks(operand));
-  if (upper.empty()) {
+  std::string_view trimmed = TrimmedView(operand);
+  char letter = trimmed.size() == 1 ? UpperChar(trimmed[0]) : '\0';
+  if (trimmed.empty()) {
     if (Run.CoreType != kCoreEnhanced) ReportMessage(305);
-  } else if (upper == "F" || upper == "W") {
-    d = upper == "F" ? 1 : 0;
+  } else if (letter == 'F' || letter == 'W') {
+    d = letter == 'F' ? 1 : 0;
   } else {
     d = Evaluate(operand, false);
     CheckRangeWarning(d, 0, 1);
     d &= 1;
   }
-  operand = std::to_string(d);
   return d;
 }
 
@@ -127,8 +127,8 @@ bool DefaultAccessBit(int32_t address) {
   return address <= Run.AccessBankLimit && !(Options.ExtendedMode == 1 && address < 0x60);
 }
 
-int32_t ParseAccessBit(const std::string& operand, int32_t address, bool skipCheck) {
-  if (TrimBlanks(operand).empty()) return DefaultAccessBit(address) ? 0 : 1;
+int32_t ParseAccessBit(std::string_view operand, int32_t address, bool skipCheck) {
+  if (TrimmedView(operand).empty()) return DefaultAccessBit(address) ? 0 : 1;
   int32_t a = Evaluate(operand, false);
   CheckRangeWarning(a, 0, 1);
   if (Options.ExtendedMode == 1 && !skipCheck && a == 0 && (uint32_t(address) & 0xFF) <= 0x5F)
@@ -136,8 +136,8 @@ int32_t ParseAccessBit(const std::string& operand, int32_t address, bool skipChe
   return a;
 }
 
-int32_t ParseOptionalBit(const std::string& operand) {
-  if (TrimBlanks(operand).empty()) return 0;
+int32_t ParseOptionalBit(std::string_view operand) {
+  if (TrimmedView(operand).empty()) return 0;
   int32_t b = Evaluate(operand, false);
   CheckRangeWarning(b, 0, 1);
   return b;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brevik {
 
@@ -13,10 +14,10 @@ void EmitListedByte(uint8_t byte);
 int32_t TruncateToCore(int32_t value);
 std::string RelocatableWordText(uint32_t word);
 
-// The operand text is replaced by the decimal text of the result.
-int32_t ParseDestination(std::string& operand);
+// The destination bit: F, W (any case) or an expression; empty means F.
+int32_t ParseDestination(std::string_view operand);
 bool DefaultAccessBit(int32_t address);
-int32_t ParseAccessBit(const std::string& operand, int32_t address, bool skipCheck);
-int32_t ParseOptionalBit(const std::string& operand);
+int32_t ParseAccessBit(std::string_view operand, int32_t address, bool skipCheck);
+int32_t ParseOptionalBit(std::string_view operand);
 
 }  // namespace brevik

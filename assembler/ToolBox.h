@@ -87,6 +87,8 @@ std::string NextFieldParens(const std::string& text, size_t& pos, const std::str
 std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::string& delimiters);
 // First field up to a comma, and the rest after blanks.
 void SplitFirstWord(const std::string& text, std::string& first, std::string& rest);
+// The same split as views into `text` (no copies; the operand encoders' form).
+void SplitFirstView(std::string_view text, std::string_view& first, std::string_view& rest);
 
 struct SplitPathResult {
   std::string Directory;  // up to and including the last separator or drive colon
