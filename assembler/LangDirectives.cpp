@@ -51,12 +51,15 @@ void CloseNestLevel(NestKind kind, const char* name) {
   if (Pass.NestDepth > 0 && Pass.NestStack[size_t(Pass.NestDepth)].Kind == kind) --Pass.NestDepth;
 }
 
+// Compared in place, whatever the case: every line of a loop body passes here twice.
 bool StartsWithWordAfterBlanks(const std::string& line, const char* a, const char* b) {
-  std::string words = UpperText(TrimBlanks(line.substr(0, CommentStart(line) - 1)));
+  std::string_view words = TrimmedView(std::string_view(line).substr(0, CommentStart(line) - 1));
   for (const char* w : {a, b}) {
     size_t n = std::char_traits<char>::length(w);
-    if (words.compare(0, n, w) == 0 && (words.size() == n || words[n] == ' ' || words[n] == '\t'))
-      return true;
+    if (words.size() < n || (words.size() > n && words[n] != ' ' && words[n] != '\t')) continue;
+    size_t i = 0;
+    while (i < n && UpperChar(words[i]) == w[i]) ++i;
+    if (i == n) return true;
   }
   return false;
 }
