@@ -378,6 +378,14 @@ PrimarySymbols<Table> primarySymbols(Table& table) {
   return PrimarySymbols<Table>(table);
 }
 
+// The first auxiliary entry of the symbol at `index` (syment* or const syment*
+// as the table is), or null when the symbol has none or the table ends first.
+template <class Table>
+auto firstAux(Table& table, size_t index) -> decltype(&table[index]) {
+  if (index + 1 >= table.size() || table[index].n_numaux == 0) return nullptr;
+  return &table[index + 1];
+}
+
 // ---- predicates ----
 bool isAry(const syment& s);
 bool isFcn(const syment& s);

@@ -124,7 +124,7 @@ void Coff::fixupAuxFcns() {
   for (auto [i, sym] : primarySymbols(cSymTbl)) {
     // The function's own aux entry must be there and be one: a table cut short
     // leaves a function symbol without it.
-    bool hasFcnAux = hasAux(sym) == AUX_FCN && i + 1 < cSymTbl.size() &&
+    bool hasFcnAux = hasAux(sym) == AUX_FCN && firstAux(cSymTbl, i) != nullptr &&
                      i + 1 < cAuxKinds.size() && cAuxKinds[i + 1] == AUX_FCN;
     if (!hasFcnAux) continue;
     auto number = cScnNum.find(sym.n_scnum);

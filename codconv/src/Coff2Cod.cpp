@@ -100,13 +100,14 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
   bool ok = true;
   forEachSymbol(coff, [&](size_t i, const syment& s) {
     if (s.n_sclass != C_FILE) return true;
-    if (s.n_numaux == 0 || i + 1 >= coff.cSymTbl.size()) {
+    const syment* first = firstAux(coff.cSymTbl, i);
+    if (first == nullptr) {
       Error::report(Error::ERROR, "Coff2Cod::createSourceFileInfo()",
                     "Coff file '" + coff.cName + "' has a source-file symbol (entry " +
                         std::to_string(i) + ") without its auxiliary entry.");
       return ok = false;
     }
-    aux_file aux = auxAs<aux_file>(coff.cSymTbl[i + 1]);
+    aux_file aux = auxAs<aux_file>(*first);
     if (aux.x_flags & 1) return true;
     std::string name = Coff::getName(aux, coff.cStrTbl);
     if (name.size() >= static_cast<size_t>(SourceName::MAX_LENGTH)) {

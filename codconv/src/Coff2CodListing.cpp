@@ -55,8 +55,9 @@ std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
 
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
 bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
-  if (coff.cSymTbl[i].n_numaux == 0 || i + 1 >= coff.cSymTbl.size()) return false;
-  aux = auxAs<aux_file>(coff.cSymTbl[i + 1]);
+  const syment* first = firstAux(coff.cSymTbl, i);
+  if (first == nullptr) return false;
+  aux = auxAs<aux_file>(*first);
   return true;
 }
 

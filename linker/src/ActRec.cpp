@@ -31,9 +31,9 @@ bool isFunction(const syment& s) { return isFcn(s) && !Coff::isExtReference(s); 
 
 // The function's first auxiliary entry, when the symbol has one.
 std::optional<aux_fcn> fcnAux(const Coff& module, size_t index) {
-  const syment& s = module.cSymTbl[index];
-  if (s.n_numaux == 0 || index + 1 >= module.cSymTbl.size()) return std::nullopt;
-  return auxAs<aux_fcn>(module.cSymTbl[index + 1]);
+  const syment* aux = firstAux(module.cSymTbl, index);
+  if (aux == nullptr) return std::nullopt;
+  return auxAs<aux_fcn>(*aux);
 }
 
 int16_t actScnNum(const Coff& module, size_t index) {

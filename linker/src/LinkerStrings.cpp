@@ -67,11 +67,11 @@ void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
     }
     if (isFile) {
       // A ".file" entry without its auxiliary entry has no file name to move.
-      if (s.n_numaux == 0 || index + 1 >= module.cSymTbl.size()) return;
-      syment& next = module.cSymTbl[index + 1];
-      auto aux = auxAs<aux_file>(next);
+      syment* next = firstAux(module.cSymTbl, index);
+      if (next == nullptr) return;
+      auto aux = auxAs<aux_file>(*next);
       newOffset(textAt(aux.x_offset, [&] { Coff::getName(aux, module.cStrTbl); }), aux.x_offset);
-      next = auxEntry(aux);
+      *next = auxEntry(aux);
     } else if (Coff::needsString(s)) {
       newOffset(text, s._n_offset);
     }

@@ -204,8 +204,9 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   const auto& table = output.cSymTbl;
   for (auto [i, s] : primarySymbols(table)) {
     const std::string symbol = Coff::getName(s, output.cStrTbl);
-    if (symbol == ".file" && s.n_numaux > 0 && i + 1 < table.size())
-      files.push_back(Coff::getName(auxAs<aux_file>(table[i + 1]), output.cStrTbl));
+    const syment* fileAux = symbol == ".file" ? firstAux(table, i) : nullptr;
+    if (fileAux != nullptr)
+      files.push_back(Coff::getName(auxAs<aux_file>(*fileAux), output.cStrTbl));
     else if (symbol == ".eof" && !files.empty())  // a lone one closes nothing
       files.pop_back();
     if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))

@@ -156,10 +156,11 @@ TEST(LinkerSections, MergedSizes) {
 std::vector<std::string> namesOf(const Coff& c) {
   std::vector<std::string> names;
   for (const auto& [name, h] : c.cScnHdr) names.push_back(Coff::getName(h, c.cStrTbl));
-  for (size_t i = 0; i < c.cSymTbl.size(); i += 1 + c.cSymTbl[i].n_numaux) {
-    names.push_back(Coff::getName(c.cSymTbl[i], c.cStrTbl));
-    if (names.back() == ".file" && c.cSymTbl[i].n_numaux > 0 && i + 1 < c.cSymTbl.size())
-      names.push_back(Coff::getName(auxAs<aux_file>(c.cSymTbl[i + 1]), c.cStrTbl));
+  for (auto [i, s] : primarySymbols(c.cSymTbl)) {
+    names.push_back(Coff::getName(s, c.cStrTbl));
+    const syment* aux = firstAux(c.cSymTbl, i);
+    if (names.back() == ".file" && aux != nullptr)
+      names.push_back(Coff::getName(auxAs<aux_file>(*aux), c.cStrTbl));
   }
   return names;
 }

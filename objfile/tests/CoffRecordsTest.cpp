@@ -1,6 +1,7 @@
 // Records, predicates, the auxiliary-kind rule and the record dumps.
 #include <cstring>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -243,26 +244,39 @@ TEST(CoffRecords, PrimarySymbolsPassOverAuxEntries) {
     const char* what;
     std::vector<uint8_t> numaux;  // n_numaux of each entry in table order
     std::vector<size_t> primaries;
+    std::vector<size_t> withFirstAux;  // the primaries firstAux finds an entry for
   };
   const Case cases[] = {
-      {"empty table", {}, {}},
-      {"no aux entries", {0, 0, 0}, {0, 1, 2}},
-      {"aux runs of one and two", {1, 0, 2, 0, 0, 0}, {0, 2, 5}},
-      {"aux entries read as symbols are skipped", {1, 7, 0}, {0, 2}},
-      {"last run cut short ends the walk", {0, 3, 0}, {0, 1}},
-      {"run ends exactly at the end", {0, 2, 0, 0}, {0, 1}},
-      {"largest run", {255, 0}, {0}},
+      {"empty table", {}, {}, {}},
+      {"no aux entries", {0, 0, 0}, {0, 1, 2}, {}},
+      {"aux runs of one and two", {1, 0, 2, 0, 0, 0}, {0, 2, 5}, {0, 2}},
+      {"aux entries read as symbols are skipped", {1, 7, 0}, {0, 2}, {0}},
+      {"last run cut short ends the walk", {0, 3, 0}, {0, 1}, {1}},
+      {"run ends exactly at the end", {0, 2, 0, 0}, {0, 1}, {1}},
+      {"largest run", {255, 0}, {0}, {0}},
+      {"last symbol's aux entry missing", {0, 1}, {0, 1}, {}},
   };
   for (const auto& c : cases) {
     std::vector<syment> table;
     for (uint8_t n : c.numaux) table.push_back(symbol("s", 1, C_EXT, 0, n));
-    std::vector<size_t> seen;
+    const std::vector<syment>& constTable = table;
+    std::vector<size_t> seen, withFirstAux;
     for (auto [i, s] : primarySymbols(table)) {
       EXPECT_EQ(&s, &table[i]) << c.what;
       seen.push_back(i);
+      syment* aux = firstAux(table, i);
+      EXPECT_EQ(aux, firstAux(constTable, i)) << c.what;
+      if (aux == nullptr) continue;
+      EXPECT_EQ(aux, &table[i + 1]) << c.what;
+      withFirstAux.push_back(i);
     }
     EXPECT_EQ(seen, c.primaries) << c.what;
+    EXPECT_EQ(withFirstAux, c.withFirstAux) << c.what;
+    // Past the end there is neither a symbol nor its aux entry.
+    EXPECT_EQ(firstAux(table, table.size()), nullptr) << c.what;
   }
+  static_assert(std::is_same_v<decltype(firstAux(std::declval<const std::vector<syment>&>(), 0)),
+                               const syment*>);
 }
 
 std::string dumped(const auto& record) {
