@@ -649,6 +649,10 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   bool ok = true;
   gSectionOperand = SectionNameOperand;
   if (SectionNameOperand) DeclareSectionOperand(text);
+  // A lone 0 or 1 (access bits, destinations, bit numbers) is the same in every
+  // radix and mode: no parse needed.
+  else if (text.size() == 1 && (text[0] == '0' || text[0] == '1'))
+    return text[0] - '0';
   NodeScope scope;
   Parser parser;
   int root = parser.Parse(text, ok);
