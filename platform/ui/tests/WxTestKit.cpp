@@ -21,6 +21,11 @@ int runTests(int argc, char** argv) {
 
 }  // namespace
 
+bool haveXServer() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display;
+}
+
 bool haveDisplay() { return gToolkit && gToolkit->ok(); }
 
 std::string shotPath(const std::string& name) {
