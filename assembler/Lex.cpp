@@ -234,8 +234,11 @@ void GetLine(std::string& listing, std::string& statement) {
   statement.assign(listing, 0, comment - 1);
   std::string_view words = TrimmedView(statement);
 
-  bool ifdefLine = IsIfdefLine(words);
-  bool defineLine = IsDefineLine(words);
+  // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
+  const char first = words.empty() ? '\0' : UpperChar(words[0]);
+  const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
+  bool ifdefLine = keywordLine && IsIfdefLine(words);
+  bool defineLine = keywordLine && IsDefineLine(words);
   if (!Pass.DefiningMacro) {
     if (defineLine) {
       statement = SubstituteArguments(statement, kMaxLine, false);

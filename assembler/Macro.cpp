@@ -1,6 +1,7 @@
 #include "assembler/Macro.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -395,9 +396,9 @@ namespace {
 // True when SubstituteDefines would replace no token of `text`: no "#v(" (every
 // one holds a '#'), no define to look for (in full mode), no open macro argument
 // that differs from its parameter's name, and no line to shorten.
-bool NothingToReplace(const std::string& text, bool fullMode) {
-  if (text.size() > size_t(kMaxLine) || text.find('#') != std::string::npos) return false;
-  if (fullMode && !gDefines.empty()) return false;
+// The state tests come first: they cost a few loads, the '#' search a scan.
+inline bool NothingToReplace(const std::string& text, bool fullMode) {
+  if (text.size() > size_t(kMaxLine) || (fullMode && !gDefines.empty())) return false;
   for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
     const MacroLevel& open = Pass.MacroStack[size_t(level)];
     if (!open.Macro) continue;
@@ -405,7 +406,7 @@ bool NothingToReplace(const std::string& text, bool fullMode) {
     for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
       if (open.Arguments[i] != params[i]) return false;
   }
-  return true;
+  return std::memchr(text.data(), '#', text.size()) == nullptr;
 }
 
 // Where SubstituteDefines stops reading `text` when it replaces nothing: after
@@ -453,7 +454,7 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 
 namespace {
 
-bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
+inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
   if (NothingToReplace(text, fullMode)) {
     // Substitute would give the text back: it stops reading at the limit itself.
     const size_t columns = size_t(limit - 1);

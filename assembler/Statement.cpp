@@ -1,5 +1,7 @@
 #include "assembler/Statement.h"
 
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "assembler/CoreTables.h"
@@ -25,41 +27,51 @@ struct Token {
   size_t Column = 0;  // 1-based
 };
 
+// The assignment operators; no two-character one begins a three-character one, so
+// the first that matches is the token.
+constexpr std::string_view kAssignOperators[] = {"+=", "++", "-=", "--", "*=", "/=",  "%=",
+                                                 "&=", "|=", "^=", "<<=", ">>="};
+
+// Characters that can start an assignment operator other than "=".
+constexpr std::array<bool, 256> kOperatorStart = [] {
+  std::array<bool, 256> t{};
+  for (char c : std::string_view("+-*/%&|^<>")) t[uint8_t(c)] = true;
+  return t;
+}();
+
+// The token's text is built once, by construction (assigning into an empty
+// string costs more than building it).
+Token MakeToken(TokenKind kind, std::string_view text, size_t column) {
+  return Token{kind, std::string(text.data(), text.size()), column};
+}
+
 Token NextToken(const std::string& s, size_t& pos) {
-  while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-  Token t;
-  t.Column = pos + 1;
-  if (pos >= s.size()) return t;
-  // No two-character operator begins a three-character one, so one pass finds either.
-  static const std::string_view kOperators[] = {"+=", "++", "-=", "--", "*=", "/=",  "%=",
-                                                "&=", "|=", "^=", "<<=", ">>="};
-  if (s[pos] == '=') {
-    t.Kind = TokenKind::Assign;
-    t.Text = "=";
+  const size_t n = s.size();
+  while (pos < n && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+  const size_t column = pos + 1;
+  if (pos >= n) return Token{TokenKind::End, std::string(), column};
+  const std::string_view rest = std::string_view(s).substr(pos);
+  const char c = rest[0];
+  if (c == '=') {
     ++pos;
-    return t;
+    return MakeToken(TokenKind::Assign, rest.substr(0, 1), column);
   }
   // Most tokens are names: the operators are tried only from a character that can
   // start one.
-  if (std::string_view("+-*/%&|^<>").find(s[pos]) != std::string_view::npos) {
-    for (std::string_view op : kOperators)
-      if (std::string_view(s).substr(pos, op.size()) == op) {
-        t.Kind = TokenKind::Assign;
-        t.Text = op;
+  if (kOperatorStart[uint8_t(c)]) {
+    for (std::string_view op : kAssignOperators)
+      if (rest.starts_with(op)) {
         pos += op.size();
-        return t;
+        return MakeToken(TokenKind::Assign, op, column);
       }
   }
-  if (IsIdentStart(s[pos])) {
-    size_t start = pos;
-    while (pos < s.size() && IsIdentChar(s[pos])) ++pos;
-    t.Kind = TokenKind::Symbol;
-    t.Text = s.substr(start, pos - start);
-    return t;
+  if (IsIdentStart(c)) {
+    size_t length = 1;
+    while (length < rest.size() && IsIdentChar(rest[length])) ++length;
+    pos += length;
+    return MakeToken(TokenKind::Symbol, rest.substr(0, length), column);
   }
-  t.Kind = TokenKind::Illegal;
-  t.Text = std::string(1, s[pos]);
-  return t;
+  return MakeToken(TokenKind::Illegal, rest.substr(0, 1), column);
 }
 
 enum class Classified { NotMnemonic, Accepted, Refused };
@@ -112,15 +124,21 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
   return Classified::Accepted;
 }
 
-bool IsDirectiveNamed(const SplitResult& r, const char* name) {
-  return r.Kind == KindDirective && DirectiveName(r.Index) == name;
+int DirectiveIndex(std::string_view name) {
+  int rule = 0;
+  return FindDirective(name, rule);
 }
 
 void CheckContiguity(const SplitResult& r) {
-  bool config = IsDirectiveNamed(r, "__CONFIG") || IsDirectiveNamed(r, "__FUSES");
-  bool idlocs = IsDirectiveNamed(r, "__IDLOCS");
+  // The directive table is fixed: its rows are found once, then compared by index.
+  static const int kConfigRow = DirectiveIndex("__CONFIG");
+  static const int kFusesRow = DirectiveIndex("__FUSES");
+  static const int kIdlocsRow = DirectiveIndex("__IDLOCS");
+  const bool directive = r.Kind == KindDirective;
+  bool config = directive && (r.Index == kConfigRow || r.Index == kFusesRow);
+  bool idlocs = directive && r.Index == kIdlocsRow;
   bool emitsCode = r.Kind == KindInstruction || r.Kind == KindPseudo ||
-                   (r.Kind == KindDirective && DirectiveEmitsCode(r.Index));
+                   (directive && DirectiveEmitsCode(r.Index));
   if (emitsCode && !config && Pass.ConfigSeen) Pass.CodeAfterConfig = true;
   if (emitsCode && !idlocs && Pass.IdlocsSeen) Pass.CodeAfterIdlocs = true;
   if (config) {
@@ -177,7 +195,12 @@ void Dispatch(const SplitResult& r) {
 }  // namespace
 
 bool SplitLine(const std::string& statement, SplitResult& r) {
-  r = SplitResult();
+  // Cleared field by field: the strings keep their buffers.
+  r.Label.clear();
+  r.Mnemonic.clear();
+  r.Operands.clear();
+  r.Kind = KindNone;
+  r.Index = 0;
   size_t pos = 0;
   Token first = NextToken(statement, pos);
   switch (first.Kind) {
@@ -235,10 +258,19 @@ bool SplitLine(const std::string& statement, SplitResult& r) {
 }
 
 bool IsConditionalKeyword(const std::string& mnemonic) {
-  std::string m = UpperText(mnemonic);
-  if (!m.empty() && (m[0] == '#' || m[0] == '.')) m.erase(0, 1);
-  return m == "IF" || m == "IFDEF" || m == "IFNDEF" || m == "ELSE" || m == "ENDIF" || m == "FI" ||
-         m == "END";
+  // Compared in place, whatever the case: most mnemonics are none of these.
+  static constexpr std::string_view kKeywords[] = {"IF", "IFDEF", "IFNDEF", "ELSE",
+                                                   "ENDIF", "FI", "END"};
+  std::string_view m = mnemonic;
+  if (!m.empty() && (m[0] == '#' || m[0] == '.')) m.remove_prefix(1);
+  if (m.size() < 2 || m.size() > 6) return false;
+  for (std::string_view k : kKeywords) {
+    if (k.size() != m.size()) continue;
+    size_t i = 0;
+    while (i < k.size() && UpperChar(m[i]) == k[i]) ++i;
+    if (i == k.size()) return true;
+  }
+  return false;
 }
 
 void ProcessStatement(const std::string& listingText, const std::string& statement) {
