@@ -4,6 +4,7 @@
 #include "assembler/CodWriterInternal.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -159,9 +160,9 @@ bool ReopenCodFile() {
     CannotOpenBox(Image.FileName, "code file");
     return false;
   }
-  Image.Blocks.assign(bytes.size() / COD_BLOCK_SIZE, Block());
+  Image.Blocks.resize(bytes.size() / COD_BLOCK_SIZE);
   for (size_t i = 0; i < Image.Blocks.size(); ++i)
-    std::copy_n(bytes.data() + i * COD_BLOCK_SIZE, COD_BLOCK_SIZE, Image.Blocks[i].bytes);
+    std::memcpy(Image.Blocks[i].bytes, bytes.data() + i * COD_BLOCK_SIZE, COD_BLOCK_SIZE);
   return true;
 }
 

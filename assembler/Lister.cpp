@@ -1,6 +1,9 @@
 #include "assembler/Lister.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "assembler/CodWriter.h"
 #include "assembler/Mapper.h"
@@ -19,29 +22,81 @@ namespace {
 std::unique_ptr<platform::OutputFile> gListFile;
 bool gListWriteFailed = false;
 
-void WriteRaw(const std::string& text) {
-  if (gListFile && !gListFile->write(text)) gListWriteFailed = true;
+// Lines gather in one buffer that goes to the file in large writes. The size limit is
+// kept here, per line as before: a line that would pass it is refused whole (the file
+// then fails as a full one would), and nothing after it is written.
+constexpr size_t kListBufferBytes = 64 * 1024;
+std::unique_ptr<char[]> gListBuffer;
+size_t gListFill = 0;
+uint64_t gListBytes = 0;  // accepted so far, flushed or not
+
+void FlushListBuffer() {
+  if (gListFill == 0) return;
+  if (gListFile && !gListFile->write(gListBuffer.get(), gListFill)) gListWriteFailed = true;
+  gListFill = 0;
 }
 
-// One write per line (an output limit refuses the whole line), through one
-// buffer that keeps its capacity from line to line.
-void WriteLineEnd(const std::string& text) {
-  static std::string buffer;
-  buffer.assign(text).append("\r\n");
-  WriteRaw(buffer);
+void ClearListBuffer() {
+  gListFill = 0;
+  gListBytes = 0;
+}
+
+// Writes `length` bytes, which `compose` puts at the place it is handed, as one write.
+template <class Compose>
+void WriteComposed(size_t length, const Compose& compose) {
+  if (!gListFile || gListWriteFailed) return;
+  if (gListBytes + length <= kMaxListingBytes && length <= kListBufferBytes) {
+    if (kListBufferBytes - gListFill < length) FlushListBuffer();
+    if (!gListBuffer) gListBuffer = std::make_unique<char[]>(kListBufferBytes);
+    compose(gListBuffer.get() + gListFill);
+    gListFill += length;
+    gListBytes += length;
+    return;
+  }
+  FlushListBuffer();
+  std::string whole(length, '\0');
+  compose(whole.data());
+  if (gListFile->write(whole)) gListBytes += length;
+  else gListWriteFailed = true;
+}
+
+void WriteRaw(std::string_view text) {
+  WriteComposed(text.size(), [text](char* out) { std::memcpy(out, text.data(), text.size()); });
+}
+
+void WriteLineEnd(std::string_view text) {
+  WriteComposed(text.size() + 2, [text](char* out) {
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\r';
+    out[text.size() + 1] = '\n';
+  });
 }
 
 std::string PadLeft(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
 
-// One physical line: page check, text, COD line record, page count.
-void PutPhysicalLine(const std::string& text) {
-  NewListPage(1);
-  WriteLineEnd(text);
+// One physical line of `length` characters that `compose` writes: page check, text and
+// line end, COD line record, page count.
+template <class Compose>
+void PutComposedLine(size_t length, const Compose& compose) {
+  if (Pass.ListPageLines != 0 && Pass.ListPageLines - Lister.LinesOnPage < 1) NewListPage(1);
+  WriteComposed(length + 2, [&compose, length](char* out) {
+    compose(out);
+    out[length] = '\r';
+    out[length + 1] = '\n';
+  });
   RecordListLine(Pass.ListLineFlags);
   if (Pass.ListPageLines != 0) ++Lister.LinesOnPage;
 }
+
+void PutPhysicalLine(std::string_view text) {
+  PutComposedLine(text.size(),
+                  [text](char* out) { std::memcpy(out, text.data(), text.size()); });
+}
+
+// A logical line of `length` characters goes out as one physical line.
+bool FitsOneLine(size_t length) { return Pass.ListColumns <= 0 || length <= size_t(Pass.ListColumns); }
 
 bool ListFileWanted() { return !Run.InPassOne && Options.MakeListFile && Pass.ListFileOpen; }
 
@@ -77,6 +132,7 @@ void ResetLister() {
 void OpenListFile(const std::string& name) {
   gListFile.reset();
   gListWriteFailed = false;
+  ClearListBuffer();
   Lister.FileName = name;
   std::string upper = UpperText(name);
   Lister.IsConsole = upper == "CON" || upper == "CON:";
@@ -94,6 +150,7 @@ void OpenListFile(const std::string& name) {
 bool CloseListFile() {
   Pass.ListFileOpen = false;
   if (!gListFile) return true;
+  FlushListBuffer();
   bool ok = gListFile->commit() && !gListWriteFailed;
   if (!ok) CannotWriteBox(*gListFile, "listing file");
   gListFile.reset();
@@ -102,6 +159,7 @@ bool CloseListFile() {
 
 void DiscardListFile() {
   Pass.ListFileOpen = false;
+  ClearListBuffer();
   if (gListFile) gListFile->discard();
   gListFile.reset();
 }
@@ -127,13 +185,29 @@ void ListLocation() {
 }
 
 std::string PageHeaderLine(int pageNumber) {
-  std::string source = platform::fileNameOf(Options.SourceFileName);
-  source = UpperText(source.substr(0, kMaxName));
-  std::string date = std::to_string(Lister.Month) + "-" + std::to_string(Lister.Day) + "-" +
-                     std::to_string(Lister.Year);
-  std::string time = std::to_string(Lister.Hour) + ":" + Lister.Minutes + ":" + Lister.Seconds;
-  return "Brevik " + Run.VersionText + "  " + PadLeft(source, 32) + "   " + date + "  " + time +
-         std::string(9, ' ') + "PAGE " + PadLeft(std::to_string(pageNumber), 2);
+  // All but the page number stays the same through a run: built again only when a part
+  // it is made of changes.
+  struct Parts {
+    std::string SourceFileName, VersionText, Minutes, Seconds;
+    int Month = -1, Day = -1, Year = -1, Hour = -1;
+  };
+  static Parts built;
+  static std::string prefix;
+  if (built.Month != Lister.Month || built.Day != Lister.Day || built.Year != Lister.Year ||
+      built.Hour != Lister.Hour || built.Minutes != Lister.Minutes ||
+      built.Seconds != Lister.Seconds || built.SourceFileName != Options.SourceFileName ||
+      built.VersionText != Run.VersionText) {
+    built = {Options.SourceFileName, Run.VersionText, Lister.Minutes, Lister.Seconds,
+             Lister.Month,           Lister.Day,      Lister.Year,    Lister.Hour};
+    std::string source = platform::fileNameOf(Options.SourceFileName);
+    source = UpperText(source.substr(0, kMaxName));
+    std::string date = std::to_string(Lister.Month) + "-" + std::to_string(Lister.Day) + "-" +
+                       std::to_string(Lister.Year);
+    std::string time = std::to_string(Lister.Hour) + ":" + Lister.Minutes + ":" + Lister.Seconds;
+    prefix = "Brevik " + Run.VersionText + "  " + PadLeft(source, 32) + "   " + date + "  " +
+             time + std::string(9, ' ') + "PAGE ";
+  }
+  return prefix + PadLeft(std::to_string(pageNumber), 2);
 }
 
 bool NewListPage(int linesNeeded) {
@@ -165,22 +239,26 @@ void SetListHeadings(const std::string& heading1, const std::string& heading2) {
 
 void PutListLine(const std::string& text) {
   if (!ListFileWanted()) return;
-  size_t columns = Pass.ListColumns > 0 ? size_t(Pass.ListColumns) : 0;
-  if (columns == 0 || text.size() <= columns) {
-    PutPhysicalLine(text);
+  std::string_view whole = text;
+  if (FitsOneLine(whole.size())) {
+    PutPhysicalLine(whole);
     return;
   }
+  size_t columns = size_t(Pass.ListColumns);
   if (!Pass.ListWrap) {
-    PutPhysicalLine(text.substr(0, columns));
+    PutPhysicalLine(whole.substr(0, columns));
     return;
   }
   uint8_t saved = Pass.ListLineFlags;
-  PutPhysicalLine(text.substr(0, columns));
+  PutPhysicalLine(whole.substr(0, columns));
   Pass.ListLineFlags &= uint8_t(~0x80);
   // Continuation lines hold at least one character even with a very narrow width.
   size_t chunk = columns > 28 ? columns - 28 : 1;
-  for (size_t pos = columns; pos < text.size(); pos += chunk)
-    PutPhysicalLine(std::string(28, ' ') + text.substr(pos, chunk));
+  std::string continued;
+  for (size_t pos = columns; pos < whole.size(); pos += chunk) {
+    continued.assign(28, ' ').append(whole.substr(pos, chunk));
+    PutPhysicalLine(continued);
+  }
   Pass.ListLineFlags = saved & uint8_t(~0x80);
 }
 
@@ -190,19 +268,27 @@ void WriteListLine(const std::string& source) {
   if (inExpansion && !Pass.ListMacroExpansions) return;
   const std::string& code = Pass.ListCodeText;
   // Code column cut or padded to 22, then "    M " or the five-digit line number.
-  static std::string line;
-  line.assign(code, 0, 22);
-  line.append(22 - line.size(), ' ');
-  if (inExpansion) {
-    line += "    M ";
+  size_t length = 28 + source.size();
+  auto compose = [&](char* out) {
+    size_t shown = std::min<size_t>(code.size(), 22);
+    std::memcpy(out, code.data(), shown);
+    std::memset(out + shown, ' ', 22 - shown);
+    if (inExpansion) {
+      std::memcpy(out + 22, "    M ", 6);
+    } else {
+      unsigned n = Pass.ListLineNumber;  // 16 bits: at most five digits
+      for (int i = 26; i >= 22; --i, n /= 10) out[i] = char('0' + n % 10);
+      out[27] = ' ';
+    }
+    std::memcpy(out + 28, source.data(), source.size());
+  };
+  if (FitsOneLine(length)) {
+    if (ListFileWanted()) PutComposedLine(length, compose);
   } else {
-    char number[6] = {' ', ' ', ' ', ' ', ' ', ' '};
-    unsigned n = Pass.ListLineNumber;  // 16 bits: at most five digits
-    for (int i = 4; i >= 0; --i, n /= 10) number[i] = char('0' + n % 10);
-    line.append(number, 6);
+    std::string line(length, ' ');
+    compose(line.data());
+    PutListLine(line);
   }
-  line += source;
-  PutListLine(line);
   Pass.ListLineFlags &= uint8_t(~0x80);
   for (size_t pos = 22; pos < code.size(); pos += 15) {
     PutListLine(std::string(7, ' ') + code.substr(pos, 15));
