@@ -3,6 +3,7 @@
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
+#include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
 #include "assembler/ToolBox.h"
@@ -81,28 +82,33 @@ void EmitWord(int32_t word) {
     return;
   }
   int32_t value = TruncateToCore(word);
-  bool relocatable = Options.ObjectMode &&
-                     (Pass.OperandRelocatable || (Pass.DataInCode && Pass.FirstByteRelocatable));
-  if (Run.CoreType == kCoreEeprom8) {
-    Pass.ListCodeText += (Options.ObjectMode && Pass.OperandRelocatable) ? "??" : Hex2(uint32_t(value));
-  } else {
-    Pass.ListCodeText += relocatable ? RelocatableWordText(uint32_t(value)) : Hex4(uint32_t(value));
+  if (ListTextWanted()) {
+    bool relocatable = Options.ObjectMode && (Pass.OperandRelocatable ||
+                                              (Pass.DataInCode && Pass.FirstByteRelocatable));
+    if (Run.CoreType == kCoreEeprom8) {
+      Pass.ListCodeText +=
+          (Options.ObjectMode && Pass.OperandRelocatable) ? "??" : Hex2(uint32_t(value));
+    } else {
+      Pass.ListCodeText += relocatable ? RelocatableWordText(uint32_t(value)) : Hex4(uint32_t(value));
+    }
+    Pass.ListCodeText += ' ';
   }
-  Pass.ListCodeText += ' ';
   StoreCodeWord(uint32_t(value));
 }
 
 void EmitDataByte(uint8_t byte) {
   if (!Run.InPassOne) {
     StoreObjectByte(byte);
-    Pass.ListCodeText += Pass.OperandRelocatable ? std::string("??") : Hex2(byte);
-    Pass.ListCodeText += ' ';
+    if (ListTextWanted()) {
+      Pass.ListCodeText += Pass.OperandRelocatable ? std::string("??") : Hex2(byte);
+      Pass.ListCodeText += ' ';
+    }
   }
   Pass.LocationCounter += 2;
 }
 
 void EmitListedByte(uint8_t byte) {
-  if (!Options.ObjectMode) Pass.ListCodeText += Hex2(byte) + " ";
+  if (!Options.ObjectMode && ListTextWanted()) Pass.ListCodeText += Hex2(byte) + " ";
   StoreConfigByte(byte);
 }
 

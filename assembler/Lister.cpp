@@ -165,7 +165,7 @@ void DiscardListFile() {
 }
 
 void ListLocation() {
-  // Every instruction line, in both passes: the text is written in place.
+  if (!ListTextWanted()) return;
   static constexpr char kDigits[] = "0123456789ABCDEF";
   char text[10];
   size_t n = 0;

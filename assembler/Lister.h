@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "assembler/NewTypes.h"
+
 namespace brevik {
 
 // Listing state that is not part of a pass (program start values).
@@ -33,6 +35,10 @@ void ResetLister();
 void OpenListFile(const std::string& name);
 bool CloseListFile();   // commits; false when a write failed
 void DiscardListFile();
+
+// True while this pass's lines go to a list file. The code column text of a line
+// (ListCodeText) is read only then, so it is built only then.
+inline bool ListTextWanted() { return !Run.InPassOne && Options.MakeListFile; }
 
 void ListLocation();                             // ListCodeText = location of this line
 void WriteListLine(const std::string& source);   // lists the current source line
