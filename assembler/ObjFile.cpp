@@ -2,7 +2,9 @@
 // relocations, line numbers, symbols and strings into one file after pass 2.
 #include "assembler/ObjFile.h"
 
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFileInternal.h"
@@ -24,32 +26,38 @@ constexpr uint16_t kGenericExtendedProcessor = 0x4620;
 // image is never held whole beside the tables it is made from.
 class ImageWriter {
  public:
-  explicit ImageWriter(platform::OutputFile& output) : fOutput(output) { fBuffer.reserve(kChunk); }
+  explicit ImageWriter(platform::OutputFile& output)
+      : fOutput(output), fBuffer(std::make_unique<uint8_t[]>(kChunk)) {}
   ~ImageWriter() { flush(); }
 
+  // Each record's encoder fills all `size` bytes of it.
   template <class Record>
   void put(const Record& record, size_t size) {
-    if (fBuffer.size() + size > kChunk) flush();
-    size_t at = fBuffer.size();
-    fBuffer.resize(at + size);
-    encode(record, fBuffer.data() + at);
+    if (kChunk - fFill < size) flush();
+    encode(record, fBuffer.get() + fFill);
+    fFill += size;
   }
 
   void bytes(const uint8_t* data, size_t n) {
-    if (fBuffer.size() + n > kChunk) flush();
-    if (n > kChunk) fOutput.write(data, n);
-    else fBuffer.insert(fBuffer.end(), data, data + n);
+    if (kChunk - fFill < n) flush();
+    if (n > kChunk) {
+      fOutput.write(data, n);
+    } else if (n != 0) {
+      std::memcpy(fBuffer.get() + fFill, data, n);
+      fFill += n;
+    }
   }
 
   void flush() {
-    if (!fBuffer.empty()) fOutput.write(fBuffer.data(), fBuffer.size());
-    fBuffer.clear();
+    if (fFill != 0) fOutput.write(fBuffer.get(), fFill);
+    fFill = 0;
   }
 
  private:
   static constexpr size_t kChunk = 64 * 1024;
   platform::OutputFile& fOutput;
-  std::vector<uint8_t> fBuffer;
+  std::unique_ptr<uint8_t[]> fBuffer;
+  size_t fFill = 0;
 };
 
 // Section pointers become file offsets; a pointer to nothing stays 0.

@@ -47,7 +47,10 @@ void EncodeObjectName(const std::string& name, syment& entry);
 // Appends a text to the string table; returns its offset.
 uint32_t AddObjectString(const std::string& text);
 int32_t NextSymbolIndex();
-// The section being filled, or null.
-ObjectSection* CurrentObjectSection();
+// The section being filled, or null. Inline: asked for every stored byte.
+inline ObjectSection* CurrentObjectSection() {
+  if (Writer.Current < 0 || Writer.Current >= int(Writer.Sections.size())) return nullptr;
+  return &Writer.Sections[size_t(Writer.Current)];
+}
 
 }  // namespace brevik

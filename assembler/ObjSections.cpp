@@ -113,11 +113,6 @@ int SecondWordRelocType(int type) {
 
 }  // namespace
 
-ObjectSection* CurrentObjectSection() {
-  if (Writer.Current < 0 || Writer.Current >= int(Writer.Sections.size())) return nullptr;
-  return &Writer.Sections[size_t(Writer.Current)];
-}
-
 void ResetObjectPass() {
   MakeCurrent(-1);
   Writer.LastInOrder = -1;
