@@ -161,16 +161,17 @@ std::string_view QuotedBody(std::string_view text, size_t& pos) {
 
 // A symbol operand: one look-up gives value, type and section, and records the use.
 void ReadSymbol(std::string_view name, ExprNode& node) {
-  static std::string key;  // reused: a long name costs no allocation either
-  key.assign(gSectionOperand ? "." : "").append(name);
-  if (const SymbolNode* symbol = FindSymbol(key)) {  // `key` becomes the name found
-    RecordReference(key, 2);
+  static std::string key;  // reused: a section operand's name costs no allocation
+  std::string_view given = name;
+  if (gSectionOperand) given = key.assign(".").append(name);
+  if (SymbolNode* symbol = LookUpSymbol(given)) {
+    RecordReference(*symbol, 2);
     node.Value = symbol->Value;
     node.SymbolType = symbol->Type;
     node.Section = symbol->SectionNumber;
     node.ObjectIndex = symbol->ObjectSymbolIndex;
   } else {
-    ReportError(113, key);  // the name as given, cut
+    ReportError(113, std::string(given.substr(0, kMaxName)));  // the name as given, cut
     node.SymbolType = SymUnknown;
   }
   switch (node.SymbolType) {

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
@@ -18,90 +19,189 @@ namespace brevik {
 
 namespace {
 
-// Ordered by the exact name in byte order, as the listing and the COD tables need.
-std::map<std::string, SymbolNode> gSymbols;
-// The same nodes by hash for look-ups (a reference looks up two or three names);
-// the keys view the map's own keys, which stay put while their node lives.
-std::unordered_map<std::string_view, SymbolNode*> gIndex;
+// The nodes live in chunks that never move, so a node's address holds while it
+// lives; erased nodes are reused before a new one is made.
+constexpr size_t kChunkNodes = 256;
+std::vector<std::unique_ptr<SymbolNode[]>> gChunks;
+size_t gChunkUsed = kChunkNodes;
+std::vector<SymbolNode*> gFreeNodes;
+
+// An open-addressed hash index over the live nodes (linear probing, at most half
+// full). Order by name is worked out only where it is needed: the listing, the COD
+// tables and the cross reference ask for it once, at the end.
+struct Slot {
+  SymbolNode* Node = nullptr;
+  uint32_t Hash = 0;
+};
+std::vector<Slot> gSlots;
+size_t gLive = 0;
 
 // Names that start with "_" and a digit: the only ones a macro-local or "_0"
-// look-up can find. While there are none, a reference needs one look-up.
+// look-up can find. While there are none, a reference needs one look-up; while
+// no name starts with "_0", the outer look-up is left out.
 size_t gPrefixedNames = 0;
-// Counts every change of the table's membership; the look-up memo below holds
-// only while it stays the same.
+size_t gOuterNames = 0;
+// Counts every change of the table's membership; the name-ordered list below
+// holds only while it stays the same.
 uint64_t gGeneration = 0;
+std::vector<SymbolNode*> gOrdered;
+uint64_t gOrderedGeneration = ~uint64_t(0);
 
-// The last name FindSymbol resolved: an operand asks for a symbol's value, type
-// and section one after the other.
-struct LookupMemo {
-  std::string Given;
-  int32_t Expansion = -1;
-  uint64_t Generation = 0;
-  std::string Resolved;
-  SymbolNode* Node = nullptr;
-  bool Valid = false;
-};
-LookupMemo gMemo;
-
-std::string Cut(const std::string& name) { return name.substr(0, kMaxName); }
+// Names are at most kMaxName bytes: eight at a time, then the tail.
+uint32_t HashName(std::string_view name) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+  size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + i, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  for (size_t k = 0; i < name.size(); ++i, k += 8) tail |= uint64_t(uint8_t(name[i])) << k;
+  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return uint32_t(h >> 32);
+}
 
 bool IsPrefixedName(std::string_view name) {
   return name.size() >= 2 && name[0] == '_' && name[1] >= '0' && name[1] <= '9';
 }
 
+bool IsOuterName(std::string_view name) {
+  return name.size() >= 2 && name[0] == '_' && name[1] == '0';
+}
+
+size_t SlotMask() { return gSlots.size() - 1; }
+
 SymbolNode* Exact(std::string_view name) {
-  auto it = gIndex.find(name);
-  return it == gIndex.end() ? nullptr : it->second;
+  if (gLive == 0) return nullptr;
+  uint32_t hash = HashName(name);
+  for (size_t i = hash & SlotMask();; i = (i + 1) & SlotMask()) {
+    const Slot& slot = gSlots[i];
+    if (!slot.Node) return nullptr;
+    if (slot.Hash == hash && slot.Node->Name == name) return slot.Node;
+  }
 }
 
-using SymbolIter = std::map<std::string, SymbolNode>::iterator;
+void PlaceInSlots(SymbolNode* node, uint32_t hash) {
+  size_t i = hash & SlotMask();
+  while (gSlots[i].Node) i = (i + 1) & SlotMask();
+  gSlots[i] = {node, hash};
+}
 
-SymbolIter Erase(SymbolIter it) {
+void GrowSlots() {
+  std::vector<Slot> old(gSlots.empty() ? 1024 : gSlots.size() * 2);
+  old.swap(gSlots);
+  for (const Slot& slot : old)
+    if (slot.Node) PlaceInSlots(slot.Node, slot.Hash);
+}
+
+SymbolNode* NewNode() {
+  if (!gFreeNodes.empty()) {
+    SymbolNode* node = gFreeNodes.back();
+    gFreeNodes.pop_back();
+    return node;
+  }
+  if (gChunkUsed == kChunkNodes) {
+    gChunks.push_back(std::make_unique<SymbolNode[]>(kChunkNodes));
+    gChunkUsed = 0;
+  }
+  return &gChunks.back()[gChunkUsed++];
+}
+
+void Erase(SymbolNode* node) {
   ++gGeneration;
-  if (IsPrefixedName(it->first)) --gPrefixedNames;
-  gIndex.erase(std::string_view(it->first));
-  return gSymbols.erase(it);
+  if (IsPrefixedName(node->Name)) --gPrefixedNames;
+  if (IsOuterName(node->Name)) --gOuterNames;
+  size_t i = HashName(node->Name) & SlotMask();
+  while (gSlots[i].Node != node) i = (i + 1) & SlotMask();
+  // Moves back every later entry of the run that may sit in the hole, so that a
+  // probe never stops short of its entry.
+  for (size_t j = i;;) {
+    j = (j + 1) & SlotMask();
+    if (!gSlots[j].Node) break;
+    size_t home = gSlots[j].Hash & SlotMask();
+    bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+    if (stays) continue;
+    gSlots[i] = gSlots[j];
+    i = j;
+  }
+  gSlots[i] = Slot();
+  --gLive;
+  *node = SymbolNode();
+  gFreeNodes.push_back(node);
 }
 
-SymbolNode* Insert(const std::string& name, SymbolNode&& fresh) {
+SymbolNode* Insert(std::string_view name) {
   ++gGeneration;
   if (IsPrefixedName(name)) ++gPrefixedNames;
-  auto placed = gSymbols.emplace(name, std::move(fresh)).first;
-  gIndex.emplace(std::string_view(placed->first), &placed->second);
-  return &placed->second;
+  if (IsOuterName(name)) ++gOuterNames;
+  if (2 * (gLive + 1) > gSlots.size()) GrowSlots();
+  SymbolNode* node = NewNode();
+  node->Name.assign(name);
+  PlaceInSlots(node, HashName(name));
+  ++gLive;
+  return node;
 }
 
-// FindSymbol without the memo; `name` is already cut.
-SymbolNode* Resolve(std::string& name) {
-  if (gPrefixedNames == 0) return Exact(name);
-  if (Pass.MacroDepth > 0) {
-    std::string local =
-        Cut("_" + std::to_string(Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber) + name);
-    if (SymbolNode* node = Exact(local)) {
-      name = local;
-      return node;
-    }
+// The live nodes in byte order of their names.
+const std::vector<SymbolNode*>& OrderedNodes() {
+  if (gOrderedGeneration != gGeneration) {
+    gOrdered.clear();
+    gOrdered.reserve(gLive);
+    for (const Slot& slot : gSlots)
+      if (slot.Node) gOrdered.push_back(slot.Node);
+    std::sort(gOrdered.begin(), gOrdered.end(),
+              [](const SymbolNode* a, const SymbolNode* b) { return a->Name < b->Name; });
+    gOrderedGeneration = gGeneration;
   }
-  // "_0" + name, cut like every name, without a new string per reference.
-  static std::string outer;
-  outer.assign("_0").append(name, 0, size_t(kMaxName) - 2);
-  if (SymbolNode* node = Exact(outer)) {
-    name = outer;
-    return node;
+  return gOrdered;
+}
+
+// The look-up every reference makes: inside a macro its local name first, then the
+// "_0" name, then the name itself; `name` is already cut.
+SymbolNode* Resolve(std::string_view name) {
+  if (gPrefixedNames == 0) return Exact(name);
+  static std::string key;  // reused: no string per look-up
+  if (Pass.MacroDepth > 0) {
+    char digits[16];
+    auto [end, error] = std::to_chars(
+        digits, digits + sizeof digits, Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber);
+    (void)error;
+    key.assign(1, '_').append(digits, end).append(name);
+    if (key.size() > size_t(kMaxName)) key.resize(kMaxName);
+    if (SymbolNode* node = Exact(key)) return node;
+  }
+  if (gOuterNames > 0) {
+    key.assign("_0").append(name.substr(0, size_t(kMaxName) - 2));
+    if (SymbolNode* node = Exact(key)) return node;
   }
   return Exact(name);
 }
+
+std::string_view CutView(std::string_view name) { return name.substr(0, kMaxName); }
+
+std::string Cut(const std::string& name) { return name.substr(0, kMaxName); }
 
 bool IsObjectSymbolType(int type) {
   return type == SymAddress || type == SymExtern || type == SymSegment;
 }
 
-bool IsSectionOperandSymbol(const std::string& name, int type) {
+bool IsSectionOperandSymbol(std::string_view name, int type) {
   return type == SymExtern && !name.empty() && name[0] == '.';
 }
 
 std::string DuplicateText(const std::string& name) {
   return "\"" + name + "\" or redefining symbol that cannot be redefined";
+}
+
+void AddReference(SymbolNode& node, int kind) {
+  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  uint8_t file = uint8_t(Pass.ListFileNumber);
+  int32_t line = Pass.ListLineNumber;
+  for (const SymbolReference& ref : node.References)
+    if (ref.FileNumber == file && ref.Line == line) return;
+  node.References.push_back({file, kind == 1 ? '*' : '.', line});
 }
 
 void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectIndex) {
@@ -125,31 +225,23 @@ void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectI
   if (node.Value != value && !(type == SymLocal && value == 0)) ReportError(116, node.Name);
 }
 
-void DeleteWhere(bool (*doomed)(const SymbolNode&, const std::string&), const std::string& arg) {
-  for (auto it = gSymbols.begin(); it != gSymbols.end();) {
-    if (doomed(it->second, arg)) it = Erase(it);
-    else ++it;
-  }
+// Erases every node `doomed` picks (the index cannot be walked while it changes).
+template <typename Doomed>
+void DeleteWhere(Doomed doomed) {
+  std::vector<SymbolNode*> nodes;
+  for (const Slot& slot : gSlots)
+    if (slot.Node && doomed(*slot.Node)) nodes.push_back(slot.Node);
+  for (SymbolNode* node : nodes) Erase(node);
 }
 
 }  // namespace
 
+SymbolNode* LookUpSymbol(std::string_view name) { return Resolve(CutView(name)); }
+
 SymbolNode* FindSymbol(std::string& name) {
   if (name.size() > size_t(kMaxName)) name.resize(kMaxName);
-  int32_t expansion =
-      Pass.MacroDepth > 0 ? Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber : -1;
-  if (gMemo.Valid && gMemo.Generation == gGeneration && gMemo.Expansion == expansion &&
-      gMemo.Given == name) {
-    name = gMemo.Resolved;
-    return gMemo.Node;
-  }
-  gMemo.Given = name;
   SymbolNode* node = Resolve(name);
-  gMemo.Expansion = expansion;
-  gMemo.Generation = gGeneration;
-  gMemo.Resolved = name;
-  gMemo.Node = node;
-  gMemo.Valid = true;
+  if (node && node->Name != name) name = node->Name;
   return node;
 }
 
@@ -161,13 +253,14 @@ void DefineSymbol(const std::string& given, int type, int32_t value) {
     ReportError(121, given);
     return;
   }
-  std::string name = Cut(given);
-  SymbolNode* node = FindSymbol(name);
+  std::string_view cut = CutView(given);
+  SymbolNode* node = Resolve(cut);
   int32_t objectIndex = -1;
   if (Options.ObjectMode && IsObjectSymbolType(type)) {
     if (Run.InPassOne) {
+      std::string_view name = node ? std::string_view(node->Name) : cut;
       if (!(node && IsSectionOperandSymbol(name, type)))
-        objectIndex = AddObjectSymbol(name, type, value);
+        objectIndex = AddObjectSymbol(std::string(name), type, value);
     } else if (type == SymAddress && !CurrentSection.Open) {
       ReportError(150);
     }
@@ -175,20 +268,18 @@ void DefineSymbol(const std::string& given, int type, int32_t value) {
   if (node) {
     RedefineExisting(*node, type, value, objectIndex);
   } else if (type == SymGlobal) {
-    ReportError(113, name);
+    ReportError(113, std::string(cut));
     return;
   } else {
-    SymbolNode fresh;
-    fresh.Name = name;
-    fresh.Type = uint8_t(type);
-    fresh.Value = value;
+    node = Insert(cut);
+    node->Type = uint8_t(type);
+    node->Value = value;
     if (Options.ObjectMode && Run.InPassOne && IsObjectSymbolType(type)) {
-      fresh.SectionNumber = CurrentSection.Open ? CurrentSection.Number : 0;
-      fresh.ObjectSymbolIndex = objectIndex;
+      node->SectionNumber = CurrentSection.Open ? CurrentSection.Number : 0;
+      node->ObjectSymbolIndex = objectIndex;
     }
-    Insert(name, std::move(fresh));
   }
-  RecordReference(name, 1);
+  AddReference(*node, 1);
 }
 
 void DefineLabelHere(const std::string& name) {
@@ -198,50 +289,42 @@ void DefineLabelHere(const std::string& name) {
 }
 
 int32_t GetSymbolValue(const std::string& given) {
-  std::string name = given;
-  SymbolNode* node = FindSymbol(name);
+  SymbolNode* node = LookUpSymbol(given);
   if (!node) {
     ReportError(113, Cut(given));
     return 0;
   }
-  RecordReference(name, 2);
+  AddReference(*node, 2);
   return node->Value;
 }
 
 int GetSymbolType(const std::string& given) {
-  std::string name = given;
-  SymbolNode* node = FindSymbol(name);
+  SymbolNode* node = LookUpSymbol(given);
   return node ? int(node->Type) : int(SymUnknown);
 }
 
 void GetSymbolSection(const std::string& given, int32_t& section, int32_t& objectIndex) {
-  std::string name = given;
-  SymbolNode* node = FindSymbol(name);
+  SymbolNode* node = LookUpSymbol(given);
   section = node ? node->SectionNumber : -1;
   objectIndex = node ? node->ObjectSymbolIndex : -1;
 }
 
 bool SymbolDefined(const std::string& given) {
-  std::string name = Cut(given);
-  RecordReference(name, 2);
-  return Exact(name) != nullptr;
+  SymbolNode* node = Exact(CutView(given));
+  if (node) AddReference(*node, 2);
+  return node != nullptr;
 }
 
 void UndefineSymbol(const std::string& given) {
-  std::string name = given;
-  if (FindSymbol(name)) Erase(gSymbols.find(name));
+  if (SymbolNode* node = LookUpSymbol(given)) Erase(node);
 }
 
 void RecordReference(const std::string& given, int kind) {
   if (Run.InPassOne || Options.XrefFileName.empty()) return;
-  SymbolNode* node = Exact(Cut(given));
-  if (!node) return;
-  uint8_t file = uint8_t(Pass.ListFileNumber);
-  int32_t line = Pass.ListLineNumber;
-  for (const SymbolReference& ref : node->References)
-    if (ref.FileNumber == file && ref.Line == line) return;
-  node->References.push_back({file, kind == 1 ? '*' : '.', line});
+  if (SymbolNode* node = Exact(CutView(given))) AddReference(*node, kind);
 }
+
+void RecordReference(SymbolNode& node, int kind) { AddReference(node, kind); }
 
 std::string RenameMacroLocals(const std::string& text) {
   int32_t depth = Pass.MacroDepth;
@@ -267,11 +350,11 @@ std::string RenameMacroLocals(const std::string& text) {
     while (i < text.size() && IsIdentChar(text[i])) ++i;
     std::string ident = text.substr(start, i - start);
     std::string local = Cut(prefix + ident);
-    if (Exact(local)) {
-      RecordReference(local, 2);
+    if (SymbolNode* node = Exact(local)) {
+      AddReference(*node, 2);
       ident = local;
-    } else if (Exact(Cut(ident))) {
-      RecordReference(ident, 2);
+    } else if (SymbolNode* plain = Exact(CutView(ident))) {
+      AddReference(*plain, 2);
     }
     out += ident;
   }
@@ -283,22 +366,22 @@ std::string RenameMacroLocals(const std::string& text) {
 }
 
 void PruneSymbolsForPass() {
-  DeleteWhere(
-      [](const SymbolNode& node, const std::string&) {
-        return node.Type != SymAddress && node.Type != SymConstant && node.Type != SymExtern &&
-               node.Type != SymSegment;
-      },
-      "");
+  DeleteWhere([](const SymbolNode& node) {
+    return node.Type != SymAddress && node.Type != SymConstant && node.Type != SymExtern &&
+           node.Type != SymSegment;
+  });
 }
 
 void RemoveMacroLocalSymbols() {
   if (Pass.ExpansionCounter < 0) return;
   // A name starts with "_" and some number up to the counter exactly when the
   // digit after the "_" is at most the counter (its shortest prefix is the
-  // smallest number), so the doomed names form one range of the ordered map.
+  // smallest number).
+  if (gPrefixedNames == 0) return;
   const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
-  const auto end = gSymbols.lower_bound(std::string{'_', char(last + 1)});
-  for (auto it = gSymbols.lower_bound("_0"); it != end;) it = Erase(it);
+  DeleteWhere([last](const SymbolNode& node) {
+    return IsPrefixedName(node.Name) && node.Name[1] <= last;
+  });
 }
 
 void ListSymbolTable() {
@@ -307,7 +390,9 @@ void ListSymbolTable() {
   NewListPage(0);
   uint8_t saved = Pass.ListLineFlags;
   Pass.ListLineFlags = 0x02;
-  for (const auto& [name, node] : gSymbols) {
+  for (const SymbolNode* symbol : OrderedNodes()) {
+    const SymbolNode& node = *symbol;
+    const std::string& name = node.Name;
     if (node.Type == SymResWord) continue;
     std::string line = name;
     if (line.size() < 34) line += std::string(34 - line.size(), ' ');
@@ -321,7 +406,9 @@ void ListSymbolTable() {
 void WriteCodShortSymbols() {
   std::array<uint8_t, 512> block{};
   size_t count = 0;
-  for (const auto& [name, node] : gSymbols) {
+  for (const SymbolNode* symbol : OrderedNodes()) {
+    const SymbolNode& node = *symbol;
+    const std::string& name = node.Name;
     if (node.Type == SymMacroS || node.Type == SymMacroA || node.Type == SymMacroC ||
         node.Type == SymResWord)
       continue;
@@ -344,7 +431,9 @@ void WriteCodShortSymbols() {
 void WriteCodLongSymbols() {
   std::array<uint8_t, 512> block{};
   size_t used = 0;
-  for (const auto& [name, node] : gSymbols) {
+  for (const SymbolNode* symbol : OrderedNodes()) {
+    const SymbolNode& node = *symbol;
+    const std::string& name = node.Name;
     if ((node.Type >= 62 && node.Type <= 65) || node.Type == 125) continue;
     size_t size = name.size() + 7;
     if (used + size > block.size()) {
@@ -365,15 +454,19 @@ void WriteCodLongSymbols() {
 }
 
 void FreeSymbolTable() {
-  gIndex.clear();
-  gSymbols.clear();
+  gSlots.clear();
+  gLive = 0;
+  gFreeNodes.clear();
+  gChunks.clear();
+  gChunkUsed = kChunkNodes;
   gPrefixedNames = 0;
+  gOuterNames = 0;
   ++gGeneration;
-  gMemo = LookupMemo();
+  gOrdered.clear();
 }
 
 void ForEachSymbol(const std::function<void(const SymbolNode&)>& visit) {
-  for (const auto& [name, node] : gSymbols) visit(node);
+  for (const SymbolNode* node : OrderedNodes()) visit(*node);
 }
 
 }  // namespace brevik

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brevik {
@@ -44,12 +45,15 @@ void DefineSymbol(const std::string& name, int type, int32_t value);
 void DefineLabelHere(const std::string& name);
 // Tries the macro-local prefixes; a prefixed hit rewrites `name`.
 SymbolNode* FindSymbol(std::string& name);
+// The same look-up; the name found is the node's.
+SymbolNode* LookUpSymbol(std::string_view name);
 int32_t GetSymbolValue(const std::string& name);
 int GetSymbolType(const std::string& name);
 void GetSymbolSection(const std::string& name, int32_t& section, int32_t& objectIndex);
 bool SymbolDefined(const std::string& name);
 void UndefineSymbol(const std::string& name);
 void RecordReference(const std::string& name, int kind);  // 1 definition, 2 use
+void RecordReference(SymbolNode& node, int kind);
 std::string RenameMacroLocals(const std::string& text);
 void PruneSymbolsForPass();
 void RemoveMacroLocalSymbols();

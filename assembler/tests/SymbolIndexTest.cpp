@@ -1,0 +1,133 @@
+// The symbol table's index, in-process: many names coming and going keep every
+// look-up right and the name order of the listing and COD tables; the macro-local,
+// "_0" and cut-name look-ups; case kept apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assembler/Brevik.h"
+#include "assembler/NewTypes.h"
+#include "assembler/SymTab.h"
+
+namespace {
+
+using namespace brevik;
+
+class SymbolIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAssembler();
+    brevik::Run.InPassOne = false;
+  }
+  void TearDown() override { ResetAssembler(); }
+};
+
+std::vector<std::string> NamesInOrder() {
+  std::vector<std::string> names;
+  ForEachSymbol([&](const SymbolNode& node) { names.push_back(node.Name); });
+  return names;
+}
+
+// Names of every length up to the cut, sharing prefixes, in shuffled order; a third
+// of them undefined again (the index closes its gaps), then half of those back.
+TEST_F(SymbolIndexTest, ManyNamesComingAndGoing) {
+  std::mt19937 random(43);
+  std::vector<std::string> names;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name = "s" + std::to_string(i);
+    name += std::string(size_t(random() % 28), char('a' + i % 26));
+    names.push_back(name.substr(0, kMaxName));
+  }
+  std::shuffle(names.begin(), names.end(), random);
+  std::set<std::string> live;
+  for (size_t i = 0; i < names.size(); ++i) {
+    DefineSymbol(names[i], SymConstant, int32_t(i));
+    live.insert(names[i]);
+  }
+  ASSERT_EQ(Pass.ErrorCount, 0);
+  for (size_t i = 0; i < names.size(); i += 3) {
+    UndefineSymbol(names[i]);
+    live.erase(names[i]);
+  }
+  for (size_t i = 0; i < names.size(); i += 6) {
+    DefineSymbol(names[i], SymConstant, -int32_t(i));
+    live.insert(names[i]);
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string name = names[i];
+    SymbolNode* node = FindSymbol(name);
+    bool defined = i % 3 != 0 || i % 6 == 0;
+    ASSERT_EQ(node != nullptr, defined) << names[i];
+    if (node) {
+      EXPECT_EQ(node->Value, i % 3 == 0 ? -int32_t(i) : int32_t(i)) << names[i];
+    }
+  }
+  EXPECT_EQ(NamesInOrder(), std::vector<std::string>(live.begin(), live.end()));
+  EXPECT_EQ(Pass.ErrorCount, 0);
+}
+
+// Byte order: upper case before "_" before lower case; a name before its extensions.
+TEST_F(SymbolIndexTest, NameOrderIsByteOrderAndCaseIsKept) {
+  for (const char* name : {"b", "_x", "ab", "AB", "a", "Ab", "B", "a_", "a0", "?q", ".d"})
+    DefineSymbol(name, SymConstant, 1);
+  ASSERT_EQ(Pass.ErrorCount, 0);
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{".d", "?q", "AB", "Ab", "B", "_x", "a",
+                                                      "a0", "a_", "ab", "b"}));
+  DefineSymbol("Ab", SymConstant, 2);  // a constant's new value: Error 115
+  EXPECT_EQ(Pass.ErrorCount, 1);
+  EXPECT_EQ(GetSymbolValue("AB"), 1);
+  EXPECT_EQ(GetSymbolType("aB"), SymUnknown);
+}
+
+// Inside an expansion its local name wins, then the "_0" name, then the name itself;
+// each is cut to 32 characters after the prefix is put in front.
+TEST_F(SymbolIndexTest, LocalOuterAndPlainLookUps) {
+  const std::string long31(31, 'k');
+  DefineSymbol("x", SymConstant, 1);
+  std::string name = "x";
+  ASSERT_NE(FindSymbol(name), nullptr);
+  EXPECT_EQ(name, "x");
+  DefineSymbol("_0x", SymConstant, 2);
+  name = "x";
+  ASSERT_NE(FindSymbol(name), nullptr);
+  EXPECT_EQ(name, "_0x");
+  EXPECT_EQ(GetSymbolValue("x"), 2);
+  Pass.MacroDepth = 1;
+  Pass.MacroStack[1].ExpansionNumber = 345;
+  DefineSymbol("_345x", SymLocal, 3);
+  DefineSymbol(("_345" + long31).substr(0, kMaxName), SymLocal, 4);
+  name = "x";
+  ASSERT_NE(FindSymbol(name), nullptr);
+  EXPECT_EQ(name, "_345x");
+  name = long31 + "tail";
+  ASSERT_NE(FindSymbol(name), nullptr);
+  EXPECT_EQ(name, ("_345" + long31).substr(0, kMaxName));
+  EXPECT_EQ(GetSymbolValue(long31), 4);
+  Pass.MacroStack[1].ExpansionNumber = 34;  // "_34" + "5x" is not "_345x"'s look-up
+  EXPECT_EQ(GetSymbolValue("x"), 2);
+  EXPECT_EQ(GetSymbolValue("5x"), 3);
+  Pass.MacroDepth = 0;
+  UndefineSymbol("x");  // the "_0" name it stands for
+  name = "x";
+  ASSERT_NE(FindSymbol(name), nullptr);
+  EXPECT_EQ(name, "x");
+  EXPECT_EQ(Pass.ErrorCount, 0);
+}
+
+// A definition of a name standing for a prefixed one redefines that one.
+TEST_F(SymbolIndexTest, DefinitionThroughALocalName) {
+  Pass.MacroDepth = 1;
+  Pass.MacroStack[1].ExpansionNumber = 7;
+  DefineSymbol("_7v", SymVarLabel, 1);
+  DefineSymbol("v", SymVarLabel, 5);
+  Pass.MacroDepth = 0;
+  EXPECT_EQ(GetSymbolValue("_7v"), 5);
+  EXPECT_EQ(GetSymbolType("v"), SymUnknown);
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"_7v"}));
+}
+
+}  // namespace
