@@ -51,17 +51,29 @@ void CloseNestLevel(NestKind kind, const char* name) {
   if (Pass.NestDepth > 0 && Pass.NestStack[size_t(Pass.NestDepth)].Kind == kind) --Pass.NestDepth;
 }
 
-// Compared in place, whatever the case: every line of a loop body passes here twice.
-bool StartsWithWordAfterBlanks(const std::string& line, const char* a, const char* b) {
-  std::string_view words = TrimmedView(std::string_view(line).substr(0, CommentStart(line) - 1));
-  for (const char* w : {a, b}) {
-    size_t n = std::char_traits<char>::length(w);
-    if (words.size() < n || (words.size() > n && words[n] != ' ' && words[n] != '\t')) continue;
-    size_t i = 0;
-    while (i < n && UpperChar(words[i]) == w[i]) ++i;
-    if (i == n) return true;
+// +1 for a line that opens a loop (WHILE), -1 for one that closes it (ENDW), else 0;
+// compared in place, whatever the case: every line of a loop body passes here.
+int LoopNesting(const std::string& line) {
+  size_t first = 0;
+  while (first < line.size() && (line[first] == ' ' || line[first] == '\t')) ++first;
+  // Most body lines start with neither word: no need to look for their comment.
+  if (first == line.size()) return 0;
+  switch (line[first]) {
+    case 'W': case 'w': case 'E': case 'e': case '.': break;
+    default: return 0;
   }
-  return false;
+  std::string_view words = TrimmedView(std::string_view(line).substr(0, CommentStart(line) - 1));
+  auto is = [&](std::string_view word) {
+    if (words.size() < word.size()) return false;
+    if (words.size() > word.size() && words[word.size()] != ' ' && words[word.size()] != '\t')
+      return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (UpperChar(words[i]) != word[i]) return false;
+    return true;
+  };
+  if (is("WHILE") || is(".WHILE")) return 1;
+  if (is("ENDW") || is(".ENDW")) return -1;
+  return 0;
 }
 
 void DefineSymbolDirective(const std::string& label, const std::string& operands, int type) {
@@ -183,8 +195,9 @@ void DirWhile(const std::string&, const std::string& operands) {
   while (!Run.AbortAssembly) {
     GetLine(listing, statement);
     if (Pass.EndOfSource || Pass.EndSeen) break;
-    if (StartsWithWordAfterBlanks(listing, "WHILE", ".WHILE")) ++depth;
-    if (StartsWithWordAfterBlanks(listing, "ENDW", ".ENDW") && --depth == 0) {
+    int nesting = LoopNesting(listing);
+    depth += nesting > 0 ? 1 : 0;
+    if (nesting < 0 && --depth == 0) {
       matched = true;
       level.EndwLine = listing;
       break;
