@@ -47,18 +47,32 @@ uint64_t gGeneration = 0;
 std::vector<SymbolNode*> gOrdered;
 uint64_t gOrderedGeneration = ~uint64_t(0);
 
-// Names are at most kMaxName bytes: eight at a time, then the tail.
+// Names are at most kMaxName bytes: eight at a time, then the tail in at most
+// three loads.
 uint32_t HashName(std::string_view name) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
-  size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
+  const char* p = name.data();
+  size_t n = name.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  for (; n >= 8; n -= 8, p += 8) {
     uint64_t word;
-    std::memcpy(&word, name.data() + i, 8);
+    std::memcpy(&word, p, 8);
     h = (h ^ word) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 32;
   }
   uint64_t tail = 0;
-  for (size_t k = 0; i < name.size(); ++i, k += 8) tail |= uint64_t(uint8_t(name[i])) << k;
+  if (n & 4) {
+    uint32_t word;
+    std::memcpy(&word, p, 4);
+    tail = word;
+    p += 4;
+  }
+  if (n & 2) {
+    uint16_t word;
+    std::memcpy(&word, p, 2);
+    tail = tail << 16 | word;
+    p += 2;
+  }
+  if (n & 1) tail = tail << 8 | uint8_t(*p);
   h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
   return uint32_t(h >> 32);
 }
@@ -144,15 +158,27 @@ SymbolNode* Insert(std::string_view name) {
   return node;
 }
 
+// The first eight bytes of a name, zero-padded, as a number: numbers that differ
+// order their names as the bytes do, so most compares of the sort are one.
+uint64_t OrderKey(const std::string& name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0u);
+  return key;
+}
+
 // The live nodes in byte order of their names.
 const std::vector<SymbolNode*>& OrderedNodes() {
   if (gOrderedGeneration != gGeneration) {
-    gOrdered.clear();
-    gOrdered.reserve(gLive);
+    std::vector<std::pair<uint64_t, SymbolNode*>> keyed;
+    keyed.reserve(gLive);
     for (const Slot& slot : gSlots)
-      if (slot.Node) gOrdered.push_back(slot.Node);
-    std::sort(gOrdered.begin(), gOrdered.end(),
-              [](const SymbolNode* a, const SymbolNode* b) { return a->Name < b->Name; });
+      if (slot.Node) keyed.emplace_back(OrderKey(slot.Node->Name), slot.Node);
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
+    });
+    gOrdered.clear();
+    gOrdered.reserve(keyed.size());
+    for (const auto& entry : keyed) gOrdered.push_back(entry.second);
     gOrderedGeneration = gGeneration;
   }
   return gOrdered;
