@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,24 @@ std::string tempTemplateFor(const std::string& file) {
   return dir + "." + fileNameOf(file).substr(0, 32) + ".tmpXXXXXX";
 }
 
+// Puts the finished file `temp` in the place of `target`. Where the target
+// exists, the two names are swapped and the old file, now under the temporary
+// name, removed: a rename over an existing file makes some file systems write
+// the new file out at once (milliseconds for a listing), the swap does not, and
+// the target name holds the whole old or the whole new file at every moment,
+// as with a rename. Anything else goes to rename, which also gives the reason
+// for a failure.
+bool replaceTarget(const std::string& temp, const std::string& target) {
+#ifdef RENAME_EXCHANGE
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    if (::unlink(temp.c_str()) == 0) return true;
+    // The target was no file (a directory): swap back and let rename refuse.
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  }
+#endif
+  return std::rename(temp.c_str(), target.c_str()) == 0;
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { discard(); }
@@ -225,7 +244,7 @@ bool OutputFile::commit() {
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
   SignalsHeld held;
-  if (!fFailed && std::rename(fTemp.c_str(), fReplaced.c_str()) != 0)
+  if (!fFailed && !replaceTarget(fTemp, fReplaced))
     fail(Step::replace, std::strerror(errno));
   if (fFailed) std::remove(fTemp.c_str());
   untrack(fSlot);

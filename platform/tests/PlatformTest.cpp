@@ -57,6 +57,12 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("inc.h"));  // ambiguous
 }
 
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
 TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
   testkit::TempDir d;
   std::string target = d.file("out.bin");
@@ -76,6 +82,21 @@ TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
   EXPECT_EQ(entries, 1);
 }
 
+// Replacing gives the target name a new file: another name of the old file keeps
+// the old contents, and nothing else is left behind.
+TEST(OutputFile, ReplacingLeavesOtherLinksAlone) {
+  testkit::TempDir d;
+  testkit::writeFile(d.file("out.bin"), "old");
+  ASSERT_EQ(::link(d.file("out.bin").c_str(), d.file("second").c_str()), 0);
+  std::string err;
+  for (const char* text : {"new", "newer"}) {
+    ASSERT_TRUE(platform::writeWholeFile(d.file("out.bin"), text, err)) << err;
+    EXPECT_EQ(testkit::readFile(d.file("out.bin")), text);
+    EXPECT_EQ(testkit::readFile(d.file("second")), "old");
+    EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"out.bin", "second"}));
+  }
+}
+
 TEST(OutputFile, FailuresAreReported) {
   std::string err;
   EXPECT_FALSE(platform::writeWholeFile("/nonexistent-dir/x", "x", err));
@@ -86,12 +107,6 @@ TEST(OutputFile, FailuresAreReported) {
     EXPECT_FALSE(platform::writeWholeFile(d.file("x"), "x", err));
     chmod(d.path().c_str(), 0700);
   }
-}
-
-std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
-  return names;
 }
 
 // Names up to the file-name limit: the temporary name beside them must fit too.
