@@ -84,38 +84,59 @@ bool looksLikeAbsolutePath(const std::string& arg) {
   return directoryExists(arg.substr(0, last));
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
-  // An open, a size and one read for a regular file: converters read a source
-  // file per module, so the calls count. The name as given is tried first; only
-  // a name that does not open is looked up without regard to case.
+namespace {
+
+// The name as given, or, when that does not open, the name looked up without
+// regard to case; -1 when neither opens.
+int openToRead(const std::string& path, int flags) {
   std::string native = toNativePath(path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    std::string resolved = resolveExisting(path);
-    if (resolved == native || (fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
-      return false;
-  }
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd >= 0) return fd;
+  std::string resolved = resolveExisting(path);
+  return resolved == native ? -1 : ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
+}
+
+// Reads an open file to its end into `out`: a regular file (`regular`, with its
+// size) in one call, since it reads short only at its end.
+bool readToEnd(int fd, const struct stat* regular, std::string& out) {
   out.clear();
-  struct stat st;
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  size_t want = regular && st.st_size > 0 ? size_t(st.st_size) + 1 : 65536;
-  bool ok = true;
+  size_t want = regular && regular->st_size > 0 ? size_t(regular->st_size) + 1 : 65536;
   for (;;) {
     size_t used = out.size();
     out.resize(used + want);
     ssize_t n = ::read(fd, out.data() + used, want);
-    if (n < 0 && errno == EINTR) {
-      out.resize(used);
-      continue;
-    }
-    if (n < 0) ok = false;
     out.resize(used + size_t(n < 0 ? 0 : n));
-    // A regular file reads short only at its end.
-    if (n <= 0 || (regular && size_t(n) < want)) break;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0 || (regular && size_t(n) < want)) return true;
     want = 65536;
   }
+}
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& out) {
+  // An open, a size and one read for a regular file: converters read a source
+  // file per module, so the calls count.
+  int fd = openToRead(path, 0);
+  if (fd < 0) return false;
+  struct stat st;
+  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = readToEnd(fd, regular ? &st : nullptr, out);
   ::close(fd);
   return ok;
+}
+
+ReadResult readRegularFile(const std::string& path, std::string& out) {
+  // Opened without waiting: opening a pipe would wait for a writer.
+  int fd = openToRead(path, O_NONBLOCK);
+  if (fd < 0) return ReadResult::failed;
+  struct stat st;
+  ReadResult result = ReadResult::notRegular;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
+  ::close(fd);
+  return result;
 }
 
 bool readFileStart(const std::string& path, size_t limit, std::string& out) {

@@ -35,6 +35,11 @@ bool looksLikeAbsolutePath(const std::string& arg);
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& out);
 
+// readWholeFile for a regular file only; anything else (a pipe would make the
+// reader wait) is left unread.
+enum class ReadResult { read, failed, notRegular };
+ReadResult readRegularFile(const std::string& path, std::string& out);
+
 // Reads at most `limit` bytes from the start of a regular file; false when it is no
 // regular file (a pipe would stall the reader) or cannot be opened or read.
 bool readFileStart(const std::string& path, size_t limit, std::string& out);

@@ -38,6 +38,23 @@ std::string Coff2Cod::outputName(const std::string& exePath, const char* extensi
   return exePath.substr(0, end) + extension;
 }
 
+std::string_view Coff2Cod::stringAt(const Coff& coff, uint32_t offset) {
+  auto it = offset <= 0x7FFFFFFFu ? coff.cStrTbl.find(static_cast<int32_t>(offset))
+                                  : coff.cStrTbl.end();
+  return it == coff.cStrTbl.end() ? std::string_view() : std::string_view(it->second);
+}
+
+std::string_view Coff2Cod::symbolName(const Coff& coff, const syment& s) {
+  if (!Coff::needsString(s)) {
+    size_t n = 0;
+    while (n < sizeof s._n_name && s._n_name[n] != '\0') ++n;
+    return std::string_view(s._n_name, n);
+  }
+  std::string_view name = stringAt(coff, s._n_offset);
+  if (name.data() == nullptr) Coff::getName(s, coff.cStrTbl);  // reports it and ends the run
+  return name;
+}
+
 Coff2Cod::Device Coff2Cod::deviceOf(const Coff& coff) {
   ProcId id = convertDvsProcType(processorCode(coff));
   Device d;
@@ -74,6 +91,7 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cPageLength = pageLength;
   cLineCount = 0;
   if (!checkExecutable(coff, noListing)) return nullptr;
+  if (!noListing) startReadingSources(coff);
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;
@@ -109,14 +127,17 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
     }
     aux_file aux = auxAs<aux_file>(*first);
     if (aux.x_flags & 1) return true;
-    std::string name = Coff::getName(aux, coff.cStrTbl);
+    std::string_view name = stringAt(coff, aux.x_offset);
+    if (name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it and ends the run
     if (name.size() >= static_cast<size_t>(SourceName::MAX_LENGTH)) {
       Error::report(Error::ERROR, "Coff2Cod::createSourceFileInfo()",
-                    "Source file '" + name + "' name exceeds file format maximum of " +
+                    "Source file '" + std::string(name) + "' name exceeds file format maximum of " +
                         std::to_string(SourceName::MAX_LENGTH - 1) + " characters.");
       return ok = false;
     }
-    cFileNumber[static_cast<int>(i)] = static_cast<int>(cSourceName.size());
+    // Symbol indices come in increasing order: each entry goes at the end.
+    cFileNumber.insert_or_assign(cFileNumber.end(), static_cast<int>(i),
+                                 static_cast<int>(cSourceName.size()));
     cSourceName.emplace_back(name);
     return true;
   });
@@ -134,10 +155,10 @@ void Coff2Cod::createSymbolTables(Coff& coff) {
     int code = static_cast<int>((type == Coff::code || type == Coff::romdata)
                                     ? SymbolTypes::address
                                     : SymbolTypes::constant);
-    std::string name = Coff::getName(s, coff.cStrTbl);
+    std::string_view name = symbolName(coff, s);
     // An empty name is no record for a reader; longer names than a record holds are cut.
     if (name.empty()) return true;
-    cSymbol.emplace_back(std::string_view(name).substr(0, Symbol::MAX_LENGTH), code,
+    cSymbol.emplace_back(name.substr(0, Symbol::MAX_LENGTH), code,
                          static_cast<int16_t>(s.n_value & 0xFFFF));
     LongSymbol l;
     l.Name = name.substr(0, LongSymbol::MAX_LENGTH);

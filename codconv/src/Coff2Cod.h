@@ -16,6 +16,7 @@
 #include "codconv/src/LstLine.h"
 #include "objfile/CoffFile.h"
 #include "platform/OutputFile.h"
+#include "platform/ReadAhead.h"
 
 class Coff2Cod : public Cod {
  public:
@@ -40,6 +41,13 @@ class Coff2Cod : public Cod {
   // The output names: the executable's path with the extension of its last
   // component replaced, so both outputs lie beside the executable.
   static std::string outputName(const std::string& exePath, const char* extension);
+
+  // Names viewed where the executable keeps them, without a copy. stringAt: the
+  // string-table text at `offset`, a view without data when there is none.
+  // symbolName: a symbol's name as Coff::getName gives it; a long name the table
+  // lacks is reported by getName, which ends the run.
+  static std::string_view stringAt(const Coff& coff, uint32_t offset);
+  static std::string_view symbolName(const Coff& coff, const syment& s);
 
   // Checks that transform needs before any phase: a processor code the device
   // database holds, and outputs that do not replace the executable.
@@ -82,6 +90,7 @@ class Coff2Cod : public Cod {
   }
   void refreshMarks(const Coff& coff);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
+  void startReadingSources(const Coff& coff);
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
   void writeListLine(std::string_view address, std::string_view value,
@@ -91,8 +100,13 @@ class Coff2Cod : public Cod {
   void flushListText();
   void addLineInfo(size_t directory, const LineInfo& record);
   // The first ".file" or ".eof" at or after `position`, passing over the last
-  // entry as every scan does; npos when there is none.
-  size_t spanEnd(const Coff& coff, size_t position);
+  // entry as every scan does; npos when there is none. Asked twice per listed
+  // line, so inline.
+  size_t spanEnd(const Coff& coff, size_t position) {
+    if (position >= coff.cSymTbl.size()) return SIZE_MAX;
+    markAt(coff, position);
+    return cSpanEnd[position];
+  }
 
   std::string cTimeStamp;
   const Coff* cMarkedCoff = nullptr;
@@ -106,7 +120,18 @@ class Coff2Cod : public Cod {
   // and then by index, so a line finds the first of its value in one search.
   size_t cListSpan = SIZE_MAX;
   std::vector<std::pair<uint32_t, size_t>> cListMarks;
+  // What decides hasInclude for the span that starts at cIncludeSpan: whether
+  // it ends in a ".file" that can be included, and that file's including line.
+  size_t cIncludeSpan = SIZE_MAX;
+  bool cIncludeFile = false;
+  uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;
   std::string cListText;  // listing text not yet handed to cListFile
-  std::unordered_map<std::string, std::shared_ptr<const std::string>> cSourceTexts;
+  // Each source file's text by name (names viewed in the string table; the
+  // texts stay in place while the map grows).
+  std::unordered_map<std::string_view, std::string> cSourceTexts;
+  // The source files the listing will ask for, read ahead in the order of the
+  // symbol table, and the place of each name in that order.
+  std::unique_ptr<platform::ReadAhead> cReadAhead;
+  std::unordered_map<std::string_view, size_t> cReadOrder;
 };

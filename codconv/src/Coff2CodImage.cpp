@@ -40,6 +40,9 @@ struct ProgramSection {
 }  // namespace
 
 void Coff2Cod::buildLineMap(Coff& coff) {
+  size_t entries = 0;
+  for (const auto& [name, lines] : coff.cLineNums) entries += lines.size();
+  cLine.reserve(cLine.size() + entries);
   SectionCursor linesOf(coff.cLineNums);
   SectionCursor rawOf(coff.cRawData);
   for (const auto& [name, hdr] : coff.cScnHdr) {

@@ -2,6 +2,7 @@
 // with the code each line produced, in pages under a banner; and one COD line
 // record per listing line.
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -21,8 +22,8 @@
 struct Coff2Cod::ListedFile {
   size_t fileIndex = 0;
   int number = 0;
-  std::string name;
-  std::shared_ptr<const std::string> text;
+  std::string_view name;  // in the executable's string table
+  const std::string* text = nullptr;  // in cSourceTexts
   size_t at = 0;
   uint32_t line = 0;
   uint8_t wordCount = 1;
@@ -44,12 +45,9 @@ std::string pad(const std::string& text, size_t width) {
 // listed word takes two, so they come from a table rather than a formatted print.
 std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   static const char kDigits[] = "0123456789abcdef";
-  int n = 0;
-  do {
-    text[7 - n++] = kDigits[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  while (n < width && n < 8) text[7 - n++] = '0';
+  const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
+  const int n = std::min(std::max(digits, width), 8);
+  for (int k = 7; k >= 8 - n; --k, value >>= 4) text[k] = kDigits[value & 0xF];
   return std::string_view(text + 8 - n, size_t(n));
 }
 
@@ -59,23 +57,6 @@ bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
   if (first == nullptr) return false;
   aux = auxAs<aux_file>(*first);
   return true;
-}
-
-// A symbol's name without a copy. A long name missing from the string table is
-// reported by getName, which ends the run.
-std::string_view nameView(const Coff& coff, const syment& s) {
-  if (!Coff::needsString(s)) {
-    size_t n = 0;
-    while (n < sizeof s._n_name && s._n_name[n] != '\0') ++n;
-    return std::string_view(s._n_name, n);
-  }
-  auto it = s._n_offset <= 0x7FFFFFFFu ? coff.cStrTbl.find(static_cast<int32_t>(s._n_offset))
-                                       : coff.cStrTbl.end();
-  if (it == coff.cStrTbl.end()) {
-    Coff::getName(s, coff.cStrTbl);
-    return {};
-  }
-  return it->second;
 }
 
 // The next piece of a source text as a line reader takes it: at most 1023
@@ -92,7 +73,8 @@ bool nextPiece(const std::string& text, size_t& at, std::string_view& piece) {
 }
 
 // A source file as a text-mode reader sees it: CR LF line ends become LF.
-std::string textMode(const std::string& raw) {
+std::string textMode(std::string raw) {
+  if (raw.find('\r') == std::string::npos) return raw;
   std::string text;
   text.reserve(raw.size());
   size_t from = 0;
@@ -116,7 +98,7 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
     if (k >= coff.cAuxKinds.size() || coff.cAuxKinds[k] != 0) continue;
     const syment& s = coff.cSymTbl[k];
     if (!Coff::needsString(s) && s._n_name[0] != '.') continue;  // no mark
-    std::string_view name = nameView(coff, s);
+    std::string_view name = symbolName(coff, s);
     if (name == ".file") cMarks[k] = FILE_MARK;
     else if (name == ".eof") cMarks[k] = EOF_MARK;
     else if (name == ".list") cMarks[k] = LIST_MARK;
@@ -129,13 +111,8 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
     cSpanEnd[k] = stop ? k : cSpanEnd[k + 1];
   }
   cListSpan = SIZE_MAX;
+  cIncludeSpan = SIZE_MAX;
   cTraceIncludes = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
-}
-
-size_t Coff2Cod::spanEnd(const Coff& coff, size_t position) {
-  if (position >= coff.cSymTbl.size()) return std::string::npos;
-  markAt(coff, position);
-  return cSpanEnd[position];
 }
 
 // ---- the file and its pages ----
@@ -148,11 +125,14 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   size_t position = 0;
+  cSourceTexts.clear();  // its names are views into this executable's string table
   lstBanner(true);
   while (getNextFileIndex(coff, position)) {
     cListOn = true;
     doNextFile(coff, position);
   }
+  cReadAhead.reset();
+  cReadOrder.clear();
   flushListText();
   if (!cListFile.commit()) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
@@ -222,13 +202,19 @@ bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
 
 bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
   // The ".file" or ".eof" that ends the entries after `position` decides.
+  // Every line of a file asks the same span: the facts are looked up once.
   size_t i = spanEnd(coff, position);
   if (cTraceIncludes)
     std::cout << "Coff2Cod::hasInclude() - index=" << position << " line=" << line << "\n";
-  if (i == std::string::npos || markAt(coff, i) == EOF_MARK) return false;
-  aux_file aux;
-  if (!fileAux(coff, i, aux) || (aux.x_flags & 1)) return false;
-  if (aux.x_incline == line || (aux.x_incline == 0 && i == position)) {
+  if (cIncludeSpan != position) {
+    cIncludeSpan = position;
+    aux_file aux;
+    cIncludeFile = i != SIZE_MAX && markAt(coff, i) != EOF_MARK && fileAux(coff, i, aux) &&
+                   !(aux.x_flags & 1);
+    cIncludeLine = cIncludeFile ? aux.x_incline : 0;
+  }
+  if (!cIncludeFile) return false;
+  if (cIncludeLine == line || (cIncludeLine == 0 && i == position)) {
     if (cTraceIncludes)
       std::cout << "Coff2Cod::hasInclude() - found index=" << i << " line=" << line << "\n";
     return true;
@@ -239,6 +225,7 @@ bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
 void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
   // Each line asks the same span: its marks are gathered once per span.
   size_t end = spanEnd(coff, position);
+  if (cListSpan == position && cListMarks.empty()) return;
   if (cListSpan != position) {
     cListSpan = position;
     cListMarks.clear();
@@ -257,6 +244,29 @@ void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
 
 // ---- source files ----
 
+// Starts reading the source files on a thread of their own while the COD image
+// is built: every ".file" of the symbol table (each name once) in table order,
+// the order in which the listing comes to them. Only names the string table
+// holds: a fault in the table is reported where it was before. Too few files
+// for a thread to pay off are read where the listing asks for them.
+void Coff2Cod::startReadingSources(const Coff& coff) {
+  constexpr size_t kFilesForThread = 16;
+  std::vector<std::string> paths;
+  cReadOrder.clear();
+  for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
+    aux_file aux;
+    if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
+    std::string_view name = stringAt(coff, aux.x_offset);
+    if (name.data() != nullptr && cReadOrder.emplace(name, paths.size()).second)
+      paths.emplace_back(name);
+  }
+  if (paths.size() < kFilesForThread) {
+    cReadOrder.clear();
+    return;
+  }
+  cReadAhead = std::make_unique<platform::ReadAhead>(std::move(paths));
+}
+
 bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   aux_file aux;
   fileAux(coff, position, aux);
@@ -264,20 +274,25 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   file.fileIndex = position;
   auto number = cFileNumber.find(static_cast<int>(position));
   file.number = number == cFileNumber.end() ? 0 : number->second;
-  file.name = Coff::getName(aux, coff.cStrTbl);
+  file.name = stringAt(coff, aux.x_offset);
+  if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   auto cached = cSourceTexts.find(file.name);
   if (cached == cSourceTexts.end()) {
     std::string raw;
-    if (!platform::readWholeFile(file.name, raw)) {
+    auto ahead = cReadOrder.find(file.name);
+    bool read = cReadAhead && ahead != cReadOrder.end()
+                    ? cReadAhead->take(ahead->second, raw)
+                    : platform::readWholeFile(std::string(file.name), raw);
+    if (!read) {
       ++position;
       Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
-                    "Could not open source file '" + file.name +
+                    "Could not open source file '" + std::string(file.name) +
                         "'.\nThis file will not be present in the list file.");
       return false;
     }
-    cached = cSourceTexts.emplace(file.name, std::make_shared<const std::string>(textMode(raw))).first;
+    cached = cSourceTexts.emplace(file.name, textMode(std::move(raw))).first;
   }
-  file.text = cached->second;
+  file.text = &cached->second;
   file.entry = static_cast<size_t>(
       linesAt(static_cast<int32_t>(file.fileIndex), INT32_MIN).data() - cLine.data());
   position += 2;
@@ -314,30 +329,26 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
 void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
                              std::string_view disassembly, std::string_view source,
                              std::string_view file) {
-  // Sized once and written in place in the listing text, not column by column.
+  // Sized once, filled with blanks and the columns copied in place.
   auto width = [](std::string_view text, size_t least) { return std::max(text.size(), least); };
-  size_t length = width(address, 6) + 3 + width(value, 6) + 3 + width(disassembly, 24) + 1 +
-                  width(source, 80) + 1 + file.size() + 2;
-  size_t at = cListText.size();
-  cListText.resize(at + length);
-  char* out = cListText.data() + at;
-  auto put = [&out](std::string_view text) {
-    if (text.empty()) return;  // an empty view may hold no pointer at all
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
+  const size_t valueAt = width(address, 6) + 3;
+  const size_t disassemblyAt = valueAt + width(value, 6) + 3;
+  const size_t sourceAt = disassemblyAt + width(disassembly, 24) + 1;
+  const size_t fileAt = sourceAt + width(source, 80) + 1;
+  const size_t at = cListText.size();
+  cListText.append(fileAt + file.size() + 2, ' ');
+  char* line = cListText.data() + at;
+  auto put = [line](size_t column, std::string_view text) {
+    // An empty view may hold no pointer at all.
+    if (!text.empty()) std::memcpy(line + column, text.data(), text.size());
   };
-  auto column = [&](std::string_view text, size_t least, size_t gap) {
-    put(text);
-    size_t fill = width(text, least) - text.size() + gap;
-    std::memset(out, ' ', fill);
-    out += fill;
-  };
-  column(address, 6, 3);
-  column(value, 6, 3);
-  column(disassembly, 24, 1);
-  column(source, 80, 1);
-  put(file);
-  put("\r\n");
+  put(0, address);
+  put(valueAt, value);
+  put(disassemblyAt, disassembly);
+  put(sourceAt, source);
+  put(fileAt, file);
+  line[fileAt + file.size()] = '\r';
+  line[fileAt + file.size() + 1] = '\n';
   if (cListText.size() >= LIST_CHUNK) flushListText();
   doBanner();
 }
@@ -407,5 +418,5 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
     }
   }
   writeListLine(hexText(address, 6, addressText), value, disassembly,
-                first ? cSourceLine : std::string_view(), first ? std::string_view(file.name) : "");
+                first ? cSourceLine : std::string_view(), first ? file.name : std::string_view());
 }

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/ReadAhead.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -55,6 +56,44 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("Inc.H"));
   testkit::writeFile(d.file("INC.h"), "y");
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("inc.h"));  // ambiguous
+}
+
+// Files read ahead come out as readWholeFile reads them, whether the reader got
+// to them first or take did, in whatever order they are taken. A pipe is left
+// to take: the one here is never taken, and the reader must not wait on it.
+TEST(ReadAhead, GivesWhatReadWholeFileGives) {
+  testkit::TempDir d;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 40; ++i) {
+    paths.push_back(d.file("f" + std::to_string(i)));
+    testkit::writeFile(paths.back(), std::string(size_t(i) * 97, char('a' + i % 26)));
+  }
+  testkit::writeFile(d.file("big"), std::string(200000, 'b'));
+  testkit::writeFile(d.file("Upper.Asm"), "case");
+  for (const char* name : {"big", "upper.asm", "missing", "."}) paths.push_back(d.file(name));
+  ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0600), 0);
+  paths.push_back(d.file("pipe"));
+  struct Case {
+    size_t budget;
+    bool backwards;
+  } cases[] = {{8u << 20, false}, {1, false}, {1000, true}, {8u << 20, true}};
+  for (const Case& c : cases) {
+    platform::ReadAhead ahead(paths, c.budget);
+    for (size_t k = 0; k + 1 < paths.size(); ++k) {
+      size_t i = c.backwards ? paths.size() - 2 - k : k;
+      std::string expected, got = "stale";
+      bool readable = platform::readWholeFile(paths[i], expected);
+      EXPECT_EQ(ahead.take(i, got), readable) << paths[i] << " budget " << c.budget;
+      if (readable) {
+        EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget;
+      }
+    }
+  }
+  std::string text;
+  EXPECT_EQ(platform::readRegularFile(d.file("pipe"), text), platform::ReadResult::notRegular);
+  EXPECT_EQ(platform::readRegularFile(d.file("missing"), text), platform::ReadResult::failed);
+  EXPECT_EQ(platform::readRegularFile(d.file("upper.asm"), text), platform::ReadResult::read);
+  EXPECT_EQ(text, "case");
 }
 
 std::set<std::string> namesIn(const std::string& dir) {

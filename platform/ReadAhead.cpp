@@ -1,0 +1,76 @@
+#include "ReadAhead.h"
+
+#include <system_error>
+#include <utility>
+
+#include "Path.h"
+
+namespace platform {
+
+ReadAhead::ReadAhead(std::vector<std::string> paths, size_t budget)
+    : fPaths(std::move(paths)), fSlots(fPaths.size()), fBudget(budget == 0 ? 1 : budget) {
+  try {
+    fThread = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    // take reads every file itself
+  }
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    std::lock_guard<std::mutex> hold(fLock);
+    fStop = true;
+  }
+  fChanged.notify_all();
+  if (fThread.joinable()) fThread.join();
+}
+
+void ReadAhead::work() {
+  for (size_t i = 0; i < fPaths.size(); ++i) {
+    Slot& slot = fSlots[i];
+    {
+      std::unique_lock<std::mutex> hold(fLock);
+      if (fHeld >= fBudget) {
+        // Woken once half the budget is taken, not once per file.
+        fReaderWaits = true;
+        fChanged.wait(hold, [&] { return fStop || fHeld < fBudget / 2; });
+        fReaderWaits = false;
+      }
+      if (fStop) return;
+      if (slot.state != State::waiting) continue;  // take has read it itself
+      slot.state = State::reading;
+    }
+    ReadResult result = readRegularFile(fPaths[i], slot.bytes);
+    slot.ok = result == ReadResult::read;
+    std::lock_guard<std::mutex> hold(fLock);
+    if (slot.state != State::reading) {
+      slot.bytes = std::string();  // take read it meanwhile
+    } else if (result == ReadResult::notRegular) {
+      slot.state = State::readHere;
+    } else {
+      slot.state = State::ready;
+      fHeld += slot.bytes.size();
+    }
+  }
+}
+
+bool ReadAhead::take(size_t index, std::string& out) {
+  if (index >= fPaths.size()) return false;
+  Slot& slot = fSlots[index];
+  State state;
+  {
+    std::lock_guard<std::mutex> hold(fLock);
+    state = slot.state;
+    slot.state = State::taken;
+    if (state == State::ready) {
+      fHeld -= slot.bytes.size();
+      if (fReaderWaits && fHeld < fBudget / 2) fChanged.notify_all();
+    }
+  }
+  if (state != State::ready) return readWholeFile(fPaths[index], out);
+  out = std::move(slot.bytes);
+  slot.bytes = std::string();
+  return slot.ok;
+}
+
+}  // namespace platform
