@@ -3,12 +3,14 @@
 #include "assembler/CoreTables.h"
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "assembler/CoreOps.h"
 #include "assembler/Diagnostics.h"
+#include "assembler/DirectiveTable.h"
 #include "assembler/Emit.h"
 #include "assembler/NewTypes.h"
 #include "assembler/TableSearch.h"
@@ -22,7 +24,7 @@ constexpr uint8_t kReq = OperandsRequired;
 constexpr uint8_t kNone = NoOperands;
 constexpr uint8_t kOpt = OperandsOptional;
 
-// Each table is sorted in ascending byte order of its names, for the search by halving.
+// Each table is sorted in ascending byte order of its names.
 constexpr std::array<OpcodeEntry, 33> k12Bit = {{
     {"ADDWF", 0x01C0, EncodeRegisterDest, kReq, false},
     {"ANDLW", 0x0E00, EncodeLiteral, kReq, false},
@@ -332,6 +334,40 @@ static_assert(kPseudo12.back().Name != nullptr && kPseudo14.back().Name != nullp
 std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
 
+struct Rows {
+  int16_t Instruction = 0;
+  int16_t Pseudo = 0;
+  int16_t Directive = 0;
+  bool ExtendedOnly = false;
+};
+using KeywordIndex = NameIndex<Rows>;
+
+// One index per core type over its instruction and pseudo-instruction tables and
+// the directive table, built on first use; the tables never change, so an index
+// serves every later assembly too.
+const KeywordIndex& IndexOfCore(int core) {
+  static std::array<std::unique_ptr<KeywordIndex>, kCoreEnhanced + 1> built;
+  std::unique_ptr<KeywordIndex>& index = built[size_t(core)];
+  if (!index) {
+    index = std::make_unique<KeywordIndex>();
+    std::span<const OpcodeEntry> instructions = InstructionTableOf(core);
+    for (size_t i = 0; i < instructions.size(); ++i) {
+      Rows& rows = index->Add(instructions[i].Mnemonic);
+      rows.Instruction = int16_t(i + 1);
+      rows.ExtendedOnly = instructions[i].ExtendedOnly;
+    }
+    std::span<const PseudoOpEntry> pseudos = PseudoTableOf(core);
+    for (size_t i = 0; i < pseudos.size(); ++i) index->Add(pseudos[i].Name).Pseudo = int16_t(i + 1);
+    std::span<const DirectiveEntry> directives = DirectiveTable();
+    for (size_t i = 0; i < directives.size(); ++i)
+      index->Add(directives[i].Name).Directive = int16_t(i + 1);
+  }
+  return *index;
+}
+
+// The index of the installed tables; nullptr stands for no core selected.
+const KeywordIndex* Keywords = nullptr;
+
 void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
   if (Run.CoreType == kCoreNone) {
     ReportError(131);
@@ -364,6 +400,7 @@ std::span<const PseudoOpEntry> PseudoTableOf(int coreType) {
 void ResetCoreTables() {
   InstructionTable = {};
   PseudoTable = {};
+  Keywords = nullptr;
 }
 
 void SelectCore(int coreType) {
@@ -371,6 +408,7 @@ void SelectCore(int coreType) {
   if (core < kCoreBase12 || core > kCoreEnhanced) return;
   InstructionTable = InstructionTableOf(core);
   PseudoTable = PseudoTableOf(core);
+  Keywords = &IndexOfCore(core);
   if (core == kCoreEeprom8 || core == kCoreEeprom16)
     Run.Processor.AddressingMode = 0;
   else if (core == kCoreEnhanced)
@@ -380,17 +418,18 @@ void SelectCore(int coreType) {
   if (core == kCoreEnhanced) Run.SfrAccessBase = 0xF00 + Run.AccessBankLimit + 1;
 }
 
-int FindInstruction(std::string_view mnemonic) {
-  int index = SearchByName(InstructionTable, mnemonic,
-                          [](const OpcodeEntry& row) { return row.Mnemonic; });
-  if (index != 0 && InstructionTable[size_t(index - 1)].ExtendedOnly && Options.ExtendedMode != 1)
-    return 0;
-  return index;
+KeywordRows FindKeyword(std::string_view name) {
+  if (!Keywords) Keywords = &IndexOfCore(kCoreNone);
+  const Rows* rows = Keywords->Find(name);
+  if (!rows) return {};
+  KeywordRows found{rows->Instruction, rows->Pseudo, rows->Directive};
+  if (rows->ExtendedOnly && Options.ExtendedMode != 1) found.Instruction = 0;
+  return found;
 }
 
-int FindPseudoInstruction(std::string_view name) {
-  return SearchByName(PseudoTable, name, [](const PseudoOpEntry& row) { return row.Name; });
-}
+int FindInstruction(std::string_view mnemonic) { return FindKeyword(mnemonic).Instruction; }
+
+int FindPseudoInstruction(std::string_view name) { return FindKeyword(name).Pseudo; }
 
 int InstructionOperandRule(int index) {
   KV_ASSERT(index >= 1 && size_t(index) <= InstructionTable.size());

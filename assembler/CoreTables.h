@@ -38,6 +38,15 @@ std::span<const PseudoOpEntry> PseudoTableOf(int coreType);
 // Selects the tables of a core type; start of an assembly: no core selected.
 void SelectCore(int coreType);
 void ResetCoreTables();
+// A name's rows in the selected core's tables and in the directive table (0: not
+// there), found by one look-up whatever the name's case. An extended-only
+// instruction counts only while ExtendedMode is 1.
+struct KeywordRows {
+  int Instruction = 0;
+  int Pseudo = 0;
+  int Directive = 0;
+};
+KeywordRows FindKeyword(std::string_view name);
 int FindInstruction(std::string_view mnemonic);        // extended-only rows need ExtendedMode 1
 int FindPseudoInstruction(std::string_view name);
 int InstructionOperandRule(int index);                   // 0 required, 1 none, 2 optional

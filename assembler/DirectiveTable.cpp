@@ -118,16 +118,26 @@ const DirectiveEntry* Row(int index) {
 std::span<const DirectiveEntry> DirectiveTable() { return kDirectives; }
 
 int FindDirective(std::string_view name, int& operandRule) {
-  std::string_view key = name.substr(0, size_t(kMaxName));
-  int index = SearchByName(std::span<const DirectiveEntry>(kDirectives), key,
-                           [](const DirectiveEntry& row) { return row.Name; });
-  if (index != 0) operandRule = kDirectives[size_t(index - 1)].OperandRule;
-  return index;
+  static const NameIndex<int> index = [] {
+    NameIndex<int> built;
+    for (size_t i = 0; i < kDirectives.size(); ++i) built.Add(kDirectives[i].Name) = int(i + 1);
+    return built;
+  }();
+  const int* found = index.Find(name.substr(0, size_t(kMaxName)));
+  if (!found) return 0;
+  operandRule = kDirectives[size_t(*found - 1)].OperandRule;
+  return *found;
 }
 
-std::string DirectiveName(int index) {
+std::string_view DirectiveName(int index) {
   const DirectiveEntry* row = Row(index);
   return row ? row->Name : "";
+}
+
+int DirectiveOperandRule(int index) {
+  const DirectiveEntry* row = Row(index);
+  KV_ASSERT(row != nullptr);
+  return row->OperandRule;
 }
 
 bool DirectiveEmitsCode(int index) {

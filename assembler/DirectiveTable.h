@@ -1,5 +1,5 @@
 // The directive table: one row per directive, sorted by name in byte order and
-// searched by halving; the rows are visible here for the table's own checks.
+// found through a hashed index; the rows are visible here for the table's own checks.
 // Indexes are 1-based table positions; 0 means "not found".
 #pragma once
 
@@ -27,7 +27,8 @@ std::span<const DirectiveEntry> DirectiveTable();
 
 // operandRule: 0 an operand is required, 1 no operand, 2 optional.
 int FindDirective(std::string_view name, int& operandRule);
-std::string DirectiveName(int index);
+std::string_view DirectiveName(int index);
+int DirectiveOperandRule(int index);
 bool DirectiveEmitsCode(int index);
 // Applies the row's label rule (Error 121) and runs its handler.
 void DoDirective(int index, const std::string& label, const std::string& operands);

@@ -77,35 +77,39 @@ Token NextToken(const std::string& s, size_t& pos) {
 enum class Classified { NotMnemonic, Accepted, Refused };
 
 // `rest` is the statement after the token; it is copied only into an accepted
-// statement's operands (most first tokens are labels).
+// statement's operands (most first tokens are labels). One look-up finds the
+// token in all three tables; the instruction table wins, then the pseudo-
+// instructions, then the directives, then the macros.
 Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResult& r) {
-  std::string name = token.Text.substr(0, kMaxName);
+  const std::string_view name = std::string_view(token.Text).substr(0, kMaxName);
   const std::string_view operands = TrimmedView(rest);
+  const KeywordRows rows = FindKeyword(name);
   int rule = 0;
   bool takesOperands = true;
   int columnWarning = 0;
-  if (int index = FindInstruction(name)) {
+  if (rows.Instruction != 0) {
     r.Kind = KindInstruction;
-    r.Index = index;
-    rule = InstructionOperandRule(index);
+    r.Index = rows.Instruction;
+    rule = InstructionOperandRule(rows.Instruction);
     takesOperands = rule != 1;
     columnWarning = 203;
-  } else if (int pseudo = FindPseudoInstruction(name)) {
+  } else if (rows.Pseudo != 0) {
     r.Kind = KindPseudo;
-    r.Index = pseudo;
-    takesOperands = PseudoNeedsOperand(pseudo);
+    r.Index = rows.Pseudo;
+    takesOperands = PseudoNeedsOperand(rows.Pseudo);
     rule = takesOperands ? 0 : 1;
     columnWarning = 204;
-  } else if (int directive = FindDirective(name, rule)) {
+  } else if (rows.Directive != 0) {
     r.Kind = KindDirective;
-    r.Index = directive;
+    r.Index = rows.Directive;
+    rule = DirectiveOperandRule(rows.Directive);
     takesOperands = rule != 1;
     columnWarning = name[0] == '#' ? 0 : 205;
-  } else if (MacroExists(name)) {
+  } else if (MacroExists(token.Text)) {  // looks at the first kMaxName characters only
     r.Kind = KindMacroCall;
     r.Mnemonic = name;
     r.Operands = operands.substr(0, size_t(kMaxLine));
-    if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, name);
+    if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, r.Mnemonic);
     return Classified::Accepted;
   } else {
     return Classified::NotMnemonic;
@@ -120,7 +124,8 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
   } else if (!operands.empty()) {
     ReportWarning(211);
   }
-  if (token.Column == 1 && Pass.FixedFormat && columnWarning != 0) ReportWarning(columnWarning, name);
+  if (token.Column == 1 && Pass.FixedFormat && columnWarning != 0)
+    ReportWarning(columnWarning, r.Mnemonic);
   return Classified::Accepted;
 }
 

@@ -1,43 +1,95 @@
-// The search by halving over a table sorted by name in byte order, shared by the
-// directive and instruction tables.
+// The case-insensitive hashed index over the names of the directive and
+// instruction tables. Every label and mnemonic of every line is looked up in
+// both passes, so a look-up neither copies nor upper-cases the key: it hashes
+// the key's letters as upper case and compares in place.
 #pragma once
 
-#include <span>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "assembler/ToolBox.h"
 
 namespace brevik {
 
-// Orders `key`, its letters upper-cased, against `name` as std::string compares
-// bytes (unsigned, a proper prefix first), without an upper-cased copy of the key.
-inline int CompareUpperKey(std::string_view key, const char* name) {
-  size_t i = 0;
-  for (; i < key.size() && name[i] != '\0'; ++i) {
-    unsigned char a = static_cast<unsigned char>(UpperChar(key[i]));
-    unsigned char b = static_cast<unsigned char>(name[i]);
-    if (a != b) return a < b ? -1 : 1;
-  }
-  if (i < key.size()) return 1;
-  return name[i] == '\0' ? 0 : -1;
+// Equal for two keys that are equal with their letters upper-cased: clearing
+// bit 5 maps 'a'..'z' onto 'A'..'Z' (it also merges a few other pairs, which
+// only costs a comparison).
+inline uint32_t UpperNameHash(std::string_view key) {
+  uint32_t h = 2166136261u ^ uint32_t(key.size());
+  for (char c : key) h = (h ^ (uint8_t(c) & 0xDFu)) * 16777619u;
+  return h;
 }
 
-// The 1-based position of the row whose name equals `key` with its letters
-// upper-cased, or 0. The rows' names are upper case.
-template <typename Row, typename NameOf>
-int SearchByName(std::span<const Row> table, std::string_view key, NameOf nameOf) {
-  int low = 1;
-  int high = int(table.size());
-  while (low <= high) {
-    int mid = (low + high) / 2;
-    int order = CompareUpperKey(key, nameOf(table[size_t(mid - 1)]));
-    if (order == 0) return mid;
-    if (order < 0)
-      high = mid - 1;
-    else
-      low = mid + 1;
-  }
-  return 0;
+// `key` with its letters upper-cased equals `name` (upper case, `key.size()` long).
+inline bool EqualsUpper(std::string_view key, const char* name) {
+  for (size_t i = 0; i < key.size(); ++i)
+    if (UpperChar(key[i]) != name[i]) return false;
+  return true;
 }
+
+// Names (upper case, unique) mapped to a value; found whatever the key's case.
+// Open addressing with linear probing, at most half full.
+template <typename Value>
+class NameIndex {
+ public:
+  // The value of `name`, added as `Value{}` when absent.
+  Value& Add(const char* name) {
+    size_t length = std::strlen(name);
+    if (Value* found = Find(std::string_view(name, length))) return *found;
+    if ((fEntries.size() + 1) * 2 > fSlots.size()) Grow();
+    fEntries.push_back(Entry{name, uint32_t(length), Value{}});
+    Place(UpperNameHash(std::string_view(name, length)), fEntries.size());
+    if (length > fLongest) fLongest = length;
+    return fEntries.back().Data;
+  }
+
+  // The value of the name that equals `key` with its letters upper-cased, or nullptr.
+  const Value* Find(std::string_view key) const {
+    if (key.size() > fLongest || fSlots.empty()) return nullptr;
+    uint32_t hash = UpperNameHash(key);
+    for (size_t i = hash & (fSlots.size() - 1);; i = (i + 1) & (fSlots.size() - 1)) {
+      const Slot& slot = fSlots[i];
+      if (slot.Entry == 0) return nullptr;
+      if (slot.Hash != hash) continue;
+      const Entry& entry = fEntries[slot.Entry - 1];
+      if (entry.Length == key.size() && EqualsUpper(key, entry.Name)) return &entry.Data;
+    }
+  }
+  Value* Find(std::string_view key) {
+    return const_cast<Value*>(static_cast<const NameIndex*>(this)->Find(key));
+  }
+
+ private:
+  struct Slot {
+    uint32_t Hash = 0;
+    uint32_t Entry = 0;  // 1-based position in fEntries; 0: empty
+  };
+  struct Entry {
+    const char* Name;
+    uint32_t Length;
+    Value Data;
+  };
+
+  void Place(uint32_t hash, size_t entry) {
+    size_t i = hash & (fSlots.size() - 1);
+    while (fSlots[i].Entry != 0) i = (i + 1) & (fSlots.size() - 1);
+    fSlots[i] = Slot{hash, uint32_t(entry)};
+  }
+
+  void Grow() {
+    fSlots.assign(fSlots.empty() ? 64 : fSlots.size() * 2, Slot{});
+    for (size_t e = 0; e < fEntries.size(); ++e) {
+      const Entry& entry = fEntries[e];
+      Place(UpperNameHash(std::string_view(entry.Name, entry.Length)), e + 1);
+    }
+  }
+
+  std::vector<Slot> fSlots;
+  std::vector<Entry> fEntries;
+  size_t fLongest = 0;
+};
 
 }  // namespace brevik

@@ -5,7 +5,6 @@
 
 #include "assembler/CoreTables.h"
 #include "assembler/Diagnostics.h"
-#include "assembler/DirectiveTable.h"
 #include "assembler/NewTypes.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -217,9 +216,8 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
   for (size_t i = 1; i < text.size(); ++i)
     if (!IsIdentChar(text[i])) return false;
   if (checkMnemonics) {
-    int rule = 0;
-    if (FindInstruction(text) != 0 || FindPseudoInstruction(text) != 0 || FindDirective(text, rule) != 0)
-      return false;
+    KeywordRows rows = FindKeyword(text);
+    if (rows.Instruction != 0 || rows.Pseudo != 0 || rows.Directive != 0) return false;
   }
   return true;
 }
