@@ -131,7 +131,7 @@ int FindDirective(std::string_view name, int& operandRule) {
 
 std::string_view DirectiveName(int index) {
   const DirectiveEntry* row = Row(index);
-  return row ? row->Name : "";
+  return row ? row->Name : std::string_view();
 }
 
 int DirectiveOperandRule(int index) {

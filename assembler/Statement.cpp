@@ -82,7 +82,6 @@ enum class Classified { NotMnemonic, Accepted, Refused };
 // instructions, then the directives, then the macros.
 Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResult& r) {
   const std::string_view name = std::string_view(token.Text).substr(0, kMaxName);
-  const std::string_view operands = TrimmedView(rest);
   const KeywordRows rows = FindKeyword(name);
   int rule = 0;
   bool takesOperands = true;
@@ -108,13 +107,14 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
   } else if (MacroExists(token.Text)) {  // looks at the first kMaxName characters only
     r.Kind = KindMacroCall;
     r.Mnemonic = name;
-    r.Operands = operands.substr(0, size_t(kMaxLine));
+    r.Operands = TrimmedView(rest).substr(0, size_t(kMaxLine));
     if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, r.Mnemonic);
     return Classified::Accepted;
   } else {
     return Classified::NotMnemonic;
   }
   r.Mnemonic = name;
+  const std::string_view operands = TrimmedView(rest);
   if (takesOperands) {
     r.Operands = operands.substr(0, size_t(kMaxLine));
     if (r.Operands.empty() && rule == 0) {

@@ -4,6 +4,7 @@
 // the key's letters as upper case and compares in place.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "assembler/ToolBox.h"
+#include "platform/Assert.h"
 
 namespace brevik {
 
@@ -35,20 +37,26 @@ inline bool EqualsUpper(std::string_view key, const char* name) {
 template <typename Value>
 class NameIndex {
  public:
-  // The value of `name`, added as `Value{}` when absent.
+  static constexpr size_t kLongestName = 31;
+
+  // The value of `name` (1 to kLongestName characters), added as `Value{}` when absent.
   Value& Add(const char* name) {
     size_t length = std::strlen(name);
+    KV_ASSERT(length >= 1 && length <= kLongestName);
     if (Value* found = Find(std::string_view(name, length))) return *found;
     if ((fEntries.size() + 1) * 2 > fSlots.size()) Grow();
     fEntries.push_back(Entry{name, uint32_t(length), Value{}});
     Place(UpperNameHash(std::string_view(name, length)), fEntries.size());
     if (length > fLongest) fLongest = length;
+    fInitials[length] |= InitialBit(name[0]);
     return fEntries.back().Data;
   }
 
   // The value of the name that equals `key` with its letters upper-cased, or nullptr.
   const Value* Find(std::string_view key) const {
-    if (key.size() > fLongest || fSlots.empty()) return nullptr;
+    // Most labels fail here: no name of their length begins with their letter.
+    if (key.empty() || key.size() > fLongest || (fInitials[key.size()] & InitialBit(key[0])) == 0)
+      return nullptr;
     uint32_t hash = UpperNameHash(key);
     for (size_t i = hash & (fSlots.size() - 1);; i = (i + 1) & (fSlots.size() - 1)) {
       const Slot& slot = fSlots[i];
@@ -73,6 +81,10 @@ class NameIndex {
     Value Data;
   };
 
+  // Bit 5 does not count, so 'a' and 'A' share a bit; other characters may share
+  // one too, which only lets a key through to the hashed search.
+  static uint32_t InitialBit(char c) { return uint32_t(1) << (uint8_t(c) & 0x1Fu); }
+
   void Place(uint32_t hash, size_t entry) {
     size_t i = hash & (fSlots.size() - 1);
     while (fSlots[i].Entry != 0) i = (i + 1) & (fSlots.size() - 1);
@@ -90,6 +102,8 @@ class NameIndex {
   std::vector<Slot> fSlots;
   std::vector<Entry> fEntries;
   size_t fLongest = 0;
+  // Per name length, the initials of the names of that length (InitialBit).
+  std::array<uint32_t, kLongestName + 1> fInitials{};
 };
 
 }  // namespace brevik

@@ -209,8 +209,23 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
       "UPPER",        "HIGH",          "SCNSZ_LOW",      "SCNSZ_HIGH",   "SCNSZ_UPPER",
       "SCNEND_LOW",   "SCNEND_HIGH",   "SCNEND_UPPER",   "SCNSTART_LOW", "SCNSTART_HIGH",
       "SCNSTART_UPPER", "PAGE",        "BANK"};
-  for (std::string_view op : kOperatorNames)
-    if (is(op)) return false;
+  // Most labels have a length or a first letter no operator name has: two bit
+  // tests skip the list.
+  static constexpr uint64_t kOperatorLengths = [] {
+    uint64_t lengths = 0;
+    for (std::string_view op : kOperatorNames) lengths |= uint64_t(1) << op.size();
+    return lengths;
+  }();
+  static constexpr uint32_t kOperatorInitials = [] {
+    uint32_t initials = 0;
+    for (std::string_view op : kOperatorNames) initials |= uint32_t(1) << (op[0] - 'A');
+    return initials;
+  }();
+  const char initial = UpperChar(text[0]);
+  if (text.size() < 64 && ((kOperatorLengths >> text.size()) & 1) != 0 && initial >= 'A' &&
+      initial <= 'Z' && ((kOperatorInitials >> (initial - 'A')) & 1) != 0)
+    for (std::string_view op : kOperatorNames)
+      if (is(op)) return false;
   if (checkMnemonics && is("LOW")) return false;
   if (!IsIdentStart(text[0])) return false;
   for (size_t i = 1; i < text.size(); ++i)
