@@ -82,19 +82,37 @@ void DefineSymbolDirective(const std::string& label, const std::string& operands
     return;
   }
   int32_t v = Evaluate(operands, false);
-  Pass.ListCodeText = "  " + Hex8(uint32_t(v));
+  Pass.ListCodeText.assign("  ").append(Hex8(uint32_t(v)));
   DefineSymbol(label, type, v);
 }
 
 enum class ListKind { Constant, Variable, Local, Extern, Global };
 
+// The next item of a comma-separated list, blanks trimmed; `pos` is 1-based, as
+// NextFieldQuoted's. Without quotes in the list, an item is the text up to the next
+// comma: no copy is made.
+std::string_view NextListItem(const std::string& operands, bool quoted, size_t& pos,
+                              std::string& buffer) {
+  if (quoted) {
+    buffer = NextFieldQuoted(operands, pos, ",");
+    return buffer;
+  }
+  size_t start = pos - 1;
+  size_t comma = operands.find(',', start);
+  size_t end = comma == std::string::npos ? operands.size() : comma;
+  pos = end + 2;
+  return TrimmedView(std::string_view(operands).substr(start, end - start)).substr(0, kMaxLine);
+}
+
 void DefineSymbolList(const std::string& operands, ListKind kind) {
+  const bool quoted = operands.find_first_of("'\"") != std::string::npos;
+  std::string buffer, name;
   size_t pos = 1;
   bool first = true;
   while (pos <= operands.size()) {
-    std::string item = NextFieldQuoted(operands, pos, ",");
+    std::string_view item = NextListItem(operands, quoted, pos, buffer);
     size_t eq = item.find('=');
-    std::string name = TrimBlanks(item.substr(0, eq)).substr(0, kMaxName);
+    name.assign(TrimmedView(item.substr(0, eq)).substr(0, kMaxName));
     int32_t v = 0;
     bool scope = kind == ListKind::Extern || kind == ListKind::Global;
     if (eq != std::string::npos && scope) {
@@ -102,7 +120,7 @@ void DefineSymbolList(const std::string& operands, ListKind kind) {
       continue;
     }
     if (eq != std::string::npos) {
-      std::string value = TrimBlanks(item.substr(eq + 1));
+      std::string_view value = TrimmedView(item.substr(eq + 1));
       if (value.empty()) {
         ReportError(128);
         continue;
@@ -119,7 +137,7 @@ void DefineSymbolList(const std::string& operands, ListKind kind) {
     if (kind == ListKind::Local)
       name = ("_" + std::to_string(CurrentExpansionNumber()) + name).substr(0, kMaxName);
     DefineSymbol(name, type, v);
-    if (first) Pass.ListCodeText = "  " + Hex4(uint32_t(v));
+    if (first) Pass.ListCodeText.assign("  ").append(Hex4(uint32_t(v)));
     first = false;
   }
   if (operands.size() > 1 && operands.back() == ',') ReportError(128);
