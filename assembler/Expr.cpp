@@ -83,11 +83,18 @@ struct ExprNode {
 constexpr int kNoNode = -1;
 
 std::vector<ExprNode> gNodes;
+size_t gNodesUsed = 0;  // the nodes below this index belong to expressions under way
+
+// Kept out of line: a node is taken on every operand and operator.
+[[gnu::noinline]] void GrowNodePool() { gNodes.resize(gNodes.size() * 2 + 16); }
 
 int NewNode(NodeKind kind = NodeKind::Operand) {
-  gNodes.emplace_back();
-  gNodes.back().Kind = kind;
-  return int(gNodes.size() - 1);
+  if (gNodesUsed == gNodes.size()) [[unlikely]]
+    GrowNodePool();
+  ExprNode& node = gNodes[gNodesUsed];
+  node = ExprNode();
+  node.Kind = kind;
+  return int(gNodesUsed++);
 }
 
 ExprNode& Node(int index) { return gNodes[size_t(index)]; }
@@ -95,8 +102,8 @@ ExprNode& Node(int index) { return gNodes[size_t(index)]; }
 // Gives the nodes of one evaluation back to the pool when it ends.
 class NodeScope {
  public:
-  NodeScope() : mBase(gNodes.size()) {}
-  ~NodeScope() { gNodes.resize(mBase); }
+  NodeScope() : mBase(gNodesUsed) {}
+  ~NodeScope() { gNodesUsed = mBase; }
   NodeScope(const NodeScope&) = delete;
   NodeScope& operator=(const NodeScope&) = delete;
 
