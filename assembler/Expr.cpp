@@ -28,7 +28,8 @@ enum Op : uint8_t {
   OpCount
 };
 
-constexpr std::array<const char*, OpCount> kOpNames = {
+// Views, so that a keyword compare does not measure its text first.
+constexpr std::array<std::string_view, OpCount> kOpNames = {
     "", "*", "/", "%", "+", "-", "<<", ">>", "<", ">", "<=", ">=", "==", "!=",
     "&", "^", "|", "&&", "||", "(", ")",
     "!", "~",
@@ -41,7 +42,7 @@ bool IsSectionOperator(Op op) { return op >= OpScnszLow && op <= OpScnstartUpper
 int Precedence(Op op) {
   static const std::array<int8_t, OpCount> table = [] {
     std::array<int8_t, OpCount> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(kOpNames[i]));
+    for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(std::string(kOpNames[i])));
     return t;
   }();
   return table[op];
@@ -462,7 +463,7 @@ void Parser::AddUnary(Op op, std::string_view text, size_t& pos, int& root, bool
   Node(node).Operator = op;
   Node(node).Priority = 8;
   bool section = IsSectionOperator(op);
-  if (section && !Options.ObjectMode) ReportError(147, kOpNames[op]);
+  if (section && !Options.ObjectMode) ReportError(147, std::string(kOpNames[op]));
   bool saved = gSectionOperand;
   if (section) gSectionOperand = true;
   int right = ParseTerm(text, pos);
