@@ -1,6 +1,7 @@
 // Encoders of the operand forms that only the two older 16-bit cores have. Both
 // cores share them; the second core only has more rows.
 #include <string>
+#include <string_view>
 
 #include "assembler/CoreOps.h"
 #include "assembler/CoreOpsInternal.h"
@@ -15,12 +16,12 @@
 namespace brevik {
 namespace {
 
-std::string WithoutHash(const std::string& operand) {
+std::string_view WithoutHash(std::string_view operand) {
   return !operand.empty() && operand[0] == '#' ? operand.substr(1) : operand;
 }
 
 // The t and i selector bits of the table instructions: 0 or 1.
-int32_t SelectorBit(const std::string& operand) {
+int32_t SelectorBit(std::string_view operand) {
   int32_t v = Evaluate(operand, false);
   CheckRangeWarning(v, 0, 1);
   return v & 1;
@@ -30,10 +31,10 @@ int32_t SelectorBit(const std::string& operand) {
 // `pFirst` says that p is written first (MOVPF); the register is then the
 // second operand and is missing before anything is evaluated.
 void EncodePeripheralMove(uint16_t opcode, const std::string& operands, bool pFirst) {
-  std::string first, second;
-  SplitFirstWord(operands, first, second);
-  const std::string& registerText = pFirst ? second : first;
-  const std::string& peripheralText = pFirst ? first : second;
+  std::string_view first, second;
+  SplitFirstView(operands, first, second);
+  std::string_view registerText = pFirst ? second : first;
+  std::string_view peripheralText = pFirst ? first : second;
   if (pFirst && second.empty()) ReportError(128);
   bool registerRelocated = false;
   int32_t f = RegisterStep(WithoutHash(registerText), &registerRelocated);
@@ -81,11 +82,11 @@ void EncodeMovpf(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeTableReadWrite(uint16_t opcode, const std::string& operands) {
-  std::string tText, rest, iText, registerText;
-  SplitFirstWord(operands, tText, rest);
+  std::string_view tText, rest, iText, registerText;
+  SplitFirstView(operands, tText, rest);
   int32_t t = SelectorBit(tText);
   if (rest.empty()) ReportError(128);
-  SplitFirstWord(rest, iText, registerText);
+  SplitFirstView(rest, iText, registerText);
   int32_t i = SelectorBit(iText);
   int32_t f = 0;
   if (!rest.empty() && registerText.empty()) ReportError(128);
@@ -94,8 +95,8 @@ void EncodeTableReadWrite(uint16_t opcode, const std::string& operands) {
 }
 
 void EncodeTableLatch(uint16_t opcode, const std::string& operands) {
-  std::string tText, registerText;
-  SplitFirstWord(operands, tText, registerText);
+  std::string_view tText, registerText;
+  SplitFirstView(operands, tText, registerText);
   int32_t t = SelectorBit(tText);
   int32_t f = 0;
   if (registerText.empty()) ReportError(128);
