@@ -260,9 +260,17 @@ void StoreCodeWord(uint32_t value) {
     ReportError(117);
     Pass.LocationCounter = 0;
   }
-  if (Options.ObjectMode && !Run.InPassOne) WriteLineRecord();
   uint8_t low = uint8_t(value & 0xFF), high = uint8_t((value >> 8) & 0xFF);
-  if (Run.CoreType == kCoreEeprom8) {
+  if (Options.ObjectMode) {
+    // The object file takes the word's bytes (one for the 8-bit core) in address order.
+    if (!Run.InPassOne) {
+      WriteLineRecord();
+      if (Run.CoreType == kCoreEeprom8) StoreObjectBytes(low, low, 1);
+      else if (processor.AddressingMode == 0) StoreObjectBytes(high, low, 2);
+      else StoreObjectBytes(low, high, 2);
+    }
+    Pass.LocationCounter += Run.CoreType == kCoreEeprom8 ? 1 : 2;
+  } else if (Run.CoreType == kCoreEeprom8) {
     StoreByteAndAdvance(low);
   } else if (processor.AddressingMode == 0) {
     StoreByteAndAdvance(high);

@@ -50,6 +50,8 @@ void MakeSymbolGlobal(int32_t objectSymbolIndex);
 // false when it could not, so that the caller reports Error 151.
 bool AddRelocation(int32_t objectSymbolIndex, int32_t offset);
 void StoreObjectByte(uint8_t byte);
+// The first `count` (1 or 2) of the two bytes, in this order.
+void StoreObjectBytes(uint8_t first, uint8_t second, int count);
 // The line-number entry of the current source line at the current location (pass 2;
 // the code store calls it for every word and configuration byte).
 void WriteLineRecord();

@@ -188,6 +188,12 @@ void StoreObjectByte(uint8_t byte) {
   Writer.Content.push_back(byte);
 }
 
+void StoreObjectBytes(uint8_t first, uint8_t second, int count) {
+  if (Run.InPassOne || !CurrentObjectSection()) return;
+  Writer.Content.push_back(first);
+  if (count > 1) Writer.Content.push_back(second);
+}
+
 void WriteLineRecord() {
   ObjectSection* section = CurrentObjectSection();
   if (Run.InPassOne || !section) return;
