@@ -18,11 +18,15 @@ namespace brevik {
 
 // Equal for two keys that are equal with their letters upper-cased: clearing
 // bit 5 maps 'a'..'z' onto 'A'..'Z' (it also merges a few other pairs, which
-// only costs a comparison).
+// only costs a comparison). Only the length and the first, middle and last
+// characters count: no loop, and the table names rarely share all four.
 inline uint32_t UpperNameHash(std::string_view key) {
-  uint32_t h = 2166136261u ^ uint32_t(key.size());
-  for (char c : key) h = (h ^ (uint8_t(c) & 0xDFu)) * 16777619u;
-  return h;
+  const size_t n = key.size();
+  if (n == 0) return 0;
+  uint32_t h = (uint8_t(key[0]) & 0xDFu) | (uint8_t(key[n / 2]) & 0xDFu) << 8 |
+               (uint8_t(key[n - 1]) & 0xDFu) << 16 | uint32_t(n) << 24;
+  h *= 0x9E3779B1u;
+  return h ^ (h >> 16);
 }
 
 // `key` with its letters upper-cased equals `name` (upper case, `key.size()` long).

@@ -49,7 +49,8 @@ KeywordRows Expected(int core, std::string_view key) {
 
 // Every table name of every core, and for each: lower case, mixed case, one
 // character more or less, each non-letter swapped for the character the hash
-// takes as the same (bit 5 flipped), and the name stretched past any row.
+// takes as the same (bit 5 flipped), its second character changed (a name the
+// hash cannot tell from it), and the name stretched past any row.
 std::vector<std::string> Keys() {
   std::vector<std::string> names;
   for (int core = 1; core <= kCoreEnhanced; ++core) {
@@ -76,6 +77,11 @@ std::vector<std::string> Keys() {
     keys.push_back(name + "X");
     keys.push_back(lower + "_");
     keys.push_back(name.substr(0, name.size() - 1));
+    if (name.size() >= 4) {  // the same first, middle and last character and length
+      std::string inner = name;
+      inner[1] = inner[1] == 'Q' ? 'R' : 'Q';
+      keys.push_back(inner);
+    }
     keys.push_back(name + std::string(33 - name.size(), 'z'));
   }
   return keys;
