@@ -416,12 +416,13 @@ void ListSymbolTable() {
   NewListPage(0);
   uint8_t saved = Pass.ListLineFlags;
   Pass.ListLineFlags = 0x02;
+  std::string line;  // one buffer for every line
   for (const SymbolNode* symbol : OrderedNodes()) {
     const SymbolNode& node = *symbol;
     const std::string& name = node.Name;
     if (node.Type == SymResWord) continue;
-    std::string line = name;
-    if (line.size() < 34) line += std::string(34 - line.size(), ' ');
+    line.assign(name);
+    if (line.size() < 34) line.append(34 - line.size(), ' ');
     bool isMacro = node.Type == SymMacroS || node.Type == SymMacroA || node.Type == SymMacroC;
     line += isMacro ? GetDefineText(name) : Hex8(uint32_t(node.Value));
     PutListLine(line);
