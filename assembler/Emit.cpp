@@ -1,5 +1,7 @@
 #include "assembler/Emit.h"
 
+#include <iterator>
+
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
@@ -19,17 +21,18 @@ struct CoreWordRange {
   bool EightDigits;
 };
 
-bool CoreRange(int core, CoreWordRange& range) {
-  switch (core) {
-    case kCoreBase12: range = {-2047, 4095, 0xFFF, false}; return true;
-    case kCoreMid14: range = {-8191, 0x3FFF, 0x3FFF, false}; return true;
-    case kCoreHigh16A: case kCoreHigh16B: case kCoreEeprom16: case kCoreEnhanced:
-      range = {-32767, 0xFFFF, 0xFFFF, true};
-      return true;
-    case kCoreEeprom8: range = {-127, 255, 0xFF, false}; return true;
-    default: return false;
-  }
-}
+// The word range of each core type, by its number (none has no range).
+constexpr CoreWordRange kCoreRanges[] = {
+    {0, 0, 0, false},                 // none
+    {-2047, 4095, 0xFFF, false},      // 12-bit
+    {-8191, 0x3FFF, 0x3FFF, false},   // 14-bit
+    {-32767, 0xFFFF, 0xFFFF, true},   // older 16-bit, first variant
+    {-32767, 0xFFFF, 0xFFFF, true},   // older 16-bit, second variant
+    {-127, 255, 0xFF, false},         // 8-bit data EEPROM
+    {-32767, 0xFFFF, 0xFFFF, true},   // 16-bit data EEPROM
+    {-32767, 0xFFFF, 0xFFFF, true},   // enhanced 16-bit
+};
+static_assert(std::size(kCoreRanges) == kCoreEnhanced + 1);
 
 // Digits (1 = most significant) that the linker fills, as a bit set.
 unsigned UnknownDigits(int relocType, int core) {
@@ -61,8 +64,9 @@ unsigned UnknownDigits(int relocType, int core) {
 }  // namespace
 
 int32_t TruncateToCore(int32_t value) {
-  CoreWordRange range;
-  if (!CoreRange(Run.CoreType, range)) return value;
+  int core = Run.CoreType;
+  if (core <= kCoreNone || core > kCoreEnhanced) return value;
+  const CoreWordRange& range = kCoreRanges[core];
   if (value < range.Low || value > range.High)
     ReportMessage(303, range.EightDigits ? Hex8(uint32_t(value)) : Hex4(uint32_t(value)));
   return int32_t(uint32_t(value) & range.Mask);

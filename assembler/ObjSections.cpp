@@ -202,11 +202,10 @@ void WriteLineRecord() {
     SourceFileEntry* file = Pass.SourceFiles[size_t(Pass.IncludeDepth)];
     fileSymbol = file ? file->FileSymbolIndex : 0;
   }
-  coff_lineno entry{};
+  coff_lineno& entry = Writer.LineNumbers.emplace_back();  // zeroed
   entry.l_srcndx = uint32_t(fileSymbol < 0 ? 0 : fileSymbol);
   entry.l_lnno = Pass.ListLineNumber;
   entry.l_paddr = LocationInAddressUnits();
-  Writer.LineNumbers.push_back(entry);
   ++section->Header.s_nlnno;
 }
 
