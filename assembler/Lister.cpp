@@ -1,6 +1,7 @@
 #include "assembler/Lister.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -270,14 +271,24 @@ void WriteListLine(const std::string& source) {
   // Code column cut or padded to 22, then "    M " or the five-digit line number.
   size_t length = 28 + source.size();
   auto compose = [&](char* out) {
-    size_t shown = std::min<size_t>(code.size(), 22);
-    std::memcpy(out, code.data(), shown);
-    std::memset(out + shown, ' ', 22 - shown);
+    std::memcpy(out, "                      ", 22);
+    std::memcpy(out, code.data(), std::min<size_t>(code.size(), 22));
     if (inExpansion) {
       std::memcpy(out + 22, "    M ", 6);
     } else {
-      unsigned n = Pass.ListLineNumber;  // 16 bits: at most five digits
-      for (int i = 26; i >= 22; --i, n /= 10) out[i] = char('0' + n % 10);
+      // 16 bits: at most five digits, the last four by pairs.
+      static constexpr auto kPairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+          pairs[size_t(2 * i)] = char('0' + i / 10);
+          pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+        }
+        return pairs;
+      }();
+      unsigned n = Pass.ListLineNumber, low = n % 10000;
+      out[22] = char('0' + n / 10000);
+      std::memcpy(out + 23, &kPairs[2 * (low / 100)], 2);
+      std::memcpy(out + 25, &kPairs[2 * (low % 100)], 2);
       out[27] = ' ';
     }
     std::memcpy(out + 28, source.data(), source.size());
