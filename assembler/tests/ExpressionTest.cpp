@@ -88,7 +88,7 @@ std::string Source() {
        "dd      equ     .4\n";
   int n = 0;
   for (const ExprRow& row : kRows) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "X%02d", n++);
     s << name << "     equ     " << row.Expr << "\n";
   }
@@ -140,7 +140,7 @@ void CheckRadix(const std::vector<std::string>& extraArgs, bool decimal) {
   auto diagnostics = Diagnostics(testkit::readFile(dir.file("expr.ERR")));
   int n = 0;
   for (const ExprRow& row : kRows) {
-    char name[8];
+    char name[16];
     std::snprintf(name, sizeof name, "X%02d", n);
     int line = kFirstRowLine + n++;
     EXPECT_EQ(values[name], decimal ? row.DecimalRadix : row.HexRadix) << row.Expr;
