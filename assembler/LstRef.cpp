@@ -1,6 +1,9 @@
 #include "assembler/LstRef.h"
 
+#include <charconv>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
@@ -23,7 +26,7 @@ class XrefWriter {
   void NewPage(int needed) {
     if (needed != 0 && (Pass.ListPageLines == 0 || Pass.ListPageLines - fLines >= needed)) return;
     ++fPage;
-    if (fPage > 1) fFile.write("\f");
+    if (fPage > 1) Raw("\f");
     Line(PageHeaderLine(fPage));
     Line("");
     Line(std::string(26, ' ') + "Brevik Cross Reference File");
@@ -35,7 +38,12 @@ class XrefWriter {
   }
 
   void Symbol(const SymbolNode& node) {
-    std::string text = Pad(node.Name, 33) + " " + TypeLetter(node.Type) + "   ";
+    std::string& text = fText;  // one buffer for every line
+    text.assign(node.Name);
+    if (text.size() < 33) text.append(33 - text.size(), ' ');
+    text += ' ';
+    text += TypeLetter(node.Type);
+    text.append(3, ' ');
     int column = 39;
     uint8_t highest = 0;
     for (const SymbolReference& ref : node.References) highest = std::max(highest, ref.FileNumber);
@@ -46,19 +54,18 @@ class XrefWriter {
         if (first) {
           if (column > 39) {
             EndLine(text);
-            text = std::string(38, ' ');
+            text.assign(38, ' ');
           }
-          text += Pad(platform::fileNameOf(UpperText(GetSourceFileName(uint16_t(file)))), 33);
+          text += FileColumn(file);
           column = 71;
           first = false;
         }
         if (fWidth - 6 < column) {
           EndLine(text);
-          text = std::string(71, ' ');
+          text.assign(71, ' ');
           column = 71;
         }
-        std::string mark = std::to_string(ref.Line) + ref.Mark;
-        text += std::string(mark.size() < 6 ? 6 - mark.size() : 0, ' ') + mark;
+        AppendReference(text, ref);
         column += 6;
       }
     }
@@ -73,9 +80,32 @@ class XrefWriter {
       Line(line);
   }
 
+  // Flushes what is still buffered; call before the file is committed.
+  void Flush() {
+    if (!fBuffer.empty()) fFile.write(fBuffer);
+    fBuffer.clear();
+  }
+
  private:
-  static std::string Pad(const std::string& text, size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+  // The file-name column of a source file, worked out once per file.
+  const std::string& FileColumn(int file) {
+    if (size_t(file) >= fFileColumns.size()) fFileColumns.resize(size_t(file) + 1);
+    std::string& column = fFileColumns[size_t(file)];
+    if (column.empty()) {
+      column = platform::fileNameOf(UpperText(GetSourceFileName(uint16_t(file))));
+      if (column.size() < 33) column.append(33 - column.size(), ' ');
+    }
+    return column;
+  }
+
+  // A reference: its line number and mark, right-aligned in six columns.
+  static void AppendReference(std::string& text, const SymbolReference& ref) {
+    char mark[16];
+    char* end = std::to_chars(mark, mark + 12, ref.Line).ptr;
+    *end++ = ref.Mark;
+    size_t n = size_t(end - mark);
+    if (n < 6) text.append(6 - n, ' ');
+    text.append(mark, n);
   }
 
   static char TypeLetter(uint8_t type) {
@@ -93,7 +123,16 @@ class XrefWriter {
     }
   }
 
-  void Line(const std::string& text) { fFile.write(text + "\r\n"); }
+  // Lines gather in a buffer that goes to the file in large writes.
+  void Raw(std::string_view text) {
+    fBuffer.append(text);
+    if (fBuffer.size() >= kFlushBytes) Flush();
+  }
+
+  void Line(std::string_view text) {
+    fBuffer.append(text).append("\r\n");
+    if (fBuffer.size() >= kFlushBytes) Flush();
+  }
 
   void EndLine(const std::string& text) {
     Line(text);
@@ -101,7 +140,11 @@ class XrefWriter {
     NewPage(1);
   }
 
+  static constexpr size_t kFlushBytes = 64 * 1024;
   platform::OutputFile& fFile;
+  std::string fBuffer;
+  std::string fText;
+  std::vector<std::string> fFileColumns;  // by file number; empty until needed
   int fPage = 0;
   int fLines = 0;
   int fWidth = 132;
@@ -120,6 +163,7 @@ bool WriteCrossReference() {
   writer.NewPage(0);
   ForEachSymbol([&](const SymbolNode& node) { writer.Symbol(node); });
   writer.Legend();
+  writer.Flush();
   if (file.commit()) return true;
   CannotWriteBox(file, "cross reference file");
   return false;
