@@ -215,6 +215,17 @@ int32_t NumberValue(std::string_view text, size_t& pos) {
     value = int32_t(BinaryValue(run.substr(0, run.size() - 1)));
   } else if (last == 'D' && Pass.Radix != 1) {
     value = int32_t(DecimalValue(run.substr(0, run.size() - 1)));
+  } else if (Pass.Radix == 0) {
+    // Decimal digits only (the common case) need no digit checks.
+    uint32_t decimal = 0;
+    for (char digit : run) {
+      if (!IsDigit(digit)) {
+        decimal = DecimalValue(run);
+        break;
+      }
+      decimal = decimal * 10 + uint32_t(digit - '0');
+    }
+    value = int32_t(decimal);
   } else {
     value = int32_t(ValueInRadix(run, Pass.Radix));
   }
@@ -238,12 +249,12 @@ bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
   int32_t value = 0;
   if (IsDigit(c)) {
     value = NumberValue(text, pos);
-  } else if ((up == 'B' || up == 'D' || up == 'H' || up == 'O' || up == 'Q') && next == '\'') {
+  } else if (next == '\'' && (up == 'B' || up == 'D' || up == 'H' || up == 'O' || up == 'Q')) {
     ++pos;
     std::string_view digits = QuotedBody(text, pos);
     value = int32_t(up == 'B' ? BinaryValue(digits) : up == 'D' ? DecimalValue(digits)
                     : up == 'H' ? HexValue(digits) : OctalValue(digits));
-  } else if (up == 'A' && next == '\'') {
+  } else if (next == '\'' && up == 'A') {
     ++pos;
     value = CharacterValue(QuotedBody(text, pos));
   } else if (c == '.' && IsDigit(next) && !gSectionOperand) {
@@ -315,14 +326,15 @@ bool ReadOperator(std::string_view text, size_t& pos, bool rootComplete, Token& 
   char c = text[pos];
   char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
   Op two = OpNone;
-  if (c == '<' && next == '<') two = OpShl;
-  else if (c == '>' && next == '>') two = OpShr;
-  else if (c == '&' && next == '&') two = OpLogAnd;
-  else if (c == '|' && next == '|') two = OpLogOr;
-  else if (c == '=' && next == '=') two = OpEq;
-  else if (c == '<' && next == '=') two = OpLe;
-  else if (c == '>' && next == '=') two = OpGe;
-  else if (c == '!' && next == '=') two = OpNe;
+  switch (c) {
+    case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
+    case '>': two = next == '>' ? OpShr : next == '=' ? OpGe : OpNone; break;
+    case '&': two = next == '&' ? OpLogAnd : OpNone; break;
+    case '|': two = next == '|' ? OpLogOr : OpNone; break;
+    case '=': two = next == '=' ? OpEq : OpNone; break;
+    case '!': two = next == '=' ? OpNe : OpNone; break;
+    default: break;
+  }
   if (two != OpNone) {
     token.Operator = two;
     pos += 2;
