@@ -105,7 +105,8 @@ std::string_view NextListItem(const std::string& operands, bool quoted, size_t& 
 }
 
 void DefineSymbolList(const std::string& operands, ListKind kind) {
-  const bool quoted = operands.find_first_of("'\"") != std::string::npos;
+  const bool quoted =
+      operands.find('\'') != std::string::npos || operands.find('"') != std::string::npos;
   std::string buffer, name;
   size_t pos = 1;
   bool first = true;
