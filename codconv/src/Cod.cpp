@@ -120,8 +120,16 @@ void Cod::dumpBlockCounts(const std::vector<Table>& tables, size_t directories) 
   std::cout << "\n";
 }
 
-bool Cod::preWrite() {
+bool Cod::preWrite() { return number(layTables()); }
+
+bool Cod::write() const { return writeTables(layTables()); }
+
+bool Cod::numberAndWrite() {
   std::vector<Table> tables = layTables();
+  return number(tables) && writeTables(tables);
+}
+
+bool Cod::number(const std::vector<Table>& tables) {
   int32_t next = static_cast<int32_t>(cDirectory.size());
   int32_t total = next;
   for (const Table& t : tables) total += static_cast<int32_t>(t.blocks.size());
@@ -133,7 +141,7 @@ bool Cod::preWrite() {
     return false;
   }
   if (Debug("Cod::preWrite")) dumpBlockCounts(tables, cDirectory.size());
-  for (Table& t : tables) {
+  for (const Table& t : tables) {
     Directory& dir = cDirectory[t.directory];
     if (!t.first) {
       for (const auto& [slot, block] : cRawDataMap[t.directory]) {
@@ -167,9 +175,8 @@ bool Cod::writeBlockList(platform::OutputFile& file, const std::string& name,
   return false;
 }
 
-bool Cod::write() const {
+bool Cod::writeTables(const std::vector<Table>& tables) const {
   std::string name = fileName();
-  std::vector<Table> tables = layTables();
   platform::OutputFile file;
   if (!file.open(name)) {
     Error::report(Error::ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing.");

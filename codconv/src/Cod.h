@@ -52,6 +52,9 @@ class Cod {
   // Writes the whole file in one pass; false after a reported error, and then an
   // existing file of that name is left as it was.
   bool write() const;
+  // preWrite and write on one layout of the tables, which each would lay out
+  // again.
+  bool numberAndWrite();
   void print(std::ostream& os) const;
 
   static void makeRawDataBlockList(const std::map<int, Block>& code, std::vector<Block>& blocks);
@@ -88,6 +91,8 @@ class Cod {
   };
   // Every table after the directories, packed, in file order.
   std::vector<Table> layTables() const;
+  bool number(const std::vector<Table>& tables);
+  bool writeTables(const std::vector<Table>& tables) const;
   static void dumpBlockCounts(const std::vector<Table>& tables, size_t directories);
 
   std::string cFileName;

@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
   if (!coff) Error::terminate(1);
   Coff2Cod converter;
   Cod* cod = converter.transform(*coff, command.pageLength, command.noListing);
-  if (!cod || !cod->preWrite() || !cod->write()) Error::terminate(1);
+  if (!cod || !cod->numberAndWrite()) Error::terminate(1);
   Error::terminate(0);
 }
