@@ -7,7 +7,7 @@
 
 namespace platform {
 
-ReadAhead::ReadAhead(std::vector<std::string> paths, size_t budget)
+ReadAhead::ReadAhead(std::vector<std::string_view> paths, size_t budget)
     : fPaths(std::move(paths)), fSlots(fPaths.size()), fBudget(budget == 0 ? 1 : budget) {
   try {
     fThread = std::thread([this] { work(); });
@@ -40,7 +40,7 @@ void ReadAhead::work() {
       if (slot.state != State::waiting) continue;  // take has read it itself
       slot.state = State::reading;
     }
-    ReadResult result = readRegularFile(fPaths[i], slot.bytes);
+    ReadResult result = readRegularFile(std::string(fPaths[i]), slot.bytes);
     slot.ok = result == ReadResult::read;
     std::lock_guard<std::mutex> hold(fLock);
     if (slot.state != State::reading) {
@@ -67,7 +67,7 @@ bool ReadAhead::take(size_t index, std::string& out) {
       if (fReaderWaits && fHeld < fBudget / 2) fChanged.notify_all();
     }
   }
-  if (state != State::ready) return readWholeFile(fPaths[index], out);
+  if (state != State::ready) return readWholeFile(std::string(fPaths[index]), out);
   out = std::move(slot.bytes);
   slot.bytes = std::string();
   return slot.ok;

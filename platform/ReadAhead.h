@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -14,10 +15,11 @@ namespace platform {
 
 class ReadAhead {
  public:
-  // Starts reading `paths` in order. The reader pauses while the files read and
-  // not yet taken hold `budget` bytes or more, until they hold half of it.
-  // Without a thread (none could be started) take reads every file itself.
-  explicit ReadAhead(std::vector<std::string> paths, size_t budget = 8u << 20);
+  // Starts reading `paths` in order; the names they show must outlive the
+  // reader. The reader pauses while the files read and not yet taken hold
+  // `budget` bytes or more, until they hold half of it. Without a thread (none
+  // could be started) take reads every file itself.
+  explicit ReadAhead(std::vector<std::string_view> paths, size_t budget = 8u << 20);
   ~ReadAhead();  // stops the reader and waits for it
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -36,7 +38,7 @@ class ReadAhead {
   };
   void work();
 
-  std::vector<std::string> fPaths;
+  std::vector<std::string_view> fPaths;
   std::vector<Slot> fSlots;  // state: under fLock; ok and bytes: the reader's while reading
   size_t fBudget;
   std::mutex fLock;

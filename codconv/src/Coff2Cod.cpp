@@ -92,6 +92,15 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cLineCount = 0;
   if (!checkExecutable(coff, noListing)) return nullptr;
   if (!noListing) startReadingSources(coff);
+  // The reader reads names in this executable's string table: it stops here
+  // at the latest, whichever way the conversion ends.
+  struct StopReading {
+    Coff2Cod& c;
+    ~StopReading() {
+      c.cReadAhead.reset();
+      c.cReadAt.clear();
+    }
+  } stopReading{*this};
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;

@@ -127,11 +127,14 @@ class Coff2Cod : public Cod {
   uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;
   std::string cListText;  // listing text not yet handed to cListFile
+  size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
   // Each source file's text by name (names viewed in the string table; the
   // texts stay in place while the map grows).
   std::unordered_map<std::string_view, std::string> cSourceTexts;
   // The source files the listing will ask for, read ahead in the order of the
-  // symbol table, and the place of each name in that order.
+  // symbol table: the ".file" entries (symbol index and name) in that order, and
+  // how far the listing has come in them.
   std::unique_ptr<platform::ReadAhead> cReadAhead;
-  std::unordered_map<std::string_view, size_t> cReadOrder;
+  std::vector<std::pair<size_t, std::string_view>> cReadAt;
+  size_t cReadCursor = 0;
 };

@@ -126,13 +126,14 @@ bool Coff2Cod::createListFile(Coff& coff) {
   }
   size_t position = 0;
   cSourceTexts.clear();  // its names are views into this executable's string table
+  cEntryCursor = 0;
   lstBanner(true);
   while (getNextFileIndex(coff, position)) {
     cListOn = true;
     doNextFile(coff, position);
   }
   cReadAhead.reset();
-  cReadOrder.clear();
+  cReadAt.clear();
   flushListText();
   if (!cListFile.commit()) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
@@ -245,25 +246,29 @@ void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
 // ---- source files ----
 
 // Starts reading the source files on a thread of their own while the COD image
-// is built: every ".file" of the symbol table (each name once) in table order,
-// the order in which the listing comes to them. Only names the string table
-// holds: a fault in the table is reported where it was before. Too few files
-// for a thread to pay off are read where the listing asks for them.
+// is built: every ".file" of the symbol table in table order, the order in
+// which the listing comes to them (a name given twice is read twice; the
+// listing keeps the first). Only names the string table holds: a fault in the
+// table is reported where it was before. Too few files for a thread to pay off
+// are read where the listing asks for them.
 void Coff2Cod::startReadingSources(const Coff& coff) {
   constexpr size_t kFilesForThread = 16;
-  std::vector<std::string> paths;
-  cReadOrder.clear();
+  cReadAhead.reset();
+  cReadAt.clear();
+  cReadCursor = 0;
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
     std::string_view name = stringAt(coff, aux.x_offset);
-    if (name.data() != nullptr && cReadOrder.emplace(name, paths.size()).second)
-      paths.emplace_back(name);
+    if (name.data() != nullptr) cReadAt.emplace_back(i, name);
   }
-  if (paths.size() < kFilesForThread) {
-    cReadOrder.clear();
+  if (cReadAt.size() < kFilesForThread) {
+    cReadAt.clear();
     return;
   }
+  std::vector<std::string_view> paths;
+  paths.reserve(cReadAt.size());
+  for (const auto& [symbol, name] : cReadAt) paths.push_back(name);
   cReadAhead = std::make_unique<platform::ReadAhead>(std::move(paths));
 }
 
@@ -279,10 +284,13 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   auto cached = cSourceTexts.find(file.name);
   if (cached == cSourceTexts.end()) {
     std::string raw;
-    auto ahead = cReadOrder.find(file.name);
-    bool read = cReadAhead && ahead != cReadOrder.end()
-                    ? cReadAhead->take(ahead->second, raw)
-                    : platform::readWholeFile(std::string(file.name), raw);
+    // The ".file" entries come in table order: the one read ahead for this
+    // position, if any, is at or after the cursor.
+    while (cReadCursor < cReadAt.size() && cReadAt[cReadCursor].first < position) ++cReadCursor;
+    bool ahead = cReadAhead && cReadCursor < cReadAt.size() &&
+                 cReadAt[cReadCursor].first == position;
+    bool read = ahead ? cReadAhead->take(cReadCursor, raw)
+                      : platform::readWholeFile(std::string(file.name), raw);
     if (!read) {
       ++position;
       Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
@@ -293,8 +301,13 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     cached = cSourceTexts.emplace(file.name, textMode(std::move(raw))).first;
   }
   file.text = &cached->second;
-  file.entry = static_cast<size_t>(
-      linesAt(static_cast<int32_t>(file.fileIndex), INT32_MIN).data() - cLine.data());
+  // Files open in increasing order of their ".file": where each one's entries
+  // start only moves on, so one cursor finds it without a search per file.
+  const std::pair<int32_t, int32_t> first(static_cast<int32_t>(file.fileIndex), INT32_MIN);
+  if (cEntryCursor > cLine.size() || (cEntryCursor > 0 && !(cLine[cEntryCursor - 1].key() < first)))
+    cEntryCursor = static_cast<size_t>(linesAt(first.first, first.second).data() - cLine.data());
+  while (cEntryCursor < cLine.size() && cLine[cEntryCursor].key() < first) ++cEntryCursor;
+  file.entry = cEntryCursor;
   position += 2;
   return true;
 }

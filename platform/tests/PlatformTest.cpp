@@ -78,7 +78,7 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
     bool backwards;
   } cases[] = {{8u << 20, false}, {1, false}, {1000, true}, {8u << 20, true}};
   for (const Case& c : cases) {
-    platform::ReadAhead ahead(paths, c.budget);
+    platform::ReadAhead ahead(std::vector<std::string_view>(paths.begin(), paths.end()), c.budget);
     for (size_t k = 0; k + 1 < paths.size(); ++k) {
       size_t i = c.backwards ? paths.size() - 2 - k : k;
       std::string expected, got = "stale";
