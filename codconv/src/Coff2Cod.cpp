@@ -154,9 +154,17 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
 }
 
 void Coff2Cod::createSymbolTables(Coff& coff) {
+  auto listed = [](const syment& s) {
+    return (s.n_sclass == C_EXT || s.n_sclass == C_STAT || s.n_sclass == C_LABEL) &&
+           s.n_scnum >= 1;
+  };
+  // Sized once: the records copy themselves when the tables grow.
+  size_t count = 0;
+  forEachSymbol(coff, [&](size_t, const syment& s) { return count += listed(s), true; });
+  cSymbol.reserve(cSymbol.size() + count);
+  cLongSymbol.reserve(cLongSymbol.size() + count);
   forEachSymbol(coff, [&](size_t, const syment& s) {
-    if ((s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL) || s.n_scnum < 1)
-      return true;
+    if (!listed(s)) return true;
     int type = Coff::unknown;
     if (auto num = coff.cScnNum.find(s.n_scnum); num != coff.cScnNum.end())
       if (auto hdr = coff.cScnHdr.find(num->second); hdr != coff.cScnHdr.end())
@@ -169,12 +177,11 @@ void Coff2Cod::createSymbolTables(Coff& coff) {
     if (name.empty()) return true;
     cSymbol.emplace_back(name.substr(0, Symbol::MAX_LENGTH), code,
                          static_cast<int16_t>(s.n_value & 0xFFFF));
-    LongSymbol l;
+    LongSymbol& l = cLongSymbol.emplace_back();
     l.Name = name.substr(0, LongSymbol::MAX_LENGTH);
     l.NameLen = static_cast<int8_t>(l.Name.size());
     l.Type = static_cast<int16_t>(code);
     l.Value = static_cast<int32_t>(s.n_value);
-    cLongSymbol.push_back(l);
     return true;
   });
 }

@@ -39,28 +39,52 @@ struct ProgramSection {
 
 }  // namespace
 
+// Where each section's entries are in order and no two sections' keys
+// interleave (one module's code for one source file, as a linker lays it out),
+// putting the sections in the order of their first keys orders the map, without
+// sorting every entry. False, leaving the map as it was, otherwise.
+bool Coff2Cod::orderRuns(std::vector<std::pair<size_t, size_t>>& runs) {
+  auto before = [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); };
+  for (const auto& [first, end] : runs)
+    if (!std::is_sorted(cLine.begin() + long(first), cLine.begin() + long(end), before)) return false;
+  std::sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) {
+    return cLine[a.first].key() < cLine[b.first].key();
+  });
+  for (size_t r = 1; r < runs.size(); ++r)
+    if (!(cLine[runs[r - 1].second - 1].key() < cLine[runs[r].first].key())) return false;
+  std::vector<LstLine> sorted;
+  sorted.reserve(cLine.size());
+  for (const auto& [first, end] : runs)
+    sorted.insert(sorted.end(), cLine.begin() + long(first), cLine.begin() + long(end));
+  cLine = std::move(sorted);
+  return true;
+}
+
 void Coff2Cod::buildLineMap(Coff& coff) {
   size_t entries = 0;
   for (const auto& [name, lines] : coff.cLineNums) entries += lines.size();
   cLine.reserve(cLine.size() + entries);
   SectionCursor linesOf(coff.cLineNums);
   SectionCursor rawOf(coff.cRawData);
+  std::vector<std::pair<size_t, size_t>> runs;  // each section's entries: first, end
   for (const auto& [name, hdr] : coff.cScnHdr) {
     if (Coff::getScnType(hdr) != Coff::code) continue;
     const auto* lines = linesOf.find(name);
     if (!lines) continue;
     const Data* raw = rawOf.find(name);
+    size_t first = cLine.size();
     for (const coff_lineno& l : *lines) {
       LstLine& entry = cLine.emplace_back(name, l);
       entry.cScnHdr = &hdr;
       entry.cRawData = raw;
     }
+    if (cLine.size() > first) runs.emplace_back(first, cLine.size());
   }
   // Stable: the entries of one line stay in section-name order, each section's
-  // in the order of its line numbers. Keys with their positions are sorted, not
-  // the entries, which are larger to move.
+  // in the order of its line numbers.
   auto before = [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); };
-  if (!std::is_sorted(cLine.begin(), cLine.end(), before)) {
+  if (!std::is_sorted(cLine.begin(), cLine.end(), before) && !orderRuns(runs)) {
+    // Keys with their positions are sorted, not the entries, which are larger to move.
     std::vector<std::pair<uint64_t, size_t>> order(cLine.size());
     for (size_t i = 0; i < cLine.size(); ++i) {
       auto [srcndx, line] = cLine[i].key();

@@ -1,6 +1,9 @@
 // The converter's phases, called in-process on executables built in memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "codconv/src/Coff2Cod.h"
 #include "codconv/tests/CoffBuilder.h"
 #include "objfile/UtError.h"
@@ -273,6 +276,47 @@ TEST(Coff2CodLineMap, GroupsByFileAndLineInSectionNameOrder) {
   EXPECT_TRUE(c.linesAt(5, 9).empty());
   EXPECT_EQ(c.linesAt(99, 1).size(), 1u);
   EXPECT_TRUE(c.linesAt(99, 2).empty());
+}
+
+// The map is ordered by file and line, entries of one line in section-name
+// order and then in their section's order, however the sections lie: each for
+// files of its own (put in order whole), or sharing, interleaving or out of order.
+TEST(Coff2CodLineMap, OrderWhateverTheSectionsHold) {
+  struct Line {
+    const char* section;
+    uint32_t srcndx;
+    uint16_t line;
+  };
+  using Entry = std::tuple<int32_t, int32_t, std::string, uint32_t>;
+  const std::vector<std::vector<Line>> cases = {
+      {{".a", 30, 1}, {".a", 30, 2}, {".b", 20, 1}, {".b", 20, 3}, {".c", 10, 5}},
+      {{".a", 1, 2}, {".b", 1, 2}, {".b", 1, 3}, {".c", 0, 9}},
+      {{".a", 1, 3}, {".a", 1, 1}, {".b", 0, 1}},
+      {{".a", 1, 1}, {".a", 1, 3}, {".b", 1, 2}, {".b", 2, 1}},
+      {{".a", 5, 1}, {".b", 0xFFFFFFFFu, 7}, {".b", 0xFFFFFFFFu, 8}},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    CoffBuilder b(ENH16_CODE);
+    for (const char* name : {".a", ".b", ".c"}) b.section(name, STYP_TEXT, 0, bytes(2));
+    std::vector<Entry> expected;
+    for (const char* name : {".a", ".b", ".c"}) {  // the order the sections are taken in
+      for (const Line& l : cases[k]) {
+        if (std::string(l.section) != name) continue;
+        uint32_t paddr = static_cast<uint32_t>(expected.size());
+        b.line(l.section, l.srcndx, l.line, paddr);
+        expected.emplace_back(int32_t(l.srcndx), l.line, l.section, paddr);
+      }
+    }
+    std::stable_sort(expected.begin(), expected.end(), [](const Entry& x, const Entry& y) {
+      return std::tie(std::get<0>(x), std::get<1>(x)) < std::tie(std::get<0>(y), std::get<1>(y));
+    });
+    Coff2Cod c;
+    c.buildLineMap(b.coff);
+    std::vector<Entry> got;
+    for (const LstLine& l : c.cLine)
+      got.emplace_back(l.key().first, l.key().second, std::string(l.cScnName), l.cLineno.l_paddr);
+    EXPECT_EQ(got, expected) << "case " << k;
+  }
 }
 
 TEST(Coff2CodLineMap, LstLineOrder) {
