@@ -7,8 +7,7 @@
 
 namespace platform {
 
-ReadAhead::ReadAhead(std::vector<std::string_view> paths, size_t budget)
-    : fPaths(std::move(paths)), fSlots(fPaths.size()), fBudget(budget == 0 ? 1 : budget) {
+ReadAhead::ReadAhead(size_t budget) : fBudget(budget == 0 ? 1 : budget) {
   try {
     fThread = std::thread([this] { work(); });
   } catch (const std::system_error&) {
@@ -25,7 +24,23 @@ ReadAhead::~ReadAhead() {
   if (fThread.joinable()) fThread.join();
 }
 
+void ReadAhead::read(std::vector<std::string_view> paths) {
+  {
+    std::lock_guard<std::mutex> hold(fLock);
+    if (fListed) return;
+    fPaths = std::move(paths);
+    fSlots.resize(fPaths.size());
+    fListed = true;
+  }
+  fChanged.notify_all();
+}
+
 void ReadAhead::work() {
+  {
+    std::unique_lock<std::mutex> hold(fLock);
+    fChanged.wait(hold, [&] { return fStop || fListed; });
+    if (fStop) return;
+  }
   for (size_t i = 0; i < fPaths.size(); ++i) {
     Slot& slot = fSlots[i];
     {
@@ -55,6 +70,7 @@ void ReadAhead::work() {
 }
 
 bool ReadAhead::take(size_t index, std::string& out) {
+  // fPaths and fSlots change only in read, on the taker's own thread.
   if (index >= fPaths.size()) return false;
   Slot& slot = fSlots[index];
   State state;

@@ -35,6 +35,11 @@ class Coff2Cod : public Cod {
 
   Coff2Cod() = default;
 
+  // Starts the thread that reads the listing's source files, so that it is
+  // running by the time transform hands it their names (called before the
+  // executable is read). Without it transform starts one for many files.
+  void startReader();
+
   // Runs every phase; the object itself, or null as soon as a phase fails.
   Cod* transform(Coff& coff, int pageLength, bool noListing);
 

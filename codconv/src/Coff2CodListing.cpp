@@ -245,15 +245,18 @@ void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
 
 // ---- source files ----
 
-// Starts reading the source files on a thread of their own while the COD image
-// is built: every ".file" of the symbol table in table order, the order in
-// which the listing comes to them (a name given twice is read twice; the
-// listing keeps the first). Only names the string table holds: a fault in the
-// table is reported where it was before. Too few files for a thread to pay off
-// are read where the listing asks for them.
+void Coff2Cod::startReader() {
+  if (!cReadAhead) cReadAhead = std::make_unique<platform::ReadAhead>();
+}
+
+// Hands the reader the source files, read while the COD image is built: every
+// ".file" of the symbol table in table order, the order in which the listing
+// comes to them (a name given twice is read twice; the listing keeps the
+// first). Only names the string table holds: a fault in the table is reported
+// where it was before. Without a reader started, one is started for enough
+// files to pay off; fewer are read where the listing asks for them.
 void Coff2Cod::startReadingSources(const Coff& coff) {
   constexpr size_t kFilesForThread = 16;
-  cReadAhead.reset();
   cReadAt.clear();
   cReadCursor = 0;
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
@@ -262,14 +265,15 @@ void Coff2Cod::startReadingSources(const Coff& coff) {
     std::string_view name = stringAt(coff, aux.x_offset);
     if (name.data() != nullptr) cReadAt.emplace_back(i, name);
   }
-  if (cReadAt.size() < kFilesForThread) {
+  if (!cReadAhead && cReadAt.size() < kFilesForThread) {
     cReadAt.clear();
     return;
   }
   std::vector<std::string_view> paths;
   paths.reserve(cReadAt.size());
   for (const auto& [symbol, name] : cReadAt) paths.push_back(name);
-  cReadAhead = std::make_unique<platform::ReadAhead>(std::move(paths));
+  startReader();
+  cReadAhead->read(std::move(paths));
 }
 
 bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {

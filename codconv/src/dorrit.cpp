@@ -19,9 +19,10 @@ int main(int argc, char** argv) {
   if (command.noListing && command.pageLengthGiven)
     Error::report(Error::WARNING, "main()", "no listing file generated: /n switch ignored");
 
+  Coff2Cod converter;
+  if (!command.noListing) converter.startReader();
   std::unique_ptr<Coff> coff = Coff::make(command.executable);
   if (!coff) Error::terminate(1);
-  Coff2Cod converter;
   Cod* cod = converter.transform(*coff, command.pageLength, command.noListing);
   if (!cod || !cod->numberAndWrite()) Error::terminate(1);
   Error::terminate(0);

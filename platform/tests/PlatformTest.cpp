@@ -78,7 +78,8 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
     bool backwards;
   } cases[] = {{8u << 20, false}, {1, false}, {1000, true}, {8u << 20, true}};
   for (const Case& c : cases) {
-    platform::ReadAhead ahead(std::vector<std::string_view>(paths.begin(), paths.end()), c.budget);
+    platform::ReadAhead ahead(c.budget);
+    ahead.read(std::vector<std::string_view>(paths.begin(), paths.end()));
     for (size_t k = 0; k + 1 < paths.size(); ++k) {
       size_t i = c.backwards ? paths.size() - 2 - k : k;
       std::string expected, got = "stale";
@@ -88,6 +89,11 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
         EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget;
       }
     }
+  }
+  {
+    platform::ReadAhead idle;  // never handed a list: it stops all the same
+    std::string text;
+    EXPECT_FALSE(idle.take(0, text));
   }
   std::string text;
   EXPECT_EQ(platform::readRegularFile(d.file("pipe"), text), platform::ReadResult::notRegular);
