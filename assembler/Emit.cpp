@@ -1,7 +1,5 @@
 #include "assembler/Emit.h"
 
-#include <iterator>
-
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
@@ -21,18 +19,17 @@ struct CoreWordRange {
   bool EightDigits;
 };
 
-// The word range of each core type, by its number (none has no range).
-constexpr CoreWordRange kCoreRanges[] = {
-    {0, 0, 0, false},                 // none
-    {-2047, 4095, 0xFFF, false},      // 12-bit
-    {-8191, 0x3FFF, 0x3FFF, false},   // 14-bit
-    {-32767, 0xFFFF, 0xFFFF, true},   // older 16-bit, first variant
-    {-32767, 0xFFFF, 0xFFFF, true},   // older 16-bit, second variant
-    {-127, 255, 0xFF, false},         // 8-bit data EEPROM
-    {-32767, 0xFFFF, 0xFFFF, true},   // 16-bit data EEPROM
-    {-32767, 0xFFFF, 0xFFFF, true},   // enhanced 16-bit
-};
-static_assert(std::size(kCoreRanges) == kCoreEnhanced + 1);
+bool CoreRange(int core, CoreWordRange& range) {
+  switch (core) {
+    case kCoreBase12: range = {-2047, 4095, 0xFFF, false}; return true;
+    case kCoreMid14: range = {-8191, 0x3FFF, 0x3FFF, false}; return true;
+    case kCoreHigh16A: case kCoreHigh16B: case kCoreEeprom16: case kCoreEnhanced:
+      range = {-32767, 0xFFFF, 0xFFFF, true};
+      return true;
+    case kCoreEeprom8: range = {-127, 255, 0xFF, false}; return true;
+    default: return false;
+  }
+}
 
 // Digits (1 = most significant) that the linker fills, as a bit set.
 unsigned UnknownDigits(int relocType, int core) {
@@ -61,23 +58,35 @@ unsigned UnknownDigits(int relocType, int core) {
   }
 }
 
+// The code column text of an emitted word (a byte on the 8-bit core) and its blank;
+// the digits the linker fills show as '?'.
+void AppendWordText(uint32_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[5];
+  size_t n = 0;
+  if (Run.CoreType == kCoreEeprom8) {
+    bool unknown = Options.ObjectMode && Pass.OperandRelocatable;
+    text[n++] = unknown ? '?' : kDigits[(value >> 4) & 15];
+    text[n++] = unknown ? '?' : kDigits[value & 15];
+  } else {
+    bool relocatable = Options.ObjectMode && (Pass.OperandRelocatable ||
+                                              (Pass.DataInCode && Pass.FirstByteRelocatable));
+    unsigned unknown = relocatable ? UnknownDigits(Pass.PendingRelocType, Run.CoreType) : 0;
+    for (int i = 0; i < 4; ++i)
+      text[n++] = (unknown & (1u << i)) ? '?' : kDigits[(value >> (12 - 4 * i)) & 15];
+  }
+  text[n++] = ' ';
+  Pass.ListCodeText.append(text, n);
+}
+
 }  // namespace
 
 int32_t TruncateToCore(int32_t value) {
-  int core = Run.CoreType;
-  if (core <= kCoreNone || core > kCoreEnhanced) return value;
-  const CoreWordRange& range = kCoreRanges[core];
+  CoreWordRange range;
+  if (!CoreRange(Run.CoreType, range)) return value;
   if (value < range.Low || value > range.High)
     ReportMessage(303, range.EightDigits ? Hex8(uint32_t(value)) : Hex4(uint32_t(value)));
   return int32_t(uint32_t(value) & range.Mask);
-}
-
-std::string RelocatableWordText(uint32_t word) {
-  std::string text = Hex4(word & 0xFFFF);
-  unsigned unknown = UnknownDigits(Pass.PendingRelocType, Run.CoreType);
-  for (int i = 0; i < 4; ++i)
-    if (unknown & (1u << i)) text[size_t(i)] = '?';
-  return text;
 }
 
 void EmitWord(int32_t word) {
@@ -86,17 +95,7 @@ void EmitWord(int32_t word) {
     return;
   }
   int32_t value = TruncateToCore(word);
-  if (ListTextWanted()) {
-    bool relocatable = Options.ObjectMode && (Pass.OperandRelocatable ||
-                                              (Pass.DataInCode && Pass.FirstByteRelocatable));
-    if (Run.CoreType == kCoreEeprom8) {
-      Pass.ListCodeText +=
-          (Options.ObjectMode && Pass.OperandRelocatable) ? "??" : Hex2(uint32_t(value));
-    } else {
-      Pass.ListCodeText += relocatable ? RelocatableWordText(uint32_t(value)) : Hex4(uint32_t(value));
-    }
-    Pass.ListCodeText += ' ';
-  }
+  if (ListTextWanted()) AppendWordText(uint32_t(value));
   StoreCodeWord(uint32_t(value));
 }
 

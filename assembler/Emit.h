@@ -12,7 +12,6 @@ void EmitWord(int32_t word);
 void EmitDataByte(uint8_t byte);
 void EmitListedByte(uint8_t byte);
 int32_t TruncateToCore(int32_t value);
-std::string RelocatableWordText(uint32_t word);
 
 // The destination bit: F, W (any case) or an expression; empty means F.
 int32_t ParseDestination(std::string_view operand);
