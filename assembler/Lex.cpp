@@ -230,31 +230,46 @@ void GetLine(std::string& listing, std::string& statement) {
   ReadNextLine(listing);
   size_t comment = CommentStart(listing);
   if (!Options.CaseSensitiveSymbols) listing = UpperOutsideQuotes(listing, comment);
-  // Leading blanks stay: the splitter needs the columns of label and mnemonic.
-  statement.assign(listing, 0, comment - 1);
-  std::string_view words = TrimmedView(statement);
+  // The code part without its blanks at either end; leading blanks stay in the
+  // statement: the splitter needs the columns of label and mnemonic.
+  const size_t codeEnd = comment - 1;
+  size_t wordsEnd = codeEnd;
+  while (wordsEnd > 0 && (listing[wordsEnd - 1] == ' ' || listing[wordsEnd - 1] == '\t'))
+    --wordsEnd;
+  const size_t wordsStart = SkipBlanks(std::string_view(listing.data(), wordsEnd), 0);
+  const std::string_view words(listing.data() + wordsStart, wordsEnd - wordsStart);
 
   // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
   const char first = words.empty() ? '\0' : UpperChar(words[0]);
   const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
   bool ifdefLine = keywordLine && IsIfdefLine(words);
   bool defineLine = keywordLine && IsDefineLine(words);
-  if (!Pass.DefiningMacro) {
+  // Most lines: nothing to substitute (no '#', no define, no macro argument that
+  // differs from its name), so the statement is the trimmed code part as it stands.
+  const bool asWritten =
+      Pass.DefiningMacro ||
+      (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) && SubstitutionIdle(true) &&
+       std::memchr(words.data(), '#', words.size()) == nullptr);
+  if (asWritten) {
+    statement.assign(listing.data(), wordsEnd);
+  } else {
+    statement.assign(listing.data(), codeEnd);
     if (defineLine) {
       statement = SubstituteArguments(statement, kMaxLine, false);
     } else if (ifdefLine) {
-      size_t blank = words.find_first_of(" \t");
+      std::string_view trimmed = TrimmedView(statement);
+      size_t blank = trimmed.find_first_of(" \t");
       std::string operand =
-          blank == std::string::npos ? "" : TrimBlanks(std::string(words.substr(blank)));
+          blank == std::string::npos ? "" : TrimBlanks(std::string(trimmed.substr(blank)));
       operand = operand.substr(0, operand.find_first_of(" \t"));
       if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
     } else {
       SubstituteLineInPlace(statement, kMaxLine + 1, true);
     }
+    size_t end = statement.size();
+    while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
+    statement.resize(end);
   }
-  size_t end = statement.size();
-  while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
-  statement.resize(end);
 
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile) {
     // The statement's substitution already reported its diagnostics; the listing's

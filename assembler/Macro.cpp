@@ -1,6 +1,8 @@
 #include "assembler/Macro.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -24,6 +26,30 @@ struct TextDefine {
 };
 
 std::map<std::string, TextDefine, std::less<>> gDefines;
+
+// Lengths and first characters of the defined names: a name that fails either
+// test is no define, without a search of the map (most names of a line).
+struct DefineNameFilter {
+  uint64_t Lengths = 0;
+  std::array<uint64_t, 4> Firsts{};
+
+  void Add(std::string_view name) {
+    if (name.size() < 64) Lengths |= uint64_t(1) << name.size();
+    const uint8_t first = name.empty() ? 0 : uint8_t(name[0]);
+    Firsts[first / 64] |= uint64_t(1) << (first % 64);
+  }
+  bool MayHold(std::string_view name) const {
+    if (name.size() >= 64 || ((Lengths >> name.size()) & 1) == 0) return false;
+    const uint8_t first = name.empty() ? 0 : uint8_t(name[0]);
+    return ((Firsts[first / 64] >> (first % 64)) & 1) != 0;
+  }
+  // After a removal: the remaining names again.
+  void Rebuild() {
+    *this = DefineNameFilter();
+    for (const auto& entry : gDefines) Add(entry.first);
+  }
+};
+DefineNameFilter gDefineFilter;
 std::map<std::string, std::unique_ptr<MacroDef>> gMacros;
 
 constexpr int kWholeLine = 201;
@@ -165,14 +191,14 @@ bool MayBeReplaced(std::string_view name, bool fullMode) {
         break;
       }
   }
-  return fullMode && gDefines.find(name) != gDefines.end();
+  return fullMode && gDefineFilter.MayHold(name) && gDefines.find(name) != gDefines.end();
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The end of the token at `pos` (not a blank): a name, a quoted string, or a run
 // of other characters.
-size_t TokenEnd(const std::string& text, size_t pos, bool& isSymbol) {
+inline size_t TokenEnd(const std::string& text, size_t pos, bool& isSymbol) {
   const size_t n = text.size();
   char c = text[pos];
   isSymbol = IsIdentChar(c);
@@ -277,6 +303,7 @@ void DefineText(const std::string& givenName, const std::string& parameters,
   if (define.HasParameters) define.Parameters = SplitParameters(parameters);
   define.Text = Cut(text, kMaxLine);
   gDefines.emplace(name, define);
+  gDefineFilter.Add(name);
   if (alsoSymbol) DefineSymbol(name, define.HasParameters ? SymMacroS : SymMacroC, 1);
 }
 
@@ -286,6 +313,7 @@ void UndefineText(const std::string& givenName) {
     ReportWarning(201, name);
     return;
   }
+  gDefineFilter.Rebuild();
   UndefineSymbol(name);
 }
 
@@ -393,12 +421,8 @@ bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNu
 
 namespace {
 
-// True when SubstituteDefines would replace no token of `text`: no "#v(" (every
-// one holds a '#'), no define to look for (in full mode), no open macro argument
-// that differs from its parameter's name, and no line to shorten.
-// The state tests come first: they cost a few loads, the '#' search a scan.
-inline bool NothingToReplace(const std::string& text, bool fullMode) {
-  if (text.size() > size_t(kMaxLine) || (fullMode && !gDefines.empty())) return false;
+inline bool Idle(bool fullMode) {
+  if (fullMode && !gDefines.empty()) return false;
   for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
     const MacroLevel& open = Pass.MacroStack[size_t(level)];
     if (!open.Macro) continue;
@@ -406,28 +430,65 @@ inline bool NothingToReplace(const std::string& text, bool fullMode) {
     for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
       if (open.Arguments[i] != params[i]) return false;
   }
-  return std::memchr(text.data(), '#', text.size()) == nullptr;
+  return true;
 }
 
 // Where SubstituteDefines stops reading `text` when it replaces nothing: after
 // the token that reaches column `limit` (0-based) and the blanks behind it.
 size_t ScanEnd(const std::string& text, size_t limit) {
   const size_t n = text.size();
-  size_t pos = 0;
-  while (pos < n && IsBlank(text[pos])) ++pos;
+  size_t pos = SkipBlanks(text, 0);
   while (pos < n && pos < limit) {
     bool isSymbol = false;
     pos = TokenEnd(text, pos, isSymbol);
-    while (pos < n && IsBlank(text[pos])) ++pos;
+    pos = SkipBlanks(text, pos);
   }
   return pos;
 }
 
+// The scan of NothingToReplace for lines the state does not settle: each name
+// before `limit` asked what SubstituteDefines would ask.
+bool NoNameReplaced(const std::string& text, size_t limit, bool fullMode, size_t& scanEnd) {
+  const size_t n = text.size();
+  size_t pos = SkipBlanks(text, 0);
+  while (pos < n && pos < limit) {
+    const size_t start = pos;
+    bool isSymbol = false;
+    pos = TokenEnd(text, pos, isSymbol);
+    if (isSymbol) {
+      const std::string_view name(text.data() + start, pos - start);
+      if (EndsWithHashV(name) && pos < n && text[pos] == '(') return false;
+      if (MayBeReplaced(name, fullMode)) return false;
+    }
+    pos = SkipBlanks(text, pos);
+  }
+  scanEnd = pos;
+  return true;
+}
+
+// True when SubstituteDefines would copy every token it reads of `text` (the
+// tokens before column `limit`, 0-based) as it stands and has no line to shorten;
+// `scanEnd` is then where it stops reading. Most lines are settled by the state
+// alone (no define to look for in full mode, no open macro argument that differs
+// from its parameter's name) and the absence of '#' (every "#v(" holds one);
+// the others by one scan that asks each name what SubstituteDefines would.
+inline bool NothingToReplace(const std::string& text, size_t limit, bool fullMode,
+                             size_t& scanEnd) {
+  const size_t n = text.size();
+  if (n > size_t(kMaxLine)) return false;
+  if (Idle(fullMode) && std::memchr(text.data(), '#', n) == nullptr) {
+    scanEnd = limit < n ? ScanEnd(text, limit) : n;
+    return true;
+  }
+  return NoNameReplaced(text, limit, fullMode, scanEnd);
+}
+
 std::string Substitute(const std::string& text, int limit, bool evaluateV, bool fullMode) {
-  if (NothingToReplace(text, fullMode)) {
+  const size_t columns = size_t(limit - 1);
+  size_t scanEnd = 0;
+  if (NothingToReplace(text, columns, fullMode, scanEnd)) {
     // Most lines: the text as SubstituteDefines would copy it, without its work.
-    const size_t columns = size_t(limit - 1);
-    std::string out = text.substr(0, columns < text.size() ? ScanEnd(text, columns) : text.size());
+    std::string out = text.substr(0, scanEnd);
     if (!fullMode && columns < text.size()) out.append(text, columns);
     if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
     return out;
@@ -444,6 +505,8 @@ std::string Substitute(const std::string& text, int limit, bool evaluateV, bool 
 
 }  // namespace
 
+bool SubstitutionIdle(bool fullMode) { return Idle(fullMode); }
+
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV) {
   return Substitute(text, limit, evaluateV, limit == kWholeLine);
 }
@@ -455,11 +518,12 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 namespace {
 
 inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
-  if (NothingToReplace(text, fullMode)) {
-    // Substitute would give the text back: it stops reading at the limit itself.
-    const size_t columns = size_t(limit - 1);
-    if (columns >= text.size() || ScanEnd(text, columns) == columns) return false;
-  }
+  const size_t columns = size_t(limit - 1);
+  size_t scanEnd = 0;
+  // Substitute would give the text back: it stops reading at the limit itself.
+  if (NothingToReplace(text, columns, fullMode, scanEnd) &&
+      (columns >= text.size() || scanEnd == columns))
+    return false;
   std::string out = Substitute(text, limit, evaluateV, fullMode);
   if (out == text) return false;
   text = std::move(out);
@@ -489,6 +553,7 @@ void FreeDefinesAndMacros() {
   for (auto& level : Pass.MacroStack) level.Macro = nullptr;
   Pass.MacroBeingDefined = nullptr;
   gDefines.clear();
+  gDefineFilter = DefineNameFilter();
   gMacros.clear();
 }
 

@@ -46,6 +46,9 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 // which then need no copy).
 bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV);
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
+// True when no substitution can change a line without '#': no define to look for
+// (in full mode) and no open macro argument that differs from its parameter.
+bool SubstitutionIdle(bool fullMode);
 bool IsMacroParameter(const std::string& name);
 void FreeDefinesAndMacros();
 

@@ -47,7 +47,7 @@ Token MakeToken(TokenKind kind, std::string_view text, size_t column) {
 
 Token NextToken(const std::string& s, size_t& pos) {
   const size_t n = s.size();
-  while (pos < n && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
+  pos = SkipBlanks(s, pos);
   const size_t column = pos + 1;
   if (pos >= n) return Token{TokenKind::End, std::string(), column};
   const std::string_view rest = std::string_view(s).substr(pos);

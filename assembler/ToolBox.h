@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -69,10 +70,24 @@ std::string UpperText(std::string text);
 // Upper-cases characters 1 .. n-1 outside quoted strings.
 std::string UpperOutsideQuotes(const std::string& text, size_t n);
 std::string TrimBlanks(const std::string& text);
+// The position of the first character from `pos` on that is neither blank nor tab
+// (the size when none). Runs of eight spaces, the usual indentation once tabs are
+// expanded, are passed a word at a time.
+inline size_t SkipBlanks(std::string_view text, size_t pos) {
+  const size_t n = text.size();
+  constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
+  while (pos + 8 <= n) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + pos, 8);
+    if (word != kEightSpaces) break;
+    pos += 8;
+  }
+  while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  return pos;
+}
 // The text without its leading and trailing blanks and tabs, as a view.
 inline std::string_view TrimmedView(std::string_view text) {
-  size_t b = 0, e = text.size();
-  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  size_t b = SkipBlanks(text, 0), e = text.size();
   while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
   return text.substr(b, e - b);
 }

@@ -71,6 +71,37 @@ INSTANTIATE_TEST_SUITE_P(
                       "  00000008            00014 x       <<=1",
                       "  00000007            00015 x       --",
                       "  00000007            00016 y       =x",
-                      "  00000007            00018 z       equ y"}}));
+                      "  00000007            00018 z       equ y"}},
+        // Lines that keep their text and lines that are substituted side by side:
+        // blanks only, trailing blanks, a define with and without parameters, macro
+        // arguments in the label (#v) and operands, and labels made in a WHILE body.
+        FrontEndCase{"SubstitutedAndPlainLines",
+                     {"/x"},
+                     "\tprocessor KM310\n#define SEVEN 7\n#define TWICE(a) a + a\n   \t  \n"
+                     "count\tequ\tSEVEN   \nboth\tequ TWICE(3)\t; twice\n"
+                     "put\tmacro\tvalue, where\nl#v(value)\tmovlw\tvalue   \n\tmovwf\twhere\n"
+                     "\tendm\n\tput\t5, 0x20\n\tput\tcount, 0x21 ; seven\nv\tset 0\n"
+                     "\twhile v < 2\nw#v(v)\tequ v * 2\nv\t+= 1\n\tendw\n\tend\n",
+                     "",
+                     {"                      00004           ",
+                      "  00000007            00005 count   equ     SEVEN   ",
+                      "  00000006            00006 both    equ TWICE(3)    ; twice",
+                      "0000   3005               M l5              movlw   5       ",
+                      "0001   00A0               M         movwf   0x20",
+                      "0002   3007               M l7              movlw   count   ",
+                      "0003   00A1               M         movwf   0x21",
+                      "  00000000            00015 w0      equ v * 2",
+                      "  00000002            00015 w1      equ v * 2"}},
+        // Names defined, removed and defined again: each line sees the defines of
+        // its own place.
+        FrontEndCase{"DefinesComeAndGo",
+                     {"/x"},
+                     "\tprocessor KM310\n#define ONE 1\n#define TWO 2\n#define TEN 10\n"
+                     "#undefine ONE\nx\tequ\tTWO + TEN\n#undefine TWO\ny\tequ\tTEN + 1\n"
+                     "#define TWO 4\n#define ONE 5\nz\tequ\tTWO + ONE\n\tend\n",
+                     "",
+                     {"  00000012            00006 x       equ     TWO + TEN",
+                      "  00000011            00008 y       equ     TEN + 1",
+                      "  00000009            00011 z       equ     TWO + ONE"}}));
 
 }  // namespace

@@ -74,6 +74,36 @@ TEST_F(ToolBoxTest, Scanning) {
   EXPECT_EQ(UpperOutsideQuotes("movlw 'a' ; x", 10), "MOVLW 'a' ; x");
 }
 
+// Blank runs shorter than, equal to and longer than the eight-space word, with tabs
+// and at the end of the text; the trimmed view of the text from the same place.
+TEST(BlankSkipping, EveryRunLength) {
+  struct Case {
+    std::string_view Text;
+    size_t From, Expected;
+    std::string_view Trimmed;
+  };
+  const Case cases[] = {
+      {"", 0, 0, ""},
+      {"x", 0, 0, "x"},
+      {"       x", 0, 7, "x"},
+      {"        x", 0, 8, "x"},
+      {"         x  ", 0, 9, "x"},
+      {"                x", 0, 16, "x"},
+      {"        ", 0, 8, ""},
+      {"          ", 0, 10, ""},
+      {"    \t   x\t", 0, 8, "x"},
+      {"\t\t\t\t\t\t\t\t\tx", 0, 9, "x"},
+      {"ab        cd", 2, 10, "cd"},
+      {"ab        cd", 3, 10, "cd"},
+      {"ab        ", 2, 10, ""},
+      {"ab", 2, 2, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SkipBlanks(c.Text, c.From), c.Expected) << "\"" << c.Text << "\" from " << c.From;
+    EXPECT_EQ(TrimmedView(c.Text.substr(c.From)), c.Trimmed) << "\"" << c.Text << "\"";
+  }
+}
+
 TEST_F(ToolBoxTest, SplitPathKeepsDotsOfTheBaseName) {
   SplitPathResult r = SplitPath("C:\\src\\prog.old.asm");
   EXPECT_EQ(r.Directory, "C:\\src\\");
