@@ -80,9 +80,9 @@ void ResetPassState() {
 }
 
 void ProcessSourceLines() {
-  std::string listing, statement;
+  std::string listing, scratch;
   for (;;) {
-    GetLine(listing, statement);
+    const std::string_view statement = GetLineView(listing, scratch);
     if (Run.AbortAssembly || Pass.EndOfSource || Pass.EndSeen) break;
     ProcessStatement(listing, statement);
     platform::pumpMessages();

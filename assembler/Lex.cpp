@@ -225,7 +225,7 @@ bool ReadNextLine(std::string& line) {
   }
 }
 
-void GetLine(std::string& listing, std::string& statement) {
+std::string_view GetLineView(std::string& listing, std::string& scratch) {
   Pass.OperandRelocatable = false;
   ReadNextLine(listing);
   size_t comment = CommentStart(listing);
@@ -250,9 +250,11 @@ void GetLine(std::string& listing, std::string& statement) {
       Pass.DefiningMacro ||
       (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) && SubstitutionIdle(true) &&
        std::memchr(words.data(), '#', words.size()) == nullptr);
+  std::string_view view;
   if (asWritten) {
-    statement.assign(listing.data(), wordsEnd);
+    view = std::string_view(listing.data(), wordsEnd);
   } else {
+    std::string& statement = scratch;
     statement.assign(listing.data(), codeEnd);
     if (defineLine) {
       statement = SubstituteArguments(statement, kMaxLine, false);
@@ -269,9 +271,17 @@ void GetLine(std::string& listing, std::string& statement) {
     size_t end = statement.size();
     while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
     statement.resize(end);
+    view = statement;
   }
 
-  if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile) {
+  if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
+      !ArgumentsLeaveUnchanged(listing, int(comment))) {
+    // The listing's text is about to be replaced: a statement that is still a view
+    // into it gets its own copy first.
+    if (view.data() == listing.data()) {
+      scratch.assign(view.data(), view.size());
+      view = scratch;
+    }
     // The statement's substitution already reported its diagnostics; the listing's
     // copy of the same #v expressions stays quiet.
     bool wasPassOne = Run.InPassOne;
@@ -285,6 +295,12 @@ void GetLine(std::string& listing, std::string& statement) {
       --newComment;
     }
   }
+  return view;
+}
+
+void GetLine(std::string& listing, std::string& statement) {
+  const std::string_view view = GetLineView(listing, statement);
+  if (view.data() != statement.data()) statement.assign(view.data(), view.size());
 }
 
 }  // namespace brevik

@@ -517,13 +517,16 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 
 namespace {
 
-inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
+// Substitute would give the text back: it stops reading at the limit itself.
+inline bool LeavesUnchanged(const std::string& text, int limit, bool fullMode) {
   const size_t columns = size_t(limit - 1);
   size_t scanEnd = 0;
-  // Substitute would give the text back: it stops reading at the limit itself.
-  if (NothingToReplace(text, columns, fullMode, scanEnd) &&
-      (columns >= text.size() || scanEnd == columns))
-    return false;
+  return NothingToReplace(text, columns, fullMode, scanEnd) &&
+         (columns >= text.size() || scanEnd == columns);
+}
+
+inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
+  if (LeavesUnchanged(text, limit, fullMode)) return false;
   std::string out = Substitute(text, limit, evaluateV, fullMode);
   if (out == text) return false;
   text = std::move(out);
@@ -534,6 +537,10 @@ inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool
 
 bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
   return SubstituteInPlace(text, limit, evaluateV, limit == kWholeLine);
+}
+
+bool ArgumentsLeaveUnchanged(const std::string& text, int limit) {
+  return LeavesUnchanged(text, limit, false);
 }
 
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV) {

@@ -49,6 +49,8 @@ bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
 // True when no substitution can change a line without '#': no define to look for
 // (in full mode) and no open macro argument that differs from its parameter.
 bool SubstitutionIdle(bool fullMode);
+// True when SubstituteArgumentsInPlace(text, limit, ...) would leave `text` as it is.
+bool ArgumentsLeaveUnchanged(const std::string& text, int limit);
 bool IsMacroParameter(const std::string& name);
 void FreeDefinesAndMacros();
 

@@ -45,12 +45,12 @@ Token MakeToken(TokenKind kind, std::string_view text, size_t column) {
   return Token{kind, std::string(text.data(), text.size()), column};
 }
 
-Token NextToken(const std::string& s, size_t& pos) {
+Token NextToken(std::string_view s, size_t& pos) {
   const size_t n = s.size();
   pos = SkipBlanks(s, pos);
   const size_t column = pos + 1;
   if (pos >= n) return Token{TokenKind::End, std::string(), column};
-  const std::string_view rest = std::string_view(s).substr(pos);
+  const std::string_view rest = s.substr(pos);
   const char c = rest[0];
   if (c == '=') {
     ++pos;
@@ -199,7 +199,7 @@ void Dispatch(const SplitResult& r) {
 
 }  // namespace
 
-bool SplitLine(const std::string& statement, SplitResult& r) {
+bool SplitLine(std::string_view statement, SplitResult& r) {
   // Cleared field by field: the strings keep their buffers.
   r.Label.clear();
   r.Mnemonic.clear();
@@ -220,7 +220,7 @@ bool SplitLine(const std::string& statement, SplitResult& r) {
     case TokenKind::Symbol:
       break;
   }
-  Classified c = ClassifyMnemonic(first, std::string_view(statement).substr(pos), r);
+  Classified c = ClassifyMnemonic(first, statement.substr(pos), r);
   if (c == Classified::Accepted) return true;
   if (c == Classified::Refused) return false;
 
@@ -246,7 +246,7 @@ bool SplitLine(const std::string& statement, SplitResult& r) {
       r.Kind = KindAssignment;
       r.Mnemonic = second.Text;
       if (second.Text != "++" && second.Text != "--") {
-        r.Operands = TrimBlanks(statement.substr(pos)).substr(0, kMaxLine);
+        r.Operands = TrimmedView(statement.substr(pos)).substr(0, size_t(kMaxLine));
         if (r.Operands.empty()) {
           ReportError(128);
           return false;
@@ -256,7 +256,7 @@ bool SplitLine(const std::string& statement, SplitResult& r) {
     case TokenKind::Symbol:
       break;
   }
-  c = ClassifyMnemonic(second, std::string_view(statement).substr(pos), r);
+  c = ClassifyMnemonic(second, statement.substr(pos), r);
   if (c == Classified::Accepted) return true;
   if (c == Classified::NotMnemonic) ReportError(122, second.Text);
   return false;
@@ -278,14 +278,14 @@ bool IsConditionalKeyword(const std::string& mnemonic) {
   return false;
 }
 
-void ProcessStatement(const std::string& listingText, const std::string& statement) {
+void ProcessStatement(const std::string& listingText, std::string_view statement) {
   // A refused line shows no object code of an earlier line.
   Pass.ListCodeText.clear();
   Pass.MacroCallLine = false;
   Pass.ExitmSeen = false;
   if (Pass.DefiningMacro) CaptureMacroLine(listingText);
   if (Pass.InCblock) {
-    CblockLine(statement);
+    CblockLine(std::string(statement));
   } else if (!Pass.DefiningMacro) {
     SplitResult r;
     if (SplitLine(statement, r)) {

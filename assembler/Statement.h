@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace brevik {
 
@@ -16,8 +17,8 @@ struct SplitResult {
   int Index = 0;
 };
 
-bool SplitLine(const std::string& statement, SplitResult& result);
-void ProcessStatement(const std::string& listingText, const std::string& statement);
+bool SplitLine(std::string_view statement, SplitResult& result);
+void ProcessStatement(const std::string& listingText, std::string_view statement);
 void CompoundAssign(const std::string& name, const std::string& op, const std::string& operands);
 bool IsConditionalKeyword(const std::string& mnemonic);
 

@@ -102,6 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"  00000012            00006 x       equ     TWO + TEN",
                       "  00000011            00008 y       equ     TEN + 1",
-                      "  00000009            00011 z       equ     TWO + ONE"}}));
+                      "  00000009            00011 z       equ     TWO + ONE"}},
+        // An operator run up to the ';': the statement ends at the comment, and the
+        // listing copies the run that reaches past the comment column as it always has.
+        FrontEndCase{"OperatorRunIntoComment",
+                     {"/x"},
+                     "\tprocessor KM310\nx\tequ\t1+;odd\n\tmovlw\t2*;odd too\n\tend\n",
+                     "Error[128]   ./T.ASM 2 : Missing argument(s)\r\n"
+                     "Error[128]   ./T.ASM 3 : Missing argument(s)\r\n",
+                     {"  00000000            00002 x       equ     1+;;odd",
+                      "0000   3000           00003         movlw   2*;;odd too"}}));
 
 }  // namespace
