@@ -50,7 +50,7 @@ struct DefineNameFilter {
   }
 };
 DefineNameFilter gDefineFilter;
-std::map<std::string, std::unique_ptr<MacroDef>> gMacros;
+std::map<std::string, std::unique_ptr<MacroDef>, std::less<>> gMacros;
 
 constexpr int kWholeLine = 201;
 
@@ -324,7 +324,9 @@ std::string GetDefineText(const std::string& name) {
   return it == gDefines.end() ? "" : it->second.Text;
 }
 
-bool MacroExists(const std::string& name) { return gMacros.count(Cut(name, kMaxName)) != 0; }
+bool MacroExists(std::string_view name) {
+  return gMacros.find(name.substr(0, size_t(kMaxName))) != gMacros.end();
+}
 
 void DefineMacro(const std::string& givenName, const std::string& parameters) {
   std::string name = Cut(givenName, kMaxName);

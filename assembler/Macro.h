@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assembler/NewTypes.h"
@@ -27,7 +28,7 @@ void DefineText(const std::string& name, const std::string& parameters,
 void UndefineText(const std::string& name);
 bool FindDefine(const std::string& name);
 std::string GetDefineText(const std::string& name);
-bool MacroExists(const std::string& name);
+bool MacroExists(std::string_view name);  // only the first kMaxName characters count
 void DefineMacro(const std::string& name, const std::string& parameters);
 void CaptureMacroLine(const std::string& line);
 void InvokeMacro(const std::string& name, const std::string& operands);

@@ -23,8 +23,8 @@ enum class TokenKind { End, Assign, Symbol, Illegal };
 
 struct Token {
   TokenKind Kind = TokenKind::End;
-  std::string Text;
-  size_t Column = 0;  // 1-based
+  std::string_view Text;  // into the statement being split
+  size_t Column = 0;      // 1-based
 };
 
 // The assignment operators; no two-character one begins a three-character one, so
@@ -39,22 +39,16 @@ constexpr std::array<bool, 256> kOperatorStart = [] {
   return t;
 }();
 
-// The token's text is built once, by construction (assigning into an empty
-// string costs more than building it).
-Token MakeToken(TokenKind kind, std::string_view text, size_t column) {
-  return Token{kind, std::string(text.data(), text.size()), column};
-}
-
 Token NextToken(std::string_view s, size_t& pos) {
   const size_t n = s.size();
   pos = SkipBlanks(s, pos);
   const size_t column = pos + 1;
-  if (pos >= n) return Token{TokenKind::End, std::string(), column};
+  if (pos >= n) return Token{TokenKind::End, {}, column};
   const std::string_view rest = s.substr(pos);
   const char c = rest[0];
   if (c == '=') {
     ++pos;
-    return MakeToken(TokenKind::Assign, rest.substr(0, 1), column);
+    return Token{TokenKind::Assign, rest.substr(0, 1), column};
   }
   // Most tokens are names: the operators are tried only from a character that can
   // start one.
@@ -62,16 +56,16 @@ Token NextToken(std::string_view s, size_t& pos) {
     for (std::string_view op : kAssignOperators)
       if (rest.starts_with(op)) {
         pos += op.size();
-        return MakeToken(TokenKind::Assign, op, column);
+        return Token{TokenKind::Assign, rest.substr(0, op.size()), column};
       }
   }
   if (IsIdentStart(c)) {
     size_t length = 1;
     while (length < rest.size() && IsIdentChar(rest[length])) ++length;
     pos += length;
-    return MakeToken(TokenKind::Symbol, rest.substr(0, length), column);
+    return Token{TokenKind::Symbol, rest.substr(0, length), column};
   }
-  return MakeToken(TokenKind::Illegal, rest.substr(0, 1), column);
+  return Token{TokenKind::Illegal, rest.substr(0, 1), column};
 }
 
 enum class Classified { NotMnemonic, Accepted, Refused };
@@ -210,7 +204,7 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
   Token first = NextToken(statement, pos);
   switch (first.Kind) {
     case TokenKind::Illegal:
-      ReportError(108, first.Text);
+      ReportError(108, std::string(first.Text));
       return false;
     case TokenKind::Assign:
       ReportError(111);
@@ -236,7 +230,7 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
   switch (second.Kind) {
     case TokenKind::Illegal:
       if (AssemblingActive()) {
-        ReportError(108, second.Text);
+        ReportError(108, std::string(second.Text));
         return false;
       }
       return true;
@@ -258,7 +252,7 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
   }
   c = ClassifyMnemonic(second, statement.substr(pos), r);
   if (c == Classified::Accepted) return true;
-  if (c == Classified::NotMnemonic) ReportError(122, second.Text);
+  if (c == Classified::NotMnemonic) ReportError(122, std::string(second.Text));
   return false;
 }
 
