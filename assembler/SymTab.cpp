@@ -161,8 +161,9 @@ SymbolNode* Insert(std::string_view name) {
 // The first eight bytes of a name, zero-padded, as a number: numbers that differ
 // order their names as the bytes do, so most compares of the sort are one.
 uint64_t OrderKey(const std::string& name) {
+  const size_t n = std::min<size_t>(name.size(), 8);
   uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0u);
+  for (size_t i = 0; i < n; ++i) key |= uint64_t(uint8_t(name[i])) << (56 - 8 * i);
   return key;
 }
 
