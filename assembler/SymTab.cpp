@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
@@ -222,13 +223,45 @@ std::string DuplicateText(const std::string& name) {
   return "\"" + name + "\" or redefining symbol that cannot be redefined";
 }
 
+// Up to this many references of a symbol are searched for one on the same line;
+// from then on the symbol keeps one bit per file and listing line.
+constexpr size_t kSearchedReferences = 16;
+constexpr size_t kLineBitWords = 65536 / 64;
+static_assert(std::is_same_v<decltype(PassState::ListLineNumber), uint16_t>,
+              "one bit per listing line number");
+
+// Sets the bit of `line` in `file` for `node`; false when it was set already.
+bool MarkReferencedLine(SymbolNode& node, uint8_t file, int32_t line) {
+  std::vector<uint64_t>* bits = nullptr;
+  for (auto& [number, words] : *node.ReferencedLines)
+    if (number == file) bits = &words;
+  if (!bits) bits = &node.ReferencedLines->emplace_back(file, std::vector<uint64_t>(kLineBitWords)).second;
+  uint64_t& word = (*bits)[size_t(line) / 64];
+  const uint64_t bit = uint64_t(1) << (size_t(line) % 64);
+  if (word & bit) return false;
+  word |= bit;
+  return true;
+}
+
+// A symbol's reference is recorded once per file and listing line; the first
+// mark (definition or use) stays.
 void AddReference(SymbolNode& node, int kind) {
   if (Run.InPassOne || Options.XrefFileName.empty()) return;
   uint8_t file = uint8_t(Pass.ListFileNumber);
   int32_t line = Pass.ListLineNumber;
+  const SymbolReference added{file, kind == 1 ? '*' : '.', line};
+  if (node.ReferencedLines) {
+    if (MarkReferencedLine(node, file, line)) node.References.push_back(added);
+    return;
+  }
   for (const SymbolReference& ref : node.References)
     if (ref.FileNumber == file && ref.Line == line) return;
-  node.References.push_back({file, kind == 1 ? '*' : '.', line});
+  node.References.push_back(added);
+  if (node.References.size() == kSearchedReferences) {
+    node.ReferencedLines = std::make_unique<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>>();
+    for (const SymbolReference& ref : node.References)
+      MarkReferencedLine(node, ref.FileNumber, ref.Line);
+  }
 }
 
 void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectIndex) {

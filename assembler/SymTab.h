@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace brevik {
@@ -39,6 +41,9 @@ struct SymbolNode {
   int32_t SectionNumber = 0;
   int32_t ObjectSymbolIndex = -1;
   std::vector<SymbolReference> References;
+  // For a symbol referenced often: per source file, one bit for each listing line
+  // already among its references, so that a new reference needs no search.
+  std::unique_ptr<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>> ReferencedLines;
 };
 
 void DefineSymbol(const std::string& name, int type, int32_t value);

@@ -130,4 +130,35 @@ TEST_F(SymbolIndexTest, DefinitionThroughALocalName) {
   EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"_7v"}));
 }
 
+// A reference is kept once per file and listing line, the first mark staying, in
+// the order they came; also for a symbol referenced thousands of times, on lines
+// met again (loop bodies, line numbers past 65,535 starting over).
+TEST_F(SymbolIndexTest, ReferencesOncePerFileAndLine) {
+  Options.XrefFileName = "refs.xrf";
+  DefineSymbol("sym", SymConstant, 1);
+  std::vector<SymbolReference> expected = {{0, '*', 0}};
+  std::mt19937 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    Pass.ListFileNumber = uint16_t(random() % 3);
+    Pass.ListLineNumber = uint16_t(i < 10000 ? random() % 65536 : random() % 300);
+    int kind = random() % 4 == 0 ? 1 : 2;
+    RecordReference("sym", kind);
+    bool seen = false;
+    for (const SymbolReference& ref : expected)
+      seen = seen || (ref.FileNumber == Pass.ListFileNumber && ref.Line == Pass.ListLineNumber);
+    if (!seen)
+      expected.push_back({uint8_t(Pass.ListFileNumber), kind == 1 ? '*' : '.', Pass.ListLineNumber});
+  }
+  std::string name = "sym";
+  const SymbolNode* node = FindSymbol(name);
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->References.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const SymbolReference& got = node->References[i];
+    ASSERT_TRUE(got.FileNumber == expected[i].FileNumber && got.Mark == expected[i].Mark &&
+                got.Line == expected[i].Line)
+        << "reference " << i;
+  }
+}
+
 }  // namespace
