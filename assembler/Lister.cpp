@@ -97,7 +97,9 @@ void PutPhysicalLine(std::string_view text) {
 }
 
 // A logical line of `length` characters goes out as one physical line.
-bool FitsOneLine(size_t length) { return Pass.ListColumns <= 0 || length <= size_t(Pass.ListColumns); }
+bool FitsOneLine(size_t length) {
+  return Pass.ListColumns <= 0 || length <= size_t(Pass.ListColumns);
+}
 
 bool ListFileWanted() { return !Run.InPassOne && Options.MakeListFile && Pass.ListFileOpen; }
 
