@@ -276,10 +276,9 @@ std::string_view GetLineView(std::string& listing, std::string& scratch) {
 
   // The listing's line with its macro arguments in place. Without a list file it is
   // shown nowhere; only a "#v(" (evaluated, with what that records) keeps the work.
-  const bool listingLineUsed =
-      Options.MakeListFile || std::memchr(listing.data(), '#', listing.size()) != nullptr;
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
-      listingLineUsed && !ArgumentsLeaveUnchanged(listing, int(comment))) {
+      (Options.MakeListFile || std::memchr(listing.data(), '#', listing.size()) != nullptr) &&
+      !ArgumentsLeaveUnchanged(listing, int(comment))) {
     // The listing's text is about to be replaced: a statement that is still a view
     // into it gets its own copy first.
     if (view.data() == listing.data()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/Lex.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -112,5 +113,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error[128]   ./T.ASM 3 : Missing argument(s)\r\n",
                      {"  00000000            00002 x       equ     1+;;odd",
                       "0000   3000           00003         movlw   2*;;odd too"}}));
+
+// Where the comment starts (1-based; the length + 1 for none): semicolons and quotes
+// at the start, in the middle and at the end of short and long lines, quoted
+// semicolons, escaped and unterminated quotes, characters above 127 and NULs.
+TEST(CommentStart, FirstSemicolonOutsideQuotes) {
+  struct Case {
+    std::string Line;
+    size_t Expected;
+  };
+  const Case cases[] = {
+      {"", 1},
+      {"abc", 4},
+      {";", 1},
+      {"       ;", 8},
+      {"        ;", 9},
+      {"               ;x", 16},
+      {"0123456789abcdef;", 17},
+      {"0123456789abcdefg", 18},
+      {"movlw 1 ; c", 9},
+      {"dt 'a;b' ; c", 10},
+      {"db \"x;y\";z", 9},
+      {"0123456'89;", 12},
+      {"dt 'a\\'b' ; c", 11},
+      {"01234567\"9;\";;", 13},
+      {"\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xBB;", 10},
+      {std::string("ab\0cd\0ef\0gh;", 12), 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(brevik::CommentStart(c.Line), c.Expected) << c.Line;
+}
 
 }  // namespace
