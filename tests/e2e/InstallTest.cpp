@@ -102,3 +102,56 @@ TEST_F(Installed, ToolchainRunsFromAnyFolder) {
   r = runInstalled("stimreg", {"--dump"});
   EXPECT_EQ(r.status, 0) << r.err;
 }
+
+namespace {
+
+// The library search path of every program and library under `root` (bin/ and
+// lib/korvid/), as readelf shows it: "file: path" lines, empty when none.
+std::vector<std::pair<std::string, std::string>> searchPaths(const std::string& readelf,
+                                                             const std::string& root) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const char* dir : {"bin", "lib/korvid"}) {
+    if (!fs::is_directory(root + "/" + dir)) continue;
+    for (const auto& entry : fs::directory_iterator(root + "/" + dir)) {
+      if (!entry.is_regular_file()) continue;
+      auto r = testkit::run(readelf, {"-d", entry.path().string()}, root);
+      if (r.status != 0) continue;  // not an ELF file (scripts, data)
+      for (const char* tag : {"(RUNPATH)", "(RPATH)"}) {
+        size_t at = r.out.find(tag);
+        if (at == std::string::npos) continue;
+        size_t open = r.out.find('[', at), close = r.out.find(']', open);
+        out.emplace_back(entry.path().string(), r.out.substr(open + 1, close - open - 1));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// An empty entry in a library search path makes the loader look in the current
+// folder: running a tool in a folder holding a library of a wanted name would
+// load it. Every entry is absolute or relative to the program itself, in the
+// build tree as in the installed one.
+TEST_F(Installed, NoLibrarySearchInTheCurrentFolder) {
+  std::string readelf;
+  for (const char* dir : {"/usr/bin", "/bin"})
+    if (fs::exists(std::string(dir) + "/readelf")) readelf = std::string(dir) + "/readelf";
+  if (readelf.empty()) GTEST_SKIP() << "readelf (binutils) is not installed";
+  int checked = 0;
+  for (const std::string& root : {std::string(KV_BUILD_DIR), fPrefix->path()}) {
+    for (const auto& [file, path] : searchPaths(readelf, root)) {
+      ++checked;
+      size_t start = 0;
+      while (true) {
+        size_t end = path.find(':', start);
+        std::string entry = path.substr(start, end == std::string::npos ? end : end - start);
+        EXPECT_TRUE(entry.rfind("$ORIGIN", 0) == 0 || entry.rfind("/", 0) == 0)
+            << file << ": library search path \"" << path << "\"";
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0) << "no program with a library search path found";
+}

@@ -70,7 +70,7 @@ TEST_F(StimReg, ErrorsHaveAMessageAndStatusOne) {
 
 TEST_F(StimReg, LibraryWithoutEntryPointsIsNoComponentModule) {
   // This platform's own library loads but exports no registration entry points.
-  std::string kvcom = testkit::toolPath("../lib/libkvcom.so");
+  std::string kvcom = testkit::toolPath("../lib/korvid/libkvcom.so");
   auto r = stimreg({kvcom});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("stimreg: " + kvcom + ": not a component module (no registration entry points)\n", r.err);
