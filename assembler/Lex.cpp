@@ -115,7 +115,7 @@ void CloseAbandonedWhile(int32_t index) {
 void TakeFileLine(SourceFileEntry& file, std::string& line) {
   ++file.LineCounter;
   if (!Run.InPassOne && Pass.ListFileOpen) ShowProgress();
-  if (line.find('\t') == std::string::npos) {
+  if (std::memchr(line.data(), '\t', line.size()) == nullptr) {
     if (line.size() > size_t(kMaxLine)) line.resize(kMaxLine);  // what ExpandTabs gives
   } else {
     line = ExpandTabs(line);
@@ -167,8 +167,8 @@ std::string ExpandTabs(const std::string& line) {
 
 size_t CommentStart(const std::string& line) {
   // Most lines hold no quote before their first ';': three byte searches.
-  const size_t semi = line.find(';');
-  const size_t end = semi == std::string::npos ? line.size() : semi;
+  const void* semi = std::memchr(line.data(), ';', line.size());
+  const size_t end = semi == nullptr ? line.size() : size_t(static_cast<const char*>(semi) - line.data());
   if (std::memchr(line.data(), '\'', end) == nullptr && std::memchr(line.data(), '"', end) == nullptr)
     return end + 1;
   for (size_t p = 1; p <= line.size(); ++p) {

@@ -1,6 +1,7 @@
 #include "assembler/SourceFiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "assembler/Diagnostics.h"
 #include "assembler/Lister.h"
@@ -71,8 +72,11 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
 // lines: a line ends at LF, and a CR before the LF is not part of it.
 bool ReadSourceLine(SourceFileEntry& entry, std::string& line) {
   if (!entry.Open || entry.NextByte >= entry.Text.size()) return false;
-  size_t end = entry.Text.find('\n', entry.NextByte);
-  if (end == std::string::npos) end = entry.Text.size();
+  // memchr itself: string::find adds its own checks around the same search.
+  const char* start = entry.Text.data() + entry.NextByte;
+  const void* feed = std::memchr(start, '\n', entry.Text.size() - entry.NextByte);
+  const size_t end = feed == nullptr ? entry.Text.size()
+                                     : entry.NextByte + size_t(static_cast<const char*>(feed) - start);
   size_t length = end - entry.NextByte;
   if (length > 0 && entry.Text[end - 1] == '\r') --length;
   line.assign(entry.Text, entry.NextByte, std::min(length, size_t(kMaxLine)));
