@@ -79,6 +79,11 @@ void AppendWordText(uint32_t value) {
   Pass.ListCodeText.append(text, n);
 }
 
+// A one-bit operand: 0 and 1 pass without the range check's call (it does nothing to them).
+void CheckBitValue(int32_t& v) {
+  if (v != 0 && v != 1) CheckRangeWarning(v, 0, 1);
+}
+
 }  // namespace
 
 int32_t TruncateToCore(int32_t value) {
@@ -125,7 +130,7 @@ int32_t ParseDestination(std::string_view operand) {
     d = letter == 'F' ? 1 : 0;
   } else {
     d = Evaluate(operand, false);
-    CheckRangeWarning(d, 0, 1);
+    CheckBitValue(d);
     d &= 1;
   }
   return d;
@@ -139,7 +144,7 @@ bool DefaultAccessBit(int32_t address) {
 int32_t ParseAccessBit(std::string_view operand, int32_t address, bool skipCheck) {
   if (TrimmedView(operand).empty()) return DefaultAccessBit(address) ? 0 : 1;
   int32_t a = Evaluate(operand, false);
-  CheckRangeWarning(a, 0, 1);
+  CheckBitValue(a);
   if (Options.ExtendedMode == 1 && !skipCheck && a == 0 && (uint32_t(address) & 0xFF) <= 0x5F)
     ReportError(171);
   return a;
@@ -148,7 +153,7 @@ int32_t ParseAccessBit(std::string_view operand, int32_t address, bool skipCheck
 int32_t ParseOptionalBit(std::string_view operand) {
   if (TrimmedView(operand).empty()) return 0;
   int32_t b = Evaluate(operand, false);
-  CheckRangeWarning(b, 0, 1);
+  CheckBitValue(b);
   return b;
 }
 
