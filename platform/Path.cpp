@@ -127,9 +127,29 @@ bool readWholeFile(const std::string& path, std::string& out) {
   return ok;
 }
 
-ReadResult readRegularFile(const std::string& path, std::string& out) {
-  // Opened without waiting: opening a pipe would wait for a writer.
-  int fd = openToRead(path, O_NONBLOCK);
+Folder::~Folder() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+int Folder::open(const std::string& native, int flags) {
+  auto slash = native.rfind('/');
+  if (slash == std::string::npos || slash + 1 == native.size()) return -1;
+  std::string_view folder(native.data(), slash == 0 ? 1 : slash);
+  if (fFd < 0 || fPath != folder) {
+    if (fFd >= 0) ::close(fFd);
+    fPath = folder;
+    fFd = ::open(fPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fFd < 0) return -1;
+  }
+  return ::openat(fFd, native.c_str() + slash + 1, flags);
+}
+
+ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder) {
+  // Opened without waiting: opening a pipe would wait for a writer. A name
+  // that does not open through the folder takes the usual way (and its
+  // look-up without regard to case).
+  int fd = folder ? folder->open(toNativePath(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
+  if (fd < 0) fd = openToRead(path, O_NONBLOCK);
   if (fd < 0) return ReadResult::failed;
   struct stat st;
   ReadResult result = ReadResult::notRegular;

@@ -35,10 +35,28 @@ bool looksLikeAbsolutePath(const std::string& arg);
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& out);
 
+// The folder of the last file opened through it, kept open: a file in the same
+// folder is opened relative to it, so the folder's path is not walked again
+// for each of many files.
+class Folder {
+ public:
+  Folder() = default;
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  // Opens `native` (a path with "/" separators) relative to its folder; -1
+  // when it does not open that way.
+  int open(const std::string& native, int flags);
+
+ private:
+  std::string fPath;
+  int fFd = -1;
+};
+
 // readWholeFile for a regular file only; anything else (a pipe would make the
-// reader wait) is left unread.
+// reader wait) is left unread. With `folder`, opened through it first.
 enum class ReadResult { read, failed, notRegular };
-ReadResult readRegularFile(const std::string& path, std::string& out);
+ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder = nullptr);
 
 // Reads at most `limit` bytes from the start of a regular file; false when it is no
 // regular file (a pipe would stall the reader) or cannot be opened or read.

@@ -41,6 +41,7 @@ void ReadAhead::work() {
     fChanged.wait(hold, [&] { return fStop || fListed; });
     if (fStop) return;
   }
+  Folder folder;  // the files of a listing mostly share a folder
   for (size_t i = 0; i < fPaths.size(); ++i) {
     Slot& slot = fSlots[i];
     {
@@ -55,7 +56,7 @@ void ReadAhead::work() {
       if (slot.state != State::waiting) continue;  // take has read it itself
       slot.state = State::reading;
     }
-    ReadResult result = readRegularFile(std::string(fPaths[i]), slot.bytes);
+    ReadResult result = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder);
     slot.ok = result == ReadResult::read;
     std::lock_guard<std::mutex> hold(fLock);
     if (slot.state != State::reading) {

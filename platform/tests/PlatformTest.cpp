@@ -70,7 +70,11 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
   }
   testkit::writeFile(d.file("big"), std::string(200000, 'b'));
   testkit::writeFile(d.file("Upper.Asm"), "case");
-  for (const char* name : {"big", "upper.asm", "missing", "."}) paths.push_back(d.file(name));
+  std::filesystem::create_directory(d.file("sub"));
+  testkit::writeFile(d.file("sub/inner"), "in a folder of its own");
+  // Folders change between files, and a folder's name is given in two ways.
+  for (const char* name : {"big", "sub/inner", "f3", "sub/../f5", "upper.asm", "missing", "."})
+    paths.push_back(d.file(name));
   ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0600), 0);
   paths.push_back(d.file("pipe"));
   struct Case {
