@@ -207,6 +207,10 @@ std::string OutputFile::failureText(const std::string& what) const {
   }
 }
 
+void OutputFile::setUnbuffered() {
+  if (fFile) std::setvbuf(fFile, nullptr, _IONBF, 0);
+}
+
 bool OutputFile::write(const void* bytes, size_t n) {
   if (!fFile) {
     fail(Step::write, "file not open");

@@ -30,6 +30,9 @@ class OutputFile {
 
   // Writes beyond `bytes` in all fail as a full file would (0: no limit).
   void setSizeLimit(uint64_t bytes) { fLimit = bytes; }
+  // Each write goes to the system at once: for a caller that gathers its own
+  // large pieces, which a buffer would only split in two. Before any write.
+  void setUnbuffered();
 
   bool write(const void* bytes, size_t n);
   bool write(std::string_view text) { return write(text.data(), text.size()); }

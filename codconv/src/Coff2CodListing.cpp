@@ -124,6 +124,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
                   "Could not open list file '" + name + "' for writing.");
     return false;
   }
+  cListFile.setUnbuffered();  // the text goes in pieces of 64 KB
   size_t position = 0;
   cSourceTexts.clear();  // its names are views into this executable's string table
   cEntryCursor = 0;
