@@ -1,14 +1,28 @@
 #include "objfile/UtDebug.h"
 
-std::map<std::string, int>& Debug::switches() {
-  static std::map<std::string, int> cSwitch;
+std::map<std::string, int, std::less<>>& Debug::switches() {
+  static std::map<std::string, int, std::less<>> cSwitch;
   return cSwitch;
 }
 
-Debug::Debug(const std::string& name) : cName(name) { switches().emplace(name, 0); }
+int& Debug::switchesOn() {
+  static int count = 0;
+  return count;
+}
 
-Debug::Debug(const std::string& name, int level) : cName(name) { switches()[name] = level; }
+Debug::Debug(std::string_view name) {
+  if (switchesOn() == 0) return;
+  auto it = switches().find(name);
+  fOn = it != switches().end() && it->second != 0;
+}
 
-Debug::operator bool() const { return switches()[cName] != 0; }
+Debug::Debug(std::string_view name, int level) : fOn(level != 0) {
+  int& stored = switches()[std::string(name)];
+  switchesOn() += (level != 0) - (stored != 0);
+  stored = level;
+}
 
-void Debug::cleanup() { switches().clear(); }
+void Debug::cleanup() {
+  switches().clear();
+  switchesOn() = 0;
+}
