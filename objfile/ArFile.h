@@ -27,7 +27,7 @@ class Archive {
  public:
   std::string cName;                          // the library file
   std::list<std::unique_ptr<Coff>> cMembers;  // owned, in file order
-  std::map<std::string, Coff*> cSymbols;      // external symbol -> first defining member
+  NameMap<Coff*> cSymbols;           // external symbol -> first defining member
 
   Archive() = default;
   Archive(const Archive& other);

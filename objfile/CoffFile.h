@@ -16,6 +16,7 @@
 
 #include "objfile/Coff.h"
 #include "objfile/Data.h"
+#include "objfile/NameOrder.h"
 
 class Coff {
  public:
@@ -70,10 +71,10 @@ class Coff {
   filehdr cFileHdr{};
   opthdr cOptHdr{};
   std::map<int32_t, std::string> cScnNum;                // section number (from 1) -> name
-  std::map<std::string, scnhdr> cScnHdr;                 // name -> header
-  std::map<std::string, Data> cRawData;                  // name -> contents
-  std::map<std::string, std::list<reloc>> cRelocs;       // name -> relocations, file order
-  std::map<std::string, std::list<coff_lineno>> cLineNums;  // name -> line numbers
+  NameMap<scnhdr> cScnHdr;                 // name -> header
+  NameMap<Data> cRawData;                  // name -> contents
+  NameMap<std::list<reloc>> cRelocs;       // name -> relocations, file order
+  NameMap<std::list<coff_lineno>> cLineNums;  // name -> line numbers
   std::vector<syment> cSymTbl;                           // symbols and auxiliary entries
   std::vector<int32_t> cAuxKinds;                        // AuxKind of each cSymTbl entry
   StrTbl cStrTbl;

@@ -41,6 +41,6 @@ using Interferes = std::function<bool(const std::string&, const std::string&)>;
 // Emptied as records are placed; `placed` receives each placed section's region.
 // False with the message naming the record that found no room.
 bool placeRecords(ActRecSet& records, std::list<Memory>& regions, const Interferes& interferes,
-                  std::map<std::string, Memory*>& placed, std::string& error);
+                  NameMap<Memory*>& placed, std::string& error);
 
 }  // namespace actrec

@@ -100,7 +100,7 @@ bool noRoom(const std::string& name, uint32_t size, std::string& error) {
 }  // namespace
 
 bool placeRecords(ActRecSet& records, std::list<Memory>& regions, const Interferes& interferes,
-                  std::map<std::string, Memory*>& placed, std::string& error) {
+                  NameMap<Memory*>& placed, std::string& error) {
   HoleSet holes;
   for (Memory& region : regions)
     if (!region.isProtected() && region.largestHole() != 0)

@@ -92,14 +92,14 @@ std::list<Memory>* Linker::placeableRegions(const std::string& name, std::string
   return regions;
 }
 
-std::set<std::string> Linker::initImageNames() const {
-  std::set<std::string> images;
+NameSet Linker::initImageNames() const {
+  NameSet images;
   for (const auto& [name, type] : cScnType)
     if (type == Coff::idata) images.insert(getInitImageName(name));
   return images;
 }
 
-bool Linker::checkMadeSectionNames(const std::set<std::string>& images, std::string& error) const {
+bool Linker::checkMadeSectionNames(const NameSet& images, std::string& error) const {
   // Sections the linker makes must not meet an input section of the same name.
   std::vector<std::string> made(images.begin(), images.end());
   made.push_back(cInitScnName);
@@ -137,7 +137,7 @@ bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
   return true;
 }
 
-bool Linker::placeAssignedSections(const std::set<std::string>& images, SectionSizes& placed,
+bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
                                    std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   for (const auto& desc : cSectionDescs) {
@@ -164,7 +164,7 @@ bool Linker::placeAssignedSections(const std::set<std::string>& images, SectionS
   return true;
 }
 
-bool Linker::placeUnassignedSections(const std::set<std::string>& images, SectionSizes& placed,
+bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes& placed,
                                      std::string& error) {
   ActRecSet bySize;
   for (const auto& [name, isAbs] : cScnAbs) {
@@ -213,7 +213,7 @@ bool Linker::placeActivationRecords(SectionSizes& placed, std::string& error) {
 
 bool Linker::mapSections(std::string& error) {
   SectionSizes absolute, assigned, unassigned, records;
-  const std::set<std::string> images = initImageNames();
+  const NameSet images = initImageNames();
   if (!checkMadeSectionNames(images, error)) return false;
   if (!placeAbsoluteSections(absolute, error)) return false;
   if (isStackAssigned() && !allocateStack(error)) return false;

@@ -175,19 +175,19 @@ class Linker final : public ParserClient {
   bool cExtendedMode = false;
 
   // ---- sections, by name ----
-  std::map<std::string, uint32_t> cScnSize;  // bytes; saturates rather than wraps
-  std::map<std::string, Coff::ScnType> cScnType;
-  std::map<std::string, bool> cScnAbs;
-  std::map<std::string, bool> cScnShare;
-  std::map<std::string, bool> cScnOverlay;
-  std::map<std::string, bool> cScnAccess;
-  std::map<std::string, uint32_t> cScnAbsStart;
-  std::map<std::string, uint32_t> cScnAbsSize;
-  std::map<std::string, const syment*> cScnActRecFcn;
-  std::map<std::string, Memory*> cScnMem;
+  NameMap<uint32_t> cScnSize;  // bytes; saturates rather than wraps
+  NameMap<Coff::ScnType> cScnType;
+  NameMap<bool> cScnAbs;
+  NameMap<bool> cScnShare;
+  NameMap<bool> cScnOverlay;
+  NameMap<bool> cScnAccess;
+  NameMap<uint32_t> cScnAbsStart;
+  NameMap<uint32_t> cScnAbsSize;
+  NameMap<const syment*> cScnActRecFcn;
+  NameMap<Memory*> cScnMem;
 
   // ---- symbols ----
-  std::map<std::string, syment*> cExtSymDef;
+  NameMap<syment*> cExtSymDef;
   std::map<const syment*, syment*> cExtRefDef;
   std::set<Func*> cFuncs;
   CallGraph cCallGraph;
@@ -216,16 +216,16 @@ class Linker final : public ParserClient {
   // regionsFor, with the error for a section of no placeable kind.
   std::list<Memory>* placeableRegions(const std::string& name, std::string& error);
   // The steps of mapSections, in the order it takes them.
-  std::set<std::string> initImageNames() const;
-  bool checkMadeSectionNames(const std::set<std::string>& images, std::string& error) const;
+  NameSet initImageNames() const;
+  bool checkMadeSectionNames(const NameSet& images, std::string& error) const;
   bool placeAbsoluteSections(SectionSizes& placed, std::string& error);
-  bool placeAssignedSections(const std::set<std::string>& images, SectionSizes& placed,
+  bool placeAssignedSections(const NameSet& images, SectionSizes& placed,
                              std::string& error);
-  bool placeUnassignedSections(const std::set<std::string>& images, SectionSizes& placed,
+  bool placeUnassignedSections(const NameSet& images, SectionSizes& placed,
                                std::string& error);
   bool placeActivationRecords(SectionSizes& placed, std::string& error);
   std::map<const Coff*, std::string> cModuleKey;
   // The names declared so far, to refuse a second declaration of one.
-  std::set<std::string> cObjectFileSeen;
-  std::set<std::string> cLibraryFileSeen;
+  NameSet cObjectFileSeen;
+  NameSet cLibraryFileSeen;
 };

@@ -39,7 +39,7 @@ bool once(std::string& stored, const std::string& name, const char* what, std::s
 
 // `seen` holds every name of the list, so a long command line is checked in
 // logarithmic time per file.
-bool appendNew(std::list<std::string>& names, std::set<std::string>& seen,
+bool appendNew(std::list<std::string>& names, NameSet& seen,
                const std::string& name, const char* what, std::string& error) {
   if (!seen.insert(name).second) {
     error = std::string("mutliple inclusion of ") + what + " '" + name + "' ";

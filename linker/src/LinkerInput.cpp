@@ -78,7 +78,7 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
   // as members arrive instead of being rebuilt over every module.
   // Only the wanted names need an order; the others are hashed.
   std::unordered_set<std::string> defined;
-  std::set<std::string> pending;  // referenced, not defined, not yet settled
+  NameSet pending;  // referenced, not defined, not yet settled
   // A member is taken once per name, and a name no library defines is looked up
   // once: a library whose index promises a definition that its member lacks
   // cannot make the search go round for ever.

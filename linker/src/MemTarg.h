@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "objfile/NameOrder.h"
+
 enum MemType { rom = 0, ram = 1 };
 
 // Orders (name or region, number) pairs by the number alone, unsigned. In a
@@ -67,7 +69,7 @@ class Range {
   void cut(uint32_t start, uint32_t length, std::list<Range>& newHoles);
 
   std::string allocName;
-  std::map<std::string, uint32_t> actRecs;
+  NameMap<uint32_t> actRecs;
   uint32_t cStart;
   // Up to 2^32 locations: a region may span the whole 32-bit address space.
   uint64_t cSize;
@@ -77,8 +79,8 @@ class Range {
   bool isOverlay = false;
   bool isComplete = false;
   std::list<std::string> loadedFiles;
-  std::map<std::string, uint64_t> fileStart;
-  std::map<std::string, uint32_t> fileSize;
+  NameMap<uint64_t> fileStart;
+  NameMap<uint32_t> fileSize;
 };
 
 class Memory {
@@ -144,5 +146,5 @@ class Memory {
   uint32_t cEnd;
   uint16_t cWidthBits = 0;
   std::list<Range> holes;
-  std::map<std::string, Range> allocatedRanges;
+  NameMap<Range> allocatedRanges;
 };

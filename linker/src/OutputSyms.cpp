@@ -57,7 +57,7 @@ syment rebaseAux(const syment& entry, int kind, uint32_t base) {
 bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   if (cStrip) return true;
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputSymbolTbl"));
-  std::map<std::string, int16_t> outputNumber;
+  NameMap<int16_t> outputNumber;
   for (const auto& [number, name] : cOutput.cScnNum) outputNumber[name] = static_cast<int16_t>(number);
   uint32_t base = 0;
   cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + [&] {

@@ -15,6 +15,7 @@
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "DivuzuroVizeZoveda/mgproc.h"
+#include "objfile/NameOrder.h"
 #include "linker/src/MemTarg.h"
 #include "objfile/Coff.h"
 #include "objfile/CoffFile.h"
@@ -29,7 +30,7 @@ struct PatchTarget {
   InstSet family{};
   ProcId processor = 0;
   const std::list<Memory>* accessBanks = nullptr;            // none when null
-  const std::map<std::string, uint32_t>* scnSize = nullptr;  // none when null
+  const NameMap<uint32_t>* scnSize = nullptr;  // none when null
 };
 
 // One relocation entry with what it refers to.

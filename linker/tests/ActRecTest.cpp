@@ -89,7 +89,7 @@ ActRecSet records(std::vector<std::pair<std::string, uint32_t>> items) {
 TEST(ActRecPlace, SharesLocationsOfFunctionsThatDoNotInterfere) {
   std::list<Memory> banks{bank("gpr0", 0x20, 0x5F)};
   ActRecSet recs = records({{"A", 0x20}, {"B", 0x10}, {"C", 0x10}});
-  std::map<std::string, Memory*> placed;
+  NameMap<Memory*> placed;
   std::string error = "untouched";
   ASSERT_TRUE(actrec::placeRecords(recs, banks, pairs({{"A", "B"}}), placed, error));
   EXPECT_EQ(error, "untouched");
@@ -100,14 +100,14 @@ TEST(ActRecPlace, SharesLocationsOfFunctionsThatDoNotInterfere) {
   EXPECT_EQ(m.getAllocatedStart("B"), 0x40u);
   EXPECT_EQ(m.getAllocatedSize("A"), 0x30u);  // the block
   EXPECT_EQ(m.largestHole(), 0x10u);
-  EXPECT_EQ(placed, (std::map<std::string, Memory*>{{"A", &m}, {"B", &m}, {"C", &m}}));
+  EXPECT_EQ(placed, (NameMap<Memory*>{{"A", &m}, {"B", &m}, {"C", &m}}));
 }
 
 TEST(ActRecPlace, ConflictMovesPastEveryInterferingRecord) {
   // D conflicts with B only, which sits after A; E with all three.
   std::list<Memory> banks{bank("gpr0", 0x00, 0xFF)};
   ActRecSet recs = records({{"A", 0x10}, {"B", 0x10}, {"D", 0x08}, {"E", 0x04}});
-  std::map<std::string, Memory*> placed;
+  NameMap<Memory*> placed;
   std::string error;
   auto conflicts = pairs({{"A", "B"}, {"D", "B"}, {"E", "A"}, {"E", "B"}, {"E", "D"}});
   ASSERT_TRUE(actrec::placeRecords(recs, banks, conflicts, placed, error));
@@ -122,7 +122,7 @@ TEST(ActRecPlace, ConflictMovesPastEveryInterferingRecord) {
 TEST(ActRecPlace, ZeroSizeRecordTakesOffsetZeroAndNoRoom) {
   std::list<Memory> banks{bank("gpr0", 0x00, 0x0F)};
   ActRecSet recs = records({{"A", 0x04}, {"Z", 0}});
-  std::map<std::string, Memory*> placed;
+  NameMap<Memory*> placed;
   std::string error;
   ASSERT_TRUE(actrec::placeRecords(recs, banks, [](auto&, auto&) { return true; }, placed, error));
   EXPECT_EQ(banks.front().getAllocatedStart("Z"), 0x00u);
@@ -135,7 +135,7 @@ TEST(ActRecPlace, FullBlockMovesOnToTheNextLargestHole) {
   std::list<Memory> banks{bank("gpr0", 0x00, 0x17), bank("gpr1", 0x100, 0x12F),
                           bank("prot", 0x200, 0x2FF, true)};
   ActRecSet recs = records({{"A", 0x20}, {"B", 0x10}, {"C", 0x10}, {"D", 0x08}});
-  std::map<std::string, Memory*> placed;
+  NameMap<Memory*> placed;
   std::string error;
   ASSERT_TRUE(actrec::placeRecords(recs, banks, [](auto&, auto&) { return true; }, placed, error));
   Memory& gpr0 = banks.front();
@@ -170,7 +170,7 @@ TEST(ActRecPlace, Failures) {
                    "section 'c' can not fit the section. Section 'c' length=0x00000002"});
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::map<std::string, Memory*> placed;
+    NameMap<Memory*> placed;
     std::string error;
     EXPECT_FALSE(
         actrec::placeRecords(c.recs, c.banks, [](auto&, auto&) { return true; }, placed, error));
@@ -181,7 +181,7 @@ TEST(ActRecPlace, Failures) {
 TEST(ActRecPlace, NoRecordsChangeNothing) {
   std::list<Memory> banks{bank("gpr0", 0, 0x1F)};
   ActRecSet recs;
-  std::map<std::string, Memory*> placed;
+  NameMap<Memory*> placed;
   std::string error;
   EXPECT_TRUE(actrec::placeRecords(recs, banks, pairs({}), placed, error));
   EXPECT_TRUE(placed.empty());

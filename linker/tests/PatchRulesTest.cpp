@@ -178,7 +178,7 @@ bool runRow(const Row& row, Data& data, std::string& err) {
   static const std::list<Memory> accessBanks = {
       Memory("gpra", 0x000, 0x05F, ram, false, false, ""),
       Memory("sfra", 0xF60, 0xFFF, ram, false, false, "")};
-  static const std::map<std::string, uint32_t> sizes = {{"data", 0x40}, {"code", 0x100}};
+  static const NameMap<uint32_t> sizes = {{"data", 0x40}, {"code", 0x100}};
   PatchTarget target{row.family, deviceOf(row.family, row.banks, row.pages), &accessBanks, &sizes};
   PatchEntry entry{{row.vaddr, 7, row.offset, row.type}, row.value, row.symbol, row.load};
   if (row.family == Base12 &&
