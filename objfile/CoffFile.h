@@ -73,8 +73,8 @@ class Coff {
   std::map<int32_t, std::string> cScnNum;                // section number (from 1) -> name
   NameMap<scnhdr> cScnHdr;                 // name -> header
   NameMap<Data> cRawData;                  // name -> contents
-  NameMap<std::list<reloc>> cRelocs;       // name -> relocations, file order
-  NameMap<std::list<coff_lineno>> cLineNums;  // name -> line numbers
+  NameMap<std::vector<reloc>> cRelocs;       // name -> relocations, file order
+  NameMap<std::vector<coff_lineno>> cLineNums;  // name -> line numbers
   std::vector<syment> cSymTbl;                           // symbols and auxiliary entries
   std::vector<int32_t> cAuxKinds;                        // AuxKind of each cSymTbl entry
   StrTbl cStrTbl;

@@ -220,6 +220,7 @@ class CoffReader {
     if (!readBlock(hdr.s_lnnoptr, size * hdr.s_nlnno, fLineBytes, bytes))
       return fail("' could not read line numbers.");
     auto& list = fCoff->cLineNums[name];
+    list.reserve(hdr.s_nlnno);
     uint32_t function = 0;
     for (uint32_t j = 0; j < hdr.s_nlnno; ++j) {
       const uint8_t* p = bytes.data() + size * j;
@@ -248,6 +249,7 @@ class CoffReader {
     if (!readBlock(hdr.s_relptr, size * hdr.s_nreloc, fRelocBytes, bytes))
       return fail("' could not read relocation info.");
     auto& list = fCoff->cRelocs[name];
+    list.reserve(hdr.s_nreloc);
     for (uint32_t j = 0; j < hdr.s_nreloc; ++j) {
       const uint8_t* p = bytes.data() + size * j;
       reloc r;
