@@ -30,6 +30,11 @@ class Verifier {
     fOk = false;
   }
 
+  // Where a fault lies, made only for a fault: the checks run for every entry.
+  static std::string entry(const std::string& section, const char* table, size_t index) {
+    return ", section '" + section + "' " + table + "[" + std::to_string(index) + "]";
+  }
+
   bool isSymbol(size_t i) const { return i >= fCoff.cAuxKinds.size() || fCoff.cAuxKinds[i] == 0; }
   int kindOf(size_t i) const { return i < fCoff.cAuxKinds.size() ? fCoff.cAuxKinds[i] : 0; }
   bool validIndex(uint32_t index) const { return index <= fHighest; }
@@ -73,10 +78,10 @@ class Verifier {
       uint32_t size = raw == fCoff.cRawData.end() ? 0 : raw->second.size();
       size_t count = 0;
       for (const reloc& r : list) {
-        std::string where = ", section '" + name + "' reloc[" + std::to_string(count) + "]";
-        if (!validIndex(r.r_symndx)) fault(where + " has an invalid r_symndx.");
+        if (!validIndex(r.r_symndx))
+          fault(entry(name, "reloc", count) + " has an invalid r_symndx.");
         // The patch must land inside the section's contents.
-        if (r.r_vaddr >= size) fault(where + " has an invalid r_vaddr.");
+        if (r.r_vaddr >= size) fault(entry(name, "reloc", count) + " has an invalid r_vaddr.");
         ++count;
       }
     }
@@ -112,9 +117,10 @@ class Verifier {
     for (const auto& [name, list] : fCoff.cLineNums) {
       size_t count = 0;
       for (const coff_lineno& l : list) {
-        std::string where = ", section '" + name + "' line[" + std::to_string(count) + "]";
-        if (!validIndex(l.l_srcndx)) fault(where + " has an invalid l_srcndx.");
-        if (!validIndex(l.l_fcnndx)) fault(where + " has an invalid l_fcnndx.");
+        if (!validIndex(l.l_srcndx))
+          fault(entry(name, "line", count) + " has an invalid l_srcndx.");
+        if (!validIndex(l.l_fcnndx))
+          fault(entry(name, "line", count) + " has an invalid l_fcnndx.");
         ++count;
       }
     }
