@@ -1,6 +1,7 @@
 // Block layout of an image and the writers. Blocks, with no gap anywhere:
 // file header, optional header, section headers, raw data, relocations, line
 // numbers, symbol table, string table; every pointer counts from the image start.
+#include <cstring>
 #include <iostream>
 
 #include "objfile/CoffFile.h"
@@ -152,24 +153,72 @@ void Coff::fixupAuxFcns() {
   }
 }
 
+namespace {
+
+// The records of one table go to the sink in runs of a few hundred bytes rather
+// than one call each (a call per record was most of the writing). A file sink
+// buffers by blocks larger than a run, so a run fails at the same byte, and the
+// message names the same table, as its records would one by one; each table's
+// last run is handed over before the next table starts.
+class RunWriter {
+ public:
+  explicit RunWriter(const Coff::Sink& sink) : fSink(sink) {}
+
+  // Room for `size` bytes at the end of the run, handing the run over first
+  // when they do not fit; null when that failed.
+  uint8_t* room(size_t size) {
+    if (fUsed + size > sizeof fRun && !flush()) return nullptr;
+    uint8_t* at = fRun + fUsed;
+    fUsed += size;
+    return at;
+  }
+
+  template <class Record>
+  bool put(const Record& record, size_t size) {
+    uint8_t buf[SCNHSZ];
+    encode(record, buf);
+    return append(buf, size);
+  }
+
+  bool append(const uint8_t* bytes, size_t size) {
+    if (size > sizeof fRun) return flush() && fSink(bytes, size);
+    uint8_t* at = room(size);
+    if (at == nullptr) return false;
+    std::memcpy(at, bytes, size);
+    return true;
+  }
+
+  bool flush() {
+    if (fUsed == 0) return true;
+    size_t n = fUsed;
+    fUsed = 0;
+    return fSink(fRun, n);
+  }
+
+ private:
+  const Coff::Sink& fSink;
+  uint8_t fRun[512];
+  size_t fUsed = 0;
+};
+
+}  // namespace
+
 bool Coff::write(const Sink& sink) const {
   auto fail = [&](const char* what) {
     Error::report(Error::ERROR, "Coff::write()",
                   "Coff file '" + cName + "' could not write " + what + ".");
     return false;
   };
-  auto put = [&](const auto& record, size_t size) {
-    uint8_t buf[SCNHSZ];
-    encode(record, buf);
-    return sink(buf, size);
-  };
+  RunWriter out(sink);
 
-  if (!put(cFileHdr, FILHSZ)) return fail("file header");
-  if (!put(cOptHdr, OPTHSZ)) return fail("optional file header");
+  if (!out.put(cFileHdr, FILHSZ) || !out.flush()) return fail("file header");
+  if (!out.put(cOptHdr, OPTHSZ) || !out.flush()) return fail("optional file header");
   for (const auto& [number, name] : cScnNum) {
     auto h = cScnHdr.find(name);
-    if (!put(h == cScnHdr.end() ? scnhdr{} : h->second, SCNHSZ)) return fail("section header");
+    if (!out.put(h == cScnHdr.end() ? scnhdr{} : h->second, SCNHSZ))
+      return fail("section header");
   }
+  if (!out.flush()) return fail("section header");
   for (const auto& [number, name] : cScnNum) {
     auto raw = cRawData.find(name);
     if (isUninitialised(*this, name) || raw == cRawData.end() || raw->second.size() == 0)
@@ -179,13 +228,16 @@ bool Coff::write(const Sink& sink) const {
   for (const auto& [number, name] : cScnNum)
     if (auto list = cRelocs.find(name); list != cRelocs.end())
       for (const reloc& r : list->second)
-        if (!put(r, RELSZ)) return fail("reloc");
+        if (!out.put(r, RELSZ)) return fail("reloc");
+  if (!out.flush()) return fail("reloc");
   for (const auto& [number, name] : cScnNum)
     if (auto list = cLineNums.find(name); list != cLineNums.end())
       for (const coff_lineno& l : list->second)
-        if (!put(l, LINESZ)) return fail("lineinfo");
+        if (!out.put(l, LINESZ)) return fail("lineinfo");
+  if (!out.flush()) return fail("lineinfo");
   for (const syment& s : cSymTbl)
-    if (!put(s, SYMESZ)) return fail("symbol");
+    if (!out.put(s, SYMESZ)) return fail("symbol");
+  if (!out.flush()) return fail("symbol");
 
   uint64_t length = 4;
   for (const auto& [offset, text] : cStrTbl) length += text.size() + 1;
@@ -193,8 +245,9 @@ bool Coff::write(const Sink& sink) const {
   platform::putLE32(lenBytes, static_cast<uint32_t>(length));
   if (!sink(lenBytes, 4)) return fail("string table length");
   for (const auto& [offset, text] : cStrTbl)
-    if (!sink(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1))
+    if (!out.append(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1))
       return fail("string");
+  if (!out.flush()) return fail("string");
   return true;
 }
 
