@@ -139,7 +139,9 @@ void symbolTable(std::string& map, const char* title, const SymbolOrder& prog,
 bool sectioninfo_address_less(const SectionInfo& a, const SectionInfo& b) {
   return a.cAddress < b.cAddress;
 }
-bool symbolinfo_name_less(const SymbolInfo& a, const SymbolInfo& b) { return a.cName < b.cName; }
+bool symbolinfo_name_less(const SymbolInfo& a, const SymbolInfo& b) {
+  return name_order::compare(a.cName, b.cName) < 0;
+}
 bool symbolinfo_address_less(const SymbolInfo& a, const SymbolInfo& b) {
   return a.cAddress < b.cAddress;
 }

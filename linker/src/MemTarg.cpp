@@ -273,7 +273,7 @@ void Memory::place(std::list<Range>::iterator hole, const std::string& secName, 
   }
   hole->allocate(secName, start, length, leftovers, isOverlay);
   // The hole becomes the section's range and leaves the list.
-  allocatedRanges[secName] = std::move(*hole);
+  allocatedRanges.insert_or_assign(secName, std::move(*hole));
   commit(hole, leftovers);
 }
 
