@@ -82,7 +82,7 @@ void DefineSymbolDirective(const std::string& label, const std::string& operands
     return;
   }
   int32_t v = Evaluate(operands, false);
-  Pass.ListCodeText.assign("  ").append(Hex8(uint32_t(v)));
+  if (ListTextWanted()) Pass.ListCodeText.assign("  ").append(Hex8(uint32_t(v)));
   DefineSymbol(label, type, v);
 }
 
@@ -138,7 +138,7 @@ void DefineSymbolList(const std::string& operands, ListKind kind) {
     if (kind == ListKind::Local)
       name = ("_" + std::to_string(CurrentExpansionNumber()) + name).substr(0, kMaxName);
     DefineSymbol(name, type, v);
-    if (first) Pass.ListCodeText.assign("  ").append(Hex4(uint32_t(v)));
+    if (first && ListTextWanted()) Pass.ListCodeText.assign("  ").append(Hex4(uint32_t(v)));
     first = false;
   }
   if (operands.size() > 1 && operands.back() == ',') ReportError(128);

@@ -320,7 +320,7 @@ void CompoundAssign(const std::string& name, const std::string& op, const std::s
   else if (op == "++") result = v + 1;
   else if (op == "--") result = v - 1;
   DefineSymbol(name, type == SymUnknown ? SymVarLabel : type, int32_t(result));
-  Pass.ListCodeText = "  " + Hex8(result);
+  if (ListTextWanted()) Pass.ListCodeText.assign("  ").append(Hex8(result));
 }
 
 }  // namespace brevik
