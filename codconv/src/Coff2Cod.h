@@ -72,8 +72,18 @@ class Coff2Cod : public Cod {
   bool doNextFile(Coff& coff, size_t& position);
   bool getNextFileIndex(Coff& coff, size_t& position);
   bool getEofIndex(Coff& coff, size_t& position);
-  bool hasInclude(Coff& coff, size_t position, uint32_t line);
-  void updateListOn(Coff& coff, size_t position, uint32_t line);
+  // Both are asked for every listed line, each line of a file about the same
+  // span: what was worked out for the span answers inline.
+  bool hasInclude(Coff& coff, size_t position, uint32_t line) {
+    if (marksKnown(coff) && cIncludeSpan == position && !cTraceIncludes)
+      return cIncludeFile &&
+             (cIncludeLine == line || (cIncludeLine == 0 && cIncludeEnd == position));
+    return findInclude(coff, position, line);
+  }
+  void updateListOn(Coff& coff, size_t position, uint32_t line) {
+    if (marksKnown(coff) && cListSpan == position && cListMarks.empty()) return;
+    applyListMarks(coff, position, line);
+  }
 
  private:
   struct ListedFile;
@@ -89,10 +99,15 @@ class Coff2Cod : public Cod {
   const Device& listDevice(const Coff& coff);
   // The marker kind of symbol-table entry i, worked out once per executable; the
   // scans ask it for every entry they pass, so the check is inline.
+  bool marksKnown(const Coff& coff) const {
+    return cMarkedCoff == &coff && cMarks.size() == coff.cSymTbl.size();
+  }
   int markAt(const Coff& coff, size_t i) {
-    if (cMarkedCoff != &coff || cMarks.size() != coff.cSymTbl.size()) refreshMarks(coff);
+    if (!marksKnown(coff)) refreshMarks(coff);
     return cMarks[i];
   }
+  bool findInclude(Coff& coff, size_t position, uint32_t line);
+  void applyListMarks(Coff& coff, size_t position, uint32_t line);
   void refreshMarks(const Coff& coff);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
   void startReadingSources(const Coff& coff);
@@ -129,6 +144,7 @@ class Coff2Cod : public Cod {
   // What decides hasInclude for the span that starts at cIncludeSpan: whether
   // it ends in a ".file" that can be included, and that file's including line.
   size_t cIncludeSpan = SIZE_MAX;
+  size_t cIncludeEnd = SIZE_MAX;  // spanEnd of cIncludeSpan
   bool cIncludeFile = false;
   uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;

@@ -46,7 +46,8 @@ struct ProgramSection {
 bool Coff2Cod::orderRuns(std::vector<std::pair<size_t, size_t>>& runs) {
   auto before = [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); };
   for (const auto& [first, end] : runs)
-    if (!std::is_sorted(cLine.begin() + long(first), cLine.begin() + long(end), before)) return false;
+    if (!std::is_sorted(cLine.begin() + long(first), cLine.begin() + long(end), before))
+      return false;
   std::sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) {
     return cLine[a.first].key() < cLine[b.first].key();
   });

@@ -202,7 +202,7 @@ bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
   return false;
 }
 
-bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
+bool Coff2Cod::findInclude(Coff& coff, size_t position, uint32_t line) {
   // The ".file" or ".eof" that ends the entries after `position` decides.
   // Every line of a file asks the same span: the facts are looked up once.
   size_t i = spanEnd(coff, position);
@@ -210,6 +210,7 @@ bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
     std::cout << "Coff2Cod::hasInclude() - index=" << position << " line=" << line << "\n";
   if (cIncludeSpan != position) {
     cIncludeSpan = position;
+    cIncludeEnd = i;
     aux_file aux;
     cIncludeFile = i != SIZE_MAX && markAt(coff, i) != EOF_MARK && fileAux(coff, i, aux) &&
                    !(aux.x_flags & 1);
@@ -224,7 +225,7 @@ bool Coff2Cod::hasInclude(Coff& coff, size_t position, uint32_t line) {
   return false;
 }
 
-void Coff2Cod::updateListOn(Coff& coff, size_t position, uint32_t line) {
+void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
   // Each line asks the same span: its marks are gathered once per span.
   size_t end = spanEnd(coff, position);
   if (cListSpan == position && cListMarks.empty()) return;
