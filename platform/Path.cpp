@@ -29,8 +29,9 @@ std::string fileNameOf(const std::string& path) {
 
 std::string toNativePath(const std::string& path) {
   std::string out = path;
-  for (char& c : out)
-    if (c == '\\') c = '/';
+  // Most names hold no "\\": a byte search finds that at once.
+  for (size_t at = out.find('\\'); at != std::string::npos; at = out.find('\\', at + 1))
+    out[at] = '/';
   return out;
 }
 
