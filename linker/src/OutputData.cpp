@@ -27,7 +27,9 @@ Data romImage(const Data& bytes, uint32_t imageSize, InstSet family) {
 
 bool Linker::buildOutputRawData(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputRawData"));
-  for (const auto& [name, size] : cScnSize) cOutput.cRawData[name] = Data(size);
+  // In name order: each new entry goes last, found without a search.
+  for (const auto& [name, size] : cScnSize)
+    cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(size));
   for (const auto& module : cCoff) {
     const std::string& key = moduleKey(*module);
     for (const auto& [number, name] : module->cScnNum) {

@@ -114,13 +114,18 @@ bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
   auto startOf = [&](const std::string& name) { return cScnMem.at(name)->getAllocatedStart(name); };
   const Coff::StrTbl& strTbl = cOutput.cStrTbl;
   FirstOffsets offsets(strTbl);
+  auto& headers = cOutput.cScnHdr;
+  // In name order (an image name mostly follows its section's): each new entry
+  // mostly goes last, found without a search.
   for (const auto& [name, type] : cScnType) {
-    cOutput.cScnHdr[name] = header(strTbl, offsets, name, startOf(name), type, flag(cScnAbs, name),
-                                   flag(cScnShare, name), flag(cScnAccess, name));
+    headers.insert_or_assign(headers.end(), name,
+                             header(strTbl, offsets, name, startOf(name), type, flag(cScnAbs, name),
+                                    flag(cScnShare, name), flag(cScnAccess, name)));
     if (type != Coff::idata) continue;
     const std::string image = getInitImageName(name);
-    cOutput.cScnHdr[image] =
-        header(strTbl, offsets, image, startOf(image), Coff::romdata, false, false, false);
+    headers.insert_or_assign(
+        headers.end(), image,
+        header(strTbl, offsets, image, startOf(image), Coff::romdata, false, false, false));
   }
   cOutput.cScnHdr[cInitScnName] = header(strTbl, offsets, cInitScnName, startOf(cInitScnName),
                                          Coff::romdata, false, false, false);
