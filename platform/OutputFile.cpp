@@ -131,9 +131,13 @@ std::string tempTemplateFor(const std::string& file) {
 // for a failure.
 bool replaceTarget(const std::string& temp, const std::string& target) {
 #ifdef RENAME_EXCHANGE
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+  // Never a directory: swapped away, it would sit under the temporary name
+  // until swapped back.
+  struct stat st;
+  if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     if (::unlink(temp.c_str()) == 0) return true;
-    // The target was no file (a directory): swap back and let rename refuse.
+    // The old file could not be removed: swap back and let rename decide.
     ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
   }
 #endif
