@@ -12,36 +12,62 @@ std::string mismatch(const char* what, const std::string& section) {
 }  // namespace
 
 bool Linker::buildSectionAttribs(std::string& error) {
+  // What the modules say of each section is gathered in one table, one search per
+  // section part; the per-section tables are filled from it in name order at the
+  // end (after a failure too), each entry placed last without a search.
+  struct Seen {
+    uint32_t size = 0;  // saturates rather than wraps
+    Coff::ScnType type = Coff::unknown;
+    bool absolute = false, shared = false, access = false, overlay = false;
+    uint32_t absStart = 0, absSize = 0;
+    bool typed = false;  // false: the first part's type was unknown, only its size counts
+  };
+  NameMap<Seen> seen;
+  auto fill = [&] {
+    for (const auto& [name, s] : seen) {
+      cScnSize.insert_or_assign(cScnSize.end(), name, s.size);
+      if (!s.typed) continue;
+      cScnType.insert_or_assign(cScnType.end(), name, s.type);
+      cScnAbs.insert_or_assign(cScnAbs.end(), name, s.absolute);
+      cScnShare.insert_or_assign(cScnShare.end(), name, s.shared);
+      cScnAccess.insert_or_assign(cScnAccess.end(), name, s.access);
+      if (s.absolute) {
+        cScnAbsStart.insert_or_assign(cScnAbsStart.end(), name, s.absStart);
+        cScnAbsSize.insert_or_assign(cScnAbsSize.end(), name, s.absSize);
+      }
+      cScnOverlay.insert_or_assign(cScnOverlay.end(), name, s.overlay);
+    }
+  };
+  auto fail = [&](std::string text) {
+    error = std::move(text);
+    fill();
+    return false;
+  };
   for (const auto& module : cCoff) {
     for (const auto& [number, name] : module->cScnNum) {
       auto found = module->cScnHdr.find(name);
       if (found == module->cScnHdr.end()) continue;
       const scnhdr& h = found->second;
       Coff::ScnType type = Coff::getScnType(h);
-      // One search per table: a name seen first is entered, a known one compared.
-      auto [known, inserted] = cScnSize.try_emplace(name, h.s_size);
+      auto [entry, inserted] = seen.try_emplace(name);
+      Seen& s = entry->second;
       if (inserted) {
-        if (type == Coff::unknown) {
-          error = "unknown section type for '" + name + "' in file '" + module->cName + "'.";
-          return false;
-        }
-        cScnType.insert_or_assign(name, type);
-        cScnAbs.insert_or_assign(name, Coff::isAbs(h));
-        cScnShare.insert_or_assign(name, Coff::isShared(h));
-        cScnAccess.insert_or_assign(name, Coff::isAccess(h));
-        if (Coff::isAbs(h)) {
-          cScnAbsStart.insert_or_assign(name, h.s_paddr);
-          cScnAbsSize.insert_or_assign(name, h.s_size);
-        }
-        cScnOverlay.insert_or_assign(name, Coff::isOverlay(h));
+        s.size = h.s_size;
+        if (type == Coff::unknown)
+          return fail("unknown section type for '" + name + "' in file '" + module->cName + "'.");
+        s.type = type;
+        s.absolute = Coff::isAbs(h);
+        s.shared = Coff::isShared(h);
+        s.access = Coff::isAccess(h);
+        s.absStart = h.s_paddr;
+        s.absSize = h.s_size;
+        s.overlay = Coff::isOverlay(h);
+        s.typed = true;
         continue;
       }
-      const bool overlay = cScnOverlay[name];
-      if (Coff::isOverlay(h) != overlay) {
-        error = mismatch("overlay", name);
-        return false;
-      }
-      uint32_t& size = known->second;
+      const bool overlay = s.overlay;
+      if (Coff::isOverlay(h) != overlay) return fail(mismatch("overlay", name));
+      uint32_t& size = s.size;
       if (!overlay) {
         // Saturates: no region holds 4 GB, so allocation reports it.
         uint64_t sum = uint64_t{size} + h.s_size;
@@ -49,38 +75,24 @@ bool Linker::buildSectionAttribs(std::string& error) {
       } else if (h.s_size > size) {
         size = h.s_size;
       }
-      const bool absolute = cScnAbs[name];
-      if (Coff::isAbs(h) != absolute) {
-        error = mismatch("absolute", name);
-        return false;
-      }
+      const bool absolute = s.absolute;
+      if (Coff::isAbs(h) != absolute) return fail(mismatch("absolute", name));
       if (absolute) {
-        if (h.s_paddr != cScnAbsStart[name]) {
-          error = "starting addresses for absolute overlay section '" + name +
-                  "' do not match across all input files.";
-          return false;
-        }
-        cScnAbsSize[name] = size;
+        if (h.s_paddr != s.absStart)
+          return fail("starting addresses for absolute overlay section '" + name +
+                      "' do not match across all input files.");
+        s.absSize = size;
       }
-      if (type != cScnType[name]) {
-        error = "section types for '" + name + "' do not match across input files.";
-        return false;
-      }
-      if (Coff::isShared(h) != cScnShare[name]) {
-        error = mismatch("share", name);
-        return false;
-      }
-      if (Coff::isAccess(h) != cScnAccess[name]) {
-        error = mismatch("access", name);
-        return false;
-      }
-      if (!overlay && absolute) {
-        error = "section '" + name +
-                "' type is non-overlay and absolute but occurs in more than one input file.";
-        return false;
-      }
+      if (type != s.type)
+        return fail("section types for '" + name + "' do not match across input files.");
+      if (Coff::isShared(h) != s.shared) return fail(mismatch("share", name));
+      if (Coff::isAccess(h) != s.access) return fail(mismatch("access", name));
+      if (!overlay && absolute)
+        return fail("section '" + name +
+                    "' type is non-overlay and absolute but occurs in more than one input file.");
     }
   }
+  fill();
   return true;
 }
 
