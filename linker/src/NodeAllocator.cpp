@@ -6,6 +6,7 @@
 // blocks go to malloc. tolvane runs one thread. Sanitizer builds keep the
 // library's allocator, which is what lets them see misuse of the heap.
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -29,13 +30,15 @@ char* gNext = nullptr;
 char* gEnd = nullptr;
 
 void* allocate(size_t n) {
-  size_t cls = n == 0 ? 1 : (n + kGranule - 1) / kGranule;
-  if (cls > kClasses) {
+  if (n > kClasses * kGranule) {
+    // A size near the top of the range must not wrap round to a small block.
+    if (n > SIZE_MAX - kGranule) throw std::bad_alloc();
     char* block = static_cast<char*>(std::malloc(n + kGranule));
     if (block == nullptr) throw std::bad_alloc();
     *reinterpret_cast<size_t*>(block) = 0;
     return block + kGranule;
   }
+  size_t cls = n == 0 ? 1 : (n + kGranule - 1) / kGranule;
   if (FreeBlock* head = gFree[cls]) {
     gFree[cls] = head->next;
     return head;
