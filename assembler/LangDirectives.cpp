@@ -210,9 +210,11 @@ void DirWhile(const std::string&, const std::string& operands) {
   level.FileNumber = Pass.ListFileNumber;
   int depth = 1;
   bool matched = false, tooLong = false;
-  std::string listing, statement;
+  // The body is kept as listing lines; the statement of each (read for the
+  // diagnostics its substitution may give) is not needed, so it is not copied out.
+  std::string listing, scratch;
   while (!Run.AbortAssembly) {
-    GetLine(listing, statement);
+    GetLineView(listing, scratch);
     if (Pass.EndOfSource || Pass.EndSeen) break;
     int nesting = LoopNesting(listing);
     depth += nesting > 0 ? 1 : 0;

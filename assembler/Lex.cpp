@@ -301,9 +301,4 @@ std::string_view GetLineView(std::string& listing, std::string& scratch) {
   return view;
 }
 
-void GetLine(std::string& listing, std::string& statement) {
-  const std::string_view view = GetLineView(listing, statement);
-  if (view.data() != statement.data()) statement.assign(view.data(), view.size());
-}
-
 }  // namespace brevik

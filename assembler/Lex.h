@@ -8,9 +8,9 @@
 namespace brevik {
 
 bool ReadNextLine(std::string& line);
-void GetLine(std::string& listingText, std::string& statement);
-// The same without a copy of the statement: a view into `listingText` when the line
-// stands as written, else into `scratch`; valid until either string changes.
+// Reads the next line into `listingText` and gives its statement: a view into
+// `listingText` when the line stands as written, else into `scratch`; valid until
+// either string changes.
 std::string_view GetLineView(std::string& listingText, std::string& scratch);
 std::string ExpandTabs(const std::string& line);
 size_t CommentStart(const std::string& line);  // 1-based; length + 1 when none

@@ -281,7 +281,18 @@ void ProcessStatement(const std::string& listingText, std::string_view statement
   if (Pass.InCblock) {
     CblockLine(std::string(statement));
   } else if (!Pass.DefiningMacro) {
-    SplitResult r;
+    // One split result serves every statement, so its strings keep their buffers
+    // (an operand text past the short-string size would cost an allocation per
+    // line). A statement processed while another is being dispatched gets its own.
+    static SplitResult shared;
+    static bool sharedBusy = false;
+    struct Claim {
+      bool Held;
+      explicit Claim(bool held) : Held(held) { if (Held) sharedBusy = true; }
+      ~Claim() { if (Held) sharedBusy = false; }
+    } claim(!sharedBusy);
+    SplitResult own;
+    SplitResult& r = claim.Held ? shared : own;
     if (SplitLine(statement, r)) {
       bool execute = AssemblingActive() || (Pass.IfDepth > 0 && IsConditionalKeyword(r.Mnemonic));
       if (execute) {
