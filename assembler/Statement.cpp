@@ -102,7 +102,7 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
     r.Kind = KindMacroCall;
     r.Mnemonic = name;
     r.Operands = TrimmedView(rest).substr(0, size_t(kMaxLine));
-    if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, r.Mnemonic);
+    if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, std::string(r.Mnemonic));
     return Classified::Accepted;
   } else {
     return Classified::NotMnemonic;
@@ -119,7 +119,7 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
     ReportWarning(211);
   }
   if (token.Column == 1 && Pass.FixedFormat && columnWarning != 0)
-    ReportWarning(columnWarning, r.Mnemonic);
+    ReportWarning(columnWarning, std::string(r.Mnemonic));
   return Classified::Accepted;
 }
 
@@ -180,7 +180,7 @@ void Dispatch(const SplitResult& r) {
       break;
     case KindMacroCall:
       if (!r.Label.empty()) DefineLabelHere(r.Label);
-      InvokeMacro(r.Mnemonic, r.Operands);
+      InvokeMacro(std::string(r.Mnemonic), r.Operands);
       break;
     case KindNone:
       if (!r.Label.empty()) {
@@ -196,7 +196,7 @@ void Dispatch(const SplitResult& r) {
 bool SplitLine(std::string_view statement, SplitResult& r) {
   // Cleared field by field: the strings keep their buffers.
   r.Label.clear();
-  r.Mnemonic.clear();
+  r.Mnemonic = {};
   r.Operands.clear();
   r.Kind = KindNone;
   r.Index = 0;
@@ -256,7 +256,7 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
   return false;
 }
 
-bool IsConditionalKeyword(const std::string& mnemonic) {
+bool IsConditionalKeyword(std::string_view mnemonic) {
   // Compared in place, whatever the case: most mnemonics are none of these.
   static constexpr std::string_view kKeywords[] = {"IF", "IFDEF", "IFNDEF", "ELSE",
                                                    "ENDIF", "FI", "END"};
@@ -304,7 +304,7 @@ void ProcessStatement(const std::string& listingText, std::string_view statement
   WriteListLine(listingText);
 }
 
-void CompoundAssign(const std::string& name, const std::string& op, const std::string& operands) {
+void CompoundAssign(const std::string& name, std::string_view op, const std::string& operands) {
   int type = GetSymbolType(name);
   bool step = op == "++" || op == "--";
   int32_t r = step ? 0 : Evaluate(operands, false);

@@ -11,7 +11,8 @@ enum StatementKind { KindNone = 0, KindDirective = 1, KindInstruction = 2, KindP
 
 struct SplitResult {
   std::string Label;
-  std::string Mnemonic;
+  // Into the statement (or a fixed text): valid while the statement is handled.
+  std::string_view Mnemonic;
   std::string Operands;
   StatementKind Kind = KindNone;
   int Index = 0;
@@ -19,7 +20,7 @@ struct SplitResult {
 
 bool SplitLine(std::string_view statement, SplitResult& result);
 void ProcessStatement(const std::string& listingText, std::string_view statement);
-void CompoundAssign(const std::string& name, const std::string& op, const std::string& operands);
-bool IsConditionalKeyword(const std::string& mnemonic);
+void CompoundAssign(const std::string& name, std::string_view op, const std::string& operands);
+bool IsConditionalKeyword(std::string_view mnemonic);
 
 }  // namespace brevik
