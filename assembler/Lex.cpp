@@ -115,7 +115,7 @@ void CloseAbandonedWhile(int32_t index) {
 void TakeFileLine(SourceFileEntry& file, std::string& line) {
   ++file.LineCounter;
   if (!Run.InPassOne && Pass.ListFileOpen) ShowProgress();
-  if (std::memchr(line.data(), '\t', line.size()) == nullptr) {
+  if (!file.HasTabs || std::memchr(line.data(), '\t', line.size()) == nullptr) {
     if (line.size() > size_t(kMaxLine)) line.resize(kMaxLine);  // what ExpandTabs gives
   } else {
     line = ExpandTabs(line);

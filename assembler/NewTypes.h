@@ -70,6 +70,7 @@ struct SourceFileEntry {
   std::string OpenPath;          // the name the file system opens
   std::string Text;              // the file's bytes, read when the file is opened
   size_t NextByte = 0;           // where the next physical line starts in Text
+  bool HasTabs = false;          // Text holds a tab somewhere: lines need the tab test
   bool Open = false;
   uint16_t LineCounter = 0;      // number of the line last read
   uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)

@@ -64,6 +64,8 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;
   }
+  // One search over the whole file spares the per-line tab search of most files.
+  entry.HasTabs = std::memchr(entry.Text.data(), '\t', entry.Text.size()) != nullptr;
   entry.Open = true;
   return true;
 }
