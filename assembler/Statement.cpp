@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "assembler/CoreTables.h"
@@ -291,8 +292,8 @@ void ProcessStatement(const std::string& listingText, std::string_view statement
       explicit Claim(bool held) : Held(held) { if (Held) sharedBusy = true; }
       ~Claim() { if (Held) sharedBusy = false; }
     } claim(!sharedBusy);
-    SplitResult own;
-    SplitResult& r = claim.Held ? shared : own;
+    std::optional<SplitResult> own;
+    SplitResult& r = claim.Held ? shared : own.emplace();
     if (SplitLine(statement, r)) {
       bool execute = AssemblingActive() || (Pass.IfDepth > 0 && IsConditionalKeyword(r.Mnemonic));
       if (execute) {
