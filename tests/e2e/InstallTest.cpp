@@ -137,7 +137,8 @@ TEST_F(Installed, NoLibrarySearchInTheCurrentFolder) {
   std::string readelf;
   for (const char* dir : {"/usr/bin", "/bin"})
     if (fs::exists(std::string(dir) + "/readelf")) readelf = std::string(dir) + "/readelf";
-  if (readelf.empty()) GTEST_SKIP() << "readelf (binutils) is not installed";
+  // binutils comes with the compiler (and is in the build's package list).
+  ASSERT_FALSE(readelf.empty()) << "readelf (binutils) not found";
   int checked = 0;
   for (const std::string& root : {std::string(KV_BUILD_DIR), fPrefix->path()}) {
     for (const auto& [file, path] : searchPaths(readelf, root)) {
