@@ -14,59 +14,118 @@
 
 namespace {
 
-// Every block is preceded by a header of one granule that holds its class (0:
-// from malloc), so that a delete that is not told the size finds it; the
-// granule keeps blocks aligned as operator new must.
+// A small block carries no header: its class is that of the run it was cut
+// from. Runs are 64 KiB pieces of 1 MiB slabs, each serving one class, so a
+// node costs its rounded size and nothing more (a header of one granule per
+// block was a fifth of the link's memory). A sized delete names the class
+// itself; an unsized one finds the run by address, and a block found in no slab
+// came from malloc.
 constexpr size_t kGranule = alignof(std::max_align_t);
 constexpr size_t kClasses = 256 / kGranule;
+constexpr size_t kRunBytes = size_t(1) << 16;
 constexpr size_t kSlabBytes = size_t(1) << 20;
+constexpr size_t kRunsPerSlab = kSlabBytes / kRunBytes;
 
 struct FreeBlock {
   FreeBlock* next;
 };
 
-FreeBlock* gFree[kClasses + 1];
-char* gNext = nullptr;
-char* gEnd = nullptr;
+struct Slab {
+  char* base;
+  unsigned char runClass[kRunsPerSlab];
+};
 
-void* allocate(size_t n) {
-  if (n > kClasses * kGranule) {
-    // A size near the top of the range must not wrap round to a small block.
-    if (n > SIZE_MAX - kGranule) throw std::bad_alloc();
-    char* block = static_cast<char*>(std::malloc(n + kGranule));
-    if (block == nullptr) throw std::bad_alloc();
-    *reinterpret_cast<size_t*>(block) = 0;
-    return block + kGranule;
+// Per class: the freed blocks and the unused rest of its current run.
+struct Class {
+  FreeBlock* free;
+  char* next;
+  char* end;
+};
+
+Class gClass[kClasses + 1];
+// The slabs in the order they were made; few (one per MiB of small blocks),
+// and searched only by an unsized delete.
+Slab* gSlabs = nullptr;
+size_t gSlabCount = 0;
+size_t gSlabCapacity = 0;
+size_t gRunsUsed = kRunsPerSlab;  // of the newest slab
+
+// The class of a small request; an empty one takes a granule.
+size_t classOf(size_t n) { return (n + kGranule - 1 + (n == 0)) / kGranule; }
+
+// A block of the class from a fresh run, cut from the newest slab or a new one.
+[[gnu::noinline]] void* fromNewRun(size_t cls) {
+  if (gRunsUsed == kRunsPerSlab) {
+    if (gSlabCount == gSlabCapacity) {
+      size_t capacity = gSlabCapacity == 0 ? 16 : gSlabCapacity * 2;
+      auto* grown = static_cast<Slab*>(std::realloc(gSlabs, capacity * sizeof(Slab)));
+      if (grown == nullptr) throw std::bad_alloc();
+      gSlabs = grown;
+      gSlabCapacity = capacity;
+    }
+    auto* base = static_cast<char*>(std::aligned_alloc(kRunBytes, kSlabBytes));
+    if (base == nullptr) throw std::bad_alloc();
+    gSlabs[gSlabCount++].base = base;
+    gRunsUsed = 0;
   }
-  size_t cls = n == 0 ? 1 : (n + kGranule - 1) / kGranule;
-  if (FreeBlock* head = gFree[cls]) {
-    gFree[cls] = head->next;
+  Slab& slab = gSlabs[gSlabCount - 1];
+  slab.runClass[gRunsUsed] = static_cast<unsigned char>(cls);
+  char* block = slab.base + gRunsUsed * kRunBytes;
+  ++gRunsUsed;
+  // A run's size is not a multiple of every class: the rest (less than a block) stays unused.
+  gClass[cls].next = block + cls * kGranule;
+  gClass[cls].end = block + kRunBytes;
+  return block;
+}
+
+[[gnu::noinline]] void* allocateLarge(size_t n) {
+  void* block = std::malloc(n);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+// The common paths make no call, so that they need no frame.
+void* allocate(size_t n) {
+  if (n > kClasses * kGranule) return allocateLarge(n);
+  size_t cls = classOf(n);
+  Class& c = gClass[cls];
+  if (FreeBlock* head = c.free) {
+    c.free = head->next;
     return head;
   }
-  size_t bytes = (cls + 1) * kGranule;
-  if (static_cast<size_t>(gEnd - gNext) < bytes) {
-    // The rest of the old slab (less than a block) is left unused.
-    gNext = static_cast<char*>(std::malloc(kSlabBytes));
-    if (gNext == nullptr) throw std::bad_alloc();
-    gEnd = gNext + kSlabBytes;
+  size_t bytes = cls * kGranule;
+  if (static_cast<size_t>(c.end - c.next) < bytes) return fromNewRun(cls);
+  char* block = c.next;
+  c.next += bytes;
+  return block;
+}
+
+void releaseSmall(void* p, size_t cls) noexcept {
+  auto* freed = static_cast<FreeBlock*>(p);
+  freed->next = gClass[cls].free;
+  gClass[cls].free = freed;
+}
+
+void releaseSized(void* p, size_t n) noexcept {
+  if (p == nullptr) return;
+  if (n > kClasses * kGranule) {
+    std::free(p);
+    return;
   }
-  char* block = gNext;
-  gNext += bytes;
-  *reinterpret_cast<size_t*>(block) = cls;
-  return block + kGranule;
+  releaseSmall(p, classOf(n));
 }
 
 void release(void* p) noexcept {
   if (p == nullptr) return;
-  char* block = static_cast<char*>(p) - kGranule;
-  size_t cls = *reinterpret_cast<size_t*>(block);
-  if (cls == 0) {
-    std::free(block);
-    return;
+  auto* at = static_cast<char*>(p);
+  for (size_t i = gSlabCount; i-- > 0;) {
+    const Slab& slab = gSlabs[i];
+    if (at >= slab.base && at < slab.base + kSlabBytes) {
+      releaseSmall(p, slab.runClass[static_cast<size_t>(at - slab.base) / kRunBytes]);
+      return;
+    }
   }
-  auto* freed = static_cast<FreeBlock*>(p);
-  freed->next = gFree[cls];
-  gFree[cls] = freed;
+  std::free(p);
 }
 
 void* allocateOrNull(size_t n) noexcept {
@@ -85,8 +144,8 @@ void* operator new(size_t n, const std::nothrow_t&) noexcept { return allocateOr
 void* operator new[](size_t n, const std::nothrow_t&) noexcept { return allocateOrNull(n); }
 void operator delete(void* p) noexcept { release(p); }
 void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
-void operator delete[](void* p, size_t) noexcept { release(p); }
+void operator delete(void* p, size_t n) noexcept { releaseSized(p, n); }
+void operator delete[](void* p, size_t n) noexcept { releaseSized(p, n); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 

@@ -19,7 +19,8 @@ TEST(NodeAllocator, HugeRequestsFail) {
 }
 
 // Blocks of every small class and beyond are aligned, keep what is written to
-// them and do not overlap, also when freed blocks are handed out again.
+// them and do not overlap, also when freed blocks are handed out again, whether
+// they were freed with their size or without it.
 TEST(NodeAllocator, BlocksAreAlignedAndApart) {
   struct Block {
     unsigned char* p;
@@ -39,12 +40,31 @@ TEST(NodeAllocator, BlocksAreAlignedAndApart) {
     for (size_t i = 0; i < blocks.size(); ++i) {
       const Block& b = blocks[i];
       for (size_t k = 0; k < b.n; ++k) ASSERT_EQ(b.p[k], b.fill) << "block of " << b.n << " bytes";
-      if (i % 2) ::operator delete(b.p);
+      if (i % 4 == 1) ::operator delete(b.p);
+      else if (i % 4 == 3) ::operator delete(b.p, b.n);
       else kept.push_back(b);
     }
     blocks.swap(kept);
   }
   for (const Block& b : blocks) ::operator delete(b.p);
+}
+
+// Many blocks of one class fill several runs and slabs; freed ones come back
+// before new memory is cut, whichever delete freed them.
+TEST(NodeAllocator, FreedBlocksAreReused) {
+  std::vector<void*> blocks;
+  for (int i = 0; i < 40000; ++i) blocks.push_back(::operator new(48));
+  void* a = blocks[123];
+  void* b = blocks[39000];
+  ::operator delete(a);
+  ::operator delete(b, 48);
+  void* first = ::operator new(40);
+  void* second = ::operator new(33);
+  EXPECT_EQ(first, b);
+  EXPECT_EQ(second, a);
+  blocks[123] = second;
+  blocks[39000] = first;
+  for (void* p : blocks) ::operator delete(p, 48);
 }
 
 }  // namespace
