@@ -150,7 +150,7 @@ void Linker::buildScnActivationRecordMap() {
         fail("function '" + Coff::getName(s, module->cStrTbl) + "' in file '" + module->cName +
              "' has its activation record in section " + std::to_string(number) +
              ", which the file does not have.");
-      cScnActRecFcn[scn->second] = &s;
+      cSections[scn->second].actRecFcn = &s;
     });
   }
 }
@@ -158,15 +158,17 @@ void Linker::buildScnActivationRecordMap() {
 bool Linker::allocateActUnassigned(ActRecSet& records, std::list<Memory>& regions,
                                    std::string& error) {
   auto interferes = [this](const std::string& a, const std::string& b) {
-    const syment* fa = cScnActRecFcn.at(a);
-    const syment* fb = cScnActRecFcn.at(b);
+    const syment* fa = cSections.at(a).actRecFcn;
+    const syment* fb = cSections.at(b).actRecFcn;
     auto reaches = [this](const syment* from, const syment* to) {
       auto it = cInterferenceGraph.find(from);
       return it != cInterferenceGraph.end() && it->second.count(to) != 0;
     };
     return reaches(fa, fb) || reaches(fb, fa);
   };
-  bool placed = actrec::placeRecords(records, regions, interferes, cScnMem, error);
+  NameMap<Memory*> regionOf;
+  bool placed = actrec::placeRecords(records, regions, interferes, regionOf, error);
+  for (const auto& [name, region] : regionOf) cSections[name].mem = region;
   if (traceOf("Linker::allocateActUnassigned"))
     std::cout << "Linker::allocateActUnassigned(): " << (placed ? "placed" : error) << "\n";
   return placed;

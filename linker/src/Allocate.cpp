@@ -12,7 +12,6 @@
 #include "objfile/UtMisc.h"
 #include "platform/Assert.h"
 
-using linker_detail::flag;
 using linker_detail::hasName;
 
 namespace {
@@ -54,16 +53,17 @@ void printDump(const char* heading, const Linker::SectionSizes& dump) {
 }  // namespace
 
 std::list<Memory>* Linker::regionsFor(const std::string& name) {
-  auto type = cScnType.find(name);
-  if (type == cScnType.end()) return nullptr;
-  switch (type->second) {
+  auto found = cSections.find(name);
+  if (found == cSections.end() || !found->second.typed) return nullptr;
+  const ScnAttribs& section = found->second;
+  switch (section.type) {
     case Coff::code:
     case Coff::romdata:
       return &cCodePage;
     case Coff::idata:
     case Coff::udata:
-      if (flag(cScnShare, name)) return &cShareBanks;
-      if (flag(cScnAccess, name)) return &cAccessBanks;
+      if (section.isShared()) return &cShareBanks;
+      if (section.isAccess()) return &cAccessBanks;
       return &cDataBanks;
     default:
       return nullptr;
@@ -81,8 +81,8 @@ std::string Linker::memoryAttribute(const SectionDesc& desc, Coff::ScnType type)
 
 uint16_t Linker::alignmentOf(const std::string& name) const {
   // Instructions on byte-addressed program memory start on a word.
-  auto type = cScnType.find(name);
-  bool code = type != cScnType.end() && type->second == Coff::code;
+  auto found = cSections.find(name);
+  bool code = found != cSections.end() && found->second.typed && found->second.type == Coff::code;
   return code && cRomWidthBits == 8 ? 2 : 1;
 }
 
@@ -94,8 +94,8 @@ std::list<Memory>* Linker::placeableRegions(const std::string& name, std::string
 
 NameSet Linker::initImageNames() const {
   NameSet images;
-  for (const auto& [name, type] : cScnType)
-    if (type == Coff::idata) images.insert(getInitImageName(name));
+  for (const auto& [name, section] : cSections)
+    if (section.typed && section.type == Coff::idata) images.insert(getInitImageName(name));
   return images;
 }
 
@@ -105,7 +105,7 @@ bool Linker::checkMadeSectionNames(const NameSet& images, std::string& error) co
   made.push_back(cInitScnName);
   if (cHasStackDesc) made.push_back(cStackScnName);
   for (const auto& name : made)
-    if (cScnSize.count(name)) {
+    if (auto found = cSections.find(name); found != cSections.end() && found->second.sized) {
       error = "section '" + name + "' has the name of a section that the linker makes.";
       return false;
     }
@@ -114,12 +114,12 @@ bool Linker::checkMadeSectionNames(const NameSet& images, std::string& error) co
 
 bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
-  for (const auto& [name, isAbs] : cScnAbs) {
-    if (!isAbs) continue;
+  for (const auto& [name, section] : cSections) {
+    if (!section.isAbs()) continue;
     std::list<Memory>* regions = placeableRegions(name, error);
     if (regions == nullptr) return false;
-    uint32_t start = cScnAbsStart[name], length = cScnAbsSize[name];
-    bool overlay = flag(cScnOverlay, name);
+    uint32_t start = section.absStart, length = section.absSize;
+    bool overlay = section.overlay;
     const SectionDesc* desc = findSectionDesc(name);
     if (desc != nullptr && trace) {
       std::cout << "Linker::mapSections() - absolute section '" << name
@@ -128,7 +128,7 @@ bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
     }
     bool fits =
         desc != nullptr
-            ? allocateAbsAssigned(*regions, memoryAttribute(*desc, cScnType[name]), name, start,
+            ? allocateAbsAssigned(*regions, memoryAttribute(*desc, section.type), name, start,
                                   length, overlay, error)
             : allocateAbsUnassigned(*regions, name, start, length, overlay, error);
     if (!fits) return false;
@@ -144,11 +144,12 @@ bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
     const std::string name = desc.getName();
     if (images.count(name)) {
       if (!allocateInitSection(name, error)) return false;
-      placed.emplace_back(name, getInitImageSize(cScnSize[getInitRamName(name)]));
+      placed.emplace_back(name, getInitImageSize(cSections.at(getInitRamName(name)).size));
       continue;
     }
-    auto abs = cScnAbs.find(name);
-    if (abs == cScnAbs.end() || abs->second) continue;
+    auto found = cSections.find(name);
+    if (found == cSections.end() || !found->second.described || found->second.absolute) continue;
+    const ScnAttribs& section = found->second;
     std::list<Memory>* regions = placeableRegions(name, error);
     if (regions == nullptr) return false;
     if (trace) {
@@ -156,10 +157,10 @@ bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
                 << "' has the following SECTION:\n   ";
       desc.print(std::cout);
     }
-    if (!allocateRelAssigned(*regions, memoryAttribute(desc, cScnType[name]), name,
-                             cScnSize[name], flag(cScnOverlay, name), error))
+    if (!allocateRelAssigned(*regions, memoryAttribute(desc, section.type), name, section.size,
+                             section.overlay, error))
       return false;
-    placed.emplace_back(name, cScnSize[name]);
+    placed.emplace_back(name, section.size);
   }
   return true;
 }
@@ -167,12 +168,13 @@ bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
 bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes& placed,
                                      std::string& error) {
   ActRecSet bySize;
-  for (const auto& [name, isAbs] : cScnAbs) {
-    Coff::ScnType type = cScnType[name];
-    if (!isAbs && findSectionDesc(name) == nullptr && type != Coff::actrec)
-      bySize.emplace(name, cScnSize[name]);
+  for (const auto& [name, section] : cSections) {
+    if (!section.described) continue;
+    Coff::ScnType type = section.type;
+    if (!section.absolute && findSectionDesc(name) == nullptr && type != Coff::actrec)
+      bySize.emplace(name, section.size);
     if (type == Coff::idata && findSectionDesc(getInitImageName(name)) == nullptr)
-      bySize.emplace(getInitImageName(name), getInitImageSize(cScnSize[name]));
+      bySize.emplace(getInitImageName(name), getInitImageSize(section.size));
   }
   // Largest first; of equal sizes, the one added later first.
   for (auto it = bySize.rbegin(); it != bySize.rend(); ++it) {
@@ -182,7 +184,9 @@ bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes& placed
     } else {
       std::list<Memory>* regions = placeableRegions(name, error);
       if (regions == nullptr) return false;
-      if (!allocateRelUnassigned(*regions, name, size, flag(cScnOverlay, name), error))
+      auto found = cSections.find(name);
+      bool overlay = found != cSections.end() && found->second.isOverlay();
+      if (!allocateRelUnassigned(*regions, name, size, overlay, error))
         return false;
     }
     placed.emplace_back(name, size);
@@ -192,19 +196,19 @@ bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes& placed
 
 bool Linker::placeActivationRecords(SectionSizes& placed, std::string& error) {
   ActRecSet records;
-  for (const auto& [name, function] : cScnActRecFcn) {
-    auto type = cScnType.find(name);
-    if (type == cScnType.end() || type->second != Coff::actrec) {
+  for (const auto& [name, section] : cSections) {
+    if (section.actRecFcn == nullptr) continue;
+    if (!section.typed || section.type != Coff::actrec) {
       error = unknownType(name);
       return false;
     }
-    records.emplace(name, cScnSize[name]);
-    placed.emplace_back(name, cScnSize[name]);
+    records.emplace(name, section.size);
+    placed.emplace_back(name, section.size);
   }
   if (!allocateActUnassigned(records, cDataBanks, error)) return false;
   // Only an activation record that no function names can be left without a place.
-  for (const auto& [name, type] : cScnType)
-    if (!cScnMem.count(name)) {
+  for (const auto& [name, section] : cSections)
+    if (section.typed && section.mem == nullptr) {
       error = "section '" + name + "' is an activation record of no function.";
       return false;
     }
@@ -257,7 +261,7 @@ bool Linker::allocateAbsAssigned(std::list<Memory>& regions, const std::string& 
   }
   if (trace) traceFits("Linker::allocateAbsAssigned", *region);
   region->allocateAbsSection(name, start, length, overlay);
-  cScnMem[name] = &*region;
+  cSections[name].mem = &*region;
   return true;
 }
 
@@ -277,7 +281,7 @@ bool Linker::allocateAbsUnassigned(std::list<Memory>& regions, const std::string
     if (!region.canFit(start, length)) continue;
     if (trace) traceFits("Linker::allocateAbsUnassigned", region);
     region.allocateAbsSection(name, start, length, overlay);
-    cScnMem[name] = &region;
+    cSections[name].mem = &region;
     return true;
   }
   error = cannotFitAbs(name, start, length);
@@ -305,7 +309,7 @@ bool Linker::allocateRelAssigned(std::list<Memory>& regions, const std::string& 
   }
   if (trace) traceFits("Linker::allocateRelAssigned", *region);
   region->allocateSection(name, length, overlay, alignment);
-  cScnMem[name] = &*region;
+  cSections[name].mem = &*region;
   return true;
 }
 
@@ -340,7 +344,7 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
     if (!region.canFit(length, alignment)) continue;
     if (trace) traceFits("Linker::allocateRelUnassigned", region);
     region.allocateSection(name, length, overlay, alignment);
-    cScnMem[name] = &region;
+    cSections[name].mem = &region;
     return true;
   }
   error = cannotFit(name, length);
@@ -348,7 +352,7 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
 }
 
 bool Linker::allocateInitSection(const std::string& imageName, std::string& error) {
-  uint32_t length = getInitImageSize(cScnSize[getInitRamName(imageName)]);
+  uint32_t length = getInitImageSize(cSections.at(getInitRamName(imageName)).size);
   bool placed;
   if (const SectionDesc* desc = findSectionDesc(imageName)) {
     if (!desc->getRunMemory().empty()) {
@@ -360,7 +364,11 @@ bool Linker::allocateInitSection(const std::string& imageName, std::string& erro
   } else {
     placed = allocateRelUnassigned(cCodePage, imageName, length, false, error);
   }
-  if (placed) cScnType[imageName] = Coff::romdata;
+  if (placed) {
+    ScnAttribs& image = cSections[imageName];
+    image.typed = true;
+    image.type = Coff::romdata;
+  }
   return placed;
 }
 
@@ -398,16 +406,17 @@ bool Linker::loadSections(std::string& /*error*/) {
     const std::string& key = moduleKey(*module);
     for (const auto& [number, name] : module->cScnNum) {
       const scnhdr& header = module->cScnHdr.at(name);
-      auto region = cScnMem.find(name);
-      if (region == cScnMem.end()) {
+      auto found = cSections.find(name);
+      if (found == cSections.end() || found->second.mem == nullptr) {
         std::cout << name << " not allocated???\n";
         bool allocated = false;
         KV_ASSERT(allocated);
       }
-      if (flag(cScnAbs, name))
-        region->second->loadAbsSection(key, name, header.s_paddr, header.s_size);
+      const ScnAttribs& section = found->second;
+      if (section.isAbs())
+        section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size);
       else
-        region->second->loadSection(key, name, header.s_size);
+        section.mem->loadSection(key, name, header.s_size);
     }
   }
   return true;

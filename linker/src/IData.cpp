@@ -36,8 +36,8 @@ bool wideFields(ProcId processor) {
 
 uint32_t Linker::getInitTableSize() const {
   uint32_t entries = 0;
-  for (const auto& [name, type] : cScnType)
-    if (type == Coff::idata && cScnSize.at(name) != 0) ++entries;
+  for (const auto& [name, section] : cSections)
+    if (section.typed && section.type == Coff::idata && section.size != 0) ++entries;
   uint64_t length = uint64_t{wideFields(cProcessor) ? 12u : 6u} * entries + 2;
   return getInitImageSize(static_cast<uint32_t>(length));
 }
@@ -57,7 +57,7 @@ bool Linker::allocateInitTable(std::string& error) {
     placed = allocateRelUnassigned(cCodePage, cInitScnName, size, false, error);
   }
   if (!placed) return false;
-  cCinitSym.n_value = cScnMem.at(cInitScnName)->getAllocatedStart(cInitScnName);
+  cCinitSym.n_value = cSections.at(cInitScnName).mem->getAllocatedStart(cInitScnName);
   return true;
 }
 
@@ -74,11 +74,11 @@ bool Linker::buildInitTable(std::string& /*error*/) {
       platform::putLE16(&table[at], static_cast<uint16_t>(value));
   };
   uint16_t entries = 0;
-  for (const auto& [name, type] : cScnType) {
-    if (type != Coff::idata || cScnSize.at(name) == 0) continue;
+  for (const auto& [name, section] : cSections) {
+    if (!section.typed || section.type != Coff::idata || section.size == 0) continue;
     const std::string image = getInitImageName(name);
-    const Memory& data = *cScnMem.at(name);
-    put(cScnMem.at(image)->getAllocatedStart(image));
+    const Memory& data = *section.mem;
+    put(cSections.at(image).mem->getAllocatedStart(image));
     put(data.getAllocatedStart(name));
     put(data.getAllocatedSize(name));
     ++entries;

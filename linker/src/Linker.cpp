@@ -49,18 +49,20 @@ void Linker::print(std::ostream& os) const {
     cOutput.print(os);
   }
   os << "------- Linker Internals: \n";
-  for (const auto& [scn, size] : cScnSize) {
-    os << "cScnSize[" << scn << "]=" << size << "\n";
-    if (auto t = cScnType.find(scn); t != cScnType.end())
-      os << "cScnType[" << scn << "]=" << t->second << "\n";
-    for (const auto& [label, table] :
-         {std::pair{"cScnAbs[", &cScnAbs}, {"cScnShare[", &cScnShare}, {"cScnAccess[", &cScnAccess}})
-      if (auto f = table->find(scn); f != table->end()) os << label << scn << "]=" << f->second << "\n";
-    if (auto s = cScnAbsStart.find(scn); s != cScnAbsStart.end()) {
-      os << "cScnAbsStart[" << scn << "]=" << hexPrint(s->second, 4) << "\n";
-      os << "cScnAbsSize[" << scn << "]=" << hexPrint(cScnAbsSize.at(scn), 4) << "\n";
+  // The sections the modules have, under the names the dump always gave their fields.
+  for (const auto& [scn, section] : cSections) {
+    if (!section.sized) continue;
+    os << "cScnSize[" << scn << "]=" << section.size << "\n";
+    if (section.typed) os << "cScnType[" << scn << "]=" << section.type << "\n";
+    if (section.described) {
+      os << "cScnAbs[" << scn << "]=" << section.absolute << "\n";
+      os << "cScnShare[" << scn << "]=" << section.shared << "\n";
+      os << "cScnAccess[" << scn << "]=" << section.access << "\n";
     }
-    if (auto m = cScnMem.find(scn); m != cScnMem.end())
-      os << "cScnMem[" << scn << "]=" << m->second->getName() << "\n";
+    if (section.isAbs()) {
+      os << "cScnAbsStart[" << scn << "]=" << hexPrint(section.absStart, 4) << "\n";
+      os << "cScnAbsSize[" << scn << "]=" << hexPrint(section.absSize, 4) << "\n";
+    }
+    if (section.mem != nullptr) os << "cScnMem[" << scn << "]=" << section.mem->getName() << "\n";
   }
 }

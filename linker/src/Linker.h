@@ -20,6 +20,7 @@
 #include "DivuzuroVizeZoveda/mgproc.h"
 #include "linker/src/MemTarg.h"
 #include "linker/src/ParserClient.h"
+#include "linker/src/ScnAttribs.h"
 #include "objfile/ArFile.h"
 #include "objfile/CoffFile.h"
 #include "objfile/Data.h"
@@ -153,7 +154,7 @@ class Linker final : public ParserClient {
   std::string cOutputFile;
   std::list<std::string> cObjectFile;
   std::list<std::string> cLibraryFile;
-  // Node-based lists: cScnMem points at their elements.
+  // Node-based lists: the sections' `mem` points at their elements.
   std::list<Memory> cCodePage;
   std::list<Memory> cDataBanks;
   std::list<Memory> cShareBanks;
@@ -175,16 +176,7 @@ class Linker final : public ParserClient {
   bool cExtendedMode = false;
 
   // ---- sections, by name ----
-  NameMap<uint32_t> cScnSize;  // bytes; saturates rather than wraps
-  NameMap<Coff::ScnType> cScnType;
-  NameMap<bool> cScnAbs;
-  NameMap<bool> cScnShare;
-  NameMap<bool> cScnOverlay;
-  NameMap<bool> cScnAccess;
-  NameMap<uint32_t> cScnAbsStart;
-  NameMap<uint32_t> cScnAbsSize;
-  NameMap<const syment*> cScnActRecFcn;
-  NameMap<Memory*> cScnMem;
+  ScnTable cSections;
 
   // ---- symbols ----
   NameMap<syment*> cExtSymDef;

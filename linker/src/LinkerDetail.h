@@ -45,10 +45,4 @@ void appendHex(std::string& out, uint32_t value, int bytes);
 // sentence that says what failed.
 std::string writeMapText(const std::string& name, const std::string& text);
 
-// A flag of a per-section table; a name the table lacks counts as false.
-inline bool flag(const NameMap<bool>& table, const std::string& name) {
-  auto it = table.find(name);
-  return it != table.end() && it->second;
-}
-
 }  // namespace linker_detail

@@ -12,35 +12,9 @@ std::string mismatch(const char* what, const std::string& section) {
 }  // namespace
 
 bool Linker::buildSectionAttribs(std::string& error) {
-  // What the modules say of each section is gathered in one table, one search per
-  // section part; the per-section tables are filled from it in name order at the
-  // end (after a failure too), each entry placed last without a search.
-  struct Seen {
-    uint32_t size = 0;  // saturates rather than wraps
-    Coff::ScnType type = Coff::unknown;
-    bool absolute = false, shared = false, access = false, overlay = false;
-    uint32_t absStart = 0, absSize = 0;
-    bool typed = false;  // false: the first part's type was unknown, only its size counts
-  };
-  NameMap<Seen> seen;
-  auto fill = [&] {
-    for (const auto& [name, s] : seen) {
-      cScnSize.insert_or_assign(cScnSize.end(), name, s.size);
-      if (!s.typed) continue;
-      cScnType.insert_or_assign(cScnType.end(), name, s.type);
-      cScnAbs.insert_or_assign(cScnAbs.end(), name, s.absolute);
-      cScnShare.insert_or_assign(cScnShare.end(), name, s.shared);
-      cScnAccess.insert_or_assign(cScnAccess.end(), name, s.access);
-      if (s.absolute) {
-        cScnAbsStart.insert_or_assign(cScnAbsStart.end(), name, s.absStart);
-        cScnAbsSize.insert_or_assign(cScnAbsSize.end(), name, s.absSize);
-      }
-      cScnOverlay.insert_or_assign(cScnOverlay.end(), name, s.overlay);
-    }
-  };
+  // One search per section part. A failure leaves what was gathered so far.
   auto fail = [&](std::string text) {
     error = std::move(text);
-    fill();
     return false;
   };
   for (const auto& module : cCoff) {
@@ -49,10 +23,12 @@ bool Linker::buildSectionAttribs(std::string& error) {
       if (found == module->cScnHdr.end()) continue;
       const scnhdr& h = found->second;
       Coff::ScnType type = Coff::getScnType(h);
-      auto [entry, inserted] = seen.try_emplace(name);
-      Seen& s = entry->second;
+      auto [entry, inserted] = cSections.try_emplace(name);
+      ScnAttribs& s = entry->second;
       if (inserted) {
+        s.sized = true;
         s.size = h.s_size;
+        // A first part of unknown type leaves only the size known.
         if (type == Coff::unknown)
           return fail("unknown section type for '" + name + "' in file '" + module->cName + "'.");
         s.type = type;
@@ -63,6 +39,7 @@ bool Linker::buildSectionAttribs(std::string& error) {
         s.absSize = h.s_size;
         s.overlay = Coff::isOverlay(h);
         s.typed = true;
+        s.described = true;
         continue;
       }
       const bool overlay = s.overlay;
@@ -92,7 +69,6 @@ bool Linker::buildSectionAttribs(std::string& error) {
                     "' type is non-overlay and absolute but occurs in more than one input file.");
     }
   }
-  fill();
   return true;
 }
 
@@ -109,10 +85,10 @@ bool Linker::verifySectionDesc(std::string& error) {
       {Coff::romdata, true, "initialized rom data"},
   };
   for (const auto& desc : cSectionDescs) {
-    auto known = cScnType.find(desc.getName());
-    if (known == cScnType.end()) continue;
+    auto known = cSections.find(desc.getName());
+    if (known == cSections.end() || !known->second.typed) continue;
     for (const auto& rule : kRules) {
-      if (rule.type != known->second) continue;
+      if (rule.type != known->second.type) continue;
       bool given = rule.forbidsRam ? !desc.getRunMemory().empty() : !desc.getLoadMemory().empty();
       if (given) {
         error = "section '" + desc.getName() + "' contains " + rule.contents +

@@ -28,14 +28,16 @@ Data romImage(const Data& bytes, uint32_t imageSize, InstSet family) {
 bool Linker::buildOutputRawData(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputRawData"));
   // In name order: each new entry goes last, found without a search.
-  for (const auto& [name, size] : cScnSize)
-    cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(size));
+  for (const auto& [name, section] : cSections)
+    if (section.sized)
+      cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));
   for (const auto& module : cCoff) {
     const std::string& key = moduleKey(*module);
     for (const auto& [number, name] : module->cScnNum) {
       auto own = module->cRawData.find(name);
-      if (cScnType.at(name) == Coff::udata || own == module->cRawData.end()) continue;
-      const Memory& region = *cScnMem.at(name);
+      const ScnAttribs& section = cSections.at(name);
+      if (section.type == Coff::udata || own == module->cRawData.end()) continue;
+      const Memory& region = *section.mem;
       uint64_t offset = uint64_t{region.getLoadedStart(key, name) - region.getAllocatedStart(name)} *
                         bytesPerLocation(region.type());
       Data& out = cOutput.cRawData[name];
@@ -49,8 +51,8 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
                   << ":" << name << "' to offset " << offset << "\n";
     }
   }
-  for (const auto& [name, type] : cScnType) {
-    if (type != Coff::idata) continue;
+  for (const auto& [name, section] : cSections) {
+    if (!section.typed || section.type != Coff::idata) continue;
     const Data& data = cOutput.cRawData.at(name);
     cOutput.cRawData[getInitImageName(name)] = romImage(data, getInitImageSize(data.size()), cInstSet);
   }

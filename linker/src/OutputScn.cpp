@@ -12,8 +12,6 @@
 #include "objfile/Version.h"
 #include "platform/Assert.h"
 
-using linker_detail::flag;
-
 bool Linker::buildOutputScnNum(std::string& /*error*/) {
   std::unordered_set<std::string> numbered;
   auto number = [&](const std::string& name) {
@@ -26,7 +24,7 @@ bool Linker::buildOutputScnNum(std::string& /*error*/) {
   for (const auto& module : cCoff)
     for (const auto& [n, name] : module->cScnNum)
       // Each image follows its initialised-data section.
-      if (number(name) && cScnType.at(name) == Coff::idata) number(getInitImageName(name));
+      if (number(name) && cSections.at(name).type == Coff::idata) number(getInitImageName(name));
   number(cInitScnName);
   if (cHasStackDesc) number(cStackScnName);
   if (Debug("Linker::buildOutputScnNum"))
@@ -80,9 +78,10 @@ void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
 bool Linker::addInitScnNames(std::string& /*error*/) {
   std::unordered_set<std::string> known;
   for (const auto& [offset, text] : cOutput.cStrTbl) known.insert(text);
-  for (const auto& [name, type] : cScnType) {
+  for (const auto& [name, section] : cSections) {
+    if (!section.typed) continue;
     const std::string image = getInitImageName(name);
-    if (type == Coff::idata && image.size() > 8 && known.insert(image).second)
+    if (section.type == Coff::idata && image.size() > 8 && known.insert(image).second)
       appendString(cOutput.cStrTbl, image);
   }
   return true;
@@ -111,16 +110,20 @@ scnhdr header(const Coff::StrTbl& strTbl, FirstOffsets& offsets, const std::stri
 }  // namespace
 
 bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
-  auto startOf = [&](const std::string& name) { return cScnMem.at(name)->getAllocatedStart(name); };
+  auto startOf = [&](const std::string& name) {
+    return cSections.at(name).mem->getAllocatedStart(name);
+  };
   const Coff::StrTbl& strTbl = cOutput.cStrTbl;
   FirstOffsets offsets(strTbl);
   auto& headers = cOutput.cScnHdr;
   // In name order (an image name mostly follows its section's): each new entry
   // mostly goes last, found without a search.
-  for (const auto& [name, type] : cScnType) {
+  for (const auto& [name, section] : cSections) {
+    if (!section.typed) continue;
+    const Coff::ScnType type = section.type;
     headers.insert_or_assign(headers.end(), name,
-                             header(strTbl, offsets, name, startOf(name), type, flag(cScnAbs, name),
-                                    flag(cScnShare, name), flag(cScnAccess, name)));
+                             header(strTbl, offsets, name, section.mem->getAllocatedStart(name),
+                                    type, section.isAbs(), section.isShared(), section.isAccess()));
     if (type != Coff::idata) continue;
     const std::string image = getInitImageName(name);
     headers.insert_or_assign(

@@ -105,7 +105,7 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
     const uint32_t base = static_cast<uint32_t>(cSymIndexBase.at(module.get()));
     for (const auto& [number, name] : module->cScnNum) {
       auto lines = module->cLineNums.find(name);
-      if (cScnType.at(name) != Coff::code || lines == module->cLineNums.end()) continue;
+      if (cSections.at(name).type != Coff::code || lines == module->cLineNums.end()) continue;
       if (lines->second.empty()) continue;
       auto& out = cOutput.cLineNums[name];
       for (coff_lineno line : lines->second) {

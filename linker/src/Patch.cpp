@@ -44,9 +44,9 @@ bool Linker::patchSections(std::string& error) {
       auto relocs = module->cRelocs.find(scnName);
       if (relocs == module->cRelocs.end() || relocs->second.empty()) continue;
       // Where the module's part of the section went, found once for all its relocations.
-      auto mem = cScnMem.end();
-      KV_ASSERT((mem = cScnMem.find (scnName)) != cScnMem.end ());
-      const uint32_t loadStart = mem->second->getLoadedStart(moduleKey(*module), scnName);
+      auto found = cSections.find(scnName);
+      KV_ASSERT(found != cSections.end() && found->second.mem != nullptr);
+      const uint32_t loadStart = found->second.mem->getLoadedStart(moduleKey(*module), scnName);
       auto data = module->cRawData.find(scnName);
       // Coff::verify refuses relocations of a section without contents.
       KV_ASSERT(data != module->cRawData.end());

@@ -17,6 +17,7 @@
 #include "DivuzuroVizeZoveda/mgproc.h"
 #include "objfile/NameOrder.h"
 #include "linker/src/MemTarg.h"
+#include "linker/src/ScnAttribs.h"
 #include "objfile/Coff.h"
 #include "objfile/CoffFile.h"
 #include "objfile/Data.h"
@@ -30,7 +31,7 @@ struct PatchTarget {
   InstSet family{};
   ProcId processor = 0;
   const std::list<Memory>* accessBanks = nullptr;            // none when null
-  const NameMap<uint32_t>* scnSize = nullptr;  // none when null
+  const ScnTable* sections = nullptr;  // none when null
 };
 
 // One relocation entry with what it refers to.

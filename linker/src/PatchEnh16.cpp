@@ -69,9 +69,9 @@ bool accessBankHolds(const PatchTarget& t, uint32_t value) {
 }
 
 uint32_t sectionSize(const PatchTarget& t, const std::string& name) {
-  if (!t.scnSize) return 0;
-  auto it = t.scnSize->find(name);
-  return it == t.scnSize->end() ? 0 : it->second;
+  if (!t.sections) return 0;
+  auto it = t.sections->find(name);
+  return it == t.sections->end() || !it->second.sized ? 0 : it->second.size;
 }
 
 }  // namespace

@@ -161,7 +161,7 @@ void Linker::bitToggle(Data& d, uint32_t bitPos, bool value) {
 namespace {
 
 patching::PatchTarget targetOf(const Linker& l) {
-  return {l.cInstSet, l.cProcessor, &l.cAccessBanks, &l.cScnSize};
+  return {l.cInstSet, l.cProcessor, &l.cAccessBanks, &l.cSections};
 }
 
 bool runRule(const Linker& l, patching::FamilyRule rule, uint32_t loadStart, Data& data,

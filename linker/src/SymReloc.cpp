@@ -15,7 +15,7 @@ namespace {
 template <class Fn>
 void forEachLoadedSection(const Linker& linker, const Coff& module, Fn fn) {
   for (const auto& [number, name] : module.cScnNum) {
-    uint32_t loaded = linker.cScnMem.at(name)->getLoadedStart(linker.moduleKey(module), name);
+    uint32_t loaded = linker.cSections.at(name).mem->getLoadedStart(linker.moduleKey(module), name);
     fn(number, name, loaded - module.cScnHdr.at(name).s_paddr);
   }
 }
@@ -25,7 +25,7 @@ void forEachLoadedSection(const Linker& linker, const Coff& module, Fn fn) {
 bool Linker::relocateSymbols(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::relocateSymbols"));
   if (cHasStackDesc) {
-    const Memory& stack = *cScnMem.at(cStackScnName);
+    const Memory& stack = *cSections.at(cStackScnName).mem;
     cStackSym.n_value = stack.getAllocatedStart(cStackScnName);
     cStksizeSym.n_value = stack.getAllocatedSize(cStackScnName);
   }
@@ -63,7 +63,7 @@ bool Linker::relocateLineInfo(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::relocateLineInfo"));
   for (const auto& module : cCoff) {
     forEachLoadedSection(*this, *module, [&](int32_t, const std::string& name, uint32_t delta) {
-      if (cScnType.at(name) != Coff::code) return;
+      if (cSections.at(name).type != Coff::code) return;
       auto lines = module->cLineNums.find(name);
       if (lines == module->cLineNums.end()) return;
       for (coff_lineno& line : lines->second) {
@@ -89,13 +89,14 @@ bool Linker::resolveExternals(std::string& error) {
       const uint32_t old = s.n_value;
       if (!name.empty() && name[0] == '.') {
         const std::string section = name.substr(1);
-        if (!cScnSize.count(section)) {
+        auto found = cSections.find(section);
+        if (found == cSections.end() || !found->second.sized) {
           error = "could not resolve section reference '" + section + "' in file '" +
                   module->cName + "'.";
           ok = false;
           return;
         }
-        s.n_value = cScnMem.at(section)->getAllocatedStart(section);
+        s.n_value = found->second.mem->getAllocatedStart(section);
         if (trace)
           std::cout << "Linker::resolveExternals() - resolving external reference symbol '"
                     << section << "' in file '" << module->cName << "'; from " << hexPrint(old, 4)

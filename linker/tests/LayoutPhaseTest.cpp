@@ -34,9 +34,9 @@ bool link(Linker& l, Fixture& f, const std::string& lkr, Through last, std::stri
 
 // Region name and first location of a placed section.
 std::pair<std::string, uint32_t> placeOf(const Linker& l, const std::string& section) {
-  auto m = l.cScnMem.find(section);
-  if (m == l.cScnMem.end()) return {"(none)", 0};
-  return {m->second->getName(), m->second->getAllocatedStart(section)};
+  auto m = l.cSections.find(section);
+  if (m == l.cSections.end() || m->second.mem == nullptr) return {"(none)", 0};
+  return {m->second.mem->getName(), m->second.mem->getAllocatedStart(section)};
 }
 
 using Places = std::vector<std::pair<std::string, std::pair<std::string, uint32_t>>>;
@@ -119,9 +119,9 @@ TEST(LinkAllocation, DirectiveForAnAbsentSectionAndEmptySections) {
   ASSERT_TRUE(link(l, f, "FILES a.o\nCODEPAGE NAME=page START=0 END=0xF\nSECTION NAME=ghost ROM=page\n",
                    Through::Allocation, e))
       << e;
-  EXPECT_EQ(l.cScnMem.count("ghost"), 0u);
-  ASSERT_EQ(l.cScnMem.count("z"), 1u);
-  EXPECT_EQ(l.cScnMem.at("z")->getAllocatedSize("z"), 0u);
+  EXPECT_EQ(l.cSections.count("ghost"), 0u);
+  ASSERT_NE(l.cSections.at("z").mem, nullptr);
+  EXPECT_EQ(l.cSections.at("z").mem->getAllocatedSize("z"), 0u);
   // .cinit takes 2 locations and c one: 13 of 16 are left, 2 bytes each.
   EXPECT_EQ(l.cCodePage.front().largestHole(), 26u);
 }
@@ -142,9 +142,12 @@ TEST(LinkInitData, TableOnTheFourteenBitCore) {
                    {"zz", {"gpr", 0x20}},
                    {"aa", {"gpr", 0x25}},
                    {"empty_i", {"page", 0x16}}});
-  EXPECT_EQ(l.cScnMem.at("zz_i")->getAllocatedSize("zz_i"), 10u);
-  EXPECT_EQ(l.cScnMem.at(".cinit")->getAllocatedSize(".cinit"), 28u);
-  EXPECT_EQ(l.cScnType.at("zz_i"), Coff::romdata);
+  EXPECT_EQ(l.cSections.at("zz_i").mem->getAllocatedSize("zz_i"), 10u);
+  EXPECT_EQ(l.cSections.at(".cinit").mem->getAllocatedSize(".cinit"), 28u);
+  EXPECT_TRUE(l.cSections.at("zz_i").typed);
+  EXPECT_EQ(l.cSections.at("zz_i").type, Coff::romdata);
+  // An image is placed and typed, but no module has it.
+  EXPECT_FALSE(l.cSections.at("zz_i").sized);
   const std::vector<uint8_t> table{2, 0, 0x13, 0, 0x25, 0, 3, 0, 0x0E, 0, 0x20, 0, 5, 0};
   EXPECT_EQ(std::vector<uint8_t>(l.cInitTable.bytes(), l.cInitTable.bytes() + l.cInitTable.size()), table);
   EXPECT_EQ(l.cCinitSym.n_value, 0u);
@@ -162,7 +165,7 @@ TEST(LinkInitData, WideFieldsOnTheEnhancedCore) {
       << e;
   EXPECT_EQ(l.getInitTableSize(), 26u);
   expectPlaces(l, {{".cinit", {"tbl", 0x100}}, {"zz_i", {"page", 0}}, {"aa_i", {"page", 5}}});
-  EXPECT_EQ(l.cScnMem.at("zz_i")->getAllocatedSize("zz_i"), 5u);
+  EXPECT_EQ(l.cSections.at("zz_i").mem->getAllocatedSize("zz_i"), 5u);
   const std::vector<uint8_t> table{2, 0, 5,    0, 0, 0, 0x25, 0, 0, 0, 3, 0, 0, 0,
                                    0, 0, 0, 0, 0x20, 0, 0, 0, 5,    0, 0, 0};
   EXPECT_EQ(std::vector<uint8_t>(l.cInitTable.bytes(), l.cInitTable.bytes() + l.cInitTable.size()), table);

@@ -83,7 +83,7 @@ TEST(LinkerInput, EqualMemberNamesAreTwoModules) {
   EXPECT_EQ(moduleNames(l), (std::vector<std::string>{f.dir().file("main.o"), "util.o", "util.o"}));
   std::string e;
   ASSERT_TRUE(l.verifyProcessor(e) && l.verifyConfigurationSettings(e) && l.buildSectionAttribs(e));
-  EXPECT_EQ(l.cScnSize.at(".code"), 6u);
+  EXPECT_EQ(l.cSections.at(".code").size, 6u);
   l.mergeStringTbls();
   EXPECT_TRUE(l.buildExtSymDef(e) && l.buildExtRefDef(e)) << e;
   EXPECT_EQ(l.cExtRefDef.size(), 2u);
@@ -140,16 +140,23 @@ TEST(LinkerSections, MergedSizes) {
   ASSERT_TRUE(load(l, f));
   std::string e;
   ASSERT_TRUE(l.buildSectionAttribs(e)) << e;
-  EXPECT_EQ(l.cScnSize.at(".code"), 0x30u);
-  EXPECT_EQ(l.cScnSize.at("ovr"), 0x30u);
-  EXPECT_TRUE(l.cScnOverlay.at("ovr"));
-  EXPECT_EQ(l.cScnType.at("ovr"), Coff::udata);
-  EXPECT_EQ(l.cScnAbsStart.at("absov"), 0x40u);
-  EXPECT_EQ(l.cScnAbsSize.at("absov"), 0x18u);
-  EXPECT_EQ(l.cScnAbsStart.at("vec"), 0u);
-  EXPECT_EQ(l.cScnAbsSize.at("vec"), 4u);
-  EXPECT_FALSE(l.cScnAbs.at(".code"));
-  EXPECT_EQ(l.cScnAbsStart.count(".code"), 0u);
+  const ScnTable& s = l.cSections;
+  EXPECT_TRUE(s.at(".code").sized);
+  EXPECT_EQ(s.at(".code").size, 0x30u);
+  EXPECT_EQ(s.at("ovr").size, 0x30u);
+  EXPECT_TRUE(s.at("ovr").isOverlay());
+  EXPECT_TRUE(s.at("ovr").typed);
+  EXPECT_EQ(s.at("ovr").type, Coff::udata);
+  ASSERT_TRUE(s.at("absov").isAbs());
+  EXPECT_EQ(s.at("absov").absStart, 0x40u);
+  EXPECT_EQ(s.at("absov").absSize, 0x18u);
+  ASSERT_TRUE(s.at("vec").isAbs());
+  EXPECT_EQ(s.at("vec").absStart, 0u);
+  EXPECT_EQ(s.at("vec").absSize, 4u);
+  EXPECT_TRUE(s.at(".code").described);
+  EXPECT_FALSE(s.at(".code").absolute);
+  EXPECT_FALSE(s.at(".code").isAbs());
+  EXPECT_EQ(s.size(), 4u);
 }
 
 // Every long name and ".file" name of a module, as its own string table gives it.

@@ -178,7 +178,14 @@ bool runRow(const Row& row, Data& data, std::string& err) {
   static const std::list<Memory> accessBanks = {
       Memory("gpra", 0x000, 0x05F, ram, false, false, ""),
       Memory("sfra", 0xF60, 0xFFF, ram, false, false, "")};
-  static const NameMap<uint32_t> sizes = {{"data", 0x40}, {"code", 0x100}};
+  static const ScnTable sizes = [] {
+    ScnTable table;
+    for (const auto& [name, size] : {std::pair{"data", 0x40u}, {"code", 0x100u}}) {
+      table[name].sized = true;
+      table[name].size = size;
+    }
+    return table;
+  }();
   PatchTarget target{row.family, deviceOf(row.family, row.banks, row.pages), &accessBanks, &sizes};
   PatchEntry entry{{row.vaddr, 7, row.offset, row.type}, row.value, row.symbol, row.load};
   if (row.family == Base12 &&
