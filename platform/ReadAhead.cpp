@@ -7,66 +7,88 @@
 
 namespace platform {
 
-ReadAhead::ReadAhead(size_t budget) : fBudget(budget == 0 ? 1 : budget) {
+ReadAhead::ReadAhead(size_t budget, unsigned threads) : fBudget(budget == 0 ? 1 : budget) {
+  if (threads == 0) return;
   try {
-    fThread = std::thread([this] { work(); });
+    fFirst = std::thread([this, threads] {
+      startOthers(threads - 1);
+      work();
+    });
   } catch (const std::system_error&) {
     // take reads every file itself
   }
 }
 
 ReadAhead::~ReadAhead() {
-  {
-    std::lock_guard<std::mutex> hold(fLock);
-    fStop = true;
+  fStop = true;
+  wake();
+  if (fFirst.joinable()) fFirst.join();
+  for (std::thread& t : fOthers) t.join();
+}
+
+void ReadAhead::startOthers(unsigned count) {
+  fOthers.reserve(count);
+  for (unsigned k = 0; k < count && !fStop; ++k) {
+    try {
+      fOthers.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // the readers started do the work
+    }
   }
+}
+
+// Whoever waits on fChanged checks its condition under fLock: taking the lock
+// before notifying means the change is seen either by that check or by the
+// wake-up.
+void ReadAhead::wake() {
+  { std::lock_guard<std::mutex> hold(fLock); }
   fChanged.notify_all();
-  if (fThread.joinable()) fThread.join();
 }
 
 void ReadAhead::read(std::vector<std::string_view> paths) {
   {
     std::lock_guard<std::mutex> hold(fLock);
     if (fListed) return;
+    fSlots = std::make_unique<Slot[]>(paths.size());
     fPaths = std::move(paths);
-    fSlots.resize(fPaths.size());
     fListed = true;
   }
   fChanged.notify_all();
 }
 
+bool ReadAhead::waitForList() {
+  std::unique_lock<std::mutex> hold(fLock);
+  fChanged.wait(hold, [&] { return fStop || fListed; });
+  return !fStop;
+}
+
 void ReadAhead::work() {
-  {
-    std::unique_lock<std::mutex> hold(fLock);
-    fChanged.wait(hold, [&] { return fStop || fListed; });
-    if (fStop) return;
-  }
+  if (!waitForList()) return;
   Folder folder;  // the files of a listing mostly share a folder
-  for (size_t i = 0; i < fPaths.size(); ++i) {
-    Slot& slot = fSlots[i];
-    {
+  const size_t count = fPaths.size();
+  for (;;) {
+    if (fHeld >= fBudget) {
+      // Woken once half the budget is taken, not once per file.
       std::unique_lock<std::mutex> hold(fLock);
-      if (fHeld >= fBudget) {
-        // Woken once half the budget is taken, not once per file.
-        fReaderWaits = true;
-        fChanged.wait(hold, [&] { return fStop || fHeld < fBudget / 2; });
-        fReaderWaits = false;
-      }
-      if (fStop) return;
-      if (slot.state != State::waiting) continue;  // take has read it itself
-      slot.state = State::reading;
+      ++fReadersWaiting;
+      fChanged.wait(hold, [&] { return fStop || fHeld < fBudget / 2; });
+      --fReadersWaiting;
     }
+    if (fStop) return;
+    size_t i = fNext++;
+    if (i >= count) return;
+    Slot& slot = fSlots[i];
+    uint8_t expected = waiting;
+    if (!slot.state.compare_exchange_strong(expected, reading)) continue;  // take read it
     ReadResult result = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder);
     slot.ok = result == ReadResult::read;
-    std::lock_guard<std::mutex> hold(fLock);
-    if (slot.state != State::reading) {
-      slot.bytes = std::string();  // take read it meanwhile
-    } else if (result == ReadResult::notRegular) {
-      slot.state = State::readHere;
+    if (result == ReadResult::notRegular) {
+      slot.state = readHere;
     } else {
-      slot.state = State::ready;
       fHeld += slot.bytes.size();
+      slot.state = ready;
     }
+    if (fTakerWaits) wake();
   }
 }
 
@@ -74,19 +96,26 @@ bool ReadAhead::take(size_t index, std::string& out) {
   // fPaths and fSlots change only in read, on the taker's own thread.
   if (index >= fPaths.size()) return false;
   Slot& slot = fSlots[index];
-  State state;
-  {
-    std::lock_guard<std::mutex> hold(fLock);
-    state = slot.state;
-    slot.state = State::taken;
-    if (state == State::ready) {
-      fHeld -= slot.bytes.size();
-      if (fReaderWaits && fHeld < fBudget / 2) fChanged.notify_all();
+  uint8_t state = waiting;
+  if (slot.state.compare_exchange_strong(state, taken)) {
+    // No reader has come this far: read here, and the readers go on after it.
+    size_t next = fNext;
+    while (next <= index && !fNext.compare_exchange_weak(next, index + 1)) {
     }
+    return readWholeFile(std::string(fPaths[index]), out);
   }
-  if (state != State::ready) return readWholeFile(std::string(fPaths[index]), out);
+  if (state == reading) {
+    std::unique_lock<std::mutex> hold(fLock);
+    fTakerWaits = true;
+    fChanged.wait(hold, [&] { return (state = slot.state) != reading; });
+    fTakerWaits = false;
+  }
+  slot.state = taken;
+  if (state != ready) return readWholeFile(std::string(fPaths[index]), out);
   out = std::move(slot.bytes);
   slot.bytes = std::string();
+  size_t held = fHeld -= out.size();
+  if (fReadersWaiting > 0 && held < fBudget / 2) wake();
   return slot.ok;
 }
 

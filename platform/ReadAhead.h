@@ -1,10 +1,13 @@
-// Whole files read on a thread of their own, in the order the program will ask
+// Whole files read on threads of their own, in the order the program will ask
 // for them, while it does its other work: a listing that reads one source file
 // per module otherwise waits on each file's system calls in turn.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -15,45 +18,60 @@ namespace platform {
 
 class ReadAhead {
  public:
-  // Starts the reader, which waits for its list: a thread started on a busy
-  // machine may wait milliseconds for its first turn, so it is best started
-  // well before the list is known. The reader pauses while the files read and
-  // not yet taken hold `budget` bytes or more, until they hold half of it.
-  // Without a thread (none could be started) take reads every file itself.
-  explicit ReadAhead(size_t budget = 8u << 20);
-  ~ReadAhead();  // stops the reader and waits for it
+  // Starts `threads` readers, which wait for their list: a thread started on a
+  // busy machine may wait milliseconds for its first turn, so they are best
+  // started well before the list is known. The readers take the files of the
+  // list in its order, each the next one no reader has claimed, and pause
+  // while the files read and not yet taken hold `budget` bytes or more, until
+  // they hold half of it. Without a thread (none could be started) take reads
+  // every file itself.
+  explicit ReadAhead(size_t budget = 8u << 20, unsigned threads = 3);
+  ~ReadAhead();  // stops the readers and waits for them
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // Hands the reader `paths`, read in this order; once. The names they show
+  // Hands the readers `paths`, read in this order; once. The names they show
   // must outlive the reader.
   void read(std::vector<std::string_view> paths);
 
   // The bytes of file `index` of the list as readWholeFile reads them; false
-  // when it cannot be opened or read. Each file is taken once. A file the
-  // reader has not finished, or anything but a regular file, is read here,
-  // without waiting.
+  // when it cannot be opened or read. Each file is taken once. A file no
+  // reader has claimed yet, or anything but a regular file, is read here,
+  // without waiting; a file a reader is reading is waited for, so no file is
+  // read twice.
   bool take(size_t index, std::string& out);
 
  private:
-  enum class State { waiting, reading, ready, readHere, taken };
+  enum State : uint8_t { waiting, reading, ready, readHere, taken };
   struct Slot {
-    State state = State::waiting;
-    bool ok = false;
-    std::string bytes;
+    std::atomic<uint8_t> state{waiting};
+    bool ok = false;     // the reader's while reading, the taker's once ready
+    std::string bytes;   // likewise
   };
   void work();
+  void startOthers(unsigned count);
+  bool waitForList();
+  void wake();
 
   std::vector<std::string_view> fPaths;  // set once by read, before fListed
-  std::vector<Slot> fSlots;  // state: under fLock; ok and bytes: the reader's while reading
+  std::unique_ptr<Slot[]> fSlots;        // likewise
   size_t fBudget;
+  // The first file of the list no reader has claimed; take moves it past a
+  // file it claims itself.
+  std::atomic<size_t> fNext{0};
+  std::atomic<size_t> fHeld{0};  // bytes of the ready files
+  // Set under fLock by whoever waits on fChanged, so that the other side
+  // takes the lock and wakes it only then.
+  std::atomic<bool> fTakerWaits{false};
+  std::atomic<unsigned> fReadersWaiting{0};
+  std::atomic<bool> fStop{false};
   std::mutex fLock;
   std::condition_variable fChanged;
-  bool fListed = false;
-  size_t fHeld = 0;  // bytes of the ready slots
-  bool fReaderWaits = false;
-  bool fStop = false;
-  std::thread fThread;  // last: started once everything else is ready
+  bool fListed = false;  // under fLock
+  // Starting a thread costs its starter tens of microseconds: the first reader
+  // starts the others, which only it touches until it is joined.
+  std::vector<std::thread> fOthers;
+  std::thread fFirst;  // last: started once everything else is ready
 };
 
 }  // namespace platform

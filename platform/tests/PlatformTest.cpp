@@ -58,9 +58,10 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("inc.h"));  // ambiguous
 }
 
-// Files read ahead come out as readWholeFile reads them, whether the reader got
-// to them first or take did, in whatever order they are taken. A pipe is left
-// to take: the one here is never taken, and the reader must not wait on it.
+// Files read ahead come out as readWholeFile reads them, whether a reader got
+// to them first or take did, in whatever order they are taken, with any number
+// of readers. A pipe is left to take: the one here is never taken, and no
+// reader may wait on it.
 TEST(ReadAhead, GivesWhatReadWholeFileGives) {
   testkit::TempDir d;
   std::vector<std::string> paths;
@@ -80,17 +81,20 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
   struct Case {
     size_t budget;
     bool backwards;
-  } cases[] = {{8u << 20, false}, {1, false}, {1000, true}, {8u << 20, true}};
+    unsigned threads;
+  } cases[] = {{8u << 20, false, 3}, {1, false, 3}, {1000, true, 3}, {8u << 20, true, 4},
+               {8u << 20, false, 1}, {1, true, 1}, {8u << 20, false, 0}, {5000, false, 8}};
   for (const Case& c : cases) {
-    platform::ReadAhead ahead(c.budget);
+    platform::ReadAhead ahead(c.budget, c.threads);
     ahead.read(std::vector<std::string_view>(paths.begin(), paths.end()));
     for (size_t k = 0; k + 1 < paths.size(); ++k) {
       size_t i = c.backwards ? paths.size() - 2 - k : k;
       std::string expected, got = "stale";
       bool readable = platform::readWholeFile(paths[i], expected);
-      EXPECT_EQ(ahead.take(i, got), readable) << paths[i] << " budget " << c.budget;
+      EXPECT_EQ(ahead.take(i, got), readable)
+          << paths[i] << " budget " << c.budget << " threads " << c.threads;
       if (readable) {
-        EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget;
+        EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget << " threads " << c.threads;
       }
     }
   }
