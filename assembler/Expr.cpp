@@ -39,20 +39,29 @@ constexpr std::array<std::string_view, OpCount> kOpNames = {
 
 bool IsSectionOperator(Op op) { return op >= OpScnszLow && op <= OpScnstartUpper; }
 
-int Precedence(Op op) {
-  static const std::array<int8_t, OpCount> table = [] {
-    std::array<int8_t, OpCount> t{};
-    for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(std::string(kOpNames[i])));
-    return t;
-  }();
-  return table[op];
-}
+// Filled before main: a look-up needs no guard.
+const std::array<int8_t, OpCount> kPrecedence = [] {
+  std::array<int8_t, OpCount> t{};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(std::string(kOpNames[i])));
+  return t;
+}();
+
+int Precedence(Op op) { return kPrecedence[op]; }
 
 // The keyword `name` stands for, in any case, or OpNone.
 Op UnaryKeyword(std::string_view name) {
-  if (name.size() < 3 || name.size() > 14) return OpNone;
-  switch (UpperChar(name[0])) {
-    case 'B': case 'H': case 'L': case 'P': case 'S': case 'U': break;
+  // Most names are turned away by their length and first letter.
+  switch (name.size()) {
+    case 3: if (UpperChar(name[0]) != 'L') return OpNone; break;
+    case 4: switch (UpperChar(name[0])) {
+        case 'B': case 'H': case 'P': break;
+        default: return OpNone;
+      }
+      break;
+    case 5: if (UpperChar(name[0]) != 'U') return OpNone; break;
+    case 9: case 10: case 11: case 12: case 13: case 14:
+      if (UpperChar(name[0]) != 'S') return OpNone;
+      break;
     default: return OpNone;
   }
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
@@ -510,6 +519,36 @@ uint32_t ShiftLeft(uint32_t v, int32_t n) {
   return v >> ((0u - uint32_t(n)) & 31);
 }
 
+// A binary operation on two values; `right` is not 0 for "/" and "%".
+int32_t Arithmetic(Op op, int32_t left, int32_t right) {
+  uint32_t a = uint32_t(left), b = uint32_t(right);
+  switch (op) {
+    case OpMul: return int32_t(a * b);
+    case OpDiv: case OpMod: {
+      int64_t q = int64_t(left) / int64_t(right);
+      int64_t r = int64_t(left) % int64_t(right);
+      return int32_t(uint32_t(uint64_t(op == OpDiv ? q : r)));
+    }
+    case OpAdd: return int32_t(a + b);
+    case OpSub: return int32_t(a - b);
+    case OpShl: return int32_t(ShiftLeft(a, right));
+    case OpShr: return int32_t(right >= 0 ? a >> (uint32_t(right) & 31)
+                                          : a << ((0u - uint32_t(right)) & 31));
+    case OpAnd: return int32_t(a & b);
+    case OpXor: return int32_t(a ^ b);
+    case OpOr: return int32_t(a | b);
+    case OpLt: return left < right;
+    case OpGt: return left > right;
+    case OpLe: return left <= right;
+    case OpGe: return left >= right;
+    case OpEq: return left == right;
+    case OpNe: return left != right;
+    case OpLogAnd: return left != 0 && right != 0;
+    case OpLogOr: return left != 0 || right != 0;
+    default: return 0;
+  }
+}
+
 int32_t Compute(int index);
 
 int32_t ComputeUnary(Op op, int right) {
@@ -538,35 +577,13 @@ int32_t Compute(int index) {
   if (op == OpLogAnd) return left == 0 ? 0 : (Compute(rightIndex) != 0 ? 1 : 0);
   if (op == OpLogOr) return left != 0 ? 1 : (Compute(rightIndex) != 0 ? 1 : 0);
   int32_t right = Compute(rightIndex);
-  uint32_t a = uint32_t(left), b = uint32_t(right);
-  switch (op) {
-    case OpMul: return int32_t(a * b);
-    case OpDiv: case OpMod: {
-      if (right == 0) {
-        ReportError(114);
-        return 0;
-      }
-      int64_t q = int64_t(left) / int64_t(right);
-      int64_t r = int64_t(left) % int64_t(right);
-      return int32_t(uint32_t(uint64_t(op == OpDiv ? q : r)));
-    }
-    case OpAdd: return int32_t(a + b);
-    case OpSub: return int32_t(a - b);
-    case OpShl: return int32_t(ShiftLeft(a, right));
-    case OpShr: return int32_t(right >= 0 ? a >> (uint32_t(right) & 31)
-                                          : a << ((0u - uint32_t(right)) & 31));
-    case OpAnd: return int32_t(a & b);
-    case OpXor: return int32_t(a ^ b);
-    case OpOr: return int32_t(a | b);
-    case OpLt: return left < right;
-    case OpGt: return left > right;
-    case OpLe: return left <= right;
-    case OpGe: return left >= right;
-    case OpEq: return left == right;
-    case OpNe: return left != right;
-    default: return 0;
+  if ((op == OpDiv || op == OpMod) && right == 0) {
+    ReportError(114);
+    return 0;
   }
+  return Arithmetic(op, left, right);
 }
+
 
 bool IsAbsolute(const ExprNode& node) {
   return node.Kind == NodeKind::Operand && node.SymbolType != SymAddress &&
@@ -656,6 +673,181 @@ void RecordOperandRelocation(int root) {
   if (!recorded) ReportError(151);
 }
 
+// The common shapes (numbers, names, binary operators, groups) computed as they are
+// read, without a tree and without any side effect: anything else, or anything that
+// would report (an unknown name, a wrong digit, a division by 0, a misplaced
+// operator...), gives up, and the full parse then handles the text and reports as it
+// always has. The operators bind as the full parse binds them: one that binds tighter
+// than the root takes the root's right side and the next term only.
+class QuickEvaluator {
+ public:
+  explicit QuickEvaluator(std::string_view text)
+      : mAt(text.data()), mEnd(text.data() + text.size()) {}
+
+  bool Run(int32_t& value) {
+    if (!Sequence(value, false) || mAt != mEnd) return false;
+    // The uses are recorded only now that the whole text passed.
+    for (size_t i = 0; i < mUsedCount; ++i) RecordReference(*mUsed[i], 2);
+    return true;
+  }
+
+ private:
+  static constexpr size_t kMaxUsed = 16;
+  static constexpr int kMaxDepth = 16;
+
+  const char* mAt;
+  const char* const mEnd;
+  int mDepth = 0;
+  size_t mUsedCount = 0;
+  SymbolNode* mUsed[kMaxUsed];
+
+  char Peek(size_t ahead = 0) const { return size_t(mEnd - mAt) > ahead ? mAt[ahead] : '\0'; }
+
+  void Blanks() {
+    while (mAt != mEnd && (*mAt == ' ' || *mAt == '\t')) ++mAt;
+  }
+
+  // After a number or a name: a character the full parse would read as part of the
+  // operand, or as a quoted tail, is left to it.
+  bool OperandEnds() const {
+    char c = Peek();
+    return !IsIdentChar(c) && c != '\'' && c != '"';
+  }
+
+  bool Number(int32_t& value) {
+    const char* p = mAt;
+    uint32_t v = 0;
+    if (mEnd - p > 2 && UpperChar(p[1]) == 'X') {
+      const char* digits = p += 2;
+      for (; p != mEnd && IsAlnum(*p); ++p) {
+        char c = UpperChar(*p);
+        if (IsDigit(c)) v = v * 16 + uint32_t(c - '0');
+        else if (c >= 'A' && c <= 'F') v = v * 16 + uint32_t(c - 'A' + 10);
+        else return false;
+      }
+      if (p == digits) return false;
+    } else if (Pass.Radix == 0) {
+      for (; p != mEnd && IsDigit(*p); ++p) v = v * 10 + uint32_t(*p - '0');
+    } else if (Pass.Radix == 1) {
+      for (; p != mEnd && IsHexDigit(*p); ++p) {
+        char c = UpperChar(*p);
+        v = v * 16 + uint32_t(IsDigit(c) ? c - '0' : c - 'A' + 10);
+      }
+    } else {
+      return false;
+    }
+    mAt = p;
+    value = int32_t(v);
+    return OperandEnds();  // a suffix (H, O, Q, B, D) or a stray letter is left to the parse
+  }
+
+  bool Name(int32_t& value) {
+    const char* start = mAt;
+    const char* p = start + 1;
+    while (p != mEnd && IsIdentChar(*p)) ++p;
+    mAt = p;
+    const std::string_view name(start, size_t(p - start));
+    if (!OperandEnds() || UnaryKeyword(name) != OpNone || mUsedCount == kMaxUsed) return false;
+    SymbolNode* symbol = LookUpSymbol(name);
+    if (!symbol) return false;
+    switch (symbol->Type) {
+      case SymConstant: case SymLocal: case SymUnknown: case SymVarLabel:
+        break;
+      case SymAddress: case SymExtern: case SymGlobal: case SymSegment:
+        if (Options.ObjectMode) return false;  // relocatable: the full parse decides
+        break;
+      default:
+        return false;  // Warning 225
+    }
+    mUsed[mUsedCount++] = symbol;
+    value = symbol->Value;
+    return true;
+  }
+
+  // An operand: a number, a name or a group.
+  bool Operand(int32_t& value) {
+    Blanks();
+    char c = Peek();
+    if (IsDigit(c)) return Number(value);
+    if (c == '(') {
+      if (++mDepth > kMaxDepth) return false;
+      ++mAt;
+      if (!Sequence(value, true) || Peek() != ')') return false;
+      ++mAt;
+      --mDepth;
+      return true;
+    }
+    // A quote after the first character makes a radix or character constant.
+    if (c == '.' || !IsIdentStart(c) || Peek(1) == '\'') return false;
+    return Name(value);
+  }
+
+  // A binary operator; false for anything else (a group's ")" included).
+  bool Operator(Op& op) {
+    char c = Peek();
+    char next = Peek(1);
+    size_t length = 2;
+    switch (c) {
+      case '<': op = next == '<' ? OpShl : next == '=' ? OpLe : (length = 1, OpLt); break;
+      case '>': op = next == '>' ? OpShr : next == '=' ? OpGe : (length = 1, OpGt); break;
+      case '&': op = next == '&' ? OpLogAnd : (length = 1, OpAnd); break;
+      case '|': op = next == '|' ? OpLogOr : (length = 1, OpOr); break;
+      case '=': if (next != '=') return false; op = OpEq; break;
+      case '!': if (next != '=') return false; op = OpNe; break;
+      case '*': op = OpMul; length = 1; break;
+      case '/': op = OpDiv; length = 1; break;
+      case '%': op = OpMod; length = 1; break;
+      case '^': op = OpXor; length = 1; break;
+      case '+': op = OpAdd; length = 1; break;
+      case '-': op = OpSub; length = 1; break;
+      default: return false;
+    }
+    mAt += length;
+    return true;
+  }
+
+  static bool Apply(Op op, int32_t left, int32_t right, int32_t& value) {
+    if ((op == OpDiv || op == OpMod) && right == 0) return false;
+    value = Arithmetic(op, left, right);
+    return true;
+  }
+
+  // Operands and operators up to the end, or up to a ")" when `inGroup`.
+  bool Sequence(int32_t& value, bool inGroup) {
+    int32_t left = 0, right = 0;
+    if (!Operand(left)) return false;
+    Op rootOp = OpNone;  // OpNone: the root is the lone operand `left`
+    int rootPriority = 0;
+    for (;;) {
+      Blanks();
+      if (mAt == mEnd) {
+        if (inGroup) return false;  // Error 109
+        break;
+      }
+      if (inGroup && *mAt == ')') break;
+      Op op;
+      if (!Operator(op)) return false;
+      const int priority = Precedence(op);
+      if (rootOp == OpNone || rootPriority >= priority) {
+        if (rootOp != OpNone && !Apply(rootOp, left, right, left)) return false;
+        rootOp = op;
+        rootPriority = priority;
+        if (!Operand(right)) return false;
+      } else {
+        // The next term alone: a "-" there, or anything but a group or one operand,
+        // is left to the full parse.
+        int32_t term = 0;
+        if (!Operand(term) || !Apply(op, right, term, right)) return false;
+      }
+    }
+    if (rootOp == OpNone) {
+      value = left;
+      return true;
+    }
+    return Apply(rootOp, left, right, value);
+  }
+};
+
 }  // namespace
 
 bool SectionNameOperand = false;
@@ -674,6 +866,11 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   // radix and mode: no parse needed.
   else if (text.size() == 1 && (text[0] == '0' || text[0] == '1'))
     return text[0] - '0';
+  if (!SectionNameOperand) {
+    QuickEvaluator quick(text);
+    int32_t value = 0;
+    if (quick.Run(value)) return value;
+  }
   NodeScope scope;
   Parser parser;
   int root = parser.Parse(text, ok);

@@ -77,6 +77,19 @@ const ExprRow kRows[] = {
     {"@x + 1", "00000001", "00000001", "Error[113] : Symbol not previously defined (@x)"},
     {"1 $$ 2", "00000000", "00000000", "Error[112] : Missing operator"},
     {"undefined+1", "00000001", "00000001", "Error[113] : Symbol not previously defined (undefined)"},
+    // An operator that binds tighter than the root takes the root's right side and the
+    // next term only: aa | ((bb + cc) * dd).
+    {"aa|bb+cc*dd", "00000014", "00000014", ""},
+    {"aa*bb<<1", "00000050", "00000050", ""},
+    {"aa-bb-cc*dd", "00000006", "00000006", ""},
+    {"(aa+bb)*(cc+dd)", "0000009A", "0000009A", ""},
+    {"(aa!=bb)+(bb<=cc)+(cc>=dd)", "00000002", "00000002", ""},
+    {"0x1F*2", "0000003E", "0000003E", ""},
+    // The right side of a decided && or || is not computed: no division error.
+    {"0 && 1/0", "00000000", "00000000", ""},
+    {"1 || 5%0", "00000001", "00000001", ""},
+    {"aa/(bb-2)", "00000000", "00000000", "Error[114] : Divide by zero"},
+    {"aa + undefined", "00000014", "00000014", "Error[113] : Symbol not previously defined (undefined)"},
 };
 
 std::string Source() {
