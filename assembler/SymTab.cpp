@@ -50,7 +50,7 @@ uint64_t gOrderedGeneration = ~uint64_t(0);
 
 // Names are at most kMaxName bytes: eight at a time, then the tail in at most
 // three loads.
-uint32_t HashName(std::string_view name) {
+[[gnu::always_inline]] inline uint32_t HashName(std::string_view name) {
   const char* p = name.data();
   size_t n = name.size();
   uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
@@ -88,13 +88,40 @@ bool IsOuterName(std::string_view name) {
 
 size_t SlotMask() { return gSlots.size() - 1; }
 
+// One word of each name compared; both move past it.
+template <typename Word>
+bool SameWord(const char*& a, const char*& b) {
+  Word x, y;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  a += sizeof x;
+  b += sizeof y;
+  return x == y;
+}
+
+// Compared in place, eight bytes at a time: names are short, and a call to the
+// library's compare would cost more than the compare.
+bool SameName(const std::string& stored, std::string_view name) {
+  size_t n = name.size();
+  if (stored.size() != n) return false;
+  const char* a = stored.data();
+  const char* b = name.data();
+  for (; n >= 8; n -= 8)
+    if (!SameWord<uint64_t>(a, b)) return false;
+  if ((n & 4) && !SameWord<uint32_t>(a, b)) return false;
+  if ((n & 2) && !SameWord<uint16_t>(a, b)) return false;
+  return (n & 1) == 0 || *a == *b;
+}
+
 SymbolNode* Exact(std::string_view name) {
   if (gLive == 0) return nullptr;
-  uint32_t hash = HashName(name);
-  for (size_t i = hash & SlotMask();; i = (i + 1) & SlotMask()) {
-    const Slot& slot = gSlots[i];
+  const uint32_t hash = HashName(name);
+  const Slot* slots = gSlots.data();
+  const size_t mask = gSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots[i];
     if (!slot.Node) return nullptr;
-    if (slot.Hash == hash && slot.Node->Name == name) return slot.Node;
+    if (slot.Hash == hash && SameName(slot.Node->Name, name)) return slot.Node;
   }
 }
 
@@ -188,8 +215,7 @@ const std::vector<SymbolNode*>& OrderedNodes() {
 
 // The look-up every reference makes: inside a macro its local name first, then the
 // "_0" name, then the name itself; `name` is already cut.
-SymbolNode* Resolve(std::string_view name) {
-  if (gPrefixedNames == 0) return Exact(name);
+[[gnu::noinline]] SymbolNode* ResolvePrefixed(std::string_view name) {
   static std::string key;  // reused: no string per look-up
   if (Pass.MacroDepth > 0) {
     char digits[16];
@@ -205,6 +231,11 @@ SymbolNode* Resolve(std::string_view name) {
     if (SymbolNode* node = Exact(key)) return node;
   }
   return Exact(name);
+}
+
+// While no name starts with "_" and a digit, a look-up is one probe.
+inline SymbolNode* Resolve(std::string_view name) {
+  return gPrefixedNames == 0 ? Exact(name) : ResolvePrefixed(name);
 }
 
 std::string_view CutView(std::string_view name) { return name.substr(0, kMaxName); }
