@@ -392,18 +392,27 @@ bool Linker::allocateStack(std::string& error) {
 }
 
 const std::string& Linker::moduleKey(const Coff& module) const {
-  auto key = cModuleKey.find(&module);
-  bool loaded = key != cModuleKey.end();
+  auto key = cLoaded.find(&module);
+  bool loaded = key != cLoaded.end();
   KV_ASSERT(loaded);
-  return key->second;
+  return key->second.key;
+}
+
+const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) const {
+  auto found = cLoaded.find(&module);
+  bool loaded = found != cLoaded.end();
+  KV_ASSERT(loaded);
+  return found->second.parts;
 }
 
 bool Linker::loadSections(std::string& /*error*/) {
   size_t position = 0;
   for (const auto& module : cCoff)
-    cModuleKey[module.get()] = std::to_string(++position) + ":" + module->cName;
+    cLoaded[module.get()].key = std::to_string(++position) + ":" + module->cName;
   for (const auto& module : cCoff) {
-    const std::string& key = moduleKey(*module);
+    LoadedModule& loaded = cLoaded.at(module.get());
+    const std::string& key = loaded.key;
+    loaded.parts.reserve(module->cScnNum.size());
     for (const auto& [number, name] : module->cScnNum) {
       const scnhdr& header = module->cScnHdr.at(name);
       auto found = cSections.find(name);
@@ -413,10 +422,10 @@ bool Linker::loadSections(std::string& /*error*/) {
         KV_ASSERT(allocated);
       }
       const ScnAttribs& section = found->second;
-      if (section.isAbs())
-        section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size);
-      else
-        section.mem->loadSection(key, name, header.s_size);
+      uint32_t start = section.isAbs()
+                           ? section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size)
+                           : section.mem->loadSection(key, name, header.s_size);
+      loaded.parts.push_back(LoadedPart{&section, &header, start});
     }
   }
   return true;

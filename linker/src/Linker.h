@@ -98,6 +98,14 @@ class Linker final : public ParserClient {
   // The text under which a module's parts are loaded into the regions: unique per
   // module, since two modules may carry the same name.
   const std::string& moduleKey(const Coff& module) const;
+  // A module's parts as loadSections placed them, one per entry of its cScnNum in
+  // that order: the later phases read them instead of searching by name.
+  struct LoadedPart {
+    const ScnAttribs* section;
+    const scnhdr* header;  // the module's header of the section
+    uint32_t start;        // where the module's part went
+  };
+  const std::vector<LoadedPart>& loadedParts(const Coff& module) const;
 
   // ---- initialised data ----
   static std::string getInitImageName(const std::string& name);
@@ -216,7 +224,11 @@ class Linker final : public ParserClient {
   bool placeUnassignedSections(const NameSet& images, SectionSizes& placed,
                                std::string& error);
   bool placeActivationRecords(SectionSizes& placed, std::string& error);
-  std::map<const Coff*, std::string> cModuleKey;
+  struct LoadedModule {
+    std::string key;
+    std::vector<LoadedPart> parts;
+  };
+  std::map<const Coff*, LoadedModule> cLoaded;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;

@@ -317,19 +317,23 @@ bool Memory::isLoaded(const std::string& file, const std::string& secName) const
   return it != allocatedRanges.end() && it->second.isLoaded(file);
 }
 
-void Memory::loadSection(const std::string& file, const std::string& secName, uint32_t size) {
+uint32_t Memory::loadSection(const std::string& file, const std::string& secName,
+                             uint32_t size) {
   // Range::load checks that the part is not loaded yet.
   auto range = allocatedRanges.find(secName);
   bool allocated = range != allocatedRanges.end() && range->second.isAllocated();
   KV_ASSERT(allocated);
   range->second.load(file, size);
+  return range->second.getStart(file, secName);
 }
 
-void Memory::loadAbsSection(const std::string& file, const std::string& secName,
-                            uint32_t start, uint32_t size) {
+uint32_t Memory::loadAbsSection(const std::string& file, const std::string& secName,
+                                uint32_t start, uint32_t size) {
   KV_ASSERT(isAllocated (secName));
   KV_ASSERT(!isLoaded (file, secName));
-  allocatedRanges.at(secName).load(file, start, size);
+  Range& range = allocatedRanges.at(secName);
+  range.load(file, start, size);
+  return range.getStart(file, secName);
 }
 
 bool Memory::loadComplete() const {

@@ -108,9 +108,10 @@ class Memory {
   void allocateAbsSection(const std::string& secName, uint32_t start, uint32_t length,
                           bool isOverlay);
   bool isAllocated(const std::string& secName) const;
-  void loadSection(const std::string& file, const std::string& secName, uint32_t size);
-  void loadAbsSection(const std::string& file, const std::string& secName, uint32_t start,
-                      uint32_t size);
+  // These return where the part went, as getLoadedStart gives it.
+  uint32_t loadSection(const std::string& file, const std::string& secName, uint32_t size);
+  uint32_t loadAbsSection(const std::string& file, const std::string& secName, uint32_t start,
+                          uint32_t size);
   bool isLoaded(const std::string& file, const std::string& secName) const;
   bool loadComplete() const;
   uint32_t getAllocatedStart(const std::string& secName) const;

@@ -32,13 +32,15 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
     if (section.sized)
       cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));
   for (const auto& module : cCoff) {
-    const std::string& key = moduleKey(*module);
+    auto part = loadedParts(*module).begin();
     for (const auto& [number, name] : module->cScnNum) {
+      const LoadedPart& loaded = *part++;
+      const ScnAttribs& section = *loaded.section;
+      if (section.type == Coff::udata) continue;
       auto own = module->cRawData.find(name);
-      const ScnAttribs& section = cSections.at(name);
-      if (section.type == Coff::udata || own == module->cRawData.end()) continue;
+      if (own == module->cRawData.end()) continue;
       const Memory& region = *section.mem;
-      uint64_t offset = uint64_t{region.getLoadedStart(key, name) - region.getAllocatedStart(name)} *
+      uint64_t offset = uint64_t{loaded.start - region.getAllocatedStart(name)} *
                         bytesPerLocation(region.type());
       Data& out = cOutput.cRawData[name];
       // A later module overwrites an earlier one where parts overlap; each copies

@@ -39,14 +39,13 @@ bool Linker::verifyRelocations(std::string& error) {
 
 bool Linker::patchSections(std::string& error) {
   const bool tracing = static_cast<bool>(Debug("Linker::patchSections"));
-  for (const auto& module : cCoff)
+  for (const auto& module : cCoff) {
+    auto part = loadedParts(*module).begin();
     for (const auto& [number, scnName] : module->cScnNum) {
+      // Where the module's part of the section went.
+      const uint32_t loadStart = (part++)->start;
       auto relocs = module->cRelocs.find(scnName);
       if (relocs == module->cRelocs.end() || relocs->second.empty()) continue;
-      // Where the module's part of the section went, found once for all its relocations.
-      auto found = cSections.find(scnName);
-      KV_ASSERT(found != cSections.end() && found->second.mem != nullptr);
-      const uint32_t loadStart = found->second.mem->getLoadedStart(moduleKey(*module), scnName);
       auto data = module->cRawData.find(scnName);
       // Coff::verify refuses relocations of a section without contents.
       KV_ASSERT(data != module->cRawData.end());
@@ -59,5 +58,6 @@ bool Linker::patchSections(std::string& error) {
         }
       }
     }
+  }
   return true;
 }

@@ -10,13 +10,14 @@
 
 namespace {
 
-// Calls fn (section number, name, load delta) for each section of the module in
-// number order; the delta is L - P, wrapping.
+// Calls fn (section number, name, load delta, section) for each section of the
+// module in number order; the delta is L - P, wrapping.
 template <class Fn>
 void forEachLoadedSection(const Linker& linker, const Coff& module, Fn fn) {
+  auto part = linker.loadedParts(module).begin();
   for (const auto& [number, name] : module.cScnNum) {
-    uint32_t loaded = linker.cSections.at(name).mem->getLoadedStart(linker.moduleKey(module), name);
-    fn(number, name, loaded - module.cScnHdr.at(name).s_paddr);
+    fn(number, name, part->start - part->header->s_paddr, *part->section);
+    ++part;
   }
 }
 
@@ -34,9 +35,10 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
       // One walk of the symbols with the delta of each section number (a walk
       // per section made a module of many sections and symbols quadratic).
       std::map<int32_t, uint32_t> deltas;
-      forEachLoadedSection(*this, *module, [&](int32_t number, const std::string&, uint32_t delta) {
-        deltas.emplace(number, delta);
-      });
+      forEachLoadedSection(*this, *module,
+                           [&](int32_t number, const std::string&, uint32_t delta, const ScnAttribs&) {
+                             deltas.emplace(number, delta);
+                           });
       linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
         if (!isRelocatable(s)) return;
         auto delta = deltas.find(s.n_scnum);
@@ -44,7 +46,8 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
       });
       continue;
     }
-    forEachLoadedSection(*this, *module, [&](int32_t number, const std::string& name, uint32_t delta) {
+    forEachLoadedSection(*this, *module, [&](int32_t number, const std::string& name, uint32_t delta,
+                                             const ScnAttribs&) {
       linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
         if (!isRelocatable(s) || s.n_scnum != number) return;
         uint32_t old = s.n_value;
@@ -62,8 +65,9 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
 bool Linker::relocateLineInfo(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::relocateLineInfo"));
   for (const auto& module : cCoff) {
-    forEachLoadedSection(*this, *module, [&](int32_t, const std::string& name, uint32_t delta) {
-      if (cSections.at(name).type != Coff::code) return;
+    forEachLoadedSection(*this, *module, [&](int32_t, const std::string& name, uint32_t delta,
+                                             const ScnAttribs& section) {
+      if (section.type != Coff::code) return;
       auto lines = module->cLineNums.find(name);
       if (lines == module->cLineNums.end()) return;
       for (coff_lineno& line : lines->second) {
