@@ -24,22 +24,38 @@ void linker_detail::appendHex(std::string& out, uint32_t value, int bytes) {
 }
 
 std::string linker_detail::writeMapText(const std::string& name, const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  // Whole lines are copied at a time; each "\n" gets its "\r".
+  platform::OutputFile file;
+  if (!file.open(name)) return file.failureText("map file '" + name + "'");
+  // The text goes out in pieces through one small buffer, each "\n" with its
+  // "\r": a converted copy of the whole map was a second map's worth of fresh pages.
+  file.setUnbuffered();
+  constexpr size_t kPiece = 32 * 1024;
+  char piece[kPiece + 2];
+  size_t used = 0;
+  bool written = true;
   const char* pos = text.data();
   const char* const end = pos + text.size();
-  while (pos < end) {
-    const char* nl = static_cast<const char*>(std::memchr(pos, '\n', static_cast<size_t>(end - pos)));
-    if (!nl) {
-      out.append(pos, end);
-      break;
+  while (pos < end && written) {
+    // Whole lines are copied at a time, as far as the piece holds them.
+    size_t room = kPiece - used;
+    size_t rest = static_cast<size_t>(end - pos);
+    size_t span = rest < room ? rest : room;
+    const char* nl = static_cast<const char*>(std::memchr(pos, '\n', span));
+    size_t n = nl ? static_cast<size_t>(nl - pos) : span;
+    std::memcpy(piece + used, pos, n);
+    used += n;
+    pos += n;
+    if (nl) {
+      piece[used++] = '\r';
+      piece[used++] = '\n';
+      ++pos;
     }
-    out.append(pos, nl);
-    out.append("\r\n", 2);
-    pos = nl + 1;
+    if (used >= kPiece) {
+      written = file.write(piece, used);
+      used = 0;
+    }
   }
-  platform::OutputFile file;
-  if (file.open(name) && file.write(out) && file.commit()) return "";
+  if (written && used != 0) written = file.write(piece, used);
+  if (written && file.commit()) return "";
   return file.failureText("map file '" + name + "'");
 }
