@@ -6,6 +6,7 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "DivuzuroVizeZoveda/mgproc.h"
@@ -43,29 +44,48 @@ SectionInfo::Location locationOf(Coff::ScnType type) {
 }
 
 // An activation record's name may carry its source path: show what follows it.
-std::string shownName(const SectionInfo& row) {
-  if (row.cType != Coff::actrec) return row.cName;
-  size_t cut = row.cName.find_last_of('\\');
-  if (cut == std::string::npos) cut = row.cName.find_last_of('/');
-  return cut == std::string::npos ? row.cName : row.cName.substr(cut + 1);
+std::string_view shownName(const SectionInfo& row) {
+  std::string_view name = row.cName;
+  if (row.cType != Coff::actrec) return name;
+  size_t cut = name.find_last_of('\\');
+  if (cut == std::string_view::npos) cut = name.find_last_of('/');
+  return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
-void sectionTable(std::string& map, const std::vector<SectionInfo>& prog,
-                  const std::vector<SectionInfo>& data) {
+// The texts of MapFile::strType, strLocation and strStorageClass without a string made per row.
+std::string_view typeText(int type) {
+  static const char* const kNames[] = {"unknown", "code", "idata", "udata", "romdata", "actrec"};
+  return type >= 0 && type <= 5 ? kNames[type] : "";
+}
+
+std::string_view locationText(int location) {
+  KV_ASSERT((location == SectionInfo::progMem) || (location == SectionInfo::dataMem));
+  return location == SectionInfo::progMem ? "program" : "data";
+}
+
+std::string_view storageText(int storageClass) {
+  return storageClass == SymbolInfo::ext ? "extern" : storageClass == SymbolInfo::stat ? "static" : "";
+}
+
+// The rows in the order the tables show them; the rows themselves stay where they are.
+using SectionOrder = std::vector<const SectionInfo*>;
+
+void sectionTable(std::string& map, const SectionOrder& prog, const SectionOrder& data) {
   using namespace linker_detail;
   map += "\n                                 Section Info\n";
   map += format(kSectionRow, "Section", "Type", "Address", "Location", "Size(Bytes)");
   map += format(kSectionRow, kRule, kRule, kRule, kRule, kRule);
   // Each row as kSectionRow lays it out, built in place.
   for (const auto* rows : {&prog, &data})
-    for (const auto& row : *rows) {
+    for (const SectionInfo* entry : *rows) {
+      const SectionInfo& row = *entry;
       appendRight(map, shownName(row), 25);
       map += ' ';
-      appendRight(map, MapFile::strType(row.cType), 10);
+      appendRight(map, typeText(row.cType), 10);
       map += "   ";
       appendHex(map, row.cAddress, 3);
       map += ' ';
-      appendRight(map, MapFile::strLocation(row.cLocation), 10);
+      appendRight(map, locationText(row.cLocation), 10);
       map += "   ";
       appendHex(map, row.cSize, 3);
       map += '\n';
@@ -73,8 +93,8 @@ void sectionTable(std::string& map, const std::vector<SectionInfo>& prog,
   map += "\n\n";
 }
 
-void programUsage(std::string& map, const std::vector<SectionInfo>& prog,
-                  uint32_t bytesPerLocation, uint32_t total) {
+void programUsage(std::string& map, const SectionOrder& prog, uint32_t bytesPerLocation,
+                  uint32_t total) {
   map += "\n                              Program Memory Usage \n";
   map += format(kRangeRow, "Start", "End");
   map += format(kRangeRow, kRule, kRule);
@@ -84,7 +104,8 @@ void programUsage(std::string& map, const std::vector<SectionInfo>& prog,
   auto flush = [&] {
     if (open) map += format(kRangeRow, hexPrint(start, 3).c_str(), hexPrint(end, 3).c_str());
   };
-  for (const auto& row : prog) {
+  for (const SectionInfo* entry : prog) {
+    const SectionInfo& row = *entry;
     uint32_t locations = (row.cSize + bytesPerLocation - 1) / bytesPerLocation;
     if (locations == 0) continue;
     used += locations;
@@ -124,9 +145,9 @@ void symbolTable(std::string& map, const char* title, const SymbolOrder& prog,
       map += "   ";
       appendHex(map, row.cAddress, 3);
       map += ' ';
-      appendRight(map, MapFile::strLocation(row.cLocation), 10);
+      appendRight(map, locationText(row.cLocation), 10);
       map += ' ';
-      appendRight(map, MapFile::strStorageClass(row.cStorageClass), 10);
+      appendRight(map, storageText(row.cStorageClass), 10);
       map += ' ';
       appendLeft(map, row.cFile, 25);
       map += '\n';
@@ -146,18 +167,12 @@ bool symbolinfo_address_less(const SymbolInfo& a, const SymbolInfo& b) {
   return a.cAddress < b.cAddress;
 }
 
-std::string MapFile::strType(int type) {
-  static const char* const kNames[] = {"unknown", "code", "idata", "udata", "romdata", "actrec"};
-  return type >= 0 && type <= 5 ? kNames[type] : "";
-}
+std::string MapFile::strType(int type) { return std::string(typeText(type)); }
 
-std::string MapFile::strLocation(int location) {
-  KV_ASSERT((location == SectionInfo::progMem) || (location == SectionInfo::dataMem));
-  return location == SectionInfo::progMem ? "program" : "data";
-}
+std::string MapFile::strLocation(int location) { return std::string(locationText(location)); }
 
 std::string MapFile::strStorageClass(int storageClass) {
-  return storageClass == SymbolInfo::ext ? "extern" : storageClass == SymbolInfo::stat ? "static" : "";
+  return std::string(storageText(storageClass));
 }
 
 std::string MapFile::strKind(int kind) {
@@ -188,18 +203,29 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   const ProcId device = convertDvsProcType(static_cast<uint16_t>(output.cOptHdr.proc_type & 0xFFFF));
   const uint32_t bytesPerLocation = (getRomWidth(device) + 7u) >> 3;
 
-  std::vector<SectionInfo> progSections, dataSections;
-  std::map<int32_t, SectionInfo::Location> locationByNumber;  // a symbol's, from its section
+  std::vector<SectionInfo> sections;
+  sections.reserve(output.cScnNum.size());
+  // A symbol's location, from its section's number (none: -1).
+  std::vector<int8_t> locationByNumber;
   for (const auto& [number, section] : output.cScnNum) {
     const scnhdr& h = output.cScnHdr.at(section);
     Coff::ScnType type = Coff::getScnType(h);
-    locationByNumber.emplace(number, locationOf(type));
-    SectionInfo row(section, h.s_paddr, h.s_size, locationOf(type), type, Coff::isAbs(h),
-                    Coff::isShared(h), Coff::isAccess(h));
-    (row.cLocation == SectionInfo::dataMem ? dataSections : progSections).push_back(row);
+    if (number >= 0) {
+      if (static_cast<size_t>(number) >= locationByNumber.size())
+        locationByNumber.resize(static_cast<size_t>(number) + 1, -1);
+      locationByNumber[static_cast<size_t>(number)] = static_cast<int8_t>(locationOf(type));
+    }
+    sections.emplace_back(section, h.s_paddr, h.s_size, locationOf(type), type, Coff::isAbs(h),
+                          Coff::isShared(h), Coff::isAccess(h));
   }
-  std::stable_sort(progSections.begin(), progSections.end(), sectioninfo_address_less);
-  std::stable_sort(dataSections.begin(), dataSections.end(), sectioninfo_address_less);
+  // Each kind in address order, equal addresses in number order.
+  SectionOrder progSections, dataSections;
+  for (const SectionInfo& row : sections)
+    (row.cLocation == SectionInfo::dataMem ? dataSections : progSections).push_back(&row);
+  for (auto* order : {&progSections, &dataSections})
+    std::stable_sort(order->begin(), order->end(), [](const SectionInfo* a, const SectionInfo* b) {
+      return sectioninfo_address_less(*a, *b);
+    });
 
   std::vector<SymbolInfo> progSymbols, dataSymbols;
   std::vector<std::string> files;
@@ -213,9 +239,11 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
       files.pop_back();
     if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))
       continue;
-    auto section = locationByNumber.find(s.n_scnum);
-    if (section == locationByNumber.end()) continue;
-    SymbolInfo row(symbol, s.n_value, section->second,
+    if (static_cast<size_t>(s.n_scnum) >= locationByNumber.size() ||
+        locationByNumber[static_cast<size_t>(s.n_scnum)] < 0)
+      continue;
+    auto location = static_cast<SectionInfo::Location>(locationByNumber[static_cast<size_t>(s.n_scnum)]);
+    SymbolInfo row(symbol, s.n_value, location,
                    s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
                    isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
                    files.empty() ? "" : files.back());
@@ -224,7 +252,7 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
 
   if (Debug("MapFile::write")) {
     for (const auto* rows : {&progSections, &dataSections})
-      for (const auto& row : *rows) row.print(std::cout);
+      for (const SectionInfo* row : *rows) row->print(std::cout);
     for (const auto* rows : {&progSymbols, &dataSymbols})
       for (const auto& row : *rows) row.print(std::cout);
   }
