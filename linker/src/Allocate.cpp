@@ -52,10 +52,18 @@ void printDump(const char* heading, const Linker::SectionSizes& dump) {
 
 }  // namespace
 
-std::list<Memory>* Linker::regionsFor(const std::string& name) {
+ScnAttribs* Linker::sectionEntry(const std::string& name) {
   auto found = cSections.find(name);
-  if (found == cSections.end() || !found->second.typed) return nullptr;
-  const ScnAttribs& section = found->second;
+  return found == cSections.end() ? nullptr : &found->second;
+}
+
+void Linker::setRegion(const std::string& name, ScnAttribs* section, Memory& region) {
+  (section != nullptr ? *section : cSections[name]).mem = &region;
+}
+
+std::list<Memory>* Linker::regionsFor(const ScnAttribs* entry) {
+  if (entry == nullptr || !entry->typed) return nullptr;
+  const ScnAttribs& section = *entry;
   switch (section.type) {
     case Coff::code:
     case Coff::romdata:
@@ -79,15 +87,15 @@ std::string Linker::memoryAttribute(const SectionDesc& desc, Coff::ScnType type)
   return type == Coff::code || type == Coff::romdata ? desc.getLoadMemory() : desc.getRunMemory();
 }
 
-uint16_t Linker::alignmentOf(const std::string& name) const {
+uint16_t Linker::alignmentOf(const ScnAttribs* section) const {
   // Instructions on byte-addressed program memory start on a word.
-  auto found = cSections.find(name);
-  bool code = found != cSections.end() && found->second.typed && found->second.type == Coff::code;
+  bool code = section != nullptr && section->typed && section->type == Coff::code;
   return code && cRomWidthBits == 8 ? 2 : 1;
 }
 
-std::list<Memory>* Linker::placeableRegions(const std::string& name, std::string& error) {
-  std::list<Memory>* regions = regionsFor(name);
+std::list<Memory>* Linker::placeableRegions(const std::string& name, const ScnAttribs* section,
+                                            std::string& error) {
+  std::list<Memory>* regions = regionsFor(section);
   if (regions == nullptr) error = unknownType(name);
   return regions;
 }
@@ -116,7 +124,7 @@ bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   for (const auto& [name, section] : cSections) {
     if (!section.isAbs()) continue;
-    std::list<Memory>* regions = placeableRegions(name, error);
+    std::list<Memory>* regions = placeableRegions(name, &section, error);
     if (regions == nullptr) return false;
     uint32_t start = section.absStart, length = section.absSize;
     bool overlay = section.overlay;
@@ -150,7 +158,7 @@ bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
     auto found = cSections.find(name);
     if (found == cSections.end() || !found->second.described || found->second.absolute) continue;
     const ScnAttribs& section = found->second;
-    std::list<Memory>* regions = placeableRegions(name, error);
+    std::list<Memory>* regions = placeableRegions(name, &section, error);
     if (regions == nullptr) return false;
     if (trace) {
       std::cout << "Linker::mapSections() - relocatable section '" << name
@@ -182,11 +190,11 @@ bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes& placed
     if (images.count(name)) {
       if (!allocateInitSection(name, error)) return false;
     } else {
-      std::list<Memory>* regions = placeableRegions(name, error);
+      ScnAttribs* section = sectionEntry(name);
+      std::list<Memory>* regions = placeableRegions(name, section, error);
       if (regions == nullptr) return false;
-      auto found = cSections.find(name);
-      bool overlay = found != cSections.end() && found->second.isOverlay();
-      if (!allocateRelUnassigned(*regions, name, size, overlay, error))
+      bool overlay = section != nullptr && section->isOverlay();
+      if (!allocateRelUnassigned(*regions, name, section, size, overlay, error))
         return false;
     }
     placed.emplace_back(name, size);
@@ -241,7 +249,8 @@ bool Linker::allocateAbsAssigned(std::list<Memory>& regions, const std::string& 
                                  const std::string& name, uint32_t start, uint32_t length,
                                  bool overlay, std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::allocateAbsAssigned"));
-  if (alignmentOf(name) == 2 && (start & 1)) {
+  ScnAttribs* section = sectionEntry(name);
+  if (alignmentOf(section) == 2 && (start & 1)) {
     error = "Absolute code section '" + name + "' must start at a word-aligned address.";
     return false;
   }
@@ -261,7 +270,7 @@ bool Linker::allocateAbsAssigned(std::list<Memory>& regions, const std::string& 
   }
   if (trace) traceFits("Linker::allocateAbsAssigned", *region);
   region->allocateAbsSection(name, start, length, overlay);
-  cSections[name].mem = &*region;
+  setRegion(name, section, *region);
   return true;
 }
 
@@ -269,7 +278,8 @@ bool Linker::allocateAbsUnassigned(std::list<Memory>& regions, const std::string
                                    uint32_t start, uint32_t length, bool overlay,
                                    std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::allocateAbsUnassigned"));
-  if (alignmentOf(name) == 2 && (start & 1)) {
+  ScnAttribs* section = sectionEntry(name);
+  if (alignmentOf(section) == 2 && (start & 1)) {
     error = "Absolute code section '" + name + "' must start at a word-aligned address.";
     return false;
   }
@@ -281,7 +291,7 @@ bool Linker::allocateAbsUnassigned(std::list<Memory>& regions, const std::string
     if (!region.canFit(start, length)) continue;
     if (trace) traceFits("Linker::allocateAbsUnassigned", region);
     region.allocateAbsSection(name, start, length, overlay);
-    cSections[name].mem = &region;
+    setRegion(name, section, region);
     return true;
   }
   error = cannotFitAbs(name, start, length);
@@ -301,7 +311,8 @@ bool Linker::allocateRelAssigned(std::list<Memory>& regions, const std::string& 
     error = notDefined(name, memoryName);
     return false;
   }
-  uint16_t alignment = alignmentOf(name);
+  ScnAttribs* section = sectionEntry(name);
+  uint16_t alignment = alignmentOf(section);
   if (!region->canFit(length, alignment)) {
     error = memoryCannotFit(name, memoryName) + "section. Section '" + name +
             "' length=" + hexPrint(length, 4) + ".";
@@ -309,12 +320,18 @@ bool Linker::allocateRelAssigned(std::list<Memory>& regions, const std::string& 
   }
   if (trace) traceFits("Linker::allocateRelAssigned", *region);
   region->allocateSection(name, length, overlay, alignment);
-  cSections[name].mem = &*region;
+  setRegion(name, section, *region);
   return true;
 }
 
 bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string& name,
                                    uint32_t length, bool overlay, std::string& error) {
+  return allocateRelUnassigned(regions, name, sectionEntry(name), length, overlay, error);
+}
+
+bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string& name,
+                                   ScnAttribs* section, uint32_t length, bool overlay,
+                                   std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::allocateRelUnassigned"));
   if (trace)
     std::cout << "Linker::allocateRelUnassigned(): looking for a Memory for section '" << name
@@ -338,13 +355,13 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
       candidate.first->print(std::cout);
     }
   }
-  uint16_t alignment = alignmentOf(name);
+  uint16_t alignment = alignmentOf(section);
   for (const auto& candidate : candidates) {
     Memory& region = *candidate.first;
     if (!region.canFit(length, alignment)) continue;
     if (trace) traceFits("Linker::allocateRelUnassigned", region);
     region.allocateSection(name, length, overlay, alignment);
-    cSections[name].mem = &region;
+    setRegion(name, section, region);
     return true;
   }
   error = cannotFit(name, length);

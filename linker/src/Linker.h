@@ -209,12 +209,21 @@ class Linker final : public ParserClient {
   std::string findFile(const std::string& name, bool searchCurrentDir) const;
   // The region list of a section's kind (null for none) and the SECTION directive's
   // memory attribute that applies to it.
-  std::list<Memory>* regionsFor(const std::string& name);
+  std::list<Memory>* regionsFor(const ScnAttribs* section);
   const SectionDesc* findSectionDesc(const std::string& name) const;
   static std::string memoryAttribute(const SectionDesc& desc, Coff::ScnType type);
-  uint16_t alignmentOf(const std::string& name) const;
+  uint16_t alignmentOf(const ScnAttribs* section) const;
   // regionsFor, with the error for a section of no placeable kind.
-  std::list<Memory>* placeableRegions(const std::string& name, std::string& error);
+  std::list<Memory>* placeableRegions(const std::string& name, const ScnAttribs* section,
+                                      std::string& error);
+  // The section's entry; null for a name the table lacks (the stack, the table
+  // and the images before they are placed).
+  ScnAttribs* sectionEntry(const std::string& name);
+  // Notes the region a section was placed in, entering the name when it is new.
+  void setRegion(const std::string& name, ScnAttribs* section, Memory& region);
+  bool allocateRelUnassigned(std::list<Memory>& regions, const std::string& name,
+                             ScnAttribs* section, uint32_t length, bool overlay,
+                             std::string& error);
   // The steps of mapSections, in the order it takes them.
   NameSet initImageNames() const;
   bool checkMadeSectionNames(const NameSet& images, std::string& error) const;

@@ -249,6 +249,11 @@ void Memory::commit(std::list<Range>::iterator hole, std::list<Range>& leftovers
 
 void Memory::allocateSection(const std::string& secName, uint32_t length, bool isOverlay,
                              uint16_t alignment) {
+  // One search serves the check and the insertion (the check keeps its text).
+  auto at = allocatedRanges.lower_bound(secName);
+  auto isAllocated = [&](const std::string& name) {
+    return at != allocatedRanges.end() && at->first == name && at->second.isAllocated();
+  };
   KV_ASSERT(!isAllocated (secName));
   KV_ASSERT(canFit (length, alignment));
   sortHoles();
@@ -256,11 +261,16 @@ void Memory::allocateSection(const std::string& secName, uint32_t length, bool i
                            [&](const Range& r) { return r.canFit(length, alignment); });
   uint32_t start = hole == holes.end() ? cStart
                                        : static_cast<uint32_t>(alignUp(hole->getStart(), alignment));
-  place(hole, secName, start, length, isOverlay);
+  place(hole, secName, start, length, isOverlay, at);
 }
 
 void Memory::place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
                    uint32_t length, bool isOverlay) {
+  place(hole, secName, start, length, isOverlay, allocatedRanges.lower_bound(secName));
+}
+
+void Memory::place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
+                   uint32_t length, bool isOverlay, NameMap<Range>::iterator at) {
   std::list<Range> leftovers;
   if (hole == holes.end()) {
     // Only a zero-length section may find no hole: it is recorded without taking one.
@@ -268,12 +278,12 @@ void Memory::place(std::list<Range>::iterator hole, const std::string& secName, 
     KV_ASSERT(found);
     Range range = emptyRange(start);
     range.allocate(secName, start, 0, leftovers, isOverlay);
-    allocatedRanges[secName] = range;
+    allocatedRanges.insert_or_assign(at, secName, range);
     return;
   }
   hole->allocate(secName, start, length, leftovers, isOverlay);
   // The hole becomes the section's range and leaves the list.
-  allocatedRanges.insert_or_assign(secName, std::move(*hole));
+  allocatedRanges.insert_or_assign(at, secName, std::move(*hole));
   commit(hole, leftovers);
 }
 

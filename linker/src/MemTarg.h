@@ -136,6 +136,9 @@ class Memory {
   // Allocates the section in the hole (end () for none) at start.
   void place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
              uint32_t length, bool isOverlay);
+  // The same with the position of the name in allocatedRanges (its lower bound).
+  void place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
+             uint32_t length, bool isOverlay, NameMap<Range>::iterator at);
   Range emptyRange(uint32_t start) const;
 
   std::string cName;
