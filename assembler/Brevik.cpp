@@ -59,6 +59,9 @@ void ResetPassState() {
   Pass.CurrentWarningLevel = Options.StartWarningLevel;
   ResetObjectPass();
 
+  // The last pass's texts go before the main file is read again.
+  for (auto& entry : Run.SourceFileList) CloseSourceFile(*entry);
+  ReleaseRetiredSourceTexts();
   SourceFileEntry* main = Run.SourceFileList.empty() ? nullptr : Run.SourceFileList.front().get();
   if (main == nullptr || !OpenSourceFile(*main, "source file")) throw RunError{kFileNotFound};
   main->LineCounter = 0;
@@ -82,9 +85,11 @@ void ResetPassState() {
 void ProcessSourceLines() {
   std::string listing, scratch;
   for (;;) {
-    const std::string_view statement = GetLineView(listing, scratch);
+    // Between statements no view into a closed file's text is left.
+    ReleaseRetiredSourceTexts();
+    const SourceLine line = ReadStatement(listing, scratch);
     if (Run.AbortAssembly || Pass.EndOfSource || Pass.EndSeen) break;
-    ProcessStatement(listing, statement);
+    ProcessStatement(line.Listing, line.Statement);
     platform::pumpMessages();
   }
 }

@@ -111,19 +111,23 @@ void CloseAbandonedWhile(int32_t index) {
   RemoveNestEntry(index);
 }
 
-// A physical line of a file: counted, tab-expanded, listing position set.
-void TakeFileLine(SourceFileEntry& file, std::string& line) {
+// A physical line of a file: counted, listing position set.
+void CountFileLine(SourceFileEntry& file) {
   ++file.LineCounter;
   if (!Run.InPassOne && Pass.ListFileOpen) ShowProgress();
-  if (!file.HasTabs || std::memchr(line.data(), '\t', line.size()) == nullptr) {
-    if (line.size() > size_t(kMaxLine)) line.resize(kMaxLine);  // what ExpandTabs gives
-  } else {
-    line = ExpandTabs(line);
-  }
   Pass.ListLineNumber = file.LineCounter;
   Pass.ListFileNumber = file.Number;
   Pass.ListSymbolIndex = file.FileSymbolIndex;
 }
+
+// A logical line: a view into a file's text for most file lines, else into the
+// caller's buffer. For a plain file line, the scan's findings come with it.
+struct LogicalLine {
+  std::string_view Text;
+  bool Scanned = false;  // Comment and FirstHash hold
+  size_t Comment = 0;
+  size_t FirstHash = std::string_view::npos;
+};
 
 // `words` are upper case; the statement is compared in place, whatever its case.
 bool StartsWithWord(std::string_view statement, std::initializer_list<std::string_view> words) {
@@ -165,7 +169,7 @@ std::string ExpandTabs(const std::string& line) {
   return out;
 }
 
-size_t CommentStart(const std::string& line) {
+size_t CommentStart(std::string_view line) {
   // Most lines hold no quote before their first ';': three byte searches.
   const void* semi = std::memchr(line.data(), ';', line.size());
   const size_t end = semi == nullptr ? line.size() : size_t(static_cast<const char*>(semi) - line.data());
@@ -182,15 +186,19 @@ size_t CommentStart(const std::string& line) {
   return line.size() + 1;
 }
 
-bool ReadNextLine(std::string& line) {
-  line.clear();
+namespace {
+
+bool ReadNextLine(std::string& buffer, LogicalLine& out) {
+  buffer.clear();
+  out = LogicalLine();
   for (;;) {
     SetListAddress();
     int32_t index = 0;
     int kind = CurrentSourceKind(&index);
     if (kind == NestMacro) {
-      if (!NextMacroLine(line)) continue;
+      if (!NextMacroLine(buffer)) continue;
       ChargeExpandedLine();
+      out.Text = buffer;
       return true;
     }
     if (kind == NestWhile && Pass.WhileDepth > 0) {
@@ -198,8 +206,9 @@ bool ReadNextLine(std::string& line) {
         CloseAbandonedWhile(index);
         continue;
       }
-      NextWhileLine(line);
+      NextWhileLine(buffer);
       ChargeExpandedLine();
+      out.Text = buffer;
       return true;
     }
     SourceFileEntry* file = CurrentSourceFile();
@@ -207,13 +216,23 @@ bool ReadNextLine(std::string& line) {
       Pass.EndOfSource = true;
       return false;
     }
-    if (ReadSourceLine(*file, line)) {
-      TakeFileLine(*file, line);
+    SourceLineScan scan;
+    if (ScanSourceLine(*file, scan)) {
+      CountFileLine(*file);
+      if (scan.Plain) {
+        out.Text = scan.Line;
+        out.Scanned = true;
+        out.Comment = scan.Comment;
+        out.FirstHash = scan.FirstHash;
+      } else {
+        buffer.assign(scan.Line);
+        if (std::memchr(buffer.data(), '\t', buffer.size()) != nullptr) buffer = ExpandTabs(buffer);
+        out.Text = buffer;
+      }
       return true;
     }
     file->LineTotal = file->LineCounter;
     if (Pass.IncludeDepth == 0) {
-      line.clear();
       Pass.EndOfSource = true;
       return false;
     }
@@ -225,37 +244,47 @@ bool ReadNextLine(std::string& line) {
   }
 }
 
-std::string_view GetLineView(std::string& listing, std::string& scratch) {
+}  // namespace
+
+SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   Pass.OperandRelocatable = false;
-  ReadNextLine(listing);
-  size_t comment = CommentStart(listing);
-  if (!Options.CaseSensitiveSymbols) listing = UpperOutsideQuotes(listing, comment);
+  LogicalLine line;
+  ReadNextLine(listing, line);
+  std::string_view text = line.Text;
+  size_t comment = line.Scanned ? line.Comment : CommentStart(text);
+  if (!Options.CaseSensitiveSymbols) {
+    if (text.data() != listing.data()) listing.assign(text);
+    listing = UpperOutsideQuotes(listing, comment);
+    text = listing;
+  }
   // The code part without its blanks at either end; leading blanks stay in the
   // statement: the splitter needs the columns of label and mnemonic.
   const size_t codeEnd = comment - 1;
   size_t wordsEnd = codeEnd;
-  while (wordsEnd > 0 && (listing[wordsEnd - 1] == ' ' || listing[wordsEnd - 1] == '\t'))
-    --wordsEnd;
-  const size_t wordsStart = SkipBlanks(std::string_view(listing.data(), wordsEnd), 0);
-  const std::string_view words(listing.data() + wordsStart, wordsEnd - wordsStart);
+  while (wordsEnd > 0 && (text[wordsEnd - 1] == ' ' || text[wordsEnd - 1] == '\t')) --wordsEnd;
+  const size_t wordsStart = SkipBlanks(text.substr(0, wordsEnd), 0);
+  const std::string_view words = text.substr(wordsStart, wordsEnd - wordsStart);
 
   // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
   const char first = words.empty() ? '\0' : UpperChar(words[0]);
   const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
   bool ifdefLine = keywordLine && IsIfdefLine(words);
   bool defineLine = keywordLine && IsDefineLine(words);
+  // A '#' in the code part is one before the comment (it is no blank).
+  const bool hashInCode = line.Scanned
+                              ? line.FirstHash < codeEnd
+                              : std::memchr(words.data(), '#', words.size()) != nullptr;
   // Most lines: nothing to substitute (no '#', no define, no macro argument that
   // differs from its name), so the statement is the trimmed code part as it stands.
   const bool asWritten =
-      Pass.DefiningMacro ||
-      (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) && SubstitutionIdle(true) &&
-       std::memchr(words.data(), '#', words.size()) == nullptr);
+      Pass.DefiningMacro || (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) &&
+                             SubstitutionIdle(true) && !hashInCode);
   std::string_view view;
   if (asWritten) {
-    view = std::string_view(listing.data(), wordsEnd);
+    view = text.substr(0, wordsEnd);
   } else {
     std::string& statement = scratch;
-    statement.assign(listing.data(), codeEnd);
+    statement.assign(text.data(), codeEnd);
     if (defineLine) {
       statement = SubstituteArguments(statement, kMaxLine, false);
     } else if (ifdefLine) {
@@ -276,12 +305,16 @@ std::string_view GetLineView(std::string& listing, std::string& scratch) {
 
   // The listing's line with its macro arguments in place. Without a list file it is
   // shown nowhere; only a "#v(" (evaluated, with what that records) keeps the work.
+  const bool hashInLine = line.Scanned ? line.FirstHash != std::string_view::npos
+                                       : std::memchr(text.data(), '#', text.size()) != nullptr;
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
-      (Options.MakeListFile || std::memchr(listing.data(), '#', listing.size()) != nullptr) &&
-      !ArgumentsLeaveUnchanged(listing, int(comment))) {
-    // The listing's text is about to be replaced: a statement that is still a view
-    // into it gets its own copy first.
-    if (view.data() == listing.data()) {
+      (Options.MakeListFile || hashInLine) && !ArgumentsLeaveUnchanged(text, int(comment))) {
+    // The listing's text is about to be replaced in `listing`: a view into the
+    // file's text stays as it is; a statement that is still a view into `listing`
+    // gets its own copy first.
+    if (text.data() != listing.data()) {
+      listing.assign(text);
+    } else if (view.data() == listing.data()) {
       scratch.assign(view.data(), view.size());
       view = scratch;
     }
@@ -297,8 +330,15 @@ std::string_view GetLineView(std::string& listing, std::string& scratch) {
       listing.erase(newComment - 2, 1);
       --newComment;
     }
+    text = listing;
   }
-  return view;
+  return SourceLine{text, view};
+}
+
+std::string_view GetLineView(std::string& listing, std::string& scratch) {
+  const SourceLine line = ReadStatement(listing, scratch);
+  if (line.Listing.data() != listing.data()) listing.assign(line.Listing);
+  return line.Statement;
 }
 
 }  // namespace brevik

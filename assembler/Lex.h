@@ -7,13 +7,18 @@
 
 namespace brevik {
 
-bool ReadNextLine(std::string& line);
-// Reads the next line into `listingText` and gives its statement: a view into
-// `listingText` when the line stands as written, else into `scratch`; valid until
-// either string changes.
+struct SourceLine {
+  std::string_view Listing;    // the line as the listing shows it
+  std::string_view Statement;  // its code part, substituted, for the splitter
+};
+// Reads the next line. Both views point into the file's text (most lines), into
+// `listingBuffer` or into `scratch`; they stay valid until the next read, either
+// string changes, or ReleaseRetiredSourceTexts.
+SourceLine ReadStatement(std::string& listingBuffer, std::string& scratch);
+// The same with the listing's text always copied into `listingText`.
 std::string_view GetLineView(std::string& listingText, std::string& scratch);
 std::string ExpandTabs(const std::string& line);
-size_t CommentStart(const std::string& line);  // 1-based; length + 1 when none
+size_t CommentStart(std::string_view line);  // 1-based; length + 1 when none
 // Lines one pass's expansions may yield (kMaxExpandedLines unless set); the fuzz
 // target lowers it so that each of its inputs stays quick.
 void SetExpandedLineBudget(int32_t lines);

@@ -265,7 +265,7 @@ void PutListLine(const std::string& text) {
   Pass.ListLineFlags = saved & uint8_t(~0x80);
 }
 
-void WriteListLine(const std::string& source) {
+void WriteListLine(std::string_view source) {
   if (Run.InPassOne || !Pass.ListingOn) return;
   bool inExpansion = InsideExpansion();
   if (inExpansion && !Pass.ListMacroExpansions) return;

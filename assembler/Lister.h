@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "assembler/NewTypes.h"
 
@@ -41,7 +42,7 @@ void DiscardListFile();
 inline bool ListTextWanted() { return !Run.InPassOne && Options.MakeListFile; }
 
 void ListLocation();                             // ListCodeText = location of this line
-void WriteListLine(const std::string& source);   // lists the current source line
+void WriteListLine(std::string_view source);     // lists the current source line
 void PutListLine(const std::string& text);       // one logical line, wrapped or cut
 bool NewListPage(int linesNeeded);
 void SetListHeadings(const std::string& heading1, const std::string& heading2);

@@ -198,7 +198,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The end of the token at `pos` (not a blank): a name, a quoted string, or a run
 // of other characters.
-inline size_t TokenEnd(const std::string& text, size_t pos, bool& isSymbol) {
+inline size_t TokenEnd(std::string_view text, size_t pos, bool& isSymbol) {
   const size_t n = text.size();
   char c = text[pos];
   isSymbol = IsIdentChar(c);
@@ -348,9 +348,9 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   DefineSymbol(name, SymMacroA, 1);
 }
 
-void CaptureMacroLine(const std::string& line) {
+void CaptureMacroLine(std::string_view line) {
   size_t semi = line.find(';');
-  std::string code = TrimBlanks(line.substr(0, semi));
+  std::string code(TrimmedView(line.substr(0, semi)));
   if (UpperText(code.substr(0, 4)) == "ENDM" &&
       (code.size() == 4 || code[4] == ' ' || code[4] == '\t')) {
     Pass.DefiningMacro = false;
@@ -361,7 +361,7 @@ void CaptureMacroLine(const std::string& line) {
   auto* macro = static_cast<MacroDef*>(Pass.MacroBeingDefined);
   if (!macro) return;
   SourceFileEntry* file = CurrentSourceFile();
-  macro->Body.push_back({Cut(line, kMaxLine), file ? file->LineCounter : Pass.ListLineNumber});
+  macro->Body.push_back({std::string(line.substr(0, size_t(kMaxLine))), file ? file->LineCounter : Pass.ListLineNumber});
 }
 
 void InvokeMacro(const std::string& givenName, const std::string& operands) {
@@ -437,7 +437,7 @@ inline bool Idle(bool fullMode) {
 
 // Where SubstituteDefines stops reading `text` when it replaces nothing: after
 // the token that reaches column `limit` (0-based) and the blanks behind it.
-size_t ScanEnd(const std::string& text, size_t limit) {
+size_t ScanEnd(std::string_view text, size_t limit) {
   const size_t n = text.size();
   size_t pos = SkipBlanks(text, 0);
   while (pos < n && pos < limit) {
@@ -450,7 +450,7 @@ size_t ScanEnd(const std::string& text, size_t limit) {
 
 // The scan of NothingToReplace for lines the state does not settle: each name
 // before `limit` asked what SubstituteDefines would ask.
-bool NoNameReplaced(const std::string& text, size_t limit, bool fullMode, size_t& scanEnd) {
+bool NoNameReplaced(std::string_view text, size_t limit, bool fullMode, size_t& scanEnd) {
   const size_t n = text.size();
   size_t pos = SkipBlanks(text, 0);
   while (pos < n && pos < limit) {
@@ -474,7 +474,7 @@ bool NoNameReplaced(const std::string& text, size_t limit, bool fullMode, size_t
 // alone (no define to look for in full mode, no open macro argument that differs
 // from its parameter's name) and the absence of '#' (every "#v(" holds one);
 // the others by one scan that asks each name what SubstituteDefines would.
-inline bool NothingToReplace(const std::string& text, size_t limit, bool fullMode,
+inline bool NothingToReplace(std::string_view text, size_t limit, bool fullMode,
                              size_t& scanEnd) {
   const size_t n = text.size();
   if (n > size_t(kMaxLine)) return false;
@@ -520,7 +520,7 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 namespace {
 
 // Substitute would give the text back: it stops reading at the limit itself.
-inline bool LeavesUnchanged(const std::string& text, int limit, bool fullMode) {
+inline bool LeavesUnchanged(std::string_view text, int limit, bool fullMode) {
   const size_t columns = size_t(limit - 1);
   size_t scanEnd = 0;
   return NothingToReplace(text, columns, fullMode, scanEnd) &&
@@ -541,7 +541,7 @@ bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
   return SubstituteInPlace(text, limit, evaluateV, limit == kWholeLine);
 }
 
-bool ArgumentsLeaveUnchanged(const std::string& text, int limit) {
+bool ArgumentsLeaveUnchanged(std::string_view text, int limit) {
   return LeavesUnchanged(text, limit, false);
 }
 

@@ -30,7 +30,7 @@ bool FindDefine(const std::string& name);
 std::string GetDefineText(const std::string& name);
 bool MacroExists(std::string_view name);  // only the first kMaxName characters count
 void DefineMacro(const std::string& name, const std::string& parameters);
-void CaptureMacroLine(const std::string& line);
+void CaptureMacroLine(std::string_view line);
 void InvokeMacro(const std::string& name, const std::string& operands);
 void EndMacroExpansion();
 // LOCAL names of the innermost expansion (used by the LOCAL directive).
@@ -51,7 +51,7 @@ bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
 // (in full mode) and no open macro argument that differs from its parameter.
 bool SubstitutionIdle(bool fullMode);
 // True when SubstituteArgumentsInPlace(text, limit, ...) would leave `text` as it is.
-bool ArgumentsLeaveUnchanged(const std::string& text, int limit);
+bool ArgumentsLeaveUnchanged(std::string_view text, int limit);
 bool IsMacroParameter(const std::string& name);
 void FreeDefinesAndMacros();
 

@@ -68,9 +68,11 @@ struct SourceFileEntry {
   std::string Path;              // upper-cased, as registered
   std::string DisplayName;       // Path's file name, shown with the progress
   std::string OpenPath;          // the name the file system opens
-  std::string Text;              // the file's bytes, read when the file is opened
+  // The file's bytes, read when the file is opened. Held by pointer: lines are
+  // handed on as views into it, and a text replaced while such a view may be in
+  // use is kept alive until the statement is done (see SourceFiles.h).
+  std::unique_ptr<std::string> Text;
   size_t NextByte = 0;           // where the next physical line starts in Text
-  bool HasTabs = false;          // Text holds a tab somewhere: lines need the tab test
   bool Open = false;
   uint16_t LineCounter = 0;      // number of the line last read
   uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)

@@ -1,7 +1,14 @@
 #include "assembler/SourceFiles.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "assembler/Diagnostics.h"
 #include "assembler/Lister.h"
@@ -10,6 +17,29 @@
 #include "platform/Progress.h"
 
 namespace brevik {
+
+namespace {
+
+// Texts of files closed or re-opened while the statement being handled may still
+// hold a view into one of their lines.
+std::vector<std::unique_ptr<std::string>> gRetiredTexts;
+
+void RetireText(SourceFileEntry& entry) {
+  if (entry.Text) gRetiredTexts.push_back(std::move(entry.Text));
+}
+
+// The bytes a line scan stops at: the line's end, the comment, quotes, '#', tab.
+constexpr std::array<bool, 256> kLineStop = [] {
+  std::array<bool, 256> t{};
+  for (char c : std::string_view("\n;'\"#\t")) t[uint8_t(c)] = true;
+  return t;
+}();
+
+}  // namespace
+
+void ReleaseRetiredSourceTexts() {
+  if (!gRetiredTexts.empty()) gRetiredTexts.clear();
+}
 
 SourceFileEntry* AddSourceFile(uint16_t number, const std::string& name) {
   auto entry = std::make_unique<SourceFileEntry>();
@@ -52,44 +82,91 @@ uint16_t TotalSourceLines() {
 void FreeSourceFiles() {
   Run.SourceFileList.clear();
   Pass.SourceFiles.fill(nullptr);
+  gRetiredTexts.clear();
 }
 
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
-  entry.Text.clear();
+  // A file that includes itself is opened again while a line of it is in use.
+  RetireText(entry);
   entry.NextByte = 0;
   entry.Open = false;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, entry.Text)) {
-    entry.Text.clear();
+  auto text = std::make_unique<std::string>();
+  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, *text)) {
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;
   }
-  // One search over the whole file spares the per-line tab search of most files.
-  entry.HasTabs = std::memchr(entry.Text.data(), '\t', entry.Text.size()) != nullptr;
+  entry.Text = std::move(text);
   entry.Open = true;
   return true;
 }
 
 // Lines are taken from the file's bytes as they are read, without a table of
-// lines: a line ends at LF, and a CR before the LF is not part of it.
-bool ReadSourceLine(SourceFileEntry& entry, std::string& line) {
-  if (!entry.Open || entry.NextByte >= entry.Text.size()) return false;
-  // memchr itself: string::find adds its own checks around the same search.
-  const char* start = entry.Text.data() + entry.NextByte;
-  const void* feed = std::memchr(start, '\n', entry.Text.size() - entry.NextByte);
-  const size_t end = feed == nullptr ? entry.Text.size()
-                                     : entry.NextByte + size_t(static_cast<const char*>(feed) - start);
-  size_t length = end - entry.NextByte;
-  if (length > 0 && entry.Text[end - 1] == '\r') --length;
-  line.assign(entry.Text, entry.NextByte, std::min(length, size_t(kMaxLine)));
-  entry.NextByte = end + 1;
+// lines: a line ends at LF, and a CR before the LF is not part of it. One pass
+// over the line finds its end and the characters the front end asks about.
+bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan) {
+  if (!entry.Open || !entry.Text || entry.NextByte >= entry.Text->size()) return false;
+  constexpr size_t kNone = std::string_view::npos;
+  const char* const base = entry.Text->data();
+  const char* const start = base + entry.NextByte;
+  const char* const limit = base + entry.Text->size();
+  size_t semi = kNone, quote = kNone, hash = kNone;
+  bool tab = false;
+  const char* feed = nullptr;
+  // Notes one stop byte; true at the line's end.
+  auto stop = [&](const char* at) {
+    switch (*at) {
+      case '\n':
+        feed = at;
+        return true;
+      case ';':
+        if (semi == kNone) semi = size_t(at - start);
+        break;
+      case '#':
+        if (hash == kNone) hash = size_t(at - start);
+        break;
+      case '\t':
+        tab = true;
+        break;
+      default:  // a quote
+        if (quote == kNone) quote = size_t(at - start);
+        break;
+    }
+    return false;
+  };
+  const char* p = start;
+#if defined(__SSE2__)
+  // Sixteen bytes a step; most steps hold no stop byte but the line feed.
+  const __m128i feeds = _mm_set1_epi8('\n'), semis = _mm_set1_epi8(';'),
+                singles = _mm_set1_epi8('\''), doubles = _mm_set1_epi8('"'),
+                hashes = _mm_set1_epi8('#'), tabs = _mm_set1_epi8('\t');
+  while (feed == nullptr && limit - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, feeds), _mm_cmpeq_epi8(v, semis)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, singles), _mm_cmpeq_epi8(v, doubles))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, hashes), _mm_cmpeq_epi8(v, tabs)));
+    for (unsigned bits = unsigned(_mm_movemask_epi8(hits)); bits != 0; bits &= bits - 1)
+      if (stop(p + std::countr_zero(bits))) break;
+    p += 16;
+  }
+#endif
+  for (; feed == nullptr && p < limit; ++p)
+    if (kLineStop[uint8_t(*p)]) stop(p);
+  const char* const end = feed == nullptr ? limit : feed;
+  size_t length = size_t(end - start);
+  if (length > 0 && end[-1] == '\r') --length;
+  entry.NextByte = size_t(end - base) + 1;
+  scan.Line = std::string_view(start, std::min(length, size_t(kMaxLine)));
+  scan.Plain = !tab && length <= size_t(kMaxLine) && (quote == kNone || semi < quote);
+  scan.Comment = semi == kNone ? length + 1 : semi + 1;
+  scan.FirstHash = hash;
   return true;
 }
 
 void CloseSourceFile(SourceFileEntry& entry) {
   entry.Open = false;
-  entry.Text.clear();
-  entry.Text.shrink_to_fit();
+  RetireText(entry);
   entry.NextByte = 0;
 }
 

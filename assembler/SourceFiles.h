@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "assembler/NewTypes.h"
 
@@ -20,9 +21,23 @@ void FreeSourceFiles();
 // Opens a source file for reading (from its first line); false with Error 105
 // ("<description> \"<path>\"") when it cannot be read.
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description);
-// Next physical line of the file, cut to 200 characters; false at its end.
-bool ReadSourceLine(SourceFileEntry& entry, std::string& line);
+// What one scan of a physical line finds out, so that most lines need neither a
+// copy nor a second search.
+struct SourceLineScan {
+  std::string_view Line;  // into the file's text, cut to 200 characters, without CR LF
+  // The line holds no tab, was not cut, and has no quote before its first ';':
+  // then Comment and FirstHash below are what the text alone tells.
+  bool Plain = false;
+  size_t Comment = 0;                              // 1-based first ';'; size + 1 when none
+  size_t FirstHash = std::string_view::npos;       // 0-based first '#'
+};
+// Next physical line of the file; false at its end. The view stays valid until
+// the file's text is replaced and then released (ReleaseRetiredSourceTexts).
+bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan);
 void CloseSourceFile(SourceFileEntry& entry);
+// Frees the texts of files closed or re-opened since the last call. Called only
+// between statements: a statement may still hold a view into its line.
+void ReleaseRetiredSourceTexts();
 
 // The file being read (SourceFiles at IncludeDepth), or nullptr.
 SourceFileEntry* CurrentSourceFile();

@@ -273,7 +273,7 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
   return false;
 }
 
-void ProcessStatement(const std::string& listingText, std::string_view statement) {
+void ProcessStatement(std::string_view listingText, std::string_view statement) {
   // A refused line shows no object code of an earlier line.
   Pass.ListCodeText.clear();
   Pass.MacroCallLine = false;

@@ -19,7 +19,7 @@ struct SplitResult {
 };
 
 bool SplitLine(std::string_view statement, SplitResult& result);
-void ProcessStatement(const std::string& listingText, std::string_view statement);
+void ProcessStatement(std::string_view listingText, std::string_view statement);
 void CompoundAssign(const std::string& name, std::string_view op, const std::string& operands);
 bool IsConditionalKeyword(std::string_view mnemonic);
 
