@@ -59,11 +59,14 @@ void ResetPassState() {
   Pass.CurrentWarningLevel = Options.StartWarningLevel;
   ResetObjectPass();
 
-  // The last pass's texts go before the main file is read again.
-  for (auto& entry : Run.SourceFileList) CloseSourceFile(*entry);
-  ReleaseRetiredSourceTexts();
+  // The main file is read once: pass 2 reads the text pass 1 read. Included
+  // files are read again where they are included.
   SourceFileEntry* main = Run.SourceFileList.empty() ? nullptr : Run.SourceFileList.front().get();
-  if (main == nullptr || !OpenSourceFile(*main, "source file")) throw RunError{kFileNotFound};
+  for (auto& entry : Run.SourceFileList)
+    if (entry.get() != main) CloseSourceFile(*entry);
+  ReleaseRetiredSourceTexts();
+  if (main == nullptr || (!RewindSourceFile(*main) && !OpenSourceFile(*main, "source file")))
+    throw RunError{kFileNotFound};
   main->LineCounter = 0;
   Pass.SourceFiles[0] = main;
 

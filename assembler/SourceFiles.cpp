@@ -101,6 +101,12 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   return true;
 }
 
+bool RewindSourceFile(SourceFileEntry& entry) {
+  if (!entry.Open || !entry.Text) return false;
+  entry.NextByte = 0;
+  return true;
+}
+
 // Lines are taken from the file's bytes as they are read, without a table of
 // lines: a line ends at LF, and a CR before the LF is not part of it. One pass
 // over the line finds its end and the characters the front end asks about.
@@ -136,18 +142,24 @@ bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan) {
   };
   const char* p = start;
 #if defined(__SSE2__)
-  // Sixteen bytes a step; most steps hold no stop byte but the line feed.
+  // Sixteen bytes a step: the line feeds apart, as most steps hold no other stop
+  // byte before the line's end.
   const __m128i feeds = _mm_set1_epi8('\n'), semis = _mm_set1_epi8(';'),
                 singles = _mm_set1_epi8('\''), doubles = _mm_set1_epi8('"'),
                 hashes = _mm_set1_epi8('#'), tabs = _mm_set1_epi8('\t');
-  while (feed == nullptr && limit - p >= 16) {
+  while (limit - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, feeds), _mm_cmpeq_epi8(v, semis)),
-                     _mm_or_si128(_mm_cmpeq_epi8(v, singles), _mm_cmpeq_epi8(v, doubles))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, hashes), _mm_cmpeq_epi8(v, tabs)));
-    for (unsigned bits = unsigned(_mm_movemask_epi8(hits)); bits != 0; bits &= bits - 1)
-      if (stop(p + std::countr_zero(bits))) break;
+    const unsigned feedBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feeds)));
+    unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, semis), _mm_or_si128(_mm_cmpeq_epi8(v, singles),
+                                                            _mm_cmpeq_epi8(v, doubles))),
+        _mm_or_si128(_mm_cmpeq_epi8(v, hashes), _mm_cmpeq_epi8(v, tabs)))));
+    if (feedBits != 0) bits &= (feedBits & (0u - feedBits)) - 1;  // those before the feed
+    for (; bits != 0; bits &= bits - 1) stop(p + std::countr_zero(bits));
+    if (feedBits != 0) {
+      feed = p + std::countr_zero(feedBits);
+      break;
+    }
     p += 16;
   }
 #endif

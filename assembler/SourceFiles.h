@@ -21,6 +21,9 @@ void FreeSourceFiles();
 // Opens a source file for reading (from its first line); false with Error 105
 // ("<description> \"<path>\"") when it cannot be read.
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description);
+// Reads an open file again from its first line, from the text already read;
+// false when the file is not open.
+bool RewindSourceFile(SourceFileEntry& entry);
 // What one scan of a physical line finds out, so that most lines need neither a
 // copy nor a second search.
 struct SourceLineScan {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "assembler/CoreTables.h"
@@ -40,7 +39,7 @@ constexpr std::array<bool, 256> kOperatorStart = [] {
   return t;
 }();
 
-Token NextToken(std::string_view s, size_t& pos) {
+[[gnu::always_inline]] inline Token NextToken(std::string_view s, size_t& pos) {
   const size_t n = s.size();
   pos = SkipBlanks(s, pos);
   const size_t column = pos + 1;
@@ -273,6 +272,19 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
   return false;
 }
 
+namespace {
+
+void SplitAndDispatch(std::string_view statement, SplitResult& r) {
+  if (!SplitLine(statement, r)) return;
+  bool execute = AssemblingActive() || (Pass.IfDepth > 0 && IsConditionalKeyword(r.Mnemonic));
+  if (execute) {
+    CheckContiguity(r);
+    Dispatch(r);
+  }
+}
+
+}  // namespace
+
 void ProcessStatement(std::string_view listingText, std::string_view statement) {
   // A refused line shows no object code of an earlier line.
   Pass.ListCodeText.clear();
@@ -287,19 +299,15 @@ void ProcessStatement(std::string_view listingText, std::string_view statement) 
     // line). A statement processed while another is being dispatched gets its own.
     static SplitResult shared;
     static bool sharedBusy = false;
-    struct Claim {
-      bool Held;
-      explicit Claim(bool held) : Held(held) { if (Held) sharedBusy = true; }
-      ~Claim() { if (Held) sharedBusy = false; }
-    } claim(!sharedBusy);
-    std::optional<SplitResult> own;
-    SplitResult& r = claim.Held ? shared : own.emplace();
-    if (SplitLine(statement, r)) {
-      bool execute = AssemblingActive() || (Pass.IfDepth > 0 && IsConditionalKeyword(r.Mnemonic));
-      if (execute) {
-        CheckContiguity(r);
-        Dispatch(r);
-      }
+    if (sharedBusy) {
+      SplitResult own;
+      SplitAndDispatch(statement, own);
+    } else {
+      struct Claim {
+        Claim() { sharedBusy = true; }
+        ~Claim() { sharedBusy = false; }
+      } claim;
+      SplitAndDispatch(statement, shared);
     }
   }
   WriteListLine(listingText);

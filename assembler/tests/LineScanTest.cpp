@@ -1,0 +1,153 @@
+// The one-pass line scan of source files against a plain byte-by-byte reading of
+// the same text: line ends (LF, CR LF, none at the end), the 200-character cut,
+// and what the scan reports about comment, quotes, '#' and tabs, with the stop
+// characters at every position around the sixteen-byte steps.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/Lex.h"
+#include "assembler/NewTypes.h"
+#include "assembler/SourceFiles.h"
+#include "tests/support/TestKit.h"
+
+namespace {
+
+struct Expected {
+  std::string Line;
+  bool Plain;
+  size_t Comment;
+  size_t FirstHash;
+};
+
+// The reading the scan replaces: line by line, each fact found on its own.
+std::vector<Expected> ReadPlainly(const std::string& text) {
+  std::vector<Expected> lines;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t feed = text.find('\n', pos);
+    size_t end = feed == std::string::npos ? text.size() : feed;
+    size_t length = end - pos;
+    if (length > 0 && text[end - 1] == '\r') --length;
+    std::string whole = text.substr(pos, length);
+    Expected e;
+    e.Line = whole.substr(0, 200);
+    const size_t semi = whole.find(';');
+    const size_t quote = whole.find_first_of("'\"");
+    e.Plain = whole.find('\t') == std::string::npos && whole.size() <= 200 &&
+              (quote == std::string::npos || (semi != std::string::npos && semi < quote));
+    e.Comment = e.Plain ? brevik::CommentStart(e.Line) : 0;
+    e.FirstHash = whole.find('#');
+    lines.push_back(e);
+    pos = end + 1;
+  }
+  return lines;
+}
+
+void ExpectSameReading(const std::string& text) {
+  brevik::SourceFileEntry entry;
+  entry.Text = std::make_unique<std::string>(text);
+  entry.Open = true;
+  const std::vector<Expected> expected = ReadPlainly(text);
+  brevik::SourceLineScan scan;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_TRUE(brevik::ScanSourceLine(entry, scan)) << "line " << i;
+    const Expected& e = expected[i];
+    ASSERT_EQ(std::string(scan.Line), e.Line) << "line " << i;
+    ASSERT_EQ(scan.Plain, e.Plain) << e.Line;
+    if (e.Plain) {
+      ASSERT_EQ(scan.Comment, e.Comment) << e.Line;
+      ASSERT_EQ(scan.FirstHash, e.FirstHash) << e.Line;
+    }
+  }
+  EXPECT_FALSE(brevik::ScanSourceLine(entry, scan));
+}
+
+TEST(LineScan, LineEndsAndCut) {
+  ExpectSameReading("");
+  ExpectSameReading("\n");
+  ExpectSameReading("\r\n\r\n");
+  ExpectSameReading("no feed at the end");
+  ExpectSameReading("a\r\nb\nc\r");
+  ExpectSameReading("  nop ; \r in the middle\r\nx\rnop\n");
+  ExpectSameReading(std::string(200, 'a') + "\n" + std::string(201, 'b') + "\n" +
+                    std::string(199, 'c') + "\r\n" + std::string(200, 'd') + "\r\n" +
+                    std::string(500, 'e') + ";#\n");
+}
+
+TEST(LineScan, StopCharactersAtEveryPosition) {
+  // Each stop character (and pairs of them) at each position of lines up to 40
+  // long, so that each falls in the first, second and third sixteen-byte step.
+  const std::string stops = ";'\"#\t";
+  std::string text;
+  for (size_t length = 1; length <= 40; ++length)
+    for (char first : stops)
+      for (size_t at = 0; at < length; ++at) {
+        std::string line(length, 'x');
+        line[at] = first;
+        text += line + "\n";
+        for (char second : stops)
+          for (size_t at2 = at + 1; at2 < length; at2 += 3) {
+            std::string two = line;
+            two[at2] = second;
+            text += two + (at2 % 2 == 0 ? "\r\n" : "\n");
+          }
+      }
+  ExpectSameReading(text);
+  // The same without a last line feed, ending inside a step.
+  ExpectSameReading(text + "abc;def'g");
+}
+
+TEST(LineScan, RandomText) {
+  std::mt19937 random(43);
+  const std::string alphabet = "ab ;'\"#\t\r\n\n\n";
+  for (int round = 0; round < 200; ++round) {
+    std::string text(size_t(random() % 600), ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    ExpectSameReading(text);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the listing lines that end with `text` (the source part of a line).
+size_t ListedLines(const std::string& listing, const std::string& text) {
+  size_t count = 0;
+  for (size_t at = listing.find(text + "\r\n"); at != std::string::npos;
+       at = listing.find(text + "\r\n", at + 1))
+    ++count;
+  return count;
+}
+
+// A line is listed after its statement has run; these statements close or read
+// again the file their own line came from.
+TEST(LineScan, StatementThatReleasesItsOwnFile) {
+  testkit::TempDir dir;
+  // The WHILE body runs past the end of the included file, which is closed
+  // while the WHILE line is still to be listed.
+  testkit::writeFile(dir.file("wi.inc"), "i = 0\n        while i < 3 ; loop\n        nop\ni += 1\n");
+  testkit::writeFile(dir.file("w.asm"),
+                     "        processor KE2768LA\n        variable i\n        include \"wi.inc\"\n"
+                     "        nop\n        endw\n        end\n");
+  testkit::run(testkit::toolPath("brevikwin"), {"./w.asm"}, dir.path());
+  EXPECT_EQ(testkit::readFile(dir.file("w.ERR")), "");
+  EXPECT_EQ(ListedLines(testkit::readFile(dir.file("w.LST")),
+                        "                      00002         while i < 3 ; loop"),
+            1u);
+
+  // A file that includes itself is read again while its INCLUDE line waits to be
+  // listed, down to the include depth limit.
+  testkit::writeFile(dir.file("s.asm"), "        processor KE2768LA\n        include \"s.asm\" ; again\n");
+  testkit::run(testkit::toolPath("brevikwin"), {"./s.asm"}, dir.path());
+  EXPECT_EQ(ListedLines(testkit::readFile(dir.file("s.LST")),
+                        "                      00002         include \"s.asm\" ; again"),
+            6u);
+}
+
+}  // namespace
