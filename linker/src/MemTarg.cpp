@@ -41,10 +41,10 @@ uint32_t Range::getStart(const std::string& secName) const {
 
 uint32_t Range::getStart(const std::string& file, const std::string& secName) const {
   // One look-up per table: this runs for every relocation and symbol.
-  auto part = fileStart.find(file);
-  bool loaded = part != fileStart.end();
+  auto part = parts.find(file);
+  bool loaded = part != parts.end();
   KV_ASSERT(loaded);
-  uint64_t start = part->second;
+  uint64_t start = part->second.start;
   if (!actRecs.empty()) {
     auto it = actRecs.find(secName);
     if (it != actRecs.end()) start += it->second;
@@ -66,7 +66,7 @@ uint32_t Range::size() const { return saturate(uint64_t{bytesPerLocation()} * cS
 
 uint32_t Range::size(const std::string& file) const {
   KV_ASSERT(isLoaded (file));
-  return fileSize.at(file);
+  return parts.at(file).size;
 }
 
 uint32_t Range::locs(uint32_t length) const {
@@ -129,17 +129,15 @@ void Range::allocateActRecs(ActRecSet records, uint32_t start, uint32_t length,
 bool Range::isLoaded(const std::string& file) const {
   // By the table, not the list: a section that every module fills (".code") is
   // loaded once per module, and a walk of the list made that quadratic.
-  return fileStart.count(file) != 0;
+  return parts.count(file) != 0;
 }
 
 bool Range::load(const std::string& file, uint32_t size) {
   KV_ASSERT(isAllocated ());
   if (size != 0) KV_ASSERT(!loadComplete ());
   // A part is loaded once: the insertion itself tells.
-  bool fresh = fileStart.emplace(file, pc).second;
+  bool fresh = parts.emplace(file, Part{pc, size, static_cast<uint32_t>(parts.size())}).second;
   KV_ASSERT(fresh);
-  loadedFiles.push_back(file);
-  fileSize.emplace(file, size);
   if (cSize == 0) {
     if (!isOverlay) isComplete = true;
     return true;
@@ -159,10 +157,8 @@ bool Range::load(const std::string& file, uint32_t start, uint32_t length) {
   KV_ASSERT(!loadComplete ());
   KV_ASSERT(start == cStart);
   if (!isOverlay) KV_ASSERT(locs (length) == cSize);
-  loadedFiles.push_back(file);
-  fileStart[file] = cStart;
   // The whole range counts as the part: an absolute section is laid out by its module.
-  fileSize[file] = size();
+  parts.emplace(file, Part{cStart, size(), static_cast<uint32_t>(parts.size())});
   if (!isOverlay) {
     isComplete = true;
     if (cSize != 0) pc = uint64_t{getEnd()} + 1;
@@ -185,9 +181,12 @@ void Range::print(std::ostream& os) const {
   if (cSize != 0) os << " end=" << hexPrint(getEnd(), 4);
   os << " pc=" << hexPrint(static_cast<uint32_t>(pc), 4) << " type=" << typeText(type)
      << " isOverlay=" << (isOverlay ? 1 : 0) << "\n";
-  for (const auto& file : loadedFiles) {
-    uint64_t start = fileStart.at(file);
-    uint32_t bytes = fileSize.at(file);
+  std::vector<const NameMap<Part>::value_type*> loaded(parts.size());
+  for (const auto& entry : parts) loaded[entry.second.order] = &entry;
+  for (const auto* entry : loaded) {
+    const std::string& file = entry->first;
+    uint64_t start = entry->second.start;
+    uint32_t bytes = entry->second.size;
     os << std::string(20, ' ') << "Loaded Section: file=" << file
        << " start=" << hexPrint(static_cast<uint32_t>(start), 4) << " size=" << hexPrint(bytes, 4);
     if (cSize != 0 && bytes != 0)

@@ -78,9 +78,14 @@ class Range {
   uint16_t cWidthBits;
   bool isOverlay = false;
   bool isComplete = false;
-  std::list<std::string> loadedFiles;
-  NameMap<uint64_t> fileStart;
-  NameMap<uint32_t> fileSize;
+  // The modules' parts loaded into the range, by module; `order` counts the loads.
+  // One node per part, and a range small enough to be a small block.
+  struct Part {
+    uint64_t start;
+    uint32_t size;
+    uint32_t order;
+  };
+  NameMap<Part> parts;
 };
 
 class Memory {
