@@ -10,7 +10,9 @@
 
 void Linker::writeErrorMapFile() {
   if (cMapFile.empty()) return;
-  std::string map = Version::linker();
+  linker_detail::MapWriter writer(cMapFile);
+  std::string& map = writer.text();
+  map += Version::linker();
   map += "\nLinker Error Map File - Created ";
   map += platform::ctimeText(platform::now());
   map += "\n"
@@ -27,11 +29,11 @@ void Linker::writeErrorMapFile() {
     map += "\n";
     bool first = true;
     for (const Memory& region : *regions) {
-      region.display(map, first);
+      region.display(map, first, [&] { writer.rowDone(); });
       first = false;
     }
     map += "\n";
   }
-  std::string failure = linker_detail::writeMapText(cMapFile, map);
+  std::string failure = writer.finish();
   if (!failure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", failure);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "objfile/CoffFile.h"
+#include "platform/OutputFile.h"
 
 namespace linker_detail {
 
@@ -41,8 +42,29 @@ void appendLeft(std::string& out, std::string_view text, size_t width);
 // "0x" and two lower-case hex digits per byte of the value's `bytes` (1 to 4) low bytes.
 void appendHex(std::string& out, uint32_t value, int bytes);
 
-// Writes a map file: "\n" becomes CR LF. Returns "" when written, else the
-// sentence that says what failed.
-std::string writeMapText(const std::string& name, const std::string& text);
+// A map file written while its text is made: "\n" becomes CR LF. Rows go into
+// text (); once it holds a piece's worth, rowDone () converts and writes it, so
+// a map of any size needs no more than a piece of memory.
+class MapWriter {
+ public:
+  explicit MapWriter(const std::string& name);
+  std::string& text() { return fText; }
+  void rowDone() {
+    if (fText.size() >= kPiece) flush();
+  }
+  // Writes the rest and puts the file in place. Returns "" when written, else
+  // the sentence that says what failed.
+  std::string finish();
+
+ private:
+  static constexpr size_t kPiece = 32 * 1024;
+  void flush();
+
+  std::string fName;
+  platform::OutputFile fFile;
+  bool fOk;
+  std::string fText;
+  std::string fConverted;
+};
 
 }  // namespace linker_detail

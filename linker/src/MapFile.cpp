@@ -70,8 +70,10 @@ std::string_view storageText(int storageClass) {
 // The rows in the order the tables show them; the rows themselves stay where they are.
 using SectionOrder = std::vector<const SectionInfo*>;
 
-void sectionTable(std::string& map, const SectionOrder& prog, const SectionOrder& data) {
+void sectionTable(linker_detail::MapWriter& writer, const SectionOrder& prog,
+                  const SectionOrder& data) {
   using namespace linker_detail;
+  std::string& map = writer.text();
   map += "\n                                 Section Info\n";
   map += format(kSectionRow, "Section", "Type", "Address", "Location", "Size(Bytes)");
   map += format(kSectionRow, kRule, kRule, kRule, kRule, kRule);
@@ -89,12 +91,14 @@ void sectionTable(std::string& map, const SectionOrder& prog, const SectionOrder
       map += "   ";
       appendHex(map, row.cSize, 3);
       map += '\n';
+      writer.rowDone();
     }
   map += "\n\n";
 }
 
-void programUsage(std::string& map, const SectionOrder& prog, uint32_t bytesPerLocation,
-                  uint32_t total) {
+void programUsage(linker_detail::MapWriter& writer, const SectionOrder& prog,
+                  uint32_t bytesPerLocation, uint32_t total) {
+  std::string& map = writer.text();
   map += "\n                              Program Memory Usage \n";
   map += format(kRangeRow, "Start", "End");
   map += format(kRangeRow, kRule, kRule);
@@ -103,6 +107,7 @@ void programUsage(std::string& map, const SectionOrder& prog, uint32_t bytesPerL
   uint32_t start = 0, end = 0;
   auto flush = [&] {
     if (open) map += format(kRangeRow, hexPrint(start, 3).c_str(), hexPrint(end, 3).c_str());
+    writer.rowDone();
   };
   for (const SectionInfo* entry : prog) {
     const SectionInfo& row = *entry;
@@ -129,9 +134,10 @@ void programUsage(std::string& map, const SectionOrder& prog, uint32_t bytesPerL
 // The rows in the order the table shows them.
 using SymbolOrder = std::vector<const SymbolInfo*>;
 
-void symbolTable(std::string& map, const char* title, const SymbolOrder& prog,
+void symbolTable(linker_detail::MapWriter& writer, const char* title, const SymbolOrder& prog,
                  const SymbolOrder& data) {
   using namespace linker_detail;
+  std::string& map = writer.text();
   map += "\n                              Symbols - Sorted by ";
   map += title;
   map += "\n";
@@ -151,6 +157,7 @@ void symbolTable(std::string& map, const char* title, const SymbolOrder& prog,
       map += ' ';
       appendLeft(map, row.cFile, 25);
       map += '\n';
+      writer.rowDone();
     }
   map += "\n\n";
 }
@@ -257,15 +264,14 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
       for (const auto& row : *rows) row.print(std::cout);
   }
 
-  std::string map;
-  map.reserve((progSections.size() + dataSections.size()) * 64 +
-              (progSymbols.size() + dataSymbols.size()) * 2 * 112 + 4096);
+  linker_detail::MapWriter writer(name);
+  std::string& map = writer.text();
   map += Version::linker();
   map += "\nLinker Map File - Created ";
   map += platform::ctimeText(platform::now());
   map += "\n";
-  sectionTable(map, progSections, dataSections);
-  programUsage(map, progSections, bytesPerLocation, progMemSize);
+  sectionTable(writer, progSections, dataSections);
+  programUsage(writer, progSections, bytesPerLocation, progMemSize);
   // The rows stay where they are; their order is sorted (by name, then stably by address).
   SymbolOrder progOrder, dataOrder;
   for (auto [rows, order] : {std::pair{&progSymbols, &progOrder}, {&dataSymbols, &dataOrder}}) {
@@ -276,14 +282,14 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
     std::stable_sort(order->begin(), order->end(), [](const SymbolInfo* a, const SymbolInfo* b) {
       return symbolinfo_name_less(*a, *b);
     });
-  symbolTable(map, "Name", progOrder, dataOrder);
+  symbolTable(writer, "Name", progOrder, dataOrder);
   for (auto* order : {&progOrder, &dataOrder})
     std::stable_sort(order->begin(), order->end(), [](const SymbolInfo* a, const SymbolInfo* b) {
       return symbolinfo_address_less(*a, *b);
     });
-  symbolTable(map, "Address", progOrder, dataOrder);
+  symbolTable(writer, "Address", progOrder, dataOrder);
 
-  std::string failure = linker_detail::writeMapText(name, map);
+  std::string failure = writer.finish();
   if (failure.empty()) return true;
   Error::report(Error::ERROR, "MapFile::write()", failure);
   return false;

@@ -1,9 +1,9 @@
 // Map files are text with CR LF line ends whatever the platform, written under a
 // temporary name and renamed, so a failure never leaves half a map.
 #include <cstring>
+#include <string>
 
 #include "linker/src/LinkerDetail.h"
-#include "platform/OutputFile.h"
 
 void linker_detail::appendRight(std::string& out, std::string_view text, size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
@@ -23,39 +23,37 @@ void linker_detail::appendHex(std::string& out, uint32_t value, int bytes) {
   out.append(text, static_cast<size_t>(2 + digits));
 }
 
-std::string linker_detail::writeMapText(const std::string& name, const std::string& text) {
-  platform::OutputFile file;
-  if (!file.open(name)) return file.failureText("map file '" + name + "'");
-  // The text goes out in pieces through one small buffer, each "\n" with its
-  // "\r": a converted copy of the whole map was a second map's worth of fresh pages.
-  file.setUnbuffered();
-  constexpr size_t kPiece = 32 * 1024;
-  char piece[kPiece + 2];
-  size_t used = 0;
-  bool written = true;
-  const char* pos = text.data();
-  const char* const end = pos + text.size();
-  while (pos < end && written) {
-    // Whole lines are copied at a time, as far as the piece holds them.
-    size_t room = kPiece - used;
-    size_t rest = static_cast<size_t>(end - pos);
-    size_t span = rest < room ? rest : room;
-    const char* nl = static_cast<const char*>(std::memchr(pos, '\n', span));
-    size_t n = nl ? static_cast<size_t>(nl - pos) : span;
-    std::memcpy(piece + used, pos, n);
-    used += n;
-    pos += n;
-    if (nl) {
-      piece[used++] = '\r';
-      piece[used++] = '\n';
-      ++pos;
+linker_detail::MapWriter::MapWriter(const std::string& name) : fName(name) {
+  fOk = fFile.open(name);
+  // Each piece goes out in one write.
+  if (fOk) fFile.setUnbuffered();
+  fText.reserve(kPiece + 4096);
+  fConverted.reserve(2 * (kPiece + 4096));
+}
+
+void linker_detail::MapWriter::flush() {
+  if (fOk) {
+    // Whole lines are copied at a time; each "\n" gets its "\r".
+    fConverted.clear();
+    const char* pos = fText.data();
+    const char* const end = pos + fText.size();
+    while (pos < end) {
+      const char* nl = static_cast<const char*>(std::memchr(pos, '\n', static_cast<size_t>(end - pos)));
+      if (!nl) {
+        fConverted.append(pos, end);
+        break;
+      }
+      fConverted.append(pos, nl);
+      fConverted.append("\r\n", 2);
+      pos = nl + 1;
     }
-    if (used >= kPiece) {
-      written = file.write(piece, used);
-      used = 0;
-    }
+    fOk = fFile.write(fConverted);
   }
-  if (written && used != 0) written = file.write(piece, used);
-  if (written && file.commit()) return "";
-  return file.failureText("map file '" + name + "'");
+  fText.clear();
+}
+
+std::string linker_detail::MapWriter::finish() {
+  flush();
+  if (fOk && fFile.commit()) return "";
+  return fFile.failureText("map file '" + fName + "'");
 }

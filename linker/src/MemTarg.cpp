@@ -419,7 +419,9 @@ void Memory::display(std::ostream& os, bool header) const {
   os << text;
 }
 
-void Memory::display(std::string& out, bool header) const {
+void Memory::display(std::string& out, bool header) const { display(out, header, [] {}); }
+
+void Memory::display(std::string& out, bool header, const std::function<void()>& rowDone) const {
   // The ranges in address order (ties in name order), by reference: no name copied.
   struct Row {
     const std::string* name;
@@ -448,6 +450,7 @@ void Memory::display(std::string& out, bool header) const {
     appendMapHex(size, row.range->size());
     mapRow(out, first ? std::string_view(cName) : "", first ? std::string_view(start) : "",
            first ? std::string_view(end) : "", *row.name, address, size);
+    rowDone();
     first = false;
   }
   out += "\n";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <ostream>
@@ -131,6 +132,8 @@ class Memory {
   // The region's rows of the error map; lines end with "\n".
   void display(std::ostream& os, bool header) const;
   void display(std::string& out, bool header) const;
+  // The same, calling rowDone after each row.
+  void display(std::string& out, bool header, const std::function<void()>& rowDone) const;
   void print(std::ostream& os) const;
 
  private:
