@@ -17,6 +17,7 @@
 #include "objfile/CoffFile.h"
 #include "platform/OutputFile.h"
 #include "platform/ReadAhead.h"
+#include "platform/WriteBehind.h"
 
 class Coff2Cod : public Cod {
  public:
@@ -35,9 +36,10 @@ class Coff2Cod : public Cod {
 
   Coff2Cod() = default;
 
-  // Starts the thread that reads the listing's source files, so that it is
-  // running by the time transform hands it their names (called before the
-  // executable is read). Without it transform starts one for many files.
+  // Starts the threads that read the listing's source files and write its
+  // text, so that they are running by the time transform needs them (called
+  // before the executable is read). Without it transform starts the readers
+  // for many files, and the writer with the listing.
   void startReader();
 
   // Runs every phase; the object itself, or null as soon as a phase fails.
@@ -149,6 +151,7 @@ class Coff2Cod : public Cod {
   uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;
   std::string cListText;  // listing text not yet handed to cListFile
+  std::unique_ptr<platform::WriteBehind> cListWriter;  // while the listing is made
   size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
   // Each source file's text by name (names viewed in the string table; the
   // texts stay in place while the map grows).

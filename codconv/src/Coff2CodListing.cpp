@@ -125,6 +125,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   cListFile.setUnbuffered();  // the text goes in pieces of 64 KB
+  if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
   size_t position = 0;
   cSourceTexts.clear();  // its names are views into this executable's string table
   cEntryCursor = 0;
@@ -136,6 +137,8 @@ bool Coff2Cod::createListFile(Coff& coff) {
   cReadAhead.reset();
   cReadAt.clear();
   flushListText();
+  cListWriter->finish();
+  cListWriter.reset();
   if (!cListFile.commit()) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
                   "Could not write list file '" + name + "'.");
@@ -152,8 +155,14 @@ void Coff2Cod::putListText(std::string_view text) {
 
 // Write failures stay with the file and are reported when it is committed.
 void Coff2Cod::flushListText() {
-  cListFile.write(cListText);
-  cListText.clear();
+  if (!cListWriter) {
+    cListFile.write(cListText);
+    cListText.clear();
+    return;
+  }
+  cListWriter->put(cListText);
+  // A piece is filled up to LIST_CHUNK and one line more.
+  if (cListText.capacity() < LIST_CHUNK + 4096) cListText.reserve(LIST_CHUNK + 4096);
 }
 
 void Coff2Cod::addLineInfo(size_t directory, const LineInfo& record) {
@@ -249,6 +258,7 @@ void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
 
 void Coff2Cod::startReader() {
   if (!cReadAhead) cReadAhead = std::make_unique<platform::ReadAhead>();
+  if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
 }
 
 // Hands the reader the source files, read while the COD image is built: every
