@@ -1,11 +1,16 @@
 #include "ReadAhead.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
 #include "Path.h"
 
 namespace platform {
+
+namespace {
+constexpr std::chrono::microseconds kPatience(100);
+}  // namespace
 
 ReadAhead::ReadAhead(size_t budget, unsigned threads) : fBudget(budget == 0 ? 1 : budget) {
   if (threads == 0) return;
@@ -82,11 +87,14 @@ void ReadAhead::work() {
     if (!slot.state.compare_exchange_strong(expected, reading)) continue;  // take read it
     ReadResult result = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder);
     slot.ok = result == ReadResult::read;
-    if (result == ReadResult::notRegular) {
-      slot.state = readHere;
-    } else {
-      fHeld += slot.bytes.size();
-      slot.state = ready;
+    // Counted before it is shown, so that take never counts it off first.
+    const size_t held = result == ReadResult::notRegular ? 0 : slot.bytes.size();
+    fHeld += held;
+    expected = reading;
+    if (!slot.state.compare_exchange_strong(
+            expected, result == ReadResult::notRegular ? readHere : ready)) {
+      fHeld -= held;  // take gave up waiting and read it itself
+      slot.bytes = std::string();
     }
     if (fTakerWaits) wake();
   }
@@ -105,10 +113,16 @@ bool ReadAhead::take(size_t index, std::string& out) {
     return readWholeFile(std::string(fPaths[index]), out);
   }
   if (state == reading) {
+    // A reader takes microseconds for a file, unless the system has taken its
+    // processor away: then the file is read here.
     std::unique_lock<std::mutex> hold(fLock);
     fTakerWaits = true;
-    fChanged.wait(hold, [&] { return (state = slot.state) != reading; });
+    fChanged.wait_for(hold, kPatience, [&] { return (state = slot.state) != reading; });
     fTakerWaits = false;
+    if (state == reading && slot.state.compare_exchange_strong(state, taken)) {
+      hold.unlock();
+      return readWholeFile(std::string(fPaths[index]), out);
+    }
   }
   slot.state = taken;
   if (state != ready) return readWholeFile(std::string(fPaths[index]), out);

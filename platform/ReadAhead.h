@@ -37,8 +37,8 @@ class ReadAhead {
   // The bytes of file `index` of the list as readWholeFile reads them; false
   // when it cannot be opened or read. Each file is taken once. A file no
   // reader has claimed yet, or anything but a regular file, is read here,
-  // without waiting; a file a reader is reading is waited for, so no file is
-  // read twice.
+  // without waiting. A file a reader is reading is waited for up to 100 us
+  // (a reader that has its processor needs microseconds), then read here too.
   bool take(size_t index, std::string& out);
 
  private:
