@@ -91,14 +91,16 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cPageLength = pageLength;
   cLineCount = 0;
   if (!checkExecutable(coff, noListing)) return nullptr;
-  if (!noListing) startReadingSources(coff);
-  // The reader reads names in this executable's string table: it stops here
-  // at the latest, whichever way the conversion ends.
+  gatherFileNames(coff);
+  if (!noListing) startReadingSources();
+  // The names are views into this executable's string table, which the
+  // readers read: they stop here at the latest, whichever way the conversion
+  // ends.
   struct StopReading {
     Coff2Cod& c;
     ~StopReading() {
       c.cReadAhead.reset();
-      c.cReadAt.clear();
+      c.cFileNames.clear();
     }
   } stopReading{*this};
   buildLineMap(coff);
@@ -125,6 +127,7 @@ void Coff2Cod::createDirectory(Coff& coff) {
 
 bool Coff2Cod::createSourceFileInfo(Coff& coff) {
   bool ok = true;
+  size_t gathered = 0;  // cFileNames in table order: the entry for `i`, if any, is here or later
   forEachSymbol(coff, [&](size_t i, const syment& s) {
     if (s.n_sclass != C_FILE) return true;
     const syment* first = firstAux(coff.cSymTbl, i);
@@ -136,7 +139,11 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
     }
     aux_file aux = auxAs<aux_file>(*first);
     if (aux.x_flags & 1) return true;
-    std::string_view name = stringAt(coff, aux.x_offset);
+    while (gathered < cFileNames.size() && cFileNames[gathered].symbol < i) ++gathered;
+    FileName* known = gathered < cFileNames.size() && cFileNames[gathered].symbol == i
+                          ? &cFileNames[gathered]
+                          : nullptr;
+    std::string_view name = known ? known->name : stringAt(coff, aux.x_offset);
     if (name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it and ends the run
     if (name.size() >= static_cast<size_t>(SourceName::MAX_LENGTH)) {
       Error::report(Error::ERROR, "Coff2Cod::createSourceFileInfo()",
@@ -147,6 +154,7 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
     // Symbol indices come in increasing order: each entry goes at the end.
     cFileNumber.insert_or_assign(cFileNumber.end(), static_cast<int>(i),
                                  static_cast<int>(cSourceName.size()));
+    if (known) known->number = static_cast<int>(cSourceName.size());
     cSourceName.emplace_back(name);
     return true;
   });
@@ -163,12 +171,23 @@ void Coff2Cod::createSymbolTables(Coff& coff) {
   forEachSymbol(coff, [&](size_t, const syment& s) { return count += listed(s), true; });
   cSymbol.reserve(cSymbol.size() + count);
   cLongSymbol.reserve(cLongSymbol.size() + count);
+  // Each section's type, looked up (two tree searches) for its first symbol only.
+  std::vector<int8_t> typeOf;
+  auto sectionType = [&](int16_t number) {
+    size_t n = static_cast<size_t>(number);
+    if (n >= typeOf.size()) typeOf.resize(n + 1, -1);
+    if (typeOf[n] < 0) {
+      int type = Coff::unknown;
+      if (auto num = coff.cScnNum.find(number); num != coff.cScnNum.end())
+        if (auto hdr = coff.cScnHdr.find(num->second); hdr != coff.cScnHdr.end())
+          type = Coff::getScnType(hdr->second);
+      typeOf[n] = static_cast<int8_t>(type);
+    }
+    return typeOf[n];
+  };
   forEachSymbol(coff, [&](size_t, const syment& s) {
     if (!listed(s)) return true;
-    int type = Coff::unknown;
-    if (auto num = coff.cScnNum.find(s.n_scnum); num != coff.cScnNum.end())
-      if (auto hdr = coff.cScnHdr.find(num->second); hdr != coff.cScnHdr.end())
-        type = Coff::getScnType(hdr->second);
+    int type = sectionType(s.n_scnum);
     int code = static_cast<int>((type == Coff::code || type == Coff::romdata)
                                     ? SymbolTypes::address
                                     : SymbolTypes::constant);

@@ -112,7 +112,8 @@ class Coff2Cod : public Cod {
   void applyListMarks(Coff& coff, size_t position, uint32_t line);
   void refreshMarks(const Coff& coff);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
-  void startReadingSources(const Coff& coff);
+  void gatherFileNames(const Coff& coff);
+  void startReadingSources();
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
   void writeListLine(std::string_view address, std::string_view value,
@@ -156,10 +157,17 @@ class Coff2Cod : public Cod {
   // Each source file's text by name (names viewed in the string table; the
   // texts stay in place while the map grows).
   std::unordered_map<std::string_view, std::string> cSourceTexts;
-  // The source files the listing will ask for, read ahead in the order of the
-  // symbol table: the ".file" entries (symbol index and name) in that order, and
-  // how far the listing has come in them.
+  // Every ".file" entry with an auxiliary entry, not flagged, whose name the
+  // string table holds, in table order: its name, looked up once for the
+  // phases that ask (the look-up is a tree search), and its COD file number
+  // once createSourceFileInfo has given one. The read-ahead list is these
+  // names in this order; cReadCursor is how far the listing has come in them.
+  struct FileName {
+    size_t symbol;
+    std::string_view name;
+    int number;
+  };
+  std::vector<FileName> cFileNames;
   std::unique_ptr<platform::ReadAhead> cReadAhead;
-  std::vector<std::pair<size_t, std::string_view>> cReadAt;
   size_t cReadCursor = 0;
 };

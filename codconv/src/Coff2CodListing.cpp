@@ -135,7 +135,6 @@ bool Coff2Cod::createListFile(Coff& coff) {
     doNextFile(coff, position);
   }
   cReadAhead.reset();
-  cReadAt.clear();
   flushListText();
   cListWriter->finish();
   cListWriter.reset();
@@ -261,29 +260,28 @@ void Coff2Cod::startReader() {
   if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
 }
 
-// Hands the reader the source files, read while the COD image is built: every
-// ".file" of the symbol table in table order, the order in which the listing
-// comes to them (a name given twice is read twice; the listing keeps the
-// first). Only names the string table holds: a fault in the table is reported
-// where it was before. Without a reader started, one is started for enough
-// files to pay off; fewer are read where the listing asks for them.
-void Coff2Cod::startReadingSources(const Coff& coff) {
-  constexpr size_t kFilesForThread = 16;
-  cReadAt.clear();
+void Coff2Cod::gatherFileNames(const Coff& coff) {
+  cFileNames.clear();
   cReadCursor = 0;
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
     std::string_view name = stringAt(coff, aux.x_offset);
-    if (name.data() != nullptr) cReadAt.emplace_back(i, name);
+    if (name.data() != nullptr) cFileNames.push_back({i, name, 0});
   }
-  if (!cReadAhead && cReadAt.size() < kFilesForThread) {
-    cReadAt.clear();
-    return;
-  }
+}
+
+// Hands the reader the source files, read while the COD image is built: every
+// named ".file" of the symbol table in table order, the order in which the
+// listing comes to them (a name given twice is read twice; the listing keeps
+// the first). Without a reader started, one is started for enough files to pay
+// off; fewer are read where the listing asks for them.
+void Coff2Cod::startReadingSources() {
+  constexpr size_t kFilesForThread = 16;
+  if (!cReadAhead && cFileNames.size() < kFilesForThread) return;
   std::vector<std::string_view> paths;
-  paths.reserve(cReadAt.size());
-  for (const auto& [symbol, name] : cReadAt) paths.push_back(name);
+  paths.reserve(cFileNames.size());
+  for (const FileName& f : cFileNames) paths.push_back(f.name);
   startReader();
   cReadAhead->read(std::move(paths));
 }
@@ -293,19 +291,25 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   fileAux(coff, position, aux);
   file = ListedFile();
   file.fileIndex = position;
-  auto number = cFileNumber.find(static_cast<int>(position));
-  file.number = number == cFileNumber.end() ? 0 : number->second;
-  file.name = stringAt(coff, aux.x_offset);
-  if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
+  // Files open in table order: this one's gathered name and number, if any, is
+  // at or after the cursor.
+  while (cReadCursor < cFileNames.size() && cFileNames[cReadCursor].symbol < position)
+    ++cReadCursor;
+  const bool gathered =
+      cReadCursor < cFileNames.size() && cFileNames[cReadCursor].symbol == position;
+  if (gathered) {
+    file.number = cFileNames[cReadCursor].number;
+    file.name = cFileNames[cReadCursor].name;
+  } else {
+    auto number = cFileNumber.find(static_cast<int>(position));
+    file.number = number == cFileNumber.end() ? 0 : number->second;
+    file.name = stringAt(coff, aux.x_offset);
+    if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
+  }
   auto cached = cSourceTexts.find(file.name);
   if (cached == cSourceTexts.end()) {
     std::string raw;
-    // The ".file" entries come in table order: the one read ahead for this
-    // position, if any, is at or after the cursor.
-    while (cReadCursor < cReadAt.size() && cReadAt[cReadCursor].first < position) ++cReadCursor;
-    bool ahead = cReadAhead && cReadCursor < cReadAt.size() &&
-                 cReadAt[cReadCursor].first == position;
-    bool read = ahead ? cReadAhead->take(cReadCursor, raw)
+    bool read = cReadAhead && gathered ? cReadAhead->take(cReadCursor, raw)
                       : platform::readWholeFile(std::string(file.name), raw);
     if (!read) {
       ++position;
