@@ -438,7 +438,7 @@ bool Linker::loadSections(std::string& /*error*/) {
         bool allocated = false;
         KV_ASSERT(allocated);
       }
-      const ScnAttribs& section = found->second;
+      ScnAttribs& section = found->second;
       uint32_t start = section.isAbs()
                            ? section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size)
                            : section.mem->loadSection(key, name, header.s_size);

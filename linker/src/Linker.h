@@ -101,7 +101,7 @@ class Linker final : public ParserClient {
   // A module's parts as loadSections placed them, one per entry of its cScnNum in
   // that order: the later phases read them instead of searching by name.
   struct LoadedPart {
-    const ScnAttribs* section;
+    ScnAttribs* section;
     const scnhdr* header;  // the module's header of the section
     uint32_t start;        // where the module's part went
   };

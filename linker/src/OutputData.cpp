@@ -28,9 +28,11 @@ Data romImage(const Data& bytes, uint32_t imageSize, InstSet family) {
 bool Linker::buildOutputRawData(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputRawData"));
   // In name order: each new entry goes last, found without a search.
-  for (const auto& [name, section] : cSections)
+  for (auto& [name, section] : cSections)
     if (section.sized)
-      cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));
+      section.outData =
+          &cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size))
+               ->second;
   for (const auto& module : cCoff) {
     auto part = loadedParts(*module).begin();
     for (const auto& [number, name] : module->cScnNum) {
@@ -42,7 +44,7 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
       const Memory& region = *section.mem;
       uint64_t offset = uint64_t{loaded.start - region.getAllocatedStart(name)} *
                         bytesPerLocation(region.type());
-      Data& out = cOutput.cRawData[name];
+      Data& out = *section.outData;
       // A later module overwrites an earlier one where parts overlap; each copies
       // its own bytes, which in an absolute overlay may be fewer than the section's.
       if (offset >= out.size()) continue;

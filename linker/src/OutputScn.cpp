@@ -13,20 +13,30 @@
 #include "platform/Assert.h"
 
 bool Linker::buildOutputScnNum(std::string& /*error*/) {
-  std::unordered_set<std::string> numbered;
-  auto number = [&](const std::string& name) {
-    if (!numbered.insert(name).second) return false;
+  // A name is numbered where it first comes; a section's entry keeps its number.
+  std::unordered_set<std::string> numberedWithoutEntry;
+  auto number = [&](const std::string& name, ScnAttribs* section) {
+    if (section != nullptr ? section->outNumber != 0 : !numberedWithoutEntry.insert(name).second)
+      return false;
     int32_t next = static_cast<int32_t>(cOutput.cScnNum.size()) + 1;
     // Numbers grow: the new one goes last.
     cOutput.cScnNum.insert_or_assign(cOutput.cScnNum.end(), next, name);
+    if (section != nullptr) section->outNumber = next;
     return true;
   };
-  for (const auto& module : cCoff)
-    for (const auto& [n, name] : module->cScnNum)
+  for (const auto& module : cCoff) {
+    auto part = loadedParts(*module).begin();
+    for (const auto& [n, name] : module->cScnNum) {
+      ScnAttribs* section = (part++)->section;
       // Each image follows its initialised-data section.
-      if (number(name) && cSections.at(name).type == Coff::idata) number(getInitImageName(name));
-  number(cInitScnName);
-  if (cHasStackDesc) number(cStackScnName);
+      if (number(name, section) && section->type == Coff::idata) {
+        const std::string image = getInitImageName(name);
+        number(image, sectionEntry(image));
+      }
+    }
+  }
+  number(cInitScnName, sectionEntry(cInitScnName));
+  if (cHasStackDesc) number(cStackScnName, sectionEntry(cStackScnName));
   if (Debug("Linker::buildOutputScnNum"))
     for (const auto& [n, name] : cOutput.cScnNum)
       std::cout << "Linker::buildOutputScnNum() - section " << n << " is '" << name << "'\n";

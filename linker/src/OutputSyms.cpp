@@ -1,6 +1,8 @@
 // The executable's symbol table and line numbers: every module's entries in
 // load order, symbol indices moved by the count of entries before the module.
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "linker/src/Linker.h"
 #include "objfile/UtDebug.h"
@@ -57,8 +59,6 @@ syment rebaseAux(const syment& entry, int kind, uint32_t base) {
 bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   if (cStrip) return true;
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputSymbolTbl"));
-  NameMap<int16_t> outputNumber;
-  for (const auto& [number, name] : cOutput.cScnNum) outputNumber[name] = static_cast<int16_t>(number);
   uint32_t base = 0;
   cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + [&] {
     size_t n = 0;
@@ -67,11 +67,13 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   }());
   for (const auto& module : cCoff) {
     cSymIndexBase[module.get()] = static_cast<int32_t>(base);
-    // The module's section numbers in the output, found once per section, not per symbol.
-    std::map<int32_t, int16_t> renumber;
+    // The module's section numbers in the output, in the order of its own numbers,
+    // read from the sections' entries once per section, not per symbol.
+    std::vector<std::pair<int32_t, int16_t>> renumber;
+    renumber.reserve(module->cScnNum.size());
+    auto part = loadedParts(*module).begin();
     for (const auto& [number, name] : module->cScnNum)
-      if (auto out = outputNumber.find(name); out != outputNumber.end())
-        renumber.emplace(number, out->second);
+      renumber.emplace_back(number, static_cast<int16_t>((part++)->section->outNumber));
     const auto& table = module->cSymTbl;
     for (size_t i = 0; i < table.size(); ++i) {
       // The kinds the reader gave: 0 a symbol, else the kind of the auxiliary entry.
@@ -80,9 +82,13 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
       if (kind == AUX_NONE) {
         if (entry.n_scnum >= 1) {
           int16_t old = entry.n_scnum;
-          auto found = renumber.find(old);
-          entry.n_scnum = found != renumber.end() ? found->second
-                                                  : outputNumber.at(module->cScnNum.at(old));
+          auto found = std::lower_bound(
+              renumber.begin(), renumber.end(), old,
+              [](const std::pair<int32_t, int16_t>& p, int32_t n) { return p.first < n; });
+          entry.n_scnum =
+              found != renumber.end() && found->first == old
+                  ? found->second
+                  : static_cast<int16_t>(cSections.at(module->cScnNum.at(old)).outNumber);
           if (trace)
             std::cout << "Linker::buildOutputSymbolTbl() - symbol[" << base + i << "] section "
                       << old << " to " << entry.n_scnum << "\n";
@@ -103,9 +109,11 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputLineInfo"));
   for (const auto& module : cCoff) {
     const uint32_t base = static_cast<uint32_t>(cSymIndexBase.at(module.get()));
+    auto part = loadedParts(*module).begin();
     for (const auto& [number, name] : module->cScnNum) {
+      if ((part++)->section->type != Coff::code) continue;
       auto lines = module->cLineNums.find(name);
-      if (cSections.at(name).type != Coff::code || lines == module->cLineNums.end()) continue;
+      if (lines == module->cLineNums.end()) continue;
       if (lines->second.empty()) continue;
       auto& out = cOutput.cLineNums[name];
       for (coff_lineno line : lines->second) {

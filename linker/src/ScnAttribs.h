@@ -8,6 +8,7 @@
 
 #include "linker/src/MemTarg.h"
 #include "objfile/CoffFile.h"
+#include "objfile/Data.h"
 #include "objfile/NameOrder.h"
 
 struct ScnAttribs {
@@ -24,6 +25,8 @@ struct ScnAttribs {
   uint32_t absSize = 0;
   const syment* actRecFcn = nullptr;  // the function whose activation record it holds
   Memory* mem = nullptr;              // the region it was placed in; null until then
+  int32_t outNumber = 0;              // its number in the executable; 0 until numbered
+  Data* outData = nullptr;            // its contents in the executable, once made
 
   bool isAbs() const { return described && absolute; }
   bool isShared() const { return described && shared; }
