@@ -424,6 +424,7 @@ const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) c
 
 bool Linker::loadSections(std::string& /*error*/) {
   size_t position = 0;
+  cLoaded.reserve(cCoff.size());
   for (const auto& module : cCoff)
     cLoaded[module.get()].key = std::to_string(++position) + ":" + module->cName;
   for (const auto& module : cCoff) {

@@ -237,7 +237,8 @@ class Linker final : public ParserClient {
     std::string key;
     std::vector<LoadedPart> parts;
   };
-  std::map<const Coff*, LoadedModule> cLoaded;
+  // Asked for once per module by every later phase: hashed, not a tree.
+  std::unordered_map<const Coff*, LoadedModule> cLoaded;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;
