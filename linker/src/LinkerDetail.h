@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,13 +35,71 @@ bool hasName(List& list, Iter& pos, const std::string& name) {
 // Adds the text to a string table after its last string, unless it is there.
 void addString(Coff::StrTbl& table, const std::string& text);
 
-// Map rows are built in one buffer. A field is padded with blanks to at least
-// `width` (before the text: right-aligned; after it: left-aligned); a longer text
-// is written whole.
-void appendRight(std::string& out, std::string_view text, size_t width);
-void appendLeft(std::string& out, std::string_view text, size_t width);
-// "0x" and two lower-case hex digits per byte of the value's `bytes` (1 to 4) low bytes.
-void appendHex(std::string& out, uint32_t value, int bytes);
+// One map row made in a small buffer and added to the text in one piece (at the
+// end of its scope), without a check of the text's room per field; a longer row
+// goes in parts. A field is padded with blanks to at least `width` (before the
+// text: right; after it: left); a longer text is written whole. hex () writes
+// "0x" and two lower-case digits per byte of the value's `bytes` (1 to 4) low bytes.
+class RowText {
+ public:
+  explicit RowText(std::string& out) : fOut(out) {}
+  RowText(const RowText&) = delete;
+  RowText& operator=(const RowText&) = delete;
+  ~RowText() { flush(); }
+
+  void right(std::string_view text, size_t width) {
+    blanks(text.size() < width ? width - text.size() : 0);
+    put(text);
+  }
+  void left(std::string_view text, size_t width) {
+    put(text);
+    blanks(text.size() < width ? width - text.size() : 0);
+  }
+  void hex(uint32_t value, int bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    room(10);
+    fBuf[fUsed++] = '0';
+    fBuf[fUsed++] = 'x';
+    for (int i = 2 * bytes - 1; i >= 0; --i) fBuf[fUsed++] = kDigits[(value >> (4 * i)) & 0xF];
+  }
+  void put(char c) {
+    room(1);
+    fBuf[fUsed++] = c;
+  }
+  void put(std::string_view text) {
+    if (text.size() > kSize) {
+      flush();
+      fOut.append(text);
+      return;
+    }
+    room(text.size());
+    std::memcpy(fBuf + fUsed, text.data(), text.size());
+    fUsed += text.size();
+  }
+  void blanks(size_t n) {
+    while (n > 0) {
+      room(1);
+      size_t k = n < kSize - fUsed ? n : kSize - fUsed;
+      std::memset(fBuf + fUsed, ' ', k);
+      fUsed += k;
+      n -= k;
+    }
+  }
+
+ private:
+  static constexpr size_t kSize = 256;
+  void room(size_t n) {
+    if (fUsed + n > kSize) flush();
+  }
+  void flush();  // out of line: rarely needed within a row
+
+  std::string& fOut;
+  size_t fUsed = 0;
+  char fBuf[kSize];
+};
+
+// A hex field (as RowText::hex) added to the text.
+inline void appendHex(std::string& out, uint32_t value, int bytes) { RowText(out).hex(value, bytes); }
 
 // A map file written while its text is made: "\n" becomes CR LF. Rows go into
 // text (); once it holds a piece's worth, rowDone () converts and writes it, so

@@ -81,16 +81,19 @@ void sectionTable(linker_detail::MapWriter& writer, const SectionOrder& prog,
   for (const auto* rows : {&prog, &data})
     for (const SectionInfo* entry : *rows) {
       const SectionInfo& row = *entry;
-      appendRight(map, shownName(row), 25);
-      map += ' ';
-      appendRight(map, typeText(row.cType), 10);
-      map += "   ";
-      appendHex(map, row.cAddress, 3);
-      map += ' ';
-      appendRight(map, locationText(row.cLocation), 10);
-      map += "   ";
-      appendHex(map, row.cSize, 3);
-      map += '\n';
+      {
+        RowText text(map);
+        text.right(shownName(row), 25);
+        text.put(' ');
+        text.right(typeText(row.cType), 10);
+        text.put("   ");
+        text.hex(row.cAddress, 3);
+        text.put(' ');
+        text.right(locationText(row.cLocation), 10);
+        text.put("   ");
+        text.hex(row.cSize, 3);
+        text.put('\n');
+      }
       writer.rowDone();
     }
   map += "\n\n";
@@ -147,16 +150,19 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
   for (const auto* rows : {&prog, &data})
     for (const SymbolInfo* entry : *rows) {
       const SymbolInfo& row = *entry;
-      appendRight(map, row.cName, 25);
-      map += "   ";
-      appendHex(map, row.cAddress, 3);
-      map += ' ';
-      appendRight(map, locationText(row.cLocation), 10);
-      map += ' ';
-      appendRight(map, storageText(row.cStorageClass), 10);
-      map += ' ';
-      appendLeft(map, row.cFile, 25);
-      map += '\n';
+      {
+        RowText text(map);
+        text.right(row.cName, 25);
+        text.put("   ");
+        text.hex(row.cAddress, 3);
+        text.put(' ');
+        text.right(locationText(row.cLocation), 10);
+        text.put(' ');
+        text.right(storageText(row.cStorageClass), 10);
+        text.put(' ');
+        text.left(row.cFile, 25);
+        text.put('\n');
+      }
       writer.rowDone();
     }
   map += "\n\n";

@@ -5,22 +5,9 @@
 
 #include "linker/src/LinkerDetail.h"
 
-void linker_detail::appendRight(std::string& out, std::string_view text, size_t width) {
-  if (text.size() < width) out.append(width - text.size(), ' ');
-  out.append(text);
-}
-
-void linker_detail::appendLeft(std::string& out, std::string_view text, size_t width) {
-  out.append(text);
-  if (text.size() < width) out.append(width - text.size(), ' ');
-}
-
-void linker_detail::appendHex(std::string& out, uint32_t value, int bytes) {
-  static const char kDigits[] = "0123456789abcdef";
-  char text[10] = {'0', 'x'};
-  const int digits = 2 * bytes;
-  for (int i = 0; i < digits; ++i) text[2 + i] = kDigits[(value >> (4 * (digits - 1 - i))) & 0xF];
-  out.append(text, static_cast<size_t>(2 + digits));
+void linker_detail::RowText::flush() {
+  fOut.append(fBuf, fUsed);
+  fUsed = 0;
 }
 
 linker_detail::MapWriter::MapWriter(const std::string& name) : fName(name) {

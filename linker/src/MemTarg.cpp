@@ -390,19 +390,19 @@ void appendMapHex(std::string& out, uint32_t value) {
 // A row of the error map: six right-aligned fields; a longer text is written whole.
 void mapRow(std::string& out, std::string_view a, std::string_view b, std::string_view c,
             std::string_view d, std::string_view e, std::string_view f) {
-  using linker_detail::appendRight;
-  appendRight(out, a, 10);
-  out += ' ';
-  appendRight(out, b, 10);
-  out += ' ';
-  appendRight(out, c, 10);
-  out += ' ';
-  appendRight(out, d, 20);
-  out += ' ';
-  appendRight(out, e, 10);
-  out += ' ';
-  appendRight(out, f, 10);
-  out += '\n';
+  linker_detail::RowText row(out);
+  row.right(a, 10);
+  row.put(' ');
+  row.right(b, 10);
+  row.put(' ');
+  row.right(c, 10);
+  row.put(' ');
+  row.right(d, 20);
+  row.put(' ');
+  row.right(e, 10);
+  row.put(' ');
+  row.right(f, 10);
+  row.put('\n');
 }
 
 std::string mapHex(uint32_t value) {
