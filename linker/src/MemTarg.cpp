@@ -390,18 +390,13 @@ void appendMapHex(std::string& out, uint32_t value) {
 // A row of the error map: six right-aligned fields; a longer text is written whole.
 void mapRow(std::string& out, std::string_view a, std::string_view b, std::string_view c,
             std::string_view d, std::string_view e, std::string_view f) {
+  const std::string_view fields[] = {a, b, c, d, e, f};
+  const size_t widths[] = {10, 10, 10, 20, 10, 10};
   linker_detail::RowText row(out);
-  row.right(a, 10);
-  row.put(' ');
-  row.right(b, 10);
-  row.put(' ');
-  row.right(c, 10);
-  row.put(' ');
-  row.right(d, 20);
-  row.put(' ');
-  row.right(e, 10);
-  row.put(' ');
-  row.right(f, 10);
+  for (size_t i = 0; i < 6; ++i) {
+    if (i != 0) row.put(' ');
+    row.right(fields[i], widths[i]);
+  }
   row.put('\n');
 }
 
