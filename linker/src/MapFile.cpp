@@ -67,6 +67,13 @@ std::string_view storageText(int storageClass) {
   return storageClass == SymbolInfo::ext ? "extern" : storageClass == SymbolInfo::stat ? "static" : "";
 }
 
+// The address and location fields that section and symbol rows share.
+void addressAndLocation(linker_detail::RowText& text, uint32_t address, int location) {
+  text.hex(address, 3);
+  text.put(' ');
+  text.right(locationText(location), 10);
+}
+
 // The rows in the order the tables show them; the rows themselves stay where they are.
 using SectionOrder = std::vector<const SectionInfo*>;
 
@@ -87,9 +94,7 @@ void sectionTable(linker_detail::MapWriter& writer, const SectionOrder& prog,
         text.put(' ');
         text.right(typeText(row.cType), 10);
         text.put("   ");
-        text.hex(row.cAddress, 3);
-        text.put(' ');
-        text.right(locationText(row.cLocation), 10);
+        addressAndLocation(text, row.cAddress, row.cLocation);
         text.put("   ");
         text.hex(row.cSize, 3);
         text.put('\n');
@@ -154,9 +159,7 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
         RowText text(map);
         text.right(row.cName, 25);
         text.put("   ");
-        text.hex(row.cAddress, 3);
-        text.put(' ');
-        text.right(locationText(row.cLocation), 10);
+        addressAndLocation(text, row.cAddress, row.cLocation);
         text.put(' ');
         text.right(storageText(row.cStorageClass), 10);
         text.put(' ');
