@@ -147,8 +147,19 @@ void Linker::patch(Data& d, uint32_t rawOffset, uint32_t value, uint16_t srcBegi
   KV_ASSERT(dstBegin < 16);
   KV_ASSERT((srcBegin + width) < 32);
   KV_ASSERT(rawOffset <= d.size());
-  for (uint16_t i = 0; i < width; ++i)
-    bitToggle(d, 8 * rawOffset + dstBegin + i, (value >> (srcBegin + i)) & 1u);
+  if (width == 0) return;
+  // The field a byte at a time (it spans at most three), as bitToggle would set
+  // each of its bits: every byte it touches must lie in the data.
+  const uint32_t mask = ((1u << width) - 1u) << dstBegin;
+  const uint32_t bits = ((value >> srcBegin) << dstBegin) & mask;
+  for (uint32_t k = 0; k < 4; ++k) {
+    const auto byteMask = static_cast<uint8_t>(mask >> (8 * k));
+    if (byteMask == 0) continue;
+    const uint32_t bitPos = 8 * (rawOffset + k);
+    KV_ASSERT(bitPos < 8 * d.size());
+    uint8_t& byte = d.bytes()[rawOffset + k];
+    byte = static_cast<uint8_t>((byte & ~byteMask) | (static_cast<uint8_t>(bits >> (8 * k)) & byteMask));
+  }
 }
 
 void Linker::bitToggle(Data& d, uint32_t bitPos, bool value) {

@@ -247,6 +247,29 @@ TEST(PatchPrimitive, CopiesBitFieldsAcrossBytes) {
   EXPECT_EQ(wordsOf(data, 0), (std::vector<uint16_t>{0xF412, 0x800F}));
 }
 
+// The field written a byte at a time equals the field written bit by bit, for
+// every place, width and source bit the primitive accepts.
+TEST(PatchPrimitive, SameAsBitByBit) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (uint32_t rawOffset = 0; rawOffset < 3; ++rawOffset)
+    for (uint16_t dst = 0; dst < 16; ++dst)
+      for (uint16_t width = 0; width <= 16; ++width)
+        for (uint16_t src = 0; src + width < 32; ++src) {
+          // Enough bytes for the field, whatever else the data holds.
+          Data expected(rawOffset + (dst + width + 7) / 8 + 1);
+          for (uint32_t i = 0; i < expected.size(); ++i) expected.bytes()[i] = static_cast<uint8_t>(next() >> 24);
+          Data data = expected;
+          const uint32_t value = next();
+          for (uint16_t i = 0; i < width; ++i)
+            Linker::bitToggle(expected, 8 * rawOffset + dst + i, (value >> (src + i)) & 1u);
+          Linker::patch(data, rawOffset, value, src, dst, width);
+          ASSERT_EQ(std::vector<uint8_t>(data.bytes(), data.bytes() + data.size()),
+                    std::vector<uint8_t>(expected.bytes(), expected.bytes() + expected.size()))
+              << "offset " << rawOffset << " dst " << dst << " width " << width << " src " << src;
+        }
+}
+
 TEST(PatchPrimitiveDeathTest, InvariantsAreAssertions) {
   Data data(2);
   EXPECT_DEATH(Linker::patch(data, 0, 0, 0, 0, 17), "width <= 16");
