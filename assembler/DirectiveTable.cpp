@@ -149,8 +149,9 @@ void DoDirective(int index, const std::string& label, const std::string& operand
   const DirectiveEntry* row = Row(index);
   KV_ASSERT(row != nullptr);
   if (!row->LabelAllowed && !label.empty()) ReportError(121, label);
+  static const std::string kNoLabel;  // a reference, not a new string per statement
   if (row->OperandRule != OperandRequired || !operands.empty())
-    row->Handler(row->LabelAllowed ? label : std::string(), operands);
+    row->Handler(row->LabelAllowed ? label : kNoLabel, operands);
   else
     ReportError(128);
 }

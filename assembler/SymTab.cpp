@@ -90,7 +90,7 @@ size_t SlotMask() { return gSlots.size() - 1; }
 
 // One word of each name compared; both move past it.
 template <typename Word>
-bool SameWord(const char*& a, const char*& b) {
+[[gnu::always_inline]] inline bool SameWord(const char*& a, const char*& b) {
   Word x, y;
   std::memcpy(&x, a, sizeof x);
   std::memcpy(&y, b, sizeof y);
@@ -101,7 +101,7 @@ bool SameWord(const char*& a, const char*& b) {
 
 // Compared in place, eight bytes at a time: names are short, and a call to the
 // library's compare would cost more than the compare.
-bool SameName(const std::string& stored, std::string_view name) {
+[[gnu::always_inline]] inline bool SameName(const std::string& stored, std::string_view name) {
   size_t n = name.size();
   if (stored.size() != n) return false;
   const char* a = stored.data();
@@ -195,19 +195,35 @@ uint64_t OrderKey(const std::string& name) {
   return key;
 }
 
+using KeyedNode = std::pair<uint64_t, SymbolNode*>;
+
+// Sorts on the keys alone (a plain number compare), then puts names whose keys are
+// equal (the same first eight bytes) in order by their whole name.
+void SortByName(std::vector<KeyedNode>& keyed) {
+  std::sort(keyed.begin(), keyed.end(),
+            [](const KeyedNode& a, const KeyedNode& b) { return a.first < b.first; });
+  const size_t n = keyed.size();
+  for (size_t i = 0; i < n;) {
+    size_t j = i + 1;
+    while (j < n && keyed[j].first == keyed[i].first) ++j;
+    if (j - i > 1)
+      std::sort(keyed.begin() + ptrdiff_t(i), keyed.begin() + ptrdiff_t(j),
+                [](const KeyedNode& a, const KeyedNode& b) { return a.second->Name < b.second->Name; });
+    i = j;
+  }
+}
+
 // The live nodes in byte order of their names.
 const std::vector<SymbolNode*>& OrderedNodes() {
   if (gOrderedGeneration != gGeneration) {
-    std::vector<std::pair<uint64_t, SymbolNode*>> keyed;
+    std::vector<KeyedNode> keyed;
     keyed.reserve(gLive);
     for (const Slot& slot : gSlots)
       if (slot.Node) keyed.emplace_back(OrderKey(slot.Node->Name), slot.Node);
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
-    });
+    SortByName(keyed);
     gOrdered.clear();
     gOrdered.reserve(keyed.size());
-    for (const auto& entry : keyed) gOrdered.push_back(entry.second);
+    for (const KeyedNode& entry : keyed) gOrdered.push_back(entry.second);
     gOrderedGeneration = gGeneration;
   }
   return gOrdered;
