@@ -229,29 +229,40 @@ const std::vector<SymbolNode*>& OrderedNodes() {
   return gOrdered;
 }
 
-// The look-up every reference makes: inside a macro its local name first, then the
-// "_0" name, then the name itself; `name` is already cut.
+// `prefix` then `name`, cut to kMaxName, in `key`; the view of it.
+std::string_view PrefixedKey(char (&key)[kMaxName], std::string_view prefix, std::string_view name) {
+  const size_t head = std::min(prefix.size(), size_t(kMaxName));
+  std::memcpy(key, prefix.data(), head);
+  const size_t tail = std::min(name.size(), size_t(kMaxName) - head);
+  std::memcpy(key + head, name.data(), tail);
+  return std::string_view(key, head + tail);
+}
+
+// Inside a macro, its local name first; then, while any name starts with "_0",
+// the "_0" name; then the name itself.
 [[gnu::noinline]] SymbolNode* ResolvePrefixed(std::string_view name) {
-  static std::string key;  // reused: no string per look-up
+  char key[kMaxName];
   if (Pass.MacroDepth > 0) {
     char digits[16];
+    digits[0] = '_';
     auto [end, error] = std::to_chars(
-        digits, digits + sizeof digits, Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber);
+        digits + 1, digits + sizeof digits, Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber);
     (void)error;
-    key.assign(1, '_').append(digits, end).append(name);
-    if (key.size() > size_t(kMaxName)) key.resize(kMaxName);
-    if (SymbolNode* node = Exact(key)) return node;
+    if (SymbolNode* node = Exact(PrefixedKey(key, std::string_view(digits, size_t(end - digits)), name)))
+      return node;
   }
   if (gOuterNames > 0) {
-    key.assign("_0").append(name.substr(0, size_t(kMaxName) - 2));
-    if (SymbolNode* node = Exact(key)) return node;
+    if (SymbolNode* node = Exact(PrefixedKey(key, "_0", name))) return node;
   }
   return Exact(name);
 }
 
-// While no name starts with "_" and a digit, a look-up is one probe.
+// The look-up every reference makes; `name` is already cut. While no name starts
+// with "_" and a digit, or outside macros while none starts with "_0", it is one
+// probe.
 inline SymbolNode* Resolve(std::string_view name) {
-  return gPrefixedNames == 0 ? Exact(name) : ResolvePrefixed(name);
+  if (gPrefixedNames == 0 || (Pass.MacroDepth <= 0 && gOuterNames == 0)) return Exact(name);
+  return ResolvePrefixed(name);
 }
 
 std::string_view CutView(std::string_view name) { return name.substr(0, kMaxName); }
