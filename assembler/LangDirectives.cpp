@@ -76,6 +76,19 @@ int LoopNesting(const std::string& line) {
   return 0;
 }
 
+// Back to a new level's state, keeping the room of its texts and body list: a loop
+// level is filled and emptied once per WHILE.
+void ClearKeepingRoom(WhileLevel& level) {
+  level.Condition.clear();
+  level.Body.clear();
+  level.EndwLine.clear();
+  WhileLevel fresh;
+  fresh.Condition.swap(level.Condition);
+  fresh.Body.swap(level.Body);
+  fresh.EndwLine.swap(level.EndwLine);
+  level = std::move(fresh);
+}
+
 void DefineSymbolDirective(const std::string& label, const std::string& operands, int type) {
   if (label.empty()) {
     ReportError(111);
@@ -204,8 +217,11 @@ void DirWhile(const std::string&, const std::string& operands) {
   }
   Pass.CollectingWhile = true;
   uint16_t savedLine = Pass.ListLineNumber;
-  WhileLevel level;
-  level.Condition = operands.substr(0, kMaxLine);
+  // Filled in place: the level above the innermost one is free while the body is
+  // collected (only the running levels are read meanwhile).
+  WhileLevel& level = Pass.WhileRecords[size_t(Pass.WhileDepth + 1)];
+  ClearKeepingRoom(level);
+  level.Condition.assign(operands, 0, size_t(kMaxLine));
   level.LineNumber = Pass.ListLineNumber;
   level.FileNumber = Pass.ListFileNumber;
   int depth = 1;
@@ -235,13 +251,21 @@ void DirWhile(const std::string&, const std::string& operands) {
       tooLong = true;
     }
   }
+  bool pushed = false;
   if (!Run.AbortAssembly) {
     if (!matched && Pass.EndOfSource) {
       ReportError(129, "ENDW");
     } else if (PushNesting(NestWhile)) {
       ++Pass.WhileDepth;
-      Pass.WhileRecords[size_t(Pass.WhileDepth)] = std::move(level);
+      pushed = true;
     }
+  }
+  if (!pushed) {
+    ClearKeepingRoom(level);
+  } else if (WhileLevel& target = Pass.WhileRecords[size_t(Pass.WhileDepth)]; &target != &level) {
+    // A running loop closed while the body was read: the level moves down.
+    target = std::move(level);
+    ClearKeepingRoom(level);
   }
   Pass.ListLineNumber = savedLine;
   Pass.CollectingWhile = false;
@@ -265,7 +289,7 @@ void DirEndw(const std::string&, const std::string& operands) {
     Pass.ListLineNumber = endwLine;
     Pass.ListCodeText = saved;
   }
-  level = WhileLevel();
+  ClearKeepingRoom(level);
   --Pass.WhileDepth;
   CloseNestLevel(NestWhile, "ENDW");
 }
