@@ -532,9 +532,9 @@ void WriteCodShortSymbols() {
         node.Type == SymResWord)
       continue;
     uint8_t* record = block.data() + count * 16;
-    std::string shortName = name.substr(0, 12);
-    record[0] = uint8_t(shortName.size());
-    for (size_t i = 0; i < shortName.size(); ++i) record[1 + i] = uint8_t(shortName[i]);
+    const size_t shortSize = std::min<size_t>(name.size(), 12);
+    record[0] = uint8_t(shortSize);
+    std::memcpy(record + 1, name.data(), shortSize);
     record[13] = node.Type;
     record[14] = uint8_t(uint32_t(node.Value) & 0xFF);
     record[15] = uint8_t((uint32_t(node.Value) >> 8) & 0xFF);
@@ -562,7 +562,7 @@ void WriteCodLongSymbols() {
     }
     uint8_t* record = block.data() + used;
     record[0] = uint8_t(name.size());
-    for (size_t i = 0; i < name.size(); ++i) record[1 + i] = uint8_t(name[i]);
+    std::memcpy(record + 1, name.data(), name.size());
     uint32_t value = uint32_t(node.Value);
     record[name.size() + 1] = node.Type;
     record[name.size() + 2] = 0;
