@@ -113,9 +113,9 @@ template <typename Word>
   return (n & 1) == 0 || *a == *b;
 }
 
-SymbolNode* Exact(std::string_view name) {
+// `hash` is HashName(name).
+SymbolNode* Exact(std::string_view name, uint32_t hash) {
   if (gLive == 0) return nullptr;
-  const uint32_t hash = HashName(name);
   const Slot* slots = gSlots.data();
   const size_t mask = gSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -124,6 +124,8 @@ SymbolNode* Exact(std::string_view name) {
     if (slot.Hash == hash && SameName(slot.Node->Name, name)) return slot.Node;
   }
 }
+
+SymbolNode* Exact(std::string_view name) { return Exact(name, HashName(name)); }
 
 void PlaceInSlots(SymbolNode* node, uint32_t hash) {
   size_t i = hash & SlotMask();
@@ -174,14 +176,15 @@ void Erase(SymbolNode* node) {
   gFreeNodes.push_back(node);
 }
 
-SymbolNode* Insert(std::string_view name) {
+// `hash` is HashName(name).
+SymbolNode* Insert(std::string_view name, uint32_t hash) {
   ++gGeneration;
   if (IsPrefixedName(name)) ++gPrefixedNames;
   if (IsOuterName(name)) ++gOuterNames;
   if (2 * (gLive + 1) > gSlots.size()) GrowSlots();
   SymbolNode* node = NewNode();
-  node->Name.assign(name);
-  PlaceInSlots(node, HashName(name));
+  node->Name = std::string(name);  // built, not assigned: a short name costs no capacity checks
+  PlaceInSlots(node, hash);
   ++gLive;
   return node;
 }
@@ -240,7 +243,7 @@ std::string_view PrefixedKey(char (&key)[kMaxName], std::string_view prefix, std
 
 // Inside a macro, its local name first; then, while any name starts with "_0",
 // the "_0" name; then the name itself.
-[[gnu::noinline]] SymbolNode* ResolvePrefixed(std::string_view name) {
+[[gnu::noinline]] SymbolNode* ResolvePrefixed(std::string_view name, uint32_t hash) {
   char key[kMaxName];
   if (Pass.MacroDepth > 0) {
     char digits[16];
@@ -254,16 +257,18 @@ std::string_view PrefixedKey(char (&key)[kMaxName], std::string_view prefix, std
   if (gOuterNames > 0) {
     if (SymbolNode* node = Exact(PrefixedKey(key, "_0", name))) return node;
   }
-  return Exact(name);
+  return Exact(name, hash);
 }
 
-// The look-up every reference makes; `name` is already cut. While no name starts
-// with "_" and a digit, or outside macros while none starts with "_0", it is one
-// probe.
-inline SymbolNode* Resolve(std::string_view name) {
-  if (gPrefixedNames == 0 || (Pass.MacroDepth <= 0 && gOuterNames == 0)) return Exact(name);
-  return ResolvePrefixed(name);
+// The look-up every reference makes; `name` is already cut, `hash` is its
+// HashName. While no name starts with "_" and a digit, or outside macros while
+// none starts with "_0", it is one probe.
+inline SymbolNode* Resolve(std::string_view name, uint32_t hash) {
+  if (gPrefixedNames == 0 || (Pass.MacroDepth <= 0 && gOuterNames == 0)) return Exact(name, hash);
+  return ResolvePrefixed(name, hash);
 }
+
+inline SymbolNode* Resolve(std::string_view name) { return Resolve(name, HashName(name)); }
 
 std::string_view CutView(std::string_view name) { return name.substr(0, kMaxName); }
 
@@ -372,7 +377,8 @@ void DefineSymbol(const std::string& given, int type, int32_t value) {
     return;
   }
   std::string_view cut = CutView(given);
-  SymbolNode* node = Resolve(cut);
+  const uint32_t hash = HashName(cut);
+  SymbolNode* node = Resolve(cut, hash);
   int32_t objectIndex = -1;
   if (Options.ObjectMode && IsObjectSymbolType(type)) {
     if (Run.InPassOne) {
@@ -389,7 +395,7 @@ void DefineSymbol(const std::string& given, int type, int32_t value) {
     ReportError(113, std::string(cut));
     return;
   } else {
-    node = Insert(cut);
+    node = Insert(cut, hash);
     node->Type = uint8_t(type);
     node->Value = value;
     if (Options.ObjectMode && Run.InPassOne && IsObjectSymbolType(type)) {
