@@ -103,11 +103,9 @@ class LineInfo {
   LineInfo() = default;
   LineInfo(int8_t fileNum, uint8_t flags, int16_t line, int16_t codeAddress)
       : FileNum(fileNum), Flags(flags), Line(line), CodeAddress(codeAddress) {}
-  LineInfo(const LineInfo& other) { init(other); }
-  LineInfo& operator=(const LineInfo& other) {
-    init(other);
-    return *this;
-  }
+  // Copied as plain bytes: a listing line adds one, and the tables move them as they grow.
+  LineInfo(const LineInfo& other) = default;
+  LineInfo& operator=(const LineInfo& other) = default;
   void init(const LineInfo& other);
 
   bool operator<(const LineInfo& other) const;

@@ -128,6 +128,7 @@ void Coff2Cod::createDirectory(Coff& coff) {
 bool Coff2Cod::createSourceFileInfo(Coff& coff) {
   bool ok = true;
   size_t gathered = 0;  // cFileNames in table order: the entry for `i`, if any, is here or later
+  cSourceName.reserve(cSourceName.size() + cFileNames.size());
   forEachSymbol(coff, [&](size_t i, const syment& s) {
     if (s.n_sclass != C_FILE) return true;
     const syment* first = firstAux(coff.cSymTbl, i);

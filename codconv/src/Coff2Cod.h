@@ -140,6 +140,7 @@ class Coff2Cod : public Cod {
   Device cDevice;
   std::vector<uint8_t> cMarks;
   std::vector<size_t> cSpanEnd;  // spanEnd of every entry, worked out with the marks
+  std::vector<size_t> cNextFile;  // where getNextFileIndex stops from each entry; npos: nowhere
   // The ".list"/".nolist" entries of the span that starts at cListSpan, by value
   // and then by index, so a line finds the first of its value in one search.
   size_t cListSpan = SIZE_MAX;

@@ -2,6 +2,7 @@
 // with the code each line produced, in pages under a banner; and one COD line
 // record per listing line.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
@@ -42,12 +43,22 @@ std::string pad(const std::string& text, size_t width) {
 }
 
 // Lower-case hex digits, zero-filled to `width` (at most 8), in `text`: every
-// listed word takes two, so they come from a table rather than a formatted print.
+// listed word takes two, so they come from a table, two digits at a time,
+// rather than a formatted print.
 std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
-  static const char kDigits[] = "0123456789abcdef";
+  static constexpr auto kPairs = [] {
+    std::array<char, 512> pairs{};
+    const char* digits = "0123456789abcdef";
+    for (int b = 0; b < 256; ++b) {
+      pairs[size_t(2 * b)] = digits[b >> 4];
+      pairs[size_t(2 * b + 1)] = digits[b & 0xF];
+    }
+    return pairs;
+  }();
   const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
   const int n = std::min(std::max(digits, width), 8);
-  for (int k = 7; k >= 8 - n; --k, value >>= 4) text[k] = kDigits[value & 0xF];
+  for (int k = 6; k >= 0; k -= 2, value >>= 8)
+    std::memcpy(text + k, kPairs.data() + 2 * (value & 0xFF), 2);
   return std::string_view(text + 8 - n, size_t(n));
 }
 
@@ -104,11 +115,16 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
     else if (name == ".list") cMarks[k] = LIST_MARK;
     else if (name == ".nolist") cMarks[k] = NOLIST_MARK;
   }
-  // The scans stop at the first ".file" or ".eof" and never look at the last entry.
+  // The scans stop at the first ".file" or ".eof" and never look at the last
+  // entry; getNextFileIndex stops at the first ".file" that can be listed.
   cSpanEnd.assign(n, std::string::npos);
+  cNextFile.assign(n, std::string::npos);
   for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
     bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
     cSpanEnd[k] = stop ? k : cSpanEnd[k + 1];
+    aux_file aux;
+    bool listable = cMarks[k] == FILE_MARK && fileAux(coff, k, aux) && !(aux.x_flags & 1);
+    cNextFile[k] = listable ? k : cNextFile[k + 1];
   }
   cListSpan = SIZE_MAX;
   cIncludeSpan = SIZE_MAX;
@@ -195,12 +211,11 @@ void Coff2Cod::doBanner() {
 // ---- scans of the symbol table (the last entry is never looked at) ----
 
 bool Coff2Cod::getNextFileIndex(Coff& coff, size_t& position) {
-  for (; position + 1 < coff.cSymTbl.size(); ++position) {
-    aux_file aux;
-    if (markAt(coff, position) == FILE_MARK && fileAux(coff, position, aux) && !(aux.x_flags & 1))
-      return true;
-  }
-  return false;
+  if (position + 1 >= coff.cSymTbl.size()) return false;
+  markAt(coff, position);
+  size_t next = cNextFile[position];
+  position = next == std::string::npos ? coff.cSymTbl.size() - 1 : next;
+  return next != std::string::npos;
 }
 
 bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
