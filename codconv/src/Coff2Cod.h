@@ -123,6 +123,7 @@ class Coff2Cod : public Cod {
   void flushListText();
   void addLineInfo(size_t directory, const LineInfo& record);
   bool orderRuns(std::vector<std::pair<size_t, size_t>>& runs);
+  void traceLineMap() const;
   // The first ".file" or ".eof" at or after `position`, passing over the last
   // entry as every scan does; npos when there is none. Asked twice per listed
   // line, so inline.

@@ -62,24 +62,68 @@ bool Coff2Cod::orderRuns(std::vector<std::pair<size_t, size_t>>& runs) {
 }
 
 void Coff2Cod::buildLineMap(Coff& coff) {
+  // The code sections with line numbers, in name order.
+  struct Section {
+    const std::string* name;
+    const scnhdr* hdr;
+    const std::vector<coff_lineno>* lines;
+    const Data* raw;
+  };
+  std::vector<Section> sections;
   size_t entries = 0;
-  for (const auto& [name, lines] : coff.cLineNums) entries += lines.size();
-  cLine.reserve(cLine.size() + entries);
   SectionCursor linesOf(coff.cLineNums);
   SectionCursor rawOf(coff.cRawData);
-  std::vector<std::pair<size_t, size_t>> runs;  // each section's entries: first, end
   for (const auto& [name, hdr] : coff.cScnHdr) {
     if (Coff::getScnType(hdr) != Coff::code) continue;
     const auto* lines = linesOf.find(name);
-    if (!lines) continue;
-    const Data* raw = rawOf.find(name);
-    size_t first = cLine.size();
-    for (const coff_lineno& l : *lines) {
-      LstLine& entry = cLine.emplace_back(name, l);
-      entry.cScnHdr = &hdr;
-      entry.cRawData = raw;
+    if (!lines || lines->empty()) continue;
+    sections.push_back({&name, &hdr, lines, rawOf.find(name)});
+    entries += lines->size();
+  }
+  cLine.reserve(cLine.size() + entries);
+  auto add = [&](const Section& s) {
+    for (const coff_lineno& l : *s.lines) {
+      LstLine& entry = cLine.emplace_back(*s.name, l);
+      entry.cScnHdr = s.hdr;
+      entry.cRawData = s.raw;
     }
-    if (cLine.size() > first) runs.emplace_back(first, cLine.size());
+  };
+  // As orderRuns decides, on the sections before any entry is made: in name
+  // order when the entries are in order that way, else by first keys when
+  // each section is in order and no two interleave.
+  auto keyOf = [](const coff_lineno& l) {
+    return std::pair<int32_t, int32_t>(static_cast<int32_t>(l.l_srcndx),
+                                       static_cast<int32_t>(l.l_lnno));
+  };
+  auto firstKey = [&](const Section& s) { return keyOf(s.lines->front()); };
+  auto lastKey = [&](const Section& s) { return keyOf(s.lines->back()); };
+  auto orderSections = [&]() {
+    for (const Section& s : sections)
+      if (!std::is_sorted(s.lines->begin(), s.lines->end(),
+                          [&](const coff_lineno& a, const coff_lineno& b) { return keyOf(a) < keyOf(b); }))
+        return false;
+    bool inNameOrder = true;
+    for (size_t k = 1; k < sections.size() && inNameOrder; ++k)
+      inNameOrder = !(firstKey(sections[k]) < lastKey(sections[k - 1]));
+    if (inNameOrder) return true;
+    std::vector<Section> byFirstKey = sections;
+    std::sort(byFirstKey.begin(), byFirstKey.end(),
+              [&](const Section& a, const Section& b) { return firstKey(a) < firstKey(b); });
+    for (size_t k = 1; k < byFirstKey.size(); ++k)
+      if (!(lastKey(byFirstKey[k - 1]) < firstKey(byFirstKey[k]))) return false;
+    sections = std::move(byFirstKey);
+    return true;
+  };
+  if (cLine.empty() && orderSections()) {
+    // Laid out in order at once: no second copy of the map to sort.
+    for (const Section& s : sections) add(s);
+    return traceLineMap();
+  }
+  std::vector<std::pair<size_t, size_t>> runs;  // each section's entries: first, end
+  for (const Section& s : sections) {
+    size_t first = cLine.size();
+    add(s);
+    runs.emplace_back(first, cLine.size());
   }
   // Stable: the entries of one line stay in section-name order, each section's
   // in the order of its line numbers.
@@ -98,6 +142,10 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     for (const auto& [key, i] : order) sorted.push_back(cLine[i]);
     cLine = std::move(sorted);
   }
+  traceLineMap();
+}
+
+void Coff2Cod::traceLineMap() const {
   if (Debug("Coff2Cod::buildLineMap")) {
     std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: \n";
     for (const LstLine& e : cLine)

@@ -294,6 +294,8 @@ TEST(Coff2CodLineMap, OrderWhateverTheSectionsHold) {
       {{".a", 1, 3}, {".a", 1, 1}, {".b", 0, 1}},
       {{".a", 1, 1}, {".a", 1, 3}, {".b", 1, 2}, {".b", 2, 1}},
       {{".a", 5, 1}, {".b", 0xFFFFFFFFu, 7}, {".b", 0xFFFFFFFFu, 8}},
+      {{".a", 1, 1}, {".a", 1, 2}, {".b", 1, 2}, {".b", 1, 3}, {".c", 2, 1}},
+      {{".b", 4, 1}, {".c", 1, 1}, {".c", 1, 2}, {".c", 2, 7}},
   };
   for (size_t k = 0; k < cases.size(); ++k) {
     CoffBuilder b(ENH16_CODE);
