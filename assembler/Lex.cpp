@@ -246,17 +246,77 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
 
 }  // namespace
 
+namespace {
+
+// The statement of a line that substitution may change, or of a define or IFDEF
+// line: built in `scratch`.
+[[gnu::noinline]] std::string_view SubstitutedStatement(std::string_view text, size_t codeEnd,
+                                                        bool defineLine, bool ifdefLine,
+                                                        std::string& scratch) {
+  std::string& statement = scratch;
+  statement.assign(text.data(), codeEnd);
+  if (defineLine) {
+    statement = SubstituteArguments(statement, kMaxLine, false);
+  } else if (ifdefLine) {
+    std::string_view trimmed = TrimmedView(statement);
+    size_t blank = trimmed.find_first_of(" \t");
+    std::string operand =
+        blank == std::string::npos ? "" : TrimBlanks(std::string(trimmed.substr(blank)));
+    operand = operand.substr(0, operand.find_first_of(" \t"));
+    if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
+  } else {
+    SubstituteLineInPlace(statement, kMaxLine + 1, true);
+  }
+  size_t end = statement.size();
+  while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
+  statement.resize(end);
+  return statement;
+}
+
+// The listing's line with its macro arguments in place, built in `listing`; the
+// statement `view` is moved out of `listing` first where it points into it.
+[[gnu::noinline]] std::string_view ListingWithArguments(std::string_view text, size_t comment,
+                                                        std::string& listing,
+                                                        std::string& scratch,
+                                                        std::string_view& view) {
+  // A view into the file's text stays as it is.
+  if (text.data() != listing.data()) {
+    listing.assign(text);
+  } else if (view.data() == listing.data()) {
+    scratch.assign(view.data(), view.size());
+    view = scratch;
+  }
+  // The statement's substitution already reported its diagnostics; the listing's
+  // copy of the same #v expressions stays quiet.
+  bool wasPassOne = Run.InPassOne;
+  Run.InPassOne = true;
+  bool changed = SubstituteArgumentsInPlace(listing, int(comment), true);
+  Run.InPassOne = wasPassOne;
+  size_t newComment = changed ? CommentStart(listing) : comment;
+  while (newComment > comment && newComment >= 3 && listing[newComment - 2] == ' ' &&
+         listing[newComment - 3] == ' ') {
+    listing.erase(newComment - 2, 1);
+    --newComment;
+  }
+  return listing;
+}
+
+[[gnu::noinline]] std::string_view UpperCasedListing(std::string_view text, size_t comment,
+                                                     std::string& listing) {
+  if (text.data() != listing.data()) listing.assign(text);
+  listing = UpperOutsideQuotes(listing, comment);
+  return listing;
+}
+
+}  // namespace
+
 SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   Pass.OperandRelocatable = false;
   LogicalLine line;
   ReadNextLine(listing, line);
   std::string_view text = line.Text;
-  size_t comment = line.Scanned ? line.Comment : CommentStart(text);
-  if (!Options.CaseSensitiveSymbols) {
-    if (text.data() != listing.data()) listing.assign(text);
-    listing = UpperOutsideQuotes(listing, comment);
-    text = listing;
-  }
+  const size_t comment = line.Scanned ? line.Comment : CommentStart(text);
+  if (!Options.CaseSensitiveSymbols) text = UpperCasedListing(text, comment, listing);
   // The code part without its blanks at either end; leading blanks stay in the
   // statement: the splitter needs the columns of label and mnemonic.
   const size_t codeEnd = comment - 1;
@@ -268,8 +328,8 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
   const char first = words.empty() ? '\0' : UpperChar(words[0]);
   const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
-  bool ifdefLine = keywordLine && IsIfdefLine(words);
-  bool defineLine = keywordLine && IsDefineLine(words);
+  const bool ifdefLine = keywordLine && IsIfdefLine(words);
+  const bool defineLine = keywordLine && IsDefineLine(words);
   // A '#' in the code part is one before the comment (it is no blank).
   const bool hashInCode = line.Scanned
                               ? line.FirstHash < codeEnd
@@ -278,60 +338,18 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   // differs from its name), so the statement is the trimmed code part as it stands.
   const bool asWritten =
       Pass.DefiningMacro || (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) &&
-                             SubstitutionIdle(true) && !hashInCode);
-  std::string_view view;
-  if (asWritten) {
-    view = text.substr(0, wordsEnd);
-  } else {
-    std::string& statement = scratch;
-    statement.assign(text.data(), codeEnd);
-    if (defineLine) {
-      statement = SubstituteArguments(statement, kMaxLine, false);
-    } else if (ifdefLine) {
-      std::string_view trimmed = TrimmedView(statement);
-      size_t blank = trimmed.find_first_of(" \t");
-      std::string operand =
-          blank == std::string::npos ? "" : TrimBlanks(std::string(trimmed.substr(blank)));
-      operand = operand.substr(0, operand.find_first_of(" \t"));
-      if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
-    } else {
-      SubstituteLineInPlace(statement, kMaxLine + 1, true);
-    }
-    size_t end = statement.size();
-    while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
-    statement.resize(end);
-    view = statement;
-  }
+                             !hashInCode && SubstitutionIdle(true));
+  std::string_view view = asWritten
+                              ? text.substr(0, wordsEnd)
+                              : SubstitutedStatement(text, codeEnd, defineLine, ifdefLine, scratch);
 
   // The listing's line with its macro arguments in place. Without a list file it is
   // shown nowhere; only a "#v(" (evaluated, with what that records) keeps the work.
-  const bool hashInLine = line.Scanned ? line.FirstHash != std::string_view::npos
-                                       : std::memchr(text.data(), '#', text.size()) != nullptr;
   if (!Run.InPassOne && !ifdefLine && !defineLine && !Pass.DefiningMacro && !Pass.CollectingWhile &&
-      (Options.MakeListFile || hashInLine) && !ArgumentsLeaveUnchanged(text, int(comment))) {
-    // The listing's text is about to be replaced in `listing`: a view into the
-    // file's text stays as it is; a statement that is still a view into `listing`
-    // gets its own copy first.
-    if (text.data() != listing.data()) {
-      listing.assign(text);
-    } else if (view.data() == listing.data()) {
-      scratch.assign(view.data(), view.size());
-      view = scratch;
-    }
-    // The statement's substitution already reported its diagnostics; the listing's
-    // copy of the same #v expressions stays quiet.
-    bool wasPassOne = Run.InPassOne;
-    Run.InPassOne = true;
-    bool changed = SubstituteArgumentsInPlace(listing, int(comment), true);
-    Run.InPassOne = wasPassOne;
-    size_t newComment = changed ? CommentStart(listing) : comment;
-    while (newComment > comment && newComment >= 3 && listing[newComment - 2] == ' ' &&
-           listing[newComment - 3] == ' ') {
-      listing.erase(newComment - 2, 1);
-      --newComment;
-    }
-    text = listing;
-  }
+      (Options.MakeListFile || (line.Scanned ? line.FirstHash != std::string_view::npos
+                                             : std::memchr(text.data(), '#', text.size()) != nullptr)) &&
+      !ArgumentsLeaveUnchanged(text, int(comment)))
+    text = ListingWithArguments(text, comment, listing, scratch, view);
   return SourceLine{text, view};
 }
 

@@ -27,9 +27,10 @@ struct TextDefine {
 
 std::map<std::string, TextDefine, std::less<>> gDefines;
 
-// Lengths and first characters of the defined names: a name that fails either
-// test is no define, without a search of the map (most names of a line).
-struct DefineNameFilter {
+// Lengths and first characters of the defined names (of defines, of macros): a
+// name that fails either test is none of them, without a search of the map (most
+// names of a line, most labels).
+struct NameFilter {
   uint64_t Lengths = 0;
   std::array<uint64_t, 4> Firsts{};
 
@@ -43,14 +44,10 @@ struct DefineNameFilter {
     const uint8_t first = name.empty() ? 0 : uint8_t(name[0]);
     return ((Firsts[first / 64] >> (first % 64)) & 1) != 0;
   }
-  // After a removal: the remaining names again.
-  void Rebuild() {
-    *this = DefineNameFilter();
-    for (const auto& entry : gDefines) Add(entry.first);
-  }
 };
-DefineNameFilter gDefineFilter;
+NameFilter gDefineFilter;
 std::map<std::string, std::unique_ptr<MacroDef>, std::less<>> gMacros;
+NameFilter gMacroFilter;
 
 constexpr int kWholeLine = 201;
 
@@ -134,6 +131,20 @@ std::string SubstituteMacroArgument(const std::string& name) {
 }
 
 std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx);
+bool NoNameReplaced(std::string_view text, size_t limit, bool fullMode, size_t& scanEnd);
+
+// The argument SubstituteMacroArgument would give for `name` (the innermost
+// open macro's first parameter of that name), or nullptr.
+const std::string* MacroArgumentFor(std::string_view name) {
+  for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
+    const MacroLevel& open = Pass.MacroStack[size_t(level)];
+    if (!open.Macro) continue;
+    const auto& params = open.Macro->Parameters;
+    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
+      if (params[i] == name) return &open.Arguments[i];
+  }
+  return nullptr;
+}
 
 std::string SubstituteName(const std::string& name, const std::string& text, size_t& pos) {
   std::string argument = SubstituteMacroArgument(name);
@@ -219,6 +230,43 @@ bool EndsWithHashV(std::string_view token) {
          (token.back() == 'V' || token.back() == 'v');
 }
 
+// The replacement of a name SubstituteDefines cannot copy as it stands: a "#v("
+// expression, a macro argument or a define, each substituted again.
+std::string GeneralReplacement(const std::string& text, std::string_view view, bool hashV,
+                               bool fullMode, size_t& pos, SubstitutionContext& ctx) {
+  std::string token(view);
+  std::string replacement = token;
+  if (hashV) {
+    size_t close = MatchParen(text, pos + 1);  // 1-based
+    std::string expression;
+    if (close > text.size()) {
+      ReportError(109);
+      expression = text.substr(pos + 1);
+      pos = text.size();
+    } else {
+      expression = text.substr(pos + 1, close - 1 - (pos + 1));
+      pos = close;
+    }
+    SubstitutionContext inner{ctx.Depth, kWholeLine, false, ctx.EvaluateV};
+    std::string expr = SubstituteDefines(expression, true, inner);
+    --inner.Depth;
+    std::string prefix = token.substr(0, token.size() - 2);
+    size_t prefixPos = 0;
+    prefix = Replace(prefix, prefix, prefixPos, fullMode);
+    token = ctx.EvaluateV ? prefix + std::to_string(Evaluate(expr, false))
+                          : prefix + "#v(" + expr + ")";
+    replacement = token;
+  } else {
+    replacement = Replace(token, text, pos, fullMode);
+    if (replacement != token) {
+      SubstitutionContext again{ctx.Depth, kWholeLine, ctx.Overflow, ctx.EvaluateV};
+      replacement = SubstituteDefines(replacement, fullMode, again);
+      ctx.Overflow = ctx.Overflow || again.Overflow;
+    }
+  }
+  return replacement;
+}
+
 std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx) {
   ++ctx.Depth;
   struct DepthGuard {
@@ -246,38 +294,22 @@ std::string SubstituteDefines(const std::string& text, bool fullMode, Substituti
       if (out.size() + view.size() > size_t(kMaxLine)) ctx.Overflow = true;
       out.append(view);
     } else {
-      std::string token(view);
-      std::string replacement = token;
-      if (hashV) {
-        size_t close = MatchParen(text, pos + 1);  // 1-based
-        std::string expression;
-        if (close > text.size()) {
-          ReportError(109);
-          expression = text.substr(pos + 1);
-          pos = text.size();
-        } else {
-          expression = text.substr(pos + 1, close - 1 - (pos + 1));
-          pos = close;
-        }
-        SubstitutionContext inner{ctx.Depth, kWholeLine, false, ctx.EvaluateV};
-        std::string expr = SubstituteDefines(expression, true, inner);
-        --inner.Depth;
-        std::string prefix = token.substr(0, token.size() - 2);
-        size_t prefixPos = 0;
-        prefix = Replace(prefix, prefix, prefixPos, fullMode);
-        token = ctx.EvaluateV ? prefix + std::to_string(Evaluate(expr, false))
-                              : prefix + "#v(" + expr + ")";
-        replacement = token;
+      // A macro argument in which nothing is replaced (most): the text the
+      // substitution of the argument would give back, without a copy of its own.
+      const std::string* argument = hashV ? nullptr : MacroArgumentFor(view);
+      size_t argumentEnd = 0;
+      std::string replacement;
+      std::string_view replacementText;
+      if (argument != nullptr && *argument != view && !ctx.Overflow &&
+          ctx.Depth < kMaxDefineDepth && argument->size() <= size_t(kMaxLine) &&
+          NoNameReplaced(*argument, size_t(kWholeLine - 1), fullMode, argumentEnd)) {
+        replacementText = *argument;
       } else {
-        replacement = Replace(token, text, pos, fullMode);
-        if (replacement != token) {
-          SubstitutionContext again{ctx.Depth, kWholeLine, ctx.Overflow, ctx.EvaluateV};
-          replacement = SubstituteDefines(replacement, fullMode, again);
-          ctx.Overflow = ctx.Overflow || again.Overflow;
-        }
+        replacement = GeneralReplacement(text, view, hashV, fullMode, pos, ctx);
+        replacementText = replacement;
       }
-      if (out.size() + replacement.size() > size_t(kMaxLine)) ctx.Overflow = true;
-      out += replacement;
+      if (out.size() + replacementText.size() > size_t(kMaxLine)) ctx.Overflow = true;
+      out += replacementText;
     }
     if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
     bool blankFollows = pos < text.size() && (text[pos] == ' ' || text[pos] == '\t');
@@ -313,7 +345,9 @@ void UndefineText(const std::string& givenName) {
     ReportWarning(201, name);
     return;
   }
-  gDefineFilter.Rebuild();
+  // The remaining names again.
+  gDefineFilter = NameFilter();
+  for (const auto& entry : gDefines) gDefineFilter.Add(entry.first);
   UndefineSymbol(name);
 }
 
@@ -325,7 +359,8 @@ std::string GetDefineText(const std::string& name) {
 }
 
 bool MacroExists(std::string_view name) {
-  return gMacros.find(name.substr(0, size_t(kMaxName))) != gMacros.end();
+  const std::string_view key = name.substr(0, size_t(kMaxName));
+  return gMacroFilter.MayHold(key) && gMacros.find(key) != gMacros.end();
 }
 
 void DefineMacro(const std::string& givenName, const std::string& parameters) {
@@ -343,6 +378,7 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   if (!TrimBlanks(parameters).empty()) macro->Parameters = SplitParameters(parameters);
   MacroDef* raw = macro.get();
   gMacros.emplace(name, std::move(macro));
+  gMacroFilter.Add(name);
   Pass.MacroBeingDefined = raw;
   Pass.DefiningMacro = true;
   DefineSymbol(name, SymMacroA, 1);
@@ -485,10 +521,11 @@ inline bool NothingToReplace(std::string_view text, size_t limit, bool fullMode,
   return NoNameReplaced(text, limit, fullMode, scanEnd);
 }
 
-std::string Substitute(const std::string& text, int limit, bool evaluateV, bool fullMode) {
+// `nothing` and `scanEnd`: what NothingToReplace(text, limit - 1, fullMode) gives.
+std::string SubstituteKnown(const std::string& text, int limit, bool evaluateV, bool fullMode,
+                            bool nothing, size_t scanEnd) {
   const size_t columns = size_t(limit - 1);
-  size_t scanEnd = 0;
-  if (NothingToReplace(text, columns, fullMode, scanEnd)) {
+  if (nothing) {
     // Most lines: the text as SubstituteDefines would copy it, without its work.
     std::string out = text.substr(0, scanEnd);
     if (!fullMode && columns < text.size()) out.append(text, columns);
@@ -503,6 +540,12 @@ std::string Substitute(const std::string& text, int limit, bool evaluateV, bool 
   if (ctx.Overflow) ReportError(148);
   if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
   return out;
+}
+
+std::string Substitute(const std::string& text, int limit, bool evaluateV, bool fullMode) {
+  size_t scanEnd = 0;
+  const bool nothing = NothingToReplace(text, size_t(limit - 1), fullMode, scanEnd);
+  return SubstituteKnown(text, limit, evaluateV, fullMode, nothing, scanEnd);
 }
 
 }  // namespace
@@ -528,8 +571,11 @@ inline bool LeavesUnchanged(std::string_view text, int limit, bool fullMode) {
 }
 
 inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
-  if (LeavesUnchanged(text, limit, fullMode)) return false;
-  std::string out = Substitute(text, limit, evaluateV, fullMode);
+  const size_t columns = size_t(limit - 1);
+  size_t scanEnd = 0;
+  const bool nothing = NothingToReplace(text, columns, fullMode, scanEnd);
+  if (nothing && (columns >= text.size() || scanEnd == columns)) return false;  // LeavesUnchanged
+  std::string out = SubstituteKnown(text, limit, evaluateV, fullMode, nothing, scanEnd);
   if (out == text) return false;
   text = std::move(out);
   return true;
@@ -562,8 +608,9 @@ void FreeDefinesAndMacros() {
   for (auto& level : Pass.MacroStack) level.Macro = nullptr;
   Pass.MacroBeingDefined = nullptr;
   gDefines.clear();
-  gDefineFilter = DefineNameFilter();
+  gDefineFilter = NameFilter();
   gMacros.clear();
+  gMacroFilter = NameFilter();
 }
 
 }  // namespace brevik

@@ -18,14 +18,12 @@
 
 namespace brevik {
 
+std::vector<std::unique_ptr<std::string>> RetiredSourceTexts;
+
 namespace {
 
-// Texts of files closed or re-opened while the statement being handled may still
-// hold a view into one of their lines.
-std::vector<std::unique_ptr<std::string>> gRetiredTexts;
-
 void RetireText(SourceFileEntry& entry) {
-  if (entry.Text) gRetiredTexts.push_back(std::move(entry.Text));
+  if (entry.Text) RetiredSourceTexts.push_back(std::move(entry.Text));
 }
 
 // The bytes a line scan stops at: the line's end, the comment, quotes, '#', tab.
@@ -37,9 +35,7 @@ constexpr std::array<bool, 256> kLineStop = [] {
 
 }  // namespace
 
-void ReleaseRetiredSourceTexts() {
-  if (!gRetiredTexts.empty()) gRetiredTexts.clear();
-}
+
 
 SourceFileEntry* AddSourceFile(uint16_t number, const std::string& name) {
   auto entry = std::make_unique<SourceFileEntry>();
@@ -82,7 +78,7 @@ uint16_t TotalSourceLines() {
 void FreeSourceFiles() {
   Run.SourceFileList.clear();
   Pass.SourceFiles.fill(nullptr);
-  gRetiredTexts.clear();
+  RetiredSourceTexts.clear();
 }
 
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {

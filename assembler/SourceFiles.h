@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "assembler/NewTypes.h"
 
@@ -38,9 +40,13 @@ struct SourceLineScan {
 // the file's text is replaced and then released (ReleaseRetiredSourceTexts).
 bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan);
 void CloseSourceFile(SourceFileEntry& entry);
-// Frees the texts of files closed or re-opened since the last call. Called only
-// between statements: a statement may still hold a view into its line.
-void ReleaseRetiredSourceTexts();
+// Texts of files closed or re-opened while the statement being handled may still
+// hold a view into one of their lines.
+extern std::vector<std::unique_ptr<std::string>> RetiredSourceTexts;
+// Frees them. Called only between statements (inline: once per statement).
+inline void ReleaseRetiredSourceTexts() {
+  if (!RetiredSourceTexts.empty()) RetiredSourceTexts.clear();
+}
 
 // The file being read (SourceFiles at IncludeDepth), or nullptr.
 SourceFileEntry* CurrentSourceFile();

@@ -263,6 +263,9 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
   std::string_view m = mnemonic;
   if (!m.empty() && (m[0] == '#' || m[0] == '.')) m.remove_prefix(1);
   if (m.size() < 2 || m.size() > 6) return false;
+  // Each keyword starts with E, F or I.
+  const char first = UpperChar(m[0]);
+  if (first != 'E' && first != 'F' && first != 'I') return false;
   for (std::string_view k : kKeywords) {
     if (k.size() != m.size()) continue;
     size_t i = 0;
@@ -276,7 +279,8 @@ namespace {
 
 void SplitAndDispatch(std::string_view statement, SplitResult& r) {
   if (!SplitLine(statement, r)) return;
-  bool execute = AssemblingActive() || (Pass.IfDepth > 0 && IsConditionalKeyword(r.Mnemonic));
+  // Outside IF blocks every statement runs (AssemblingActive's own answer then).
+  bool execute = Pass.IfDepth == 0 || AssemblingActive() || IsConditionalKeyword(r.Mnemonic);
   if (execute) {
     CheckContiguity(r);
     Dispatch(r);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -71,16 +72,25 @@ std::string UpperText(std::string text);
 std::string UpperOutsideQuotes(const std::string& text, size_t n);
 std::string TrimBlanks(const std::string& text);
 // The position of the first character from `pos` on that is neither blank nor tab
-// (the size when none). Runs of eight spaces, the usual indentation once tabs are
-// expanded, are passed a word at a time.
+// (the size when none). Spaces are passed eight at a time: the first byte of a
+// word that is no space is found from the word itself, so the usual runs of a few
+// spaces cost one step.
 inline size_t SkipBlanks(std::string_view text, size_t pos) {
   const size_t n = text.size();
   constexpr uint64_t kEightSpaces = 0x2020202020202020ull;
   while (pos + 8 <= n) {
     uint64_t word;
     std::memcpy(&word, text.data() + pos, 8);
-    if (word != kEightSpaces) break;
-    pos += 8;
+    const uint64_t other = word ^ kEightSpaces;
+    if (other == 0) {
+      pos += 8;
+      continue;
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+      pos += size_t(std::countr_zero(other)) / 8;  // the first byte in memory
+      if (text[pos] != '\t') return pos;
+    }
+    break;
   }
   while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
   return pos;

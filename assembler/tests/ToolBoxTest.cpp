@@ -104,6 +104,25 @@ TEST(BlankSkipping, EveryRunLength) {
   }
 }
 
+TEST(BlankSkipping, EveryMixUpToTenCharacters) {
+  // Every text of up to ten spaces, tabs and x, from every start: the word-wise
+  // skip against a byte-by-byte one.
+  const char alphabet[] = {' ', '\t', 'x'};
+  for (size_t length = 0; length <= 10; ++length) {
+    size_t combinations = 1;
+    for (size_t i = 0; i < length; ++i) combinations *= 3;
+    for (size_t code = 0; code < combinations; ++code) {
+      std::string text(length, ' ');
+      for (size_t i = 0, c = code; i < length; ++i, c /= 3) text[i] = alphabet[c % 3];
+      for (size_t from = 0; from <= length; ++from) {
+        size_t expected = from;
+        while (expected < length && (text[expected] == ' ' || text[expected] == '\t')) ++expected;
+        ASSERT_EQ(SkipBlanks(text, from), expected) << "\"" << text << "\" from " << from;
+      }
+    }
+  }
+}
+
 TEST_F(ToolBoxTest, SplitPathKeepsDotsOfTheBaseName) {
   SplitPathResult r = SplitPath("C:\\src\\prog.old.asm");
   EXPECT_EQ(r.Directory, "C:\\src\\");
