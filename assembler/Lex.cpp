@@ -169,13 +169,11 @@ std::string ExpandTabs(const std::string& line) {
   return out;
 }
 
-size_t CommentStart(std::string_view line) {
-  // Most lines hold no quote before their first ';': three byte searches.
-  const void* semi = std::memchr(line.data(), ';', line.size());
-  const size_t end = semi == nullptr ? line.size() : size_t(static_cast<const char*>(semi) - line.data());
-  if (std::memchr(line.data(), '\'', end) == nullptr && std::memchr(line.data(), '"', end) == nullptr)
-    return end + 1;
-  for (size_t p = 1; p <= line.size(); ++p) {
+namespace {
+
+// CommentStart of a line that holds neither ';' nor quote before `from` (0-based).
+size_t CommentFromQuote(std::string_view line, size_t from) {
+  for (size_t p = from + 1; p <= line.size(); ++p) {
     char c = line[p - 1];
     if (c == '\'' || c == '"') {
       p = SkipQuoted(line, p);
@@ -184,6 +182,17 @@ size_t CommentStart(std::string_view line) {
     if (c == ';') return p;
   }
   return line.size() + 1;
+}
+
+}  // namespace
+
+size_t CommentStart(std::string_view line) {
+  // Most lines hold no quote before their first ';': three byte searches.
+  const void* semi = std::memchr(line.data(), ';', line.size());
+  const size_t end = semi == nullptr ? line.size() : size_t(static_cast<const char*>(semi) - line.data());
+  if (std::memchr(line.data(), '\'', end) == nullptr && std::memchr(line.data(), '"', end) == nullptr)
+    return end + 1;
+  return CommentFromQuote(line, 0);
 }
 
 namespace {
@@ -219,10 +228,16 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
     SourceLineScan scan;
     if (ScanSourceLine(*file, scan)) {
       CountFileLine(*file);
-      if (scan.Plain) {
+      if (scan.Simple) {
         out.Text = scan.Line;
         out.Scanned = true;
-        out.Comment = scan.Comment;
+        // Before the first quote there is no ';' but the first one.
+        if (scan.FirstQuote == std::string_view::npos ||
+            (scan.FirstSemicolon != std::string_view::npos && scan.FirstSemicolon < scan.FirstQuote))
+          out.Comment = (scan.FirstSemicolon == std::string_view::npos ? scan.Line.size()
+                                                                       : scan.FirstSemicolon) + 1;
+        else
+          out.Comment = CommentFromQuote(scan.Line, scan.FirstQuote);
         out.FirstHash = scan.FirstHash;
       } else {
         buffer.assign(scan.Line);

@@ -166,8 +166,9 @@ bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan) {
   if (length > 0 && end[-1] == '\r') --length;
   entry.NextByte = size_t(end - base) + 1;
   scan.Line = std::string_view(start, std::min(length, size_t(kMaxLine)));
-  scan.Plain = !tab && length <= size_t(kMaxLine) && (quote == kNone || semi < quote);
-  scan.Comment = semi == kNone ? length + 1 : semi + 1;
+  scan.Simple = !tab && length <= size_t(kMaxLine);
+  scan.FirstSemicolon = semi;
+  scan.FirstQuote = quote;
   scan.FirstHash = hash;
   return true;
 }

@@ -30,11 +30,11 @@ bool RewindSourceFile(SourceFileEntry& entry);
 // copy nor a second search.
 struct SourceLineScan {
   std::string_view Line;  // into the file's text, cut to 200 characters, without CR LF
-  // The line holds no tab, was not cut, and has no quote before its first ';':
-  // then Comment and FirstHash below are what the text alone tells.
-  bool Plain = false;
-  size_t Comment = 0;                              // 1-based first ';'; size + 1 when none
-  size_t FirstHash = std::string_view::npos;       // 0-based first '#'
+  // The line holds no tab and was not cut: then the positions below hold.
+  bool Simple = false;
+  size_t FirstSemicolon = std::string_view::npos;  // 0-based
+  size_t FirstQuote = std::string_view::npos;      // 0-based, either kind
+  size_t FirstHash = std::string_view::npos;       // 0-based
 };
 // Next physical line of the file; false at its end. The view stays valid until
 // the file's text is replaced and then released (ReleaseRetiredSourceTexts).

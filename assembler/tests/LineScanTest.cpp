@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "assembler/Lex.h"
 #include "assembler/NewTypes.h"
 #include "assembler/SourceFiles.h"
 #include "tests/support/TestKit.h"
@@ -19,9 +18,8 @@ namespace {
 
 struct Expected {
   std::string Line;
-  bool Plain;
-  size_t Comment;
-  size_t FirstHash;
+  bool Simple;
+  size_t FirstSemicolon, FirstQuote, FirstHash;
 };
 
 // The reading the scan replaces: line by line, each fact found on its own.
@@ -36,11 +34,9 @@ std::vector<Expected> ReadPlainly(const std::string& text) {
     std::string whole = text.substr(pos, length);
     Expected e;
     e.Line = whole.substr(0, 200);
-    const size_t semi = whole.find(';');
-    const size_t quote = whole.find_first_of("'\"");
-    e.Plain = whole.find('\t') == std::string::npos && whole.size() <= 200 &&
-              (quote == std::string::npos || (semi != std::string::npos && semi < quote));
-    e.Comment = e.Plain ? brevik::CommentStart(e.Line) : 0;
+    e.Simple = whole.find('\t') == std::string::npos && whole.size() <= 200;
+    e.FirstSemicolon = whole.find(';');
+    e.FirstQuote = whole.find_first_of("'\"");
     e.FirstHash = whole.find('#');
     lines.push_back(e);
     pos = end + 1;
@@ -58,9 +54,10 @@ void ExpectSameReading(const std::string& text) {
     ASSERT_TRUE(brevik::ScanSourceLine(entry, scan)) << "line " << i;
     const Expected& e = expected[i];
     ASSERT_EQ(std::string(scan.Line), e.Line) << "line " << i;
-    ASSERT_EQ(scan.Plain, e.Plain) << e.Line;
-    if (e.Plain) {
-      ASSERT_EQ(scan.Comment, e.Comment) << e.Line;
+    ASSERT_EQ(scan.Simple, e.Simple) << e.Line;
+    if (e.Simple) {
+      ASSERT_EQ(scan.FirstSemicolon, e.FirstSemicolon) << e.Line;
+      ASSERT_EQ(scan.FirstQuote, e.FirstQuote) << e.Line;
       ASSERT_EQ(scan.FirstHash, e.FirstHash) << e.Line;
     }
   }
