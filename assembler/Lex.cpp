@@ -83,7 +83,7 @@ void NextWhileLine(std::string& line) {
       }
     }
     if (stop) {
-      line = level.EndwLine;
+      SetText(line, level.EndwLine);
       Pass.ListLineNumber = uint16_t(level.LineNumber + level.Body.size() + 1);
       level.EndwYielded = true;
       return;
@@ -96,7 +96,7 @@ void NextWhileLine(std::string& line) {
       return;
     }
   }
-  line = level.Body[level.NextLine];
+  SetText(line, level.Body[level.NextLine]);
   ++level.NextLine;
   Pass.ListLineNumber = uint16_t(level.LineNumber + level.NextLine);
   if (level.NextLine >= level.Body.size()) level.InBody = false;
@@ -129,24 +129,31 @@ struct LogicalLine {
   size_t FirstHash = std::string_view::npos;
 };
 
-// `words` are upper case; the statement is compared in place, whatever its case.
-bool StartsWithWord(std::string_view statement, std::initializer_list<std::string_view> words) {
-  if (statement.empty()) return false;
-  const char first = UpperChar(statement[0]);
-  for (std::string_view w : words) {
-    size_t n = w.size();
-    if (w[0] != first || statement.size() < n) continue;
-    size_t i = 0;
-    while (i < n && UpperChar(statement[i]) == w[i]) ++i;
-    if (i == n && (statement.size() == n || statement[n] == ' ' || statement[n] == '\t'))
-      return true;
-  }
-  return false;
-}
+// The keyword a define or IFDEF line starts with ("#" before it or not), compared
+// in place, whatever its case.
+enum class LineKeyword { None, Ifdef, Define };
 
-bool IsIfdefLine(std::string_view s) { return StartsWithWord(s, {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"}); }
-bool IsDefineLine(std::string_view s) {
-  return StartsWithWord(s, {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"});
+LineKeyword LineKeywordOf(std::string_view words) {
+  std::string_view w = words;
+  if (!w.empty() && w[0] == '#') w.remove_prefix(1);
+  size_t n = 0;
+  while (n < w.size() && w[n] != ' ' && w[n] != '\t') ++n;
+  auto is = [&](std::string_view keyword) {
+    if (keyword.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (UpperChar(w[i]) != keyword[i]) return false;
+    return true;
+  };
+  switch (n) {
+    case 5:
+      return is("IFDEF") ? LineKeyword::Ifdef : LineKeyword::None;
+    case 6:
+      return is("IFNDEF") ? LineKeyword::Ifdef : is("DEFINE") ? LineKeyword::Define : LineKeyword::None;
+    case 8:
+      return is("UNDEFINE") ? LineKeyword::Define : LineKeyword::None;
+    default:
+      return LineKeyword::None;
+  }
 }
 
 }  // namespace
@@ -240,7 +247,7 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
           out.Comment = CommentFromQuote(scan.Line, scan.FirstQuote);
         out.FirstHash = scan.FirstHash;
       } else {
-        buffer.assign(scan.Line);
+        SetText(buffer, scan.Line);
         if (std::memchr(buffer.data(), '\t', buffer.size()) != nullptr) buffer = ExpandTabs(buffer);
         out.Text = buffer;
       }
@@ -269,7 +276,7 @@ namespace {
                                                         bool defineLine, bool ifdefLine,
                                                         std::string& scratch) {
   std::string& statement = scratch;
-  statement.assign(text.data(), codeEnd);
+  SetText(statement, text.substr(0, codeEnd));
   if (defineLine) {
     statement = SubstituteArguments(statement, kMaxLine, false);
   } else if (ifdefLine) {
@@ -296,9 +303,9 @@ namespace {
                                                         std::string_view& view) {
   // A view into the file's text stays as it is.
   if (text.data() != listing.data()) {
-    listing.assign(text);
+    SetText(listing, text);
   } else if (view.data() == listing.data()) {
-    scratch.assign(view.data(), view.size());
+    SetText(scratch, view);
     view = scratch;
   }
   // The statement's substitution already reported its diagnostics; the listing's
@@ -318,7 +325,7 @@ namespace {
 
 [[gnu::noinline]] std::string_view UpperCasedListing(std::string_view text, size_t comment,
                                                      std::string& listing) {
-  if (text.data() != listing.data()) listing.assign(text);
+  if (text.data() != listing.data()) SetText(listing, text);
   listing = UpperOutsideQuotes(listing, comment);
   return listing;
 }
@@ -343,8 +350,9 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
   const char first = words.empty() ? '\0' : UpperChar(words[0]);
   const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
-  const bool ifdefLine = keywordLine && IsIfdefLine(words);
-  const bool defineLine = keywordLine && IsDefineLine(words);
+  const LineKeyword keyword = keywordLine ? LineKeywordOf(words) : LineKeyword::None;
+  const bool ifdefLine = keyword == LineKeyword::Ifdef;
+  const bool defineLine = keyword == LineKeyword::Define;
   // A '#' in the code part is one before the comment (it is no blank).
   const bool hashInCode = line.Scanned
                               ? line.FirstHash < codeEnd
@@ -370,7 +378,7 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
 
 std::string_view GetLineView(std::string& listing, std::string& scratch) {
   const SourceLine line = ReadStatement(listing, scratch);
-  if (line.Listing.data() != listing.data()) listing.assign(line.Listing);
+  if (line.Listing.data() != listing.data()) SetText(listing, line.Listing);
   return line.Statement;
 }
 

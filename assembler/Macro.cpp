@@ -450,7 +450,7 @@ bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNu
   MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
   if (!level.Macro || level.NextLine >= level.Macro->Body.size()) return false;
   const MacroBodyLine& line = level.Macro->Body[level.NextLine++];
-  text = line.Text;
+  SetText(text, line.Text);
   lineNumber = line.LineNumber;
   fileNumber = level.Macro->FileNumber;
   fileSymbolIndex = level.Macro->FileSymbolIndex;

@@ -74,7 +74,8 @@ enum class Classified { NotMnemonic, Accepted, Refused };
 // statement's operands (most first tokens are labels). One look-up finds the
 // token in all three tables; the instruction table wins, then the pseudo-
 // instructions, then the directives, then the macros.
-Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResult& r) {
+[[gnu::always_inline]] inline Classified ClassifyMnemonic(const Token& token, std::string_view rest,
+                                                          SplitResult& r) {
   const std::string_view name = std::string_view(token.Text).substr(0, kMaxName);
   const KeywordRows rows = FindKeyword(name);
   int rule = 0;
@@ -101,7 +102,7 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
   } else if (MacroExists(token.Text)) {  // looks at the first kMaxName characters only
     r.Kind = KindMacroCall;
     r.Mnemonic = name;
-    r.Operands = TrimmedView(rest).substr(0, size_t(kMaxLine));
+    r.Operands.append(TrimmedView(rest).substr(0, size_t(kMaxLine)));
     if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, std::string(r.Mnemonic));
     return Classified::Accepted;
   } else {
@@ -110,7 +111,7 @@ Classified ClassifyMnemonic(const Token& token, std::string_view rest, SplitResu
   r.Mnemonic = name;
   const std::string_view operands = TrimmedView(rest);
   if (takesOperands) {
-    r.Operands = operands.substr(0, size_t(kMaxLine));
+    r.Operands.append(operands.substr(0, size_t(kMaxLine)));
     if (r.Operands.empty() && rule == 0) {
       ReportError(128);
       return Classified::Refused;
@@ -136,10 +137,13 @@ void CheckContiguity(const SplitResult& r) {
   const bool directive = r.Kind == KindDirective;
   bool config = directive && (r.Index == kConfigRow || r.Index == kFusesRow);
   bool idlocs = directive && r.Index == kIdlocsRow;
-  bool emitsCode = r.Kind == KindInstruction || r.Kind == KindPseudo ||
-                   (directive && DirectiveEmitsCode(r.Index));
-  if (emitsCode && !config && Pass.ConfigSeen) Pass.CodeAfterConfig = true;
-  if (emitsCode && !idlocs && Pass.IdlocsSeen) Pass.CodeAfterIdlocs = true;
+  // Whether the statement emits code matters only after a __CONFIG or __IDLOCS.
+  if ((Pass.ConfigSeen && !config) || (Pass.IdlocsSeen && !idlocs)) {
+    bool emitsCode = r.Kind == KindInstruction || r.Kind == KindPseudo ||
+                     (directive && DirectiveEmitsCode(r.Index));
+    if (emitsCode && !config && Pass.ConfigSeen) Pass.CodeAfterConfig = true;
+    if (emitsCode && !idlocs && Pass.IdlocsSeen) Pass.CodeAfterIdlocs = true;
+  }
   if (config) {
     if (Options.ObjectMode && Pass.CodeAfterConfig) {
       ReportError(163);
@@ -191,9 +195,8 @@ void Dispatch(const SplitResult& r) {
   }
 }
 
-}  // namespace
-
-bool SplitLine(std::string_view statement, SplitResult& r) {
+// The splitter, inlined where each statement is split.
+[[gnu::always_inline]] inline bool SplitStatement(std::string_view statement, SplitResult& r) {
   // Cleared field by field: the strings keep their buffers.
   r.Label.clear();
   r.Mnemonic = {};
@@ -218,7 +221,7 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
   if (c == Classified::Accepted) return true;
   if (c == Classified::Refused) return false;
 
-  r.Label = first.Text;
+  r.Label.append(first.Text);
   if (first.Column != 1 && Pass.FixedFormat) ReportWarning(207, r.Label);
   if (r.Label.size() > size_t(kMaxName)) {
     ReportWarning(208, r.Label);
@@ -240,7 +243,7 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
       r.Kind = KindAssignment;
       r.Mnemonic = second.Text;
       if (second.Text != "++" && second.Text != "--") {
-        r.Operands = TrimmedView(statement.substr(pos)).substr(0, size_t(kMaxLine));
+        r.Operands.append(TrimmedView(statement.substr(pos)).substr(0, size_t(kMaxLine)));
         if (r.Operands.empty()) {
           ReportError(128);
           return false;
@@ -256,6 +259,10 @@ bool SplitLine(std::string_view statement, SplitResult& r) {
   return false;
 }
 
+}  // namespace
+
+bool SplitLine(std::string_view statement, SplitResult& r) { return SplitStatement(statement, r); }
+
 bool IsConditionalKeyword(std::string_view mnemonic) {
   // Compared in place, whatever the case: most mnemonics are none of these.
   static constexpr std::string_view kKeywords[] = {"IF", "IFDEF", "IFNDEF", "ELSE",
@@ -267,8 +274,8 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
   const char first = UpperChar(m[0]);
   if (first != 'E' && first != 'F' && first != 'I') return false;
   for (std::string_view k : kKeywords) {
-    if (k.size() != m.size()) continue;
-    size_t i = 0;
+    if (k.size() != m.size() || k[0] != first) continue;
+    size_t i = 1;
     while (i < k.size() && UpperChar(m[i]) == k[i]) ++i;
     if (i == k.size()) return true;
   }
@@ -277,8 +284,8 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
 
 namespace {
 
-void SplitAndDispatch(std::string_view statement, SplitResult& r) {
-  if (!SplitLine(statement, r)) return;
+[[gnu::always_inline]] inline void SplitAndDispatch(std::string_view statement, SplitResult& r) {
+  if (!SplitStatement(statement, r)) return;
   // Outside IF blocks every statement runs (AssemblingActive's own answer then).
   bool execute = Pass.IfDepth == 0 || AssemblingActive() || IsConditionalKeyword(r.Mnemonic);
   if (execute) {

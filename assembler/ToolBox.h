@@ -95,6 +95,12 @@ inline size_t SkipBlanks(std::string_view text, size_t pos) {
   while (pos < n && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
   return pos;
 }
+// Gives a reused buffer the text `text`, which must not point into it: within the
+// buffer's capacity a plain copy, cheaper than the library's general replace.
+inline void SetText(std::string& buffer, std::string_view text) {
+  buffer.clear();
+  buffer.append(text);
+}
 // The text without its leading and trailing blanks and tabs, as a view.
 inline std::string_view TrimmedView(std::string_view text) {
   size_t b = SkipBlanks(text, 0), e = text.size();
