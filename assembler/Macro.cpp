@@ -146,6 +146,19 @@ const std::string* MacroArgumentFor(std::string_view name) {
   return nullptr;
 }
 
+// The text inside the parenthesis that opens at `open` (0-based): up to its match,
+// or without one (Error 109) to the end; `pos` is set after it.
+std::string ParenthesisedText(const std::string& text, size_t open, size_t& pos) {
+  const size_t close = MatchParen(text, open + 1);  // 1-based
+  if (close > text.size()) {
+    ReportError(109);
+    pos = text.size();
+    return text.substr(open + 1);
+  }
+  pos = close;
+  return text.substr(open + 1, close - 1 - (open + 1));
+}
+
 std::string SubstituteName(const std::string& name, const std::string& text, size_t& pos) {
   std::string argument = SubstituteMacroArgument(name);
   if (argument != name) return argument;
@@ -158,15 +171,7 @@ std::string SubstituteName(const std::string& name, const std::string& text, siz
   while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
   std::string list;
   if (p < text.size() && text[p] == '(') {
-    size_t close = MatchParen(text, p + 1);  // 1-based
-    if (close > text.size()) {
-      ReportError(109);
-      list = text.substr(p + 1);
-      pos = text.size();
-    } else {
-      list = text.substr(p + 1, close - 1 - (p + 1));
-      pos = close;
-    }
+    list = ParenthesisedText(text, p, pos);
   } else {
     list = text.substr(p);
     pos = text.size();
@@ -237,16 +242,7 @@ std::string GeneralReplacement(const std::string& text, std::string_view view, b
   std::string token(view);
   std::string replacement = token;
   if (hashV) {
-    size_t close = MatchParen(text, pos + 1);  // 1-based
-    std::string expression;
-    if (close > text.size()) {
-      ReportError(109);
-      expression = text.substr(pos + 1);
-      pos = text.size();
-    } else {
-      expression = text.substr(pos + 1, close - 1 - (pos + 1));
-      pos = close;
-    }
+    std::string expression = ParenthesisedText(text, pos, pos);
     SubstitutionContext inner{ctx.Depth, kWholeLine, false, ctx.EvaluateV};
     std::string expr = SubstituteDefines(expression, true, inner);
     --inner.Depth;
