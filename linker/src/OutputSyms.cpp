@@ -60,11 +60,11 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   if (cStrip) return true;
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputSymbolTbl"));
   uint32_t base = 0;
-  cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + [&] {
-    size_t n = 0;
-    for (const auto& module : cCoff) n += module->cSymTbl.size();
-    return n;
-  }());
+  // Both tables grow to their final size once, not by doubling.
+  size_t entries = 0;
+  for (const auto& module : cCoff) entries += module->cSymTbl.size();
+  cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + entries);
+  cOutput.cAuxKinds.reserve(cOutput.cAuxKinds.size() + entries);
   for (const auto& module : cCoff) {
     cSymIndexBase[module.get()] = static_cast<int32_t>(base);
     // The module's section numbers in the output, in the order of its own numbers,
@@ -116,6 +116,9 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
       if (lines == module->cLineNums.end()) continue;
       if (lines->second.empty()) continue;
       auto& out = cOutput.cLineNums[name];
+      // Room for the part's lines at once; still doubling where many modules add to one section.
+      const size_t needed = out.size() + lines->second.size();
+      if (out.capacity() < needed) out.reserve(std::max(needed, 2 * out.capacity()));
       for (coff_lineno line : lines->second) {
         line.l_srcndx += base;
         line.l_fcnndx += base;
