@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -139,8 +140,15 @@ void programUsage(linker_detail::MapWriter& writer, const SectionOrder& prog,
   map += "\n\n";
 }
 
+// A symbol row. Its file's name is kept once, where the file's ".file" entry
+// was read, not copied into every row of the file.
+struct SymbolRow {
+  SymbolInfo info;  // cFile stays empty
+  const std::string* file;
+};
+
 // The rows in the order the table shows them.
-using SymbolOrder = std::vector<const SymbolInfo*>;
+using SymbolOrder = std::vector<const SymbolRow*>;
 
 void symbolTable(linker_detail::MapWriter& writer, const char* title, const SymbolOrder& prog,
                  const SymbolOrder& data) {
@@ -153,8 +161,8 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
   map += format(kSymbolRow, kRule, kRule, kRule, kRule, kRule);
   // Each row as kSymbolRow lays it out, built in place.
   for (const auto* rows : {&prog, &data})
-    for (const SymbolInfo* entry : *rows) {
-      const SymbolInfo& row = *entry;
+    for (const SymbolRow* entry : *rows) {
+      const SymbolInfo& row = entry->info;
       {
         RowText text(map);
         text.right(row.cName, 25);
@@ -163,7 +171,7 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
         text.put(' ');
         text.right(storageText(row.cStorageClass), 10);
         text.put(' ');
-        text.left(row.cFile, 25);
+        text.left(*entry->file, 25);
         text.put('\n');
       }
       writer.rowDone();
@@ -243,34 +251,47 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
       return sectioninfo_address_less(*a, *b);
     });
 
-  std::vector<SymbolInfo> progSymbols, dataSymbols;
-  std::vector<std::string> files;
+  std::vector<SymbolRow> progSymbols, dataSymbols;
+  static const std::string kNoFile;
+  std::deque<std::string> fileNames;     // every file's name, where rows can refer to it
+  std::vector<const std::string*> files;  // the files open at this point of the table
   const auto& table = output.cSymTbl;
+  // Room for every entry: only the pages the rows fill are ever touched, and no
+  // row is moved by a doubling.
+  progSymbols.reserve(table.size());
+  dataSymbols.reserve(table.size());
   for (auto [i, s] : primarySymbols(table)) {
-    const std::string symbol = Coff::getName(s, output.cStrTbl);
+    std::string symbol = Coff::getName(s, output.cStrTbl);
     const syment* fileAux = symbol == ".file" ? firstAux(table, i) : nullptr;
-    if (fileAux != nullptr)
-      files.push_back(Coff::getName(auxAs<aux_file>(*fileAux), output.cStrTbl));
-    else if (symbol == ".eof" && !files.empty())  // a lone one closes nothing
+    if (fileAux != nullptr) {
+      fileNames.push_back(Coff::getName(auxAs<aux_file>(*fileAux), output.cStrTbl));
+      files.push_back(&fileNames.back());
+    } else if (symbol == ".eof" && !files.empty()) {  // a lone one closes nothing
       files.pop_back();
+    }
     if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))
       continue;
     if (static_cast<size_t>(s.n_scnum) >= locationByNumber.size() ||
         locationByNumber[static_cast<size_t>(s.n_scnum)] < 0)
       continue;
     auto location = static_cast<SectionInfo::Location>(locationByNumber[static_cast<size_t>(s.n_scnum)]);
-    SymbolInfo row(symbol, s.n_value, location,
-                   s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
-                   isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
-                   files.empty() ? "" : files.back());
-    (row.cLocation == SectionInfo::dataMem ? dataSymbols : progSymbols).push_back(row);
+    (location == SectionInfo::dataMem ? dataSymbols : progSymbols)
+        .push_back(SymbolRow{SymbolInfo(std::move(symbol), s.n_value, location,
+                                        s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
+                                        isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
+                                        kNoFile),
+                             files.empty() ? &kNoFile : files.back()});
   }
 
   if (Debug("MapFile::write")) {
     for (const auto* rows : {&progSections, &dataSections})
       for (const SectionInfo* row : *rows) row->print(std::cout);
     for (const auto* rows : {&progSymbols, &dataSymbols})
-      for (const auto& row : *rows) row.print(std::cout);
+      for (const SymbolRow& row : *rows) {
+        SymbolInfo shown = row.info;
+        shown.cFile = *row.file;
+        shown.print(std::cout);
+      }
   }
 
   linker_detail::MapWriter writer(name);
@@ -285,16 +306,16 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   SymbolOrder progOrder, dataOrder;
   for (auto [rows, order] : {std::pair{&progSymbols, &progOrder}, {&dataSymbols, &dataOrder}}) {
     order->reserve(rows->size());
-    for (const SymbolInfo& row : *rows) order->push_back(&row);
+    for (const SymbolRow& row : *rows) order->push_back(&row);
   }
   for (auto* order : {&progOrder, &dataOrder})
-    std::stable_sort(order->begin(), order->end(), [](const SymbolInfo* a, const SymbolInfo* b) {
-      return symbolinfo_name_less(*a, *b);
+    std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
+      return symbolinfo_name_less(a->info, b->info);
     });
   symbolTable(writer, "Name", progOrder, dataOrder);
   for (auto* order : {&progOrder, &dataOrder})
-    std::stable_sort(order->begin(), order->end(), [](const SymbolInfo* a, const SymbolInfo* b) {
-      return symbolinfo_address_less(*a, *b);
+    std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
+      return symbolinfo_address_less(a->info, b->info);
     });
   symbolTable(writer, "Address", progOrder, dataOrder);
 
