@@ -83,6 +83,14 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
   // once: a library whose index promises a definition that its member lacks
   // cannot make the search go round for ever.
   std::unordered_set<std::string> settled;
+  // Each table is made at about its final size: no rehash on the way.
+  size_t symbols = 0, members = 0;
+  for (const auto& library : cArchives) {
+    symbols += library->cSymbols.size();
+    members += library->cMembers.size();
+  }
+  defined.reserve(symbols);
+  settled.reserve(symbols);
   auto take = [&](Coff& module) {
     linker_detail::forEachPrimary(module, [&](const syment& s, size_t) {
       if (Coff::isExtDefinition(s)) {
@@ -99,12 +107,14 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
   // The first library in command order that defines each name, found once instead
   // of asking every library for every name.
   std::unordered_map<std::string_view, std::pair<const Archive*, const Coff*>> supplier;
+  supplier.reserve(symbols);
   for (const auto& library : cArchives)
     for (const auto& [symbol, member] : library->cSymbols)
       supplier.emplace(symbol, std::pair<const Archive*, const Coff*>(library.get(), member));
   // A member leaves its library when it is imported (the libraries serve only this
   // search); one wanted again, were that possible, would be copied.
   std::unordered_map<const Coff*, std::unique_ptr<Coff>*> owner;
+  owner.reserve(members);
   for (const auto& library : cArchives)
     for (auto& member : library->cMembers) owner.emplace(member.get(), &member);
   const bool trace = static_cast<bool>(Debug("Linker::importLibraryMembers"));
