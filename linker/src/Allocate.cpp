@@ -58,7 +58,9 @@ ScnAttribs* Linker::sectionEntry(const std::string& name) {
 }
 
 void Linker::setRegion(const std::string& name, ScnAttribs* section, Memory& region) {
-  (section != nullptr ? *section : cSections[name]).mem = &region;
+  ScnAttribs& placed = section != nullptr ? *section : cSections[name];
+  placed.mem = &region;
+  placed.start = region.getAllocatedStart(name);
 }
 
 std::list<Memory>* Linker::regionsFor(const ScnAttribs* entry) {

@@ -42,7 +42,7 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
       auto own = module->cRawData.find(name);
       if (own == module->cRawData.end()) continue;
       const Memory& region = *section.mem;
-      uint64_t offset = uint64_t{loaded.start - region.getAllocatedStart(name)} *
+      uint64_t offset = uint64_t{loaded.start - section.start} *
                         bytesPerLocation(region.type());
       Data& out = *section.outData;
       // A later module overwrites an earlier one where parts overlap; each copies

@@ -121,7 +121,7 @@ scnhdr header(const Coff::StrTbl& strTbl, FirstOffsets& offsets, const std::stri
 
 bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
   auto startOf = [&](const std::string& name) {
-    return cSections.at(name).mem->getAllocatedStart(name);
+    return cSections.at(name).start;
   };
   const Coff::StrTbl& strTbl = cOutput.cStrTbl;
   FirstOffsets offsets(strTbl);
@@ -132,7 +132,7 @@ bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
     if (!section.typed) continue;
     const Coff::ScnType type = section.type;
     headers.insert_or_assign(headers.end(), name,
-                             header(strTbl, offsets, name, section.mem->getAllocatedStart(name),
+                             header(strTbl, offsets, name, section.start,
                                     type, section.isAbs(), section.isShared(), section.isAccess()));
     if (type != Coff::idata) continue;
     const std::string image = getInitImageName(name);

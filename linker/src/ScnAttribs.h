@@ -25,6 +25,7 @@ struct ScnAttribs {
   uint32_t absSize = 0;
   const syment* actRecFcn = nullptr;  // the function whose activation record it holds
   Memory* mem = nullptr;              // the region it was placed in; null until then
+  uint32_t start = 0;                 // where it was placed (mem->getAllocatedStart)
   int32_t outNumber = 0;              // its number in the executable; 0 until numbered
   Data* outData = nullptr;            // its contents in the executable, once made
 
