@@ -45,6 +45,11 @@ class Coff {
     bool empty() const { return view().empty(); }
 
     std::string& operator[](int32_t offset) { return own()[offset]; }
+    // Enters a string whose offset is above every offset in the table.
+    void append(int32_t offset, std::string text) {
+      Map& map = own();
+      map.emplace_hint(map.end(), offset, std::move(text));
+    }
     void clear() { fMap.reset(); }
 
     friend bool operator==(const StrTbl& a, const StrTbl& b) {
@@ -85,8 +90,13 @@ class Coff {
   ~Coff() = default;
   void init(const Coff& other);
 
+  // What make keeps of an image. Every table is checked either way, so a damaged
+  // file is reported alike; `sections` keeps the headers and the sections with
+  // their contents, but no relocations, line numbers, symbols or strings.
+  enum class Contents { all, sections };
+
   // ---- reading (the caller owns the result; null after a reported error) ----
-  static std::unique_ptr<Coff> make(const std::string& name);
+  static std::unique_ptr<Coff> make(const std::string& name, Contents contents = Contents::all);
   // The image whose file header starts at `offset` of an open binary stream.
   static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
   // The image whose file header starts at `offset` of a whole file held in memory.

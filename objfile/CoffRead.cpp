@@ -1,7 +1,11 @@
 // Reading an object-file image (current or old layout) into a Coff. Every
 // position and size taken from the image is checked in 64 bits against the
 // real length of the file before anything is allocated or read.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "objfile/CoffFile.h"
@@ -15,29 +19,26 @@ namespace {
 // addresses more than 24 bits, so larger totals come only from damaged files.
 constexpr uint64_t kMaxUnstoredBytes = uint64_t(1) << 24;
 
-// Bounded reads of one image that starts at `base` of a file held in memory:
+// Bounded access to one image that starts at `base` of a file held in memory:
 // the file is read once, not with a seek and a read per table.
 class ImageReader {
  public:
-  ImageReader(const std::vector<uint8_t>& file, int32_t base)
-      : fFile(file), fBase(base < 0 ? 0 : uint64_t(base)), fLength(file.size()), fValid(base >= 0) {}
+  ImageReader(const uint8_t* file, uint64_t length, int32_t base)
+      : fFile(file), fBase(base < 0 ? 0 : uint64_t(base)), fLength(length), fValid(base >= 0) {}
 
   // True when [pos, pos + n) of the image lies inside the file.
   bool fits(uint64_t pos, uint64_t n) const {
     return fValid && pos <= fLength && n <= fLength - pos && fBase <= fLength - pos - n;
   }
 
+  // The bytes at image position pos; only for a range that fits.
+  const uint8_t* at(uint64_t pos) const { return fFile + fBase + pos; }
+
   // Reads n bytes at image position pos; false when any of them is missing.
   bool read(uint64_t pos, uint64_t n, uint8_t* out) const {
     if (!fits(pos, n)) return false;
-    if (n != 0) std::memcpy(out, fFile.data() + fBase + pos, n);
+    if (n != 0) std::memcpy(out, at(pos), n);
     return true;
-  }
-
-  bool read(uint64_t pos, uint64_t n, std::vector<uint8_t>& out) const {
-    if (!fits(pos, n)) return false;
-    out.resize(n);
-    return read(pos, n, out.data());
   }
 
   // Bytes that the image can hold at most: a bound for tables that valid files
@@ -45,22 +46,62 @@ class ImageReader {
   uint64_t capacity() const { return fLength > fBase ? fLength - fBase : 0; }
 
  private:
-  const std::vector<uint8_t>& fFile;
+  const uint8_t* fFile;
   uint64_t fBase;
   uint64_t fLength;
   bool fValid;
 };
 
+std::string_view inlineName(const uint8_t* field) {
+  size_t n = 0;
+  while (n < 8 && field[n] != 0) ++n;
+  return {reinterpret_cast<const char*>(field), n};
+}
+
+// A section's name and number, ordered as the name tables order names and then
+// by number. Names hold no zero byte, so their first eight bytes zero-padded and
+// read big-endian order them as the whole names do, unless those are equal.
+struct Named {
+  uint64_t key;
+  std::string_view name;
+  uint32_t k;
+
+  static Named of(std::string_view name, uint32_t k) {
+    unsigned char head[8] = {};
+    std::memcpy(head, name.data(), std::min<size_t>(name.size(), 8));
+    return {name_order::load64(head), name, k};
+  }
+
+  friend bool operator<(const Named& a, const Named& b) {
+    if (a.key != b.key) return a.key < b.key;
+    int order = a.name.size() > 8 || b.name.size() > 8 ? name_order::compare(a.name, b.name) : 0;
+    return order != 0 ? order < 0 : a.k < b.k;
+  }
+};
+
 class CoffReader {
  public:
-  CoffReader(const std::vector<uint8_t>& file, int32_t offset, const std::string& name)
-      : fIn(file, offset), fCoff(std::make_unique<Coff>()) {
+  CoffReader(const uint8_t* file, uint64_t length, int32_t offset, const std::string& name,
+             Coff::Contents contents)
+      : fIn(file, length, offset), fCoff(std::make_unique<Coff>()),
+        fKeepAll(contents == Coff::Contents::all) {
     fCoff->cName = name;
   }
 
   std::unique_ptr<Coff> run() {
-    if (!readHeaders() || !readStringTable() || !readSymbolTable() || !readSections())
-      return nullptr;
+    if (!readHeaders()) return nullptr;
+    // The old layout moves file names into the string table, where section names
+    // may find them: such images are read whole.
+    const bool sectionsOnly = !fKeepAll;
+    if (fOldLayout) fKeepAll = true;
+    if (!readStringTable() || !readSymbolTable() || !readSections()) return nullptr;
+    if (sectionsOnly && fKeepAll) {
+      fCoff->cRelocs.clear();
+      fCoff->cLineNums.clear();
+      fCoff->cSymTbl.clear();
+      fCoff->cAuxKinds.clear();
+      fCoff->cStrTbl.clear();
+    }
     return std::move(fCoff);
   }
 
@@ -96,38 +137,47 @@ class CoffReader {
     return uint64_t(fCoff->cFileHdr.f_symptr) + SYMESZ * uint64_t(fCoff->cFileHdr.f_nsyms);
   }
 
-  // The strings up to the first empty one, each under its offset.
   bool readStringTable() {
     uint8_t lenBytes[4];
     uint64_t pos = stringTablePos();
     if (!fIn.read(pos, 4, lenBytes)) return fail("' could not read string table length.");
     uint32_t length = platform::getLE32(lenBytes);
-    std::vector<uint8_t> bytes;
-    if (length > 4 && !fIn.read(pos + 4, length - 4, bytes))
-      return fail("' could not read string table.");
+    if (length > 4) {
+      if (!fIn.fits(pos + 4, length - 4)) return fail("' could not read string table.");
+      fStrings = fIn.at(pos + 4);
+      fStringBytes = length - 4;
+    }
+    if (fKeepAll) fNextFree = walkStrings(true) + 4;
+    return true;
+  }
+
+  // The strings run up to the first empty one; each is entered under its offset
+  // when `enter`. Returns where the run ends.
+  size_t walkStrings(bool enter) {
     size_t at = 0;
-    while (at < bytes.size()) {
-      const void* zero = std::memchr(bytes.data() + at, 0, bytes.size() - at);
+    while (at < fStringBytes) {
+      const void* zero = std::memchr(fStrings + at, 0, fStringBytes - at);
       if (!zero) break;
-      size_t end = static_cast<const uint8_t*>(zero) - bytes.data();
+      size_t end = static_cast<const uint8_t*>(zero) - fStrings;
       if (end == at) break;
-      fCoff->cStrTbl[static_cast<int32_t>(at + 4)] =
-          std::string(reinterpret_cast<const char*>(bytes.data() + at), end - at);
+      if (enter)
+        fCoff->cStrTbl.append(static_cast<int32_t>(at + 4),
+                              std::string(reinterpret_cast<const char*>(fStrings + at), end - at));
       at = end + 1;
     }
-    fNextFree = at + 4;
-    return true;
+    return at;
   }
 
   bool readSymbolTable() {
     const filehdr& fh = fCoff->cFileHdr;
-    std::vector<uint8_t> bytes;
     uint64_t count = fh.f_nsyms;
-    if (count == 0 || !fIn.read(fh.f_symptr, SYMESZ * count, bytes))
+    if (count == 0 || !fIn.fits(fh.f_symptr, SYMESZ * count))
       return fail("' could not read symbol table.");
+    if (!fKeepAll) return true;
+    const uint8_t* bytes = fIn.at(fh.f_symptr);
     auto entry = [&](uint64_t i) {
       syment s;
-      decode(bytes.data() + SYMESZ * i, s);
+      decode(bytes + SYMESZ * i, s);
       return s;
     };
     fCoff->cSymTbl.reserve(count);
@@ -175,55 +225,119 @@ class CoffReader {
     return auxEntry(file);
   }
 
+  // The section's name, viewed where it is stored (the image or the string
+  // table); an offset the table lacks is reported there, fatally.
+  std::string_view sectionName(const scnhdr& hdr, const uint8_t* stored) {
+    if (!Coff::needsString(hdr)) return inlineName(stored);
+    uint32_t offset = hdr._s_offset;
+    if (fKeepAll) {
+      auto it = offset <= 0x7FFFFFFFu ? fCoff->cStrTbl.find(static_cast<int32_t>(offset))
+                                      : fCoff->cStrTbl.end();
+      if (it != fCoff->cStrTbl.end()) return it->second;
+    } else {
+      // Without the table: an offset names a string when a string of the run starts there.
+      if (!fStringsEnd) fStringsEnd = walkStrings(false);
+      uint64_t at = uint64_t(offset) - 4;
+      if (offset >= 4 && offset <= 0x7FFFFFFFu && at < *fStringsEnd &&
+          (at == 0 || fStrings[at - 1] == 0))
+        return reinterpret_cast<const char*>(fStrings + at);
+    }
+    Coff::getName(hdr, fCoff->cStrTbl);  // reports the missing name and ends the process
+    return {};
+  }
+
+  // Every header and block is checked in file order first, so a damaged image
+  // fails at the same place as ever; then the tables are filled in name order,
+  // each entry at the end of its table. Sections of one name keep file order:
+  // the last header and contents win, relocations and line numbers add up.
   bool readSections() {
     const filehdr& fh = fCoff->cFileHdr;
+    const uint64_t first = FILHSZ + uint64_t(fh.f_opthdr);
+    std::vector<Named> named;
+    named.reserve(fh.f_nscns);
     for (uint32_t k = 0; k < fh.f_nscns; ++k) {
-      uint8_t buf[SCNHSZ];
-      if (!fIn.read(FILHSZ + uint64_t(fh.f_opthdr) + SCNHSZ * uint64_t(k), SCNHSZ, buf))
+      if (!fIn.fits(first + SCNHSZ * uint64_t(k), SCNHSZ))
         return fail("' could not read section header.");
+      const uint8_t* stored = fIn.at(first + SCNHSZ * uint64_t(k));
       scnhdr hdr;
-      decode(buf, hdr);
-      std::string name = Coff::getName(hdr, fCoff->cStrTbl);
-      fCoff->cScnHdr[name] = hdr;
-      fCoff->cScnNum[static_cast<int32_t>(k + 1)] = name;
+      decode(stored, hdr);
+      named.push_back(Named::of(sectionName(hdr, stored), k));
       if (hdr.s_size == 0) continue;
-      if (!readRawData(hdr, name) || !readLineNumbers(hdr, name) || !readRelocations(hdr, name))
-        return false;
+      if (!checkRawData(hdr) || !checkLineNumbers(hdr) || !checkRelocations(hdr)) return false;
+    }
+
+    auto& numbers = fCoff->cScnNum;
+    for (const Named& n : named)
+      numbers.emplace_hint(numbers.end(), static_cast<int32_t>(n.k + 1), std::string(n.name));
+    std::sort(named.begin(), named.end());
+    for (const auto& [key, name, k] : named) {
+      scnhdr hdr;
+      decode(fIn.at(first + SCNHSZ * uint64_t(k)), hdr);
+      atEnd(fCoff->cScnHdr, name) = hdr;
+      if (hdr.s_size == 0) continue;
+      atEnd(fCoff->cRawData, name) =
+          hdr.s_scnptr == 0 ? Data(hdr.s_size)
+                            : Data(hdr.s_size, reinterpret_cast<const char*>(fIn.at(hdr.s_scnptr)));
+      if (!fKeepAll) continue;
+      if (hdr.s_nlnno != 0) {
+        auto& lines = atEnd(fCoff->cLineNums, name);
+        addLineNumbers(hdr, lines);
+        if (lines.empty()) fCoff->cLineNums.erase(std::prev(fCoff->cLineNums.end()));
+      }
+      if (hdr.s_nreloc != 0) addRelocations(hdr, atEnd(fCoff->cRelocs, name));
     }
     return true;
   }
 
-  // One section's block; `total` sums the blocks of its kind read so far.
-  bool readBlock(uint64_t pos, uint64_t n, uint64_t& total, std::vector<uint8_t>& bytes) {
-    total += n;
-    return total <= fIn.capacity() && fIn.read(pos, n, bytes);
+  // The entry of `name` in a table whose names are all at or before it.
+  template <class Table>
+  static typename Table::mapped_type& atEnd(Table& table, std::string_view name) {
+    if (!table.empty() && std::prev(table.end())->first == name)
+      return std::prev(table.end())->second;
+    return table.emplace_hint(table.end(), std::string(name), typename Table::mapped_type())
+        ->second;
   }
 
-  bool readRawData(const scnhdr& hdr, const std::string& name) {
+  // One section's block; `total` sums the blocks of its kind checked so far.
+  bool checkBlock(uint64_t pos, uint64_t n, uint64_t& total) {
+    total += n;
+    return total <= fIn.capacity() && fIn.fits(pos, n);
+  }
+
+  bool checkRawData(const scnhdr& hdr) {
     if (hdr.s_scnptr == 0) {
       fUnstored += hdr.s_size;
       if (fUnstored > kMaxUnstoredBytes) return fail("' could not read raw data.");
-      fCoff->cRawData[name] = Data(hdr.s_size);
       return true;
     }
-    std::vector<uint8_t> bytes;
-    if (!readBlock(hdr.s_scnptr, hdr.s_size, fStored, bytes))
-      return fail("' could not read raw data.");
-    fCoff->cRawData[name] = Data(hdr.s_size, reinterpret_cast<const char*>(bytes.data()));
+    if (!checkBlock(hdr.s_scnptr, hdr.s_size, fStored)) return fail("' could not read raw data.");
     return true;
   }
 
-  bool readLineNumbers(const scnhdr& hdr, const std::string& name) {
+  uint64_t lineSize() const { return fOldLayout ? GNU_LINESZ : LINESZ; }
+  uint64_t relocSize() const { return fOldLayout ? OLD_RELSZ : RELSZ; }
+
+  bool checkLineNumbers(const scnhdr& hdr) {
     if (hdr.s_nlnno == 0) return true;
-    uint64_t size = fOldLayout ? GNU_LINESZ : LINESZ;
-    std::vector<uint8_t> bytes;
-    if (!readBlock(hdr.s_lnnoptr, size * hdr.s_nlnno, fLineBytes, bytes))
+    if (!checkBlock(hdr.s_lnnoptr, lineSize() * hdr.s_nlnno, fLineBytes))
       return fail("' could not read line numbers.");
-    auto& list = fCoff->cLineNums[name];
-    list.reserve(hdr.s_nlnno);
+    return true;
+  }
+
+  bool checkRelocations(const scnhdr& hdr) {
+    if (hdr.s_nreloc == 0) return true;
+    if (!checkBlock(hdr.s_relptr, relocSize() * hdr.s_nreloc, fRelocBytes))
+      return fail("' could not read relocation info.");
+    return true;
+  }
+
+  void addLineNumbers(const scnhdr& hdr, std::vector<coff_lineno>& list) {
+    const uint8_t* bytes = fIn.at(hdr.s_lnnoptr);
+    const uint64_t size = lineSize();
+    list.reserve(list.size() + hdr.s_nlnno);
     uint32_t function = 0;
     for (uint32_t j = 0; j < hdr.s_nlnno; ++j) {
-      const uint8_t* p = bytes.data() + size * j;
+      const uint8_t* p = bytes + size * j;
       if (!fOldLayout) {
         coff_lineno l;
         decode(p, l);
@@ -238,20 +352,14 @@ class CoffReader {
       }
       list.push_back(coff_lineno{0, g.l_lnno, g.l_paddr, LINENO_HASFCN, function});
     }
-    if (list.empty()) fCoff->cLineNums.erase(name);
-    return true;
   }
 
-  bool readRelocations(const scnhdr& hdr, const std::string& name) {
-    if (hdr.s_nreloc == 0) return true;
-    uint64_t size = fOldLayout ? OLD_RELSZ : RELSZ;
-    std::vector<uint8_t> bytes;
-    if (!readBlock(hdr.s_relptr, size * hdr.s_nreloc, fRelocBytes, bytes))
-      return fail("' could not read relocation info.");
-    auto& list = fCoff->cRelocs[name];
-    list.reserve(hdr.s_nreloc);
+  void addRelocations(const scnhdr& hdr, std::vector<reloc>& list) {
+    const uint8_t* bytes = fIn.at(hdr.s_relptr);
+    const uint64_t size = relocSize();
+    list.reserve(list.size() + hdr.s_nreloc);
     for (uint32_t j = 0; j < hdr.s_nreloc; ++j) {
-      const uint8_t* p = bytes.data() + size * j;
+      const uint8_t* p = bytes + size * j;
       reloc r;
       if (fOldLayout)
         r = reloc{platform::getLE32(p), platform::getLE32(p + 4), 0, RELOCT_LOW};
@@ -259,12 +367,15 @@ class CoffReader {
         decode(p, r);
       list.push_back(r);
     }
-    return true;
   }
 
   ImageReader fIn;
   std::unique_ptr<Coff> fCoff;
+  bool fKeepAll;
   bool fOldLayout = false;
+  const uint8_t* fStrings = nullptr;  // the string table after its length
+  size_t fStringBytes = 0;
+  std::optional<size_t> fStringsEnd;  // where the run of strings ends, once asked
   uint64_t fNextFree = 4;
   // Running totals: a valid image stores each table once, so these never pass
   // its length; damaged images that reuse one block for every section stop here.
@@ -276,16 +387,17 @@ class CoffReader {
 
 }  // namespace
 
-std::unique_ptr<Coff> Coff::make(const std::string& name) {
+std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
   std::FILE* f = std::fopen(platform::resolveExisting(name).c_str(), "rb");
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
                   "Could not open Coff file '" + name + "' for reading.");
     return nullptr;
   }
-  std::unique_ptr<Coff> coff = make(f, 0, name);
+  std::vector<uint8_t> file;
+  readAll(f, file);  // an unreadable stream reads as empty: the header read reports it
   std::fclose(f);
-  return coff;
+  return CoffReader(file.data(), file.size(), 0, name, contents).run();
 }
 
 std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::string& name) {
@@ -296,7 +408,7 @@ std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::s
 
 std::unique_ptr<Coff> Coff::make(const std::vector<uint8_t>& file, int32_t offset,
                                  const std::string& name) {
-  return CoffReader(file, offset, name).run();
+  return CoffReader(file.data(), file.size(), offset, name, Contents::all).run();
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

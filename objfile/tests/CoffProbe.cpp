@@ -2,6 +2,7 @@
 // real output and exit status (fatal reports end the process).
 //   read FILE | verify FILE | copy IN OUT | names FILE | setname NAME
 //   lib FILE | mklib OUT IN... | extract LIB MEMBER OUT
+//   sections all|sections FILE (reads keeping what is named; prints the sections)
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,29 @@ int names(const std::string& path) {
   for (size_t i = 0; i < coff->cSymTbl.size(); ++i)
     if (coff->cAuxKinds[i] == AUX_NONE)
       std::cout << Coff::getName(coff->cSymTbl[i], coff->cStrTbl) << '\n';
+  return 0;
+}
+
+int sections(const std::string& keep, const std::string& path) {
+  auto coff = Coff::make(path, keep == "all" ? Coff::Contents::all : Coff::Contents::sections);
+  if (!coff) return 1;
+  for (const auto& [number, name] : coff->cScnNum) std::cout << number << ' ' << name << '\n';
+  for (const auto& [name, h] : coff->cScnHdr) {
+    std::cout << name << ": " << h.s_paddr << ' ' << h.s_vaddr << ' ' << h.s_size << ' '
+              << h.s_scnptr << ' ' << h.s_relptr << ' ' << h.s_lnnoptr << ' ' << h.s_nreloc
+              << ' ' << h.s_nlnno << ' ' << h.s_flags << '\n';
+  }
+  for (const auto& [name, data] : coff->cRawData) {
+    std::cout << name << " =";
+    for (uint32_t i = 0; i < data.size(); ++i) std::cout << ' ' << int(data.bytes()[i]);
+    std::cout << '\n';
+  }
+  if (keep != "all") {
+    // Nothing else is kept.
+    bool none = coff->cRelocs.empty() && coff->cLineNums.empty() && coff->cSymTbl.empty() &&
+                coff->cAuxKinds.empty() && coff->cStrTbl.empty();
+    if (!none) return 3;
+  }
   return 0;
 }
 
@@ -89,6 +113,7 @@ int main(int argc, char** argv) {
   else if (cmd == "copy" && a.size() == 2) status = copy(a[0], a[1]);
   else if (cmd == "names" && a.size() == 1) status = names(a[0]);
   else if (cmd == "setname" && a.size() == 1) status = setname(a[0]);
+  else if (cmd == "sections" && a.size() == 2) status = sections(a[0], a[1]);
   else if (cmd == "lib" && a.size() == 1) status = lib(a[0]);
   else if (cmd == "mklib" && a.size() >= 1) status = mklib(a);
   else if (cmd == "extract" && a.size() == 3) status = extract(a[0], a[1], a[2]);
