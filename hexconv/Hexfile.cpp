@@ -8,22 +8,37 @@
 #include "platform/Assert.h"
 #include "platform/OutputFile.h"
 
+// The records of one file, gathered into pieces of about 64 KB: a write per
+// record was most of the time spent writing. A failed write is remembered by the
+// file and reported when it is committed, so the pieces change no message.
+class HexRecords {
+ public:
+  explicit HexRecords(platform::OutputFile& file) : fFile(file) { fPending.reserve(kPiece + 600); }
+  HexRecords(const HexRecords&) = delete;
+  HexRecords& operator=(const HexRecords&) = delete;
+
+  // One record and its line end, CR LF.
+  void record(IntelHexType type, uint32_t address, const uint8_t* bytes, uint32_t count) {
+    KV_ASSERT(count <= 0xFF);
+    appendIntelHexRecord(fPending, type, static_cast<uint16_t>(address), bytes, count);
+    fPending += "\r\n";
+    if (fPending.size() >= kPiece) flush();
+  }
+
+  void flush() {
+    if (!fPending.empty()) fFile.write(fPending);
+    fPending.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  platform::OutputFile& fFile;
+  std::string fPending;
+};
+
 namespace {
 
-// One record and its line end, CR LF.
-void writeRecord(platform::OutputFile& file, IntelHexType type, uint32_t address,
-                 const uint8_t* bytes, uint32_t count) {
-  KV_ASSERT(count <= 0xFF);
-  std::string line;
-  line.reserve(13 + 2 * size_t(count));
-  appendIntelHexRecord(line, type, static_cast<uint16_t>(address), bytes, count);
-  line += "\r\n";
-  file.write(line);
-}
-
-void writeEndRecord(platform::OutputFile& file) {
-  writeRecord(file, IntelHexType::end, 0, nullptr, 0);
-}
+void writeEndRecord(HexRecords& sink) { sink.record(IntelHexType::end, 0, nullptr, 0); }
 
 bool openHexFile(platform::OutputFile& file, const std::string& name) {
   if (file.open(name)) return true;
@@ -62,7 +77,20 @@ void HexRange::print(std::ostream& os) const {
 
 bool hexrange_less(const HexRange& a, const HexRange& b) { return a.cStart < b.cStart; }
 
-void Hex::sortRanges() { std::sort(cRanges.begin(), cRanges.end(), hexrange_less); }
+void Hex::sortRanges() {
+  // Sorted as small keys, then moved once: the algorithm makes the same
+  // comparisons on the keys as on the ranges, so equal starts end up alike.
+  std::vector<std::pair<uint32_t, uint32_t>> keys;
+  keys.reserve(cRanges.size());
+  for (size_t i = 0; i < cRanges.size(); ++i)
+    keys.emplace_back(cRanges[i].cStart, static_cast<uint32_t>(i));
+  std::sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<HexRange> sorted;
+  sorted.reserve(cRanges.size());
+  for (const auto& key : keys) sorted.push_back(std::move(cRanges[key.second]));
+  cRanges = std::move(sorted);
+}
 
 void Hex::print(std::ostream& os) const {
   os << "Hex: cFileBaseName=" << cFileBaseName << ", cRanges:\n";
@@ -73,22 +101,22 @@ bool Hex::write(HexFormat format) {
   return format == INHX8S ? writeSplit() : writeWhole(format);
 }
 
-bool Hex::doLinearAddressRecord(platform::OutputFile& file, uint32_t address, HexFormat format,
-                                bool first) {
+bool Hex::doLinearAddressRecord(HexRecords& file, uint32_t address, HexFormat format, bool first) {
   if (first) cPrevAddr = address;
   if (format != INHX32) return address < 0x10000;
   if (first || (address >> 16) != (cPrevAddr >> 16)) {
     cPrevAddr = address;
     const uint8_t upper[2] = {static_cast<uint8_t>(address >> 24),
                               static_cast<uint8_t>(address >> 16)};
-    writeRecord(file, IntelHexType::linearAddress, 0, upper, 2);
+    file.record(IntelHexType::linearAddress, 0, upper, 2);
   }
   return true;
 }
 
 bool Hex::writeWhole(HexFormat format) {
-  platform::OutputFile file;
-  if (!openHexFile(file, cFileBaseName + ".hex")) return false;
+  platform::OutputFile out;
+  if (!openHexFile(out, cFileBaseName + ".hex")) return false;
+  HexRecords file(out);
   sortRanges();
   bool first = true;
   for (const auto& range : cRanges) {
@@ -97,25 +125,28 @@ bool Hex::writeWhole(HexFormat format) {
     const uint8_t* bytes = range.cData.bytes();
     uint32_t remaining = range.cData.size();
     while (remaining > 0) {
-      if (!doLinearAddressRecord(file, address, format, first)) beyondFormat(file);
+      if (!doLinearAddressRecord(file, address, format, first)) beyondFormat(out);
       first = false;
       // A record ends at the next 16-byte boundary, so it never crosses a 64 KB one.
       uint32_t count = std::min(16 - (address & 0xF), remaining);
-      writeRecord(file, IntelHexType::data, address, bytes, count);
+      file.record(IntelHexType::data, address, bytes, count);
       address += count;
       bytes += count;
       remaining -= count;
     }
   }
   writeEndRecord(file);
-  return commitHexFile(file);
+  file.flush();
+  return commitHexFile(out);
 }
 
 bool Hex::writeSplit() {
-  platform::OutputFile low;
-  platform::OutputFile high;
-  if (!openHexFile(low, cFileBaseName + ".hxl")) return false;
-  if (!openHexFile(high, cFileBaseName + ".hxh")) return false;
+  platform::OutputFile lowOut;
+  platform::OutputFile highOut;
+  if (!openHexFile(lowOut, cFileBaseName + ".hxl")) return false;
+  if (!openHexFile(highOut, cFileBaseName + ".hxh")) return false;
+  HexRecords low(lowOut);
+  HexRecords high(highOut);
   sortRanges();
   for (const auto& range : cRanges) {
     if (range.cStart % 2 != 0 || range.cData.size() % 2 != 0) {
@@ -133,8 +164,8 @@ bool Hex::writeSplit() {
     const uint8_t* bytes = range.cData.bytes();
     uint32_t remainingWords = range.cData.size() / 2;
     while (remainingWords > 0) {
-      if (!doLinearAddressRecord(low, word, INHX8S, first)) beyondFormat(low, &high);
-      if (!doLinearAddressRecord(high, word, INHX8S, first)) beyondFormat(low, &high);
+      if (!doLinearAddressRecord(low, word, INHX8S, first)) beyondFormat(lowOut, &highOut);
+      if (!doLinearAddressRecord(high, word, INHX8S, first)) beyondFormat(lowOut, &highOut);
       first = false;
       uint32_t count = std::min(16 - (word & 0xF), remainingWords);
       uint8_t lowBytes[16];
@@ -143,8 +174,8 @@ bool Hex::writeSplit() {
         lowBytes[i] = bytes[2 * i];
         highBytes[i] = bytes[2 * i + 1];
       }
-      writeRecord(low, IntelHexType::data, word, lowBytes, count);
-      writeRecord(high, IntelHexType::data, word, highBytes, count);
+      low.record(IntelHexType::data, word, lowBytes, count);
+      high.record(IntelHexType::data, word, highBytes, count);
       word += count;
       bytes += 2 * count;
       remainingWords -= count;
@@ -152,5 +183,7 @@ bool Hex::writeSplit() {
   }
   writeEndRecord(low);
   writeEndRecord(high);
-  return commitHexFile(low) && commitHexFile(high);
+  low.flush();
+  high.flush();
+  return commitHexFile(lowOut) && commitHexFile(highOut);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "objfile/Data.h"
@@ -13,12 +14,14 @@
 namespace platform {
 class OutputFile;
 }
+class HexRecords;
 
 // One run of bytes at a byte address.
 class HexRange {
  public:
   HexRange() = default;
   HexRange(uint32_t start, const Data& data) : cStart(start), cData(data) {}
+  HexRange(uint32_t start, Data&& data) : cStart(start), cData(std::move(data)) {}
   void print(std::ostream& os) const;
 
   uint32_t cStart = 0;
@@ -46,8 +49,7 @@ class Hex {
   bool writeSplit();
   // Emits a type-04 record when an INHX32 record enters a new 64 KB area; false when
   // the address lies beyond what INHX8M or INHX8S can hold.
-  bool doLinearAddressRecord(platform::OutputFile& file, uint32_t address, HexFormat format,
-                             bool first);
+  bool doLinearAddressRecord(HexRecords& file, uint32_t address, HexFormat format, bool first);
 
   uint32_t cPrevAddr = 0;  // address of the last extended linear address record
 };

@@ -1,5 +1,8 @@
 #include "hexconv/coff2hex.h"
 
+#include <cstring>
+#include <utility>
+
 #include "objfile/CoffFile.h"
 #include "objfile/FileInfo.h"
 #include "objfile/UtError.h"
@@ -14,11 +17,14 @@ bool holdsProgramBytes(const scnhdr& header) {
   return type == Coff::code || type == Coff::romdata;
 }
 
-// The section's bytes; on a word core an odd count gets a 0x00 so that it ends in a whole word.
-Data programBytes(const Coff& coff, const std::string& name, uint64_t bytesPerUnit) {
-  auto found = coff.cRawData.find(name);
-  Data bytes = found == coff.cRawData.end() ? Data() : found->second;
-  if (bytesPerUnit != 1 && bytes.size() % 2 != 0) bytes.append(Data(1));
+// The section's bytes (`raw` its contents or null); on a word core an odd count gets
+// a 0x00 so that it ends in a whole word.
+Data programBytes(const Data* raw, uint64_t bytesPerUnit) {
+  if (!raw) return Data();
+  const uint32_t size = raw->size();
+  if (bytesPerUnit == 1 || size % 2 == 0) return *raw;
+  Data bytes(size + 1);
+  std::memcpy(bytes.bytes(), raw->bytes(), size);
   return bytes;
 }
 
@@ -46,9 +52,13 @@ Hex* coff2hex::transform(const Coff& coff, const AddrRangeList& ranges) {
                   "Coff file '" + coff.cName + "' has a program memory width of 0 bits.");
     return nullptr;
   }
+  // Both tables are in name order: the contents are found by walking along.
+  auto raw = coff.cRawData.begin();
   for (const auto& [name, header] : coff.cScnHdr) {
     if (!holdsProgramBytes(header)) continue;
-    const Data bytes = programBytes(coff, name, bytesPerUnit);
+    while (raw != coff.cRawData.end() && NameLess()(raw->first, name)) ++raw;
+    const bool stored = raw != coff.cRawData.end() && raw->first == name;
+    Data bytes = programBytes(stored ? &raw->second : nullptr, bytesPerUnit);
     const uint64_t start = bytesPerUnit * header.s_paddr;
     if (start + bytes.size() > kAddressSpace) {
       Error::report(Error::ERROR, "coff2hex::transform()",
@@ -57,7 +67,8 @@ Hex* coff2hex::transform(const Coff& coff, const AddrRangeList& ranges) {
       return nullptr;
     }
     if (ranges.empty()) {
-      if (bytes.size() != 0) cHex.cRanges.emplace_back(static_cast<uint32_t>(start), bytes);
+      if (bytes.size() != 0)
+        cHex.cRanges.emplace_back(static_cast<uint32_t>(start), std::move(bytes));
       continue;
     }
     // Runs of selected bytes; both bytes of a word share one decision.

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   Error::verbose(options.verbose);
 
-  std::unique_ptr<Coff> coff = Coff::make(options.path);
+  std::unique_ptr<Coff> coff = Coff::make(options.path, Coff::Contents::sections);
   if (!coff) Error::terminate(1);
   if (options.format == Hex::INHX8S && coff->cOptHdr.rom_width_bits == 8)
     Error::report(Error::ERROR, "main()", "split hex file format not supported for this family",
