@@ -334,13 +334,7 @@ static_assert(kPseudo12.back().Name != nullptr && kPseudo14.back().Name != nullp
 std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
 
-struct Rows {
-  int16_t Instruction = 0;
-  int16_t Pseudo = 0;
-  int16_t Directive = 0;
-  bool ExtendedOnly = false;
-};
-using KeywordIndex = NameIndex<Rows>;
+using Rows = KeywordIndexRows;
 
 // One index per core type over its instruction and pseudo-instruction tables and
 // the directive table, built on first use; the tables never change, so an index
@@ -365,8 +359,6 @@ const KeywordIndex& IndexOfCore(int core) {
   return *index;
 }
 
-// The index of the installed tables; nullptr stands for no core selected.
-const KeywordIndex* Keywords = nullptr;
 
 void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
   if (Run.CoreType == kCoreNone) {
@@ -400,7 +392,7 @@ std::span<const PseudoOpEntry> PseudoTableOf(int coreType) {
 void ResetCoreTables() {
   InstructionTable = {};
   PseudoTable = {};
-  Keywords = nullptr;
+  keywords_detail::Installed = nullptr;
 }
 
 void SelectCore(int coreType) {
@@ -408,7 +400,7 @@ void SelectCore(int coreType) {
   if (core < kCoreBase12 || core > kCoreEnhanced) return;
   InstructionTable = InstructionTableOf(core);
   PseudoTable = PseudoTableOf(core);
-  Keywords = &IndexOfCore(core);
+  keywords_detail::Installed = &IndexOfCore(core);
   if (core == kCoreEeprom8 || core == kCoreEeprom16)
     Run.Processor.AddressingMode = 0;
   else if (core == kCoreEnhanced)
@@ -418,14 +410,17 @@ void SelectCore(int coreType) {
   if (core == kCoreEnhanced) Run.SfrAccessBase = 0xF00 + Run.AccessBankLimit + 1;
 }
 
-KeywordRows FindKeyword(std::string_view name) {
-  if (!Keywords) Keywords = &IndexOfCore(kCoreNone);
-  const Rows* rows = Keywords->Find(name);
-  if (!rows) return {};
-  KeywordRows found{rows->Instruction, rows->Pseudo, rows->Directive};
-  if (rows->ExtendedOnly && Options.ExtendedMode != 1) found.Instruction = 0;
-  return found;
+namespace keywords_detail {
+
+// The index of the installed tables; nullptr stands for no core selected.
+const KeywordIndex* Installed = nullptr;
+
+const KeywordIndex& InstallDirectivesOnly() {
+  Installed = &IndexOfCore(kCoreNone);
+  return *Installed;
 }
+
+}  // namespace keywords_detail
 
 int FindInstruction(std::string_view mnemonic) { return FindKeyword(mnemonic).Instruction; }
 

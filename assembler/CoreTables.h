@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "assembler/CoreOps.h"
+#include "assembler/NewTypes.h"
+#include "assembler/TableSearch.h"
 
 namespace brevik {
 
@@ -46,7 +48,30 @@ struct KeywordRows {
   int Pseudo = 0;
   int Directive = 0;
 };
-KeywordRows FindKeyword(std::string_view name);
+
+// The index behind FindKeyword (inline: every label and mnemonic of every line
+// passes here).
+struct KeywordIndexRows {
+  int16_t Instruction = 0;
+  int16_t Pseudo = 0;
+  int16_t Directive = 0;
+  bool ExtendedOnly = false;
+};
+using KeywordIndex = NameIndex<KeywordIndexRows>;
+namespace keywords_detail {
+extern const KeywordIndex* Installed;  // nullptr until the first look-up or SelectCore
+const KeywordIndex& InstallDirectivesOnly();
+}  // namespace keywords_detail
+
+inline KeywordRows FindKeyword(std::string_view name) {
+  const KeywordIndex& index = keywords_detail::Installed ? *keywords_detail::Installed
+                                                         : keywords_detail::InstallDirectivesOnly();
+  const KeywordIndexRows* rows = index.Find(name);
+  if (!rows) return {};
+  KeywordRows found{rows->Instruction, rows->Pseudo, rows->Directive};
+  if (rows->ExtendedOnly && Options.ExtendedMode != 1) found.Instruction = 0;
+  return found;
+}
 int FindInstruction(std::string_view mnemonic);        // extended-only rows need ExtendedMode 1
 int FindPseudoInstruction(std::string_view name);
 int InstructionOperandRule(int index);                   // 0 required, 1 none, 2 optional
