@@ -20,8 +20,10 @@ constexpr uint8_t kOpt = OperandOptional;
 constexpr bool L = true;   // label allowed
 constexpr bool C = true;   // emits code
 
+}  // namespace
+
 // Sorted in ascending byte order; a name that is a prefix of another sorts first.
-constexpr std::array<DirectiveEntry, 84> kDirectives = {{
+constexpr std::array<DirectiveEntry, kDirectiveCount> kDirectiveRows = {{
     {"#DEFINE", kReq, !L, DirDefine, !C},
     {"#ELSE", kNone, !L, DirElse, !C},
     {"#ENDIF", kNone, !L, DirEndif, !C},
@@ -108,24 +110,28 @@ constexpr std::array<DirectiveEntry, 84> kDirectives = {{
     {"__MAXROM", kReq, !L, DirMaxrom, !C},
 }};
 
+namespace {
+
+const std::string kNoLabel;  // handed to rows that take no label: no string per statement
+
 const DirectiveEntry* Row(int index) {
-  if (index < 1 || index > int(kDirectives.size())) return nullptr;
-  return &kDirectives[size_t(index - 1)];
+  if (index < 1 || index > int(kDirectiveRows.size())) return nullptr;
+  return &kDirectiveRows[size_t(index - 1)];
 }
 
 }  // namespace
 
-std::span<const DirectiveEntry> DirectiveTable() { return kDirectives; }
+std::span<const DirectiveEntry> DirectiveTable() { return kDirectiveRows; }
 
 int FindDirective(std::string_view name, int& operandRule) {
   static const NameIndex<int> index = [] {
     NameIndex<int> built;
-    for (size_t i = 0; i < kDirectives.size(); ++i) built.Add(kDirectives[i].Name) = int(i + 1);
+    for (size_t i = 0; i < kDirectiveRows.size(); ++i) built.Add(kDirectiveRows[i].Name) = int(i + 1);
     return built;
   }();
   const int* found = index.Find(name.substr(0, size_t(kMaxName)));
   if (!found) return 0;
-  operandRule = kDirectives[size_t(*found - 1)].OperandRule;
+  operandRule = kDirectiveRows[size_t(*found - 1)].OperandRule;
   return *found;
 }
 
@@ -134,22 +140,10 @@ std::string_view DirectiveName(int index) {
   return row ? row->Name : std::string_view();
 }
 
-int DirectiveOperandRule(int index) {
-  const DirectiveEntry* row = Row(index);
-  KV_ASSERT(row != nullptr);
-  return row->OperandRule;
-}
-
-bool DirectiveEmitsCode(int index) {
-  const DirectiveEntry* row = Row(index);
-  return row && row->EmitsCode;
-}
-
 void DoDirective(int index, const std::string& label, const std::string& operands) {
   const DirectiveEntry* row = Row(index);
   KV_ASSERT(row != nullptr);
   if (!row->LabelAllowed && !label.empty()) ReportError(121, label);
-  static const std::string kNoLabel;  // a reference, not a new string per statement
   if (row->OperandRule != OperandRequired || !operands.empty())
     row->Handler(row->LabelAllowed ? label : kNoLabel, operands);
   else

@@ -3,12 +3,15 @@
 // Indexes are 1-based table positions; 0 means "not found".
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "assembler/DirectiveHandlers.h"
+#include "platform/Assert.h"
 
 namespace brevik {
 
@@ -23,13 +26,24 @@ struct DirectiveEntry {
   bool EmitsCode;           // counts as code for the contiguity of __CONFIG and __IDLOCS
 };
 
+// The rows; visible so that the per-statement questions below are answered inline.
+constexpr size_t kDirectiveCount = 84;
+extern const std::array<DirectiveEntry, kDirectiveCount> kDirectiveRows;
+
 std::span<const DirectiveEntry> DirectiveTable();
 
 // operandRule: 0 an operand is required, 1 no operand, 2 optional.
 int FindDirective(std::string_view name, int& operandRule);
 std::string_view DirectiveName(int index);
-int DirectiveOperandRule(int index);
-bool DirectiveEmitsCode(int index);
+
+inline int DirectiveOperandRule(int index) {
+  KV_ASSERT(index >= 1 && size_t(index) <= kDirectiveCount);
+  return kDirectiveRows[size_t(index - 1)].OperandRule;
+}
+
+inline bool DirectiveEmitsCode(int index) {
+  return index >= 1 && size_t(index) <= kDirectiveCount && kDirectiveRows[size_t(index - 1)].EmitsCode;
+}
 // Applies the row's label rule (Error 121) and runs its handler.
 void DoDirective(int index, const std::string& label, const std::string& operands);
 
