@@ -857,20 +857,12 @@ void ResetExpressionState() {
   gSectionOperand = false;
 }
 
-int32_t Evaluate(std::string_view text, bool allowRelocation) {
-  Pass.RelocationRecorded = false;
+namespace {
+
+// The full parse (and, in object mode, the folding and the relocation). Out of
+// line: most texts never get here, and its frame is not needed before.
+[[gnu::noinline]] int32_t ParseAndCompute(std::string_view text, bool allowRelocation) {
   bool ok = true;
-  gSectionOperand = SectionNameOperand;
-  if (SectionNameOperand) DeclareSectionOperand(text);
-  // A lone 0 or 1 (access bits, destinations, bit numbers) is the same in every
-  // radix and mode: no parse needed.
-  else if (text.size() == 1 && (text[0] == '0' || text[0] == '1'))
-    return text[0] - '0';
-  if (!SectionNameOperand) {
-    QuickEvaluator quick(text);
-    int32_t value = 0;
-    if (quick.Run(value)) return value;
-  }
   NodeScope scope;
   Parser parser;
   int root = parser.Parse(text, ok);
@@ -885,6 +877,24 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   if (allowRelocation) RecordOperandRelocation(root);
   else ReportError(151);
   return 0;
+}
+
+}  // namespace
+
+int32_t Evaluate(std::string_view text, bool allowRelocation) {
+  Pass.RelocationRecorded = false;
+  gSectionOperand = SectionNameOperand;
+  if (SectionNameOperand) {
+    DeclareSectionOperand(text);
+    return ParseAndCompute(text, allowRelocation);
+  }
+  // A lone 0 or 1 (access bits, destinations, bit numbers) is the same in every
+  // radix and mode: no parse needed.
+  if (text.size() == 1 && (text[0] == '0' || text[0] == '1')) return text[0] - '0';
+  QuickEvaluator quick(text);
+  int32_t value = 0;
+  if (quick.Run(value)) return value;
+  return ParseAndCompute(text, allowRelocation);
 }
 
 }  // namespace brevik
