@@ -153,10 +153,17 @@ SymbolNode* NewNode() {
   return &gChunks.back()[gChunkUsed++];
 }
 
-void Erase(SymbolNode* node) {
+// The counts and the node's storage; the index is the caller's.
+void ReleaseNode(SymbolNode* node) {
   ++gGeneration;
   if (IsPrefixedName(node->Name)) --gPrefixedNames;
   if (IsOuterName(node->Name)) --gOuterNames;
+  --gLive;
+  *node = SymbolNode();
+  gFreeNodes.push_back(node);
+}
+
+void Erase(SymbolNode* node) {
   size_t i = HashName(node->Name) & SlotMask();
   while (gSlots[i].Node != node) i = (i + 1) & SlotMask();
   // Moves back every later entry of the run that may sit in the hole, so that a
@@ -171,9 +178,7 @@ void Erase(SymbolNode* node) {
     i = j;
   }
   gSlots[i] = Slot();
-  --gLive;
-  *node = SymbolNode();
-  gFreeNodes.push_back(node);
+  ReleaseNode(node);
 }
 
 // `hash` is HashName(name).
@@ -349,12 +354,25 @@ void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectI
 }
 
 // Erases every node `doomed` picks (the index cannot be walked while it changes).
+// When many go (the variables between passes), the index is rebuilt from the
+// others instead: one placement each rather than a search and a gap closing per
+// erased node.
 template <typename Doomed>
 void DeleteWhere(Doomed doomed) {
   std::vector<SymbolNode*> nodes;
   for (const Slot& slot : gSlots)
     if (slot.Node && doomed(*slot.Node)) nodes.push_back(slot.Node);
-  for (SymbolNode* node : nodes) Erase(node);
+  if (nodes.size() * 4 < gLive) {
+    for (SymbolNode* node : nodes) Erase(node);
+    return;
+  }
+  std::vector<Slot> kept;
+  kept.reserve(gLive - nodes.size());
+  for (const Slot& slot : gSlots)
+    if (slot.Node && !doomed(*slot.Node)) kept.push_back(slot);
+  for (SymbolNode* node : nodes) ReleaseNode(node);
+  std::fill(gSlots.begin(), gSlots.end(), Slot());
+  for (const Slot& slot : kept) PlaceInSlots(slot.Node, slot.Hash);
 }
 
 }  // namespace
