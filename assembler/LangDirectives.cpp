@@ -76,17 +76,32 @@ int LoopNesting(const std::string& line) {
   return 0;
 }
 
+// The members of WhileLevel, in its order: a member added there changes its size,
+// and the reset below must then learn it.
+struct WhileLevelMembers {
+  std::string Condition;
+  std::vector<std::string> Body;
+  std::string EndwLine;
+  int32_t Iterations;
+  uint16_t LineNumber, FileNumber;
+  size_t NextLine;
+  bool InBody, Ran, EndwYielded;
+};
+static_assert(sizeof(WhileLevel) == sizeof(WhileLevelMembers), "ClearKeepingRoom resets every member");
+
 // Back to a new level's state, keeping the room of its texts and body list: a loop
 // level is filled and emptied once per WHILE.
 void ClearKeepingRoom(WhileLevel& level) {
   level.Condition.clear();
   level.Body.clear();
   level.EndwLine.clear();
-  WhileLevel fresh;
-  fresh.Condition.swap(level.Condition);
-  fresh.Body.swap(level.Body);
-  fresh.EndwLine.swap(level.EndwLine);
-  level = std::move(fresh);
+  level.Iterations = 0;
+  level.LineNumber = 0;
+  level.FileNumber = 0;
+  level.NextLine = 0;
+  level.InBody = false;
+  level.Ran = false;
+  level.EndwYielded = false;
 }
 
 void DefineSymbolDirective(const std::string& label, const std::string& operands, int type) {
