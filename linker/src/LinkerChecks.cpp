@@ -78,7 +78,7 @@ bool Linker::verifyConfigurationSettings(std::string& error) {
     const std::string& name = module->cName;
     bool twice = false;
     linker_detail::forEachPrimary(*module, [&](const syment& s, size_t) {
-      if (twice || Coff::getName(s, module->cStrTbl) != "_configuration") return;
+      if (twice || linker_detail::nameOf(s, module->cStrTbl) != "_configuration") return;
       if (declSeen) {
         error = "The _CONFIG_DECL macro can only be specified in one module.  Found in '" + name +
                 "', previously found in '" + declModule + "'";

@@ -32,6 +32,23 @@ bool hasName(List& list, Iter& pos, const std::string& name) {
   return false;
 }
 
+// A symbol's name without a copy: a view into the entry or the string table,
+// valid while both are. An offset the table lacks goes through Coff::getName,
+// which reports it.
+inline std::string_view nameOf(const syment& s, const Coff::StrTbl& strTbl) {
+  if (!Coff::needsString(s)) {
+    size_t n = 0;
+    while (n < 8 && s._n_name[n] != '\0') ++n;
+    return std::string_view(s._n_name, n);
+  }
+  auto it = s._n_offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(s._n_offset))
+                                       : strTbl.end();
+  if (it != strTbl.end()) return it->second;
+  static std::string reported;
+  reported = Coff::getName(s, strTbl);
+  return reported;
+}
+
 // Adds the text to a string table after its last string, unless it is there.
 void addString(Coff::StrTbl& table, const std::string& text);
 

@@ -54,12 +54,12 @@ bool Linker::buildExtRefDef(std::string& error) {
     bool ok = true;
     linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
       if (!ok || !Coff::isExtReference(s)) return;
-      std::string name = Coff::getName(s, module->cStrTbl);
+      std::string_view name = linker_detail::nameOf(s, module->cStrTbl);
       if (!name.empty() && name[0] == '.') return;  // a section: the back end resolves it
       auto def = cExtSymDef.find(name);
       if (def == cExtSymDef.end()) {
-        error = "could not find definition of symbol '" + name + "' in file '" + module->cName +
-                "'.";
+        error = "could not find definition of symbol '" + std::string(name) + "' in file '" +
+                module->cName + "'.";
         ok = false;
         return;
       }
