@@ -2,6 +2,8 @@
 // the initialised-data table when directives assign them, SECTION-assigned
 // sections, then the stack and table, the rest largest first, and the activation
 // records last, into what is left.
+#include <algorithm>
+#include <deque>
 #include <iostream>
 #include <set>
 #include <vector>
@@ -122,7 +124,7 @@ bool Linker::checkMadeSectionNames(const NameSet& images, std::string& error) co
   return true;
 }
 
-bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
+bool Linker::placeAbsoluteSections(SectionSizes* placed, std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   for (const auto& [name, section] : cSections) {
     if (!section.isAbs()) continue;
@@ -142,19 +144,20 @@ bool Linker::placeAbsoluteSections(SectionSizes& placed, std::string& error) {
                                   length, overlay, error)
             : allocateAbsUnassigned(*regions, name, start, length, overlay, error);
     if (!fits) return false;
-    placed.emplace_back(name, length);
+    if (placed != nullptr) placed->emplace_back(name, length);
   }
   return true;
 }
 
-bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
+bool Linker::placeAssignedSections(const NameSet& images, SectionSizes* placed,
                                    std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   for (const auto& desc : cSectionDescs) {
     const std::string name = desc.getName();
     if (images.count(name)) {
       if (!allocateInitSection(name, error)) return false;
-      placed.emplace_back(name, getInitImageSize(cSections.at(getInitRamName(name)).size));
+      if (placed != nullptr)
+        placed->emplace_back(name, getInitImageSize(cSections.at(getInitRamName(name)).size));
       continue;
     }
     auto found = cSections.find(name);
@@ -170,41 +173,55 @@ bool Linker::placeAssignedSections(const NameSet& images, SectionSizes& placed,
     if (!allocateRelAssigned(*regions, memoryAttribute(desc, section.type), name, section.size,
                              section.overlay, error))
       return false;
-    placed.emplace_back(name, section.size);
+    if (placed != nullptr) placed->emplace_back(name, section.size);
   }
   return true;
 }
 
-bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes& placed,
+bool Linker::placeUnassignedSections(const NameSet& images, SectionSizes* placed,
                                      std::string& error) {
-  ActRecSet bySize;
-  for (const auto& [name, section] : cSections) {
+  // The sections and images to place, each with its entry (none for an image:
+  // an input section never has an image's name).
+  struct Unplaced {
+    const std::string* name;
+    uint32_t size;
+    ScnAttribs* section;
+  };
+  std::vector<Unplaced> bySize;
+  std::deque<std::string> imageNames;
+  for (auto& [name, section] : cSections) {
     if (!section.described) continue;
     Coff::ScnType type = section.type;
     if (!section.absolute && findSectionDesc(name) == nullptr && type != Coff::actrec)
-      bySize.emplace(name, section.size);
-    if (type == Coff::idata && findSectionDesc(getInitImageName(name)) == nullptr)
-      bySize.emplace(getInitImageName(name), getInitImageSize(section.size));
+      bySize.push_back(Unplaced{&name, section.size, &section});
+    if (type == Coff::idata && findSectionDesc(getInitImageName(name)) == nullptr) {
+      imageNames.push_back(getInitImageName(name));
+      bySize.push_back(Unplaced{&imageNames.back(), getInitImageSize(section.size), nullptr});
+    }
   }
   // Largest first; of equal sizes, the one added later first.
+  std::stable_sort(bySize.begin(), bySize.end(),
+                   [](const Unplaced& a, const Unplaced& b) { return a.size < b.size; });
   for (auto it = bySize.rbegin(); it != bySize.rend(); ++it) {
-    const auto& [name, size] = *it;
-    if (images.count(name)) {
+    const std::string& name = *it->name;
+    const uint32_t size = it->size;
+    if (it->section == nullptr) {
+      bool image = images.count(name) != 0;
+      KV_ASSERT(image);
       if (!allocateInitSection(name, error)) return false;
     } else {
-      ScnAttribs* section = sectionEntry(name);
+      ScnAttribs* section = it->section;
       std::list<Memory>* regions = placeableRegions(name, section, error);
       if (regions == nullptr) return false;
-      bool overlay = section != nullptr && section->isOverlay();
-      if (!allocateRelUnassigned(*regions, name, section, size, overlay, error))
+      if (!allocateRelUnassigned(*regions, name, section, size, section->isOverlay(), error))
         return false;
     }
-    placed.emplace_back(name, size);
+    if (placed != nullptr) placed->emplace_back(name, size);
   }
   return true;
 }
 
-bool Linker::placeActivationRecords(SectionSizes& placed, std::string& error) {
+bool Linker::placeActivationRecords(SectionSizes* placed, std::string& error) {
   ActRecSet records;
   for (const auto& [name, section] : cSections) {
     if (section.actRecFcn == nullptr) continue;
@@ -213,7 +230,7 @@ bool Linker::placeActivationRecords(SectionSizes& placed, std::string& error) {
       return false;
     }
     records.emplace(name, section.size);
-    placed.emplace_back(name, section.size);
+    if (placed != nullptr) placed->emplace_back(name, section.size);
   }
   if (!allocateActUnassigned(records, cDataBanks, error)) return false;
   // Only an activation record that no function names can be left without a place.
@@ -226,18 +243,20 @@ bool Linker::placeActivationRecords(SectionSizes& placed, std::string& error) {
 }
 
 bool Linker::mapSections(std::string& error) {
+  // What each step placed, gathered only for the trace.
+  const bool trace = static_cast<bool>(Debug("Linker::mapSections"));
   SectionSizes absolute, assigned, unassigned, records;
   const NameSet images = initImageNames();
   if (!checkMadeSectionNames(images, error)) return false;
-  if (!placeAbsoluteSections(absolute, error)) return false;
+  if (!placeAbsoluteSections(trace ? &absolute : nullptr, error)) return false;
   if (isStackAssigned() && !allocateStack(error)) return false;
   if (isInitTableAssigned() && !allocateInitTable(error)) return false;
-  if (!placeAssignedSections(images, assigned, error)) return false;
+  if (!placeAssignedSections(images, trace ? &assigned : nullptr, error)) return false;
   if (!isStackAssigned() && !allocateStack(error)) return false;
   if (!isInitTableAssigned() && !allocateInitTable(error)) return false;
-  if (!placeUnassignedSections(images, unassigned, error)) return false;
-  if (!placeActivationRecords(records, error)) return false;
-  if (Debug("Linker::mapSections")) {
+  if (!placeUnassignedSections(images, trace ? &unassigned : nullptr, error)) return false;
+  if (!placeActivationRecords(trace ? &records : nullptr, error)) return false;
+  if (trace) {
     std::cout << "Linker::mapSections():\n";
     printDump("  absolute dump: ", absolute);
     printDump("  relocatable assigned dump: ", assigned);

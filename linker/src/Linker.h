@@ -227,12 +227,13 @@ class Linker final : public ParserClient {
   // The steps of mapSections, in the order it takes them.
   NameSet initImageNames() const;
   bool checkMadeSectionNames(const NameSet& images, std::string& error) const;
-  bool placeAbsoluteSections(SectionSizes& placed, std::string& error);
-  bool placeAssignedSections(const NameSet& images, SectionSizes& placed,
+  // Each adds what it placed to `placed` unless that is null.
+  bool placeAbsoluteSections(SectionSizes* placed, std::string& error);
+  bool placeAssignedSections(const NameSet& images, SectionSizes* placed,
                              std::string& error);
-  bool placeUnassignedSections(const NameSet& images, SectionSizes& placed,
+  bool placeUnassignedSections(const NameSet& images, SectionSizes* placed,
                                std::string& error);
-  bool placeActivationRecords(SectionSizes& placed, std::string& error);
+  bool placeActivationRecords(SectionSizes* placed, std::string& error);
   struct LoadedModule {
     std::string key;
     std::vector<LoadedPart> parts;
