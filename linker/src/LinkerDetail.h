@@ -32,21 +32,31 @@ bool hasName(List& list, Iter& pos, const std::string& name) {
   return false;
 }
 
+// The text at a string-table offset as a view into the table; an offset the
+// table lacks goes through `report` (Coff::getName, which reports it).
+template <class Report>
+std::string_view textAt(uint32_t offset, const Coff::StrTbl& strTbl, Report report) {
+  auto it = offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(offset)) : strTbl.end();
+  if (it != strTbl.end()) return it->second;
+  static std::string reported;
+  reported = report();
+  return reported;
+}
+
 // A symbol's name without a copy: a view into the entry or the string table,
-// valid while both are. An offset the table lacks goes through Coff::getName,
-// which reports it.
+// valid while both are.
 inline std::string_view nameOf(const syment& s, const Coff::StrTbl& strTbl) {
   if (!Coff::needsString(s)) {
     size_t n = 0;
     while (n < 8 && s._n_name[n] != '\0') ++n;
     return std::string_view(s._n_name, n);
   }
-  auto it = s._n_offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(s._n_offset))
-                                       : strTbl.end();
-  if (it != strTbl.end()) return it->second;
-  static std::string reported;
-  reported = Coff::getName(s, strTbl);
-  return reported;
+  return textAt(s._n_offset, strTbl, [&] { return Coff::getName(s, strTbl); });
+}
+
+// The same for the file name of a ".file" entry's auxiliary entry.
+inline std::string_view nameOf(const aux_file& a, const Coff::StrTbl& strTbl) {
+  return textAt(a.x_offset, strTbl, [&] { return Coff::getName(a, strTbl); });
 }
 
 // Adds the text to a string table after its last string, unless it is there.

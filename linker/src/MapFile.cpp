@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -140,11 +139,11 @@ void programUsage(linker_detail::MapWriter& writer, const SectionOrder& prog,
   map += "\n\n";
 }
 
-// A symbol row. Its file's name is kept once, where the file's ".file" entry
-// was read, not copied into every row of the file.
+// A symbol row. Its file's name stays in the executable's string table, not
+// copied into every row of the file.
 struct SymbolRow {
   SymbolInfo info;  // cFile stays empty
-  const std::string* file;
+  std::string_view file;
 };
 
 // The rows in the order the table shows them.
@@ -171,7 +170,7 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
         text.put(' ');
         text.right(storageText(row.cStorageClass), 10);
         text.put(' ');
-        text.left(*entry->file, 25);
+        text.left(entry->file, 25);
         text.put('\n');
       }
       writer.rowDone();
@@ -253,19 +252,17 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
 
   std::vector<SymbolRow> progSymbols, dataSymbols;
   static const std::string kNoFile;
-  std::deque<std::string> fileNames;     // every file's name, where rows can refer to it
-  std::vector<const std::string*> files;  // the files open at this point of the table
+  std::vector<std::string_view> files;  // the files open at this point of the table
   const auto& table = output.cSymTbl;
   // Room for every entry: only the pages the rows fill are ever touched, and no
   // row is moved by a doubling.
   progSymbols.reserve(table.size());
   dataSymbols.reserve(table.size());
   for (auto [i, s] : primarySymbols(table)) {
-    std::string symbol = Coff::getName(s, output.cStrTbl);
+    std::string_view symbol = linker_detail::nameOf(s, output.cStrTbl);
     const syment* fileAux = symbol == ".file" ? firstAux(table, i) : nullptr;
     if (fileAux != nullptr) {
-      fileNames.push_back(Coff::getName(auxAs<aux_file>(*fileAux), output.cStrTbl));
-      files.push_back(&fileNames.back());
+      files.push_back(linker_detail::nameOf(auxAs<aux_file>(*fileAux), output.cStrTbl));
     } else if (symbol == ".eof" && !files.empty()) {  // a lone one closes nothing
       files.pop_back();
     }
@@ -276,11 +273,11 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
       continue;
     auto location = static_cast<SectionInfo::Location>(locationByNumber[static_cast<size_t>(s.n_scnum)]);
     (location == SectionInfo::dataMem ? dataSymbols : progSymbols)
-        .push_back(SymbolRow{SymbolInfo(std::move(symbol), s.n_value, location,
+        .push_back(SymbolRow{SymbolInfo(std::string(symbol), s.n_value, location,
                                         s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
                                         isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
                                         kNoFile),
-                             files.empty() ? &kNoFile : files.back()});
+                             files.empty() ? std::string_view() : files.back()});
   }
 
   if (Debug("MapFile::write")) {
@@ -289,7 +286,7 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
     for (const auto* rows : {&progSymbols, &dataSymbols})
       for (const SymbolRow& row : *rows) {
         SymbolInfo shown = row.info;
-        shown.cFile = *row.file;
+        shown.cFile = row.file;
         shown.print(std::cout);
       }
   }
