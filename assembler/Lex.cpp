@@ -361,7 +361,7 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   // differs from its name), so the statement is the trimmed code part as it stands.
   const bool asWritten =
       Pass.DefiningMacro || (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) &&
-                             !hashInCode && SubstitutionIdle(true));
+                             !hashInCode && SubstitutionIdleFull());
   std::string_view view = asWritten
                               ? text.substr(0, wordsEnd)
                               : SubstitutedStatement(text, codeEnd, defineLine, ifdefLine, scratch);

@@ -16,6 +16,8 @@
 
 namespace brevik {
 
+size_t DefinedTextCount = 0;
+
 namespace {
 
 struct TextDefine {
@@ -331,13 +333,16 @@ void DefineText(const std::string& givenName, const std::string& parameters,
   if (define.HasParameters) define.Parameters = SplitParameters(parameters);
   define.Text = Cut(text, kMaxLine);
   gDefines.emplace(name, define);
+  DefinedTextCount = gDefines.size();
   gDefineFilter.Add(name);
   if (alsoSymbol) DefineSymbol(name, define.HasParameters ? SymMacroS : SymMacroC, 1);
 }
 
 void UndefineText(const std::string& givenName) {
   std::string name = Cut(givenName, kMaxName);
-  if (!gDefines.erase(name)) {
+  const bool erased = gDefines.erase(name) != 0;
+  DefinedTextCount = gDefines.size();
+  if (!erased) {
     ReportWarning(201, name);
     return;
   }
@@ -604,6 +609,7 @@ void FreeDefinesAndMacros() {
   for (auto& level : Pass.MacroStack) level.Macro = nullptr;
   Pass.MacroBeingDefined = nullptr;
   gDefines.clear();
+  DefinedTextCount = 0;
   gDefineFilter = NameFilter();
   gMacros.clear();
   gMacroFilter = NameFilter();

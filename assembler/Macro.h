@@ -50,6 +50,12 @@ bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
 // True when no substitution can change a line without '#': no define to look for
 // (in full mode) and no open macro argument that differs from its parameter.
 bool SubstitutionIdle(bool fullMode);
+// The number of #DEFINE texts: with none and no macro open, every line is idle
+// (asked inline once per line).
+extern size_t DefinedTextCount;
+inline bool SubstitutionIdleFull() {
+  return (DefinedTextCount == 0 && Pass.MacroDepth <= 0) || SubstitutionIdle(true);
+}
 // True when SubstituteArgumentsInPlace(text, limit, ...) would leave `text` as it is.
 bool ArgumentsLeaveUnchanged(std::string_view text, int limit);
 bool IsMacroParameter(const std::string& name);

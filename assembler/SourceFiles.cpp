@@ -179,10 +179,6 @@ void CloseSourceFile(SourceFileEntry& entry) {
   entry.NextByte = 0;
 }
 
-SourceFileEntry* CurrentSourceFile() {
-  return Pass.SourceFiles[size_t(Pass.IncludeDepth)];
-}
-
 void ShowProgress() {
   SourceFileEntry* file = CurrentSourceFile();
   if (!file || Lister.IsConsole) return;

@@ -49,7 +49,7 @@ inline void ReleaseRetiredSourceTexts() {
 }
 
 // The file being read (SourceFiles at IncludeDepth), or nullptr.
-SourceFileEntry* CurrentSourceFile();
+inline SourceFileEntry* CurrentSourceFile() { return Pass.SourceFiles[size_t(Pass.IncludeDepth)]; }
 
 // Progress display for a line read in pass 2.
 void ShowProgress();

@@ -130,13 +130,17 @@ int DirectiveIndex(std::string_view name) {
 }
 
 void CheckContiguity(const SplitResult& r) {
-  // The directive table is fixed: its rows are found once, then compared by index.
-  static const int kConfigRow = DirectiveIndex("__CONFIG");
-  static const int kFusesRow = DirectiveIndex("__FUSES");
-  static const int kIdlocsRow = DirectiveIndex("__IDLOCS");
   const bool directive = r.Kind == KindDirective;
-  bool config = directive && (r.Index == kConfigRow || r.Index == kFusesRow);
-  bool idlocs = directive && r.Index == kIdlocsRow;
+  // Other statements matter only once a __CONFIG or __IDLOCS was seen.
+  if (!directive && !Pass.ConfigSeen && !Pass.IdlocsSeen) return;
+  // The directive table is fixed: its rows are found once, then compared by index.
+  static const struct {
+    int Config = DirectiveIndex("__CONFIG");
+    int Fuses = DirectiveIndex("__FUSES");
+    int Idlocs = DirectiveIndex("__IDLOCS");
+  } kRows;
+  bool config = directive && (r.Index == kRows.Config || r.Index == kRows.Fuses);
+  bool idlocs = directive && r.Index == kRows.Idlocs;
   // Whether the statement emits code matters only after a __CONFIG or __IDLOCS.
   if ((Pass.ConfigSeen && !config) || (Pass.IdlocsSeen && !idlocs)) {
     bool emitsCode = r.Kind == KindInstruction || r.Kind == KindPseudo ||
