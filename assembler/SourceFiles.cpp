@@ -1,14 +1,7 @@
 #include "assembler/SourceFiles.h"
 
-#include <algorithm>
-#include <array>
-#include <bit>
-#include <cstring>
 #include <memory>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "assembler/Diagnostics.h"
 #include "assembler/Lister.h"
@@ -25,13 +18,6 @@ namespace {
 void RetireText(SourceFileEntry& entry) {
   if (entry.Text) RetiredSourceTexts.push_back(std::move(entry.Text));
 }
-
-// The bytes a line scan stops at: the line's end, the comment, quotes, '#', tab.
-constexpr std::array<bool, 256> kLineStop = [] {
-  std::array<bool, 256> t{};
-  for (char c : std::string_view("\n;'\"#\t")) t[uint8_t(c)] = true;
-  return t;
-}();
 
 }  // namespace
 
@@ -100,76 +86,6 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
 bool RewindSourceFile(SourceFileEntry& entry) {
   if (!entry.Open || !entry.Text) return false;
   entry.NextByte = 0;
-  return true;
-}
-
-// Lines are taken from the file's bytes as they are read, without a table of
-// lines: a line ends at LF, and a CR before the LF is not part of it. One pass
-// over the line finds its end and the characters the front end asks about.
-bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan) {
-  if (!entry.Open || !entry.Text || entry.NextByte >= entry.Text->size()) return false;
-  constexpr size_t kNone = std::string_view::npos;
-  const char* const base = entry.Text->data();
-  const char* const start = base + entry.NextByte;
-  const char* const limit = base + entry.Text->size();
-  size_t semi = kNone, quote = kNone, hash = kNone;
-  bool tab = false;
-  const char* feed = nullptr;
-  // Notes one stop byte; true at the line's end.
-  auto stop = [&](const char* at) {
-    switch (*at) {
-      case '\n':
-        feed = at;
-        return true;
-      case ';':
-        if (semi == kNone) semi = size_t(at - start);
-        break;
-      case '#':
-        if (hash == kNone) hash = size_t(at - start);
-        break;
-      case '\t':
-        tab = true;
-        break;
-      default:  // a quote
-        if (quote == kNone) quote = size_t(at - start);
-        break;
-    }
-    return false;
-  };
-  const char* p = start;
-#if defined(__SSE2__)
-  // Sixteen bytes a step: the line feeds apart, as most steps hold no other stop
-  // byte before the line's end.
-  const __m128i feeds = _mm_set1_epi8('\n'), semis = _mm_set1_epi8(';'),
-                singles = _mm_set1_epi8('\''), doubles = _mm_set1_epi8('"'),
-                hashes = _mm_set1_epi8('#'), tabs = _mm_set1_epi8('\t');
-  while (limit - p >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned feedBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feeds)));
-    unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, semis), _mm_or_si128(_mm_cmpeq_epi8(v, singles),
-                                                            _mm_cmpeq_epi8(v, doubles))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, hashes), _mm_cmpeq_epi8(v, tabs)))));
-    if (feedBits != 0) bits &= (feedBits & (0u - feedBits)) - 1;  // those before the feed
-    for (; bits != 0; bits &= bits - 1) stop(p + std::countr_zero(bits));
-    if (feedBits != 0) {
-      feed = p + std::countr_zero(feedBits);
-      break;
-    }
-    p += 16;
-  }
-#endif
-  for (; feed == nullptr && p < limit; ++p)
-    if (kLineStop[uint8_t(*p)]) stop(p);
-  const char* const end = feed == nullptr ? limit : feed;
-  size_t length = size_t(end - start);
-  if (length > 0 && end[-1] == '\r') --length;
-  entry.NextByte = size_t(end - base) + 1;
-  scan.Line = std::string_view(start, std::min(length, size_t(kMaxLine)));
-  scan.Simple = !tab && length <= size_t(kMaxLine);
-  scan.FirstSemicolon = semi;
-  scan.FirstQuote = quote;
-  scan.FirstHash = hash;
   return true;
 }
 
