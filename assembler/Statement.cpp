@@ -129,7 +129,7 @@ int DirectiveIndex(std::string_view name) {
   return FindDirective(name, rule);
 }
 
-void CheckContiguity(const SplitResult& r) {
+[[gnu::always_inline]] inline void CheckContiguity(const SplitResult& r) {
   const bool directive = r.Kind == KindDirective;
   // Other statements matter only once a __CONFIG or __IDLOCS was seen.
   if (!directive && !Pass.ConfigSeen && !Pass.IdlocsSeen) return;
@@ -268,22 +268,29 @@ void Dispatch(const SplitResult& r) {
 bool SplitLine(std::string_view statement, SplitResult& r) { return SplitStatement(statement, r); }
 
 bool IsConditionalKeyword(std::string_view mnemonic) {
-  // Compared in place, whatever the case: most mnemonics are none of these.
-  static constexpr std::string_view kKeywords[] = {"IF", "IFDEF", "IFNDEF", "ELSE",
-                                                   "ENDIF", "FI", "END"};
+  // Compared in place, whatever the case, against the keywords of its length:
+  // IF, IFDEF, IFNDEF, ELSE, ENDIF, FI, END.
   std::string_view m = mnemonic;
   if (!m.empty() && (m[0] == '#' || m[0] == '.')) m.remove_prefix(1);
-  if (m.size() < 2 || m.size() > 6) return false;
-  // Each keyword starts with E, F or I.
-  const char first = UpperChar(m[0]);
-  if (first != 'E' && first != 'F' && first != 'I') return false;
-  for (std::string_view k : kKeywords) {
-    if (k.size() != m.size() || k[0] != first) continue;
-    size_t i = 1;
-    while (i < k.size() && UpperChar(m[i]) == k[i]) ++i;
-    if (i == k.size()) return true;
+  auto is = [&](std::string_view keyword) {
+    for (size_t i = 0; i < keyword.size(); ++i)
+      if (UpperChar(m[i]) != keyword[i]) return false;
+    return true;
+  };
+  switch (m.size()) {
+    case 2:
+      return is("IF") || is("FI");
+    case 3:
+      return is("END");
+    case 4:
+      return is("ELSE");
+    case 5:
+      return is("IFDEF") || is("ENDIF");
+    case 6:
+      return is("IFNDEF");
+    default:
+      return false;
   }
-  return false;
 }
 
 namespace {
