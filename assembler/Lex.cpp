@@ -207,6 +207,7 @@ namespace {
 bool ReadNextLine(std::string& buffer, LogicalLine& out) {
   buffer.clear();
   out = LogicalLine();
+  out.Text = buffer;  // at the end of the source too: an empty line, never a null view
   for (;;) {
     SetListAddress();
     int32_t index = 0;
