@@ -678,175 +678,169 @@ void RecordOperandRelocation(int root) {
 // would report (an unknown name, a wrong digit, a division by 0, a misplaced
 // operator...), gives up, and the full parse then handles the text and reports as it
 // always has. The operators bind as the full parse binds them: one that binds tighter
-// than the root takes the root's right side and the next term only.
-class QuickEvaluator {
- public:
-  explicit QuickEvaluator(std::string_view text)
-      : mAt(text.data()), mEnd(text.data() + text.size()) {}
-
-  bool Run(int32_t& value) {
-    if (!Sequence(value, false) || mAt != mEnd) return false;
-    // The uses are recorded only now that the whole text passed.
-    for (size_t i = 0; i < mUsedCount; ++i) RecordReference(*mUsed[i], 2);
-    return true;
-  }
-
- private:
-  static constexpr size_t kMaxUsed = 16;
-  static constexpr int kMaxDepth = 16;
-
-  const char* mAt;
-  const char* const mEnd;
-  int mDepth = 0;
-  size_t mUsedCount = 0;
-  SymbolNode* mUsed[kMaxUsed];
-
-  char Peek(size_t ahead = 0) const { return size_t(mEnd - mAt) > ahead ? mAt[ahead] : '\0'; }
-
-  void Blanks() {
-    while (mAt != mEnd && (*mAt == ' ' || *mAt == '\t')) ++mAt;
-  }
-
+// than the root takes the root's right side and the next term only. One pass with
+// the position in a register: operands are read in place and groups kept on a small
+// stack, so nothing is called per operand but the symbol look-up.
+bool QuickEvaluate(std::string_view text, int32_t& result) {
+  constexpr size_t kMaxUsed = 16;
+  constexpr int kMaxDepth = 16;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  auto at = [&](const char* q) { return q != end ? *q : '\0'; };
+  auto blanks = [&] {
+    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  };
   // After a number or a name: a character the full parse would read as part of the
   // operand, or as a quoted tail, is left to it.
-  bool OperandEnds() const {
-    char c = Peek();
+  auto operandEnds = [&] {
+    const char c = at(p);
     return !IsIdentChar(c) && c != '\'' && c != '"';
-  }
+  };
+  SymbolNode* used[kMaxUsed];
+  size_t usedCount = 0;
 
-  bool Number(int32_t& value) {
-    const char* p = mAt;
-    uint32_t v = 0;
-    if (mEnd - p > 2 && UpperChar(p[1]) == 'X') {
-      const char* digits = p += 2;
-      for (; p != mEnd && IsAlnum(*p); ++p) {
-        char c = UpperChar(*p);
-        if (IsDigit(c)) v = v * 16 + uint32_t(c - '0');
-        else if (c >= 'A' && c <= 'F') v = v * 16 + uint32_t(c - 'A' + 10);
-        else return false;
+  // Where the next operand goes: the sequence's first operand, the root's right
+  // side, or a term that a tighter operator joins to the right side.
+  enum class Slot : uint8_t { First, Right, Term };
+  struct Sequence {
+    int32_t Left = 0, Right = 0;
+    Op RootOp = OpNone;  // OpNone: the root is the lone operand Left
+    int8_t RootPriority = 0;
+    Slot Next = Slot::First;
+    Op TermOp = OpNone;
+  };
+  Sequence stack[kMaxDepth];
+  int depth = 0;
+  Sequence seq;
+
+  for (;;) {
+    // An operand: a number, a name or a group.
+    blanks();
+    if (p == end) return false;
+    const char c = *p;
+    int32_t value = 0;
+    if (IsDigit(c)) {
+      uint32_t v = 0;
+      if (end - p > 2 && UpperChar(p[1]) == 'X') {
+        const char* digits = p += 2;
+        for (; p != end && IsAlnum(*p); ++p) {
+          const char d = UpperChar(*p);
+          if (IsDigit(d)) v = v * 16 + uint32_t(d - '0');
+          else if (d >= 'A' && d <= 'F') v = v * 16 + uint32_t(d - 'A' + 10);
+          else return false;
+        }
+        if (p == digits) return false;
+      } else if (Pass.Radix == 0) {
+        for (; p != end && IsDigit(*p); ++p) v = v * 10 + uint32_t(*p - '0');
+      } else if (Pass.Radix == 1) {
+        for (; p != end && IsHexDigit(*p); ++p) {
+          const char d = UpperChar(*p);
+          v = v * 16 + uint32_t(IsDigit(d) ? d - '0' : d - 'A' + 10);
+        }
+      } else {
+        return false;
       }
-      if (p == digits) return false;
-    } else if (Pass.Radix == 0) {
-      for (; p != mEnd && IsDigit(*p); ++p) v = v * 10 + uint32_t(*p - '0');
-    } else if (Pass.Radix == 1) {
-      for (; p != mEnd && IsHexDigit(*p); ++p) {
-        char c = UpperChar(*p);
-        v = v * 16 + uint32_t(IsDigit(c) ? c - '0' : c - 'A' + 10);
-      }
+      // A suffix (H, O, Q, B, D) or a stray letter is left to the parse.
+      if (!operandEnds()) return false;
+      value = int32_t(v);
+    } else if (c == '(') {
+      if (depth == kMaxDepth) return false;
+      stack[depth++] = seq;
+      seq = Sequence();
+      ++p;
+      continue;
     } else {
-      return false;
-    }
-    mAt = p;
-    value = int32_t(v);
-    return OperandEnds();  // a suffix (H, O, Q, B, D) or a stray letter is left to the parse
-  }
-
-  bool Name(int32_t& value) {
-    const char* start = mAt;
-    const char* p = start + 1;
-    while (p != mEnd && IsIdentChar(*p)) ++p;
-    mAt = p;
-    const std::string_view name(start, size_t(p - start));
-    if (!OperandEnds() || UnaryKeyword(name) != OpNone || mUsedCount == kMaxUsed) return false;
-    SymbolNode* symbol = LookUpSymbol(name);
-    if (!symbol) return false;
-    switch (symbol->Type) {
-      case SymConstant: case SymLocal: case SymUnknown: case SymVarLabel:
-        break;
-      case SymAddress: case SymExtern: case SymGlobal: case SymSegment:
-        if (Options.ObjectMode) return false;  // relocatable: the full parse decides
-        break;
-      default:
-        return false;  // Warning 225
-    }
-    mUsed[mUsedCount++] = symbol;
-    value = symbol->Value;
-    return true;
-  }
-
-  // An operand: a number, a name or a group.
-  bool Operand(int32_t& value) {
-    Blanks();
-    char c = Peek();
-    if (IsDigit(c)) return Number(value);
-    if (c == '(') {
-      if (++mDepth > kMaxDepth) return false;
-      ++mAt;
-      if (!Sequence(value, true) || Peek() != ')') return false;
-      ++mAt;
-      --mDepth;
-      return true;
-    }
-    // A quote after the first character makes a radix or character constant.
-    if (c == '.' || !IsIdentStart(c) || Peek(1) == '\'') return false;
-    return Name(value);
-  }
-
-  // A binary operator; false for anything else (a group's ")" included).
-  bool Operator(Op& op) {
-    char c = Peek();
-    char next = Peek(1);
-    size_t length = 2;
-    switch (c) {
-      case '<': op = next == '<' ? OpShl : next == '=' ? OpLe : (length = 1, OpLt); break;
-      case '>': op = next == '>' ? OpShr : next == '=' ? OpGe : (length = 1, OpGt); break;
-      case '&': op = next == '&' ? OpLogAnd : (length = 1, OpAnd); break;
-      case '|': op = next == '|' ? OpLogOr : (length = 1, OpOr); break;
-      case '=': if (next != '=') return false; op = OpEq; break;
-      case '!': if (next != '=') return false; op = OpNe; break;
-      case '*': op = OpMul; length = 1; break;
-      case '/': op = OpDiv; length = 1; break;
-      case '%': op = OpMod; length = 1; break;
-      case '^': op = OpXor; length = 1; break;
-      case '+': op = OpAdd; length = 1; break;
-      case '-': op = OpSub; length = 1; break;
-      default: return false;
-    }
-    mAt += length;
-    return true;
-  }
-
-  static bool Apply(Op op, int32_t left, int32_t right, int32_t& value) {
-    if ((op == OpDiv || op == OpMod) && right == 0) return false;
-    value = Arithmetic(op, left, right);
-    return true;
-  }
-
-  // Operands and operators up to the end, or up to a ")" when `inGroup`.
-  bool Sequence(int32_t& value, bool inGroup) {
-    int32_t left = 0, right = 0;
-    if (!Operand(left)) return false;
-    Op rootOp = OpNone;  // OpNone: the root is the lone operand `left`
-    int rootPriority = 0;
-    for (;;) {
-      Blanks();
-      if (mAt == mEnd) {
-        if (inGroup) return false;  // Error 109
-        break;
+      // A quote after the first character makes a radix or character constant.
+      if (c == '.' || !IsIdentStart(c) || at(p + 1) == '\'') return false;
+      const char* start = p++;
+      while (p != end && IsIdentChar(*p)) ++p;
+      const std::string_view name(start, size_t(p - start));
+      if (!operandEnds() || UnaryKeyword(name) != OpNone || usedCount == kMaxUsed) return false;
+      SymbolNode* symbol = LookUpSymbol(name);
+      if (!symbol) return false;
+      switch (symbol->Type) {
+        case SymConstant: case SymLocal: case SymUnknown: case SymVarLabel:
+          break;
+        case SymAddress: case SymExtern: case SymGlobal: case SymSegment:
+          if (Options.ObjectMode) return false;  // relocatable: the full parse decides
+          break;
+        default:
+          return false;  // Warning 225
       }
-      if (inGroup && *mAt == ')') break;
+      used[usedCount++] = symbol;
+      value = symbol->Value;
+    }
+
+    // The operand goes to its place; then an operator, or the end of a group or of
+    // the text.
+    for (;;) {
+      switch (seq.Next) {
+        case Slot::First: seq.Left = value; break;
+        case Slot::Right: seq.Right = value; break;
+        case Slot::Term:
+          if ((seq.TermOp == OpDiv || seq.TermOp == OpMod) && value == 0) return false;
+          seq.Right = Arithmetic(seq.TermOp, seq.Right, value);
+          break;
+      }
+      blanks();
+      const bool closing = p != end && *p == ')';
+      if (p == end || closing) {
+        if (closing != (depth > 0)) return false;  // Error 109 or 110
+        if (seq.RootOp == OpNone) {
+          value = seq.Left;
+        } else {
+          if ((seq.RootOp == OpDiv || seq.RootOp == OpMod) && seq.Right == 0) return false;
+          value = Arithmetic(seq.RootOp, seq.Left, seq.Right);
+        }
+        if (!closing) {
+          // The uses are recorded only now that the whole text passed.
+          for (size_t i = 0; i < usedCount; ++i) RecordReference(*used[i], 2);
+          result = value;
+          return true;
+        }
+        ++p;
+        seq = stack[--depth];
+        continue;  // the group's value is the operand
+      }
+      // A binary operator; anything else (a "(", a unary one...) is left to the parse.
+      const char next = at(p + 1);
       Op op;
-      if (!Operator(op)) return false;
+      size_t length = 2;
+      switch (*p) {
+        case '<': op = next == '<' ? OpShl : next == '=' ? OpLe : (length = 1, OpLt); break;
+        case '>': op = next == '>' ? OpShr : next == '=' ? OpGe : (length = 1, OpGt); break;
+        case '&': op = next == '&' ? OpLogAnd : (length = 1, OpAnd); break;
+        case '|': op = next == '|' ? OpLogOr : (length = 1, OpOr); break;
+        case '=': if (next != '=') return false; op = OpEq; break;
+        case '!': if (next != '=') return false; op = OpNe; break;
+        case '*': op = OpMul; length = 1; break;
+        case '/': op = OpDiv; length = 1; break;
+        case '%': op = OpMod; length = 1; break;
+        case '^': op = OpXor; length = 1; break;
+        case '+': op = OpAdd; length = 1; break;
+        case '-': op = OpSub; length = 1; break;
+        default: return false;
+      }
+      p += length;
       const int priority = Precedence(op);
-      if (rootOp == OpNone || rootPriority >= priority) {
-        if (rootOp != OpNone && !Apply(rootOp, left, right, left)) return false;
-        rootOp = op;
-        rootPriority = priority;
-        if (!Operand(right)) return false;
+      if (seq.RootOp == OpNone || seq.RootPriority >= priority) {
+        if (seq.RootOp != OpNone) {
+          if ((seq.RootOp == OpDiv || seq.RootOp == OpMod) && seq.Right == 0) return false;
+          seq.Left = Arithmetic(seq.RootOp, seq.Left, seq.Right);
+        }
+        seq.RootOp = op;
+        seq.RootPriority = int8_t(priority);
+        seq.Next = Slot::Right;
       } else {
         // The next term alone: a "-" there, or anything but a group or one operand,
         // is left to the full parse.
-        int32_t term = 0;
-        if (!Operand(term) || !Apply(op, right, term, right)) return false;
+        seq.TermOp = op;
+        seq.Next = Slot::Term;
       }
+      break;
     }
-    if (rootOp == OpNone) {
-      value = left;
-      return true;
-    }
-    return Apply(rootOp, left, right, value);
   }
-};
+}
 
 }  // namespace
 
@@ -891,9 +885,8 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   // A lone 0 or 1 (access bits, destinations, bit numbers) is the same in every
   // radix and mode: no parse needed.
   if (text.size() == 1 && (text[0] == '0' || text[0] == '1')) return text[0] - '0';
-  QuickEvaluator quick(text);
   int32_t value = 0;
-  if (quick.Run(value)) return value;
+  if (QuickEvaluate(text, value)) return value;
   return ParseAndCompute(text, allowRelocation);
 }
 
