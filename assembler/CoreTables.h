@@ -63,7 +63,7 @@ extern const KeywordIndex* Installed;  // nullptr until the first look-up or Sel
 const KeywordIndex& InstallDirectivesOnly();
 }  // namespace keywords_detail
 
-inline KeywordRows FindKeyword(std::string_view name) {
+[[gnu::always_inline]] inline KeywordRows FindKeyword(std::string_view name) {
   const KeywordIndex& index = keywords_detail::Installed ? *keywords_detail::Installed
                                                          : keywords_detail::InstallDirectivesOnly();
   const KeywordIndexRows* rows = index.Find(name);

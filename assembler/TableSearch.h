@@ -57,7 +57,7 @@ class NameIndex {
   }
 
   // The value of the name that equals `key` with its letters upper-cased, or nullptr.
-  const Value* Find(std::string_view key) const {
+  [[gnu::always_inline]] const Value* Find(std::string_view key) const {
     // Most labels fail here: no name of their length begins with their letter.
     if (key.empty() || key.size() > fLongest || (fInitials[key.size()] & InitialBit(key[0])) == 0)
       return nullptr;
