@@ -702,16 +702,18 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
   // Where the next operand goes: the sequence's first operand, the root's right
   // side, or a term that a tighter operator joins to the right side.
   enum class Slot : uint8_t { First, Right, Term };
+  // No member initializers: the stack's entries are written before they are read.
   struct Sequence {
-    int32_t Left = 0, Right = 0;
-    Op RootOp = OpNone;  // OpNone: the root is the lone operand Left
-    int8_t RootPriority = 0;
-    Slot Next = Slot::First;
-    Op TermOp = OpNone;
+    int32_t Left, Right;
+    Op RootOp;  // OpNone: the root is the lone operand Left
+    int8_t RootPriority;
+    Slot Next;
+    Op TermOp;
   };
+  constexpr Sequence kNewSequence{0, 0, OpNone, 0, Slot::First, OpNone};
   Sequence stack[kMaxDepth];
   int depth = 0;
-  Sequence seq;
+  Sequence seq = kNewSequence;
 
   for (;;) {
     // An operand: a number, a name or a group.
@@ -746,7 +748,7 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
     } else if (c == '(') {
       if (depth == kMaxDepth) return false;
       stack[depth++] = seq;
-      seq = Sequence();
+      seq = kNewSequence;
       ++p;
       continue;
     } else {
