@@ -121,7 +121,11 @@ class Coff2Cod : public Cod {
                      std::string_view file);
   void putListText(std::string_view text);
   void flushListText();
-  void addLineInfo(size_t directory, const LineInfo& record);
+  // One record per listing line: inline.
+  void addLineInfo(size_t directory, const LineInfo& record) {
+    if (directory >= cLineInfoTable.size()) directory = 0;
+    cLineInfoTable[directory].push_back(record);
+  }
   bool orderRuns(std::vector<std::pair<size_t, size_t>>& runs);
   void traceLineMap() const;
   // The first ".file" or ".eof" at or after `position`, passing over the last

@@ -25,6 +25,7 @@ struct Coff2Cod::ListedFile {
   int number = 0;
   std::string_view name;  // in the executable's string table
   const std::string* text = nullptr;  // in cSourceTexts
+  bool hasNul = false;  // whether the text holds a NUL anywhere
   size_t at = 0;
   uint32_t line = 0;
   uint8_t wordCount = 1;
@@ -71,14 +72,16 @@ bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
 }
 
 // The next piece of a source text as a line reader takes it: at most 1023
-// characters, up to and including a line feed, which is then dropped.
-bool nextPiece(const std::string& text, size_t& at, std::string_view& piece) {
+// characters, up to and including a line feed, which is then dropped; a NUL
+// ends what is shown (looked for only in a text that holds one).
+bool nextPiece(const std::string& text, bool hasNul, size_t& at, std::string_view& piece) {
   if (at >= text.size()) return false;
   size_t feed = text.find('\n', at);
   size_t end = std::min(feed == std::string::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
   piece = std::string_view(text).substr(at, end - at);
   at = end;
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
+  if (!hasNul) return true;
   if (auto nul = piece.find('\0'); nul != std::string_view::npos) piece = piece.substr(0, nul);
   return true;
 }
@@ -178,11 +181,6 @@ void Coff2Cod::flushListText() {
   cListWriter->put(cListText);
   // A piece is filled up to LIST_CHUNK and one line more.
   if (cListText.capacity() < LIST_CHUNK + 4096) cListText.reserve(LIST_CHUNK + 4096);
-}
-
-void Coff2Cod::addLineInfo(size_t directory, const LineInfo& record) {
-  if (directory >= cLineInfoTable.size()) directory = 0;
-  cLineInfoTable[directory].push_back(record);
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -336,6 +334,7 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     cached = cSourceTexts.emplace(file.name, textMode(std::move(raw))).first;
   }
   file.text = &cached->second;
+  file.hasNul = file.text->find('\0') != std::string::npos;
   // Files open in increasing order of their ".file": where each one's entries
   // start only moves on, so one cursor finds it without a search per file.
   const std::pair<int32_t, int32_t> first(static_cast<int32_t>(file.fileIndex), INT32_MIN);
@@ -356,7 +355,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   if (!openListedFile(coff, position, open.back())) return false;
   while (!open.empty()) {
     ListedFile& file = open.back();
-    if (!nextPiece(*file.text, file.at, cSourceLine)) {
+    if (!nextPiece(*file.text, file.hasNul, file.at, cSourceLine)) {
       open.pop_back();
       getEofIndex(coff, position);
       continue;
