@@ -28,9 +28,12 @@ void WriteBehind::work() {
 }
 
 // Takes the oldest piece and writes it, under fWriteLock so that whoever takes
-// a piece writes it before the next one is taken; false when none waits.
-bool WriteBehind::writeOldest() {
-  std::lock_guard<std::mutex> writing(fWriteLock);
+// a piece writes it before the next one is taken; false when none waits, or
+// when `wait` is false and the lock is held.
+bool WriteBehind::writeOldest(bool wait) {
+  std::unique_lock<std::mutex> writing(fWriteLock, std::defer_lock);
+  if (wait) writing.lock();
+  else if (!writing.try_lock()) return false;
   std::string piece;
   {
     std::lock_guard<std::mutex> hold(fLock);
@@ -63,7 +66,10 @@ void WriteBehind::put(std::string& piece) {
   }
   // Woken for two pieces at a time: a wake-up costs about what a piece does.
   if (waiting >= 2) fHasWork.notify_one();
-  if (waiting > fWaiting) writeOldest();  // the thread has fallen behind
+  // The thread has fallen behind: the oldest piece is written here, unless
+  // the thread is writing one (it may have lost its processor meanwhile, and
+  // its piece is not to be waited for).
+  if (waiting > fWaiting) writeOldest(false);
 }
 
 void WriteBehind::finish() {

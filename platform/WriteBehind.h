@@ -2,7 +2,8 @@
 // the caller makes the next ones: a write call copies its piece into the
 // system's cache, which for a listing of megabytes is a good part of the run.
 // When the thread falls behind (a busy machine may give it no turn), the
-// caller writes the oldest piece itself, so at most a few pieces wait.
+// caller writes the oldest piece itself while the thread is not writing one,
+// so that pieces pile up only behind a thread stopped in the middle of a write.
 #pragma once
 
 #include <condition_variable>
@@ -37,7 +38,7 @@ class WriteBehind {
 
  private:
   void work();
-  bool writeOldest();
+  bool writeOldest(bool wait = true);
 
   OutputFile& fFile;
   size_t fWaiting;
