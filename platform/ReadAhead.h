@@ -25,7 +25,7 @@ class ReadAhead {
   // while the files read and not yet taken hold `budget` bytes or more, until
   // they hold half of it. Without a thread (none could be started) take reads
   // every file itself.
-  explicit ReadAhead(size_t budget = 8u << 20, unsigned threads = 3);
+  explicit ReadAhead(size_t budget = 8u << 20, unsigned threads = 4);
   ~ReadAhead();  // stops the readers and waits for them
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
