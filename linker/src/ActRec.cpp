@@ -168,7 +168,8 @@ bool Linker::allocateActUnassigned(ActRecSet& records, std::list<Memory>& region
   };
   NameMap<Memory*> regionOf;
   bool placed = actrec::placeRecords(records, regions, interferes, regionOf, error);
-  for (const auto& [name, region] : regionOf) setRegion(name, sectionEntry(name), *region);
+  for (const auto& [name, region] : regionOf)
+    setRegion(name, sectionEntry(name), *region, region->getAllocatedStart(name));
   if (traceOf("Linker::allocateActUnassigned"))
     std::cout << "Linker::allocateActUnassigned(): " << (placed ? "placed" : error) << "\n";
   return placed;

@@ -59,10 +59,11 @@ ScnAttribs* Linker::sectionEntry(const std::string& name) {
   return found == cSections.end() ? nullptr : &found->second;
 }
 
-void Linker::setRegion(const std::string& name, ScnAttribs* section, Memory& region) {
+void Linker::setRegion(const std::string& name, ScnAttribs* section, Memory& region,
+                       uint32_t start) {
   ScnAttribs& placed = section != nullptr ? *section : cSections[name];
   placed.mem = &region;
-  placed.start = region.getAllocatedStart(name);
+  placed.start = start;
 }
 
 std::list<Memory>* Linker::regionsFor(const ScnAttribs* entry) {
@@ -290,8 +291,7 @@ bool Linker::allocateAbsAssigned(std::list<Memory>& regions, const std::string& 
     return false;
   }
   if (trace) traceFits("Linker::allocateAbsAssigned", *region);
-  region->allocateAbsSection(name, start, length, overlay);
-  setRegion(name, section, *region);
+  setRegion(name, section, *region, region->allocateAbsSection(name, start, length, overlay));
   return true;
 }
 
@@ -311,8 +311,7 @@ bool Linker::allocateAbsUnassigned(std::list<Memory>& regions, const std::string
   for (auto& region : regions) {
     if (!region.canFit(start, length)) continue;
     if (trace) traceFits("Linker::allocateAbsUnassigned", region);
-    region.allocateAbsSection(name, start, length, overlay);
-    setRegion(name, section, region);
+    setRegion(name, section, region, region.allocateAbsSection(name, start, length, overlay));
     return true;
   }
   error = cannotFitAbs(name, start, length);
@@ -340,8 +339,7 @@ bool Linker::allocateRelAssigned(std::list<Memory>& regions, const std::string& 
     return false;
   }
   if (trace) traceFits("Linker::allocateRelAssigned", *region);
-  region->allocateSection(name, length, overlay, alignment);
-  setRegion(name, section, *region);
+  setRegion(name, section, *region, region->allocateSection(name, length, overlay, alignment));
   return true;
 }
 
@@ -381,8 +379,7 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
     Memory& region = *candidate.first;
     if (!region.canFit(length, alignment)) continue;
     if (trace) traceFits("Linker::allocateRelUnassigned", region);
-    region.allocateSection(name, length, overlay, alignment);
-    setRegion(name, section, region);
+    setRegion(name, section, region, region.allocateSection(name, length, overlay, alignment));
     return true;
   }
   error = cannotFit(name, length);

@@ -219,8 +219,9 @@ class Linker final : public ParserClient {
   // The section's entry; null for a name the table lacks (the stack, the table
   // and the images before they are placed).
   ScnAttribs* sectionEntry(const std::string& name);
-  // Notes the region a section was placed in, entering the name when it is new.
-  void setRegion(const std::string& name, ScnAttribs* section, Memory& region);
+  // Notes the region a section was placed in and its start there, entering the
+  // name when it is new.
+  void setRegion(const std::string& name, ScnAttribs* section, Memory& region, uint32_t start);
   bool allocateRelUnassigned(std::list<Memory>& regions, const std::string& name,
                              ScnAttribs* section, uint32_t length, bool overlay,
                              std::string& error);

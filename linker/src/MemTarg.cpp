@@ -246,8 +246,8 @@ void Memory::commit(std::list<Range>::iterator hole, std::list<Range>& leftovers
   holes.splice(holes.end(), leftovers);
 }
 
-void Memory::allocateSection(const std::string& secName, uint32_t length, bool isOverlay,
-                             uint16_t alignment) {
+uint32_t Memory::allocateSection(const std::string& secName, uint32_t length, bool isOverlay,
+                                 uint16_t alignment) {
   // One search serves the check and the insertion (the check keeps its text).
   auto at = allocatedRanges.lower_bound(secName);
   auto isAllocated = [&](const std::string& name) {
@@ -260,16 +260,17 @@ void Memory::allocateSection(const std::string& secName, uint32_t length, bool i
                            [&](const Range& r) { return r.canFit(length, alignment); });
   uint32_t start = hole == holes.end() ? cStart
                                        : static_cast<uint32_t>(alignUp(hole->getStart(), alignment));
-  place(hole, secName, start, length, isOverlay, at);
+  return place(hole, secName, start, length, isOverlay, at).getStart(secName);
 }
 
-void Memory::place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
-                   uint32_t length, bool isOverlay) {
-  place(hole, secName, start, length, isOverlay, allocatedRanges.lower_bound(secName));
+const Range& Memory::place(std::list<Range>::iterator hole, const std::string& secName,
+                           uint32_t start, uint32_t length, bool isOverlay) {
+  return place(hole, secName, start, length, isOverlay, allocatedRanges.lower_bound(secName));
 }
 
-void Memory::place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
-                   uint32_t length, bool isOverlay, NameMap<Range>::iterator at) {
+const Range& Memory::place(std::list<Range>::iterator hole, const std::string& secName,
+                           uint32_t start, uint32_t length, bool isOverlay,
+                           NameMap<Range>::iterator at) {
   std::list<Range> leftovers;
   if (hole == holes.end()) {
     // Only a zero-length section may find no hole: it is recorded without taking one.
@@ -277,13 +278,13 @@ void Memory::place(std::list<Range>::iterator hole, const std::string& secName, 
     KV_ASSERT(found);
     Range range = emptyRange(start);
     range.allocate(secName, start, 0, leftovers, isOverlay);
-    allocatedRanges.insert_or_assign(at, secName, range);
-    return;
+    return allocatedRanges.insert_or_assign(at, secName, range)->second;
   }
   hole->allocate(secName, start, length, leftovers, isOverlay);
   // The hole becomes the section's range and leaves the list.
-  allocatedRanges.insert_or_assign(at, secName, std::move(*hole));
+  const Range& placed = allocatedRanges.insert_or_assign(at, secName, std::move(*hole))->second;
   commit(hole, leftovers);
+  return placed;
 }
 
 void Memory::allocateActRecs(ActRecSet records, uint32_t length) {
@@ -306,14 +307,14 @@ void Memory::allocateActRecs(ActRecSet records, uint32_t length) {
   if (hole != holes.end()) commit(hole, leftovers);
 }
 
-void Memory::allocateAbsSection(const std::string& secName, uint32_t start, uint32_t length,
-                                bool isOverlay) {
+uint32_t Memory::allocateAbsSection(const std::string& secName, uint32_t start, uint32_t length,
+                                    bool isOverlay) {
   KV_ASSERT(!isAllocated (secName));
   KV_ASSERT(canFit (start, length));
   sortHoles();
   auto hole = std::find_if(holes.begin(), holes.end(),
                            [&](const Range& r) { return r.canFit(start, length); });
-  place(hole, secName, start, length, isOverlay);
+  return place(hole, secName, start, length, isOverlay).getStart(secName);
 }
 
 bool Memory::isAllocated(const std::string& secName) const {

@@ -108,11 +108,12 @@ class Memory {
   bool canFit(uint32_t length, uint16_t alignment) const;
   bool canFit(uint32_t start, uint32_t length) const;
   uint32_t largestHole() const;
-  void allocateSection(const std::string& secName, uint32_t length, bool isOverlay,
-                       uint16_t alignment);
+  // These return where the section went, as getAllocatedStart gives it.
+  uint32_t allocateSection(const std::string& secName, uint32_t length, bool isOverlay,
+                           uint16_t alignment);
   void allocateActRecs(ActRecSet records, uint32_t length);
-  void allocateAbsSection(const std::string& secName, uint32_t start, uint32_t length,
-                          bool isOverlay);
+  uint32_t allocateAbsSection(const std::string& secName, uint32_t start, uint32_t length,
+                              bool isOverlay);
   bool isAllocated(const std::string& secName) const;
   // These return where the part went, as getLoadedStart gives it.
   uint32_t loadSection(const std::string& file, const std::string& secName, uint32_t size);
@@ -142,11 +143,13 @@ class Memory {
   // the leftovers.
   void commit(std::list<Range>::iterator hole, std::list<Range>& leftovers);
   // Allocates the section in the hole (end () for none) at start.
-  void place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
-             uint32_t length, bool isOverlay);
+  // Both return the section's range.
+  const Range& place(std::list<Range>::iterator hole, const std::string& secName,
+                     uint32_t start, uint32_t length, bool isOverlay);
   // The same with the position of the name in allocatedRanges (its lower bound).
-  void place(std::list<Range>::iterator hole, const std::string& secName, uint32_t start,
-             uint32_t length, bool isOverlay, NameMap<Range>::iterator at);
+  const Range& place(std::list<Range>::iterator hole, const std::string& secName,
+                     uint32_t start, uint32_t length, bool isOverlay,
+                     NameMap<Range>::iterator at);
   Range emptyRange(uint32_t start) const;
 
   std::string cName;
