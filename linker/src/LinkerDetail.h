@@ -104,6 +104,13 @@ class RowText {
     fUsed += text.size();
   }
   void blanks(size_t n) {
+    // The usual pad is short: a fixed-size fill (no call) of which n count.
+    if (n <= kPad) {
+      room(kPad);
+      std::memset(fBuf + fUsed, ' ', kPad);
+      fUsed += n;
+      return;
+    }
     while (n > 0) {
       room(1);
       size_t k = n < kSize - fUsed ? n : kSize - fUsed;
@@ -115,6 +122,7 @@ class RowText {
 
  private:
   static constexpr size_t kSize = 256;
+  static constexpr size_t kPad = 32;
   void room(size_t n) {
     if (fUsed + n > kSize) flush();
   }
