@@ -99,6 +99,7 @@ class RowText {
       fOut.append(text);
       return;
     }
+    if (text.empty()) return;  // an empty view may have no data at all
     room(text.size());
     std::memcpy(fBuf + fUsed, text.data(), text.size());
     fUsed += text.size();
