@@ -51,22 +51,23 @@ void SetListAddress() {
   Pass.ListLineFlags = 0x90;
 }
 
-bool NextMacroLine(std::string& line) {
-  uint16_t number = 0, file = 0;
+const MacroBodyLine* NextMacroLine() {
+  uint16_t file = 0;
   int32_t symbol = -1;
-  if (!NextMacroBodyLine(line, number, file, symbol)) {
+  const MacroBodyLine* line = NextMacroBodyLine(file, symbol);
+  if (line == nullptr) {
     if (InnermostNesting() != NestMacro) {
       ReportError(143);
       PopNesting(NestMacro);
     }
     EndMacroExpansion();
-    return false;
+    return nullptr;
   }
-  Pass.ListLineNumber = number;
+  Pass.ListLineNumber = line->LineNumber;
   SourceFileEntry* current = CurrentSourceFile();
   Pass.ListFileNumber = Options.ObjectMode && current ? current->Number : file;
   Pass.ListSymbolIndex = symbol;
-  return true;
+  return line;
 }
 
 void NextWhileLine(std::string& line) {
@@ -213,9 +214,14 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
     int32_t index = 0;
     int kind = CurrentSourceKind(&index);
     if (kind == NestMacro) {
-      if (!NextMacroLine(buffer)) continue;
+      // A view into the macro's body, which stays in place until the pass ends.
+      const MacroBodyLine* line = NextMacroLine();
+      if (line == nullptr) continue;
       ChargeExpandedLine();
-      out.Text = buffer;
+      out.Text = line->Text;
+      out.Scanned = true;
+      out.Comment = line->Comment;
+      out.FirstHash = line->FirstHash == 0 ? std::string_view::npos : size_t(line->FirstHash - 1);
       return true;
     }
     if (kind == NestWhile && Pass.WhileDepth > 0) {

@@ -10,6 +10,7 @@
 
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
+#include "assembler/Lex.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
@@ -398,7 +399,12 @@ void CaptureMacroLine(std::string_view line) {
   auto* macro = static_cast<MacroDef*>(Pass.MacroBeingDefined);
   if (!macro) return;
   SourceFileEntry* file = CurrentSourceFile();
-  macro->Body.push_back({std::string(line.substr(0, size_t(kMaxLine))), file ? file->LineCounter : Pass.ListLineNumber});
+  MacroBodyLine body{std::string(line.substr(0, size_t(kMaxLine))),
+                     file ? file->LineCounter : Pass.ListLineNumber};
+  body.Comment = uint8_t(CommentStart(body.Text));
+  const size_t hash = body.Text.find('#');
+  body.FirstHash = uint8_t(hash == std::string::npos ? 0 : hash + 1);
+  macro->Body.push_back(std::move(body));
 }
 
 void InvokeMacro(const std::string& givenName, const std::string& operands) {
@@ -446,16 +452,12 @@ int32_t CurrentExpansionNumber() {
   return Pass.MacroDepth > 0 ? Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber : 0;
 }
 
-bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNumber,
-                       int32_t& fileSymbolIndex) {
+const MacroBodyLine* NextMacroBodyLine(uint16_t& fileNumber, int32_t& fileSymbolIndex) {
   MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
-  if (!level.Macro || level.NextLine >= level.Macro->Body.size()) return false;
-  const MacroBodyLine& line = level.Macro->Body[level.NextLine++];
-  SetText(text, line.Text);
-  lineNumber = line.LineNumber;
+  if (!level.Macro || level.NextLine >= level.Macro->Body.size()) return nullptr;
   fileNumber = level.Macro->FileNumber;
   fileSymbolIndex = level.Macro->FileSymbolIndex;
-  return true;
+  return &level.Macro->Body[level.NextLine++];
 }
 
 namespace {

@@ -11,8 +11,12 @@
 namespace brevik {
 
 struct MacroBodyLine {
-  std::string Text;
+  std::string Text;  // at most 200 characters
   uint16_t LineNumber = 0;
+  // Found when the line is captured, for each expansion to use: the 1-based
+  // position of its comment (size + 1 when none) and the 1-based one of its first '#' (0 when none).
+  uint8_t Comment = 0;
+  uint8_t FirstHash = 0;
 };
 
 struct MacroDef {
@@ -35,9 +39,9 @@ void InvokeMacro(const std::string& name, const std::string& operands);
 void EndMacroExpansion();
 // LOCAL names of the innermost expansion (used by the LOCAL directive).
 int32_t CurrentExpansionNumber();
-// Next body line of the innermost expansion; false at the end of the body.
-bool NextMacroBodyLine(std::string& text, uint16_t& lineNumber, uint16_t& fileNumber,
-                       int32_t& fileSymbolIndex);
+// Next body line of the innermost expansion; nullptr at the end of the body. It
+// stays in place while the macro is defined (until the pass ends).
+const MacroBodyLine* NextMacroBodyLine(uint16_t& fileNumber, int32_t& fileSymbolIndex);
 // Substitution: limit 201 = whole line (defines and parameters), smaller = macro
 // parameters only before that column.
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV);

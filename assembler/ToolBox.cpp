@@ -331,12 +331,6 @@ std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::str
   return FieldUpTo(text, pos, delimiters, false, true);
 }
 
-void SplitFirstView(std::string_view text, std::string_view& first, std::string_view& rest) {
-  size_t comma = text.find(',');
-  first = TrimmedView(text.substr(0, comma)).substr(0, size_t(kMaxLine));
-  rest = comma == std::string_view::npos ? std::string_view() : TrimmedView(text.substr(comma + 1));
-}
-
 void SplitFirstWord(const std::string& text, std::string& first, std::string& rest) {
   std::string_view f, r;
   SplitFirstView(text, f, r);

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "assembler/NewTypes.h"
+
 namespace platform {
 class OutputFile;
 }
@@ -118,8 +120,16 @@ std::string NextFieldParens(const std::string& text, size_t& pos, const std::str
 std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::string& delimiters);
 // First field up to a comma, and the rest after blanks.
 void SplitFirstWord(const std::string& text, std::string& first, std::string& rest);
-// The same split as views into `text` (no copies; the operand encoders' form).
-void SplitFirstView(std::string_view text, std::string_view& first, std::string_view& rest);
+// The same split as views into `text` (no copies; the operand encoders' form,
+// inline: asked for each operand). Operands are short: the comma is found by a
+// plain loop rather than a library search.
+inline void SplitFirstView(std::string_view text, std::string_view& first, std::string_view& rest) {
+  const size_t n = text.size();
+  size_t comma = 0;
+  while (comma < n && text[comma] != ',') ++comma;
+  first = TrimmedView(text.substr(0, comma)).substr(0, size_t(kMaxLine));
+  rest = comma == n ? std::string_view() : TrimmedView(text.substr(comma + 1));
+}
 
 struct SplitPathResult {
   std::string Directory;  // up to and including the last separator or drive colon
