@@ -643,6 +643,12 @@ int RelocTypeOfUnary(Op op) {
   }
 }
 
+void FinishRelocation(bool recorded) {
+  Pass.RelocationRecorded = recorded;
+  if (recorded) Pass.OperandRelocatable = true;  // the listing shows the linker's digits as "?"
+  if (!recorded) ReportError(151);
+}
+
 void RecordOperandRelocation(int root) {
   const ExprNode* node = &Node(root);
   if (node->Kind == NodeKind::Unary) {
@@ -668,9 +674,7 @@ void RecordOperandRelocation(int root) {
              Node(node->Right).Kind == NodeKind::Operand) {
     recorded = AddRelocation(Node(node->Right).ObjectIndex, 0);
   }
-  Pass.RelocationRecorded = recorded;
-  if (recorded) Pass.OperandRelocatable = true;  // the listing shows the linker's digits as "?"
-  if (!recorded) ReportError(151);
+  FinishRelocation(recorded);
 }
 
 // The common shapes (numbers, names, binary operators, groups) computed as they are
@@ -681,7 +685,13 @@ void RecordOperandRelocation(int root) {
 // than the root takes the root's right side and the next term only. One pass with
 // the position in a register: operands are read in place and groups kept on a small
 // stack, so nothing is called per operand but the symbol look-up.
-bool QuickEvaluate(std::string_view text, int32_t& result) {
+enum class Quick : uint8_t {
+  Computed,          // `result` holds the value
+  LoneRelocatable,   // object mode, the text is one relocatable name: `lone`
+  GiveUp,            // the full parse must run
+};
+
+Quick QuickEvaluate(std::string_view text, int32_t& result, SymbolNode*& lone) {
   constexpr size_t kMaxUsed = 16;
   constexpr int kMaxDepth = 16;
   const char* p = text.data();
@@ -718,7 +728,7 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
   for (;;) {
     // An operand: a number, a name or a group.
     blanks();
-    if (p == end) return false;
+    if (p == end) return Quick::GiveUp;
     const char c = *p;
     int32_t value = 0;
     if (IsDigit(c)) {
@@ -729,9 +739,9 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
           const char d = UpperChar(*p);
           if (IsDigit(d)) v = v * 16 + uint32_t(d - '0');
           else if (d >= 'A' && d <= 'F') v = v * 16 + uint32_t(d - 'A' + 10);
-          else return false;
+          else return Quick::GiveUp;
         }
-        if (p == digits) return false;
+        if (p == digits) return Quick::GiveUp;
       } else if (Pass.Radix == 0) {
         for (; p != end && IsDigit(*p); ++p) v = v * 10 + uint32_t(*p - '0');
       } else if (Pass.Radix == 1) {
@@ -740,34 +750,41 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
           v = v * 16 + uint32_t(IsDigit(d) ? d - '0' : d - 'A' + 10);
         }
       } else {
-        return false;
+        return Quick::GiveUp;
       }
       // A suffix (H, O, Q, B, D) or a stray letter is left to the parse.
-      if (!operandEnds()) return false;
+      if (!operandEnds()) return Quick::GiveUp;
       value = int32_t(v);
     } else if (c == '(') {
-      if (depth == kMaxDepth) return false;
+      if (depth == kMaxDepth) return Quick::GiveUp;
       stack[depth++] = seq;
       seq = kNewSequence;
       ++p;
       continue;
     } else {
       // A quote after the first character makes a radix or character constant.
-      if (c == '.' || !IsIdentStart(c) || at(p + 1) == '\'') return false;
+      if (c == '.' || !IsIdentStart(c) || at(p + 1) == '\'') return Quick::GiveUp;
       const char* start = p++;
       while (p != end && IsIdentChar(*p)) ++p;
       const std::string_view name(start, size_t(p - start));
-      if (!operandEnds() || UnaryKeyword(name) != OpNone || usedCount == kMaxUsed) return false;
+      if (!operandEnds() || UnaryKeyword(name) != OpNone || usedCount == kMaxUsed) return Quick::GiveUp;
       SymbolNode* symbol = LookUpSymbol(name);
-      if (!symbol) return false;
+      if (!symbol) return Quick::GiveUp;
       switch (symbol->Type) {
         case SymConstant: case SymLocal: case SymUnknown: case SymVarLabel:
           break;
         case SymAddress: case SymExtern: case SymGlobal: case SymSegment:
-          if (Options.ObjectMode) return false;  // relocatable: the full parse decides
+          if (Options.ObjectMode) {
+            // Relocatable: alone it is the linker's, anything more is the full parse's.
+            if (depth != 0 || seq.Next != Slot::First) return Quick::GiveUp;
+            blanks();
+            if (p != end) return Quick::GiveUp;
+            lone = symbol;
+            return Quick::LoneRelocatable;
+          }
           break;
         default:
-          return false;  // Warning 225
+          return Quick::GiveUp;  // Warning 225
       }
       used[usedCount++] = symbol;
       value = symbol->Value;
@@ -780,25 +797,25 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
         case Slot::First: seq.Left = value; break;
         case Slot::Right: seq.Right = value; break;
         case Slot::Term:
-          if ((seq.TermOp == OpDiv || seq.TermOp == OpMod) && value == 0) return false;
+          if ((seq.TermOp == OpDiv || seq.TermOp == OpMod) && value == 0) return Quick::GiveUp;
           seq.Right = Arithmetic(seq.TermOp, seq.Right, value);
           break;
       }
       blanks();
       const bool closing = p != end && *p == ')';
       if (p == end || closing) {
-        if (closing != (depth > 0)) return false;  // Error 109 or 110
+        if (closing != (depth > 0)) return Quick::GiveUp;  // Error 109 or 110
         if (seq.RootOp == OpNone) {
           value = seq.Left;
         } else {
-          if ((seq.RootOp == OpDiv || seq.RootOp == OpMod) && seq.Right == 0) return false;
+          if ((seq.RootOp == OpDiv || seq.RootOp == OpMod) && seq.Right == 0) return Quick::GiveUp;
           value = Arithmetic(seq.RootOp, seq.Left, seq.Right);
         }
         if (!closing) {
           // The uses are recorded only now that the whole text passed.
           for (size_t i = 0; i < usedCount; ++i) RecordReference(*used[i], 2);
           result = value;
-          return true;
+          return Quick::Computed;
         }
         ++p;
         seq = stack[--depth];
@@ -813,21 +830,21 @@ bool QuickEvaluate(std::string_view text, int32_t& result) {
         case '>': op = next == '>' ? OpShr : next == '=' ? OpGe : (length = 1, OpGt); break;
         case '&': op = next == '&' ? OpLogAnd : (length = 1, OpAnd); break;
         case '|': op = next == '|' ? OpLogOr : (length = 1, OpOr); break;
-        case '=': if (next != '=') return false; op = OpEq; break;
-        case '!': if (next != '=') return false; op = OpNe; break;
+        case '=': if (next != '=') return Quick::GiveUp; op = OpEq; break;
+        case '!': if (next != '=') return Quick::GiveUp; op = OpNe; break;
         case '*': op = OpMul; length = 1; break;
         case '/': op = OpDiv; length = 1; break;
         case '%': op = OpMod; length = 1; break;
         case '^': op = OpXor; length = 1; break;
         case '+': op = OpAdd; length = 1; break;
         case '-': op = OpSub; length = 1; break;
-        default: return false;
+        default: return Quick::GiveUp;
       }
       p += length;
       const int priority = Precedence(op);
       if (seq.RootOp == OpNone || seq.RootPriority >= priority) {
         if (seq.RootOp != OpNone) {
-          if ((seq.RootOp == OpDiv || seq.RootOp == OpMod) && seq.Right == 0) return false;
+          if ((seq.RootOp == OpDiv || seq.RootOp == OpMod) && seq.Right == 0) return Quick::GiveUp;
           seq.Left = Arithmetic(seq.RootOp, seq.Left, seq.Right);
         }
         seq.RootOp = op;
@@ -888,7 +905,19 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   // radix and mode: no parse needed.
   if (text.size() == 1 && (text[0] == '0' || text[0] == '1')) return text[0] - '0';
   int32_t value = 0;
-  if (QuickEvaluate(text, value)) return value;
+  SymbolNode* lone = nullptr;
+  switch (QuickEvaluate(text, value, lone)) {
+    case Quick::Computed:
+      return value;
+    case Quick::LoneRelocatable:
+      // What the full parse does with a lone relocatable operand.
+      RecordReference(*lone, 2);
+      if (allowRelocation) FinishRelocation(AddRelocation(lone->ObjectSymbolIndex, 0));
+      else ReportError(151);
+      return 0;
+    case Quick::GiveUp:
+      break;
+  }
   return ParseAndCompute(text, allowRelocation);
 }
 
