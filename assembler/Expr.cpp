@@ -688,10 +688,12 @@ void RecordOperandRelocation(int root) {
 enum class Quick : uint8_t {
   Computed,          // `result` holds the value
   LoneRelocatable,   // object mode, the text is one relocatable name: `lone`
+  LoneUnknown,       // the text is one name that is not defined: `unknown`
   GiveUp,            // the full parse must run
 };
 
-Quick QuickEvaluate(std::string_view text, int32_t& result, SymbolNode*& lone) {
+Quick QuickEvaluate(std::string_view text, int32_t& result, SymbolNode*& lone,
+                    std::string_view& unknown) {
   constexpr size_t kMaxUsed = 16;
   constexpr int kMaxDepth = 16;
   const char* p = text.data();
@@ -768,17 +770,26 @@ Quick QuickEvaluate(std::string_view text, int32_t& result, SymbolNode*& lone) {
       while (p != end && IsIdentChar(*p)) ++p;
       const std::string_view name(start, size_t(p - start));
       if (!operandEnds() || UnaryKeyword(name) != OpNone || usedCount == kMaxUsed) return Quick::GiveUp;
+      // Alone (at the start, nothing but blanks after it): what the parse does with
+      // such a name is known. Anything more is the parse's.
+      auto alone = [&] {
+        if (depth != 0 || seq.Next != Slot::First) return false;
+        blanks();
+        return p == end;
+      };
       SymbolNode* symbol = LookUpSymbol(name);
-      if (!symbol) return Quick::GiveUp;
+      if (!symbol) {
+        if (!alone()) return Quick::GiveUp;
+        unknown = name;
+        return Quick::LoneUnknown;
+      }
       switch (symbol->Type) {
         case SymConstant: case SymLocal: case SymUnknown: case SymVarLabel:
           break;
         case SymAddress: case SymExtern: case SymGlobal: case SymSegment:
           if (Options.ObjectMode) {
             // Relocatable: alone it is the linker's, anything more is the full parse's.
-            if (depth != 0 || seq.Next != Slot::First) return Quick::GiveUp;
-            blanks();
-            if (p != end) return Quick::GiveUp;
+            if (!alone()) return Quick::GiveUp;
             lone = symbol;
             return Quick::LoneRelocatable;
           }
@@ -906,7 +917,8 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
   if (text.size() == 1 && (text[0] == '0' || text[0] == '1')) return text[0] - '0';
   int32_t value = 0;
   SymbolNode* lone = nullptr;
-  switch (QuickEvaluate(text, value, lone)) {
+  std::string_view unknown;
+  switch (QuickEvaluate(text, value, lone, unknown)) {
     case Quick::Computed:
       return value;
     case Quick::LoneRelocatable:
@@ -914,6 +926,10 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
       RecordReference(*lone, 2);
       if (allowRelocation) FinishRelocation(AddRelocation(lone->ObjectSymbolIndex, 0));
       else ReportError(151);
+      return 0;
+    case Quick::LoneUnknown:
+      // The full parse's Error 113 (the name as given, cut); an unknown operand is 0.
+      ReportError(113, std::string(unknown.substr(0, kMaxName)));
       return 0;
     case Quick::GiveUp:
       break;

@@ -90,6 +90,10 @@ const ExprRow kRows[] = {
     {"1 || 5%0", "00000001", "00000001", ""},
     {"aa/(bb-2)", "00000000", "00000000", "Error[114] : Divide by zero"},
     {"aa + undefined", "00000014", "00000014", "Error[113] : Symbol not previously defined (undefined)"},
+    // A lone unknown name: 0, and the name cut to 32 characters in the message.
+    {"undefined", "00000000", "00000000", "Error[113] : Symbol not previously defined (undefined)"},
+    {"  a_name_of_more_than_32_characters_is_cut ", "00000000", "00000000",
+     "Error[113] : Symbol not previously defined (a_name_of_more_than_32_character)"},
 };
 
 std::string Source() {
