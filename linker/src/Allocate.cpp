@@ -426,27 +426,36 @@ bool Linker::allocateStack(std::string& error) {
   return false;
 }
 
-const std::string& Linker::moduleKey(const Coff& module) const {
-  auto key = cLoaded.find(&module);
-  bool loaded = key != cLoaded.end();
-  KV_ASSERT(loaded);
-  return key->second.key;
+const Linker::LoadedModule& Linker::loadedModule(const Coff& module) const {
+  size_t at = cNextLoaded;
+  if (at >= cLoaded.size() || cLoaded[at].module != &module) {
+    auto found = cLoadedIndex.find(&module);
+    bool loaded = found != cLoadedIndex.end();
+    KV_ASSERT(loaded);
+    at = found->second;
+  }
+  cNextLoaded = at + 1;
+  return cLoaded[at];
 }
 
+const std::string& Linker::moduleKey(const Coff& module) const { return loadedModule(module).key; }
+
 const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) const {
-  auto found = cLoaded.find(&module);
-  bool loaded = found != cLoaded.end();
-  KV_ASSERT(loaded);
-  return found->second.parts;
+  return loadedModule(module).parts;
 }
 
 bool Linker::loadSections(std::string& /*error*/) {
-  size_t position = 0;
+  cLoaded.clear();
   cLoaded.reserve(cCoff.size());
-  for (const auto& module : cCoff)
-    cLoaded[module.get()].key = std::to_string(++position) + ":" + module->cName;
+  cLoadedIndex.reserve(cCoff.size());
   for (const auto& module : cCoff) {
-    LoadedModule& loaded = cLoaded.at(module.get());
+    cLoadedIndex.emplace(module.get(), cLoaded.size());
+    std::string key = std::to_string(cLoaded.size() + 1) + ":" + module->cName;
+    cLoaded.push_back(LoadedModule{module.get(), std::move(key), {}});
+  }
+  size_t position = 0;
+  for (const auto& module : cCoff) {
+    LoadedModule& loaded = cLoaded[position++];
     const std::string& key = loaded.key;
     loaded.parts.reserve(module->cScnNum.size());
     for (const auto& [number, name] : module->cScnNum) {

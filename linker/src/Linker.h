@@ -236,11 +236,17 @@ class Linker final : public ParserClient {
                                std::string& error);
   bool placeActivationRecords(SectionSizes* placed, std::string& error);
   struct LoadedModule {
+    const Coff* module;
     std::string key;
     std::vector<LoadedPart> parts;
   };
-  // Asked for once per module by every later phase: hashed, not a tree.
-  std::unordered_map<const Coff*, LoadedModule> cLoaded;
+  // In module order. Every later phase asks for each module's entry in that
+  // order, so the entry after the last one found is tried first; the index is
+  // for any other order.
+  const LoadedModule& loadedModule(const Coff& module) const;
+  std::vector<LoadedModule> cLoaded;
+  std::unordered_map<const Coff*, size_t> cLoadedIndex;
+  mutable size_t cNextLoaded = 0;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;
