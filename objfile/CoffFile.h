@@ -91,8 +91,8 @@ class Coff {
   void init(const Coff& other);
 
   // What make keeps of an image. Every table is checked either way, so a damaged
-  // file is reported alike; `sections` keeps the headers and the sections with
-  // their contents, but no relocations, line numbers, symbols or strings.
+  // file is reported alike; `sections` keeps the file and optional headers, the
+  // section headers by name and the contents (cScnHdr, cRawData), nothing else.
   enum class Contents { all, sections };
 
   // ---- reading (the caller owns the result; null after a reported error) ----

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -19,26 +20,87 @@ namespace {
 // addresses more than 24 bits, so larger totals come only from damaged files.
 constexpr uint64_t kMaxUnstoredBytes = uint64_t(1) << 24;
 
-// Bounded access to one image that starts at `base` of a file held in memory:
-// the file is read once, not with a seek and a read per table.
+// The bytes of a file: held whole, or read from a stream in pieces as they are
+// first asked for, so a tool that needs part of a large image reads only that
+// part (pellam reads a fifth of a large executable), with one read per run of
+// pieces rather than one per table.
+class FileBytes {
+ public:
+  explicit FileBytes(const std::vector<uint8_t>& whole)
+      : fData(whole.data()), fLength(whole.size()) {}
+
+  // Sized as a whole read sizes it. A stream that cannot be sized, or whose
+  // first piece cannot be read, reads as empty: the header read reports it.
+  explicit FileBytes(std::FILE* stream) {
+    if (std::fseek(stream, 0, SEEK_END) != 0) return;
+    long end = std::ftell(stream);
+    if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return;
+    fOwned.reset(new uint8_t[static_cast<size_t>(end)]);  // filled as pieces are read
+    fData = fOwned.get();
+    fLength = static_cast<uint64_t>(end);
+    fStream = stream;
+    fRead.assign((fLength + kPiece - 1) / kPiece, 0);
+    if (fLength != 0 && !load(0, std::min(fLength, kPiece))) fLength = 0;
+  }
+
+  uint64_t length() const { return fLength; }
+
+  // The bytes [pos, pos + n), n > 0, of the file's length, read first if need
+  // be; null when they cannot be read.
+  const uint8_t* load(uint64_t pos, uint64_t n) {
+    const uint64_t last = (pos + n - 1) / kPiece;
+    if (fStream && !(pos / kPiece == last && fRead[last])) {
+      for (uint64_t k = pos / kPiece; k <= last;) {
+        if (fRead[k]) {
+          ++k;
+          continue;
+        }
+        uint64_t end = k;
+        while (end <= last && !fRead[end]) ++end;
+        const uint64_t from = k * kPiece;
+        const uint64_t count = std::min(end * kPiece, fLength) - from;
+        if (std::fseek(fStream, static_cast<long>(from), SEEK_SET) != 0 ||
+            std::fread(fOwned.get() + from, 1, count, fStream) != count)
+          return nullptr;
+        std::fill(fRead.begin() + k, fRead.begin() + end, 1);
+        k = end;
+      }
+    }
+    return fData + pos;
+  }
+
+ private:
+  static constexpr uint64_t kPiece = 64 * 1024;
+  const uint8_t* fData = nullptr;
+  uint64_t fLength = 0;
+  std::FILE* fStream = nullptr;
+  std::unique_ptr<uint8_t[]> fOwned;
+  std::vector<char> fRead;  // per piece: read yet
+};
+
+// Bounded access to the image that starts at `base` of a file.
 class ImageReader {
  public:
-  ImageReader(const uint8_t* file, uint64_t length, int32_t base)
-      : fFile(file), fBase(base < 0 ? 0 : uint64_t(base)), fLength(length), fValid(base >= 0) {}
+  ImageReader(FileBytes& file, int32_t base)
+      : fFile(file), fBase(base < 0 ? 0 : uint64_t(base)), fLength(file.length()),
+        fValid(base >= 0) {}
 
   // True when [pos, pos + n) of the image lies inside the file.
   bool fits(uint64_t pos, uint64_t n) const {
     return fValid && pos <= fLength && n <= fLength - pos && fBase <= fLength - pos - n;
   }
 
-  // The bytes at image position pos; only for a range that fits.
-  const uint8_t* at(uint64_t pos) const { return fFile + fBase + pos; }
+  // The n > 0 bytes at image position pos; null when any of them is missing.
+  const uint8_t* view(uint64_t pos, uint64_t n) {
+    return fits(pos, n) ? fFile.load(fBase + pos, n) : nullptr;
+  }
 
   // Reads n bytes at image position pos; false when any of them is missing.
-  bool read(uint64_t pos, uint64_t n, uint8_t* out) const {
-    if (!fits(pos, n)) return false;
-    if (n != 0) std::memcpy(out, at(pos), n);
-    return true;
+  bool read(uint64_t pos, uint64_t n, uint8_t* out) {
+    if (n == 0) return fits(pos, n);
+    const uint8_t* bytes = view(pos, n);
+    if (bytes) std::memcpy(out, bytes, n);
+    return bytes != nullptr;
   }
 
   // Bytes that the image can hold at most: a bound for tables that valid files
@@ -46,7 +108,7 @@ class ImageReader {
   uint64_t capacity() const { return fLength > fBase ? fLength - fBase : 0; }
 
  private:
-  const uint8_t* fFile;
+  FileBytes& fFile;
   uint64_t fBase;
   uint64_t fLength;
   bool fValid;
@@ -81,9 +143,8 @@ struct Named {
 
 class CoffReader {
  public:
-  CoffReader(const uint8_t* file, uint64_t length, int32_t offset, const std::string& name,
-             Coff::Contents contents)
-      : fIn(file, length, offset), fCoff(std::make_unique<Coff>()),
+  CoffReader(FileBytes& file, int32_t offset, const std::string& name, Coff::Contents contents)
+      : fIn(file, offset), fCoff(std::make_unique<Coff>()),
         fKeepAll(contents == Coff::Contents::all) {
     fCoff->cName = name;
   }
@@ -96,6 +157,7 @@ class CoffReader {
     if (fOldLayout) fKeepAll = true;
     if (!readStringTable() || !readSymbolTable() || !readSections()) return nullptr;
     if (sectionsOnly && fKeepAll) {
+      fCoff->cScnNum.clear();
       fCoff->cRelocs.clear();
       fCoff->cLineNums.clear();
       fCoff->cSymTbl.clear();
@@ -144,11 +206,19 @@ class CoffReader {
     uint32_t length = platform::getLE32(lenBytes);
     if (length > 4) {
       if (!fIn.fits(pos + 4, length - 4)) return fail("' could not read string table.");
-      fStrings = fIn.at(pos + 4);
+      fStringsPos = pos + 4;
       fStringBytes = length - 4;
     }
-    if (fKeepAll) fNextFree = walkStrings(true) + 4;
+    if (fKeepAll) {
+      if (!loadStrings()) return fail("' could not read string table.");
+      fNextFree = walkStrings(true) + 4;
+    }
     return true;
+  }
+
+  bool loadStrings() {
+    if (fStringBytes != 0 && !fStrings) fStrings = fIn.view(fStringsPos, fStringBytes);
+    return fStringBytes == 0 || fStrings;
   }
 
   // The strings run up to the first empty one; each is entered under its offset
@@ -171,10 +241,11 @@ class CoffReader {
   bool readSymbolTable() {
     const filehdr& fh = fCoff->cFileHdr;
     uint64_t count = fh.f_nsyms;
-    if (count == 0 || !fIn.fits(fh.f_symptr, SYMESZ * count))
+    const uint8_t* bytes = nullptr;
+    if (count == 0 || !(fKeepAll ? (bytes = fIn.view(fh.f_symptr, SYMESZ * count)) != nullptr
+                                 : fIn.fits(fh.f_symptr, SYMESZ * count)))
       return fail("' could not read symbol table.");
     if (!fKeepAll) return true;
-    const uint8_t* bytes = fIn.at(fh.f_symptr);
     auto entry = [&](uint64_t i) {
       syment s;
       decode(bytes + SYMESZ * i, s);
@@ -236,7 +307,7 @@ class CoffReader {
       if (it != fCoff->cStrTbl.end()) return it->second;
     } else {
       // Without the table: an offset names a string when a string of the run starts there.
-      if (!fStringsEnd) fStringsEnd = walkStrings(false);
+      if (!fStringsEnd) fStringsEnd = loadStrings() ? walkStrings(false) : 0;
       uint64_t at = uint64_t(offset) - 4;
       if (offset >= 4 && offset <= 0x7FFFFFFFu && at < *fStringsEnd &&
           (at == 0 || fStrings[at - 1] == 0))
@@ -256,9 +327,8 @@ class CoffReader {
     std::vector<Named> named;
     named.reserve(fh.f_nscns);
     for (uint32_t k = 0; k < fh.f_nscns; ++k) {
-      if (!fIn.fits(first + SCNHSZ * uint64_t(k), SCNHSZ))
-        return fail("' could not read section header.");
-      const uint8_t* stored = fIn.at(first + SCNHSZ * uint64_t(k));
+      const uint8_t* stored = fIn.view(first + SCNHSZ * uint64_t(k), SCNHSZ);
+      if (!stored) return fail("' could not read section header.");
       scnhdr hdr;
       decode(stored, hdr);
       named.push_back(Named::of(sectionName(hdr, stored), k));
@@ -266,18 +336,21 @@ class CoffReader {
       if (!checkRawData(hdr) || !checkLineNumbers(hdr) || !checkRelocations(hdr)) return false;
     }
 
-    auto& numbers = fCoff->cScnNum;
-    for (const Named& n : named)
-      numbers.emplace_hint(numbers.end(), static_cast<int32_t>(n.k + 1), std::string(n.name));
+    if (fKeepAll) {
+      auto& numbers = fCoff->cScnNum;
+      for (const Named& n : named)
+        numbers.emplace_hint(numbers.end(), static_cast<int32_t>(n.k + 1), std::string(n.name));
+    }
     std::sort(named.begin(), named.end());
     for (const auto& [key, name, k] : named) {
       scnhdr hdr;
-      decode(fIn.at(first + SCNHSZ * uint64_t(k)), hdr);
+      decode(fIn.view(first + SCNHSZ * uint64_t(k), SCNHSZ), hdr);
       atEnd(fCoff->cScnHdr, name) = hdr;
       if (hdr.s_size == 0) continue;
       atEnd(fCoff->cRawData, name) =
           hdr.s_scnptr == 0 ? Data(hdr.s_size)
-                            : Data(hdr.s_size, reinterpret_cast<const char*>(fIn.at(hdr.s_scnptr)));
+                            : Data(hdr.s_size, reinterpret_cast<const char*>(
+                                                   fIn.view(hdr.s_scnptr, hdr.s_size)));
       if (!fKeepAll) continue;
       if (hdr.s_nlnno != 0) {
         auto& lines = atEnd(fCoff->cLineNums, name);
@@ -299,9 +372,10 @@ class CoffReader {
   }
 
   // One section's block; `total` sums the blocks of its kind checked so far.
-  bool checkBlock(uint64_t pos, uint64_t n, uint64_t& total) {
+  // A block that is kept is read here, so that a failed read is reported alike.
+  bool checkBlock(uint64_t pos, uint64_t n, uint64_t& total, bool keep) {
     total += n;
-    return total <= fIn.capacity() && fIn.fits(pos, n);
+    return total <= fIn.capacity() && (keep ? fIn.view(pos, n) != nullptr : fIn.fits(pos, n));
   }
 
   bool checkRawData(const scnhdr& hdr) {
@@ -310,7 +384,8 @@ class CoffReader {
       if (fUnstored > kMaxUnstoredBytes) return fail("' could not read raw data.");
       return true;
     }
-    if (!checkBlock(hdr.s_scnptr, hdr.s_size, fStored)) return fail("' could not read raw data.");
+    if (!checkBlock(hdr.s_scnptr, hdr.s_size, fStored, true))
+      return fail("' could not read raw data.");
     return true;
   }
 
@@ -319,21 +394,21 @@ class CoffReader {
 
   bool checkLineNumbers(const scnhdr& hdr) {
     if (hdr.s_nlnno == 0) return true;
-    if (!checkBlock(hdr.s_lnnoptr, lineSize() * hdr.s_nlnno, fLineBytes))
+    if (!checkBlock(hdr.s_lnnoptr, lineSize() * hdr.s_nlnno, fLineBytes, fKeepAll))
       return fail("' could not read line numbers.");
     return true;
   }
 
   bool checkRelocations(const scnhdr& hdr) {
     if (hdr.s_nreloc == 0) return true;
-    if (!checkBlock(hdr.s_relptr, relocSize() * hdr.s_nreloc, fRelocBytes))
+    if (!checkBlock(hdr.s_relptr, relocSize() * hdr.s_nreloc, fRelocBytes, fKeepAll))
       return fail("' could not read relocation info.");
     return true;
   }
 
   void addLineNumbers(const scnhdr& hdr, std::vector<coff_lineno>& list) {
-    const uint8_t* bytes = fIn.at(hdr.s_lnnoptr);
     const uint64_t size = lineSize();
+    const uint8_t* bytes = fIn.view(hdr.s_lnnoptr, size * hdr.s_nlnno);
     list.reserve(list.size() + hdr.s_nlnno);
     uint32_t function = 0;
     for (uint32_t j = 0; j < hdr.s_nlnno; ++j) {
@@ -355,8 +430,8 @@ class CoffReader {
   }
 
   void addRelocations(const scnhdr& hdr, std::vector<reloc>& list) {
-    const uint8_t* bytes = fIn.at(hdr.s_relptr);
     const uint64_t size = relocSize();
+    const uint8_t* bytes = fIn.view(hdr.s_relptr, size * hdr.s_nreloc);
     list.reserve(list.size() + hdr.s_nreloc);
     for (uint32_t j = 0; j < hdr.s_nreloc; ++j) {
       const uint8_t* p = bytes + size * j;
@@ -373,7 +448,8 @@ class CoffReader {
   std::unique_ptr<Coff> fCoff;
   bool fKeepAll;
   bool fOldLayout = false;
-  const uint8_t* fStrings = nullptr;  // the string table after its length
+  uint64_t fStringsPos = 0;           // the string table after its length
+  const uint8_t* fStrings = nullptr;  // its bytes, once read
   size_t fStringBytes = 0;
   std::optional<size_t> fStringsEnd;  // where the run of strings ends, once asked
   uint64_t fNextFree = 4;
@@ -394,10 +470,14 @@ std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
                   "Could not open Coff file '" + name + "' for reading.");
     return nullptr;
   }
-  std::vector<uint8_t> file;
-  readAll(f, file);  // an unreadable stream reads as empty: the header read reports it
+  std::setvbuf(f, nullptr, _IONBF, 0);  // pieces are read whole, straight into place
+  std::unique_ptr<Coff> coff;
+  {
+    FileBytes file(f);
+    coff = CoffReader(file, 0, name, contents).run();
+  }
   std::fclose(f);
-  return CoffReader(file.data(), file.size(), 0, name, contents).run();
+  return coff;
 }
 
 std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::string& name) {
@@ -408,7 +488,8 @@ std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::s
 
 std::unique_ptr<Coff> Coff::make(const std::vector<uint8_t>& file, int32_t offset,
                                  const std::string& name) {
-  return CoffReader(file.data(), file.size(), offset, name, Contents::all).run();
+  FileBytes bytes(file);
+  return CoffReader(bytes, offset, name, Contents::all).run();
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

@@ -2,7 +2,10 @@
 // real output and exit status (fatal reports end the process).
 //   read FILE | verify FILE | copy IN OUT | names FILE | setname NAME
 //   lib FILE | mklib OUT IN... | extract LIB MEMBER OUT
-//   sections all|sections FILE (reads keeping what is named; prints the sections)
+//   sections all|sections|whole FILE (reads keeping what is named, or all from the
+//   file held in memory; prints the sections, and the section numbers on
+//   standard error unless only the sections are kept)
+#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -37,9 +40,22 @@ int names(const std::string& path) {
 }
 
 int sections(const std::string& keep, const std::string& path) {
-  auto coff = Coff::make(path, keep == "all" ? Coff::Contents::all : Coff::Contents::sections);
+  std::unique_ptr<Coff> coff;
+  if (keep == "whole") {
+    // The file held whole in memory first, as a library's members are.
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 1;
+    std::vector<uint8_t> bytes;
+    Coff::readAll(f, bytes);
+    std::fclose(f);
+    coff = Coff::make(bytes, 0, path);
+  } else {
+    coff = Coff::make(path, keep == "all" ? Coff::Contents::all : Coff::Contents::sections);
+  }
   if (!coff) return 1;
-  for (const auto& [number, name] : coff->cScnNum) std::cout << number << ' ' << name << '\n';
+  if (keep != "sections") {
+    for (const auto& [number, name] : coff->cScnNum) std::cerr << number << ' ' << name << '\n';
+  }
   for (const auto& [name, h] : coff->cScnHdr) {
     std::cout << name << ": " << h.s_paddr << ' ' << h.s_vaddr << ' ' << h.s_size << ' '
               << h.s_scnptr << ' ' << h.s_relptr << ' ' << h.s_lnnoptr << ' ' << h.s_nreloc
@@ -50,9 +66,9 @@ int sections(const std::string& keep, const std::string& path) {
     for (uint32_t i = 0; i < data.size(); ++i) std::cout << ' ' << int(data.bytes()[i]);
     std::cout << '\n';
   }
-  if (keep != "all") {
+  if (keep == "sections") {
     // Nothing else is kept.
-    bool none = coff->cRelocs.empty() && coff->cLineNums.empty() && coff->cSymTbl.empty() &&
+    bool none = coff->cScnNum.empty() && coff->cRelocs.empty() && coff->cLineNums.empty() && coff->cSymTbl.empty() &&
                 coff->cAuxKinds.empty() && coff->cStrTbl.empty();
     if (!none) return 3;
   }

@@ -21,7 +21,7 @@ void expectSameReads(const Image& image) {
   auto only = cofftest::probe(dir, {"sections", "sections", "x.o"});
   EXPECT_EQ(only.status, all.status) << image.what;
   EXPECT_EQ(only.out, all.out) << image.what;
-  EXPECT_EQ(only.err, all.err) << image.what;
+  EXPECT_EQ(only.err, "") << image.what;
 }
 
 TEST(CoffSectionsRead, SameSectionsAsAWholeRead) {
@@ -64,6 +64,29 @@ TEST(CoffSectionsRead, SameSectionsAsAWholeRead) {
                         "aux": [{"kind": "file", "inline": "a.asm"}]}]})"},
   };
   for (const Image& image : kImages) expectSameReads(image);
+}
+
+// A file read in pieces as its tables are asked for: contents, headers and the
+// string table lying in different pieces and across their borders.
+TEST(CoffSectionsRead, LargeImagesReadInPieces) {
+  std::string big;
+  for (int i = 0; i < 70000; ++i) big += "0123456789abcdef"[(i * 7) % 16];
+  big += big.size() % 2 ? "0" : "";
+  const std::string json = R"({"sections": [{"name": "first", "flags": 32, "data": ")" + big +
+                           R"("}, {"name": "a_long_second_name", "flags": 32, "data": ")" + big +
+                           R"("}, {"name": "third", "flags": 32, "data": "0102"}],
+      "symbols": [{"name": "x"}, {"name": "another_long_name"}], "tail": ")" +
+                           std::string(2 * 70000, 'e') + R"("})";
+  expectSameReads({"three pieces and more", json});
+  // The same from the file held whole.
+  testkit::TempDir dir;
+  cofftest::build(dir, "x.o", json);
+  auto whole = cofftest::probe(dir, {"sections", "whole", "x.o"});
+  auto all = cofftest::probe(dir, {"sections", "all", "x.o"});
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_EQ(whole.out, all.out);
+  EXPECT_EQ(whole.err, all.err);
+  EXPECT_NE(whole.out.find("third = 1 2\n"), std::string::npos);
 }
 
 // Section names found by string-table offset: a string of the run must start
