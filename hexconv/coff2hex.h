@@ -32,7 +32,12 @@ class coff2hex {
   // Fills the converter's image and returns it; null after a reported error, or
   // (with no message) when ranges were given and none of them selected a byte.
   Hex* transform(const Coff& coff, const AddrRangeList& ranges);
+  // The same for an executable that is no longer needed: its contents move into
+  // the image instead of being copied.
+  Hex* transform(Coff&& coff, const AddrRangeList& ranges);
 
  private:
+  Hex* transform(const Coff& coff, const AddrRangeList& ranges, bool takeContents);
+
   Hex cHex;
 };

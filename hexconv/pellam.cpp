@@ -1,5 +1,6 @@
 // pellam: converts an executable object file to Intel HEX.
 #include <cstdio>
+#include <utility>
 
 #include "hexconv/CommandLine.h"
 #include "hexconv/coff2hex.h"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
                   true);
 
   coff2hex converter;
-  Hex* hex = converter.transform(*coff, options.ranges);
+  Hex* hex = converter.transform(std::move(*coff), options.ranges);
   if (!hex) Error::terminate(1);
   if (!hex->write(options.format)) Error::terminate(1);
   Error::terminate(0);

@@ -1,5 +1,8 @@
 #include "objfile/IntelHex.h"
 
+#include <array>
+#include <cstring>
+
 void appendIntelHexRecord(std::string& line, IntelHexType type, uint16_t address,
                           const uint8_t* bytes, size_t size) {
   appendIntelHexRecord(line, static_cast<uint8_t>(size), address, type, bytes, size);
@@ -7,15 +10,23 @@ void appendIntelHexRecord(std::string& line, IntelHexType type, uint16_t address
 
 void appendIntelHexRecord(std::string& line, uint8_t count, uint16_t address, IntelHexType type,
                           const uint8_t* bytes, size_t size) {
-  // Digits from a table into place: a formatted print or a growing string per byte
-  // would dominate the time for a large file.
-  static const char kDigits[] = "0123456789ABCDEF";
+  // Both digits of a byte from a table into place: a formatted print or a growing
+  // string per byte would dominate the time for a large file.
+  static constexpr auto kPairs = [] {
+    const char digits[] = "0123456789ABCDEF";
+    std::array<char, 512> pairs{};
+    for (unsigned b = 0; b < 256; ++b) {
+      pairs[2 * b] = digits[b >> 4];
+      pairs[2 * b + 1] = digits[b & 0xF];
+    }
+    return pairs;
+  }();
   const size_t at = line.size();
   line.resize(at + 11 + 2 * size);
   char* out = line.data() + at;
   auto put = [&out](unsigned byte) {
-    *out++ = kDigits[(byte >> 4) & 0xF];
-    *out++ = kDigits[byte & 0xF];
+    std::memcpy(out, &kPairs[2 * (byte & 0xFF)], 2);
+    out += 2;
   };
   const unsigned high = address >> 8, low = address & 0xFF, kind = static_cast<unsigned>(type);
   *out++ = ':';
