@@ -119,6 +119,9 @@ void PassTwo() {
 }
 
 void BuildFiles() {
+  // No line is read any more: the source texts (the main file's the size of the
+  // source) go before the output tables are built, so the two never add up.
+  ReleaseSourceTexts();
   if (Run.AbortAssembly) {
     DiscardOutputs();
   } else {

@@ -83,6 +83,11 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   return true;
 }
 
+void ReleaseSourceTexts() {
+  for (auto& entry : Run.SourceFileList) CloseSourceFile(*entry);
+  RetiredSourceTexts.clear();
+}
+
 bool RewindSourceFile(SourceFileEntry& entry) {
   if (!entry.Open || !entry.Text) return false;
   entry.NextByte = 0;

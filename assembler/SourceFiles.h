@@ -33,6 +33,8 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description);
 // Reads an open file again from its first line, from the text already read;
 // false when the file is not open.
 bool RewindSourceFile(SourceFileEntry& entry);
+// Frees every file's text once no line is read any more (the entries stay).
+void ReleaseSourceTexts();
 // What one scan of a physical line finds out, so that most lines need neither a
 // copy nor a second search.
 struct SourceLineScan {
