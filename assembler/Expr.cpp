@@ -49,21 +49,8 @@ const std::array<int8_t, OpCount> kPrecedence = [] {
 int Precedence(Op op) { return kPrecedence[op]; }
 
 // The keyword `name` stands for, in any case, or OpNone.
-Op UnaryKeyword(std::string_view name) {
-  // Most names are turned away by their length and first letter.
-  switch (name.size()) {
-    case 3: if (UpperChar(name[0]) != 'L') return OpNone; break;
-    case 4: switch (UpperChar(name[0])) {
-        case 'B': case 'H': case 'P': break;
-        default: return OpNone;
-      }
-      break;
-    case 5: if (UpperChar(name[0]) != 'U') return OpNone; break;
-    case 9: case 10: case 11: case 12: case 13: case 14:
-      if (UpperChar(name[0]) != 'S') return OpNone;
-      break;
-    default: return OpNone;
-  }
+// The keyword `name` stands for, in any case; the names that pass the filter below.
+[[gnu::noinline]] Op MatchUnaryKeyword(std::string_view name) {
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
     std::string_view keyword = kOpNames[size_t(op)];
     if (keyword.size() != name.size() || keyword[0] != UpperChar(name[0])) continue;
@@ -72,6 +59,22 @@ Op UnaryKeyword(std::string_view name) {
     if (i == name.size()) return Op(op);
   }
   return OpNone;
+}
+
+// The keyword `name` stands for, in any case, or OpNone. Most names are turned away
+// by their length and first letter, inline.
+inline Op UnaryKeyword(std::string_view name) {
+  const char initial = UpperChar(name.empty() ? '\0' : name[0]);
+  switch (name.size()) {
+    case 3: if (initial != 'L') return OpNone; break;
+    case 4: if (initial != 'B' && initial != 'H' && initial != 'P') return OpNone; break;
+    case 5: if (initial != 'U') return OpNone; break;
+    case 9: case 10: case 11: case 12: case 13: case 14:
+      if (initial != 'S') return OpNone;
+      break;
+    default: return OpNone;
+  }
+  return MatchUnaryKeyword(name);
 }
 
 enum class NodeKind : uint8_t { Operand, Binary, Unary };
@@ -520,7 +523,7 @@ uint32_t ShiftLeft(uint32_t v, int32_t n) {
 }
 
 // A binary operation on two values; `right` is not 0 for "/" and "%".
-int32_t Arithmetic(Op op, int32_t left, int32_t right) {
+[[gnu::always_inline]] inline int32_t Arithmetic(Op op, int32_t left, int32_t right) {
   uint32_t a = uint32_t(left), b = uint32_t(right);
   switch (op) {
     case OpMul: return int32_t(a * b);
