@@ -265,8 +265,7 @@ void PutListLine(const std::string& text) {
   Pass.ListLineFlags = saved & uint8_t(~0x80);
 }
 
-void WriteListLine(std::string_view source) {
-  if (Run.InPassOne || !Pass.ListingOn) return;
+void ListSourceLine(std::string_view source) {
   bool inExpansion = InsideExpansion();
   if (inExpansion && !Pass.ListMacroExpansions) return;
   const std::string& code = Pass.ListCodeText;

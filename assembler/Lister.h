@@ -42,7 +42,12 @@ void DiscardListFile();
 inline bool ListTextWanted() { return !Run.InPassOne && Options.MakeListFile; }
 
 void ListLocation();                             // ListCodeText = location of this line
-void WriteListLine(std::string_view source);     // lists the current source line
+void ListSourceLine(std::string_view source);    // WriteListLine's work
+// Lists the current source line; the common "nothing to list" answered inline.
+inline void WriteListLine(std::string_view source) {
+  if (Run.InPassOne || !Pass.ListingOn) return;
+  ListSourceLine(source);
+}
 void PutListLine(const std::string& text);       // one logical line, wrapped or cut
 bool NewListPage(int linesNeeded);
 void SetListHeadings(const std::string& heading1, const std::string& heading2);
