@@ -466,7 +466,7 @@ void RecordReference(const std::string& given, int kind) {
   if (SymbolNode* node = Exact(CutView(given))) AddReference(*node, kind);
 }
 
-void RecordReference(SymbolNode& node, int kind) { AddReference(node, kind); }
+void RecordNodeReference(SymbolNode& node, int kind) { AddReference(node, kind); }
 
 std::string RenameMacroLocals(const std::string& text) {
   int32_t depth = Pass.MacroDepth;

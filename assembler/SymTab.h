@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "assembler/NewTypes.h"
+
 namespace brevik {
 
 // COD symbol type codes.
@@ -58,7 +60,13 @@ void GetSymbolSection(const std::string& name, int32_t& section, int32_t& object
 bool SymbolDefined(const std::string& name);
 void UndefineSymbol(const std::string& name);
 void RecordReference(const std::string& name, int kind);  // 1 definition, 2 use
-void RecordReference(SymbolNode& node, int kind);
+void RecordNodeReference(SymbolNode& node, int kind);
+// References are kept only in pass 2 with a cross-reference file: the common
+// "nothing to keep" is answered inline.
+inline void RecordReference(SymbolNode& node, int kind) {
+  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  RecordNodeReference(node, kind);
+}
 std::string RenameMacroLocals(const std::string& text);
 void PruneSymbolsForPass();
 void RemoveMacroLocalSymbols();
