@@ -86,8 +86,11 @@ inline constexpr std::array<bool, 256> kLineStop = [] {
       case '\t':
         tab = true;
         break;
-      default:  // a quote
+      case '\'':
+      case '"':
         if (quote == kNone) quote = size_t(at - start);
+        break;
+      default:  // '&', caught with the quotes and '#' in one test, is none
         break;
     }
     return false;
@@ -96,16 +99,17 @@ inline constexpr std::array<bool, 256> kLineStop = [] {
 #if defined(__SSE2__)
   // Sixteen bytes a step: the line feeds apart, as most steps hold no other stop
   // byte before the line's end.
+  // '"' 0x22, '#' 0x23, '&' 0x26 and '\'' 0x27 are the bytes that are 0x27 with
+  // bits 0x05 set: one test for the quotes and '#' ('&' is passed over).
   const __m128i feeds = _mm_set1_epi8('\n'), semis = _mm_set1_epi8(';'),
-                singles = _mm_set1_epi8('\''), doubles = _mm_set1_epi8('"'),
-                hashes = _mm_set1_epi8('#'), tabs = _mm_set1_epi8('\t');
+                quoteBits = _mm_set1_epi8(0x05), quotesOrHash = _mm_set1_epi8(0x27),
+                tabs = _mm_set1_epi8('\t');
   while (limit - p >= 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const unsigned feedBits = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, feeds)));
-    unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, semis), _mm_or_si128(_mm_cmpeq_epi8(v, singles),
-                                                            _mm_cmpeq_epi8(v, doubles))),
-        _mm_or_si128(_mm_cmpeq_epi8(v, hashes), _mm_cmpeq_epi8(v, tabs)))));
+    unsigned bits = unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, semis), _mm_cmpeq_epi8(v, tabs)),
+                     _mm_cmpeq_epi8(_mm_or_si128(v, quoteBits), quotesOrHash))));
     if (feedBits != 0) bits &= (feedBits & (0u - feedBits)) - 1;  // those before the feed
     for (; bits != 0; bits &= bits - 1) stop(p + std::countr_zero(bits));
     if (feedBits != 0) {

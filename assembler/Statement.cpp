@@ -166,7 +166,7 @@ int DirectiveIndex(std::string_view name) {
   }
 }
 
-void Dispatch(const SplitResult& r) {
+[[gnu::always_inline]] inline void Dispatch(const SplitResult& r) {
   switch (r.Kind) {
     case KindDirective:
       DoDirective(r.Index, r.Label, r.Operands);

@@ -79,7 +79,8 @@ TEST(LineScan, LineEndsAndCut) {
 TEST(LineScan, StopCharactersAtEveryPosition) {
   // Each stop character (and pairs of them) at each position of lines up to 40
   // long, so that each falls in the first, second and third sixteen-byte step.
-  const std::string stops = ";'\"#\t";
+  // '&' and '%' differ from a quote or '#' in one bit: they must not count as one.
+  const std::string stops = ";'\"#\t&%";
   std::string text;
   for (size_t length = 1; length <= 40; ++length)
     for (char first : stops)
@@ -101,7 +102,7 @@ TEST(LineScan, StopCharactersAtEveryPosition) {
 
 TEST(LineScan, RandomText) {
   std::mt19937 random(43);
-  const std::string alphabet = "ab ;'\"#\t\r\n\n\n";
+  const std::string alphabet = "ab ;'\"#&%\t\r\n\n\n";
   for (int round = 0; round < 200; ++round) {
     std::string text(size_t(random() % 600), ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
