@@ -702,8 +702,9 @@ Quick QuickEvaluate(std::string_view text, int32_t& result, SymbolNode*& lone,
   const char* p = text.data();
   const char* const end = p + text.size();
   auto at = [&](const char* q) { return q != end ? *q : '\0'; };
+  // Most positions hold no blank: anything above ' ' ends it with one test.
   auto blanks = [&] {
-    while (p != end && (*p == ' ' || *p == '\t')) ++p;
+    while (p != end && uint8_t(*p) <= ' ' && (*p == ' ' || *p == '\t')) ++p;
   };
   // After a number or a name: a character the full parse would read as part of the
   // operand, or as a quoted tail, is left to it.
