@@ -121,8 +121,9 @@ void CountFileLine(SourceFileEntry& file) {
   Pass.ListSymbolIndex = file.FileSymbolIndex;
 }
 
-// A logical line: a view into a file's text for most file lines, else into the
-// caller's buffer. For a plain file line, the scan's findings come with it.
+// A logical line: a view into a file's text (lines without a tab, not cut) or a
+// macro's body, else into the caller's buffer. The views come with the positions
+// of their comment and first '#', found once.
 struct LogicalLine {
   std::string_view Text;
   bool Scanned = false;  // Comment and FirstHash hold
@@ -245,7 +246,8 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
       if (scan.Simple) {
         out.Text = scan.Line;
         out.Scanned = true;
-        // Before the first quote there is no ';' but the first one.
+        // The first ';' starts the comment unless a quote comes first; then the
+        // walk that passes over quoted strings finds it, from that quote on.
         if (scan.FirstQuote == std::string_view::npos ||
             (scan.FirstSemicolon != std::string_view::npos && scan.FirstSemicolon < scan.FirstQuote))
           out.Comment = (scan.FirstSemicolon == std::string_view::npos ? scan.Line.size()
@@ -272,10 +274,6 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
     if (kind == NestInclude) RemoveNestEntry(index);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The statement of a line that substitution may change, or of a define or IFDEF
 // line: built in `scratch`.
@@ -308,7 +306,7 @@ namespace {
                                                         std::string& listing,
                                                         std::string& scratch,
                                                         std::string_view& view) {
-  // A view into the file's text stays as it is.
+  // A view into a file's text or a macro's body stays as it is.
   if (text.data() != listing.data()) {
     SetText(listing, text);
   } else if (view.data() == listing.data()) {

@@ -11,9 +11,9 @@ struct SourceLine {
   std::string_view Listing;    // the line as the listing shows it
   std::string_view Statement;  // its code part, substituted, for the splitter
 };
-// Reads the next line. Both views point into the file's text (most lines), into
-// `listingBuffer` or into `scratch`; they stay valid until the next read, either
-// string changes, or ReleaseRetiredSourceTexts.
+// Reads the next line. Both views point into a file's text or a macro's body
+// (most lines), into `listingBuffer` or into `scratch`; they stay valid until the
+// next read, either string changes, or ReleaseRetiredSourceTexts.
 SourceLine ReadStatement(std::string& listingBuffer, std::string& scratch);
 // The same with the listing's text always copied into `listingText`.
 std::string_view GetLineView(std::string& listingText, std::string& scratch);
