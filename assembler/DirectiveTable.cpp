@@ -112,8 +112,6 @@ constexpr std::array<DirectiveEntry, kDirectiveCount> kDirectiveRows = {{
 
 namespace {
 
-const std::string kNoLabel;  // handed to rows that take no label: no string per statement
-
 const DirectiveEntry* Row(int index) {
   if (index < 1 || index > int(kDirectiveRows.size())) return nullptr;
   return &kDirectiveRows[size_t(index - 1)];
@@ -140,14 +138,10 @@ std::string_view DirectiveName(int index) {
   return row ? row->Name : std::string_view();
 }
 
-void DoDirective(int index, const std::string& label, const std::string& operands) {
-  const DirectiveEntry* row = Row(index);
-  KV_ASSERT(row != nullptr);
-  if (!row->LabelAllowed && !label.empty()) ReportError(121, label);
-  if (row->OperandRule != OperandRequired || !operands.empty())
-    row->Handler(row->LabelAllowed ? label : kNoLabel, operands);
-  else
-    ReportError(128);
-}
+const std::string kNoDirectiveLabel;
+
+void RefuseDirectiveLabel(const std::string& label) { ReportError(121, label); }
+
+void RefuseMissingOperand() { ReportError(128); }
 
 }  // namespace brevik

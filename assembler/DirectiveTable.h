@@ -44,7 +44,21 @@ inline int DirectiveOperandRule(int index) {
 inline bool DirectiveEmitsCode(int index) {
   return index >= 1 && size_t(index) <= kDirectiveCount && kDirectiveRows[size_t(index - 1)].EmitsCode;
 }
-// Applies the row's label rule (Error 121) and runs its handler.
-void DoDirective(int index, const std::string& label, const std::string& operands);
+// What DoDirective reports (out of line: rare).
+void RefuseDirectiveLabel(const std::string& label);   // Error 121
+void RefuseMissingOperand();                            // Error 128
+extern const std::string kNoDirectiveLabel;  // handed to rows that take no label
+
+// Applies the row's label rule (Error 121) and runs its handler; inline, as every
+// directive statement passes here.
+inline void DoDirective(int index, const std::string& label, const std::string& operands) {
+  KV_ASSERT(index >= 1 && size_t(index) <= kDirectiveCount);
+  const DirectiveEntry& row = kDirectiveRows[size_t(index - 1)];
+  if (!row.LabelAllowed && !label.empty()) RefuseDirectiveLabel(label);
+  if (row.OperandRule != OperandRequired || !operands.empty())
+    row.Handler(row.LabelAllowed ? label : kNoDirectiveLabel, operands);
+  else
+    RefuseMissingOperand();
+}
 
 }  // namespace brevik
