@@ -22,24 +22,10 @@ Data::Data(const Data& other) : cSize(other.cSize) {
   }
 }
 
-Data::Data(Data&& other) noexcept
-    : cSize(std::exchange(other.cSize, 0)), cBytes(std::exchange(other.cBytes, nullptr)) {}
-
-Data::~Data() { delete[] cBytes; }
-
 Data& Data::operator=(const Data& other) {
   if (this != &other) {
     Data copy(other);
     *this = std::move(copy);
-  }
-  return *this;
-}
-
-Data& Data::operator=(Data&& other) noexcept {
-  if (this != &other) {
-    delete[] cBytes;
-    cSize = std::exchange(other.cSize, 0);
-    cBytes = std::exchange(other.cBytes, nullptr);
   }
   return *this;
 }

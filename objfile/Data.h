@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <utility>
 
 class Data {
  public:
@@ -10,10 +11,19 @@ class Data {
   Data(uint32_t size, const char* source);  // copies `size` bytes; reads nothing for 0
   explicit Data(uint32_t size);              // `size` zero bytes
   Data(const Data& other);
-  Data(Data&& other) noexcept;
-  ~Data();
+  // Moves are inline: ranges and tables move their buffers around in bulk.
+  Data(Data&& other) noexcept
+      : cSize(std::exchange(other.cSize, 0)), cBytes(std::exchange(other.cBytes, nullptr)) {}
+  ~Data() { delete[] cBytes; }
   Data& operator=(const Data& other);
-  Data& operator=(Data&& other) noexcept;
+  Data& operator=(Data&& other) noexcept {
+    if (this != &other) {
+      delete[] cBytes;
+      cSize = std::exchange(other.cSize, 0);
+      cBytes = std::exchange(other.cBytes, nullptr);
+    }
+    return *this;
+  }
 
   uint8_t* bytes() const { return cBytes; }  // null when empty
   uint32_t size() const { return cSize; }
