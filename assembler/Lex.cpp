@@ -129,6 +129,7 @@ struct LogicalLine {
   bool Scanned = false;  // Comment and FirstHash hold
   size_t Comment = 0;
   size_t FirstHash = std::string_view::npos;
+  bool NamesNoParameter = false;  // a macro line none of whose names is a parameter
 };
 
 // The keyword a define or IFDEF line starts with ("#" before it or not), compared
@@ -223,6 +224,7 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
       out.Scanned = true;
       out.Comment = line->Comment;
       out.FirstHash = line->FirstHash == 0 ? std::string_view::npos : size_t(line->FirstHash - 1);
+      out.NamesNoParameter = !line->NamesParameter;
       return true;
     }
     if (kind == NestWhile && Pass.WhileDepth > 0) {
@@ -364,9 +366,14 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
                               : std::memchr(words.data(), '#', words.size()) != nullptr;
   // Most lines: nothing to substitute (no '#', no define, no macro argument that
   // differs from its name), so the statement is the trimmed code part as it stands.
+  // In a macro one level deep with no define, a line that names none of the
+  // macro's parameters has nothing to substitute either (its arguments are
+  // what differs from their names).
   const bool asWritten =
-      Pass.DefiningMacro || (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) &&
-                             !hashInCode && SubstitutionIdleFull());
+      Pass.DefiningMacro ||
+      (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) && !hashInCode &&
+       (SubstitutionIdleFull() || (line.NamesNoParameter && Pass.MacroDepth == 1 &&
+                                   DefinedTextCount == 0 && Options.CaseSensitiveSymbols)));
   std::string_view view = asWritten
                               ? text.substr(0, wordsEnd)
                               : SubstitutedStatement(text, codeEnd, defineLine, ifdefLine, scratch);

@@ -233,6 +233,25 @@ inline size_t TokenEnd(std::string_view text, size_t pos, bool& isSymbol) {
   return pos;
 }
 
+// True when a name of `text`, read token by token as SubstituteDefines reads it,
+// is one of `names`.
+bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
+  if (names.empty()) return false;
+  size_t pos = SkipBlanks(text, 0);
+  while (pos < text.size()) {
+    const size_t start = pos;
+    bool isSymbol = false;
+    pos = TokenEnd(text, pos, isSymbol);
+    if (isSymbol) {
+      const std::string_view name = text.substr(start, pos - start);
+      for (const std::string& n : names)
+        if (n == name) return true;
+    }
+    pos = SkipBlanks(text, pos);
+  }
+  return false;
+}
+
 bool EndsWithHashV(std::string_view token) {
   return token.size() > 2 && token[token.size() - 2] == '#' &&
          (token.back() == 'V' || token.back() == 'v');
@@ -404,6 +423,7 @@ void CaptureMacroLine(std::string_view line) {
   body.Comment = uint8_t(CommentStart(body.Text));
   const size_t hash = body.Text.find('#');
   body.FirstHash = uint8_t(hash == std::string::npos ? 0 : hash + 1);
+  body.NamesParameter = NamesAny(body.Text, macro->Parameters);
   macro->Body.push_back(std::move(body));
 }
 

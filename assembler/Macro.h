@@ -17,6 +17,9 @@ struct MacroBodyLine {
   // position of its comment (size + 1 when none) and the 1-based one of its first '#' (0 when none).
   uint8_t Comment = 0;
   uint8_t FirstHash = 0;
+  // Some name of the line (as substitution reads names: outside quoted strings)
+  // is one of the macro's parameters.
+  bool NamesParameter = true;
 };
 
 struct MacroDef {

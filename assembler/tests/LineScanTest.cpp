@@ -149,3 +149,35 @@ TEST(LineScan, StatementThatReleasesItsOwnFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Macro body lines are read in place with their comment found when captured; a
+// line that names none of the parameters is taken as written, the others are
+// substituted, nested or not.
+TEST(LineScan, MacroLinesWithAndWithoutParameters) {
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("m.asm"),
+                     "        processor KE2768LA\n"
+                     "inner   macro   a\n"
+                     "        movlw   a\n"
+                     "        movlw   b ; b is outer's\n"
+                     "        endm\n"
+                     "outer   macro   b\n"
+                     "        inner   b+1\n"
+                     "        dt      'b', \"b\" ; b\n"
+                     "        endm\n"
+                     "        org     0\n"
+                     "        outer   5\n"
+                     "        end\n");
+  testkit::run(testkit::toolPath("brevikwin"), {"./m.asm"}, dir.path());
+  EXPECT_EQ(testkit::readFile(dir.file("m.ERR")), "");
+  const std::string listing = testkit::readFile(dir.file("m.LST"));
+  for (const char* line : {"                          M         inner   5+1",
+                           "000000 0E06               M         movlw   5+1",
+                           "000002 0E05               M         movlw   5 ; b is outer's",
+                           "000004 0C62 0C62          M         dt      'b', \"b\" ; b"})
+    EXPECT_EQ(ListedLines(listing, line), 1u) << line;
+}
+
+}  // namespace
