@@ -44,6 +44,7 @@ class FileBytes {
   }
 
   uint64_t length() const { return fLength; }
+  const uint8_t* data() const { return fData; }
 
   // The bytes [pos, pos + n), n > 0, of the file's length, read first if need
   // be; null when they cannot be read.
@@ -94,6 +95,9 @@ class ImageReader {
   const uint8_t* view(uint64_t pos, uint64_t n) {
     return fits(pos, n) ? fFile.load(fBase + pos, n) : nullptr;
   }
+
+  // Bytes at image position pos that a view has already obtained.
+  const uint8_t* at(uint64_t pos) const { return fFile.data() + fBase + pos; }
 
   // Reads n bytes at image position pos; false when any of them is missing.
   bool read(uint64_t pos, uint64_t n, uint8_t* out) {
@@ -317,10 +321,11 @@ class CoffReader {
     return {};
   }
 
-  // Every header and block is checked in file order first, so a damaged image
-  // fails at the same place as ever; then the tables are filled in name order,
-  // each entry at the end of its table. Sections of one name keep file order:
-  // the last header and contents win, relocations and line numbers add up.
+  // Every header and block is checked (and a kept one read) in file order first,
+  // so a damaged image fails at the same place as ever; then the tables are
+  // filled in name order, each entry at the end of its table. Sections of one
+  // name keep file order: the last header and contents win, relocations and line
+  // numbers add up.
   bool readSections() {
     const filehdr& fh = fCoff->cFileHdr;
     const uint64_t first = FILHSZ + uint64_t(fh.f_opthdr);
@@ -344,13 +349,13 @@ class CoffReader {
     std::sort(named.begin(), named.end());
     for (const auto& [key, name, k] : named) {
       scnhdr hdr;
-      decode(fIn.view(first + SCNHSZ * uint64_t(k), SCNHSZ), hdr);
+      decode(fIn.at(first + SCNHSZ * uint64_t(k)), hdr);
       atEnd(fCoff->cScnHdr, name) = hdr;
       if (hdr.s_size == 0) continue;
       atEnd(fCoff->cRawData, name) =
-          hdr.s_scnptr == 0 ? Data(hdr.s_size)
-                            : Data(hdr.s_size, reinterpret_cast<const char*>(
-                                                   fIn.view(hdr.s_scnptr, hdr.s_size)));
+          hdr.s_scnptr == 0
+              ? Data(hdr.s_size)
+              : Data(hdr.s_size, reinterpret_cast<const char*>(fIn.at(hdr.s_scnptr)));
       if (!fKeepAll) continue;
       if (hdr.s_nlnno != 0) {
         auto& lines = atEnd(fCoff->cLineNums, name);
@@ -408,7 +413,7 @@ class CoffReader {
 
   void addLineNumbers(const scnhdr& hdr, std::vector<coff_lineno>& list) {
     const uint64_t size = lineSize();
-    const uint8_t* bytes = fIn.view(hdr.s_lnnoptr, size * hdr.s_nlnno);
+    const uint8_t* bytes = fIn.at(hdr.s_lnnoptr);
     list.reserve(list.size() + hdr.s_nlnno);
     uint32_t function = 0;
     for (uint32_t j = 0; j < hdr.s_nlnno; ++j) {
@@ -431,7 +436,7 @@ class CoffReader {
 
   void addRelocations(const scnhdr& hdr, std::vector<reloc>& list) {
     const uint64_t size = relocSize();
-    const uint8_t* bytes = fIn.view(hdr.s_relptr, size * hdr.s_nreloc);
+    const uint8_t* bytes = fIn.at(hdr.s_relptr);
     list.reserve(list.size() + hdr.s_nreloc);
     for (uint32_t j = 0; j < hdr.s_nreloc; ++j) {
       const uint8_t* p = bytes + size * j;
