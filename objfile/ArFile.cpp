@@ -81,7 +81,7 @@ void Archive::init(const Archive& other) {
 
 std::unique_ptr<Archive> Archive::make(const std::string& path) {
   const char* where = "Archive::make()";
-  std::FILE* f = std::fopen(platform::resolveExisting(path).c_str(), "rb");
+  std::FILE* f = Coff::openForReading(path);
   if (!f) {
     report(where, "Could not open library file '" + path + "' for reading.");
     return nullptr;

@@ -469,7 +469,7 @@ class CoffReader {
 }  // namespace
 
 std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
-  std::FILE* f = std::fopen(platform::resolveExisting(name).c_str(), "rb");
+  std::FILE* f = openForReading(name);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
                   "Could not open Coff file '" + name + "' for reading.");
@@ -495,6 +495,12 @@ std::unique_ptr<Coff> Coff::make(const std::vector<uint8_t>& file, int32_t offse
                                  const std::string& name) {
   FileBytes bytes(file);
   return CoffReader(bytes, offset, name, Contents::all).run();
+}
+
+std::FILE* Coff::openForReading(const std::string& name) {
+  const std::string path = platform::resolveExisting(name);
+  if (platform::directoryExists(path)) return nullptr;
+  return std::fopen(path.c_str(), "rb");
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

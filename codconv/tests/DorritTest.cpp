@@ -68,6 +68,10 @@ TEST(DorritCommandLine, Table) {
       {{"missing.o"}, nullptr,
        BANNER + "Error - Could not open Coff file 'missing.o' for reading.\nErrors    : 1\n\n", 1,
        false, false},
+      // A folder opens for reading; it must be refused, not sized and read.
+      {{"."}, nullptr,
+       BANNER + "Error - Could not open Coff file '.' for reading.\nErrors    : 1\n\n", 1, false,
+       false},
       {{"a.out"}, "exe/dataonly",
        BANNER + "Error - Coff file 'a.out' must contain at least one 'code' or 'romdata' "
                 "section.\nErrors    : 1\n\n",

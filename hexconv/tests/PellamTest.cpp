@@ -183,6 +183,8 @@ TEST(Pellam, RefusesBadCommandLinesAndInputs) {
       {"/a without its value", "twenty", {"prog.o", "/a"}, 1, kFormat, {}},
       {"unreadable executable", "twenty", {"missing.o"}, 1,
        "Error - Could not open Coff file 'missing.o' for reading.\n" + kFailed, {}},
+      {"a folder as the executable", "twenty", {"."}, 1,
+       "Error - Could not open Coff file '.' for reading.\n" + kFailed, {}},
       {"INHX8S on an 8-bit program memory", "romdata8", {"/a", "INHX8S", "prog.o"}, 1,
        "Error - split hex file format not supported for this family\n" + kFailed, {}},
       {"INHX8M refuses data at 0x10000", "wide", {"/a", "INHX8M", "prog.o"}, 1,

@@ -251,9 +251,15 @@ TEST_F(Sarnic, FailuresChangeNothing) {
        "'alpha.o' is not a member of library 'x.lib'."},
       {"list, no library", {"/t", "y.lib"}, "Could not open library file 'y.lib' for reading."},
       {"list, not a library", {"/t", "alpha.lib"}, "File 'alpha.lib' is not a valid library file."},
+      // Folders open for reading; they must be refused, not sized and read.
+      {"list, a folder", {"/t", "folder.lib"}, "Could not open library file 'folder.lib' for reading."},
+      {"create, a folder as a member", {"/c", "y.lib", "beta.o", "folder.o"},
+       "Could not open Coff file 'folder.o' for reading."},
       {"extract, no library", {"/x", "y.lib"}, "Could not open library file 'y.lib' for reading."},
   };
   fs::copy_file(dir.file("alpha.o"), dir.file("alpha.lib"));
+  fs::create_directory(dir.file("folder.lib"));
+  fs::create_directory(dir.file("folder.o"));
   const std::set<std::string> files = entries(dir.path());
   for (const auto& c : cases) {
     RunResult r = sarnic(c.args);
