@@ -26,12 +26,32 @@ constexpr size_t kChunkNodes = 256;
 std::vector<std::unique_ptr<SymbolNode[]>> gChunks;
 size_t gChunkUsed = kChunkNodes;
 std::vector<SymbolNode*> gFreeNodes;
+uint32_t gNodesMade = 0;
+
+// Node `number` (from 1).
+[[gnu::always_inline]] inline SymbolNode* NodeAt(uint32_t number) {
+  return &gChunks[(number - 1) / kChunkNodes][(number - 1) % kChunkNodes];
+}
+
+// Visits every live node in the order they were made: one pass over the chunks,
+// each node touched once, rather than the index's scattered order.
+template <typename Visit>
+void ForEachLiveNode(Visit visit) {
+  for (size_t c = 0; c < gChunks.size(); ++c) {
+    const size_t used = c + 1 == gChunks.size() ? gChunkUsed : kChunkNodes;
+    SymbolNode* chunk = gChunks[c].get();
+    for (size_t i = 0; i < used; ++i)
+      if (chunk[i].Live) visit(chunk[i]);
+  }
+}
 
 // An open-addressed hash index over the live nodes (linear probing, at most half
-// full). Order by name is worked out only where it is needed: the listing, the COD
-// tables and the cross reference ask for it once, at the end.
+// full). A slot is eight bytes (node number and hash), so that more of the index
+// stays in the caches on a large program. Order by name is worked out only where
+// it is needed: the listing, the COD tables and the cross reference ask for it
+// once, at the end.
 struct Slot {
-  SymbolNode* Node = nullptr;
+  uint32_t Node = 0;  // 0: empty
   uint32_t Hash = 0;
 };
 std::vector<Slot> gSlots;
@@ -121,16 +141,19 @@ SymbolNode* Exact(std::string_view name, uint32_t hash) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots[i];
     if (!slot.Node) return nullptr;
-    if (slot.Hash == hash && SameName(slot.Node->Name, name)) return slot.Node;
+    if (slot.Hash == hash) {
+      SymbolNode* node = NodeAt(slot.Node);
+      if (SameName(node->Name, name)) return node;
+    }
   }
 }
 
 SymbolNode* Exact(std::string_view name) { return Exact(name, HashName(name)); }
 
-void PlaceInSlots(SymbolNode* node, uint32_t hash) {
+void PlaceInSlots(uint32_t number, uint32_t hash) {
   size_t i = hash & SlotMask();
   while (gSlots[i].Node) i = (i + 1) & SlotMask();
-  gSlots[i] = {node, hash};
+  gSlots[i] = {number, hash};
 }
 
 void GrowSlots() {
@@ -150,7 +173,9 @@ SymbolNode* NewNode() {
     gChunks.push_back(std::make_unique<SymbolNode[]>(kChunkNodes));
     gChunkUsed = 0;
   }
-  return &gChunks.back()[gChunkUsed++];
+  SymbolNode* node = &gChunks.back()[gChunkUsed++];
+  node->Number = ++gNodesMade;
+  return node;
 }
 
 // The counts and the node's storage; the index is the caller's.
@@ -159,13 +184,15 @@ void ReleaseNode(SymbolNode* node) {
   if (IsPrefixedName(node->Name)) --gPrefixedNames;
   if (IsOuterName(node->Name)) --gOuterNames;
   --gLive;
+  const uint32_t number = node->Number;
   *node = SymbolNode();
+  node->Number = number;
   gFreeNodes.push_back(node);
 }
 
 void Erase(SymbolNode* node) {
-  size_t i = HashName(node->Name) & SlotMask();
-  while (gSlots[i].Node != node) i = (i + 1) & SlotMask();
+  size_t i = node->Hash & SlotMask();
+  while (gSlots[i].Node != node->Number) i = (i + 1) & SlotMask();
   // Moves back every later entry of the run that may sit in the hole, so that a
   // probe never stops short of its entry.
   for (size_t j = i;;) {
@@ -189,7 +216,9 @@ SymbolNode* Insert(std::string_view name, uint32_t hash) {
   if (2 * (gLive + 1) > gSlots.size()) GrowSlots();
   SymbolNode* node = NewNode();
   node->Name = std::string(name);  // built, not assigned: a short name costs no capacity checks
-  PlaceInSlots(node, hash);
+  node->Live = true;
+  node->Hash = hash;
+  PlaceInSlots(node->Number, hash);
   ++gLive;
   return node;
 }
@@ -226,8 +255,7 @@ const std::vector<SymbolNode*>& OrderedNodes() {
   if (gOrderedGeneration != gGeneration) {
     std::vector<KeyedNode> keyed;
     keyed.reserve(gLive);
-    for (const Slot& slot : gSlots)
-      if (slot.Node) keyed.emplace_back(OrderKey(slot.Node->Name), slot.Node);
+    ForEachLiveNode([&keyed](SymbolNode& node) { keyed.emplace_back(OrderKey(node.Name), &node); });
     SortByName(keyed);
     gOrdered.clear();
     gOrdered.reserve(keyed.size());
@@ -356,23 +384,20 @@ void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectI
 // Erases every node `doomed` picks (the index cannot be walked while it changes).
 // When many go (the variables between passes), the index is rebuilt from the
 // others instead: one placement each rather than a search and a gap closing per
-// erased node.
+// erased node. Nodes are visited in the order they were made.
 template <typename Doomed>
 void DeleteWhere(Doomed doomed) {
   std::vector<SymbolNode*> nodes;
-  for (const Slot& slot : gSlots)
-    if (slot.Node && doomed(*slot.Node)) nodes.push_back(slot.Node);
+  ForEachLiveNode([&](SymbolNode& node) {
+    if (doomed(node)) nodes.push_back(&node);
+  });
   if (nodes.size() * 4 < gLive) {
     for (SymbolNode* node : nodes) Erase(node);
     return;
   }
-  std::vector<Slot> kept;
-  kept.reserve(gLive - nodes.size());
-  for (const Slot& slot : gSlots)
-    if (slot.Node && !doomed(*slot.Node)) kept.push_back(slot);
   for (SymbolNode* node : nodes) ReleaseNode(node);
   std::fill(gSlots.begin(), gSlots.end(), Slot());
-  for (const Slot& slot : kept) PlaceInSlots(slot.Node, slot.Hash);
+  ForEachLiveNode([](SymbolNode& node) { PlaceInSlots(node.Number, node.Hash); });
 }
 
 }  // namespace
@@ -602,6 +627,7 @@ void FreeSymbolTable() {
   gFreeNodes.clear();
   gChunks.clear();
   gChunkUsed = kChunkNodes;
+  gNodesMade = 0;
   gPrefixedNames = 0;
   gOuterNames = 0;
   ++gGeneration;

@@ -39,6 +39,7 @@ struct SymbolReference {
 struct SymbolNode {
   std::string Name;
   uint8_t Type = SymUnknown;
+  bool Live = false;  // the table's own: whether the node holds a symbol now
   int32_t Value = 0;
   int32_t SectionNumber = 0;
   int32_t ObjectSymbolIndex = -1;
@@ -46,6 +47,10 @@ struct SymbolNode {
   // For a symbol referenced often: per source file, one bit for each listing line
   // already among its references, so that a new reference needs no search.
   std::unique_ptr<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>> ReferencedLines;
+  // The table's own: the node's place among all nodes made (from 1) and the hash
+  // of its name.
+  uint32_t Number = 0;
+  uint32_t Hash = 0;
 };
 
 void DefineSymbol(const std::string& name, int type, int32_t value);
