@@ -46,10 +46,11 @@ class XrefWriter {
     text.append(3, ' ');
     int column = 39;
     uint8_t highest = 0;
-    for (const SymbolReference& ref : node.References) highest = std::max(highest, ref.FileNumber);
+    const std::vector<SymbolReference>& refs = SymbolReferences(node);
+    for (const SymbolReference& ref : refs) highest = std::max(highest, ref.FileNumber);
     for (int file = 0; file <= highest; ++file) {
       bool first = true;
-      for (const SymbolReference& ref : node.References) {
+      for (const SymbolReference& ref : refs) {
         if (ref.FileNumber != file) continue;
         if (first) {
           if (column > 39) {

@@ -28,6 +28,16 @@ size_t gChunkUsed = kChunkNodes;
 std::vector<SymbolNode*> gFreeNodes;
 uint32_t gNodesMade = 0;
 
+// The references of node number n at n - 1, kept beside the nodes (only a cross
+// reference fills them) so that a node stays small.
+struct NodeReferences {
+  std::vector<SymbolReference> List;
+  // For a symbol referenced often: per source file, one bit for each listing line
+  // already among its references, so that a new reference needs no search.
+  std::unique_ptr<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>> Lines;
+};
+std::vector<NodeReferences> gReferences;
+
 // Node `number` (from 1).
 [[gnu::always_inline]] inline SymbolNode* NodeAt(uint32_t number) {
   return &gChunks[(number - 1) / kChunkNodes][(number - 1) % kChunkNodes];
@@ -187,6 +197,7 @@ void ReleaseNode(SymbolNode* node) {
   const uint32_t number = node->Number;
   *node = SymbolNode();
   node->Number = number;
+  if (number - 1u < gReferences.size()) gReferences[number - 1] = NodeReferences();
   gFreeNodes.push_back(node);
 }
 
@@ -326,12 +337,12 @@ constexpr size_t kLineBitWords = 65536 / 64;
 static_assert(std::is_same_v<decltype(PassState::ListLineNumber), uint16_t>,
               "one bit per listing line number");
 
-// Sets the bit of `line` in `file` for `node`; false when it was set already.
-bool MarkReferencedLine(SymbolNode& node, uint8_t file, int32_t line) {
+// Sets the bit of `line` in `file` for `refs`; false when it was set already.
+bool MarkReferencedLine(NodeReferences& refs, uint8_t file, int32_t line) {
   std::vector<uint64_t>* bits = nullptr;
-  for (auto& [number, words] : *node.ReferencedLines)
+  for (auto& [number, words] : *refs.Lines)
     if (number == file) bits = &words;
-  if (!bits) bits = &node.ReferencedLines->emplace_back(file, std::vector<uint64_t>(kLineBitWords)).second;
+  if (!bits) bits = &refs.Lines->emplace_back(file, std::vector<uint64_t>(kLineBitWords)).second;
   uint64_t& word = (*bits)[size_t(line) / 64];
   const uint64_t bit = uint64_t(1) << (size_t(line) % 64);
   if (word & bit) return false;
@@ -346,17 +357,18 @@ void AddReference(SymbolNode& node, int kind) {
   uint8_t file = uint8_t(Pass.ListFileNumber);
   int32_t line = Pass.ListLineNumber;
   const SymbolReference added{file, kind == 1 ? '*' : '.', line};
-  if (node.ReferencedLines) {
-    if (MarkReferencedLine(node, file, line)) node.References.push_back(added);
+  if (gReferences.size() < node.Number) gReferences.resize(gNodesMade);
+  NodeReferences& refs = gReferences[node.Number - 1];
+  if (refs.Lines) {
+    if (MarkReferencedLine(refs, file, line)) refs.List.push_back(added);
     return;
   }
-  for (const SymbolReference& ref : node.References)
+  for (const SymbolReference& ref : refs.List)
     if (ref.FileNumber == file && ref.Line == line) return;
-  node.References.push_back(added);
-  if (node.References.size() == kSearchedReferences) {
-    node.ReferencedLines = std::make_unique<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>>();
-    for (const SymbolReference& ref : node.References)
-      MarkReferencedLine(node, ref.FileNumber, ref.Line);
+  refs.List.push_back(added);
+  if (refs.List.size() == kSearchedReferences) {
+    refs.Lines = std::make_unique<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>>();
+    for (const SymbolReference& ref : refs.List) MarkReferencedLine(refs, ref.FileNumber, ref.Line);
   }
 }
 
@@ -493,6 +505,11 @@ void RecordReference(const std::string& given, int kind) {
 
 void RecordNodeReference(SymbolNode& node, int kind) { AddReference(node, kind); }
 
+const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node) {
+  static const std::vector<SymbolReference> kNone;
+  return node.Number - 1u < gReferences.size() ? gReferences[node.Number - 1].List : kNone;
+}
+
 std::string RenameMacroLocals(const std::string& text) {
   int32_t depth = Pass.MacroDepth;
   int32_t calling = depth >= 2 ? Pass.MacroStack[size_t(depth - 1)].ExpansionNumber : 0;
@@ -628,6 +645,7 @@ void FreeSymbolTable() {
   gChunks.clear();
   gChunkUsed = kChunkNodes;
   gNodesMade = 0;
+  gReferences.clear();
   gPrefixedNames = 0;
   gOuterNames = 0;
   ++gGeneration;

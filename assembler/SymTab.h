@@ -43,10 +43,6 @@ struct SymbolNode {
   int32_t Value = 0;
   int32_t SectionNumber = 0;
   int32_t ObjectSymbolIndex = -1;
-  std::vector<SymbolReference> References;
-  // For a symbol referenced often: per source file, one bit for each listing line
-  // already among its references, so that a new reference needs no search.
-  std::unique_ptr<std::vector<std::pair<uint8_t, std::vector<uint64_t>>>> ReferencedLines;
   // The table's own: the node's place among all nodes made (from 1) and the hash
   // of its name.
   uint32_t Number = 0;
@@ -66,6 +62,8 @@ bool SymbolDefined(const std::string& name);
 void UndefineSymbol(const std::string& name);
 void RecordReference(const std::string& name, int kind);  // 1 definition, 2 use
 void RecordNodeReference(SymbolNode& node, int kind);
+// The references kept for `node` (cross reference), in the order they came.
+const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node);
 // References are kept only in pass 2 with a cross-reference file: the common
 // "nothing to keep" is answered inline.
 inline void RecordReference(SymbolNode& node, int kind) {

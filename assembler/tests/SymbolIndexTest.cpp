@@ -152,9 +152,9 @@ TEST_F(SymbolIndexTest, ReferencesOncePerFileAndLine) {
   std::string name = "sym";
   const SymbolNode* node = FindSymbol(name);
   ASSERT_NE(node, nullptr);
-  ASSERT_EQ(node->References.size(), expected.size());
+  ASSERT_EQ(SymbolReferences(*node).size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
-    const SymbolReference& got = node->References[i];
+    const SymbolReference& got = SymbolReferences(*node)[i];
     ASSERT_TRUE(got.FileNumber == expected[i].FileNumber && got.Mark == expected[i].Mark &&
                 got.Line == expected[i].Line)
         << "reference " << i;
