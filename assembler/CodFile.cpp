@@ -177,7 +177,13 @@ bool ReadCodBlock(uint16_t block, Block& buffer) {
 
 void WriteCodBlock(uint16_t block, const Block& buffer) {
   if (block >= COD_MAX_BLOCKS) return;
-  if (block >= Image.Blocks.size()) Image.Blocks.resize(size_t(block) + 1);
+  if (block >= Image.Blocks.size()) {
+    // Room for every block the file can hold, taken once: its pages cost nothing
+    // until written, and a large file is then neither copied nor cleared again
+    // as it grows.
+    if (Image.Blocks.capacity() == 0) Image.Blocks.reserve(size_t(COD_MAX_BLOCKS));
+    Image.Blocks.resize(size_t(block) + 1);
+  }
   Image.Blocks[block] = buffer;
 }
 
