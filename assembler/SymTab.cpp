@@ -55,11 +55,11 @@ void ForEachLiveNode(Visit visit) {
   }
 }
 
-// An open-addressed hash index over the live nodes (linear probing, at most half
-// full). A slot is eight bytes (node number and hash), so that more of the index
-// stays in the caches on a large program. Order by name is worked out only where
-// it is needed: the listing, the COD tables and the cross reference ask for it
-// once, at the end.
+// An open-addressed hash index over the live nodes (linear probing, at most 3/4
+// full: eight slots share a cache line, so a probe stays short in memory). A slot
+// is eight bytes (node number and hash), so that more of the index stays in the
+// caches on a large program. Order by name is worked out only where it is needed:
+// the listing, the COD tables and the cross reference ask for it once, at the end.
 struct Slot {
   uint32_t Node = 0;  // 0: empty
   uint32_t Hash = 0;
@@ -224,7 +224,7 @@ SymbolNode* Insert(std::string_view name, uint32_t hash) {
   ++gGeneration;
   if (IsPrefixedName(name)) ++gPrefixedNames;
   if (IsOuterName(name)) ++gOuterNames;
-  if (2 * (gLive + 1) > gSlots.size()) GrowSlots();
+  if (4 * (gLive + 1) > 3 * gSlots.size()) GrowSlots();
   SymbolNode* node = NewNode();
   node->Name = std::string(name);  // built, not assigned: a short name costs no capacity checks
   node->Live = true;
