@@ -25,8 +25,14 @@ namespace {
 constexpr size_t kChunkNodes = 256;
 std::vector<std::unique_ptr<SymbolNode[]>> gChunks;
 size_t gChunkUsed = kChunkNodes;
+// Reused from the back: the lowest-numbered last, so that names made again in
+// a later pass (its variables) take their nodes in the order they had.
 std::vector<SymbolNode*> gFreeNodes;
 uint32_t gNodesMade = 0;
+// The number of the node the last look-up found, and how many after it a
+// look-up tries first.
+uint32_t gLastFound = 0;
+constexpr uint32_t kLookAhead = 4;
 
 // The references of node number n at n - 1, kept beside the nodes (only a cross
 // reference fills them) so that a node stays small.
@@ -146,6 +152,17 @@ template <typename Word>
 // `hash` is HashName(name).
 SymbolNode* Exact(std::string_view name, uint32_t hash) {
   if (gLive == 0) return nullptr;
+  // A later pass meets the names in about the order the first made them: the
+  // few nodes after the last one found are tried before the index, whose slots
+  // on a large program are mostly out of the caches while the nodes come in order.
+  const uint32_t last = std::min(gLastFound + kLookAhead, gNodesMade);
+  for (uint32_t n = gLastFound + 1; n <= last; ++n) {
+    SymbolNode* node = NodeAt(n);
+    if (node->Hash == hash && node->Live && SameName(node->Name, name)) {
+      gLastFound = n;
+      return node;
+    }
+  }
   const Slot* slots = gSlots.data();
   const size_t mask = gSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -153,7 +170,10 @@ SymbolNode* Exact(std::string_view name, uint32_t hash) {
     if (!slot.Node) return nullptr;
     if (slot.Hash == hash) {
       SymbolNode* node = NodeAt(slot.Node);
-      if (SameName(node->Name, name)) return node;
+      if (SameName(node->Name, name)) {
+        gLastFound = slot.Node;
+        return node;
+      }
     }
   }
 }
@@ -407,7 +427,7 @@ void DeleteWhere(Doomed doomed) {
     for (SymbolNode* node : nodes) Erase(node);
     return;
   }
-  for (SymbolNode* node : nodes) ReleaseNode(node);
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) ReleaseNode(*node);
   std::fill(gSlots.begin(), gSlots.end(), Slot());
   ForEachLiveNode([](SymbolNode& node) { PlaceInSlots(node.Number, node.Hash); });
 }
@@ -642,6 +662,7 @@ void FreeSymbolTable() {
   gSlots.clear();
   gLive = 0;
   gFreeNodes.clear();
+  gLastFound = 0;
   gChunks.clear();
   gChunkUsed = kChunkNodes;
   gNodesMade = 0;
