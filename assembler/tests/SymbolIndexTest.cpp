@@ -70,6 +70,33 @@ TEST_F(SymbolIndexTest, ManyNamesComingAndGoing) {
   EXPECT_EQ(Pass.ErrorCount, 0);
 }
 
+// Look-ups in the order the names were made, as a later pass makes them, while
+// names between them were undefined and their storage taken by others: an
+// undefined name is never found, a name made again is found with its new value.
+TEST_F(SymbolIndexTest, LookUpsInTheOrderNamesWereMade) {
+  const std::vector<std::string> names = {"a0", "b0", "c0", "d0", "e0", "f0", "g0", "h0"};
+  for (size_t i = 0; i < names.size(); ++i) DefineSymbol(names[i], SymConstant, int32_t(i));
+  for (const char* gone : {"b0", "c0", "f0"}) UndefineSymbol(gone);
+  DefineSymbol("x0", SymConstant, 100);  // takes an undefined name's storage
+  DefineSymbol("c0", SymConstant, 102);
+  const std::vector<std::pair<std::string, int32_t>> expected = {
+      {"a0", 0}, {"b0", -1}, {"c0", 102}, {"d0", 3}, {"e0", 4},
+      {"f0", -1}, {"g0", 6}, {"h0", 7}, {"x0", 100}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [given, value] : expected) {
+      std::string name = given;
+      const SymbolNode* node = FindSymbol(name);
+      ASSERT_EQ(node != nullptr, value >= 0) << given;
+      if (node) {
+        EXPECT_EQ(node->Name, given);
+        EXPECT_EQ(node->Value, value) << given;
+      }
+    }
+  }
+  EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"a0", "c0", "d0", "e0", "g0", "h0", "x0"}));
+  EXPECT_EQ(Pass.ErrorCount, 0);
+}
+
 // Byte order: upper case before "_" before lower case; a name before its extensions.
 TEST_F(SymbolIndexTest, NameOrderIsByteOrderAndCaseIsKept) {
   for (const char* name : {"b", "_x", "ab", "AB", "a", "Ab", "B", "a_", "a0", "?q", ".d"})
