@@ -34,6 +34,15 @@ uint32_t gNodesMade = 0;
 uint32_t gLastFound = 0;
 constexpr uint32_t kLookAhead = 4;
 
+// A node found or made through the index moves the place on only when it lies a
+// little ahead: the names every part of a program uses (made early) and forward
+// references to far labels would otherwise lose the place for the names that
+// follow.
+constexpr uint32_t kCatchUp = 1024;
+[[gnu::always_inline]] inline void FollowOrder(uint32_t number) {
+  if (number > gLastFound && number - gLastFound <= kCatchUp) gLastFound = number;
+}
+
 // The references of node number n at n - 1, kept beside the nodes (only a cross
 // reference fills them) so that a node stays small.
 struct NodeReferences {
@@ -153,10 +162,10 @@ template <typename Word>
 SymbolNode* Exact(std::string_view name, uint32_t hash) {
   if (gLive == 0) return nullptr;
   // A later pass meets the names in about the order the first made them: the
-  // few nodes after the last one found are tried before the index, whose slots
+  // last node found and the few after it are tried before the index, whose slots
   // on a large program are mostly out of the caches while the nodes come in order.
   const uint32_t last = std::min(gLastFound + kLookAhead, gNodesMade);
-  for (uint32_t n = gLastFound + 1; n <= last; ++n) {
+  for (uint32_t n = std::max<uint32_t>(gLastFound, 1); n <= last; ++n) {
     SymbolNode* node = NodeAt(n);
     if (node->Hash == hash && node->Live && SameName(node->Name, name)) {
       gLastFound = n;
@@ -171,7 +180,7 @@ SymbolNode* Exact(std::string_view name, uint32_t hash) {
     if (slot.Hash == hash) {
       SymbolNode* node = NodeAt(slot.Node);
       if (SameName(node->Name, name)) {
-        gLastFound = slot.Node;
+        FollowOrder(slot.Node);
         return node;
       }
     }
@@ -250,6 +259,7 @@ SymbolNode* Insert(std::string_view name, uint32_t hash) {
   node->Live = true;
   node->Hash = hash;
   PlaceInSlots(node->Number, hash);
+  FollowOrder(node->Number);
   ++gLive;
   return node;
 }
@@ -570,6 +580,7 @@ std::string RenameMacroLocals(const std::string& text) {
 }
 
 void PruneSymbolsForPass() {
+  gLastFound = 0;  // the next pass starts again from the first names made
   DeleteWhere([](const SymbolNode& node) {
     return node.Type != SymAddress && node.Type != SymConstant && node.Type != SymExtern &&
            node.Type != SymSegment;
