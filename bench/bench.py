@@ -117,7 +117,9 @@ def bench_assembler(bin_dir, out, sizes, results):
     for lines in sizes:
         for kind in ("plain", "macros", "expanded"):
             generate.write_asm(folder, kind, lines)
-        repeat = 5 if lines <= 10_000 else 3 if lines <= 100_000 else 1
+        # A single run at 1,000,000 lines moves by a tenth from run to run: three
+        # runs give the median the linearity goal is judged on.
+        repeat = 5 if lines <= 10_000 else 3
         for label, kind, ours, gas, ca65 in ASM_CASES:
             stem = f"{kind}-{lines}"
             fill = lambda args: [a.format(stem=stem) for a in args]  # noqa: E731
