@@ -334,8 +334,6 @@ static_assert(kPseudo12.back().Name != nullptr && kPseudo14.back().Name != nullp
 std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
 
-using Rows = KeywordIndexRows;
-
 // One index per core type over its instruction and pseudo-instruction tables and
 // the directive table, built on first use; the tables never change, so an index
 // serves every later assembly too.
@@ -346,7 +344,7 @@ const KeywordIndex& IndexOfCore(int core) {
     index = std::make_unique<KeywordIndex>();
     std::span<const OpcodeEntry> instructions = InstructionTableOf(core);
     for (size_t i = 0; i < instructions.size(); ++i) {
-      Rows& rows = index->Add(instructions[i].Mnemonic);
+      KeywordRows& rows = index->Add(instructions[i].Mnemonic);
       rows.Instruction = int16_t(i + 1);
       rows.ExtendedOnly = instructions[i].ExtendedOnly;
     }

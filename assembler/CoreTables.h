@@ -42,22 +42,18 @@ void SelectCore(int coreType);
 void ResetCoreTables();
 // A name's rows in the selected core's tables and in the directive table (0: not
 // there), found by one look-up whatever the name's case. An extended-only
-// instruction counts only while ExtendedMode is 1.
+// instruction counts only while ExtendedMode is 1. The index stores the same
+// rows, with ExtendedOnly set on such an instruction.
 struct KeywordRows {
-  int Instruction = 0;
-  int Pseudo = 0;
-  int Directive = 0;
-};
-
-// The index behind FindKeyword (inline: every label and mnemonic of every line
-// passes here).
-struct KeywordIndexRows {
   int16_t Instruction = 0;
   int16_t Pseudo = 0;
   int16_t Directive = 0;
   bool ExtendedOnly = false;
 };
-using KeywordIndex = NameIndex<KeywordIndexRows>;
+
+// The index behind FindKeyword (inline: every label and mnemonic of every line
+// passes here).
+using KeywordIndex = NameIndex<KeywordRows>;
 namespace keywords_detail {
 extern const KeywordIndex* Installed;  // nullptr until the first look-up or SelectCore
 const KeywordIndex& InstallDirectivesOnly();
@@ -66,10 +62,10 @@ const KeywordIndex& InstallDirectivesOnly();
 [[gnu::always_inline]] inline KeywordRows FindKeyword(std::string_view name) {
   const KeywordIndex& index = keywords_detail::Installed ? *keywords_detail::Installed
                                                          : keywords_detail::InstallDirectivesOnly();
-  const KeywordIndexRows* rows = index.Find(name);
+  const KeywordRows* rows = index.Find(name);
   if (!rows) return {};
-  KeywordRows found{rows->Instruction, rows->Pseudo, rows->Directive};
-  if (rows->ExtendedOnly && Options.ExtendedMode != 1) found.Instruction = 0;
+  KeywordRows found = *rows;
+  if (found.ExtendedOnly && Options.ExtendedMode != 1) found.Instruction = 0;
   return found;
 }
 int FindInstruction(std::string_view mnemonic);        // extended-only rows need ExtendedMode 1
