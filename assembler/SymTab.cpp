@@ -446,13 +446,6 @@ void DeleteWhere(Doomed doomed) {
 
 SymbolNode* LookUpSymbol(std::string_view name) { return Resolve(CutView(name)); }
 
-SymbolNode* FindSymbol(std::string& name) {
-  if (name.size() > size_t(kMaxName)) name.resize(kMaxName);
-  SymbolNode* node = Resolve(name);
-  if (node && node->Name != name) name = node->Name;
-  return node;
-}
-
 void DefineSymbol(const std::string& given, int type, int32_t value) {
   bool segmentName = type == SymSegment && (given == ".text" || given == ".idata" ||
                                             given == ".udata" || given == ".udata_shared");

@@ -51,9 +51,8 @@ struct SymbolNode {
 
 void DefineSymbol(const std::string& name, int type, int32_t value);
 void DefineLabelHere(const std::string& name);
-// Tries the macro-local prefixes; a prefixed hit rewrites `name`.
-SymbolNode* FindSymbol(std::string& name);
-// The same look-up; the name found is the node's.
+// The node a reference to `name` stands for: the macro-local name first, then the
+// "_0" name, then `name` itself (each cut to kMaxName); the name found is the node's.
 SymbolNode* LookUpSymbol(std::string_view name);
 int32_t GetSymbolValue(const std::string& name);
 int GetSymbolType(const std::string& name);

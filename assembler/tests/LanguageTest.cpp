@@ -168,13 +168,12 @@ TEST_F(SymbolTableTest, MacroLocalNamesAndTheirRemoval) {
   Pass.MacroStack[1].ExpansionNumber = 12;
   DefineSymbol("_12loop", SymLocal, 0);
   DefineSymbol("_1x", SymConstant, 7);
-  std::string name = "loop";
-  ASSERT_NE(FindSymbol(name), nullptr);
-  EXPECT_EQ(name, "_12loop");
+  const SymbolNode* local = LookUpSymbol("loop");
+  ASSERT_NE(local, nullptr);
+  EXPECT_EQ(local->Name, "_12loop");
   Pass.ExpansionCounter = 12;
   RemoveMacroLocalSymbols();
-  name = "_1x";
-  EXPECT_EQ(FindSymbol(name), nullptr);  // "_1" + anything goes with them
+  EXPECT_EQ(LookUpSymbol("_1x"), nullptr);  // "_1" + anything goes with them
 }
 
 // Every name that starts with "_" and a number up to the expansion counter goes;

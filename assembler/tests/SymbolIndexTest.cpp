@@ -26,6 +26,12 @@ class SymbolIndexTest : public ::testing::Test {
   void TearDown() override { ResetAssembler(); }
 };
 
+// The name a reference to `name` resolves to; "" when there is none.
+std::string Resolved(const std::string& name) {
+  const SymbolNode* node = LookUpSymbol(name);
+  return node ? node->Name : "";
+}
+
 std::vector<std::string> NamesInOrder() {
   std::vector<std::string> names;
   ForEachSymbol([&](const SymbolNode& node) { names.push_back(node.Name); });
@@ -58,8 +64,7 @@ TEST_F(SymbolIndexTest, ManyNamesComingAndGoing) {
     live.insert(names[i]);
   }
   for (size_t i = 0; i < names.size(); ++i) {
-    std::string name = names[i];
-    SymbolNode* node = FindSymbol(name);
+    const SymbolNode* node = LookUpSymbol(names[i]);
     bool defined = i % 3 != 0 || i % 6 == 0;
     ASSERT_EQ(node != nullptr, defined) << names[i];
     if (node) {
@@ -84,8 +89,7 @@ TEST_F(SymbolIndexTest, LookUpsInTheOrderNamesWereMade) {
       {"f0", -1}, {"g0", 6}, {"h0", 7}, {"x0", 100}};
   for (int round = 0; round < 2; ++round) {
     for (const auto& [given, value] : expected) {
-      std::string name = given;
-      const SymbolNode* node = FindSymbol(name);
+      const SymbolNode* node = LookUpSymbol(given);
       ASSERT_EQ(node != nullptr, value >= 0) << given;
       if (node) {
         EXPECT_EQ(node->Name, given);
@@ -115,33 +119,23 @@ TEST_F(SymbolIndexTest, NameOrderIsByteOrderAndCaseIsKept) {
 TEST_F(SymbolIndexTest, LocalOuterAndPlainLookUps) {
   const std::string long31(31, 'k');
   DefineSymbol("x", SymConstant, 1);
-  std::string name = "x";
-  ASSERT_NE(FindSymbol(name), nullptr);
-  EXPECT_EQ(name, "x");
+  EXPECT_EQ(Resolved("x"), "x");
   DefineSymbol("_0x", SymConstant, 2);
-  name = "x";
-  ASSERT_NE(FindSymbol(name), nullptr);
-  EXPECT_EQ(name, "_0x");
+  EXPECT_EQ(Resolved("x"), "_0x");
   EXPECT_EQ(GetSymbolValue("x"), 2);
   Pass.MacroDepth = 1;
   Pass.MacroStack[1].ExpansionNumber = 345;
   DefineSymbol("_345x", SymLocal, 3);
   DefineSymbol(("_345" + long31).substr(0, kMaxName), SymLocal, 4);
-  name = "x";
-  ASSERT_NE(FindSymbol(name), nullptr);
-  EXPECT_EQ(name, "_345x");
-  name = long31 + "tail";
-  ASSERT_NE(FindSymbol(name), nullptr);
-  EXPECT_EQ(name, ("_345" + long31).substr(0, kMaxName));
+  EXPECT_EQ(Resolved("x"), "_345x");
+  EXPECT_EQ(Resolved(long31 + "tail"), ("_345" + long31).substr(0, kMaxName));
   EXPECT_EQ(GetSymbolValue(long31), 4);
   Pass.MacroStack[1].ExpansionNumber = 34;  // "_34" + "5x" is not "_345x"'s look-up
   EXPECT_EQ(GetSymbolValue("x"), 2);
   EXPECT_EQ(GetSymbolValue("5x"), 3);
   Pass.MacroDepth = 0;
   UndefineSymbol("x");  // the "_0" name it stands for
-  name = "x";
-  ASSERT_NE(FindSymbol(name), nullptr);
-  EXPECT_EQ(name, "x");
+  EXPECT_EQ(Resolved("x"), "x");
   EXPECT_EQ(Pass.ErrorCount, 0);
 }
 
@@ -176,8 +170,7 @@ TEST_F(SymbolIndexTest, ReferencesOncePerFileAndLine) {
     if (!seen)
       expected.push_back({uint8_t(Pass.ListFileNumber), kind == 1 ? '*' : '.', Pass.ListLineNumber});
   }
-  std::string name = "sym";
-  const SymbolNode* node = FindSymbol(name);
+  const SymbolNode* node = LookUpSymbol("sym");
   ASSERT_NE(node, nullptr);
   ASSERT_EQ(SymbolReferences(*node).size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
