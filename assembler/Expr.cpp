@@ -48,7 +48,6 @@ const std::array<int8_t, OpCount> kPrecedence = [] {
 
 int Precedence(Op op) { return kPrecedence[op]; }
 
-// The keyword `name` stands for, in any case, or OpNone.
 // The keyword `name` stands for, in any case; the names that pass the filter below.
 [[gnu::noinline]] Op MatchUnaryKeyword(std::string_view name) {
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
@@ -586,7 +585,6 @@ int32_t Compute(int index) {
   }
   return Arithmetic(op, left, right);
 }
-
 
 bool IsAbsolute(const ExprNode& node) {
   return node.Kind == NodeKind::Operand && node.SymbolType != SymAddress &&
