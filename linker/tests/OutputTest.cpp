@@ -229,6 +229,18 @@ TEST(LinkDriver, SuccessfulOutcomes) {
   EXPECT_TRUE(testkit::exists(f.dir().file("b.cof")));
 }
 
+// Links t.lkr to b.cof with the map t.map under a file-size limit of `blocks`
+// 512-byte blocks (as a full disk): the map's write fails the link.
+void expectMapWriteFails(const Fixture& f, int blocks) {
+  auto r = testkit::run("/bin/sh",
+                        {"-c", "trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; exec \"$0\" \"$@\"",
+                         testkit::toolPath("tolvane"), "t.lkr", "/m", "t.map", "/o", "b.cof"},
+                        f.dir().path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Error - Could not write map file 't.map': File too large.\n"), std::string::npos)
+      << r.out;
+}
+
 // Output failures name their real cause: a directory in the way cannot be opened
 // for writing, and a file-size limit (as a full disk) stops the writes.
 TEST(LinkDriver, OutputFailuresNameTheirCause) {
@@ -239,14 +251,38 @@ TEST(LinkDriver, OutputFailuresNameTheirCause) {
   auto r = f.tolvane({"t.lkr", "/o", "out.cof"});
   EXPECT_EQ(r.out, banner() + "Error - Could not open Coff file 'out.cof' for writing.\nErrors    : 1\n\n");
   EXPECT_EQ(r.status, 1);
-  r = testkit::run("/bin/sh",
-                   {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", testkit::toolPath("tolvane"),
-                    "t.lkr", "/m", "t.map", "/o", "b.cof"},
-                   f.dir().path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("Error - Could not write map file 't.map': File too large.\n"), std::string::npos)
-      << r.out;
+  expectMapWriteFails(f, 1);
   EXPECT_FALSE(testkit::exists(f.dir().file("t.map")));
+}
+
+// The map goes out in pieces of some 32 KB while it is made: the symbols' rows
+// make a map of about 250 KB. Each row is whole, once, with CR LF; a write that
+// fails after the first pieces went out (a limit of 128 KB, which the 30 KB
+// executable stays under) fails the link, and what stays under the name is the
+// error map written after it, never part of the full one.
+TEST(LinkDriver, MapWrittenInPieces) {
+  Fixture f;
+  std::vector<Sym> symbols;
+  for (int i = 0; i < 1500; ++i) symbols.push_back({"s" + std::to_string(i), 1, 2, "", static_cast<uint32_t>(i)});
+  f.object("a.o", module(kKM310, 0, {{"code", kCode, 2}}, symbols));
+  f.text("t.lkr", "FILES a.o\nCODEPAGE NAME=page START=0 END=0x7FF\n");
+  ASSERT_EQ(f.tolvane({"t.lkr", "/m", "whole.map", "/o", "a.cof"}).status, 0);
+  const std::string whole = testkit::readFile(f.dir().file("whole.map"));
+  ASSERT_GT(whole.size(), 200'000u);
+  size_t rows = 0, bare = 0;
+  for (size_t at = 0; (at = whole.find('\n', at)) != std::string::npos; ++at) bare += at == 0 || whole[at - 1] != '\r';
+  for (size_t at = 0; (at = whole.find(" s1499 ", at)) != std::string::npos; ++at) ++rows;
+  EXPECT_EQ(bare, 0u);
+  EXPECT_EQ(rows, 2u);  // sorted by name and by address
+  EXPECT_EQ(whole.substr(whole.size() - 6), "\r\n\r\n\r\n");
+
+  expectMapWriteFails(f, 256);
+  EXPECT_TRUE(testkit::exists(f.dir().file("b.cof")));
+  EXPECT_EQ(testkit::readFile(f.dir().file("t.map")).find("Tolvane 4.01, Linker\r\nLinker Error Map File - "), 0u);
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir().path())) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "t.map" || name.find("t.map") == std::string::npos) << name;
+  }
 }
 
 }  // namespace
