@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "objfile/CoffFile.h"
+#include "platform/Assert.h"
 #include "platform/OutputFile.h"
 
 namespace linker_detail {
@@ -33,14 +34,16 @@ bool hasName(List& list, Iter& pos, const std::string& name) {
 }
 
 // The text at a string-table offset as a view into the table; an offset the
-// table lacks goes through `report` (Coff::getName, which reports it).
+// table lacks goes through `report` (Coff::getName, which reports it and ends
+// the run: there is no text to return).
 template <class Report>
 std::string_view textAt(uint32_t offset, const Coff::StrTbl& strTbl, Report report) {
   auto it = offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(offset)) : strTbl.end();
   if (it != strTbl.end()) return it->second;
-  static std::string reported;
-  reported = report();
-  return reported;
+  report();
+  const bool reported = false;
+  KV_ASSERT(reported);
+  return {};
 }
 
 // A symbol's name without a copy: a view into the entry or the string table,

@@ -38,18 +38,12 @@ void Linker::mergeStringTbls() {
 
 void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
                               const StringOffsets& offsets) {
-  // The text at a field's offset in the module's own table, looked up without a
-  // copy; an offset the table lacks goes through Coff::getName, which reports it.
-  auto textAt = [&](uint32_t field, auto getName) -> const std::string* {
-    auto it = field <= 0x7FFFFFFFu ? module.cStrTbl.find(static_cast<int32_t>(field))
-                                   : module.cStrTbl.end();
-    if (it != module.cStrTbl.end()) return &it->second;
-    getName();
-    return nullptr;
+  // The text at a field's offset in the module's own table, looked up without a copy.
+  auto textAt = [&](uint32_t field, auto getName) {
+    return linker_detail::textAt(field, module.cStrTbl, getName);
   };
-  auto newOffset = [&](const std::string* text, uint32_t& field) {
-    if (text == nullptr) return;
-    auto it = offsets.find(*text);
+  auto newOffset = [&](std::string_view text, uint32_t& field) {
+    auto it = offsets.find(text);
     if (it != offsets.end()) field = static_cast<uint32_t>(it->second);
   };
   for (auto& [name, header] : module.cScnHdr)
@@ -57,11 +51,11 @@ void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
       newOffset(textAt(header._s_offset, [&] { Coff::getName(header, module.cStrTbl); }),
                 header._s_offset);
   linker_detail::forEachPrimary(module, [&](syment& s, size_t index) {
-    const std::string* text = nullptr;
+    std::string_view text;
     bool isFile;
     if (Coff::needsString(s)) {
       text = textAt(s._n_offset, [&] { Coff::getName(s, module.cStrTbl); });
-      isFile = text != nullptr && *text == ".file";
+      isFile = text == ".file";
     } else {
       isFile = std::strncmp(s._n_name, ".file", 8) == 0;
     }
