@@ -57,7 +57,7 @@ bool Linker::allocateInitTable(std::string& error) {
     placed = allocateRelUnassigned(cCodePage, cInitScnName, size, false, error);
   }
   if (!placed) return false;
-  cCinitSym.n_value = cSections.at(cInitScnName).mem->getAllocatedStart(cInitScnName);
+  cCinitSym.n_value = cSections.at(cInitScnName).start;
   return true;
 }
 
@@ -77,10 +77,9 @@ bool Linker::buildInitTable(std::string& /*error*/) {
   for (const auto& [name, section] : cSections) {
     if (!section.typed || section.type != Coff::idata || section.size == 0) continue;
     const std::string image = getInitImageName(name);
-    const Memory& data = *section.mem;
-    put(cSections.at(image).mem->getAllocatedStart(image));
-    put(data.getAllocatedStart(name));
-    put(data.getAllocatedSize(name));
+    put(cSections.at(image).start);
+    put(section.start);
+    put(section.mem->getAllocatedSize(name));
     ++entries;
   }
   platform::putLE16(table.data(), entries);

@@ -26,9 +26,9 @@ void forEachLoadedSection(const Linker& linker, const Coff& module, Fn fn) {
 bool Linker::relocateSymbols(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::relocateSymbols"));
   if (cHasStackDesc) {
-    const Memory& stack = *cSections.at(cStackScnName).mem;
-    cStackSym.n_value = stack.getAllocatedStart(cStackScnName);
-    cStksizeSym.n_value = stack.getAllocatedSize(cStackScnName);
+    const ScnAttribs& stack = cSections.at(cStackScnName);
+    cStackSym.n_value = stack.start;
+    cStksizeSym.n_value = stack.mem->getAllocatedSize(cStackScnName);
   }
   for (const auto& module : cCoff) {
     if (!trace) {
@@ -100,7 +100,7 @@ bool Linker::resolveExternals(std::string& error) {
           ok = false;
           return;
         }
-        s.n_value = found->second.mem->getAllocatedStart(section);
+        s.n_value = found->second.start;
         if (trace)
           std::cout << "Linker::resolveExternals() - resolving external reference symbol '"
                     << section << "' in file '" << module->cName << "'; from " << hexPrint(old, 4)
