@@ -318,19 +318,9 @@ void ProcessStatement(std::string_view listingText, std::string_view statement) 
   } else if (!Pass.DefiningMacro) {
     // One split result serves every statement, so its strings keep their buffers
     // (an operand text past the short-string size would cost an allocation per
-    // line). A statement processed while another is being dispatched gets its own.
+    // line). Statements are handled one at a time from the source loop.
     static SplitResult shared;
-    static bool sharedBusy = false;
-    if (sharedBusy) {
-      SplitResult own;
-      SplitAndDispatch(statement, own);
-    } else {
-      struct Claim {
-        Claim() { sharedBusy = true; }
-        ~Claim() { sharedBusy = false; }
-      } claim;
-      SplitAndDispatch(statement, shared);
-    }
+    SplitAndDispatch(statement, shared);
   }
   WriteListLine(listingText);
 }
