@@ -331,13 +331,6 @@ std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::str
   return FieldUpTo(text, pos, delimiters, false, true);
 }
 
-void SplitFirstWord(const std::string& text, std::string& first, std::string& rest) {
-  std::string_view f, r;
-  SplitFirstView(text, f, r);
-  first.assign(f);
-  rest.assign(r);
-}
-
 SplitPathResult SplitPath(const std::string& path) {
   SplitPathResult r;
   size_t cut = 0;  // characters of the directory part

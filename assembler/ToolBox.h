@@ -118,11 +118,9 @@ size_t LastPos(const std::string& pattern, const std::string& text);
 std::string NextField(const std::string& text, size_t& pos, const std::string& delimiters);
 std::string NextFieldParens(const std::string& text, size_t& pos, const std::string& delimiters);
 std::string NextFieldQuoted(const std::string& text, size_t& pos, const std::string& delimiters);
-// First field up to a comma, and the rest after blanks.
-void SplitFirstWord(const std::string& text, std::string& first, std::string& rest);
-// The same split as views into `text` (no copies; the operand encoders' form,
-// inline: asked for each operand). Operands are short: the comma is found by a
-// plain loop rather than a library search.
+// First field up to a comma, and the rest after blanks, as views into `text` (no
+// copies; inline: asked for each operand). Operands are short: the comma is found
+// by a plain loop rather than a library search.
 inline void SplitFirstView(std::string_view text, std::string_view& first, std::string_view& rest) {
   const size_t n = text.size();
   size_t comma = 0;

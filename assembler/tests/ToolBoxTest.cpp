@@ -67,8 +67,8 @@ TEST_F(ToolBoxTest, Scanning) {
   EXPECT_EQ(NextField(" ab , cd", pos, ","), "cd");
   pos = 1;
   EXPECT_EQ(NextFieldParens("f(a,b),c", pos, ","), "f(a,b)");
-  std::string first, rest;
-  SplitFirstWord("reg, w ", first, rest);
+  std::string_view first, rest;
+  SplitFirstView("reg, w ", first, rest);
   EXPECT_EQ(first, "reg");
   EXPECT_EQ(rest, "w");
   EXPECT_EQ(UpperOutsideQuotes("movlw 'a' ; x", 10), "MOVLW 'a' ; x");
