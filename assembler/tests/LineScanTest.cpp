@@ -102,7 +102,8 @@ TEST(LineScan, StopCharactersAtEveryPosition) {
 
 TEST(LineScan, RandomText) {
   std::mt19937 random(43);
-  const std::string alphabet = "ab ;'\"#&%\t\r\n\n\n";
+  // NUL bytes too: a source may hold them, and they end no line.
+  const std::string alphabet("ab ;'\"#&%\t\r\n\n\n\0", 15);
   for (int round = 0; round < 200; ++round) {
     std::string text(size_t(random() % 600), ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
