@@ -122,23 +122,10 @@ std::string ReplaceParameters(const std::string& text, const std::vector<std::st
   return out;
 }
 
-std::string SubstituteMacroArgument(const std::string& name) {
-  for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
-    const MacroLevel& open = Pass.MacroStack[size_t(level)];
-    if (!open.Macro) continue;
-    const auto& params = open.Macro->Parameters;
-    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
-      if (params[i] == name) return open.Arguments[i];
-  }
-  return name;
-}
-
-std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx);
-bool NoNameReplaced(std::string_view text, size_t limit, bool fullMode, size_t& scanEnd);
-
-// The argument SubstituteMacroArgument would give for `name` (the innermost
-// open macro's first parameter of that name), or nullptr.
-const std::string* MacroArgumentFor(std::string_view name) {
+// The argument that stands for `name` (the innermost open macro's first
+// parameter of that name), or nullptr. Inline: asked for each name of a line
+// that substitution may change.
+[[gnu::always_inline]] inline const std::string* MacroArgumentFor(std::string_view name) {
   for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
     const MacroLevel& open = Pass.MacroStack[size_t(level)];
     if (!open.Macro) continue;
@@ -148,6 +135,14 @@ const std::string* MacroArgumentFor(std::string_view name) {
   }
   return nullptr;
 }
+
+std::string SubstituteMacroArgument(const std::string& name) {
+  const std::string* argument = MacroArgumentFor(name);
+  return argument != nullptr ? *argument : name;
+}
+
+std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx);
+bool NoNameReplaced(std::string_view text, size_t limit, bool fullMode, size_t& scanEnd);
 
 // The text inside the parenthesis that opens at `open` (0-based): up to its match,
 // or without one (Error 109) to the end; `pos` is set after it.
@@ -199,17 +194,8 @@ std::string Replace(const std::string& token, const std::string& text, size_t& p
 // than the name itself stands for it and (in full mode) no define has it. Most
 // names of a line are neither, and need no string of their own.
 bool MayBeReplaced(std::string_view name, bool fullMode) {
-  for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
-    const MacroLevel& open = Pass.MacroStack[size_t(level)];
-    if (!open.Macro) continue;
-    const auto& params = open.Macro->Parameters;
-    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
-      if (params[i] == name) {
-        if (open.Arguments[i] != name) return true;
-        level = 0;  // the first match decides, as in SubstituteMacroArgument
-        break;
-      }
-  }
+  const std::string* argument = MacroArgumentFor(name);
+  if (argument != nullptr && *argument != name) return true;
   return fullMode && gDefineFilter.MayHold(name) && gDefines.find(name) != gDefines.end();
 }
 
