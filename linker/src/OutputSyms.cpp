@@ -6,6 +6,7 @@
 
 #include "linker/src/Linker.h"
 #include "objfile/UtDebug.h"
+#include "platform/Assert.h"
 
 namespace {
 
@@ -85,10 +86,10 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
           auto found = std::lower_bound(
               renumber.begin(), renumber.end(), old,
               [](const std::pair<int32_t, int16_t>& p, int32_t n) { return p.first < n; });
-          entry.n_scnum =
-              found != renumber.end() && found->first == old
-                  ? found->second
-                  : static_cast<int16_t>(cSections.at(module->cScnNum.at(old)).outNumber);
+          // Coff::verify refuses a symbol of a section the module lacks.
+          bool known = found != renumber.end() && found->first == old;
+          KV_ASSERT(known);
+          entry.n_scnum = found->second;
           if (trace)
             std::cout << "Linker::buildOutputSymbolTbl() - symbol[" << base + i << "] section "
                       << old << " to " << entry.n_scnum << "\n";
