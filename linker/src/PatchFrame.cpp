@@ -155,8 +155,7 @@ void Linker::patch(Data& d, uint32_t rawOffset, uint32_t value, uint16_t srcBegi
   for (uint32_t k = 0; k < 4; ++k) {
     const auto byteMask = static_cast<uint8_t>(mask >> (8 * k));
     if (byteMask == 0) continue;
-    const uint32_t bitPos = 8 * (rawOffset + k);
-    KV_ASSERT(bitPos < 8 * d.size());
+    KV_ASSERT(size_t{rawOffset} + k < d.size());  // in bytes: bits of 2^29 bytes would wrap
     uint8_t& byte = d.bytes()[rawOffset + k];
     byte = static_cast<uint8_t>((byte & ~byteMask) | (static_cast<uint8_t>(bits >> (8 * k)) & byteMask));
   }
