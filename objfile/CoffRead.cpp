@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,10 @@ class FileBytes {
     if (std::fseek(stream, 0, SEEK_END) != 0) return;
     long end = std::ftell(stream);
     if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return;
-    fOwned.reset(new uint8_t[static_cast<size_t>(end)]);  // filled as pieces are read
+    // Filled as pieces are read. A file too large to hold (a sparse one can
+    // claim any size) reads as empty too.
+    fOwned.reset(new (std::nothrow) uint8_t[static_cast<size_t>(end)]);
+    if (!fOwned) return;
     fData = fOwned.get();
     fLength = static_cast<uint64_t>(end);
     fStream = stream;
@@ -508,7 +512,11 @@ bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {
   if (std::fseek(stream, 0, SEEK_END) != 0) return false;
   long end = std::ftell(stream);
   if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return false;
-  bytes.resize(static_cast<size_t>(end));
+  try {
+    bytes.resize(static_cast<size_t>(end));
+  } catch (const std::bad_alloc&) {
+    return false;  // too large to hold: unreadable
+  }
   if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
     bytes.clear();
     return false;

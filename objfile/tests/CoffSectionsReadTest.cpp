@@ -1,6 +1,8 @@
 // Reading only the sections: the same sections, contents and reports as a whole
 // read, on valid images and on damaged ones.
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "objfile/tests/CoffTestUtil.h"
@@ -153,6 +155,27 @@ TEST(CoffSectionsRead, DamagedImagesReportAlike) {
            "symbols": [{"name": "x"}]})"},
   };
   for (const Image& image : kImages) expectSameReads(image);
+}
+
+// A file larger than memory can hold (a sparse one claims any size) is reported
+// as unreadable, as an object file and as a library, rather than ending the
+// reader with an uncaught allocation failure.
+TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("huge.o"), "");
+  std::error_code error;
+  for (int shift : {62, 50, 44, 40}) {
+    std::filesystem::resize_file(dir.file("huge.o"), uintmax_t(1) << shift, error);
+    if (!error) break;
+  }
+  if (error) GTEST_SKIP() << "this file system holds no sparse file of a terabyte";
+  for (const char* as : {"read", "sections", "lib"}) {
+    std::vector<std::string> args{as, "huge.o"};
+    if (std::string(as) == "sections") args.insert(args.begin() + 1, "sections");
+    auto result = cofftest::probe(dir, args);
+    EXPECT_EQ(result.status, 1) << as << ": " << result.err;
+    EXPECT_NE(result.out.find("ould not read"), std::string::npos) << as << ": " << result.out;
+  }
 }
 
 }  // namespace
