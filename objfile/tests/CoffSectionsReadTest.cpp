@@ -69,10 +69,11 @@ TEST(CoffSectionsRead, SameSectionsAsAWholeRead) {
 }
 
 // A file read in pieces as its tables are asked for: contents, headers and the
-// string table lying in different pieces and across their borders.
+// string table lying in different pieces and across their borders, and contents
+// that span several pieces none of which was read yet (150,000 bytes).
 TEST(CoffSectionsRead, LargeImagesReadInPieces) {
   std::string big;
-  for (int i = 0; i < 70000; ++i) big += "0123456789abcdef"[(i * 7) % 16];
+  for (int i = 0; i < 300000; ++i) big += "0123456789abcdef"[(i * 7) % 16];
   big += big.size() % 2 ? "0" : "";
   const std::string json = R"({"sections": [{"name": "first", "flags": 32, "data": ")" + big +
                            R"("}, {"name": "a_long_second_name", "flags": 32, "data": ")" + big +
