@@ -3,7 +3,11 @@
 // its libraries, modules and data beside its own executable.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/TestKit.h"
 
@@ -105,23 +109,54 @@ TEST_F(Installed, ToolchainRunsFromAnyFolder) {
 
 namespace {
 
+uint64_t le(const std::string& bytes, size_t at, int width) {
+  uint64_t v = 0;
+  for (int i = width; i-- > 0;) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+  return v;
+}
+
+// The library search paths a 64-bit little-endian ELF file names in its
+// dynamic section (RPATH and RUNPATH entries, looked up in the string table
+// the section links to); none for any other file.
+std::vector<std::string> elfSearchPaths(const std::string& file) {
+  const std::string bytes = testkit::readFile(file);
+  std::vector<std::string> out;
+  const bool elf64le = bytes.size() >= 64 && bytes.compare(0, 4, "\x7f" "ELF") == 0 &&
+                       bytes[4] == 2 && bytes[5] == 1;
+  if (!elf64le) return out;
+  const uint64_t shoff = le(bytes, 0x28, 8), shentsize = le(bytes, 0x3A, 2),
+                 shnum = le(bytes, 0x3C, 2);
+  auto section = [&](uint64_t k, size_t field, int width) {
+    return le(bytes, size_t(shoff + k * shentsize + field), width);
+  };
+  if (shentsize < 64 || shoff > bytes.size() || shnum * shentsize > bytes.size() - shoff)
+    return out;
+  for (uint64_t k = 0; k < shnum; ++k) {
+    if (section(k, 4, 4) != 6) continue;  // not the dynamic section
+    const uint64_t at = section(k, 0x18, 8), size = section(k, 0x20, 8);
+    const uint64_t link = section(k, 0x28, 4);
+    if (link >= shnum || at > bytes.size() || size > bytes.size() - at) return out;
+    const uint64_t strings = section(link, 0x18, 8);
+    for (uint64_t e = at; e + 16 <= at + size; e += 16) {
+      const uint64_t tag = le(bytes, size_t(e), 8), value = le(bytes, size_t(e + 8), 8);
+      if (tag == 0) break;
+      if ((tag == 15 || tag == 29) && strings + value < bytes.size())
+        out.emplace_back(bytes.c_str() + strings + value);
+    }
+  }
+  return out;
+}
+
 // The library search path of every program and library under `root` (bin/ and
-// lib/korvid/), as readelf shows it: "file: path" lines, empty when none.
-std::vector<std::pair<std::string, std::string>> searchPaths(const std::string& readelf,
-                                                             const std::string& root) {
+// lib/korvid/): "file: path" pairs, none for a file without one.
+std::vector<std::pair<std::string, std::string>> searchPaths(const std::string& root) {
   std::vector<std::pair<std::string, std::string>> out;
   for (const char* dir : {"bin", "lib/korvid"}) {
     if (!fs::is_directory(root + "/" + dir)) continue;
     for (const auto& entry : fs::directory_iterator(root + "/" + dir)) {
       if (!entry.is_regular_file()) continue;
-      auto r = testkit::run(readelf, {"-d", entry.path().string()}, root);
-      if (r.status != 0) continue;  // not an ELF file (scripts, data)
-      for (const char* tag : {"(RUNPATH)", "(RPATH)"}) {
-        size_t at = r.out.find(tag);
-        if (at == std::string::npos) continue;
-        size_t open = r.out.find('[', at), close = r.out.find(']', open);
-        out.emplace_back(entry.path().string(), r.out.substr(open + 1, close - open - 1));
-      }
+      for (const std::string& path : elfSearchPaths(entry.path().string()))
+        out.emplace_back(entry.path().string(), path);
     }
   }
   return out;
@@ -134,14 +169,9 @@ std::vector<std::pair<std::string, std::string>> searchPaths(const std::string& 
 // load it. Every entry is absolute or relative to the program itself, in the
 // build tree as in the installed one.
 TEST_F(Installed, NoLibrarySearchInTheCurrentFolder) {
-  std::string readelf;
-  for (const char* dir : {"/usr/bin", "/bin"})
-    if (fs::exists(std::string(dir) + "/readelf")) readelf = std::string(dir) + "/readelf";
-  // binutils comes with the compiler (and is in the build's package list).
-  ASSERT_FALSE(readelf.empty()) << "readelf (binutils) not found";
   int checked = 0;
   for (const std::string& root : {std::string(KV_BUILD_DIR), fPrefix->path()}) {
-    for (const auto& [file, path] : searchPaths(readelf, root)) {
+    for (const auto& [file, path] : searchPaths(root)) {
       ++checked;
       size_t start = 0;
       while (true) {
