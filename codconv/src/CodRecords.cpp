@@ -173,13 +173,6 @@ bool SourceName::maker(const Block& block, void (*hook)(void*, SourceName&), voi
 
 // ---- LineInfo ----
 
-void LineInfo::init(const LineInfo& other) {
-  FileNum = other.FileNum;
-  Flags = other.Flags;
-  Line = other.Line;
-  CodeAddress = other.CodeAddress;
-}
-
 bool LineInfo::operator<(const LineInfo& other) const {
   if (FileNum != other.FileNum) return FileNum < other.FileNum;
   return Line < other.Line;

@@ -106,7 +106,6 @@ class LineInfo {
   // Copied as plain bytes: a listing line adds one, and the tables move them as they grow.
   LineInfo(const LineInfo& other) = default;
   LineInfo& operator=(const LineInfo& other) = default;
-  void init(const LineInfo& other);
 
   bool operator<(const LineInfo& other) const;
   bool operator==(const LineInfo& other) const;
