@@ -126,11 +126,29 @@ bool ReadAhead::take(size_t index, std::string& out) {
   }
   slot.state = taken;
   if (state != ready) return readWholeFile(std::string(fPaths[index]), out);
+  release(slot, out);
+  return slot.ok;
+}
+
+void ReadAhead::drop(size_t index) {
+  if (index >= fPaths.size()) return;
+  Slot& slot = fSlots[index];
+  // A reader that is reading it finds it taken and lets the bytes go itself.
+  uint8_t state = slot.state;
+  while (state == waiting || state == reading)
+    if (slot.state.compare_exchange_weak(state, taken)) return;
+  slot.state = taken;
+  std::string unused;
+  if (state == ready) release(slot, unused);
+}
+
+// The bytes of a ready slot, taken out of the held count; readers waiting for
+// room are woken once half the budget is free.
+void ReadAhead::release(Slot& slot, std::string& out) {
   out = std::move(slot.bytes);
   slot.bytes = std::string();
   size_t held = fHeld -= out.size();
   if (fReadersWaiting > 0 && held < fBudget / 2) wake();
-  return slot.ok;
 }
 
 }  // namespace platform

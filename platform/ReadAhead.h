@@ -41,6 +41,10 @@ class ReadAhead {
   // (a reader that has its processor needs microseconds), then read here too.
   bool take(size_t index, std::string& out);
 
+  // File `index` will not be taken (a name listed twice, say): not read if no
+  // reader has claimed it, and not held if one has read it.
+  void drop(size_t index);
+
  private:
   enum State : uint8_t { waiting, reading, ready, readHere, taken };
   struct Slot {
@@ -52,6 +56,7 @@ class ReadAhead {
   void startOthers(unsigned count);
   bool waitForList();
   void wake();
+  void release(Slot& slot, std::string& out);
 
   std::vector<std::string_view> fPaths;  // set once by read, before fListed
   std::unique_ptr<Slot[]> fSlots;        // likewise

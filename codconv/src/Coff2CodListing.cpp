@@ -320,6 +320,9 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
   auto cached = cSourceTexts.find(file.name);
+  // A name read before (a header every module includes): its copy read ahead
+  // is let go, so that it holds no room the readers need.
+  if (cached != cSourceTexts.end() && cReadAhead && gathered) cReadAhead->drop(cReadCursor);
   if (cached == cSourceTexts.end()) {
     std::string raw;
     bool read = cReadAhead && gathered ? cReadAhead->take(cReadCursor, raw)

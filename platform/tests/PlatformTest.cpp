@@ -59,8 +59,8 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
 }
 
 // Files read ahead come out as readWholeFile reads them, whether a reader got
-// to them first or take did, in whatever order they are taken, with any number
-// of readers. A pipe is left to take: the one here is never taken, and no
+// to them first or take did, in whatever order they are taken or dropped, with
+// any number of readers. A pipe is left to take: the one here is never taken, and no
 // reader may wait on it.
 TEST(ReadAhead, GivesWhatReadWholeFileGives) {
   testkit::TempDir d;
@@ -89,6 +89,10 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
     ahead.read(std::vector<std::string_view>(paths.begin(), paths.end()));
     for (size_t k = 0; k + 1 < paths.size(); ++k) {
       size_t i = c.backwards ? paths.size() - 2 - k : k;
+      if (k % 5 == 4) {
+        ahead.drop(i);  // never taken: the others come out all the same
+        continue;
+      }
       std::string expected, got = "stale";
       bool readable = platform::readWholeFile(paths[i], expected);
       EXPECT_EQ(ahead.take(i, got), readable)
