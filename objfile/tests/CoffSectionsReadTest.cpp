@@ -1,5 +1,6 @@
 // Reading only the sections: the same sections, contents and reports as a whole
 // read, on valid images and on damaged ones.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -170,10 +171,20 @@ TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
     if (!error) break;
   }
   if (error) GTEST_SKIP() << "this file system holds no sparse file of a terabyte";
-  for (const char* as : {"read", "sections", "lib"}) {
+  // A sanitizer build's allocator ends the process on such a request unless told
+  // to fail it as the ordinary one does.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      (given && *given ? std::string(given) + ":" : std::string()) + "allocator_may_return_null=1";
+  std::vector<const char*> ways = {"read", "sections", "lib"};
+#ifdef __SANITIZE_ADDRESS__
+  ways.pop_back();  // its allocator ends the process on a failed new that may throw
+#endif
+  for (const char* as : ways) {
     std::vector<std::string> args{as, "huge.o"};
     if (std::string(as) == "sections") args.insert(args.begin() + 1, "sections");
-    auto result = cofftest::probe(dir, args);
+    auto result = testkit::run(testkit::testProgramPath("coff_probe"), args, dir.path(),
+                               {{"ASAN_OPTIONS", options}});
     EXPECT_EQ(result.status, 1) << as << ": " << result.err;
     EXPECT_NE(result.out.find("ould not read"), std::string::npos) << as << ": " << result.out;
   }
