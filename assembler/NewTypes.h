@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DivuzuroVizeZoveda/CoreType.h"
+#include "platform/Path.h"
 
 namespace brevik {
 
@@ -71,7 +72,7 @@ struct SourceFileEntry {
   // The file's bytes, read when the file is opened. Held by pointer: lines are
   // handed on as views into it, and a text replaced while such a view may be in
   // use is kept alive until the statement is done (see SourceFiles.h).
-  std::unique_ptr<std::string> Text;
+  std::unique_ptr<platform::FileBytes> Text;
   size_t NextByte = 0;           // where the next physical line starts in Text
   bool Open = false;
   uint16_t LineCounter = 0;      // number of the line last read

@@ -35,6 +35,12 @@ struct ObjectWriterState {
   std::vector<reloc> Relocations;
   std::vector<coff_lineno> LineNumbers;
   std::vector<syment> Symbols;          // auxiliary entries included
+  // What pass 1 would have stored, for the room pass 2 takes at its start.
+  struct {
+    size_t Bytes = 0;
+    size_t Relocations = 0;
+    size_t LineRecords = 0;
+  } PassOneCounts;
   std::string Strings;                  // texts, each with its zero byte
 };
 

@@ -119,6 +119,13 @@ void ResetObjectPass() {
   Writer.OverlayCarry = 0;
   CurrentSection.Flags = 0;
   DataByteLocation = 0;
+  // Pass 2 stores about what pass 1 counted: room for it at once, rather than
+  // copies of tables that grow to tens of megabytes on a large program.
+  if (!Run.InPassOne) {
+    Writer.Content.reserve(Writer.PassOneCounts.Bytes);
+    Writer.Relocations.reserve(Writer.PassOneCounts.Relocations);
+    Writer.LineNumbers.reserve(Writer.PassOneCounts.LineRecords);
+  }
 }
 
 void OpenSection(const std::string& name, uint32_t address, uint32_t flags, bool packed) {
@@ -158,7 +165,11 @@ void CloseSection() {
 
 bool AddRelocation(int32_t objectSymbolIndex, int32_t offset) {
   ObjectSection* section = CurrentObjectSection();
-  if (Run.InPassOne || !section) return false;
+  if (!section) return false;
+  if (Run.InPassOne) {
+    ++Writer.PassOneCounts.Relocations;
+    return false;
+  }
   if (objectSymbolIndex < 0 || size_t(objectSymbolIndex) >= Writer.Symbols.size()) return false;
   // The addend field is signed 16 bits: a larger one would be cut silently.
   if (offset < INT16_MIN || offset > INT16_MAX) return false;
@@ -184,19 +195,31 @@ bool AddRelocation(int32_t objectSymbolIndex, int32_t offset) {
 }
 
 void StoreObjectByte(uint8_t byte) {
-  if (Run.InPassOne || !CurrentObjectSection()) return;
+  if (!CurrentObjectSection()) return;
+  if (Run.InPassOne) {
+    ++Writer.PassOneCounts.Bytes;
+    return;
+  }
   Writer.Content.push_back(byte);
 }
 
 void StoreObjectBytes(uint8_t first, uint8_t second, int count) {
-  if (Run.InPassOne || !CurrentObjectSection()) return;
+  if (!CurrentObjectSection()) return;
+  if (Run.InPassOne) {
+    Writer.PassOneCounts.Bytes += count > 1 ? 2 : 1;
+    return;
+  }
   Writer.Content.push_back(first);
   if (count > 1) Writer.Content.push_back(second);
 }
 
 void WriteLineRecord() {
   ObjectSection* section = CurrentObjectSection();
-  if (Run.InPassOne || !section) return;
+  if (!section) return;
+  if (Run.InPassOne) {
+    ++Writer.PassOneCounts.LineRecords;
+    return;
+  }
   int32_t fileSymbol = Pass.ListSymbolIndex;
   if (fileSymbol < 0) {
     SourceFileEntry* file = Pass.SourceFiles[size_t(Pass.IncludeDepth)];

@@ -11,7 +11,7 @@
 
 namespace brevik {
 
-std::vector<std::unique_ptr<std::string>> RetiredSourceTexts;
+std::vector<std::unique_ptr<platform::FileBytes>> RetiredSourceTexts;
 
 namespace {
 
@@ -73,7 +73,7 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   entry.NextByte = 0;
   entry.Open = false;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  auto text = std::make_unique<std::string>();
+  auto text = std::make_unique<platform::FileBytes>();
   if (!platform::isRegularFile(native) || !platform::readWholeFile(native, *text)) {
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;

@@ -136,7 +136,7 @@ inline constexpr std::array<bool, 256> kLineStop = [] {
 void CloseSourceFile(SourceFileEntry& entry);
 // Texts of files closed or re-opened while the statement being handled may still
 // hold a view into one of their lines.
-extern std::vector<std::unique_ptr<std::string>> RetiredSourceTexts;
+extern std::vector<std::unique_ptr<platform::FileBytes>> RetiredSourceTexts;
 // Frees them. Called only between statements (inline: once per statement).
 inline void ReleaseRetiredSourceTexts() {
   if (!RetiredSourceTexts.empty()) RetiredSourceTexts.clear();

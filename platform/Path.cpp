@@ -97,9 +97,11 @@ int openToRead(const std::string& path, int flags) {
   return resolved == native ? -1 : ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
 }
 
-// Reads an open file to its end into `out`: a regular file (`regular`, with its
-// size) in one call, since it reads short only at its end.
-bool readToEnd(int fd, const struct stat* regular, std::string& out) {
+// Reads an open file to its end into `out` (a std::string or FileBytes): a
+// regular file (`regular`, with its size) in one call, since it reads short only
+// at its end.
+template <typename Buffer>
+bool readToEnd(int fd, const struct stat* regular, Buffer& out) {
   out.clear();
   size_t want = regular && regular->st_size > 0 ? size_t(regular->st_size) + 1 : 65536;
   for (;;) {
@@ -114,9 +116,8 @@ bool readToEnd(int fd, const struct stat* regular, std::string& out) {
   }
 }
 
-}  // namespace
-
-bool readWholeFile(const std::string& path, std::string& out) {
+template <typename Buffer>
+bool readWholeFileInto(const std::string& path, Buffer& out) {
   // An open, a size and one read for a regular file: converters read a source
   // file per module, so the calls count.
   int fd = openToRead(path, 0);
@@ -127,6 +128,12 @@ bool readWholeFile(const std::string& path, std::string& out) {
   ::close(fd);
   return ok;
 }
+
+}  // namespace
+
+bool readWholeFile(const std::string& path, std::string& out) { return readWholeFileInto(path, out); }
+
+bool readWholeFile(const std::string& path, FileBytes& out) { return readWholeFileInto(path, out); }
 
 Folder::~Folder() {
   if (fFd >= 0) ::close(fFd);

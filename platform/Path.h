@@ -2,9 +2,34 @@
 #pragma once
 
 #include <string>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace platform {
+
+// Elements made without a value are left uninitialised: a buffer that a read is
+// about to fill is not cleared first (a source of tens of megabytes).
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <typename U>
+  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0)
+      ::new (static_cast<void*>(p)) U;
+    else
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+// A file's bytes as readWholeFile reads them into it.
+using FileBytes = std::vector<char, UninitialisedAllocator<char>>;
 
 bool isSeparator(char c);
 
@@ -34,6 +59,8 @@ bool looksLikeAbsolutePath(const std::string& arg);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& out);
+// The same into a buffer that is not cleared before the read fills it.
+bool readWholeFile(const std::string& path, FileBytes& out);
 
 // The folder of the last file opened through it, kept open: a file in the same
 // folder is opened relative to it, so the folder's path is not walked again

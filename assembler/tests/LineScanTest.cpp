@@ -46,7 +46,7 @@ std::vector<Expected> ReadPlainly(const std::string& text) {
 
 void ExpectSameReading(const std::string& text) {
   brevik::SourceFileEntry entry;
-  entry.Text = std::make_unique<std::string>(text);
+  entry.Text = std::make_unique<platform::FileBytes>(text.begin(), text.end());
   entry.Open = true;
   const std::vector<Expected> expected = ReadPlainly(text);
   brevik::SourceLineScan scan;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/ByteOrder.h"
@@ -112,6 +113,32 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
   EXPECT_EQ(platform::readRegularFile(d.file("missing"), text), platform::ReadResult::failed);
   EXPECT_EQ(platform::readRegularFile(d.file("upper.asm"), text), platform::ReadResult::read);
   EXPECT_EQ(text, "case");
+}
+
+// A file read into FileBytes (not cleared first) holds the file, at sizes about
+// the piece a pipe is read in and beyond; a pipe is read to its end; a missing
+// file or a folder fails.
+TEST(FileBytes, HoldTheFile) {
+  testkit::TempDir d;
+  for (size_t size : {size_t(0), size_t(1), size_t(65535), size_t(65536), size_t(65537), size_t(5) << 20}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = char(i * 7 + i / 4096);
+    const std::string path = d.file("f" + std::to_string(size));
+    testkit::writeFile(path, bytes);
+    platform::FileBytes got(3, 'x');  // replaced, not added to
+    ASSERT_TRUE(platform::readWholeFile(path, got)) << size;
+    ASSERT_EQ(std::string(got.begin(), got.end()), bytes) << size;
+  }
+  ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0600), 0);
+  const std::string sent(200000, 'p');
+  std::thread writer([&] { testkit::writeFile(d.file("pipe"), sent); });
+  platform::FileBytes piped;
+  EXPECT_TRUE(platform::readWholeFile(d.file("pipe"), piped));
+  writer.join();
+  EXPECT_EQ(std::string(piped.begin(), piped.end()), sent);
+  platform::FileBytes none;
+  EXPECT_FALSE(platform::readWholeFile(d.file("missing"), none));
+  EXPECT_FALSE(platform::readWholeFile(d.path(), none));
 }
 
 std::set<std::string> namesIn(const std::string& dir) {
