@@ -25,8 +25,8 @@ namespace {
 constexpr size_t kChunkNodes = 256;
 std::vector<std::unique_ptr<SymbolNode[]>> gChunks;
 size_t gChunkUsed = kChunkNodes;
-// Reused from the back: the lowest-numbered last, so that names made again in
-// a later pass (its variables) take their nodes in the order they had.
+// Reused from the back: the lowest-numbered last, so that names made again
+// take their nodes in about the order they had.
 std::vector<SymbolNode*> gFreeNodes;
 uint32_t gNodesMade = 0;
 // The number of the node the last look-up found, and how many after it a
@@ -58,16 +58,22 @@ std::vector<NodeReferences> gReferences;
   return &gChunks[(number - 1) / kChunkNodes][(number - 1) % kChunkNodes];
 }
 
-// Visits every live node in the order they were made: one pass over the chunks,
-// each node touched once, rather than the index's scattered order.
+// Visits every node in the order they were made: one pass over the chunks, each
+// node touched once, rather than the index's scattered order.
 template <typename Visit>
-void ForEachLiveNode(Visit visit) {
+void ForEachNode(Visit visit) {
   for (size_t c = 0; c < gChunks.size(); ++c) {
     const size_t used = c + 1 == gChunks.size() ? gChunkUsed : kChunkNodes;
     SymbolNode* chunk = gChunks[c].get();
-    for (size_t i = 0; i < used; ++i)
-      if (chunk[i].Live) visit(chunk[i]);
+    for (size_t i = 0; i < used; ++i) visit(chunk[i]);
   }
+}
+
+template <typename Visit>
+void ForEachLiveNode(Visit visit) {
+  ForEachNode([&visit](SymbolNode& node) {
+    if (node.Live) visit(node);
+  });
 }
 
 // An open-addressed hash index over the live nodes (linear probing, at most 3/4
@@ -81,6 +87,17 @@ struct Slot {
 };
 std::vector<Slot> gSlots;
 size_t gLive = 0;
+
+// Every name but labels, constants, externals and sections goes between passes
+// (the variables), and the next pass makes most of them again in the same order.
+// Their nodes sleep meanwhile: out of the table, but with their names and their
+// places in the index, so that making a name again wakes the node a look-up meets
+// in making order, without a search of the index (whose slots, on a large
+// program, are mostly out of the caches). Only its own name wakes a node, and a
+// name has at most one node in the index, awake or asleep.
+size_t gSleeping = 0;
+// The sleeping node named as the last look-up asked, when it found none awake.
+SymbolNode* gSleeperFound = nullptr;
 
 // Names that start with "_" and a digit: the only ones a macro-local or "_0"
 // look-up can find. While there are none, a reference needs one look-up; while
@@ -160,16 +177,19 @@ template <typename Word>
 
 // `hash` is HashName(name).
 SymbolNode* Exact(std::string_view name, uint32_t hash) {
-  if (gLive == 0) return nullptr;
+  gSleeperFound = nullptr;
+  if (gLive == 0 && gSleeping == 0) return nullptr;
   // A later pass meets the names in about the order the first made them: the
   // last node found and the few after it are tried before the index, whose slots
   // on a large program are mostly out of the caches while the nodes come in order.
   const uint32_t last = std::min(gLastFound + kLookAhead, gNodesMade);
   for (uint32_t n = std::max<uint32_t>(gLastFound, 1); n <= last; ++n) {
     SymbolNode* node = NodeAt(n);
-    if (node->Hash == hash && node->Live && SameName(node->Name, name)) {
+    if (node->Hash == hash && (node->Live || node->Asleep) && SameName(node->Name, name)) {
       gLastFound = n;
-      return node;
+      if (node->Live) return node;
+      gSleeperFound = node;
+      return nullptr;
     }
   }
   const Slot* slots = gSlots.data();
@@ -181,7 +201,9 @@ SymbolNode* Exact(std::string_view name, uint32_t hash) {
       SymbolNode* node = NodeAt(slot.Node);
       if (SameName(node->Name, name)) {
         FollowOrder(slot.Node);
-        return node;
+        if (node->Live) return node;
+        gSleeperFound = node;
+        return nullptr;
       }
     }
   }
@@ -217,8 +239,15 @@ SymbolNode* NewNode() {
   return node;
 }
 
-// The counts and the node's storage; the index is the caller's.
-void ReleaseNode(SymbolNode* node) {
+void CountIn(std::string_view name) {
+  ++gGeneration;
+  if (IsPrefixedName(name)) ++gPrefixedNames;
+  if (IsOuterName(name)) ++gOuterNames;
+  ++gLive;
+}
+
+// Takes a live node out of the counts and clears it, its number kept.
+void CountOutAndClear(SymbolNode* node) {
   ++gGeneration;
   if (IsPrefixedName(node->Name)) --gPrefixedNames;
   if (IsOuterName(node->Name)) --gOuterNames;
@@ -227,7 +256,32 @@ void ReleaseNode(SymbolNode* node) {
   *node = SymbolNode();
   node->Number = number;
   if (number - 1u < gReferences.size()) gReferences[number - 1] = NodeReferences();
+}
+
+// The counts and the node's storage; the index is the caller's.
+void ReleaseNode(SymbolNode* node) {
+  CountOutAndClear(node);
   gFreeNodes.push_back(node);
+}
+
+// A live node left in the index with its name only (see gSleeping).
+void PutToSleep(SymbolNode* node) {
+  std::string name = std::move(node->Name);
+  const uint32_t hash = node->Hash;
+  CountOutAndClear(node);
+  node->Name = std::move(name);
+  node->Hash = hash;
+  node->Asleep = true;
+  ++gSleeping;
+}
+
+SymbolNode* Wake(SymbolNode* node) {
+  node->Asleep = false;
+  node->Live = true;
+  --gSleeping;
+  CountIn(node->Name);
+  FollowOrder(node->Number);
+  return node;
 }
 
 void Erase(SymbolNode* node) {
@@ -248,19 +302,28 @@ void Erase(SymbolNode* node) {
   ReleaseNode(node);
 }
 
-// `hash` is HashName(name).
+// `hash` is HashName(name). A name no node holds awake: its sleeping node wakes,
+// or a node is made.
 SymbolNode* Insert(std::string_view name, uint32_t hash) {
-  ++gGeneration;
-  if (IsPrefixedName(name)) ++gPrefixedNames;
-  if (IsOuterName(name)) ++gOuterNames;
-  if (4 * (gLive + 1) > 3 * gSlots.size()) GrowSlots();
+  // Most often the look-up that just failed met the sleeper.
+  if (SymbolNode* sleeper = gSleeperFound;
+      sleeper && sleeper->Asleep && sleeper->Hash == hash && SameName(sleeper->Name, name))
+    return Wake(sleeper);
+  if (4 * (gLive + gSleeping + 1) > 3 * gSlots.size()) GrowSlots();
+  // The name's run in the index, up to its first free slot, may hold its sleeper.
+  size_t i = hash & SlotMask();
+  for (; gSlots[i].Node; i = (i + 1) & SlotMask()) {
+    if (gSlots[i].Hash != hash) continue;
+    SymbolNode* held = NodeAt(gSlots[i].Node);
+    if (held->Asleep && SameName(held->Name, name)) return Wake(held);
+  }
   SymbolNode* node = NewNode();
   node->Name = std::string(name);  // built, not assigned: a short name costs no capacity checks
   node->Live = true;
   node->Hash = hash;
-  PlaceInSlots(node->Number, hash);
+  gSlots[i] = {node->Number, hash};
   FollowOrder(node->Number);
-  ++gLive;
+  CountIn(name);
   return node;
 }
 
@@ -439,7 +502,9 @@ void DeleteWhere(Doomed doomed) {
   }
   for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) ReleaseNode(*node);
   std::fill(gSlots.begin(), gSlots.end(), Slot());
-  ForEachLiveNode([](SymbolNode& node) { PlaceInSlots(node.Number, node.Hash); });
+  ForEachNode([](SymbolNode& node) {
+    if (node.Live || node.Asleep) PlaceInSlots(node.Number, node.Hash);
+  });
 }
 
 }  // namespace
@@ -574,9 +639,10 @@ std::string RenameMacroLocals(const std::string& text) {
 
 void PruneSymbolsForPass() {
   gLastFound = 0;  // the next pass starts again from the first names made
-  DeleteWhere([](const SymbolNode& node) {
-    return node.Type != SymAddress && node.Type != SymConstant && node.Type != SymExtern &&
-           node.Type != SymSegment;
+  ForEachLiveNode([](SymbolNode& node) {
+    if (node.Type != SymAddress && node.Type != SymConstant && node.Type != SymExtern &&
+        node.Type != SymSegment)
+      PutToSleep(&node);
   });
 }
 
@@ -665,6 +731,8 @@ void WriteCodLongSymbols() {
 void FreeSymbolTable() {
   gSlots.clear();
   gLive = 0;
+  gSleeping = 0;
+  gSleeperFound = nullptr;
   gFreeNodes.clear();
   gLastFound = 0;
   gChunks.clear();

@@ -38,6 +38,9 @@ struct SymbolNode {
   std::string Name;
   uint8_t Type = SymUnknown;
   bool Live = false;  // the table's own: whether the node holds a symbol now
+  // The table's own: a name dropped between passes whose node keeps its name and
+  // its place in the index until the name is made again.
+  bool Asleep = false;
   int32_t Value = 0;
   int32_t SectionNumber = 0;
   int32_t ObjectSymbolIndex = -1;

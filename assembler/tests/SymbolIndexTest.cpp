@@ -101,6 +101,58 @@ TEST_F(SymbolIndexTest, LookUpsInTheOrderNamesWereMade) {
   EXPECT_EQ(Pass.ErrorCount, 0);
 }
 
+// Between passes every name but labels, constants, externals and sections goes.
+// The next pass makes most of them again, in another order here, with new names
+// among them (enough to grow the index), some undefined again, and some never
+// made again: each look-up finds exactly the names of this pass, with their new
+// values, and a name is never held twice.
+TEST_F(SymbolIndexTest, NamesDroppedBetweenPassesComeBack) {
+  std::mt19937 random(7);
+  std::vector<std::string> variables, constants;
+  for (int i = 0; i < 3000; ++i) {
+    variables.push_back("v" + std::to_string(i));
+    constants.push_back("k" + std::to_string(i));
+  }
+  for (int i = 0; i < 3000; ++i) {
+    DefineSymbol(variables[size_t(i)], SymVarLabel, i);
+    DefineSymbol(constants[size_t(i)], SymConstant, i);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    PruneSymbolsForPass();
+    for (const std::string& name : variables) ASSERT_EQ(LookUpSymbol(name), nullptr) << name;
+    std::set<std::string> live(constants.begin(), constants.end());
+    std::vector<size_t> order(variables.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), random);
+    std::vector<int32_t> values(variables.size(), -1);
+    for (size_t n = 0; n < order.size(); ++n) {
+      const size_t i = order[n];
+      if (i % 5 == 4) continue;  // not made again
+      DefineSymbol(variables[i], SymVarLabel, int32_t(1000 * pass + i));
+      values[i] = int32_t(1000 * pass + i);
+      live.insert(variables[i]);
+      const std::string fresh = "n" + std::to_string(pass) + "_" + std::to_string(i);
+      DefineSymbol(fresh, SymVarLabel, 7);
+      live.insert(fresh);
+      if (i % 7 == 0) {
+        UndefineSymbol(variables[i]);
+        values[i] = -1;
+        live.erase(variables[i]);
+      }
+    }
+    for (size_t i = 0; i < variables.size(); ++i) {
+      const SymbolNode* node = LookUpSymbol(variables[i]);
+      ASSERT_EQ(node != nullptr, values[i] >= 0) << variables[i];
+      if (node) {
+        EXPECT_EQ(node->Value, values[i]);
+      }
+    }
+    for (size_t i = 0; i < constants.size(); ++i) ASSERT_EQ(LookUpSymbol(constants[i])->Value, int32_t(i));
+    EXPECT_EQ(NamesInOrder(), std::vector<std::string>(live.begin(), live.end()));
+  }
+  EXPECT_EQ(Pass.ErrorCount, 0);
+}
+
 // Byte order: upper case before "_" before lower case; a name before its extensions.
 TEST_F(SymbolIndexTest, NameOrderIsByteOrderAndCaseIsKept) {
   for (const char* name : {"b", "_x", "ab", "AB", "a", "Ab", "B", "a_", "a0", "?q", ".d"})
