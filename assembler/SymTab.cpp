@@ -29,10 +29,12 @@ size_t gChunkUsed = kChunkNodes;
 // take their nodes in about the order they had.
 std::vector<SymbolNode*> gFreeNodes;
 uint32_t gNodesMade = 0;
-// The number of the node the last look-up found, and how many after it a
-// look-up tries first.
+// The number of the node the last look-up found, and how many after and before
+// it a look-up tries first (before it: a label just defined and then used, as
+// a loop's branch back is).
 uint32_t gLastFound = 0;
 constexpr uint32_t kLookAhead = 4;
+constexpr uint32_t kLookBehind = 2;
 
 // A node found or made through the index moves the place on only when it lies a
 // little ahead: the names every part of a program uses (made early) and forward
@@ -180,18 +182,28 @@ SymbolNode* Exact(std::string_view name, uint32_t hash) {
   gSleeperFound = nullptr;
   if (gLive == 0 && gSleeping == 0) return nullptr;
   // A later pass meets the names in about the order the first made them: the
-  // last node found and the few after it are tried before the index, whose slots
-  // on a large program are mostly out of the caches while the nodes come in order.
+  // nodes about the last one found (those after it first) are tried before the
+  // index, whose slots on a large program are mostly out of the caches while the
+  // nodes come in order.
+  const uint32_t first = std::max<uint32_t>(gLastFound, 1);
   const uint32_t last = std::min(gLastFound + kLookAhead, gNodesMade);
-  for (uint32_t n = std::max<uint32_t>(gLastFound, 1); n <= last; ++n) {
+  const uint32_t back = first > kLookBehind ? first - kLookBehind : 1;
+  auto holds = [&](uint32_t n) {
+    const SymbolNode* node = NodeAt(n);
+    return node->Hash == hash && (node->Live || node->Asleep) && SameName(node->Name, name);
+  };
+  // The node awake, or null with the sleeper noted.
+  auto found = [](uint32_t n) -> SymbolNode* {
+    gLastFound = n;
     SymbolNode* node = NodeAt(n);
-    if (node->Hash == hash && (node->Live || node->Asleep) && SameName(node->Name, name)) {
-      gLastFound = n;
-      if (node->Live) return node;
-      gSleeperFound = node;
-      return nullptr;
-    }
-  }
+    if (node->Live) return node;
+    gSleeperFound = node;
+    return nullptr;
+  };
+  for (uint32_t n = first; n <= last; ++n)
+    if (holds(n)) return found(n);
+  for (uint32_t n = back; n < first; ++n)
+    if (holds(n)) return found(n);
   const Slot* slots = gSlots.data();
   const size_t mask = gSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -367,6 +379,19 @@ const std::vector<SymbolNode*>& OrderedNodes() {
     gOrderedGeneration = gGeneration;
   }
   return gOrdered;
+}
+
+// Visits the live nodes in name order. They lie in making order, so on a large
+// program each is a cache miss: the nodes some places ahead are fetched early.
+template <typename Visit>
+void ForEachInNameOrder(Visit visit) {
+  const std::vector<SymbolNode*>& nodes = OrderedNodes();
+  constexpr size_t kAhead = 16;
+  const size_t n = nodes.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) __builtin_prefetch(nodes[i + kAhead]);
+    visit(*nodes[i]);
+  }
 }
 
 // `prefix` then `name`, cut to kMaxName, in `key`; the view of it.
@@ -665,28 +690,26 @@ void ListSymbolTable() {
   uint8_t saved = Pass.ListLineFlags;
   Pass.ListLineFlags = 0x02;
   std::string line;  // one buffer for every line
-  for (const SymbolNode* symbol : OrderedNodes()) {
-    const SymbolNode& node = *symbol;
+  ForEachInNameOrder([&line](const SymbolNode& node) {
     const std::string& name = node.Name;
-    if (node.Type == SymResWord) continue;
+    if (node.Type == SymResWord) return;
     line.assign(name);
     if (line.size() < 34) line.append(34 - line.size(), ' ');
     bool isMacro = node.Type == SymMacroS || node.Type == SymMacroA || node.Type == SymMacroC;
     line += isMacro ? GetDefineText(name) : Hex8(uint32_t(node.Value));
     PutListLine(line);
-  }
+  });
   Pass.ListLineFlags = saved;
 }
 
 void WriteCodShortSymbols() {
   std::array<uint8_t, 512> block{};
   size_t count = 0;
-  for (const SymbolNode* symbol : OrderedNodes()) {
-    const SymbolNode& node = *symbol;
+  ForEachInNameOrder([&](const SymbolNode& node) {
     const std::string& name = node.Name;
     if (node.Type == SymMacroS || node.Type == SymMacroA || node.Type == SymMacroC ||
         node.Type == SymResWord)
-      continue;
+      return;
     uint8_t* record = block.data() + count * 16;
     const size_t shortSize = std::min<size_t>(name.size(), 12);
     record[0] = uint8_t(shortSize);
@@ -699,17 +722,16 @@ void WriteCodShortSymbols() {
       block.fill(0);
       count = 0;
     }
-  }
+  });
   if (count > 0) WriteCodSymbolBlock(block.data());
 }
 
 void WriteCodLongSymbols() {
   std::array<uint8_t, 512> block{};
   size_t used = 0;
-  for (const SymbolNode* symbol : OrderedNodes()) {
-    const SymbolNode& node = *symbol;
+  ForEachInNameOrder([&](const SymbolNode& node) {
     const std::string& name = node.Name;
-    if ((node.Type >= 62 && node.Type <= 65) || node.Type == 125) continue;
+    if ((node.Type >= 62 && node.Type <= 65) || node.Type == 125) return;
     size_t size = name.size() + 7;
     if (used + size > block.size()) {
       WriteCodLongSymbolBlock(block.data());
@@ -724,7 +746,7 @@ void WriteCodLongSymbols() {
     record[name.size() + 2] = 0;
     for (int b = 0; b < 4; ++b) record[name.size() + 3 + size_t(b)] = uint8_t(value >> (24 - 8 * b));
     used += size;
-  }
+  });
   if (used > 0) WriteCodLongSymbolBlock(block.data());
 }
 
@@ -746,7 +768,7 @@ void FreeSymbolTable() {
 }
 
 void ForEachSymbol(const std::function<void(const SymbolNode&)>& visit) {
-  for (const SymbolNode* node : OrderedNodes()) visit(*node);
+  ForEachInNameOrder(visit);
 }
 
 }  // namespace brevik
