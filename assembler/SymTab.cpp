@@ -350,11 +350,36 @@ uint64_t OrderKey(const std::string& name) {
 
 using KeyedNode = std::pair<uint64_t, SymbolNode*>;
 
-// Sorts on the keys alone (a plain number compare), then puts names whose keys are
-// equal (the same first eight bytes) in order by their whole name.
+// Orders by key: a radix sort a byte at a time from the lowest, each pass stable,
+// so the time grows with the count alone (a compare sort's n log n showed on
+// programs of a million lines). Bytes that every key shares take no pass.
+void SortByKey(std::vector<KeyedNode>& keyed) {
+  const size_t n = keyed.size();
+  if (n < 1024) {
+    std::sort(keyed.begin(), keyed.end(),
+              [](const KeyedNode& a, const KeyedNode& b) { return a.first < b.first; });
+    return;
+  }
+  std::vector<KeyedNode> other(n);
+  for (int shift = 0; shift < 64; shift += 8) {
+    size_t counts[256] = {};
+    for (const KeyedNode& entry : keyed) ++counts[(entry.first >> shift) & 0xFF];
+    if (counts[(keyed[0].first >> shift) & 0xFF] == n) continue;
+    size_t at = 0;
+    for (size_t& count : counts) {
+      const size_t here = count;
+      count = at;
+      at += here;
+    }
+    for (const KeyedNode& entry : keyed) other[counts[(entry.first >> shift) & 0xFF]++] = entry;
+    keyed.swap(other);
+  }
+}
+
+// Sorts on the keys alone, then puts names whose keys are equal (the same first
+// eight bytes) in order by their whole name.
 void SortByName(std::vector<KeyedNode>& keyed) {
-  std::sort(keyed.begin(), keyed.end(),
-            [](const KeyedNode& a, const KeyedNode& b) { return a.first < b.first; });
+  SortByKey(keyed);
   const size_t n = keyed.size();
   for (size_t i = 0; i < n;) {
     size_t j = i + 1;
