@@ -153,6 +153,41 @@ TEST_F(SymbolIndexTest, NamesDroppedBetweenPassesComeBack) {
   EXPECT_EQ(Pass.ErrorCount, 0);
 }
 
+// Sleeping names survive the index being rebuilt, as it is when the macro-local
+// names (most of the table here) go at once: made again, in this pass and the
+// next, each wakes its own node. A second node made beside a sleeper the index
+// lost shows later, when a look-up through the index meets the wrong one.
+TEST_F(SymbolIndexTest, SleepingNamesSurviveARebuiltIndex) {
+  for (int i = 0; i < 500; ++i) DefineSymbol("v" + std::to_string(i), SymVarLabel, i);
+  PruneSymbolsForPass();
+  for (int i = 0; i < 3000; ++i) DefineSymbol("_1local" + std::to_string(i), SymAddress, i);
+  DefineSymbol("kept", SymConstant, 5);
+  Pass.ExpansionCounter = 1;
+  RemoveMacroLocalSymbols();
+  EXPECT_EQ(NamesInOrder(), std::vector<std::string>{"kept"});
+  for (int i = 499; i >= 0; i -= 2) DefineSymbol("v" + std::to_string(i), SymVarLabel, -i);
+  for (int i = 0; i < 500; ++i) {
+    const SymbolNode* node = LookUpSymbol("v" + std::to_string(i));
+    ASSERT_EQ(node != nullptr, i % 2 == 1) << i;
+    if (node) {
+      EXPECT_EQ(node->Value, -i);
+    }
+  }
+  EXPECT_EQ(NamesInOrder().size(), 251u);
+  // Another pass: every variable made again in making order, then found through
+  // the index as well as in order.
+  PruneSymbolsForPass();
+  for (int i = 0; i < 500; ++i) DefineSymbol("v" + std::to_string(i), SymVarLabel, 1000 + i);
+  DefineSymbol("far", SymConstant, 1);
+  for (int i : {250, 3, 499, 0, 120, 498}) {
+    const SymbolNode* node = LookUpSymbol("v" + std::to_string(i));
+    ASSERT_NE(node, nullptr) << i;
+    EXPECT_EQ(node->Value, 1000 + i);
+  }
+  EXPECT_EQ(NamesInOrder().size(), 502u);
+  EXPECT_EQ(Pass.ErrorCount, 0);
+}
+
 // Byte order: upper case before "_" before lower case; a name before its extensions.
 TEST_F(SymbolIndexTest, NameOrderIsByteOrderAndCaseIsKept) {
   for (const char* name : {"b", "_x", "ab", "AB", "a", "Ab", "B", "a_", "a0", "?q", ".d"})
