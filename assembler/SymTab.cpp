@@ -414,7 +414,11 @@ void ForEachInNameOrder(Visit visit) {
   constexpr size_t kAhead = 16;
   const size_t n = nodes.size();
   for (size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(nodes[i + kAhead]);
+    if (i + kAhead < n) {
+      // Both ends: a node may straddle two cache lines.
+      __builtin_prefetch(nodes[i + kAhead]);
+      __builtin_prefetch(reinterpret_cast<const char*>(nodes[i + kAhead]) + sizeof(SymbolNode) - 1);
+    }
     visit(*nodes[i]);
   }
 }
