@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "objfile/tests/CoffTestUtil.h"
@@ -164,13 +165,33 @@ TEST(CoffSectionsRead, DamagedImagesReportAlike) {
 // reader with an uncaught allocation failure.
 TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
   testkit::TempDir dir;
-  testkit::writeFile(dir.file("huge.o"), "");
-  std::error_code error;
-  for (int shift : {62, 50, 44, 40}) {
-    std::filesystem::resize_file(dir.file("huge.o"), uintmax_t(1) << shift, error);
-    if (!error) break;
+  // The temporary folder's file system, else the shared-memory one (which holds
+  // sparse files on every Linux), as the first that takes a file of a terabyte
+  // or more without storing it.
+  const std::string inShm = "/dev/shm/kvhuge" + std::to_string(getpid()) + ".o";
+  std::string huge;
+  for (const std::string& path : {dir.file("huge.o"), inShm}) {
+    std::error_code error;
+    testkit::writeFile(path, "");
+    for (int shift : {62, 50, 44, 40}) {
+      std::filesystem::resize_file(path, uintmax_t(1) << shift, error);
+      if (!error) break;
+    }
+    if (!error) {
+      huge = path;
+      break;
+    }
+    std::filesystem::remove(path, error);
   }
-  if (error) GTEST_SKIP() << "this file system holds no sparse file of a terabyte";
+  struct Remove {
+    std::string path;
+    ~Remove() {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+  } removeShm{inShm};
+  if (huge.empty()) GTEST_SKIP() << "no file system here holds a sparse file of a terabyte (tried "
+                                 << dir.path() << " and /dev/shm)";
   // A sanitizer build's allocator ends the process on such a request unless told
   // to fail it as the ordinary one does.
   const char* given = std::getenv("ASAN_OPTIONS");
@@ -181,7 +202,7 @@ TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
   ways.pop_back();  // its allocator ends the process on a failed new that may throw
 #endif
   for (const char* as : ways) {
-    std::vector<std::string> args{as, "huge.o"};
+    std::vector<std::string> args{as, huge};
     if (std::string(as) == "sections") args.insert(args.begin() + 1, "sections");
     auto result = testkit::run(testkit::testProgramPath("coff_probe"), args, dir.path(),
                                {{"ASAN_OPTIONS", options}});
