@@ -409,7 +409,7 @@ const std::vector<SymbolNode*>& OrderedNodes() {
 // Visits the live nodes in name order. They lie in making order, so on a large
 // program each is a cache miss: the nodes some places ahead are fetched early.
 template <typename Visit>
-void ForEachInNameOrder(Visit visit) {
+void ForEachInNameOrder(Visit&& visit) {
   const std::vector<SymbolNode*>& nodes = OrderedNodes();
   constexpr size_t kAhead = 16;
   const size_t n = nodes.size();
