@@ -85,19 +85,21 @@ void ReadAhead::work() {
     Slot& slot = fSlots[i];
     uint8_t expected = waiting;
     if (!slot.state.compare_exchange_strong(expected, reading)) continue;  // take read it
-    ReadResult result = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder);
-    slot.ok = result == ReadResult::read;
+    slot.ok = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder) == ReadResult::read;
     // Counted before it is shown, so that take never counts it off first.
-    const size_t held = result == ReadResult::notRegular ? 0 : slot.bytes.size();
+    const size_t held = slot.bytes.size();
     fHeld += held;
     expected = reading;
-    if (!slot.state.compare_exchange_strong(
-            expected, result == ReadResult::notRegular ? readHere : ready)) {
+    if (!slot.state.compare_exchange_strong(expected, ready)) {
       fHeld -= held;  // take gave up waiting and read it itself
       slot.bytes = std::string();
     }
     if (fTakerWaits) wake();
   }
+}
+
+bool ReadAhead::readHere(size_t index, std::string& out) {
+  return readRegularFile(std::string(fPaths[index]), out) == ReadResult::read;
 }
 
 bool ReadAhead::take(size_t index, std::string& out) {
@@ -110,7 +112,7 @@ bool ReadAhead::take(size_t index, std::string& out) {
     size_t next = fNext;
     while (next <= index && !fNext.compare_exchange_weak(next, index + 1)) {
     }
-    return readWholeFile(std::string(fPaths[index]), out);
+    return readHere(index, out);
   }
   if (state == reading) {
     // A reader takes microseconds for a file, unless the system has taken its
@@ -121,11 +123,11 @@ bool ReadAhead::take(size_t index, std::string& out) {
     fTakerWaits = false;
     if (state == reading && slot.state.compare_exchange_strong(state, taken)) {
       hold.unlock();
-      return readWholeFile(std::string(fPaths[index]), out);
+      return readHere(index, out);
     }
   }
   slot.state = taken;
-  if (state != ready) return readWholeFile(std::string(fPaths[index]), out);
+  if (state != ready) return readHere(index, out);
   release(slot, out);
   return slot.ok;
 }

@@ -34,10 +34,10 @@ class ReadAhead {
   // must outlive the reader.
   void read(std::vector<std::string_view> paths);
 
-  // The bytes of file `index` of the list as readWholeFile reads them; false
-  // when it cannot be opened or read. Each file is taken once. A file no
-  // reader has claimed yet, or anything but a regular file, is read here,
-  // without waiting. A file a reader is reading is waited for up to 100 us
+  // The bytes of file `index` of the list as readRegularFile reads them; false
+  // when it is no regular file (a pipe or a device would make the reader wait,
+  // or never end) or cannot be opened or read. Each file is taken once. A file
+  // no reader has claimed yet is read here, without waiting. A file a reader is reading is waited for up to 100 us
   // (a reader that has its processor needs microseconds), then read here too.
   bool take(size_t index, std::string& out);
 
@@ -46,7 +46,7 @@ class ReadAhead {
   void drop(size_t index);
 
  private:
-  enum State : uint8_t { waiting, reading, ready, readHere, taken };
+  enum State : uint8_t { waiting, reading, ready, taken };
   struct Slot {
     std::atomic<uint8_t> state{waiting};
     bool ok = false;     // the reader's while reading, the taker's once ready
@@ -57,6 +57,7 @@ class ReadAhead {
   bool waitForList();
   void wake();
   void release(Slot& slot, std::string& out);
+  bool readHere(size_t index, std::string& out);
 
   std::vector<std::string_view> fPaths;  // set once by read, before fListed
   std::unique_ptr<Slot[]> fSlots;        // likewise

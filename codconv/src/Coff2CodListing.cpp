@@ -325,8 +325,11 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   if (cached != cSourceTexts.end() && cReadAhead && gathered) cReadAhead->drop(cReadCursor);
   if (cached == cSourceTexts.end()) {
     std::string raw;
-    bool read = cReadAhead && gathered ? cReadAhead->take(cReadCursor, raw)
-                      : platform::readWholeFile(std::string(file.name), raw);
+    // A regular file only: a pipe or a device named as a source would make the
+    // listing wait, or never end.
+    bool read = cReadAhead && gathered
+                    ? cReadAhead->take(cReadCursor, raw)
+                    : platform::readRegularFile(std::string(file.name), raw) == platform::ReadResult::read;
     if (!read) {
       ++position;
       Error::report(Error::WARNING, "Coff2Cod::doNextFile()",

@@ -425,39 +425,47 @@ TEST(Coff2CodListing, FlaggedFileStopsTheScans) {
   EXPECT_EQ(c.cLineInfoTable[0].size(), 8u + 3u);
 }
 
-// Enough source files to be read ahead: each is listed in table order with its
-// own text, a name given twice twice, CR LF ends folded, and a missing file
-// warned about in its place.
+// Enough source files to be read ahead, and few enough to be read where the
+// listing asks for them: each is listed in table order with its own text, a name
+// given twice twice, CR LF ends folded, and a missing file and a device (no
+// regular file: read as empty, or without end) warned about in their places.
 TEST(Coff2CodListing, ManySourceFilesInTableOrder) {
-  testkit::TempDir dir;
-  CoffBuilder b(ENH16_CODE);
-  b.coff.cName = dir.file("p.o");
-  b.section(".code", STYP_TEXT, 0, bytes(2));
-  std::vector<std::string> listed;
-  for (int i = 0; i < 24; ++i) {
-    std::string name = dir.file("m" + std::to_string(i) + ".asm");
-    if (i == 7) name = dir.file("m3.asm");  // the same file again
-    b.file(name);
-    b.symbol(".eof", 0, N_DEBUG, C_EOF);
-    std::string text = "; module " + std::to_string(i == 7 ? 3 : i);
-    if (i == 11) continue;  // never written: missing
-    if (i != 7) testkit::writeFile(name, text + (i % 2 ? "\r\n" : "\n"));
-    listed.push_back(std::string(43, ' ') + text + std::string(81 - text.size(), ' ') + name + "\r\n");
+  struct Case {
+    int count, twice, missing, device;
+  } cases[] = {{24, 7, 11, 13}, {6, 5, 4, 1}};
+  for (const Case& k : cases) {
+    testkit::TempDir dir;
+    CoffBuilder b(ENH16_CODE);
+    b.coff.cName = dir.file("p.o");
+    b.section(".code", STYP_TEXT, 0, bytes(2));
+    std::vector<std::string> listed;
+    for (int i = 0; i < k.count; ++i) {
+      std::string name = dir.file("m" + std::to_string(i) + ".asm");
+      if (i == k.twice) name = dir.file("m3.asm");  // the same file again
+      if (i == k.device) name = "/dev/null";
+      b.file(name);
+      b.symbol(".eof", 0, N_DEBUG, C_EOF);
+      std::string text = "; module " + std::to_string(i == k.twice ? 3 : i);
+      if (i == k.missing || i == k.device) continue;  // never written, or no regular file
+      if (i != k.twice) testkit::writeFile(name, text + (i % 2 ? "\r\n" : "\n"));
+      listed.push_back(std::string(43, ' ') + text + std::string(81 - text.size(), ' ') + name + "\r\n");
+    }
+    b.symbol("end", 0, 1, C_STAT);
+    Coff2Cod c;
+    int warnings = Error::warnings();
+    Captured run = capture([&] { ASSERT_NE(c.transform(b.coff, 0, false), nullptr); });
+    EXPECT_EQ(run.errors, 0) << k.count;
+    EXPECT_EQ(Error::warnings() - warnings, 2) << k.count;
+    std::vector<std::string> lines = {""};
+    for (char ch : testkit::readFile(dir.file("p.lst"))) {
+      lines.back() += ch;
+      if (ch == '\n') lines.emplace_back();
+    }
+    ASSERT_GE(lines.size(), 7u + listed.size()) << k.count;
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.begin() + 7 + long(listed.size())),
+              listed)
+        << k.count;
   }
-  b.symbol("end", 0, 1, C_STAT);
-  Coff2Cod c;
-  int warnings = Error::warnings();
-  Captured run = capture([&] { ASSERT_NE(c.transform(b.coff, 0, false), nullptr); });
-  EXPECT_EQ(run.errors, 0);
-  EXPECT_EQ(Error::warnings() - warnings, 1);
-  std::vector<std::string> lines = {""};
-  for (char ch : testkit::readFile(dir.file("p.lst"))) {
-    lines.back() += ch;
-    if (ch == '\n') lines.emplace_back();
-  }
-  ASSERT_GE(lines.size(), 7u + listed.size());
-  EXPECT_EQ(std::vector<std::string>(lines.begin() + 7, lines.begin() + 7 + long(listed.size())),
-            listed);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "codconv/tests/CodTestSupport.h"
 
@@ -285,21 +286,34 @@ TEST(DorritListing, WordsAreReadOnlyInsideTheirSection) {
             std::string::npos);
 }
 
-TEST(DorritListing, MissingSourceFileIsAWarning) {
-  testkit::TempDir dir;
-  buildExe(dir, "listing/prog", "prog.o");
-  copyFixture(dir, "listing/inc.inc", "inc.inc");
-  testkit::RunResult r = dorrit(dir, {"-v", "prog.o"});
-  EXPECT_EQ(r.out, BANNER +
-                       "Warning - Could not open source file 'main.asm'.\nThis file will not be "
-                       "present in the list file.\nErrors    : 0\nWarnings  : 1\n\n");
-  EXPECT_EQ(r.status, 0);
-  // The included file is listed on its own, from its first line up to its nolist mark.
-  std::string listing = testkit::readFile(dir.file("prog.lst"));
-  EXPECT_EQ(listing.find("main.asm"), std::string::npos);
-  EXPECT_NE(listing.find("; included"), std::string::npos);
-  EXPECT_NE(listing.find("00000a   0001     HALT"), std::string::npos);
-  EXPECT_EQ(listing.find("\tnop"), std::string::npos);
+// A source file that is missing, or that is no regular file (a pipe would make
+// the listing wait for a writer, a device read as empty or without end), is
+// warned about and left out. Run under a time limit: a listing that waits on
+// the pipe fails rather than hangs.
+TEST(DorritListing, MissingOrIrregularSourceFileIsAWarning) {
+  for (const char* kind : {"missing", "pipe", "device"}) {
+    testkit::TempDir dir;
+    buildExe(dir, "listing/prog", "prog.o");
+    copyFixture(dir, "listing/inc.inc", "inc.inc");
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(mkfifo(dir.file("main.asm").c_str(), 0600), 0);
+    } else if (std::string(kind) == "device") {
+      std::filesystem::create_symlink("/dev/null", dir.file("main.asm"));
+    }
+    testkit::RunResult r =
+        testkit::run("/usr/bin/timeout", {"60", testkit::toolPath("dorrit"), "-v", "prog.o"}, dir.path());
+    EXPECT_EQ(r.out, BANNER +
+                         "Warning - Could not open source file 'main.asm'.\nThis file will not be "
+                         "present in the list file.\nErrors    : 0\nWarnings  : 1\n\n")
+        << kind;
+    EXPECT_EQ(r.status, 0) << kind;
+    // The included file is listed on its own, from its first line up to its nolist mark.
+    std::string listing = testkit::readFile(dir.file("prog.lst"));
+    EXPECT_EQ(listing.find("main.asm"), std::string::npos) << kind;
+    EXPECT_NE(listing.find("; included"), std::string::npos) << kind;
+    EXPECT_NE(listing.find("00000a   0001     HALT"), std::string::npos) << kind;
+    EXPECT_EQ(listing.find("\tnop"), std::string::npos) << kind;
+  }
 }
 
 // Outputs that cannot be written in full are errors, and leave no damaged file.

@@ -59,11 +59,12 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("inc.h"));  // ambiguous
 }
 
-// Files read ahead come out as readWholeFile reads them, whether a reader got
+// Files read ahead come out as readRegularFile reads them, whether a reader got
 // to them first or take did, in whatever order they are taken or dropped, with
-// any number of readers. A pipe is left to take: the one here is never taken, and no
-// reader may wait on it.
-TEST(ReadAhead, GivesWhatReadWholeFileGives) {
+// any number of readers. Anything but a regular file is refused: a device (which
+// would read as empty, or never end) and a pipe, on which no reader may wait
+// (the one here is never taken).
+TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   testkit::TempDir d;
   std::vector<std::string> paths;
   for (int i = 0; i < 40; ++i) {
@@ -77,6 +78,7 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
   // Folders change between files, and a folder's name is given in two ways.
   for (const char* name : {"big", "sub/inner", "f3", "sub/../f5", "upper.asm", "missing", "."})
     paths.push_back(d.file(name));
+  paths.push_back("/dev/null");
   ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0600), 0);
   paths.push_back(d.file("pipe"));
   struct Case {
@@ -95,7 +97,9 @@ TEST(ReadAhead, GivesWhatReadWholeFileGives) {
         continue;
       }
       std::string expected, got = "stale";
-      bool readable = platform::readWholeFile(paths[i], expected);
+      bool readable = platform::readRegularFile(paths[i], expected) == platform::ReadResult::read;
+      EXPECT_EQ(readable, paths[i] != "/dev/null" && paths[i] != d.file(".") && paths[i] != d.file("missing"))
+          << paths[i];
       EXPECT_EQ(ahead.take(i, got), readable)
           << paths[i] << " budget " << c.budget << " threads " << c.threads;
       if (readable) {
