@@ -52,7 +52,7 @@ std::string_view shownName(const SectionInfo& row) {
   return cut == std::string_view::npos ? name : name.substr(cut + 1);
 }
 
-// The texts of MapFile::strType, strLocation and strStorageClass without a string made per row.
+// The texts of a row's type, location and storage class, without a string made per row.
 std::string_view typeText(int type) {
   static const char* const kNames[] = {"unknown", "code", "idata", "udata", "romdata", "actrec"};
   return type >= 0 && type <= 5 ? kNames[type] : "";
@@ -188,14 +188,6 @@ bool symbolinfo_name_less(const SymbolInfo& a, const SymbolInfo& b) {
 }
 bool symbolinfo_address_less(const SymbolInfo& a, const SymbolInfo& b) {
   return a.cAddress < b.cAddress;
-}
-
-std::string MapFile::strType(int type) { return std::string(typeText(type)); }
-
-std::string MapFile::strLocation(int location) { return std::string(locationText(location)); }
-
-std::string MapFile::strStorageClass(int storageClass) {
-  return std::string(storageText(storageClass));
 }
 
 std::string MapFile::strKind(int kind) {

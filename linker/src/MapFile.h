@@ -58,8 +58,5 @@ class MapFile {
   // Writes the map of `output` to `name`; false (reported) when it could not be written.
   static bool write(const std::string& name, const Coff& output, uint32_t progMemSize);
 
-  static std::string strType(int type);
-  static std::string strLocation(int location);
-  static std::string strStorageClass(int storageClass);
   static std::string strKind(int kind);
 };
