@@ -438,25 +438,21 @@ const Linker::LoadedModule& Linker::loadedModule(const Coff& module) const {
   return cLoaded[at];
 }
 
-const std::string& Linker::moduleKey(const Coff& module) const { return loadedModule(module).key; }
-
 const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) const {
   return loadedModule(module).parts;
 }
 
 bool Linker::loadSections(std::string& /*error*/) {
   cLoaded.clear();
+  cLoadedIndex.clear();
   cLoaded.reserve(cCoff.size());
   cLoadedIndex.reserve(cCoff.size());
   for (const auto& module : cCoff) {
     cLoadedIndex.emplace(module.get(), cLoaded.size());
-    std::string key = std::to_string(cLoaded.size() + 1) + ":" + module->cName;
-    cLoaded.push_back(LoadedModule{module.get(), std::move(key), {}});
-  }
-  size_t position = 0;
-  for (const auto& module : cCoff) {
-    LoadedModule& loaded = cLoaded[position++];
-    const std::string& key = loaded.key;
+    // The regions know a module's parts by this text: unique per module, since
+    // two modules may carry the same name.
+    const std::string key = std::to_string(cLoaded.size() + 1) + ":" + module->cName;
+    LoadedModule& loaded = cLoaded.emplace_back(LoadedModule{module.get(), {}});
     loaded.parts.reserve(module->cScnNum.size());
     for (const auto& [number, name] : module->cScnNum) {
       const scnhdr& header = module->cScnHdr.at(name);

@@ -95,9 +95,6 @@ class Linker final : public ParserClient {
   // Places the records (section, size) into the regions, emptying the set as it goes.
   bool allocateActUnassigned(ActRecSet& records, std::list<Memory>& regions, std::string& error);
   bool loadSections(std::string& error);
-  // The text under which a module's parts are loaded into the regions: unique per
-  // module, since two modules may carry the same name.
-  const std::string& moduleKey(const Coff& module) const;
   // A module's parts as loadSections placed them, one per entry of its cScnNum in
   // that order: the later phases read them instead of searching by name.
   struct LoadedPart {
@@ -237,7 +234,6 @@ class Linker final : public ParserClient {
   bool placeActivationRecords(SectionSizes* placed, std::string& error);
   struct LoadedModule {
     const Coff* module;
-    std::string key;
     std::vector<LoadedPart> parts;
   };
   // In module order. Every later phase asks for each module's entry in that
