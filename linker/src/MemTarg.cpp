@@ -411,11 +411,9 @@ std::string mapHex(uint32_t value) {
 
 void Memory::display(std::ostream& os, bool header) const {
   std::string text;
-  display(text, header);
+  display(text, header, [] {});
   os << text;
 }
-
-void Memory::display(std::string& out, bool header) const { display(out, header, [] {}); }
 
 void Memory::display(std::string& out, bool header, const std::function<void()>& rowDone) const {
   // The ranges in address order (ties in name order), by reference: no name copied.

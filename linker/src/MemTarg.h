@@ -132,8 +132,7 @@ class Memory {
 
   // The region's rows of the error map; lines end with "\n".
   void display(std::ostream& os, bool header) const;
-  void display(std::string& out, bool header) const;
-  // The same, calling rowDone after each row.
+  // The same added to `out`, calling rowDone after each row.
   void display(std::string& out, bool header, const std::function<void()>& rowDone) const;
   void print(std::ostream& os) const;
 
