@@ -429,10 +429,10 @@ bool Linker::allocateStack(std::string& error) {
 const Linker::LoadedModule& Linker::loadedModule(const Coff& module) const {
   size_t at = cNextLoaded;
   if (at >= cLoaded.size() || cLoaded[at].module != &module) {
-    auto found = cLoadedIndex.find(&module);
-    bool loaded = found != cLoadedIndex.end();
+    at = 0;
+    while (at < cLoaded.size() && cLoaded[at].module != &module) ++at;
+    bool loaded = at < cLoaded.size();
     KV_ASSERT(loaded);
-    at = found->second;
   }
   cNextLoaded = at + 1;
   return cLoaded[at];
@@ -444,11 +444,8 @@ const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) c
 
 bool Linker::loadSections(std::string& /*error*/) {
   cLoaded.clear();
-  cLoadedIndex.clear();
   cLoaded.reserve(cCoff.size());
-  cLoadedIndex.reserve(cCoff.size());
   for (const auto& module : cCoff) {
-    cLoadedIndex.emplace(module.get(), cLoaded.size());
     // The regions know a module's parts by this text: unique per module, since
     // two modules may carry the same name.
     const std::string key = std::to_string(cLoaded.size() + 1) + ":" + module->cName;

@@ -237,11 +237,10 @@ class Linker final : public ParserClient {
     std::vector<LoadedPart> parts;
   };
   // In module order. Every later phase asks for each module's entry in that
-  // order, so the entry after the last one found is tried first; the index is
-  // for any other order.
+  // order, so the entry after the last one found is tried first, then the
+  // entries from the first on (where a phase starts).
   const LoadedModule& loadedModule(const Coff& module) const;
   std::vector<LoadedModule> cLoaded;
-  std::unordered_map<const Coff*, size_t> cLoadedIndex;
   mutable size_t cNextLoaded = 0;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
