@@ -2,6 +2,7 @@
 // the link and turns its outcome into the exit status.
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 #include "linker/src/Linker.h"
 #include "linker/src/Parser.h"
@@ -39,7 +40,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) std::printf("_tolvane: argv[%d]='%s'\n", i, argv[i]);
   parser.parse(argc, argv, linker);
   std::string error;
-  bool linked = linker.run(error);
+  bool linked = false;
+  try {
+    linked = linker.run(error);
+  } catch (const std::bad_alloc&) {
+    // A huge region or input (a fill over gigabytes) fails the link instead of
+    // aborting the program; the outputs' temporary files go on the way out.
+    error = "out of memory.";
+  }
   if (debug) linker.print(std::cout);
   if (linked) Error::terminate(0);
   if (!error.empty()) Error::report(Error::ERROR, "main()", error);
