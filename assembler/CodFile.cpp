@@ -269,7 +269,9 @@ void StoreCodeWord(uint32_t value) {
   uint8_t low = uint8_t(value & 0xFF), high = uint8_t((value >> 8) & 0xFF);
   if (Options.ObjectMode) {
     // The object file takes the word's bytes (one for the 8-bit core) in address order.
-    if (!Run.InPassOne) {
+    if (Run.InPassOne) {
+      CountObjectStores(Run.CoreType == kCoreEeprom8 ? 1 : 2, 1);
+    } else {
       WriteLineRecord();
       if (Run.CoreType == kCoreEeprom8) StoreObjectBytes(low, low, 1);
       else if (processor.AddressingMode == 0) StoreObjectBytes(high, low, 2);

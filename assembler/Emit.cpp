@@ -105,7 +105,9 @@ void EmitWord(int32_t word) {
 }
 
 void EmitDataByte(uint8_t byte) {
-  if (!Run.InPassOne) {
+  if (Run.InPassOne) {
+    CountObjectStores(1, 0);
+  } else {
     StoreObjectByte(byte);
     if (ListTextWanted()) {
       Pass.ListCodeText += Pass.OperandRelocatable ? std::string("??") : Hex2(byte);

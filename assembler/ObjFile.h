@@ -5,6 +5,7 @@
 // run or be left behind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -49,12 +50,15 @@ void MakeSymbolGlobal(int32_t objectSymbolIndex);
 // Records a relocation of the word being emitted (pass 2, type PendingRelocType);
 // false when it could not, so that the caller reports Error 151.
 bool AddRelocation(int32_t objectSymbolIndex, int32_t offset);
-void StoreObjectByte(uint8_t byte);
+void StoreObjectByte(uint8_t byte);  // pass 2
 // The first `count` (1 or 2) of the two bytes, in this order.
 void StoreObjectBytes(uint8_t first, uint8_t second, int count);
 // The line-number entry of the current source line at the current location (pass 2;
 // the code store calls it for every word and configuration byte).
 void WriteLineRecord();
+// Pass 1 stores nothing: it counts the bytes and line records pass 2 will store in
+// the current section, so that pass 2 takes their room at once.
+void CountObjectStores(size_t bytes, size_t lineRecords);
 
 // Pass-1 symbols of source files and LIST/NOLIST.
 void WriteFileSymbol(const std::string& sourcePath);

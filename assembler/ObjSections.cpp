@@ -195,31 +195,25 @@ bool AddRelocation(int32_t objectSymbolIndex, int32_t offset) {
 }
 
 void StoreObjectByte(uint8_t byte) {
-  if (!CurrentObjectSection()) return;
-  if (Run.InPassOne) {
-    ++Writer.PassOneCounts.Bytes;
-    return;
-  }
+  if (Run.InPassOne || !CurrentObjectSection()) return;
   Writer.Content.push_back(byte);
 }
 
 void StoreObjectBytes(uint8_t first, uint8_t second, int count) {
-  if (!CurrentObjectSection()) return;
-  if (Run.InPassOne) {
-    Writer.PassOneCounts.Bytes += count > 1 ? 2 : 1;
-    return;
-  }
+  if (Run.InPassOne || !CurrentObjectSection()) return;
   Writer.Content.push_back(first);
   if (count > 1) Writer.Content.push_back(second);
 }
 
+void CountObjectStores(size_t bytes, size_t lineRecords) {
+  if (!CurrentObjectSection()) return;
+  Writer.PassOneCounts.Bytes += bytes;
+  Writer.PassOneCounts.LineRecords += lineRecords;
+}
+
 void WriteLineRecord() {
   ObjectSection* section = CurrentObjectSection();
-  if (!section) return;
-  if (Run.InPassOne) {
-    ++Writer.PassOneCounts.LineRecords;
-    return;
-  }
+  if (Run.InPassOne || !section) return;
   int32_t fileSymbol = Pass.ListSymbolIndex;
   if (fileSymbol < 0) {
     SourceFileEntry* file = Pass.SourceFiles[size_t(Pass.IncludeDepth)];

@@ -7,15 +7,19 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assembler/Brevik.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Expr.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
+#include "assembler/ObjFileInternal.h"
 #include "assembler/ProcTable.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
@@ -298,6 +302,46 @@ TEST_F(ObjectWriterTest, SymbolOutsideAnySectionIsError150) {
   EXPECT_EQ(Pass.ErrorCount, 1);
   EXPECT_EQ(AddObjectSymbol("ext", SymExtern, 0), 2);  // after .file and its aux entry
   EXPECT_EQ(Pass.ErrorCount, 1);
+}
+
+// Pass 1 counts the bytes and line records pass 2 stores (code words, data in a
+// code section, FILL, initialised data), so that pass 2 takes their room at once.
+TEST(ObjectWriterCounts, PassOneCountsWhatPassTwoStores) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const std::vector<std::pair<std::string, std::string>> modules = {
+      {"km3696a", "        extern  ext\n"
+                  "prog    code\n"
+                  "start   call    ext\n"
+                  "        goto    start\n"
+                  "        dt      1, 2, 3\n"
+                  "        fill    (nop), 3\n"
+                  "        data    0x1234, 5\n"
+                  "tables  idata\n"
+                  "one     db      1, 2, 3\n"
+                  "        dw      0x1234\n"
+                  "        db      \"abc\", 0\n"},
+      {"enh16", "        extern  far\n"
+                "entry   code\n"
+                "        call    far\n"
+                "        lfsr    0, far\n"
+                "        db      1, 2, 3\n"
+                "        dw      0x1234\n"
+                "        fill    0x1234, 4\n"
+                "tables  idata\n"
+                "one     db      1, 2, 3\n"}};
+  const std::filesystem::path home = std::filesystem::current_path();
+  brevik::Run.CommandLineMode = true;
+  for (const auto& [processor, body] : modules) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("m.asm"), "        processor " + processor + "\n" + body + "        end\n");
+    std::filesystem::current_path(dir.path());
+    AssembleGuarded("brevikwin m.asm /o /q", "");
+    std::filesystem::current_path(home);
+    ASSERT_EQ(brevik::Run.ExitStatus, 0) << processor;
+    EXPECT_GT(Writer.Content.size(), 0u) << processor;
+    EXPECT_EQ(Writer.PassOneCounts.Bytes, Writer.Content.size()) << processor;
+    EXPECT_EQ(Writer.PassOneCounts.LineRecords, Writer.LineNumbers.size()) << processor;
+  }
 }
 
 }  // namespace
