@@ -104,6 +104,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {"  00000012            00006 x       equ     TWO + TEN",
                       "  00000011            00008 y       equ     TEN + 1",
                       "  00000009            00011 z       equ     TWO + ONE"}},
+        // A "#v(" in a macro's body where no argument changes the line: a macro
+        // without parameters, and a line that names none of its macro's parameters.
+        FrontEndCase{"HashVInMacroLinesWithoutArguments",
+                     {"/x"},
+                     "\tprocessor KM310\ncnt\tset 0\nnoarg\tmacro\nlbl#v(cnt)\tequ cnt ; #v\n"
+                     "cnt\tset cnt + 1\n\tendm\nwitha\tmacro a\n"
+                     "val#v(cnt)\tequ 5 ; no parameter named\n\tmovlw a + val#v(cnt)\n\tendm\n"
+                     "\tnoarg\n\tnoarg\n\twitha 1\n\tmovlw lbl1\n\tend\n",
+                     "",
+                     {"  00000000                M lbl0            equ cnt ; #v",
+                      "  00000001                M lbl1            equ cnt ; #v",
+                      "  00000005                M val2            equ 5 ; no parameter named",
+                      "0000   3006               M         movlw 1 + val2",
+                      "0001   3001           00014         movlw lbl1"}},
         // An operator run up to the ';': the statement ends at the comment, and the
         // listing copies the run that reaches past the comment column as it always has.
         FrontEndCase{"OperatorRunIntoComment",
