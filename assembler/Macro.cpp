@@ -572,18 +572,18 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 namespace {
 
 // Substitute would give the text back: it stops reading at the limit itself.
-inline bool LeavesUnchanged(std::string_view text, int limit, bool fullMode) {
+// `nothing` and `scanEnd` are what NothingToReplace gave on the way.
+inline bool LeavesUnchanged(std::string_view text, int limit, bool fullMode, bool& nothing,
+                            size_t& scanEnd) {
   const size_t columns = size_t(limit - 1);
-  size_t scanEnd = 0;
-  return NothingToReplace(text, columns, fullMode, scanEnd) &&
-         (columns >= text.size() || scanEnd == columns);
+  nothing = NothingToReplace(text, columns, fullMode, scanEnd);
+  return nothing && (columns >= text.size() || scanEnd == columns);
 }
 
 inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
-  const size_t columns = size_t(limit - 1);
+  bool nothing = false;
   size_t scanEnd = 0;
-  const bool nothing = NothingToReplace(text, columns, fullMode, scanEnd);
-  if (nothing && (columns >= text.size() || scanEnd == columns)) return false;  // LeavesUnchanged
+  if (LeavesUnchanged(text, limit, fullMode, nothing, scanEnd)) return false;
   std::string out = SubstituteKnown(text, limit, evaluateV, fullMode, nothing, scanEnd);
   if (out == text) return false;
   text = std::move(out);
@@ -597,7 +597,9 @@ bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
 }
 
 bool ArgumentsLeaveUnchanged(std::string_view text, int limit) {
-  return LeavesUnchanged(text, limit, false);
+  bool nothing = false;
+  size_t scanEnd = 0;
+  return LeavesUnchanged(text, limit, false, nothing, scanEnd);
 }
 
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV) {
