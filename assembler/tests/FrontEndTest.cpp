@@ -59,6 +59,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "Error[154]   ./T.ASM 10 : Each object file section must be contiguous "
                      "(section .config)\r\n",
                      {}},
+        // The same interrupted by an instruction alone (no directive in between).
+        FrontEndCase{"ConfigAndIdlocsInterruptedByInstructions",
+                     {"/o"},
+                     "\tprocessor KM310\ns1\tcode\n\t__CONFIG 0x3FFF\n\tnop\n\t__config 0x3FFF\n"
+                     "\t__IDLOCS 0x1234\n\tmovlw 1\n\t__idlocs 0x1234\n\tend\n",
+                     "Error[152]   ./T.ASM 4 : Executable code and data must be defined in an "
+                     "appropriate section\r\n"
+                     "Error[163]   ./T.ASM 5 : __CONFIG directives must be contiguous\r\n"
+                     "Error[154]   ./T.ASM 5 : Each object file section must be contiguous "
+                     "(section .config)\r\n"
+                     "Error[152]   ./T.ASM 7 : Executable code and data must be defined in an "
+                     "appropriate section\r\n"
+                     "Error[164]   ./T.ASM 8 : __IDLOC directives must be contiguous\r\n"
+                     "Error[154]   ./T.ASM 8 : Each object file section must be contiguous "
+                     "(section .idlocs)\r\n",
+                     {}},
         // Inside a false IF only the conditional keywords act, with any prefix and case;
         // assignment operators after the ELSE.
         FrontEndCase{"ConditionalKeywordsWhileSkipping",
