@@ -35,22 +35,38 @@ std::vector<uint16_t> fillPattern(const std::string& fill) {
   return values;
 }
 
+// What the fill callback works on: the link, and the first failure.
+struct FillContext {
+  Linker* linker;
+  std::string error;
+};
+
 }  // namespace
 
-void Linker::buildOutputHoles() {
-  for (const Memory& page : cCodePage) page.fillHoles(&Linker::fillCB, this);
+bool Linker::buildOutputHoles(std::string& error) {
+  FillContext context{this, {}};
+  for (const Memory& page : cCodePage) page.fillHoles(&Linker::fillCB, &context);
+  error = std::move(context.error);
+  return error.empty();
 }
 
 void Linker::fillCB(void* context, const std::string& name, uint32_t first, uint32_t last,
                     const std::string& fill) {
-  static_cast<Linker*>(context)->buildOutputHole(name, first, last, fill);
+  auto& filling = *static_cast<FillContext*>(context);
+  if (filling.error.empty()) filling.linker->buildOutputHole(name, first, last, fill, filling.error);
 }
 
-void Linker::buildOutputHole(const std::string& name, uint32_t first, uint32_t last,
-                             const std::string& fill) {
+bool Linker::buildOutputHole(const std::string& name, uint32_t first, uint32_t last,
+                             const std::string& fill, std::string& error) {
+  const uint64_t bytes = (uint64_t{last} - first + 1) * bytesPerLocation(rom);
+  if (bytes > UINT32_MAX) {
+    error = "unused locations of memory '" + name + "' from " + hexPrint(first, 4) +
+            " are more than a FILL section can hold.";
+    return false;
+  }
   const std::string section = ".fill_" + std::to_string(++cFillCount);
   cOutput.cScnNum[static_cast<int32_t>(cOutput.cScnNum.size()) + 1] = section;
-  Data data(static_cast<uint32_t>((uint64_t{last} - first + 1) * bytesPerLocation(rom)));
+  Data data(static_cast<uint32_t>(bytes));
   const std::vector<uint16_t> pattern = fillPattern(fill);
   // Words go low byte first; a pass cut short, or a byte left over, is reported.
   size_t next = 0;
@@ -73,8 +89,9 @@ void Linker::buildOutputHole(const std::string& name, uint32_t first, uint32_t l
   h.s_vaddr = 0;
   Coff::setScnFlags(h, Coff::code, false, false, false);
   cOutput.cScnHdr[section] = h;
-  cOutput.cRawData[section] = data;
+  cOutput.cRawData[section] = std::move(data);
   if (Debug("Linker::buildOutputHole"))
     std::cout << "Linker::buildOutputHole() - start=" << hexPrint(first, 4)
               << " end=" << hexPrint(last, 4) << " fill=" << fill << "\n";
+  return true;
 }

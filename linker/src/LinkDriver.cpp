@@ -33,7 +33,7 @@ bool Linker::run(std::string& error) {
       !buildOutputLineInfo(error) || !addInitScnNames(error) || !buildOutputScnHdrs(error) ||
       !buildOutputHdrs(error))
     return false;
-  buildOutputHoles();
+  if (!buildOutputHoles(error)) return false;
   cOutput.preWrite();
   if (!cOutput.verify()) {
     error = "Internal Coff output file is corrupt.";

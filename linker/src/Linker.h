@@ -136,11 +136,12 @@ class Linker final : public ParserClient {
   bool addInitScnNames(std::string& error);
   bool buildOutputScnHdrs(std::string& error);
   bool buildOutputHdrs(std::string& error);
-  void buildOutputHoles();
+  // Fails on a free range of more bytes than a section can hold (its size has 32 bits).
+  bool buildOutputHoles(std::string& error);
   static void fillCB(void* context, const std::string& name, uint32_t first, uint32_t last,
                      const std::string& fill);
-  void buildOutputHole(const std::string& name, uint32_t first, uint32_t last,
-                       const std::string& fill);
+  bool buildOutputHole(const std::string& name, uint32_t first, uint32_t last,
+                       const std::string& fill, std::string& error);
   uint16_t bytesPerLocation(MemType type) const;
   uint32_t calcProgMemSize() const;
 
