@@ -1,10 +1,7 @@
 // Reading only the sections: the same sections, contents and reports as a whole
 // read, on valid images and on damaged ones.
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 #include "objfile/tests/CoffTestUtil.h"
@@ -165,31 +162,8 @@ TEST(CoffSectionsRead, DamagedImagesReportAlike) {
 // reader with an uncaught allocation failure.
 TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
   testkit::TempDir dir;
-  // The temporary folder's file system, else the shared-memory one (which holds
-  // sparse files on every Linux), as the first that takes a file of a terabyte
-  // or more without storing it.
-  const std::string inShm = "/dev/shm/kvhuge" + std::to_string(getpid()) + ".o";
-  std::string huge;
-  for (const std::string& path : {dir.file("huge.o"), inShm}) {
-    std::error_code error;
-    testkit::writeFile(path, "");
-    for (int shift : {62, 50, 44, 40}) {
-      std::filesystem::resize_file(path, uintmax_t(1) << shift, error);
-      if (!error) break;
-    }
-    if (!error) {
-      huge = path;
-      break;
-    }
-    std::filesystem::remove(path, error);
-  }
-  struct Remove {
-    std::string path;
-    ~Remove() {
-      std::error_code ignored;
-      std::filesystem::remove(path, ignored);
-    }
-  } removeShm{inShm};
+  testkit::HugeFile file(dir, "huge.o");
+  const std::string& huge = file.path();
   if (huge.empty()) GTEST_SKIP() << "no file system here holds a sparse file of a terabyte (tried "
                                  << dir.path() << " and /dev/shm)";
   // A sanitizer build's allocator ends the process on such a request unless told

@@ -27,6 +27,28 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(fPath, ec);
 }
 
+HugeFile::HugeFile(const TempDir& dir, const std::string& name)
+    : fInShm("/dev/shm/kv" + std::to_string(getpid()) + "-" + name) {
+  for (const std::string& path : {dir.file(name), fInShm}) {
+    std::error_code error;
+    writeFile(path, "");
+    for (int shift : {62, 50, 44, 40}) {
+      std::filesystem::resize_file(path, uintmax_t(1) << shift, error);
+      if (!error) break;
+    }
+    if (!error) {
+      fPath = path;
+      return;
+    }
+    std::filesystem::remove(path, error);
+  }
+}
+
+HugeFile::~HugeFile() {
+  std::error_code ignored;
+  std::filesystem::remove(fInShm, ignored);
+}
+
 std::string toolPath(const std::string& name) { return std::string(KV_TOOLS_BIN_DIR) + "/" + name; }
 std::string testProgramPath(const std::string& name) {
   return std::string(KV_TEST_BIN_DIR) + "/" + name;

@@ -23,6 +23,23 @@ class TempDir {
   std::string fPath;
 };
 
+// A file of a terabyte or more that its file system holds without storing it
+// (sparse): an input too large for memory. Made in `dir` when its file system
+// takes one, else in /dev/shm (which holds sparse files on every Linux) and
+// removed from there with this object; path() is empty when neither takes one.
+class HugeFile {
+ public:
+  HugeFile(const TempDir& dir, const std::string& name);
+  ~HugeFile();
+  HugeFile(const HugeFile&) = delete;
+  HugeFile& operator=(const HugeFile&) = delete;
+  const std::string& path() const { return fPath; }
+
+ private:
+  std::string fPath;
+  std::string fInShm;
+};
+
 struct RunResult {
   int status = -1;       // exit status, or 128 + signal number
   std::string out;       // standard output
