@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,8 +162,17 @@ ReadResult readRegularFile(const std::string& path, std::string& out, Folder* fo
   if (fd < 0) return ReadResult::failed;
   struct stat st;
   ReadResult result = ReadResult::notRegular;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    // A file too large to hold (a sparse one claims any size) cannot be read,
+    // like any other unreadable file: on a reader's thread the failed
+    // allocation would end the program.
+    try {
+      result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
+    } catch (const std::bad_alloc&) {
+      out = std::string();
+      result = ReadResult::failed;
+    }
+  }
   ::close(fd);
   return result;
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -286,19 +287,28 @@ TEST(DorritListing, WordsAreReadOnlyInsideTheirSection) {
             std::string::npos);
 }
 
-// A source file that is missing, or that is no regular file (a pipe would make
-// the listing wait for a writer, a device read as empty or without end), is
-// warned about and left out. Run under a time limit: a listing that waits on
-// the pipe fails rather than hangs.
+// A source file that is missing, that is no regular file (a pipe would make
+// the listing wait for a writer, a device read as empty or without end), or that
+// is too large to hold, is warned about and left out. Run under a time limit: a
+// listing that waits on the pipe fails rather than hangs.
 TEST(DorritListing, MissingOrIrregularSourceFileIsAWarning) {
-  for (const char* kind : {"missing", "pipe", "device"}) {
+  std::vector<std::string> kinds = {"missing", "pipe", "device", "huge"};
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  kinds.pop_back();  // their allocators end the process on a failed new that may throw
+#endif
+  for (const std::string& kind : kinds) {
     testkit::TempDir dir;
     buildExe(dir, "listing/prog", "prog.o");
     copyFixture(dir, "listing/inc.inc", "inc.inc");
-    if (std::string(kind) == "pipe") {
+    std::unique_ptr<testkit::HugeFile> huge;
+    if (kind == "pipe") {
       ASSERT_EQ(mkfifo(dir.file("main.asm").c_str(), 0600), 0);
-    } else if (std::string(kind) == "device") {
+    } else if (kind == "device") {
       std::filesystem::create_symlink("/dev/null", dir.file("main.asm"));
+    } else if (kind == "huge") {
+      huge = std::make_unique<testkit::HugeFile>(dir, "huge.asm");
+      if (huge->path().empty()) GTEST_SKIP() << "no file system here holds a sparse file of a terabyte";
+      std::filesystem::create_symlink(huge->path(), dir.file("main.asm"));
     }
     testkit::RunResult r =
         testkit::run("/usr/bin/timeout", {"60", testkit::toolPath("dorrit"), "-v", "prog.o"}, dir.path());
