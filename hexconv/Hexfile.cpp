@@ -13,7 +13,11 @@
 // file and reported when it is committed, so the pieces change no message.
 class HexRecords {
  public:
-  explicit HexRecords(platform::OutputFile& file) : fFile(file) { fPending.reserve(kPiece + 600); }
+  // The file takes each piece whole, not split across a buffer of its own.
+  explicit HexRecords(platform::OutputFile& file) : fFile(file) {
+    fFile.setUnbuffered();
+    fPending.reserve(kPiece + 600);
+  }
   HexRecords(const HexRecords&) = delete;
   HexRecords& operator=(const HexRecords&) = delete;
 
