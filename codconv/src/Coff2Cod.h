@@ -126,8 +126,6 @@ class Coff2Cod : public Cod {
     if (directory >= cLineInfoTable.size()) directory = 0;
     cLineInfoTable[directory].push_back(record);
   }
-  bool orderRuns(std::vector<std::pair<size_t, size_t>>& runs);
-  void traceLineMap() const;
   // The first ".file" or ".eof" at or after `position`, passing over the last
   // entry as every scan does; npos when there is none. Asked twice per listed
   // line, so inline.

@@ -39,28 +39,6 @@ struct ProgramSection {
 
 }  // namespace
 
-// Where each section's entries are in order and no two sections' keys
-// interleave (one module's code for one source file, as a linker lays it out),
-// putting the sections in the order of their first keys orders the map, without
-// sorting every entry. False, leaving the map as it was, otherwise.
-bool Coff2Cod::orderRuns(std::vector<std::pair<size_t, size_t>>& runs) {
-  auto before = [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); };
-  for (const auto& [first, end] : runs)
-    if (!std::is_sorted(cLine.begin() + long(first), cLine.begin() + long(end), before))
-      return false;
-  std::sort(runs.begin(), runs.end(), [&](const auto& a, const auto& b) {
-    return cLine[a.first].key() < cLine[b.first].key();
-  });
-  for (size_t r = 1; r < runs.size(); ++r)
-    if (!(cLine[runs[r - 1].second - 1].key() < cLine[runs[r].first].key())) return false;
-  std::vector<LstLine> sorted;
-  sorted.reserve(cLine.size());
-  for (const auto& [first, end] : runs)
-    sorted.insert(sorted.end(), cLine.begin() + long(first), cLine.begin() + long(end));
-  cLine = std::move(sorted);
-  return true;
-}
-
 void Coff2Cod::buildLineMap(Coff& coff) {
   // The code sections with line numbers, in name order.
   struct Section {
@@ -88,9 +66,10 @@ void Coff2Cod::buildLineMap(Coff& coff) {
       entry.cRawData = s.raw;
     }
   };
-  // As orderRuns decides, on the sections before any entry is made: in name
-  // order when the entries are in order that way, else by first keys when
-  // each section is in order and no two interleave.
+  // Where each section's entries are in order and no two sections' keys
+  // interleave (one module's code for one source file, as a linker lays it
+  // out), the sections are put in order before any entry is made: in name
+  // order when the entries are in order that way, else by their first keys.
   auto keyOf = [](const coff_lineno& l) {
     return std::pair<int32_t, int32_t>(static_cast<int32_t>(l.l_srcndx),
                                        static_cast<int32_t>(l.l_lnno));
@@ -114,22 +93,13 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     sections = std::move(byFirstKey);
     return true;
   };
-  if (cLine.empty() && orderSections()) {
-    // Laid out in order at once: no second copy of the map to sort.
-    for (const Section& s : sections) add(s);
-    return traceLineMap();
-  }
-  std::vector<std::pair<size_t, size_t>> runs;  // each section's entries: first, end
-  for (const Section& s : sections) {
-    size_t first = cLine.size();
-    add(s);
-    runs.emplace_back(first, cLine.size());
-  }
-  // Stable: the entries of one line stay in section-name order, each section's
-  // in the order of its line numbers.
-  auto before = [](const LstLine& a, const LstLine& b) { return a.key() < b.key(); };
-  if (!std::is_sorted(cLine.begin(), cLine.end(), before) && !orderRuns(runs)) {
-    // Keys with their positions are sorted, not the entries, which are larger to move.
+  // Laid out in order at once, there is no second copy of the map to sort.
+  const bool inOrder = cLine.empty() && orderSections();
+  for (const Section& s : sections) add(s);
+  if (!inOrder) {
+    // Stable: the entries of one line stay in section-name order, each
+    // section's in the order of its line numbers. Keys with their positions
+    // are sorted, not the entries, which are larger to move.
     std::vector<std::pair<uint64_t, size_t>> order(cLine.size());
     for (size_t i = 0; i < cLine.size(); ++i) {
       auto [srcndx, line] = cLine[i].key();
@@ -142,10 +112,6 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     for (const auto& [key, i] : order) sorted.push_back(cLine[i]);
     cLine = std::move(sorted);
   }
-  traceLineMap();
-}
-
-void Coff2Cod::traceLineMap() const {
   if (Debug("Coff2Cod::buildLineMap")) {
     std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: \n";
     for (const LstLine& e : cLine)
