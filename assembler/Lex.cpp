@@ -141,22 +141,10 @@ LineKeyword LineKeywordOf(std::string_view words) {
   if (!w.empty() && w[0] == '#') w.remove_prefix(1);
   size_t n = 0;
   while (n < w.size() && w[n] != ' ' && w[n] != '\t') ++n;
-  auto is = [&](std::string_view keyword) {
-    if (keyword.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-      if (UpperChar(w[i]) != keyword[i]) return false;
-    return true;
-  };
-  switch (n) {
-    case 5:
-      return is("IFDEF") ? LineKeyword::Ifdef : LineKeyword::None;
-    case 6:
-      return is("IFNDEF") ? LineKeyword::Ifdef : is("DEFINE") ? LineKeyword::Define : LineKeyword::None;
-    case 8:
-      return is("UNDEFINE") ? LineKeyword::Define : LineKeyword::None;
-    default:
-      return LineKeyword::None;
-  }
+  const std::string_view word(w.data(), n);
+  if (EqualsKeyword(word, "IFDEF") || EqualsKeyword(word, "IFNDEF")) return LineKeyword::Ifdef;
+  if (EqualsKeyword(word, "DEFINE") || EqualsKeyword(word, "UNDEFINE")) return LineKeyword::Define;
+  return LineKeyword::None;
 }
 
 }  // namespace

@@ -272,11 +272,7 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
   // IF, IFDEF, IFNDEF, ELSE, ENDIF, FI, END.
   std::string_view m = mnemonic;
   if (!m.empty() && (m[0] == '#' || m[0] == '.')) m.remove_prefix(1);
-  auto is = [&](std::string_view keyword) {
-    for (size_t i = 0; i < keyword.size(); ++i)
-      if (UpperChar(m[i]) != keyword[i]) return false;
-    return true;
-  };
+  auto is = [&](std::string_view keyword) { return EqualsKeyword(m, keyword); };
   switch (m.size()) {
     case 2:
       return is("IF") || is("FI");

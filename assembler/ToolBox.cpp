@@ -199,12 +199,6 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
   if (name.empty()) return false;
   // Every label passes here in both passes: compared in place, whatever its case.
   const std::string_view text = std::string_view(name).substr(0, maxLength);
-  auto is = [&](std::string_view word) {
-    if (text.size() != word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i)
-      if (UpperChar(text[i]) != word[i]) return false;
-    return true;
-  };
   static constexpr std::string_view kOperatorNames[] = {
       "UPPER",        "HIGH",          "SCNSZ_LOW",      "SCNSZ_HIGH",   "SCNSZ_UPPER",
       "SCNEND_LOW",   "SCNEND_HIGH",   "SCNEND_UPPER",   "SCNSTART_LOW", "SCNSTART_HIGH",
@@ -225,8 +219,8 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
   if (text.size() < 64 && ((kOperatorLengths >> text.size()) & 1) != 0 && initial >= 'A' &&
       initial <= 'Z' && ((kOperatorInitials >> (initial - 'A')) & 1) != 0)
     for (std::string_view op : kOperatorNames)
-      if (is(op)) return false;
-  if (checkMnemonics && is("LOW")) return false;
+      if (EqualsKeyword(text, op)) return false;
+  if (checkMnemonics && EqualsKeyword(text, "LOW")) return false;
   if (!IsIdentStart(text[0])) return false;
   for (size_t i = 1; i < text.size(); ++i)
     if (!IsIdentChar(text[i])) return false;

@@ -64,6 +64,13 @@ inline constexpr std::array<uint8_t, 256> kNameClass = [] {
 inline bool IsIdentStart(char c) { return (kNameClass[uint8_t(c)] & 1) != 0; }
 inline bool IsIdentChar(char c) { return (kNameClass[uint8_t(c)] & 2) != 0; }
 inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+// `text` is `keyword` (upper case) whatever its own case: keywords compared in place.
+inline bool EqualsKeyword(std::string_view text, std::string_view keyword) {
+  if (text.size() != keyword.size()) return false;
+  for (size_t i = 0; i < keyword.size(); ++i)
+    if (UpperChar(text[i]) != keyword[i]) return false;
+  return true;
+}
 bool IsAssignOperator(const std::string& token);
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);

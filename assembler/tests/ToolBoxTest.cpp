@@ -123,6 +123,18 @@ TEST(BlankSkipping, EveryMixUpToTenCharacters) {
   }
 }
 
+TEST(KeywordCompare, WholeKeywordInAnyCase) {
+  struct Case {
+    std::string_view Text, Keyword;
+    bool Equal;
+  };
+  const Case cases[] = {{"ifdef", "IFDEF", true},  {"IfDeF", "IFDEF", true},
+                        {"IFDEFX", "IFDEF", false}, {"IFDE", "IFDEF", false},
+                        {"", "", true},             {"", "IF", false},
+                        {"if_", "IF_", true},       {"{f", "[F", false}};
+  for (const Case& c : cases) EXPECT_EQ(EqualsKeyword(c.Text, c.Keyword), c.Equal) << c.Text;
+}
+
 TEST_F(ToolBoxTest, SplitPathKeepsDotsOfTheBaseName) {
   SplitPathResult r = SplitPath("C:\\src\\prog.old.asm");
   EXPECT_EQ(r.Directory, "C:\\src\\");
@@ -143,6 +155,9 @@ TEST_F(ToolBoxTest, NamesAndOperators) {
   EXPECT_TRUE(IsValidSymbolName("LOW", 32, false));
   EXPECT_FALSE(IsValidSymbolName("LOW", 32, true));
   EXPECT_FALSE(IsValidSymbolName("equ", 32, true));
+  // Names that only begin with an operator name or LOW are names.
+  EXPECT_TRUE(IsValidSymbolName("pages", 32, false));
+  EXPECT_TRUE(IsValidSymbolName("Lower", 32, true));
   EXPECT_EQ(OperatorPrecedence("*"), 7);
   EXPECT_EQ(OperatorPrecedence("||"), 0);
   EXPECT_EQ(OperatorPrecedence("="), -1);
