@@ -27,11 +27,6 @@ struct Token {
   size_t Column = 0;      // 1-based
 };
 
-// The assignment operators; no two-character one begins a three-character one, so
-// the first that matches is the token.
-constexpr std::string_view kAssignOperators[] = {"+=", "++", "-=", "--", "*=", "/=",  "%=",
-                                                 "&=", "|=", "^=", "<<=", ">>="};
-
 // Characters that can start an assignment operator other than "=".
 constexpr std::array<bool, 256> kOperatorStart = [] {
   std::array<bool, 256> t{};

@@ -188,9 +188,8 @@ int32_t EscapeChar(char c) {
 }
 
 bool IsAssignOperator(const std::string& token) {
-  static const char* const kOperators[] = {"=",  "+=", "++", "-=", "--", "*=", "/=",
-                                           "%=", "&=", "|=", "^=", "<<=", ">>="};
-  for (const char* op : kOperators)
+  if (token == "=") return true;
+  for (std::string_view op : kAssignOperators)
     if (token == op) return true;
   return false;
 }

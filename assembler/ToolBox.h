@@ -71,6 +71,10 @@ inline bool EqualsKeyword(std::string_view text, std::string_view keyword) {
     if (UpperChar(text[i]) != keyword[i]) return false;
   return true;
 }
+// The assignment operators other than "="; no two-character one begins a
+// three-character one, so the first that matches a text's start is its operator.
+inline constexpr std::string_view kAssignOperators[] = {"+=", "++", "-=", "--", "*=", "/=",  "%=",
+                                                        "&=", "|=", "^=", "<<=", ">>="};
 bool IsAssignOperator(const std::string& token);
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
