@@ -138,7 +138,7 @@ def bench_assembler(bin_dir, out, sizes, results):
                 # brevikwin reports in its error file, not on the console.
                 with open(os.path.join(folder, stem + ".ERR"), errors="replace") as f:
                     first = f.readline().strip()
-                ours.error = first.split(": ", 1)[-1] if first else ours.error
+                ours.error = first or ours.error
                 print(f"  brevikwin's error file: {first}")
             results[(label, lines)] = figures
 
@@ -251,7 +251,7 @@ def goals(results, sizes, counts):
             if not big or not small:
                 continue
             ours = big["brevikwin"]
-            if ours.error and "with listing" in label and "Out of memory" in ours.error:
+            if ours.error and "with listing" in label and ours.error.startswith("Error[102]"):
                 # The COD format's block limit, kept by design (see the README): a
                 # limit of the format, not of the program's speed.
                 limits.append(f"{label}: 1,000,000 lines pass the COD format's block limit"
