@@ -100,20 +100,27 @@ int openToRead(const std::string& path, int flags) {
 
 // Reads an open file to its end into `out` (a std::string or FileBytes): a
 // regular file (`regular`, with its size) in one call, since it reads short only
-// at its end.
+// at its end. A file too large to hold (a sparse one claims any size, a device
+// may never end) cannot be read, like any other unreadable file: the failed
+// allocation would otherwise end the program, on a reader's thread too.
 template <typename Buffer>
 bool readToEnd(int fd, const struct stat* regular, Buffer& out) {
   out.clear();
   size_t want = regular && regular->st_size > 0 ? size_t(regular->st_size) + 1 : 65536;
-  for (;;) {
-    size_t used = out.size();
-    out.resize(used + want);
-    ssize_t n = ::read(fd, out.data() + used, want);
-    out.resize(used + size_t(n < 0 ? 0 : n));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0 || (regular && size_t(n) < want)) return true;
-    want = 65536;
+  try {
+    for (;;) {
+      size_t used = out.size();
+      out.resize(used + want);
+      ssize_t n = ::read(fd, out.data() + used, want);
+      out.resize(used + size_t(n < 0 ? 0 : n));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0 || (regular && size_t(n) < want)) return true;
+      want = 65536;
+    }
+  } catch (const std::bad_alloc&) {
+    out = Buffer();
+    return false;
   }
 }
 
@@ -162,17 +169,8 @@ ReadResult readRegularFile(const std::string& path, std::string& out, Folder* fo
   if (fd < 0) return ReadResult::failed;
   struct stat st;
   ReadResult result = ReadResult::notRegular;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    // A file too large to hold (a sparse one claims any size) cannot be read,
-    // like any other unreadable file: on a reader's thread the failed
-    // allocation would end the program.
-    try {
-      result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
-    } catch (const std::bad_alloc&) {
-      out = std::string();
-      result = ReadResult::failed;
-    }
-  }
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+    result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
   ::close(fd);
   return result;
 }

@@ -206,6 +206,24 @@ TEST(Brevikwin, UnwritableListFileFailsTheRun) {
   EXPECT_FALSE(testkit::exists(dir.file("prog.ERR")));
 }
 
+// A source too large to hold (a sparse file claims any size) is a source that
+// cannot be read, as a missing one is: the same report and status, not an
+// allocation failure. Sanitizer builds leave the large one out: their allocators
+// end the process instead of failing the request.
+TEST(Brevikwin, SourceTooLargeToHoldIsReportedAsAMissingOne) {
+  testkit::TempDir dir;
+  const Assembled missing = Assemble(dir, {}, {"missing.asm", "/q"});
+  EXPECT_EQ(missing.Result.status, 1);
+  EXPECT_EQ(missing.Result.out, "Error\nDOS Error: File not found.\n");
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+  testkit::HugeFile huge(dir, "huge.asm");
+  if (huge.path().empty()) GTEST_SKIP() << "no file system here holds a sparse file of a terabyte";
+  const Assembled large = Assemble(dir, {}, {huge.path(), "/q"});
+  EXPECT_EQ(large.Result.status, missing.Result.status);
+  EXPECT_EQ(large.Result.out, missing.Result.out);
+#endif
+}
+
 TEST(Brevikwin, NoTemporaryFilesAreLeft) {
   testkit::TempDir dir;
   Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/x"});
