@@ -4,6 +4,9 @@
 #include <wx/renderer.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "platform/ui/wx/WxForm.h"
 
@@ -23,44 +26,76 @@ wxArrayString shownEntries(const std::string& list) {
 
 }  // namespace
 
+// What the table and its editors and renderers share: the grid core, gone
+// once the control is destroyed (wxGrid may still call them while it dies).
+struct CoreLink {
+  WxGridControl* core = nullptr;
+};
+
+class CoreEditor;
+
 // The cells as wxGrid sees them: texts come from GridCore; the cell being
 // edited shows the editor's text.
+//
+// wxGrid counts references to attributes, renderers and editors, and asks the
+// table for a cell's editor again to hide it, to end the edit and to save its
+// value: the table hands out one editor per list for good, and the very editor
+// it showed for the cell being edited until wxGrid has hidden it.
 class CoreTable : public wxGridTableBase {
  public:
-  explicit CoreTable(WxGridControl* core) : core_(core) {}
-  void detach() { core_ = nullptr; }
-  int GetNumberRows() override { return core_ ? core_->rows() : 0; }
-  int GetNumberCols() override { return core_ ? core_->cols() : 0; }
+  explicit CoreTable(WxGridControl* core);
+  ~CoreTable() override;
+  void detach() { link_->core = nullptr; }
+  WxGridControl* core() const { return link_->core; }
+  int GetNumberRows() override { return core() ? core()->rows() : 0; }
+  int GetNumberCols() override { return core() ? core()->cols() : 0; }
   wxString GetValue(int row, int col) override {
-    if (!core_ || row >= core_->rows() || col >= core_->cols()) return wxString();
-    if (core_->isEditing() && row == core_->editRow() && col == core_->editCol()) return wxs(core_->editText());
-    return wxs(core_->text(row, col));
+    WxGridControl* c = core();
+    if (!c || row >= c->rows() || col >= c->cols()) return wxString();
+    if (c->isEditing() && row == c->editRow() && col == c->editCol()) return wxs(c->editText());
+    return wxs(c->text(row, col));
   }
   void SetValue(int, int, const wxString&) override {}  // edits end through CoreEditor
   bool IsEmptyCell(int row, int col) override { return GetValue(row, col).empty(); }
   bool CanHaveAttributes() override { return true; }
   wxGridCellAttr* GetAttr(int row, int col, wxGridCellAttr::wxAttrKind kind) override;
   bool CanGetValueAs(int row, int col, const wxString& type) override {
-    if (type == wxGRID_VALUE_BOOL) return core_ && row < core_->rows() && col < core_->cols() && core_->isCheckCell(row, col);
+    WxGridControl* c = core();
+    if (type == wxGRID_VALUE_BOOL) return c && row < c->rows() && col < c->cols() && c->isCheckCell(row, col);
     return type == wxGRID_VALUE_STRING;
   }
   bool GetValueAsBool(int row, int col) override {
-    return core_ && row < core_->rows() && col < core_->cols() && core_->isCheckCell(row, col) && core_->isChecked(row, col);
+    WxGridControl* c = core();
+    return c && row < c->rows() && col < c->cols() && c->isCheckCell(row, col) && c->isChecked(row, col);
   }
   void SetValueAsBool(int, int, bool) override {}  // toggles go through GridCore
 
+  // The editor of (row, col) now; it stays the cell's editor while shown.
+  CoreEditor* editorFor(int row, int col);
+  void editorShown(CoreEditor* editor, int row, int col);
+  void editorHidden() { shown_ = nullptr; }
+
  private:
-  WxGridControl* core_;
+  std::shared_ptr<CoreLink> link_;
+  std::map<std::string, CoreEditor*> editors_;  // by list; one reference each
+  wxGridCellRenderer* renderer_;
+  CoreEditor* shown_ = nullptr;
+  int shownRow_ = -1, shownCol_ = -1;
 };
 
 // Draws owner-drawn cells (DrawCell), cell buttons and check boxes over the
 // grid's own text drawing.
 class CoreRenderer : public wxGridCellStringRenderer {
  public:
-  explicit CoreRenderer(WxGridControl* core) : core_(core) {}
+  explicit CoreRenderer(std::shared_ptr<CoreLink> link) : link_(std::move(link)) {}
   void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
             bool isSelected) override {
-    CellPaint p = core_->paintOf(row, col);
+    WxGridControl* core = link_->core;
+    if (!core || row >= core->rows() || col >= core->cols()) {
+      wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
+      return;
+    }
+    CellPaint p = core->paintOf(row, col);
     if (p.ownerDrawn) {
       dc.SetBrush(wxBrush(attr.GetBackgroundColour()));
       dc.SetPen(*wxTRANSPARENT_PEN);
@@ -72,16 +107,16 @@ class CoreRenderer : public wxGridCellStringRenderer {
       dc.DrawLabel(wxs(p.caption), rect, wxALIGN_CENTRE);
       return;
     }
-    if (core_->isCheckCell(row, col)) {
+    if (core->isCheckCell(row, col)) {
       dc.SetBrush(wxBrush(isSelected ? grid.GetSelectionBackground() : attr.GetBackgroundColour()));
       dc.SetPen(*wxTRANSPARENT_PEN);
       dc.DrawRectangle(rect);
       wxSize box = wxRendererNative::Get().GetCheckBoxSize(&grid);
       wxRect r(rect.x + (rect.width - box.x) / 2, rect.y + (rect.height - box.y) / 2, box.x, box.y);
-      wxRendererNative::Get().DrawCheckBox(&grid, dc, r, core_->isChecked(row, col) ? int{wxCONTROL_CHECKED} : 0);
+      wxRendererNative::Get().DrawCheckBox(&grid, dc, r, core->isChecked(row, col) ? int{wxCONTROL_CHECKED} : 0);
       return;
     }
-    if (row >= core_->fixedRows() && core_->showsButton(row, col)) {
+    if (row >= core->fixedRows() && core->showsButton(row, col)) {
       int bw = std::min(rect.width, rect.height + 4);
       wxRect text(rect.x, rect.y, rect.width - bw, rect.height);
       wxGridCellStringRenderer::Draw(grid, attr, dc, text, row, col, isSelected);
@@ -92,10 +127,10 @@ class CoreRenderer : public wxGridCellStringRenderer {
     }
     wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
   }
-  wxGridCellRenderer* Clone() const override { return new CoreRenderer(core_); }
+  wxGridCellRenderer* Clone() const override { return new CoreRenderer(link_); }
 
  private:
-  WxGridControl* core_;
+  std::shared_ptr<CoreLink> link_;
 };
 
 // The in-place editor: a text field, or a combo box for cells with a list.
@@ -103,12 +138,14 @@ class CoreRenderer : public wxGridCellStringRenderer {
 // and writes the cell; wxGrid itself never stores a value.
 class CoreEditor : public wxGridCellEditor {
  public:
-  CoreEditor(WxGridControl* core, const std::string& list) : core_(core), list_(list) {}
+  CoreEditor(CoreTable* table, std::shared_ptr<CoreLink> link, const std::string& list)
+      : table_(table), link_(std::move(link)), list_(list) {}
   void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler) override {
     if (list_.empty()) {
       text_ = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
       SetWindow(text_);
     } else {
+      entries_ = parseGridList(list_);
       combo_ = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(list_),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
       SetWindow(combo_);
@@ -116,20 +153,22 @@ class CoreEditor : public wxGridCellEditor {
     wxGridCellEditor::Create(parent, id, evtHandler);
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
       e.Skip();
-      if (loading_ || !core_->isEditing()) return;
-      std::string v = str(e.GetString());
+      WxGridControl* core = link_->core;
+      if (loading_ || !core || !core->isEditing()) return;
       // A chosen list entry shows its description too; the cell takes the key.
       if (combo_ && combo_->GetSelection() != wxNOT_FOUND) return;
-      core_->userSetEditorText(v);
+      core->userSetEditorText(str(e.GetString()));
     });
     if (combo_)
       combo_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
         e.Skip();
-        if (loading_ || !core_->isEditing()) return;
-        core_->userChooseListEntry(combo_->GetSelection());
+        WxGridControl* core = link_->core;
+        if (loading_ || !core || !core->isEditing() || combo_->GetSelection() == wxNOT_FOUND) return;
+        core->userChooseListEntry(combo_->GetSelection());
       });
   }
   void BeginEdit(int row, int col, wxGrid* grid) override {
+    table_->editorShown(this, row, col);
     loading_ = true;
     wxString v = grid->GetTable()->GetValue(row, col);
     if (text_) {
@@ -139,63 +178,123 @@ class CoreEditor : public wxGridCellEditor {
     } else {
       combo_->SetSelection(wxNOT_FOUND);
       combo_->ChangeValue(v);
+      combo_->SelectAll();
     }
     loading_ = false;
     cancelled_ = false;
     GetWindow()->SetFocus();
   }
-  bool EndEdit(int, int, const wxGrid*, const wxString&, wxString*) override {
-    if (!core_->isEditing()) return false;
-    if (cancelled_) {
-      core_->userCancelEdit();
-    } else {
-      if (combo_ && combo_->GetSelection() == wxNOT_FOUND && str(combo_->GetValue()) != core_->editText())
-        core_->userSetEditorText(str(combo_->GetValue()));
-      core_->userEndEdit();
+  // The key that opened the editor is its first typed character.
+  void StartingKey(wxKeyEvent& event) override {
+    wxChar ch = event.GetUnicodeKey();
+    if (ch == WXK_NONE || ch < WXK_SPACE) {
+      event.Skip();
+      return;
     }
+    wxTextEntry* entry = text_ ? static_cast<wxTextEntry*>(text_) : static_cast<wxTextEntry*>(combo_);
+    if (combo_) combo_->SetSelection(wxNOT_FOUND);
+    entry->SetValue(wxString(ch));  // raises the text event: ChangeEdit as for any typing
+    entry->SetInsertionPointEnd();
+  }
+  bool EndEdit(int, int, const wxGrid*, const wxString&, wxString*) override {
+    WxGridControl* core = link_->core;
+    if (!core || !core->isEditing()) return false;
+    if (cancelled_) {
+      core->userCancelEdit();
+      return false;
+    }
+    if (combo_ && combo_->GetSelection() == wxNOT_FOUND) {
+      // Letters typed into a list cell choose the entry they begin (the whole
+      // key first); any other text stays as typed.
+      int typedEntry = entryTyped(str(combo_->GetValue()));
+      if (typedEntry >= 0)
+        core->userChooseListEntry(typedEntry);
+      else if (str(combo_->GetValue()) != core->editText())
+        core->userSetEditorText(str(combo_->GetValue()));
+    }
+    if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
   }
   void ApplyEdit(int, int, wxGrid*) override {}
   void Reset() override {
     cancelled_ = true;
-    core_->userCancelEdit();
+    if (WxGridControl* core = link_->core) core->userCancelEdit();
   }
-  wxString GetValue() const override { return wxs(core_->editText()); }
-  wxGridCellEditor* Clone() const override { return new CoreEditor(core_, list_); }
+  wxString GetValue() const override { return link_->core ? wxs(link_->core->editText()) : wxString(); }
+  wxGridCellEditor* Clone() const override { return new CoreEditor(table_, link_, list_); }
 
  private:
-  WxGridControl* core_;
+  // The entry whose key is `typed` (ignoring case), else the first whose key
+  // or shown text begins with it; -1 when none or nothing typed.
+  int entryTyped(const std::string& typed) const {
+    if (typed.empty()) return -1;
+    wxString t = wxs(typed).Lower();
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (wxs(entries_[i].key).Lower() == t) return static_cast<int>(i);
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (wxs(entries_[i].key).Lower().StartsWith(t) || combo_->GetString(static_cast<unsigned>(i)).Lower().StartsWith(t))
+        return static_cast<int>(i);
+    return -1;
+  }
+
+  CoreTable* table_;
+  std::shared_ptr<CoreLink> link_;
   std::string list_;
+  std::vector<ListEntry> entries_;
   wxTextCtrl* text_ = nullptr;
   wxComboBox* combo_ = nullptr;
   bool loading_ = false;
   bool cancelled_ = false;
 };
 
+CoreTable::CoreTable(WxGridControl* core)
+    : link_(std::make_shared<CoreLink>(CoreLink{core})), renderer_(new CoreRenderer(link_)) {}
+
+CoreTable::~CoreTable() {
+  for (auto& [list, editor] : editors_) editor->DecRef();
+  renderer_->DecRef();
+}
+
+CoreEditor* CoreTable::editorFor(int row, int col) {
+  if (shown_ && row == shownRow_ && col == shownCol_) return shown_;
+  WxGridControl* c = core();
+  std::string list = c->isEditing() && row == c->editRow() && col == c->editCol() ? c->editList() : c->columnList(col);
+  if (list == "...") list.clear();
+  auto it = editors_.find(list);
+  if (it == editors_.end()) it = editors_.emplace(list, new CoreEditor(this, link_, list)).first;
+  return it->second;
+}
+
+void CoreTable::editorShown(CoreEditor* editor, int row, int col) {
+  shown_ = editor;
+  shownRow_ = row;
+  shownCol_ = col;
+}
+
 wxGridCellAttr* CoreTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) {
   auto* attr = new wxGridCellAttr;
-  if (!core_ || row >= core_->rows() || col >= core_->cols()) return attr;
-  bool fixed = row < core_->fixedRows() || col < core_->fixedCols();
+  WxGridControl* c = core();
+  if (!c || row >= c->rows() || col >= c->cols()) return attr;
+  bool fixed = row < c->fixedRows() || col < c->fixedCols();
   if (fixed) {
     attr->SetBackgroundColour(fixedBack);
     attr->SetReadOnly(true);
-  } else if (core_->cellBackground(row, col) == CellBackground::Second) {
-    Colour c = core_->secondBackColour();
-    attr->SetBackgroundColour(wxColour(c.r, c.g, c.b));
+  } else if (c->cellBackground(row, col) == CellBackground::Second) {
+    Colour back = c->secondBackColour();
+    attr->SetBackgroundColour(wxColour(back.r, back.g, back.b));
   }
-  switch (core_->colAlignment(col)) {
+  switch (c->colAlignment(col)) {
     case Align::Left: attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE); break;
     case Align::Centre: attr->SetAlignment(wxALIGN_CENTRE, wxALIGN_CENTRE); break;
     case Align::Right: attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE); break;
     case Align::General: attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE); break;
   }
-  attr->SetRenderer(new CoreRenderer(core_));
+  renderer_->IncRef();
+  attr->SetRenderer(renderer_);
   if (!fixed) {
-    std::string list = core_->isEditing() && row == core_->editRow() && col == core_->editCol()
-                           ? core_->editList()
-                           : core_->columnList(col);
-    if (list == "...") list.clear();
-    attr->SetEditor(new CoreEditor(core_, list));
+    CoreEditor* editor = editorFor(row, col);
+    editor->IncRef();  // the attribute takes a reference of its own
+    attr->SetEditor(editor);
   }
   return attr;
 }
@@ -214,7 +313,9 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   grid_->SetGridCursor(currentRow(), currentCol());
   grid_->Bind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   grid_->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
+  grid_->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   wxWindow* cells = grid_->GetGridWindow();
+  cells->Bind(wxEVT_LEFT_DCLICK, &WxGridControl::onMouse, this);
   cells->Bind(wxEVT_LEFT_DOWN, &WxGridControl::onMouse, this);
   cells->Bind(wxEVT_LEFT_UP, &WxGridControl::onMouse, this);
   cells->Bind(wxEVT_RIGHT_DOWN, &WxGridControl::onMouse, this);
@@ -226,7 +327,9 @@ WxGridControl::~WxGridControl() {
   table_->detach();
   grid_->Unbind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   grid_->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
+  grid_->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   wxWindow* cells = grid_->GetGridWindow();
+  cells->Unbind(wxEVT_LEFT_DCLICK, &WxGridControl::onMouse, this);
   cells->Unbind(wxEVT_LEFT_DOWN, &WxGridControl::onMouse, this);
   cells->Unbind(wxEVT_LEFT_UP, &WxGridControl::onMouse, this);
   cells->Unbind(wxEVT_RIGHT_DOWN, &WxGridControl::onMouse, this);
@@ -241,7 +344,7 @@ void WxGridControl::applyColumns() {
 }
 
 void WxGridControl::shapeChanged() {
-  if (grid_->IsCellEditControlEnabled() && !isEditing()) grid_->HideCellEditControl();
+  if (grid_->IsCellEditControlEnabled() && !isEditing()) grid_->DisableCellEditControl();
   wxGridUpdateLocker lock(grid_);
   int r = rows(), c = cols();
   // Tell the view how the table changed; it only asks for cells it knows of.
@@ -291,14 +394,19 @@ void WxGridControl::editorOpened() {
 }
 
 void WxGridControl::editorClosed() {
-  if (grid_->IsCellEditControlEnabled() && !syncing_) {
-    syncing_ = true;
+  // The program ended the edit (or the editor's own end did): the native
+  // editor goes once the current native event is done with it.
+  if (grid_->IsCellEditControlEnabled()) {
     grid_->CallAfter([g = grid_] {
-      if (g->IsCellEditControlEnabled()) g->HideCellEditControl();
+      if (g->IsCellEditControlEnabled()) g->DisableCellEditControl();
     });
-    syncing_ = false;
   }
   grid_->ForceRefresh();
+}
+
+void WxGridControl::onEditorHidden(wxGridEvent& e) {
+  e.Skip();
+  table_->editorHidden();
 }
 
 void WxGridControl::pointerStyleChanged() {
@@ -351,12 +459,27 @@ void WxGridControl::onEditorShown(wxGridEvent& e) {
 void WxGridControl::onMouse(wxMouseEvent& e) {
   e.Skip();
   wxPoint p = grid_->CalcUnscrolledPosition(e.GetPosition());
+  if (e.LeftDClick()) {
+    int r = -1, c = -1;
+    hitTest(p.x, p.y, r, c);
+    // Each press of a double click toggled the box already, as a check box does.
+    if (r >= fixedRows() && c >= fixedCols() && isCheckCell(r, c)) e.Skip(false);
+    return;
+  }
   int shift = (e.ShiftDown() ? ModShift : 0) | (e.ControlDown() ? ModCtrl : 0) | (e.AltDown() ? ModAlt : 0);
   int button = e.LeftIsDown() || e.LeftUp() ? ButtonLeft : e.RightIsDown() || e.RightUp() ? ButtonRight : ButtonNone;
   GridEventKind kind = e.Moving() || e.Dragging() ? GridEventKind::MouseMove
                        : e.ButtonDown()           ? GridEventKind::MouseDown
                                                   : GridEventKind::MouseUp;
   userMouse(kind, button, shift, p.x, p.y);
+  // A press on a check-box cell toggles it, as a press on a check box does.
+  if (kind == GridEventKind::MouseDown && e.LeftDown() && mouseRow() >= fixedRows() && mouseCol() >= fixedCols() &&
+      isCheckCell(mouseRow(), mouseCol())) {
+    e.Skip(false);
+    grid_->SetFocus();
+    userToggleCheck(mouseRow(), mouseCol());
+    return;
+  }
   // A press on a cell that shows a button is the button's press.
   if (kind == GridEventKind::MouseDown && e.LeftDown() && mouseRow() >= fixedRows() && mouseCol() >= fixedCols() &&
       showsButton(mouseRow(), mouseCol())) {

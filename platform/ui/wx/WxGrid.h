@@ -35,6 +35,7 @@ class WxGridControl : public GridCore {
   friend class CoreEditor;
   void onEditorShown(wxGridEvent& e);
   void onSelectCell(wxGridEvent& e);
+  void onEditorHidden(wxGridEvent& e);
   void onMouse(wxMouseEvent& e);
   void applyColumns();
 

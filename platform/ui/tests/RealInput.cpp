@@ -1,0 +1,220 @@
+#include "platform/ui/tests/RealInput.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <wx/grid.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/wx.h>
+
+#include <chrono>
+#include <optional>
+
+#include "platform/ui/wx/WxForm.h"
+#include "platform/ui/wx/WxUi.h"
+
+namespace platform::ui::wx::windowtest {
+
+namespace {
+
+struct Found {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The title of an X window: _NET_WM_NAME (UTF-8) as toolkits set it, else WM_NAME.
+std::string titleOf(Display* d, Window w) {
+  Atom netName = XInternAtom(d, "_NET_WM_NAME", True);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", True);
+  if (netName != None && utf8 != None) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      std::string t(reinterpret_cast<char*>(data), count);
+      XFree(data);
+      if (!t.empty()) return t;
+    }
+  }
+  char* name = nullptr;
+  std::string t;
+  if (XFetchName(d, w, &name) && name) {
+    t = name;
+    XFree(name);
+  }
+  return t;
+}
+
+std::optional<Found> findViewable(Display* d, Window w, const std::string& title, int depth) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, w, &a)) return std::nullopt;
+  if (a.map_state == IsViewable && titleOf(d, w) == title) {
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return Found{x, y, a.width, a.height};
+  }
+  if (depth >= 2) return std::nullopt;  // top-level windows, and their frames under a window manager
+  Window root, parent, *children = nullptr;
+  unsigned n = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return std::nullopt;
+  std::optional<Found> hit;
+  for (unsigned i = n; i-- > 0 && !hit;) hit = findViewable(d, children[i], title, depth + 1);
+  if (children) XFree(children);
+  return hit;
+}
+
+std::optional<Found> findWindow(const std::string& title) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return std::nullopt;
+  auto hit = findViewable(d, DefaultRootWindow(d), title, 0);
+  XCloseDisplay(d);
+  return hit;
+}
+
+}  // namespace
+
+bool windowOnScreen(const std::string& title) { return findWindow(title).has_value(); }
+
+namespace {
+Form* holding(wxWindow* w, int id) {
+  int ctl = 0;
+  if (WxForm* f = WxForm::owning(w, &ctl); f && f->hasControl(id)) return f;
+  for (wxWindow* child : w->GetChildren())
+    if (Form* f = holding(child, id)) return f;
+  return nullptr;
+}
+}  // namespace
+
+Form* formHolding(Form& top, int id) {
+  if (top.hasControl(id)) return &top;
+  return holding(wxForm(top).window(), id);
+}
+
+// Polls for the awaited window from inside whatever event loop runs (a modal
+// dialog's included) and then sends its steps, one per tick.
+struct RealInput::Watch : wxTimer {
+  Watch(RealInput& in, std::string title, std::vector<Step> steps, int msBetween)
+      : in_(in), title_(std::move(title)), steps_(std::move(steps)), msBetween_(msBetween) {}
+  void Notify() override {
+    if (next_ >= steps_.size()) return;
+    if (!found_) {
+      auto w = findWindow(title_);
+      if (!w) {
+        seen_ = 0;
+        return;
+      }
+      // A few ticks on the screen: the toolkit has given the new window the focus.
+      if (++seen_ < 4) return;
+      found_ = true;
+      in_.sendMove({w->x + w->w / 2, w->y + w->h / 2});
+      Start(msBetween_);
+      return;
+    }
+    steps_[next_++](in_);
+    if (next_ >= steps_.size()) Stop();
+  }
+  bool done() const { return next_ >= steps_.size(); }
+  RealInput& in_;
+  std::string title_;
+  std::vector<Step> steps_;
+  int msBetween_;
+  size_t next_ = 0;
+  int seen_ = 0;
+  bool found_ = false;
+};
+
+RealInput::RealInput() : sim_(std::make_unique<wxUIActionSimulator>()) {}
+RealInput::~RealInput() {
+  if (watch_) watch_->Stop();
+}
+
+void RealInput::settle() { platform::ui::wx::settle(); }
+
+bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    wxTheApp->Yield(true);
+    wxMilliSleep(10);
+  }
+  return true;
+}
+
+void RealInput::sendMove(ScreenPoint p) { sim_->MouseMove(p.x, p.y); }
+
+void RealInput::moveTo(ScreenPoint p) {
+  sendMove(p);
+  settle();
+}
+
+void RealInput::clickAt(ScreenPoint p) {
+  moveTo(p);
+  sim_->MouseClick();
+  settle();
+}
+
+void RealInput::doubleClickAt(ScreenPoint p) {
+  moveTo(p);
+  sim_->MouseDblClick();
+  settle();
+}
+
+ScreenPoint RealInput::controlCentre(Form& form, int id) {
+  wxWindow* w = wxForm(form).controlWindow(id);
+  wxPoint p = w->ClientToScreen(wxPoint(w->GetClientSize().x / 2, w->GetClientSize().y / 2));
+  return {p.x, p.y};
+}
+
+void RealInput::clickControl(Form& form, int id) { clickAt(controlCentre(form, id)); }
+
+ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, double xFraction) {
+  auto* grid = dynamic_cast<wxGrid*>(wxForm(form).controlWindow(gridId));
+  if (!grid) throw UiError("control " + std::to_string(gridId) + " is not a grid");
+  grid->MakeCellVisible(row, col);
+  settle();
+  wxRect r = grid->CellToRect(row, col);
+  wxPoint at = grid->CalcScrolledPosition(
+      wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2));
+  wxPoint p = grid->GetGridWindow()->ClientToScreen(at);
+  return {p.x, p.y};
+}
+
+void RealInput::clickCell(Form& form, int gridId, int row, int col, double xFraction) {
+  clickAt(cellPoint(form, gridId, row, col, xFraction));
+}
+
+void RealInput::doubleClickCell(Form& form, int gridId, int row, int col) {
+  doubleClickAt(cellPoint(form, gridId, row, col));
+}
+
+void RealInput::type(const std::string& text) {
+  for (char c : text) {
+    sim_->Text(std::string(1, c).c_str());
+    settle();
+  }
+}
+
+void RealInput::key(int keyCode, int modifiers) {
+  sim_->Char(keyCode, modifiers);
+  settle();
+}
+
+void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween) {
+  if (watch_) watch_->Stop();
+  watch_ = std::make_unique<Watch>(*this, title, std::move(steps), msBetween);
+  watch_->Start(30);
+}
+
+bool RealInput::answered() const { return watch_ && watch_->done(); }
+
+Form* shownForm(const std::string& title) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown() && str(w->GetLabel()) == title)
+      if (WxForm* f = WxForm::owning(w, nullptr)) return f;
+  return nullptr;
+}
+
+}  // namespace platform::ui::wx::windowtest

@@ -1,0 +1,88 @@
+// Real input for window tests: the pointer and the keys go through the X
+// server (the XTest extension, by way of wxUIActionSimulator), so a test types
+// into a window as a person does and the toolkit delivers the events in its
+// own order. Nothing here calls a handler or the grid's user actions.
+//
+//   RealInput in;
+//   in.doubleClickCell(form, IdGrid, 1, 2);
+//   in.type("42");
+//   in.key(WXK_RETURN);
+//   EXPECT_EQ("42", form.grid(IdGrid).text(1, 2));
+//
+// A modal dialog (message box, file dialog) runs its own event loop inside the
+// click that opens it; `whenWindowOpens` answers it from inside that loop.
+#pragma once
+
+#include <wx/defs.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Ui.h"
+
+class wxUIActionSimulator;
+
+namespace platform::ui::wx::windowtest {
+
+struct ScreenPoint {
+  int x = 0, y = 0;
+};
+
+class RealInput {
+ public:
+  RealInput();
+  ~RealInput();
+
+  // --- pointer ---
+  void sendMove(ScreenPoint p);  // without waiting for the toolkit
+  void moveTo(ScreenPoint p);
+  void clickAt(ScreenPoint p);
+  void doubleClickAt(ScreenPoint p);
+  // The centre of a control of the form on the screen.
+  ScreenPoint controlCentre(Form& form, int id);
+  void clickControl(Form& form, int id);
+  // The centre of a grid cell on the screen (the grid scrolls it into view
+  // first, as a person scrolls to it); xFraction places the point across the
+  // cell (0.25: its left quarter, 0.9: its right end where a cell button is).
+  ScreenPoint cellPoint(Form& form, int gridId, int row, int col, double xFraction = 0.5);
+  void clickCell(Form& form, int gridId, int row, int col, double xFraction = 0.5);
+  void doubleClickCell(Form& form, int gridId, int row, int col);
+
+  // --- keys ---
+  void type(const std::string& text);  // printable ASCII
+  void key(int keyCode, int modifiers = wxMOD_NONE);  // WXK_RETURN, WXK_F2, 'N' with wxMOD_ALT, ...
+
+  // Lets the toolkit deliver what was sent and paint.
+  void settle();
+  // Processes events until `done` holds or `ms` pass; returns `done()`.
+  bool waitUntil(const std::function<bool()>& done, int ms = 5000);
+
+  // Once a top-level window titled `title` is on the screen (a message box or
+  // file dialog the next action opens), puts the pointer over it and runs the
+  // steps from inside the dialog's own event loop, one step per `msBetween`
+  // so that the dialog handles each before the next. A step only sends input:
+  // inside a native dialog's loop nothing can wait for events.
+  using Step = std::function<void(RealInput&)>;
+  void whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween = 250);
+  // True once every step ran.
+  bool answered() const;
+
+ private:
+  struct Watch;
+  std::unique_ptr<wxUIActionSimulator> sim_;
+  std::unique_ptr<Watch> watch_;
+};
+
+// True when a top-level window titled `title` is mapped on the X server.
+bool windowOnScreen(const std::string& title);
+
+// The form among `top` and the forms inside its window (tab pages, a
+// component's forms) that holds control `id`; nullptr when none does.
+Form* formHolding(Form& top, int id);
+
+// The shown top-level form titled `title` (a modal dialog of ours), nullptr when none.
+Form* shownForm(const std::string& title);
+
+}  // namespace platform::ui::wx::windowtest
