@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <wx/bookctrl.h>
+#include <wx/clipbrd.h>
 #include <wx/grid.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -190,10 +192,48 @@ void RealInput::doubleClickCell(Form& form, int gridId, int row, int col) {
   doubleClickAt(cellPoint(form, gridId, row, col));
 }
 
+void RealInput::clickTab(Form& form, int tabControlId, int index) {
+  auto* tabs = dynamic_cast<wxBookCtrlBase*>(wxForm(form).controlWindow(tabControlId));
+  if (!tabs) throw UiError("control " + std::to_string(tabControlId) + " is not a tab control");
+  // The tab strip runs along the top: look for a point on the wanted tab.
+  const wxSize size = tabs->GetSize();
+  for (int y = 4; y < std::min(size.y, 60); y += 4)
+    for (int x = 2; x < size.x; x += 4) {
+      long flags = 0;
+      if (tabs->HitTest(wxPoint(x, y), &flags) == index && (flags & wxBK_HITTEST_ONLABEL)) {
+        wxPoint p = tabs->ClientToScreen(wxPoint(x + 8, y));
+        clickAt({p.x, p.y});
+        return;
+      }
+    }
+  throw UiError("tab " + std::to_string(index) + " is not visible");
+}
+
 void RealInput::type(const std::string& text) {
   for (char c : text) {
-    sim_->Text(std::string(1, c).c_str());
-    settle();
+    // The simulator finds no key for '-' by its character; the keypad's minus types it.
+    if (c == '-')
+      sim_->Char(WXK_NUMPAD_SUBTRACT);
+    else
+      sim_->Text(std::string(1, c).c_str());
+    pump(30);
+  }
+  settle();
+}
+
+void RealInput::paste(const std::string& text) {
+  if (wxTheClipboard->Open()) {
+    wxTheClipboard->SetData(new wxTextDataObject(wxs(text)));
+    wxTheClipboard->Close();
+  }
+  sim_->Char('V', wxMOD_CONTROL);
+}
+
+void RealInput::pump(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
   }
 }
 

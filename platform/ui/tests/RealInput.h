@@ -49,13 +49,19 @@ class RealInput {
   ScreenPoint cellPoint(Form& form, int gridId, int row, int col, double xFraction = 0.5);
   void clickCell(Form& form, int gridId, int row, int col, double xFraction = 0.5);
   void doubleClickCell(Form& form, int gridId, int row, int col);
+  // A click on the tab `index` of a tab control.
+  void clickTab(Form& form, int tabControlId, int index);
 
   // --- keys ---
   void type(const std::string& text);  // printable ASCII
   void key(int keyCode, int modifiers = wxMOD_NONE);  // WXK_RETURN, WXK_F2, 'N' with wxMOD_ALT, ...
+  // Puts the text on the clipboard and presses Ctrl+V: how a path goes into a
+  // file dialog whose completion would race with typing.
+  void paste(const std::string& text);
 
   // Lets the toolkit deliver what was sent and paint.
   void settle();
+  void pump(int ms);  // the same for a given time
   // Processes events until `done` holds or `ms` pass; returns `done()`.
   bool waitUntil(const std::function<bool()>& done, int ms = 5000);
 

@@ -428,8 +428,13 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
   } catch (const UiError&) {
   }
   inUserMove_ = false;
-  if (!moved || cursorPending_ || currentRow() != r || currentCol() != c) {
+  // A move that landed where the user went stays native, so that the second
+  // press of a double click finds its cell current and opens the editor;
+  // a vetoed or redirected one is put right once the native move is over.
+  if (!moved || currentRow() != r || currentCol() != c) {
     e.Veto();
+    grid_->CallAfter([this] { currentChanged(); });
+  } else if (!hasSelection()) {
     grid_->CallAfter([this] { currentChanged(); });
   }
 }

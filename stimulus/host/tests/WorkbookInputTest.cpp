@@ -6,6 +6,8 @@
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/wx/WxForm.h"
 #include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/workbook/QuilletDlg.h"
+#include "stimulus/workbook/SignalPicker.h"
 
 namespace {
 
@@ -16,8 +18,9 @@ using namespace stimhost;
 
 using WorkbookInput = windowtest::HostWindowTest;
 
-constexpr int kActionTable = 524;
-constexpr const char* kCaption = "SCL Generator";
+using namespace quillet;
+constexpr int kActionTable = IdActionTable;
+constexpr const char* kCaption = kMessageCaption;
 
 TEST_F(WorkbookInput, TypedTimeReachesTheCell) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
@@ -36,6 +39,119 @@ TEST_F(WorkbookInput, TypedTimeReachesTheCell) {
   in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   EXPECT_TRUE(session->close());
   EXPECT_TRUE(in.answered());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kPageTabs = IdPageTabs;
+constexpr int kClockGrid = IdClockGrid;
+constexpr int kInjectionGrid = RegisterInjectionPage::kGridId;
+constexpr int kGenerateButton = IdGenerateButton;
+
+// A person's entry of one cell: a click on it (again when the page held the
+// cursor back the first time, as a person clicks again), the text typed, Return.
+void enter(RealInput& in, platform::ui::Form& form, int grid, int row, int col, const std::string& text) {
+  platform::ui::Grid& g = form.grid(grid);
+  for (int i = 0; i < 2 && (g.currentRow() != row || g.currentCol() != col); ++i) in.clickCell(form, grid, row, col);
+  ASSERT_EQ(row, g.currentRow());
+  ASSERT_EQ(col, g.currentCol());
+  in.type(text);
+  in.key(WXK_RETURN);
+}
+
+constexpr const char* kPicker = "Add/Remove Pin/Registers";
+
+// The picker's steps: the first available signal added, twice, then OK.
+std::vector<RealInput::Step> addTwoSignals() {
+  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
+  auto firstAvailable = [picker](RealInput& r) {
+    platform::ui::Rect list = picker()->controlRect(IdAvailableList);
+    platform::ui::Rect screen = picker()->screenRect();
+    r.clickAt({screen.x + list.x + 30, screen.y + list.y + 10});
+  };
+  auto add = [picker](RealInput& r) { r.clickControl(*picker(), IdAddButton); };
+  return {firstAvailable, add, firstAvailable, add, [picker](RealInput& r) { r.clickControl(*picker(), IdPickerOk); }};
+}
+
+// A path typed into the file dialog, then Return: the Save dialog's name box
+// takes it whole; the Open dialog takes it in its location box (Ctrl+L).
+std::vector<RealInput::Step> typePath(const std::string& path, bool save) {
+  return {[save](RealInput& r) { r.key(save ? 'A' : 'L', wxMOD_CONTROL); }, [path](RealInput& r) { r.paste(path); },
+          [](RealInput&) { pwx::saveWholeScreen(shotPath("dbg-dialog.png")); },
+          [](RealInput& r) { r.key(WXK_RETURN); },
+          [](RealInput&) { pwx::saveWholeScreen(shotPath("dbg-dialog2.png")); }}; 
+}
+
+// The workbook's main job with mouse and keys alone: two signals from the
+// picker, three timed rows, a clock, an injection row, and the SCL written
+// through the Generate button and the file dialog.
+TEST_F(WorkbookInput, MainJobThroughTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string data = dir.file("inject.txt");
+  testkit::writeFile(data, "1A\r\n2B\r\n");
+  platform::ui::Form& frame = session->frame();
+  platform::ui::Form* actions = pwx::windowtest::formHolding(frame, kActionTable);
+  ASSERT_NE(actions, nullptr);
+  RealInput in;
+
+  in.whenWindowOpens(kPicker, addTwoSignals());
+  in.clickCell(*actions, kActionTable, 0, 1);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "the signal picker did not open or answer";
+  in.settle();
+  const std::vector<std::vector<std::string>> rows = {{"10", "1", "0"}, {"25", "0", "1"}, {"40", "1", "1"}};
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < rows[r].size(); ++c)
+      enter(in, *actions, kActionTable, static_cast<int>(r) + 2, static_cast<int>(c), rows[r][c]);
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-actions.png")));
+
+  platform::ui::Form& shell = *pwx::windowtest::formHolding(frame, kPageTabs);
+  in.clickTab(shell, kPageTabs, 2);
+  platform::ui::Form* clock = pwx::windowtest::formHolding(frame, kClockGrid);
+  ASSERT_NE(clock, nullptr);
+  for (auto [col, text] : std::vector<std::pair<int, std::string>>{{1, "RB1"}, {2, "L"}, {3, "2"}, {4, "3"}})
+    enter(in, *clock, kClockGrid, 1, col, text);
+  // Begin: a cycle count typed into the Begin group; End: the default, Never.
+  in.doubleClickCell(*clock, kClockGrid, 1, ClockBegin);
+  in.clickControl(*clock, IdBeginCycle);
+  in.clickControl(*clock, IdBeginCycles);
+  in.type("100");
+  in.doubleClickCell(*clock, kClockGrid, 1, ClockEnd);
+  EXPECT_EQ("100 cyc", clock->grid(kClockGrid).text(1, ClockBegin));
+  EXPECT_EQ("Never", clock->grid(kClockGrid).text(1, ClockEnd));
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-clock.png")));
+
+  in.clickTab(shell, kPageTabs, 3);
+  platform::ui::Form* injection = pwx::windowtest::formHolding(frame, kInjectionGrid);
+  ASSERT_NE(injection, nullptr);
+  enter(in, *injection, kInjectionGrid, 1, 1, "PORTB");
+  enter(in, *injection, kInjectionGrid, 1, 0, "inj");
+  EXPECT_EQ("PORTB", injection->grid(kInjectionGrid).text(1, 1));
+  in.whenWindowOpens("Open", typePath(data, false));
+  in.clickCell(*injection, kInjectionGrid, 1, 5, 0.95);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "the file dialog did not open or answer";
+  in.settle();
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-injection.png")));
+
+  const std::string scl = dir.file("typed.scl");
+  in.whenWindowOpens("Save As", typePath(scl, true));
+  in.clickControl(shell, kGenerateButton);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000))
+      << "Generate wrote no file";
+  in.settle();
+  // The file from its configuration on (the header names the file and the
+  // time), with the test's folder written as DIR.
+  std::string text = testkit::readFile(scl);
+  const size_t body = text.find("configuration for");
+  ASSERT_NE(std::string::npos, body) << text;
+  text = text.substr(body);
+  for (size_t at; (at = text.find(dir.path())) != std::string::npos;) text.replace(at, dir.path().size(), "DIR");
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/typed-workbook.scl")), text);
+
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
 }
 
 }  // namespace
