@@ -68,15 +68,15 @@ class AdvancedPinRegisterPage : public WorkbookPage {
 
   explicit AdvancedPinRegisterPage(WorkbookShell& shell);
 
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
-  void CollectSharedLabels(std::set<std::string>& labels) const;
-  bool WriteScl(std::ostream& out, int level) const;
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
-  void RefreshSymbolLists();
+  bool DeleteSelectedRow() override;
+  void HideCellTip() override;
+  bool IsModified() const override;
+  void ResetPage() override;
+  void CollectSharedLabels(std::set<std::string>& labels) const override;
+  bool WriteScl(std::ostream& out, int level) override;
+  void SaveSection(std::ostream& out) const override;
+  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  void RefreshSymbolLists() override;
 
   // A process name unique within one generation: the name, then name_2, name_3, ...
   std::string MakeProcessName(const std::string& name) const;

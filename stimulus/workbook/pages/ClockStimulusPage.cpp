@@ -668,9 +668,9 @@ std::string ClockStimulusPage::NextGeneratedName() const {
   }
 }
 
-void ClockStimulusPage::WriteScl(std::ostream& out, int L) const {
+bool ClockStimulusPage::WriteScl(std::ostream& out, int L) {
   ui::Grid* g = grid();
-  if (!g) return;
+  if (!g) return false;
   const SignalServices& signals = shell().signals();
   const int last = LastPinRow();
   for (int i = 1; i <= last; ++i) {
@@ -769,6 +769,7 @@ void ClockStimulusPage::WriteScl(std::ostream& out, int L) const {
     if (endKind == TextKind::Cycle && !fromStart) scl::SclWaitForever(out, L + 1);
     scl::SclProcessEnd(out, L, n);
   }
+  return true;
 }
 
 // --- the workbook section ----------------------------------------------------------

@@ -167,6 +167,9 @@ class WorkbookTest : public ::testing::Test {
   const std::string& folder() const { return fTemp->path(); }
   // The texts of the message boxes shown so far.
   std::vector<std::string> boxTexts() const;
+  // Gives the workbook content as a user would: a time typed into the first
+  // row of the Pin / Register Actions table; `false` empties that page again.
+  void withContent(bool on = true);
 
   std::unique_ptr<platform::ui::headless::HeadlessUi> fUi;
   std::unique_ptr<platform::ui::Form> fHostForm;
