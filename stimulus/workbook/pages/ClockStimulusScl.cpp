@@ -53,16 +53,6 @@ ClockMoment MomentOf(const SignalServices& signals, const std::string& text, boo
   return moment;
 }
 
-// SCL's text of a report: every double quote doubled.
-std::string ReportText(const std::string& text) {
-  std::string quoted;
-  for (char ch : text) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted;
-}
-
 // "<n>_end", the variable that holds a cycle end's moment.
 std::string EndVariable(const std::string& process) { return process + "_end"; }
 
@@ -110,7 +100,7 @@ void WriteClockProcess(std::ostream& out, int level, const std::string& process,
   if (end.kind == TextKind::Cycle)
     scl::SclSetVariable(out, body, endVar,
                         end.cycles + " " + std::string(scl::kUnitCycles) + (end.fromStart ? " + now()" : ""));
-  if (!row.comment.empty()) scl::SclReport(out, body, ReportText(row.comment));
+  if (!row.comment.empty()) scl::SclReport(out, body, scl::DoubleQuotes(row.comment));
   scl::SclLoopBegin(out, body);
   const bool high = row.initial == "High";
   const std::string one = scl::SclBitLiteral('1'), zero = scl::SclBitLiteral('0');
