@@ -17,6 +17,7 @@
 
 #include "platform/ui/examples/ExampleForm.h"
 #include "platform/ui/headless/HeadlessUi.h"
+#include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
 
@@ -253,6 +254,75 @@ TEST_F(WxSmoke, InPlaceEditorTakesInputWithTheHeadlessEventOrder) {
   EXPECT_FALSE(native->IsCellEditControlShown());
   std::string png = shotPath("grid_after_edit.png");
   EXPECT_TRUE(pwx::saveScreenshot(*form, png));
+}
+
+// Every cell kind with the mouse and keys through the X server, each raising
+// the events of the same action on a headless grid, in the same order.
+TEST_F(WxSmoke, RealInputOnEveryCellKind) {
+  auto form = ui->createForm(allControls());
+  Grid& g = form->grid(GridId);
+  setUpGrid(g);
+  g.setColumnList(3, "...");
+  form->show();
+  pwx::settle();
+  record(g);
+  pwx::windowtest::RealInput in;
+
+  // Text: a double click opens the editor, each key is a change, Return ends it.
+  gridLog.clear();
+  in.doubleClickCell(*form, GridId, 2, 0);
+  in.type("RB3");
+  in.key(WXK_RETURN);
+  EXPECT_EQ(g.text(2, 0), "RB3");
+  // (Return then moves the cursor down, as the grid does after an edit.)
+  ASSERT_GE(gridLog.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(gridLog.end() - 3, gridLog.end()),
+            (std::vector<std::string>{"6 2,0", "10 2,0", "7 2,0"}));
+  const std::vector<std::string> typed(gridLog.begin(), gridLog.end() - 3);
+
+  headless::HeadlessUi hui;
+  auto hform = hui.createForm(allControls());
+  Grid& hg = hform->grid(GridId);
+  setUpGrid(hg);
+  auto& core = static_cast<GridCore&>(hg);
+  hg.select(1, 0);
+  gridLog.clear();
+  record(hg);
+  ASSERT_TRUE(core.userBeginEdit(2, 0));
+  for (const char* text : {"R", "RB", "RB3"}) core.userSetEditorText(text);
+  ASSERT_TRUE(core.userEndEdit());
+  EXPECT_EQ(typed, gridLog);
+
+  // A check box: a click toggles it, Space toggles it back.
+  gridLog.clear();
+  in.clickCell(*form, GridId, 2, 1);
+  EXPECT_TRUE(g.isChecked(2, 1));
+  EXPECT_EQ(gridLog, (std::vector<std::string>{"6 3,0", "10 3,0", "7 3,0", "21 2,1", "24 2,1", "43 2,1"}));
+  in.key(WXK_SPACE);
+  EXPECT_FALSE(g.isChecked(2, 1));
+
+  // A list: the first letters choose the entry, which the cell takes as its key.
+  gridLog.clear();
+  in.clickCell(*form, GridId, 2, 2);
+  in.type("mi");
+  in.key(WXK_RETURN);
+  EXPECT_EQ(g.text(2, 2), "ms");
+  EXPECT_EQ(g.listIndex(), 1);
+  EXPECT_EQ(gridLog, (std::vector<std::string>{"6 2,1", "10 2,1", "7 2,1", "21 2,2", "22 2,2", "17 2,2", "17 2,2",
+                                                "17 2,2", "50 2,2", "23 2,2", "24 2,2", "43 2,2", "6 2,2", "10 2,2",
+                                                "7 2,2"}));
+
+  // Escape drops the typed text.
+  in.doubleClickCell(*form, GridId, 2, 0);
+  in.type("X");
+  in.key(WXK_ESCAPE);
+  EXPECT_EQ(g.text(2, 0), "RB3");
+  EXPECT_FALSE(g.isEditing());
+
+  // A cell button: a press on it.
+  gridLog.clear();
+  in.clickCell(*form, GridId, 2, 3, 0.95);
+  EXPECT_NE(std::find(gridLog.begin(), gridLog.end(), "34 2,3"), gridLog.end());
 }
 
 TEST_F(WxSmoke, ListAndCheckCellsTakeInput) {

@@ -166,6 +166,12 @@ WxForm::WxForm(WxUi& ui, const FormSpec& decl, WxForm* owner, WxForm* parent, in
 
   if (top_) {
     auto* dlg = static_cast<wxDialog*>(win_);
+    // The window's first activation would focus its first control (or the
+    // last one the toolkit saw focused): the program's choice goes first.
+    bind(dlg, wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+      e.Skip();
+      if (e.GetActive()) applyPendingFocus();
+    });
     bind(dlg, wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
       FormEvent ev{FormEventKind::Close};
       raise(ev);
@@ -450,6 +456,20 @@ const WxForm::Control& WxForm::ctl(int id) const { return const_cast<WxForm*>(th
 void WxForm::show(bool visible) {
   ProgramCall call(*this);
   win_->Show(visible);
+  if (visible) applyPendingFocus();
+}
+
+void WxForm::applyPendingFocus() {
+  // The last control asked for that is on the screen now: the pages of a tab
+  // control each ask for their own, and only the shown page's counts.
+  wxWindow* chosen = nullptr;
+  for (const wxWeakRef<wxWindow>& w : pendingFocus_)
+    if (w && w->IsShownOnScreen()) chosen = w;
+  if (!chosen) return;
+  pendingFocus_.clear();
+  win_->CallAfter([w = wxWeakRef<wxWindow>(chosen)] {
+    if (w) w->SetFocus();
+  });
 }
 
 int WxForm::runModal() {
@@ -611,6 +631,10 @@ std::string WxForm::text(int id) const {
 void WxForm::setFocus(int id) {
   ProgramCall call(*this);
   wxWindow* w = ctl(id).w;
+  // Showing a top-level window gives the focus to its first control: a
+  // control focused before its window is on the screen takes it back then.
+  if (!w->IsShownOnScreen())
+    if (WxForm* top = owning(wxGetTopLevelParent(w), nullptr)) top->pendingFocus_.emplace_back(w);
   if (wxWindow::FindFocus() == w) return;
   programFocus_ = id;
   w->SetFocus();

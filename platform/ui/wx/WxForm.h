@@ -5,6 +5,7 @@
 #include <wx/wx.h>
 #include <wx/notebook.h>
 #include <wx/spinctrl.h>
+#include <wx/weakref.h>
 
 #include <map>
 #include <memory>
@@ -127,6 +128,7 @@ class WxForm : public Form {
   void bindEvents(Control& c);
   void loadPicture(Control& c);
   void raiseUser(FormEventKind kind, int id);
+  void applyPendingFocus();
   wxItemContainer* items(int id) const;
   void checkIndex(int id, int index) const;
   template <class Event, class Fn>
@@ -155,6 +157,9 @@ class WxForm : public Form {
   int programCall_ = 0;  // > 0 while a program call runs: its native echoes raise nothing
   static constexpr int noFocus = -1000000;
   int programFocus_ = noFocus;  // the control a program's setFocus moves to, until its echo arrives
+  // A top-level form: the controls the program focused before they were on
+  // the screen, to focus once the window shows or becomes active.
+  std::vector<wxWeakRef<wxWindow>> pendingFocus_;
   bool destroyed_ = false;
   friend class ProgramCall;
 };

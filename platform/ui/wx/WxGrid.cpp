@@ -225,14 +225,14 @@ class CoreEditor : public wxGridCellEditor {
 
  private:
   // The entry whose key is `typed` (ignoring case), else the first whose key
-  // or shown text begins with it; -1 when none or nothing typed.
+  // or description begins with it; -1 when none or nothing typed.
   int entryTyped(const std::string& typed) const {
     if (typed.empty()) return -1;
     wxString t = wxs(typed).Lower();
     for (size_t i = 0; i < entries_.size(); ++i)
       if (wxs(entries_[i].key).Lower() == t) return static_cast<int>(i);
     for (size_t i = 0; i < entries_.size(); ++i)
-      if (wxs(entries_[i].key).Lower().StartsWith(t) || combo_->GetString(static_cast<unsigned>(i)).Lower().StartsWith(t))
+      if (wxs(entries_[i].key).Lower().StartsWith(t) || wxs(entries_[i].description).Lower().StartsWith(t))
         return static_cast<int>(i);
     return -1;
   }
@@ -397,8 +397,10 @@ void WxGridControl::editorClosed() {
   // The program ended the edit (or the editor's own end did): the native
   // editor goes once the current native event is done with it.
   if (grid_->IsCellEditControlEnabled()) {
-    grid_->CallAfter([g = grid_] {
-      if (g->IsCellEditControlEnabled()) g->DisableCellEditControl();
+    grid_->CallAfter([g = grid_, table = table_] {
+      // Not if an edit began since: that editor is the one now shown.
+      WxGridControl* core = table->core();
+      if (core && !core->isEditing() && g->IsCellEditControlEnabled()) g->DisableCellEditControl();
     });
   }
   grid_->ForceRefresh();
@@ -465,12 +467,31 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
   e.Skip();
   wxPoint p = grid_->CalcUnscrolledPosition(e.GetPosition());
   if (e.LeftDClick()) {
+    // The double click is ours: it opens the editor of the cell its first
+    // click made current, once. Left to the grid, the press and the release
+    // that follow open it, close it and open it again.
     int r = -1, c = -1;
     hitTest(p.x, p.y, r, c);
-    // Each press of a double click toggled the box already, as a check box does.
-    if (r >= fixedRows() && c >= fixedCols() && isCheckCell(r, c)) e.Skip(false);
+    afterDoubleClick_ = true;
+    e.Skip(false);
+    // Each press of a double click toggled a check box already, as a check box does.
+    if (r < fixedRows() || c < fixedCols() || isCheckCell(r, c) || showsButton(r, c)) return;
+    // After the toolkit is done with the press (it gives the grid the focus,
+    // which would take it from an editor opened now).
+    grid_->CallAfter([g = grid_, table = table_, r, c] {
+      WxGridControl* core = table->core();
+      if (core && r == core->currentRow() && c == core->currentCol() && !g->IsCellEditControlEnabled() &&
+          g->CanEnableCellControl())
+        g->EnableCellEditControl();
+    });
     return;
   }
+  if (e.LeftUp() && afterDoubleClick_) {
+    afterDoubleClick_ = false;
+    e.Skip(false);
+    return;
+  }
+  if (e.ButtonDown()) afterDoubleClick_ = false;
   int shift = (e.ShiftDown() ? ModShift : 0) | (e.ControlDown() ? ModCtrl : 0) | (e.AltDown() ? ModAlt : 0);
   int button = e.LeftIsDown() || e.LeftUp() ? ButtonLeft : e.RightIsDown() || e.RightUp() ? ButtonRight : ButtonNone;
   GridEventKind kind = e.Moving() || e.Dragging() ? GridEventKind::MouseMove

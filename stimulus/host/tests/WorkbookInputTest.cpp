@@ -154,4 +154,106 @@ TEST_F(WorkbookInput, MainJobThroughTheWindow) {
   EXPECT_TRUE(session->close());
 }
 
+// Each kind of cell with the keys a person uses on it.
+TEST_F(WorkbookInput, CellKindsTakeMouseAndKeys) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& frame = session->frame();
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(frame, kActionTable);
+  platform::ui::Grid& table = actions.grid(kActionTable);
+  RealInput in;
+
+  // Text cells, keyboard alone: the table has the focus when the page opens;
+  // the arrows move, typing starts the edit, Return commits.
+  in.moveTo(in.cellPoint(actions, kActionTable, 5, 0));  // the pointer only shows where the keys go
+  const int startRow = table.currentRow();
+  in.key(WXK_DOWN);
+  in.key(WXK_DOWN);
+  EXPECT_EQ(startRow + 2, table.currentRow());
+  in.type("42");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("42", table.text(startRow + 2, 0));
+  // F2 opens the editor on the current cell; Escape drops what was typed.
+  in.clickCell(actions, kActionTable, startRow + 2, 0);
+  in.key(WXK_F2);
+  in.type("9");
+  in.key(WXK_ESCAPE);
+  EXPECT_EQ("42", table.text(startRow + 2, 0));
+  EXPECT_FALSE(table.isEditing());
+  // F2, typing, Tab: committed.
+  in.key(WXK_F2);
+  in.key(WXK_END);
+  in.type("0");
+  in.key(WXK_TAB);
+  EXPECT_EQ("420", table.text(startRow + 2, 0));
+  EXPECT_FALSE(table.isEditing());
+
+  // The time-unit cell: a list cell; letters typed choose the entry they
+  // begin, and the times follow the new unit.
+  constexpr int kUnitGrid = IdUnitGrid;
+  platform::ui::Grid& units = actions.grid(kUnitGrid);
+  in.clickCell(actions, kUnitGrid, 0, 1);
+  in.type("m");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("ms", units.text(0, 1));
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-kinds.png")));
+
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+}
+
+// Sequences that used to end the host with SIGSEGV, and others around an open
+// editor: each ends with the host alive and the work where the user left it.
+TEST_F(WorkbookInput, OpenEditorSurvivesEveryWayOut) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& frame = session->frame();
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(frame, kActionTable);
+  platform::ui::Form& shell = *pwx::windowtest::formHolding(frame, kPageTabs);
+  platform::ui::Grid& table = actions.grid(kActionTable);
+  RealInput in;
+
+  // An edit, Escape, then the host's Open... (cancelled).
+  in.doubleClickCell(actions, kActionTable, 2, 0);
+  in.type("7");
+  in.key(WXK_ESCAPE);
+  in.whenWindowOpens("Open", {[](RealInput& r) { r.key(WXK_ESCAPE); }});
+  if (frame.hasControl(FrameOpen))
+    in.clickControl(frame, FrameOpen);
+  else
+    in.key('O', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "the Open dialog did not come";
+  in.settle();
+
+  // A page switch while a cell is being typed into: the edit ends with the page.
+  in.doubleClickCell(actions, kActionTable, 2, 0);
+  in.type("15");
+  in.clickTab(shell, kPageTabs, 2);
+  in.clickTab(shell, kPageTabs, 0);
+  EXPECT_FALSE(table.isEditing());
+  const std::string kept = table.text(2, 0);
+  EXPECT_TRUE(kept == "15" || kept.empty() || kept == "0") << kept;
+
+  // The component's Exit while a cell is being typed into, and "No": the
+  // workbook closes without saving and the host stays.
+  in.doubleClickCell(actions, kActionTable, 3, 0);
+  in.type("30");
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  in.clickControl(shell, IdExitButton);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "Exit asked nothing";
+  in.settle();
+  EXPECT_TRUE(frame.isShown());
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-after-exit.png")));
+}
+
+// Closing the tool window while a cell is being typed into asks first.
+TEST_F(WorkbookInput, ClosingDuringAnEditAsksFirst) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(session->frame(), kActionTable);
+  RealInput in;
+  in.doubleClickCell(actions, kActionTable, 2, 0);
+  in.type("12");
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+  EXPECT_TRUE(in.answered()) << "the unsaved edit was dropped without the question";
+}
+
 }  // namespace

@@ -65,6 +65,7 @@ void PinRegisterActionsPage::OnWindowCreated() {
   form.setChecked(IdRepeatCheck, false);
   fRepeat = false;
   fUnit.clear();
+  form.setFocus(IdActionTable);
   table().setHandler([this](GridEvent& e) { OnTableEvent(e); });
   unitGrid().setHandler([this](GridEvent& e) { OnUnitEvent(e); });
   form.setHandler([this](FormEvent& e) { OnFormEvent(e); });
