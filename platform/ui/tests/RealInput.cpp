@@ -95,15 +95,27 @@ Form* formHolding(Form& top, int id) {
   return holding(wxForm(top).window(), id);
 }
 
-// Polls for the awaited window from inside whatever event loop runs (a modal
-// dialog's included) and then sends its steps, one per tick.
+// Polls for the awaited windows, one after the other, from inside whatever
+// event loop runs (a modal dialog's included) and sends each its steps, one per tick.
 struct RealInput::Watch : wxTimer {
-  Watch(RealInput& in, std::string title, std::vector<Step> steps, int msBetween)
-      : in_(in), title_(std::move(title)), steps_(std::move(steps)), msBetween_(msBetween) {}
+  struct Awaited {
+    std::string title;
+    std::vector<Step> steps;
+    int msBetween;
+  };
+  explicit Watch(RealInput& in) : in_(in) {}
+  void add(Awaited a) {
+    queue_.push_back(std::move(a));
+    if (!IsRunning()) Start(30);
+  }
   void Notify() override {
-    if (next_ >= steps_.size()) return;
+    if (queue_.empty()) {
+      Stop();
+      return;
+    }
+    Awaited& a = queue_.front();
     if (!found_) {
-      auto w = findWindow(title_);
+      auto w = findWindow(a.title);
       if (!w) {
         seen_ = 0;
         return;
@@ -112,17 +124,26 @@ struct RealInput::Watch : wxTimer {
       if (++seen_ < 4) return;
       found_ = true;
       in_.sendMove({w->x + w->w / 2, w->y + w->h / 2});
-      Start(msBetween_);
+      Start(a.msBetween);
       return;
     }
-    steps_[next_++](in_);
-    if (next_ >= steps_.size()) Stop();
+    Step step = a.steps[next_++];
+    if (next_ < a.steps.size()) {
+      step(in_);
+      return;
+    }
+    // The last step: this window is answered; the next one is awaited.
+    queue_.erase(queue_.begin());
+    next_ = 0;
+    seen_ = 0;
+    found_ = false;
+    if (queue_.empty()) Stop();
+    else Start(30);
+    step(in_);
   }
-  bool done() const { return next_ >= steps_.size(); }
+  bool done() const { return queue_.empty(); }
   RealInput& in_;
-  std::string title_;
-  std::vector<Step> steps_;
-  int msBetween_;
+  std::vector<Awaited> queue_;
   size_t next_ = 0;
   int seen_ = 0;
   bool found_ = false;
@@ -243,9 +264,8 @@ void RealInput::key(int keyCode, int modifiers) {
 }
 
 void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween) {
-  if (watch_) watch_->Stop();
-  watch_ = std::make_unique<Watch>(*this, title, std::move(steps), msBetween);
-  watch_->Start(30);
+  if (!watch_) watch_ = std::make_unique<Watch>(*this);
+  watch_->add({title, std::move(steps), msBetween});
 }
 
 bool RealInput::answered() const { return watch_ && watch_->done(); }

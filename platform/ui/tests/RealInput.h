@@ -69,10 +69,11 @@ class RealInput {
   // file dialog the next action opens), puts the pointer over it and runs the
   // steps from inside the dialog's own event loop, one step per `msBetween`
   // so that the dialog handles each before the next. A step only sends input:
-  // inside a native dialog's loop nothing can wait for events.
+  // inside a native dialog's loop nothing can wait for events. Windows awaited
+  // by several calls are answered in the order of the calls.
   using Step = std::function<void(RealInput&)>;
   void whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween = 250);
-  // True once every step ran.
+  // True once every awaited window was answered.
   bool answered() const;
 
  private:

@@ -211,10 +211,14 @@ TEST_F(WorkbookInput, OpenEditorSurvivesEveryWayOut) {
   platform::ui::Grid& table = actions.grid(kActionTable);
   RealInput in;
 
-  // An edit, Escape, then the host's Open... (cancelled).
+  // An edit, Escape, then the host's Open...: the opened edit put the cell's
+  // default in, so the workbook asks to be saved first ("No"), then the
+  // Open dialog comes (cancelled).
   in.doubleClickCell(actions, kActionTable, 2, 0);
   in.type("7");
   in.key(WXK_ESCAPE);
+  EXPECT_EQ("0", table.text(2, 0));
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   in.whenWindowOpens("Open", {[](RealInput& r) { r.key(WXK_ESCAPE); }});
   if (frame.hasControl(FrameOpen))
     in.clickControl(frame, FrameOpen);
@@ -251,6 +255,7 @@ TEST_F(WorkbookInput, ClosingDuringAnEditAsksFirst) {
   RealInput in;
   in.doubleClickCell(actions, kActionTable, 2, 0);
   in.type("12");
+  ASSERT_TRUE(actions.grid(kActionTable).isEditing());
   in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   EXPECT_TRUE(session->close());
   EXPECT_TRUE(in.answered()) << "the unsaved edit was dropped without the question";
