@@ -203,12 +203,16 @@ void OutputFile::fail(Step step, const std::string& why) {
 std::string OutputFile::failureText(const std::string& what) const {
   switch (fStep) {
     case Step::open:
-      return "Could not open " + what + " for writing.";
+      return withReason("Could not open " + what + " for writing.");
     case Step::replace:
       return "Could not replace " + what + ": " + fError + ".";
     default:
       return "Could not write " + what + ": " + fError + ".";
   }
+}
+
+std::string OutputFile::withReason(const std::string& text) const {
+  return fError.empty() ? text : text + " " + fError + ".";
 }
 
 void OutputFile::setUnbuffered() {
@@ -234,8 +238,12 @@ bool OutputFile::write(const void* bytes, size_t n) {
 }
 
 bool OutputFile::seek(long offset) {
-  if (!fFile || std::fseek(fFile, offset, SEEK_SET) != 0) {
-    fail(Step::write, "seek failed");
+  if (!fFile) {
+    fail(Step::write, "file not open");
+    return false;
+  }
+  if (std::fseek(fFile, offset, SEEK_SET) != 0) {
+    fail(Step::write, std::strerror(errno));
     return false;
   }
   return true;

@@ -52,8 +52,10 @@ class OutputFile {
   const std::string& error() const { return fError; }
   // A sentence naming the step that failed, `what` the file as the user knows it:
   // "Could not write hex file 'a.hex': No space left on device." A failure to open
-  // reads "Could not open hex file 'a.hex' for writing."
+  // reads "Could not open hex file 'a.hex' for writing. Permission denied."
   std::string failureText(const std::string& what) const;
+  // `text`, then the reason for the first failure as a sentence of its own.
+  std::string withReason(const std::string& text) const;
   const std::string& target() const { return fTarget; }
 
  private:

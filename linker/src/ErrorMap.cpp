@@ -34,6 +34,6 @@ void Linker::writeErrorMapFile() {
     }
     map += "\n";
   }
-  std::string failure = writer.finish();
-  if (!failure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", failure);
+  cErrorMapFailure = writer.finish();
+  if (!cErrorMapFailure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", cErrorMapFailure);
 }

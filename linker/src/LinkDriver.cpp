@@ -41,5 +41,5 @@ bool Linker::run(std::string& error) {
   }
   if (!cOutput.write()) return false;
   if (cMapFile.empty()) return true;
-  return MapFile::write(cMapFile, cOutput, calcProgMemSize());
+  return MapFile::write(cMapFile, cOutput, calcProgMemSize(), cErrorMapFailure);
 }

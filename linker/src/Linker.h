@@ -157,6 +157,7 @@ class Linker final : public ParserClient {
   StackDesc cStackDesc;
   const std::string cStackScnName = ".stack";
   std::string cMapFile;
+  std::string cErrorMapFailure;  // as reported; the full map does not report it again
   std::string cOutputFile;
   std::list<std::string> cObjectFile;
   std::list<std::string> cLibraryFile;

@@ -241,7 +241,7 @@ TEST(OutputFile, FailureTextsNameTheCause) {
   std::filesystem::create_directory(d.file("dir"));
   platform::OutputFile intoDirectory;
   EXPECT_FALSE(intoDirectory.open(d.file("dir")));
-  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing.");
+  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing. Is a directory.");
   EXPECT_EQ(intoDirectory.error(), "Is a directory");
 
   testkit::writeFile(d.file("full"), "old");

@@ -301,7 +301,8 @@ std::string StimCtrlDlg::ScenarioText() {
 bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
   std::string error;
   if (!platform::writeWholeFile(platform::toNativePath(ResolvePath(path)), ScenarioText(), error)) {
-    Message("Error saving Stimulus Scenario file.", BoxIcon::Error);
+    Message("Error saving Stimulus Scenario file. " + error + ".", BoxIcon::Error);
+    FileFailure(error);
     return false;
   }
   fScenarioPath = path;

@@ -607,7 +607,8 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
   std::string error;
   // Written beside the old file and renamed over it: a failed save keeps the old workbook.
   if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
-    Message("Error saving SCL Generator Workbook.", BoxIcon::Error);
+    Message("Error saving SCL Generator Workbook. " + error + ".", BoxIcon::Error);
+    FileFailure(error);
     return false;
   }
   fWorkbookPath = path;
@@ -700,7 +701,7 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
   });
   std::string error;
   if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
-    Message("Error writing to SCL file.", BoxIcon::Error);
+    Message("Error writing to SCL file. " + error + ".", BoxIcon::Error);
     return false;
   }
   NotifyFilesChanged();

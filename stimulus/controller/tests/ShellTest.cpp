@@ -79,7 +79,7 @@ TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {
   script().answerBox(BoxAnswer::Yes);
   script().answerFile(fTemp.path() + "/no/such/dir/x.stc");
   EXPECT_EQ(E_FAIL, dlg().QueryClose());
-  EXPECT_EQ("Error saving Stimulus Scenario file.", boxes().back());
+  EXPECT_EQ("Error saving Stimulus Scenario file. No such file or directory.", boxes().back());
   // After the environment asked IsDirty, closing asks nothing.
   const size_t asked = boxes().size();
   dlg().IsDirty();

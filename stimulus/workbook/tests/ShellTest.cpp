@@ -156,7 +156,7 @@ TEST_F(Shell, YesSavesAndAFailedSaveKeepsTheWorkbookOpen) {
   script().answerFile(file("no-such-folder/w.sbs"));
   FormDriver(shellWindow()).click(IdExitButton);
   EXPECT_EQ((std::vector<std::string>{"Do you want to save the current SCL workbook?",
-                                      "Error saving SCL Generator Workbook."}),
+                                      "Error saving SCL Generator Workbook. No such file or directory."}),
             boxTexts());
   EXPECT_EQ(0, host().closeRequests);
   EXPECT_NE(nullptr, dlg().window());
