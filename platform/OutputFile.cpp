@@ -166,6 +166,8 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(EISDIR));
     return false;
   }
+  // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
+  if (::stat(fReplaced.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return openDirect();
   std::string buf = tempTemplateFor(fReplaced);
   int fd;
   {
@@ -189,6 +191,19 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(why));
     return false;
   }
+  return true;
+}
+
+bool OutputFile::openDirect() {
+  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) fFile = fdopen(fd, "wb");
+  if (!fFile) {
+    int why = errno;
+    if (fd >= 0) ::close(fd);
+    fail(Step::open, std::strerror(why));
+    return false;
+  }
+  fDirect = true;
   return true;
 }
 
@@ -259,6 +274,10 @@ bool OutputFile::commit() {
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
+  if (fDirect) {
+    fDirect = false;
+    return !fFailed;
+  }
   SignalsHeld held;
   if (!fFailed && !replaceTarget(fTemp, fReplaced))
     fail(Step::replace, std::strerror(errno));
@@ -273,6 +292,7 @@ void OutputFile::discard() {
     std::fclose(fFile);
     fFile = nullptr;
   }
+  fDirect = false;
   SignalsHeld held;
   if (!fTemp.empty()) {
     std::remove(fTemp.c_str());

@@ -2,7 +2,8 @@
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced the same way, and the link stays. Temporary files are also removed
+// replaced the same way, and the link stays. A target that exists and is not a
+// regular file (a device, a pipe) is written directly and never replaced. Temporary files are also removed
 // when the process ends on SIGINT, SIGTERM or SIGHUP.
 #pragma once
 
@@ -60,6 +61,7 @@ class OutputFile {
 
  private:
   void fail(Step step, const std::string& why);
+  bool openDirect();
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
@@ -68,6 +70,7 @@ class OutputFile {
   std::string fError;
   Step fStep = Step::none;
   bool fFailed = false;
+  bool fDirect = false;  // writing the target itself: no temporary file
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list
