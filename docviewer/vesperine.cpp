@@ -6,6 +6,7 @@
 
 #include "docviewer/Batch.h"
 #include "docviewer/DocScan.h"
+#include "platform/StandardOutput.h"
 #ifndef VESPERINE_NO_WINDOW
 #include "docviewer/ViewerDialog.h"
 #include "platform/ui/wx/WxUi.h"
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
     }
   }
   if (list && show) return usage();
-  if (list) return docviewer::listDocuments(root, std::cout);
-  if (show) return docviewer::showDocument(showFile, std::cout);
+  if (list || show) {
+    int status = list ? docviewer::listDocuments(root, std::cout) : docviewer::showDocument(showFile, std::cout);
+    return platform::checkStandardOutput("vesperine: ") ? status : 1;
+  }
 #ifdef VESPERINE_NO_WINDOW
   std::fprintf(stderr, "vesperine: built without a window; --list and --show work\n");
   return 1;

@@ -2,13 +2,17 @@
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
 #include "platform/Environment.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OleString.h"
 
 namespace com {
 
@@ -207,8 +211,9 @@ HRESULT Registry::load(const std::string& path) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
+  errno = 0;
   if (!platform::readWholeFile(path, text)) {
-    fError = "cannot read " + path;
+    fError = "cannot read " + path + ": " + std::strerror(errno ? errno : EIO);
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
   return loadText(text);
@@ -441,12 +446,14 @@ void Registry::dumpAll(std::ostream& out) const {
 
 HRESULT updateRegistry(const std::function<HRESULT(Registry&)>& change, const std::string& path) {
   Registry registry;
+  // The file's own failures carry their reason as the error info.
+  auto fileFailure = [&](HRESULT code) { return reportError(GUID{}, GUID{}, toUtf16(registry.error()), code); };
   HRESULT hr = registry.load(path.empty() ? Registry::defaultPath() : path);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) return fileFailure(hr);
   hr = change(registry);
   if (FAILED(hr)) return hr;
   HRESULT saved = registry.save();
-  return FAILED(saved) ? saved : hr;
+  return FAILED(saved) ? fileFailure(saved) : hr;
 }
 
 }  // namespace com

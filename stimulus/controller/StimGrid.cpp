@@ -372,7 +372,7 @@ void StimCtrlDlg::AttachCommand() {
         fAttachedSclPath = converted;
         AttachSclFile(converted);
       } else {
-        Message(Format("Failed to Import old stimulus file %s", *path), BoxIcon::Error);
+        Message(fImporter.FailureText("Failed to Import old stimulus file %s", *path), BoxIcon::Error);
       }
     } else {
       AttachSclFile(*path);
@@ -389,7 +389,7 @@ void StimCtrlDlg::ImportCommand() {
     fAttachedSclPath = attached;
     const bool done = OldStimulusKindOf(*path) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(*path)
                                                                          : fImporter.MergeSclFile(*path);
-    if (!done) Message(Format("Failed to Import stimulus file %s", *path), BoxIcon::Error);
+    if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", *path), BoxIcon::Error);
     AttachSclFile(attached);
   }
   if (fWindow) fWindow->setFocus(IdImportButton);

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/Module.h"
+#include "platform/com/OleString.h"
 #include "platform/ui/headless/HeadlessUi.h"
 
 namespace stimhost {
@@ -115,10 +117,17 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
   }
   if (!options.symbols.empty() && !model.loadSymbols(options.symbols, error)) return false;
   if (!options.sclLog.empty() && !model.log().setFile(options.sclLog)) {
-    error = "cannot write the SCL log " + options.sclLog;
+    error = "cannot write the SCL log " + options.sclLog + ": " + model.log().writeError();
     return false;
   }
   return true;
+}
+
+bool sclLogWritten(HostModel& model, std::ostream& err) {
+  const SclLog& log = model.log();
+  if (log.writeError().empty()) return true;
+  err << "stimhost: cannot write the SCL log " << log.file() << ": " << log.writeError() << "\n";
+  return false;
 }
 
 namespace {
@@ -191,6 +200,13 @@ ScriptState& stateOf(HostSession& session) {
 
 bool runAction(const HostAction& action, HostSession& session, headless::HeadlessUi& ui,
                std::string& error);
+
+// ": " and the component's reason for the failure `hr`, when it gave one.
+std::string reasonOf(HRESULT hr) {
+  com::ErrorRecord record;
+  if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
+  return ": " + com::toUtf8(record.description);
+}
 
 bool runStep(const std::string& rawLine, HostSession& session, headless::HeadlessUi& ui,
              ui::Form* target, std::string& error) {
@@ -383,12 +399,13 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
       return true;
     }
     case HostAction::Save: {
+      com::clearErrorInfo();
       HRESULT hr = session.saveAs(action.path);
       if (hr == E_NOINTERFACE) {
         ui.script().answerFile(action.path);
         hr = session.mode(4);
       }
-      if (FAILED(hr)) return error = "could not save " + action.path, false;
+      if (FAILED(hr)) return error = "could not save " + action.path + reasonOf(hr), false;
       return true;
     }
     case HostAction::Import: {
@@ -466,6 +483,7 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
     });
     session.close();
   }
+  if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) out << entry << "\n";
   ui::setCurrent(nullptr);
   return status;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/StandardOutput.h"
 #include "platform/ui/wx/WxUi.h"
 #include "stimulus/host/StimHostApp.h"
 
@@ -17,10 +18,13 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << hostUsage();
-    return 0;
+    return platform::checkStandardOutput("stimhost: ") ? 0 : 1;
   }
   const HostPaths paths = hostPaths();
-  if (!options.actions.empty()) return runBatch(options, paths, std::cout, std::cerr);
+  if (!options.actions.empty()) {
+    const int status = runBatch(options, paths, std::cout, std::cerr);
+    return platform::checkStandardOutput("stimhost: ") ? status : 1;
+  }
 
   auto named = [](const char* variable) {
     const char* value = std::getenv(variable);
@@ -51,6 +55,7 @@ int main(int argc, char** argv) {
       status = ui.runMainLoop();
       session.close();
     }
+    if (!sclLogWritten(model, std::cerr)) status = 1;
   }
   platform::ui::setCurrent(nullptr);
   return status;

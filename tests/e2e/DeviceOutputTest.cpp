@@ -1,7 +1,8 @@
 // Outputs that already exist and are not regular files: a device node, a link
 // to a device and a named pipe. Every program writes such an output directly,
 // as /dev/null or a reader of the pipe expects, and leaves it what it was; it
-// never renames a file over it.
+// never renames a file over it. Standard output that refuses what it is given
+// fails the run, as a file would.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -157,6 +158,53 @@ TEST_F(DeviceOutput, PipesGetTheWholeOutput) {
     EXPECT_EQ(piped, expected) << c.name;
     EXPECT_TRUE(fs::is_fifo(out)) << c.name;
     fs::remove(out);
+  }
+}
+
+struct ConsoleCase {
+  const char* name;
+  std::vector<Command> before;
+  Command command;
+  bool toFull;       // standard output goes to /dev/full (else the command names /dev/full itself)
+  std::string said;  // the start of what standard error says
+};
+
+// Output that is lost ends the run with status 1 and the reason on standard error.
+TEST_F(DeviceOutput, LostConsoleOutputFailsTheRun) {
+  testkit::writeFile(fDir.file("fire.txt"), "cell 262 1 1 RB0\npick 262 1 2 Pulse High\ncell 262 1 3 5\npress 262 1 0\n");
+  fs::create_directory(fDir.file("docs"));
+  testkit::writeFile(fDir.file("docs/notes.txt"), "Release notes\n");
+  const Command fire{"stimhost", {"--device", "KM535T", "--script", "fire.txt", "ravelin"}};
+  const Command reg{"stimreg", {moduleDir() + "/Quillet.so"}};
+  // The log goes to a full device of the test's own where one can be made.
+  const std::string full = MakeNode(fDir.file("full"), 7) ? fDir.file("full") : "/dev/full";
+  const ConsoleCase cases[] = {
+      {"stimhost log", {}, fire, true, "stimhost: could not write the standard output: No space left on device\n"},
+      {"stimhost --scl-log", {}, {"stimhost", {"--device", "KM535T", "--scl-log", full, "--script", "fire.txt", "ravelin"}},
+       false, "stimhost: cannot write the SCL log " + full + ": No space left on device\n"},
+      {"stimreg --dump", {reg}, {"stimreg", {"--dump"}}, true,
+       "stimreg: could not write the standard output: No space left on device\n"},
+      {"vesperine --list", {}, {"vesperine", {"--root", "docs", "--list"}}, true,
+       "vesperine: could not write the standard output: No space left on device\n"},
+      {"vesperine --show", {}, {"vesperine", {"--show", "docs/notes.txt"}}, true,
+       "vesperine: could not write the standard output: No space left on device\n"},
+      {"sarnic /t", {kObject, {"sarnic", {"/c", "x.lib", "prog.o"}}}, {"sarnic", {"/t", "x.lib"}}, true,
+       "Error - could not write the standard output: No space left on device\n"},
+  };
+  for (const ConsoleCase& c : cases) {
+    for (const Command& step : c.before) ASSERT_EQ(Run(step).status, 0) << c.name << ": " << step.tool;
+    testkit::RunResult r;
+    if (c.toFull) {
+      r = Run(c.command);
+      ASSERT_EQ(r.status, 0) << c.name << " to a pipe: " << r.err;
+      std::vector<std::string> args = {"-c", "exec \"$0\" \"$@\" >/dev/full", testkit::toolPath(c.command.tool)};
+      args.insert(args.end(), c.command.args.begin(), c.command.args.end());
+      r = Run({"/bin/sh", args});
+    } else {
+      r = Run(c.command);
+    }
+    EXPECT_EQ(r.status, 1) << c.name << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.name << ": " << r.err;
   }
 }
 
