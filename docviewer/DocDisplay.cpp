@@ -50,7 +50,7 @@ std::string paneText(std::string_view bytes) {
 
 PaneDocument releaseNoteDocument(const std::string& path) {
   std::string bytes;
-  if (!platform::readFileStart(path, SIZE_MAX, bytes))
+  if (!platform::readFileUpTo(path, kMaxReleaseNoteBytes, bytes))
     return {"ReadMe not available.", DocumentFace::Fixed, false};
   std::string shown;
   for (size_t at = 0; at < bytes.size(); at += kReadLimit)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -192,6 +193,19 @@ bool readFileStart(const std::string& path, size_t limit, std::string& out) {
   bool ok = !std::ferror(f);
   std::fclose(f);
   return ok;
+}
+
+bool readFileUpTo(const std::string& path, size_t limit, std::string& out) {
+  out.clear();
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) > limit) return false;
+  // One byte more than allowed tells a file that grew since.
+  const size_t room = limit == SIZE_MAX ? limit : limit + 1;
+  if (!readFileStart(path, room, out) || out.size() > limit) {
+    out.clear();
+    return false;
+  }
+  return true;
 }
 
 std::vector<std::string> splitLines(const std::string& text) {

@@ -88,6 +88,9 @@ ReadResult readRegularFile(const std::string& path, std::string& out, Folder* fo
 // Reads at most `limit` bytes from the start of a regular file; false when it is no
 // regular file (a pipe would stall the reader) or cannot be opened or read.
 bool readFileStart(const std::string& path, size_t limit, std::string& out);
+// Reads a whole regular file of at most `limit` bytes; false as readFileStart, and
+// also, before anything is read, for a file larger than that.
+bool readFileUpTo(const std::string& path, size_t limit, std::string& out);
 
 // The lines of a text: each ends at LF, and a CR before the LF belongs to the line end.
 std::vector<std::string> splitLines(const std::string& text);
