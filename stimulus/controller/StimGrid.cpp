@@ -170,12 +170,12 @@ void StimCtrlDlg::OnWindowEvent(FormEvent& e) {
       }
       break;
     case FormEventKind::Help:
-      ShowHelpTopic(ui().services(), kHelpContext);
+      ShowHelpTopic(ui().services(), kHelpContext, kCaption);
       break;
     case FormEventKind::Clicked:
       switch (e.id) {
         case IdHelpButton:
-          ShowHelpTopic(ui().services(), kHelpContext);
+          ShowHelpTopic(ui().services(), kHelpContext, kCaption);
           fWindow->setFocus(IdHelpButton);
           break;
         case IdAttachButton: AttachCommand(); break;

@@ -328,7 +328,7 @@ bool QuilletDlg::IsLabelUsedElsewhere(const std::string& label, int askingPage) 
 }
 
 bool QuilletDlg::ShowHelpTopic(int context) {
-  return ::ShowHelpTopic(ui().services(), context);
+  return ::ShowHelpTopic(ui().services(), context, kMessageCaption);
 }
 
 // --- pages and the window ------------------------------------------------------------

@@ -54,6 +54,14 @@ TEST_F(Shell, HelpOpensTheTopicOfTheCurrentTab) {
   user.pressKey(platform::ui::KeyF1);
   EXPECT_EQ(1306, script().helpTopics().back().context);
   EXPECT_EQ(4, dlg().currentTab());
+  EXPECT_TRUE(script().boxes().empty());
+  // Help that cannot be shown says why.
+  script().setHelpResult(false);
+  user.click(IdHelpButton);
+  ASSERT_EQ(1u, script().boxes().size());
+  EXPECT_EQ(std::string("The help could not be shown: ") + platform::ui::headless::kScriptedRefusal + ".",
+            script().boxes()[0].decl.text);
+  EXPECT_EQ("SCL Generator", script().boxes()[0].decl.caption);
 }
 
 TEST_F(Shell, ExitWithoutContentClosesWithoutAsking) {
