@@ -148,6 +148,21 @@ TEST(SuiteDocuments, EveryDeliverableHasANoteAndAPage) {
   }
 }
 
+// Where a user looks first, the assembler's note and page say that brevikwin
+// without arguments, on a display, opens its window.
+TEST(SuiteDocuments, TheAssemblersWindowIsNamed) {
+  const std::string data = fs::path(testkit::toolPath("vesperine")).parent_path().parent_path() /
+                           "share" / "korvid";
+  for (const char* file : {"/READMES/brevikwin.txt", "/help/brevikwin.html"}) {
+    testkit::TempDir dir;
+    auto r = testkit::run(testkit::toolPath("vesperine"), {"--show", data + file}, dir.path());
+    ASSERT_EQ(r.status, 0) << file;
+    std::string text = testkit::replaceAll(r.out, "\n  ", " ");
+    EXPECT_NE(text.find("Run without arguments on a display, brevikwin opens its window"), std::string::npos)
+        << file << ":\n" << r.out;
+  }
+}
+
 // The viewer drops entities, so a page that used one would lose text in it; and
 // every page reads with no tag left over.
 TEST(SuiteDocuments, HelpPagesReadWellAsText) {
