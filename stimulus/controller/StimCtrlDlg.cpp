@@ -114,20 +114,15 @@ HRESULT StimCtrlDlg::UpdateDevice() {
 HRESULT StimCtrlDlg::SetScenarioMode(uint32_t) { return E_NOTIMPL; }
 
 HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
-  auto mayReset = [&] { return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel; };
   switch (mode) {
     case ModeOpenDialog:
-      if (!mayReset()) break;
+      if (!MayResetScenario()) break;
       ResetScenario();
       OpenCommand();
       break;
-    case ModeOpenFile: {
-      if (!mayReset()) break;
-      ResetScenario();
-      if (const std::optional<std::string> path = FileNameOf(param); path && LoadScenarioFile(*path))
-        ShowScenarioCaption(*path);
+    case ModeOpenFile:
+      OpenScenarioFile(FileNameOf(param));
       break;
-    }
     case ModeExit:
       ExitCommand();
       break;
@@ -135,7 +130,7 @@ HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
       SaveCommand();
       break;
     default:
-      if (!mayReset()) break;
+      if (!MayResetScenario()) break;
       ResetScenario();
       if (fWindow) grid().setRows(kInitialRows);
       break;
@@ -358,6 +353,18 @@ void StimCtrlDlg::SaveCommand() {
   if (fWindow) fWindow->setFocus(IdSaveButton);
 }
 
+bool StimCtrlDlg::MayResetScenario() {
+  return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel;
+}
+
+bool StimCtrlDlg::OpenScenarioFile(const std::optional<std::string>& path) {
+  if (!MayResetScenario()) return false;
+  ResetScenario();
+  if (!path || !LoadScenarioFile(*path)) return false;
+  ShowScenarioCaption(*path);
+  return true;
+}
+
 void StimCtrlDlg::OpenCommand() {
   if (HasScenarioContent() &&
       Message("Loading will overwrite existing scenario in this window. OK to proceed?", BoxIcon::Question,
@@ -418,6 +425,11 @@ HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
   if (!SaveScenarioFile(p)) return E_FAIL;
   ShowScenarioCaption(p);
   return S_OK;
+}
+
+HRESULT StimCtrlDlg::OpenFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  return OpenScenarioFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
 }
 
 // As Attach does with an older file when nothing is attached (the new SCL

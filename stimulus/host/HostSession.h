@@ -50,6 +50,9 @@ class HostSession final : public HostFrame {
   // A mode of the component (0 new, 1 open dialog, 2 open `file`, 3 exit, 4 save).
   HRESULT mode(uint32_t mode, const std::string& file = {});
   HRESULT saveAs(const std::string& path);
+  // The open and generate commands for a file named without a dialog.
+  HRESULT openFile(const std::string& path);
+  HRESULT generate(const std::string& path);
   HRESULT importFile(const std::string& path, bool overwrite);
   // Saves the project: IsDirty, then Save and SaveCompleted when dirty.
   HRESULT saveProject();

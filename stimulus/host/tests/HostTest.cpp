@@ -163,18 +163,69 @@ TEST_F(HostTest, BatchThroughTheProgram) {
   EXPECT_NE(r.err.find("SCL Generator (error): Error loading SCL Generator Workbook."), std::string::npos)
       << r.err;
 
-  r = testkit::run(stimhost, {"--device", "KM535T", "--generate", fDir.file("x.scl"), "quillet"},
-                   fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Nothing to generate. Please define something first."), std::string::npos);
-  EXPECT_FALSE(testkit::exists(fDir.file("x.scl")));
-
   r = testkit::run(stimhost, {"--device", "NOSUCH", "--open", "x", "quillet"}, fDir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "stimhost: unknown device \"NOSUCH\"\n");
 
   r = testkit::run(stimhost, {"quillet"}, fDir.path(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(r.status, 1);
+}
+
+// A batch run's status is its commands' result as the components define it,
+// whatever boxes they showed on the way (each still told on standard error);
+// an output that was asked for and not written fails the run.
+TEST_F(HostTest, BatchStatusFollowsTheCommandsResult) {
+  std::string cycles;  // one more distinct cycle than the import keeps
+  for (int c = 1; c <= 10001; ++c) cycles += "1;Cycles;" + std::to_string(c) + ";x;RB0;1\n";
+  testkit::writeFile(fDir.file("many.ssti"), cycles);
+  testkit::writeFile(fDir.file("bad.ssti"), "\n");
+  testkit::writeFile(fDir.file("good.ssti"), "1;Cycles;2;x;RB0;1\n");
+  testkit::writeFile(fDir.file("list.fsti"), "bad.ssti\ngood.ssti\n");
+  testkit::writeFile(fDir.file("packet.stc"),
+                     "## Stimulus Control File: Do not edit!!\n## VERSION: 1.0.0.1\n## FORMAT:  v1.00.00\n"
+                     "## DEVICE:  KM535T\n\n## SCLFILE\n\n\n## ASYNCH\n"
+                     "Pin\nADRES\nFile Message\n\n" + fDir.file("missing.txt") + "\n-1\n--\n&\n");
+  std::filesystem::create_directories(fDir.file("p"));
+  testkit::writeFile(fDir.file("p/.korvid"), "");  // where the project storage's folder should be
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* told;     // on standard error
+    const char* output;   // a file the run must leave ("" for none)
+    const char* missing;  // a file it must not leave
+  };
+  const Case cases[] = {
+      {"a list whose last conversion succeeds after a bad one", {"--import", "list.fsti", "ravelin"}, 0,
+       "Bad Pin/Register based File Format", "good.scl", "bad.scl"},
+      {"an import stopped at the cycle limit that writes its file", {"--import", "many.ssti", "ravelin"}, 0,
+       "To many Pin Stimulus entries, data truncated, after 10000 records.", "many.scl", ""},
+      {"a scenario whose packet file is missing loads and saves",
+       {"--open", "packet.stc", "--save", "saved.stc", "ravelin"}, 0, "Failed to open file", "saved.stc", ""},
+      {"a workbook with nothing to generate", {"--generate", "x.scl", "quillet"}, 1,
+       "Nothing to generate. Please define something first.", "", "x.scl"},
+      {"a scenario saved where no folder is", {"--open", "packet.stc", "--save", "no/s.stc", "ravelin"}, 1,
+       "stimhost: could not save no/s.stc", "", "no/s.stc"},
+      {"a workbook that does not load", {"--open", "missing.sbs", "quillet"}, 1,
+       "stimhost: could not open missing.sbs", "", ""},
+      {"a project whose storage cannot be opened", {"--project", fDir.file("p"), "--generate", "y.scl", "quillet"},
+       1, "cannot open the project storage", "", "y.scl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--device", "KM535T"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = testkit::run(testkit::toolPath("stimhost"), args, fDir.path(),
+                                {{"KORVID_REGISTRY", fDir.file("registry")}});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    if (*c.output) {
+      EXPECT_TRUE(testkit::exists(fDir.file(c.output)));
+    }
+    if (*c.missing) {
+      EXPECT_FALSE(testkit::exists(fDir.file(c.missing)));
+    }
+  }
 }
 
 // The controller's import of an older stimulus file in batch use: a new SCL file
