@@ -207,7 +207,7 @@ HRESULT Registry::load(const std::string& path) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
-  if (!platform::readWholeFile(path, text)) {
+  if (!platform::readTextFile(path, text)) {
     fError = "cannot read " + path;
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }

@@ -306,7 +306,7 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
 bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
   const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+  if (!platform::readTextFile(native, text)) {
     Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
     return false;
   }

@@ -1,7 +1,6 @@
 #include "stimulus/host/StimHostApp.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -325,11 +324,12 @@ bool runStep(const std::string& rawLine, HostSession& session, headless::Headles
 
 bool runScriptFile(const std::string& path, HostSession& session, headless::HeadlessUi& ui,
                    std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!platform::readTextFile(path, text)) {
     err << "stimhost: cannot read the script " << path << "\n";
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   ScriptState& state = stateOf(session);

@@ -638,7 +638,7 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
 
 bool QuilletDlg::LoadWorkbook(const std::string& path) {
   std::string bytes;
-  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(path)), bytes)) {
+  if (!platform::readTextFile(path, bytes)) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
+#include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/ui/headless/HeadlessUi.h"
@@ -294,4 +296,65 @@ TEST_F(HostTest, ProjectStorageKeepsTheScenario) {
                    fDir.path(), env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("RB0 <= '1';"), std::string::npos) << r.out << r.err;
+}
+
+namespace {
+
+// A scenario for KM535T whose rows are File Message rows naming `packets`.
+std::string packetScenario(const std::vector<std::string>& packets) {
+  std::string text =
+      "## Stimulus Control File: Do not edit!!\n## VERSION: 1.0.0.1\n## FORMAT:  v1.00.00\n"
+      "## DEVICE:  KM535T\n\n## SCLFILE\n\n\n## ASYNCH\n";
+  for (const std::string& p : packets) text += "Pin\nADRES\nFile Message\n\n" + p + "\n-1\n--\n";
+  return text + "&\n";
+}
+
+}  // namespace
+
+// Every reader of a component's files (workbook, scenario, older stimulus,
+// packet file, signals, script, registry) takes a regular file that fits and
+// refuses anything else at once with its own message: a device that never
+// ends, a pipe that waits for a writer, a file larger than the reader takes.
+TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
+  std::string stimreg = testkit::toolPath("stimreg");
+  struct Reader {
+    const char* what;
+    const char* extension;
+    std::vector<std::string> args;  // "@" stands for the file
+    std::string told;               // "@" stands for the file
+    bool registry = false;          // the file is the registry
+  };
+  const Reader readers[] = {
+      {"workbook", ".sbs", {"--open", "@", "quillet"}, "Error loading SCL Generator Workbook."},
+      {"scenario", ".stc", {"--open", "@", "ravelin"}, "Error loading Stimulus Scenario file."},
+      {"older stimulus", ".sti", {"--import", "@", "ravelin"}, "Error opening file @ for import."},
+      {"signals", ".signals", {"--signals", "@", "--open", "x.stc", "ravelin"}, "stimhost: cannot open @"},
+      {"script", ".script", {"--script", "@", "ravelin"}, "stimhost: cannot read the script @"},
+      {"registry", "", {"--dump"}, "stimreg: cannot read @", true},
+  };
+  for (const char* kind : {"device", "pipe", "larger"}) {
+    for (const Reader& reader : readers) {
+      SCOPED_TRACE(std::string(reader.what) + " from a " + kind);
+      const std::string file = fDir.file(std::string(kind) + reader.extension);
+      std::filesystem::remove(file);
+      if (std::string(kind) == "device") {
+        std::filesystem::create_symlink("/dev/zero", file);
+      } else if (std::string(kind) == "pipe") {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      } else {
+        testkit::writeFile(file, "");
+        std::filesystem::resize_file(file, platform::kMaxTextFileSize + 1);
+      }
+      testkit::writeFile(fDir.file("packets.stc"), packetScenario({file}));
+      std::vector<std::string> args;
+      for (const std::string& a : reader.args) args.push_back(a == "@" ? file : a);
+      if (!reader.registry) args.insert(args.begin(), {"--device", "KM535T"});
+      const auto r = testkit::run(reader.registry ? stimreg : testkit::toolPath("stimhost"), args, fDir.path(),
+                                  {{"KORVID_REGISTRY", reader.registry ? file : fDir.file("registry")}});
+      if (std::string(reader.what) != "packet file") {
+        EXPECT_EQ(r.status, 1);
+      }
+      EXPECT_NE(r.err.find(testkit::replaceAll(reader.told, "@", file)), std::string::npos) << r.err;
+    }
+  }
 }
