@@ -328,6 +328,7 @@ TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
       {"workbook", ".sbs", {"--open", "@", "quillet"}, "Error loading SCL Generator Workbook."},
       {"scenario", ".stc", {"--open", "@", "ravelin"}, "Error loading Stimulus Scenario file."},
       {"older stimulus", ".sti", {"--import", "@", "ravelin"}, "Error opening file @ for import."},
+      {"packet file", ".txt", {"--open", "packets.stc", "ravelin"}, "Failed to open file @"},
       {"signals", ".signals", {"--signals", "@", "--open", "x.stc", "ravelin"}, "stimhost: cannot open @"},
       {"script", ".script", {"--script", "@", "ravelin"}, "stimhost: cannot read the script @"},
       {"registry", "", {"--dump"}, "stimreg: cannot read @", true},
@@ -357,4 +358,22 @@ TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
       EXPECT_NE(r.err.find(testkit::replaceAll(reader.told, "@", file)), std::string::npos) << r.err;
     }
   }
+}
+
+// A File Message row holds its packet file's path, not an open file: a
+// scenario of more rows than the process may open files loads every row, and
+// its last row fires from its file.
+TEST_F(HostTest, PacketFilesAreOpenedWhenTheirRowFires) {
+  constexpr int kRows = 300;
+  testkit::writeFile(fDir.file("p.txt"), "first packet\n");
+  testkit::writeFile(fDir.file("many.stc"), packetScenario(std::vector<std::string>(kRows, fDir.file("p.txt"))));
+  testkit::writeFile(fDir.file("fire.txt"), "press 262 " + std::to_string(kRows) + " 0\n");
+  // The limit is lowered in the child only, by the shell that starts it.
+  const auto r = testkit::run("/bin/sh",
+                              {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", testkit::toolPath("stimhost"),
+                               "--device", "KM535T", "--open", "many.stc", "--script", "fire.txt", "ravelin"},
+                              fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Failed to open file"), std::string::npos) << r.err.substr(0, 400);
+  EXPECT_NE(r.out.find("first packet"), std::string::npos) << r.out.substr(0, 400);
 }
