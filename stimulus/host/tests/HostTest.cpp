@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
+#include <thread>
 
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
@@ -376,4 +377,32 @@ TEST_F(HostTest, PacketFilesAreOpenedWhenTheirRowFires) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("Failed to open file"), std::string::npos) << r.err.substr(0, 400);
   EXPECT_NE(r.out.find("first packet"), std::string::npos) << r.out.substr(0, 400);
+}
+
+// Registrations that run at once keep every module's keys: each is a read,
+// a change and a write of the registry under one lock.
+TEST_F(HostTest, RegistrationsAtOnceKeepEveryModulesKeys) {
+  const std::vector<std::pair<std::string, std::string>> modules = {
+      {buildPaths().moduleDir + "/Quillet.so", "{405B2D7A-6544-4D42-85DB-0D128009656F}"},
+      {buildPaths().moduleDir + "/Ravelin.so", "{65463AB3-0D56-11D7-B63C-0050DA647FA2}"},
+      {testkit::testProgramPath("TestComponent.so"), "{50EB4D0D-5556-45EF-87A3-B6B05A492636}"},
+  };
+  const std::string stimreg = testkit::toolPath("stimreg");
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove(fDir.file("registry"));
+    std::vector<testkit::RunResult> results(modules.size());
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < modules.size(); ++i)
+      runs.emplace_back([&, i] { results[i] = testkit::run(stimreg, {"/s", modules[i].first}, fDir.path(), env); });
+    for (std::thread& t : runs) t.join();
+    for (const auto& r : results) EXPECT_EQ(r.status, 0) << r.err;
+    const auto dump = testkit::run(stimreg, {"--dump", "HKCR\\CLSID"}, fDir.path(), env);
+    for (const auto& [module, clsid] : modules)
+      EXPECT_NE(dump.out.find("[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "\\InprocServer32]\n@=\"" + module + "\""),
+                std::string::npos)
+          << dump.out;
+    if (HasFailure()) break;
+  }
 }
