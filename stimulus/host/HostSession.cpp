@@ -32,9 +32,15 @@ HostSession::~HostSession() { release(); }
 
 bool HostSession::create(const std::string& modulePath, std::string& error) {
   const CLSID& clsid = fKind == ComponentKind::Workbook ? CLSID_QuilletDlg : CLSID_StimCtrlDlg;
-  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid());
+  std::string registered;
+  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid(), &registered);
+  if (FAILED(hr) && !registered.empty()) {
+    // The registry names a module that does not serve: another would not be the one asked for.
+    error = registered;
+    return false;
+  }
   if (FAILED(hr)) {
-    // Not registered (or registered from a module that is gone): the module beside us.
+    // Not registered: the module beside us.
     hr = fModule.load(modulePath);
     if (FAILED(hr)) {
       error = "cannot load the component module " + modulePath + ": " + fModule.error();

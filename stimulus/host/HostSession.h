@@ -39,8 +39,9 @@ class HostSession final : public HostFrame {
   HostSession(HostModel& model, platform::ui::Ui& ui, ComponentKind kind);
   ~HostSession() override;
 
-  // Creates the component: through the registry when its class is registered,
-  // else from `modulePath`. False with a message.
+  // Creates the component: through the registry when its class is registered
+  // (a registered module that does not create it fails), else from
+  // `modulePath`. False with a message.
   bool create(const std::string& modulePath, std::string& error);
   // Opens the frame and starts the component the way the environment does:
   // SetHost, SetCloseCallback, the window, Initialize, the device, then the

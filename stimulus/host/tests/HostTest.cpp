@@ -406,3 +406,37 @@ TEST_F(HostTest, RegistrationsAtOnceKeepEveryModulesKeys) {
     if (HasFailure()) break;
   }
 }
+
+// The host creates a registered component only from a module that the
+// registry names by an absolute path and that creates the class; otherwise it
+// fails naming the key, and never takes another module instead.
+TEST_F(HostTest, RegisteredModuleIsTakenOnlyByAnAbsolutePath) {
+  const std::string key =
+      "HKEY_CLASSES_ROOT\\CLSID\\{405B2D7A-6544-4D42-85DB-0D128009656F}\\InprocServer32";
+  std::filesystem::copy_file(buildPaths().moduleDir + "/Quillet.so", fDir.file("Quillet.so"));
+  const struct {
+    const char* what;
+    std::string module;
+    std::string told;
+  } cases[] = {
+      {"a bare name", "Quillet.so", "is not named by an absolute path"},
+      {"a relative path", "./Quillet.so", "is not named by an absolute path"},
+      {"a module of another class", buildPaths().moduleDir + "/Ravelin.so", "does not create the class"},
+      {"a module that is gone", fDir.file("gone.so"), "cannot be loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::writeFile(fDir.file("registry"), "KORVID REGISTRY 1\n[" + key + "]\n@=\"" + c.module + "\"\n");
+    const auto r = testkit::run(testkit::toolPath("stimhost"), {"--device", "KM535T", "--open", "x.sbs", "quillet"},
+                                fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+    EXPECT_EQ(r.status, 1);
+    const std::string told = "stimhost: the module \"" + c.module + "\" of " + key + " " + c.told;
+    EXPECT_EQ(r.err.substr(0, told.size()), told) << r.err;
+  }
+  // Named by its absolute path, the module serves.
+  testkit::writeFile(fDir.file("registry"), "KORVID REGISTRY 1\n[" + key + "]\n@=\"" + fDir.file("Quillet.so") + "\"\n");
+  const auto r = testkit::run(testkit::toolPath("stimhost"), {"--device", "KM535T", "--generate", "x.scl", "quillet"},
+                              fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Nothing to generate."), std::string::npos) << r.err;
+}
