@@ -8,6 +8,8 @@
 //   &   --
 //   <per conditions row: cells 0 to 7>   --
 //   &
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +33,12 @@ int KindIndex(const std::string& kind) {
 
 // The time units of the older section by index.
 constexpr const char* kOldUnits[] = {"cyc", "fs", "ps", "ns", "us", "ms", "sec", "min", "hr"};
+
+// A time of the older section: the 32-bit number its writer kept, so a longer
+// text stops at the nearest one, as a 32-bit strtol does.
+int32_t OldTime(const std::string& text) {
+  return int32_t(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -154,7 +162,7 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
   // Groups of timed steps; each step becomes trigger row r.
   struct Step {
     int row;
-    long time;
+    int32_t time;
   };
   std::vector<std::vector<Step>> groups;
   int row = 1;
@@ -163,7 +171,7 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
     if (line == "--") break;
     std::vector<Step> steps;
     while (true) {
-      const Step step{row++, std::strtol(line.c_str(), nullptr, 10)};
+      const Step step{row++, OldTime(line)};
       PrepareTriggerRow(step.row);
       trig.setText(step.row, TrigCondition, std::to_string(step.row));
       steps.push_back(step);
@@ -233,8 +241,8 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
       }
     }
     const bool continuous = repeat != "No" && repeat.find(' ') != std::string::npos;
-    const long period = std::strtol(repeat.c_str(), nullptr, 10);
-    const long lastTime = steps.empty() ? 0 : steps.back().time;
+    const int64_t period = OldTime(repeat);
+    const int64_t lastTime = steps.empty() ? 0 : steps.back().time;
 
     for (const Step& step : steps) {
       const std::string stepName = MakeProcessName(name);
@@ -243,7 +251,9 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
       trig.setText(step.row, TrigCondition, stepName);
       if (continuous) {
         trig.setText(step.row, TrigType, "Cont");
-        trig.setText(step.row, TrigDelay, std::to_string(period + lastTime - step.time));
+        // Three 32-bit times cannot overflow 64 bits; the delay is a 32-bit time again.
+        const int64_t delay = period + lastTime - step.time;
+        trig.setText(step.row, TrigDelay, std::to_string(std::clamp<int64_t>(delay, INT32_MIN, INT32_MAX)));
         trig.setText(step.row, TrigUnit, unit);
       } else {
         trig.setText(step.row, TrigType, "1x");
