@@ -313,7 +313,7 @@ std::string packetScenario(const std::vector<std::string>& packets) {
 }  // namespace
 
 // Every reader of a component's files (workbook, scenario, older stimulus,
-// packet file, signals, script, registry) takes a regular file that fits and
+// packet file, signals, script, symbols, registry) takes a regular file that fits and
 // refuses anything else at once with its own message: a device that never
 // ends, a pipe that waits for a writer, a file larger than the reader takes.
 TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
@@ -332,6 +332,10 @@ TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
       {"packet file", ".txt", {"--open", "packets.stc", "ravelin"}, "Failed to open file @"},
       {"signals", ".signals", {"--signals", "@", "--open", "x.stc", "ravelin"}, "stimhost: cannot open @"},
       {"script", ".script", {"--script", "@", "ravelin"}, "stimhost: cannot read the script @"},
+      {"symbols of a COD file", ".cod", {"--symbols", "@", "--open", "x.sbs", "quillet"},
+       "stimhost: @: not a readable COD file"},
+      {"symbols of an executable", ".out", {"--symbols", "@", "--open", "x.sbs", "quillet"},
+       "stimhost: @: not a readable executable"},
       {"registry", "", {"--dump"}, "stimreg: cannot read @", true},
   };
   for (const char* kind : {"device", "pipe", "larger"}) {
