@@ -56,10 +56,9 @@ StimCtrlDlg::StimCtrlDlg(com::ServerModule* module)
 StimCtrlDlg::~StimCtrlDlg() {
   if (fWindow) {
     UnregisterHookedDialog(fWindow.get());
-    fTips.reset();
+    fGrid.reset();
     fWindow.reset();
   }
-  fPacketFiles.clear();
 }
 
 Ui& StimCtrlDlg::ui() { return *current(); }
@@ -132,7 +131,7 @@ HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
     default:
       if (!MayResetScenario()) break;
       ResetScenario();
-      if (fWindow) grid().setRows(kInitialRows);
+      if (fGrid) fGrid->SetRowCount(kInitialRows);
       break;
   }
   return S_OK;
@@ -148,7 +147,7 @@ void StimCtrlDlg::BuildSignalLists() {
 }
 
 void StimCtrlDlg::ApplyLists() {
-  if (fWindow) grid().setColumnList(ColName, fPinAndRegisterList);
+  if (fGrid) fGrid->SetNameList(fPinAndRegisterList);
 }
 
 bool StimCtrlDlg::IsSfrName(const std::string& name) const {
@@ -287,9 +286,7 @@ HRESULT StimCtrlDlg::GetSizeMax(uint64_t* size) {
 // --- scenario text, files and commands --------------------------------------------------------
 
 std::string StimCtrlDlg::ScenarioText() {
-  std::vector<RowCells> rows;
-  const int named = NamedRowCount();
-  for (int r = 1; r <= named; ++r) rows.push_back(Row(r));
+  const std::vector<RowCells> rows = fGrid ? fGrid->NamedRows() : std::vector<RowCells>{};
   return BuildScenarioText(ModuleVersionText(kModuleFileName), fDeviceName, fAttachedSclPath, rows);
 }
 

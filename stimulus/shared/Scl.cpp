@@ -50,10 +50,20 @@ void SclWaitFor(std::ostream& out, int level, std::string_view value, std::strin
   out << Indent(level) << "wait for " << value << ' ' << unit << ';' << kLineEnd;
 }
 
+void SclWaitForTime(std::ostream& out, int level, std::string_view duration) {
+  out << Indent(level) << "wait for " << duration << ';' << kLineEnd;
+}
+
 void SclWaitForever(std::ostream& out, int level) { SclLine(out, level, "wait;"); }
 
 void SclWaitUntil(std::ostream& out, int level, std::string_view condition) {
   out << Indent(level) << "wait until " << condition << ';' << kLineEnd;
+}
+
+void SclWaitUntilFor(std::ostream& out, int level, std::string_view condition,
+                     std::string_view value, std::string_view unit) {
+  out << Indent(level) << "wait until " << condition << " for " << value << ' ' << unit << ';'
+      << kLineEnd;
 }
 
 void SclReport(std::ostream& out, int level, std::string_view text) {
@@ -91,6 +101,10 @@ void SclVariable(std::ostream& out, int level, std::string_view name, std::strin
   out << Indent(level) << "variable " << name << separator << type;
   if (!initial.empty()) out << " := " << initial;
   out << ';' << kLineEnd;
+}
+
+void SclSetVariable(std::ostream& out, int level, std::string_view name, std::string_view value) {
+  out << Indent(level) << name << ":= " << value << ';' << kLineEnd;
 }
 
 void SclLoopBegin(std::ostream& out, int level, std::string_view whileCondition) {

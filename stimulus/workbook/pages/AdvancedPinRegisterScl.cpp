@@ -36,7 +36,7 @@ void SclTime(std::string& amount, std::string& unit) {
 
 }  // namespace
 
-bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) const {
+bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) {
   if (!fEnabled || !window()) return false;
   fProcessCounts.clear();
   const Grid& trig = triggers();
