@@ -324,6 +324,8 @@ TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
     std::vector<std::string> args;  // "@" stands for the file
     std::string told;               // "@" stands for the file
     bool registry = false;          // the file is the registry
+    bool textLimit = true;          // refuses a file over the text limit (the symbol
+                                    // readers are the console tools' own, with theirs)
   };
   const Reader readers[] = {
       {"workbook", ".sbs", {"--open", "@", "quillet"}, "Error loading SCL Generator Workbook."},
@@ -333,13 +335,14 @@ TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
       {"signals", ".signals", {"--signals", "@", "--open", "x.stc", "ravelin"}, "stimhost: cannot open @"},
       {"script", ".script", {"--script", "@", "ravelin"}, "stimhost: cannot read the script @"},
       {"symbols of a COD file", ".cod", {"--symbols", "@", "--open", "x.sbs", "quillet"},
-       "stimhost: @: not a readable COD file"},
+       "stimhost: @: not a readable COD file", false, false},
       {"symbols of an executable", ".out", {"--symbols", "@", "--open", "x.sbs", "quillet"},
-       "stimhost: @: not a readable executable"},
+       "stimhost: @: not a readable executable", false, false},
       {"registry", "", {"--dump"}, "stimreg: cannot read @", true},
   };
   for (const char* kind : {"device", "pipe", "larger"}) {
     for (const Reader& reader : readers) {
+      if (std::string(kind) == "larger" && !reader.textLimit) continue;
       SCOPED_TRACE(std::string(reader.what) + " from a " + kind);
       const std::string file = fDir.file(std::string(kind) + reader.extension);
       std::filesystem::remove(file);
