@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "docviewer/DocScan.h"
 #include "docviewer/ViewerDialog.h"
 #include "platform/ui/tests/WxTestKit.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxUi.h"
 #include "tests/support/TestKit.h"
 
@@ -66,6 +68,34 @@ TEST_F(ViewerWx, ClickingAHelpFileEnablesTheButton) {
   EXPECT_EQ(f.selection(IdReleaseList), -1);
   EXPECT_EQ(f.text(IdPane).rfind("Guide to the Fixture\n\nGuide\n\n", 0), 0u) << f.text(IdPane);
   EXPECT_TRUE(pwx::saveScreenshot(f, shotPath("vesperine-help.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself: vesperine without --list or --show loads its window module,
+// opens the viewer on the suite's documents, and ends with 0 when it is closed.
+TEST(ViewerProgram, OpensItsWindowFromTheModule) {
+  REQUIRE_DISPLAY();
+  testkit::TempDir dir;
+  testkit::RunResult result;
+  std::thread program([&] {
+    // A bound on the run, so that a window that never closes cannot stall the tests.
+    result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("vesperine")}, dir.path(),
+                          {{"XDG_CONFIG_HOME", dir.path()}, {"WAYLAND_DISPLAY", ""}});
+  });
+  pwx::windowtest::XWindows x;
+  ASSERT_TRUE(x.ok());
+  const unsigned long window = x.waitForTitle(docviewer::kViewerTitle, 30);
+  EXPECT_NE(window, 0u) << "the viewer did not open";
+  if (window) {
+    wxMilliSleep(300);  // let it paint before the picture is taken
+    EXPECT_TRUE(x.savePicture(window, shotPath("vesperine-program.png")));
+    x.askToClose(window);
+  }
+  program.join();
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
 }  // namespace

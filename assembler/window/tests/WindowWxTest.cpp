@@ -15,7 +15,7 @@
 #include "assembler/NewTypes.h"
 #include "assembler/window/Settings.h"
 #include "assembler/window/Shell.h"
-#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
@@ -26,6 +26,7 @@ namespace {
 
 namespace pwx = platform::ui::wx;
 using pwx::windowtest::shotPath;
+using pwx::windowtest::XWindows;
 using platform::ui::Form;
 
 // The real event pump, with a look-in for the test after each statement.
@@ -186,12 +187,8 @@ TEST(WindowProgram, OpensWithTheSettingsFile) {
   });
   XWindows x;
   ASSERT_TRUE(x.ok());
-  unsigned long window = 0;
   // The window appears once the program has started; a started program always shows it.
-  for (int i = 0; i < 3000 && !window; ++i) {
-    window = x.findByTitle("Brevik v5.01 - Varo Microsystems");
-    if (!window) wxMilliSleep(10);
-  }
+  const unsigned long window = x.waitForTitle("Brevik v5.01 - Varo Microsystems", 30);
   EXPECT_NE(window, 0u) << "the main window did not open";
   if (window) {
     wxMilliSleep(300);  // let it paint before the picture is taken

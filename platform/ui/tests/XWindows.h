@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace brevik {
+namespace platform::ui::wx::windowtest {
 
 class XWindows {
  public:
@@ -16,6 +16,8 @@ class XWindows {
 
   // A window on the screen with this title; 0 when there is none.
   unsigned long findByTitle(const std::string& title);
+  // The same, waiting up to `seconds` for the window to appear.
+  unsigned long waitForTitle(const std::string& title, int seconds);
   bool savePicture(unsigned long window, const std::string& pngPath);
   void askToClose(unsigned long window);
 
@@ -23,4 +25,4 @@ class XWindows {
   void* display_ = nullptr;
 };
 
-}  // namespace brevik
+}  // namespace platform::ui::wx::windowtest

@@ -1,11 +1,12 @@
-#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/tests/XWindows.h"
 
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace brevik {
+namespace platform::ui::wx::windowtest {
 
 namespace {
 
@@ -42,6 +43,15 @@ unsigned long XWindows::findByTitle(const std::string& title) {
   return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
 }
 
+unsigned long XWindows::waitForTitle(const std::string& title, int seconds) {
+  unsigned long window = 0;
+  for (int i = 0; i < seconds * 100 && !window; ++i) {
+    window = findByTitle(title);
+    if (!window) wxMilliSleep(10);
+  }
+  return window;
+}
+
 bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
   Display* display = Dpy(display_);
   XWindowAttributes at;
@@ -72,4 +82,4 @@ void XWindows::askToClose(unsigned long window) {
   XFlush(display);
 }
 
-}  // namespace brevik
+}  // namespace platform::ui::wx::windowtest
