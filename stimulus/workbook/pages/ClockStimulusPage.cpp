@@ -626,6 +626,12 @@ bool ClockStimulusPage::IsLabelUsed(const std::string& label, int skipRow) const
   return false;
 }
 
+void ClockStimulusPage::AddLabels(std::unordered_set<std::string>& labels) const {
+  ui::Grid* g = grid();
+  if (!g) return;
+  for (int r = 0; r < g->rows(); ++r) labels.insert(g->text(r, ClockLabel));
+}
+
 template <typename Visit>
 void ClockStimulusPage::ForEachPcTarget(Visit visit) const {
   ui::Grid* g = grid();
@@ -660,11 +666,11 @@ void ClockStimulusPage::RefreshSymbolLists() {
   });
 }
 
-std::string ClockStimulusPage::NextGeneratedName() const {
+std::string ClockStimulusPage::NextGeneratedName(const std::unordered_set<std::string>& used) const {
   // A generated name never takes a label that the workbook already uses.
   for (;;) {
     std::string name = "clk_" + std::to_string(++gNameCounter);
-    if (!IsLabelUsed(name) && !shell().IsLabelUsedElsewhere(name, kIndex)) return name;
+    if (!used.count(name)) return name;
   }
 }
 
@@ -673,6 +679,8 @@ void ClockStimulusPage::WriteScl(std::ostream& out, int L) const {
   if (!g) return;
   const SignalServices& signals = shell().signals();
   const int last = LastPinRow();
+  std::unordered_set<std::string> labels;  // the workbook's, once a clock needs a name
+  bool labelsKnown = false;
   for (int i = 1; i <= last; ++i) {
     ClockRow row{g->text(i, ClockLabel),   g->text(i, ClockPin),     g->text(i, ClockBegin),
                  g->text(i, ClockEnd),     g->text(i, ClockInitial), g->text(i, ClockLowCycles),
@@ -707,7 +715,12 @@ void ClockStimulusPage::WriteScl(std::ostream& out, int L) const {
                                                                             : TextKind::None;
 
     if (!row.comment.empty()) scl::SclComment(out, L, row.comment);
-    const std::string n = row.label.empty() ? NextGeneratedName() : row.label;
+    if (row.label.empty() && !labelsKnown) {
+      AddLabels(labels);
+      shell().AddLabelsUsedElsewhere(kIndex, labels);
+      labelsKnown = true;
+    }
+    const std::string n = row.label.empty() ? NextGeneratedName(labels) : row.label;
     const std::string endVar = n + "_end";
     scl::SclProcessHead(out, L, n);
     if (endKind == TextKind::Cycle) scl::SclVariable(out, L + 1, endVar, "cycle");

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ui/Grid.h"
@@ -111,6 +112,8 @@ class RegisterAccessPage : public WorkbookPage {
   bool IsModified() const;
   void ResetPage();
   bool IsLabelUsed(const std::string& label, int skipRow = -1) const;
+  // Adds every label that IsLabelUsed finds (no row skipped) to `labels`.
+  void AddLabels(std::unordered_set<std::string>& labels) const;
   void CollectSharedLabels(std::set<std::string>& labels) const;
   void CollectSharedVariables(std::set<std::string>& variables) const;
   // False (nothing written) while the page has no window.
