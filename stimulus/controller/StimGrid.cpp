@@ -247,9 +247,10 @@ void StimCtrlDlg::SetRowCells(int row, const RowCells& c) {
   SetCell(row, ColUnits, c.units);
 }
 
-bool StimCtrlDlg::AddAsyncRow(const RowCells& row) {
+bool StimCtrlDlg::AddAsyncRow(const RowCells& row, int& place) {
   if (!fWindow) return false;
-  const int r = NamedRowCount() + 1;
+  // The entry goes to the first row without a name: all rows above `place` have one.
+  const int r = place > 0 ? place : NamedRowCount() + 1;
   while (r >= grid().rows()) grid().setRows(grid().rows() + kGrowBy);
   SetRowCells(r, row);
   SetCell(r, ColComment, row.comment);
@@ -257,6 +258,7 @@ bool StimCtrlDlg::AddAsyncRow(const RowCells& row) {
   SetRowFile(r, PinRowCode(row), {});
   GrowAfterEdit(r);
   fModified = true;
+  for (place = r; !Cell(place, ColName).empty();) ++place;
   return true;
 }
 

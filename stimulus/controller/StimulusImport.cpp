@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -231,7 +233,7 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
   const std::string path = source + ext;
   std::string data;
   if (!Read(path, data, "Error opening file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   if (!ReadTextLine(in, line)) return false;
   const std::vector<std::string> header = Words(line);
@@ -293,7 +295,7 @@ bool StimulusImporter::ConvertSsti(const std::string& source, const std::string&
   std::vector<RegisterEntry> registers;
   std::vector<PinEntry> pins;
   bool malformed = false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   while (ReadTextLine(in, line)) {
     if (line.empty()) {
@@ -347,24 +349,30 @@ bool StimulusImporter::ConvertSsti(const std::string& source, const std::string&
     if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
     sent = true;
   }
-  std::vector<long> cycles;
+  // A process per cycle, for the first kMaxCycles cycles named; each sets its
+  // pins from the last entry to the first.
+  std::unordered_map<long, std::vector<const PinEntry*>> pinsAt;
   for (const PinEntry& e : pins) {
-    if (std::find(cycles.begin(), cycles.end(), e.cycle) != cycles.end()) continue;
-    if (cycles.size() == kMaxCycles) {
+    if (pinsAt.count(e.cycle)) continue;
+    if (pinsAt.size() == kMaxCycles) {
       Warn(Format("To many Pin Stimulus entries, data truncated, after %d records.", kMaxCycles), BoxIcon::Error,
            false);
       break;
     }
-    cycles.push_back(e.cycle);
+    pinsAt[e.cycle];
   }
+  for (auto e = pins.rbegin(); e != pins.rend(); ++e)
+    if (auto at = pinsAt.find(e->cycle); at != pinsAt.end()) at->second.push_back(&*e);
+  std::vector<long> cycles;
+  for (const auto& [cycle, entries] : pinsAt) cycles.push_back(cycle);
   std::sort(cycles.begin(), cycles.end());
   for (long c : cycles) {
     std::string p;
     SclLine(p, "\tprocess is");
     SclLine(p, "\tbegin");
     SclLine(p, "\t\twait for " + std::to_string(c) + " ic;");
-    for (auto e = pins.rbegin(); e != pins.rend(); ++e)
-      if (e->cycle == c) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
+    for (const PinEntry* e : pinsAt[c])
+      SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
     SclLine(p, "\t\twait;");
     SclLine(p, "\tend process;");
     if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
@@ -383,6 +391,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   size_t at = 0;
   bool imported = false, sent = false;
+  int asyncPlace = 0;
   for (;;) {
     std::string field[9];
     int got = 0;
@@ -415,7 +424,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
         row.width = "1";
         row.units = "cyc";
       }
-      if (fContext.AddAsyncRow(row)) imported = true;
+      if (fContext.AddAsyncRow(row, asyncPlace)) imported = true;
       continue;
     }
     if (field[1] == "unchecked") continue;
@@ -448,7 +457,7 @@ bool StimulusImporter::ConvertFsti(const std::string& source, const std::string&
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
   // Listed files are found beside the list unless their paths say otherwise.
   const std::string dir = platform::directoryOf(path);
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   bool result = true;
   while (ReadTextLine(in, line)) {
@@ -475,7 +484,7 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   fSinkFailed = false;
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   const std::string lead = "testbench for \"";
   bool found = false;
