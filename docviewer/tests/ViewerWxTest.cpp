@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "docviewer/DocScan.h"
 #include "docviewer/ViewerDialog.h"
@@ -80,21 +79,13 @@ TEST(ViewerProgram, OpensItsWindowFromTheModule) {
   REQUIRE_DISPLAY();
   testkit::TempDir dir;
   testkit::RunResult result;
-  std::thread program([&] {
-    // A bound on the run, so that a window that never closes cannot stall the tests.
-    result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("vesperine")}, dir.path(),
-                          {{"XDG_CONFIG_HOME", dir.path()}, {"WAYLAND_DISPLAY", ""}});
-  });
-  pwx::windowtest::XWindows x;
-  ASSERT_TRUE(x.ok());
-  const unsigned long window = x.waitForTitle(docviewer::kViewerTitle, 30);
-  EXPECT_NE(window, 0u) << "the viewer did not open";
-  if (window) {
-    wxMilliSleep(300);  // let it paint before the picture is taken
-    EXPECT_TRUE(x.savePicture(window, shotPath("vesperine-program.png")));
-    x.askToClose(window);
-  }
-  program.join();
+  EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
+      [&] {
+        result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("vesperine")}, dir.path(),
+                              {{"XDG_CONFIG_HOME", dir.path()}, {"WAYLAND_DISPLAY", ""}});
+      },
+      docviewer::kViewerTitle, shotPath("vesperine-program.png")))
+      << "the viewer did not open";
   EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <thread>
+
 namespace platform::ui::wx::windowtest {
 
 namespace {
@@ -80,6 +82,21 @@ void XWindows::askToClose(unsigned long window) {
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &close);
   XFlush(display);
+}
+
+bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
+                        const std::string& shot) {
+  std::thread running(program);
+  XWindows x;
+  const unsigned long window = x.ok() ? x.waitForTitle(title, 30) : 0;
+  bool pictured = false;
+  if (window) {
+    wxMilliSleep(300);  // let it paint before the picture is taken
+    pictured = x.savePicture(window, shot);
+    x.askToClose(window);
+  }
+  running.join();
+  return pictured;
 }
 
 }  // namespace platform::ui::wx::windowtest

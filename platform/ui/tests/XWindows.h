@@ -2,6 +2,7 @@
 // picture, and ask it to close as a window manager's close button does.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform::ui::wx::windowtest {
@@ -24,5 +25,13 @@ class XWindows {
  private:
   void* display_ = nullptr;
 };
+
+// Runs `program` (which starts a real program and waits for its end) on a thread
+// of its own while the X server is watched for its window titled `title`: when
+// it comes, its picture goes to `shot` and it is asked to close. Returns once
+// `program` has; false when the window never came (within 30 seconds) or its
+// picture could not be taken.
+bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
+                        const std::string& shot);
 
 }  // namespace platform::ui::wx::windowtest

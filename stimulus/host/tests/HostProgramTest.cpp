@@ -2,10 +2,7 @@
 // the command line comes from its window module.
 #include <gtest/gtest.h>
 
-#include <wx/utils.h>
-
 #include <string>
-#include <thread>
 
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/tests/XWindows.h"
@@ -22,24 +19,17 @@ TEST(HostProgram, OpensTheWorkbookWindow) {
   REQUIRE_DISPLAY();
   testkit::TempDir dir;
   testkit::RunResult result;
-  std::thread program([&] {
-    // A bound on the run, so that a window that never closes cannot stall the tests.
-    result = testkit::run("/usr/bin/timeout",
-                          {"120", testkit::toolPath("stimhost"), "--device", "KM535T", "quillet"}, dir.path(),
-                          {{"KORVID_REGISTRY", dir.file("registry")},
-                           {"XDG_CONFIG_HOME", dir.path()},
-                           {"WAYLAND_DISPLAY", ""}});
-  });
-  pwx::windowtest::XWindows x;
-  ASSERT_TRUE(x.ok());
-  const unsigned long window = x.waitForTitle("stimhost - SCL Workbook - Untitled", 30);
-  EXPECT_NE(window, 0u) << "the host's frame did not open";
-  if (window) {
-    wxMilliSleep(300);  // let it paint before the picture is taken
-    EXPECT_TRUE(x.savePicture(window, shotPath("stimhost-program.png")));
-    x.askToClose(window);
-  }
-  program.join();
+  EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
+      [&] {
+        result = testkit::run("/usr/bin/timeout",
+                              {"120", testkit::toolPath("stimhost"), "--device", "KM535T", "quillet"},
+                              dir.path(),
+                              {{"KORVID_REGISTRY", dir.file("registry")},
+                               {"XDG_CONFIG_HOME", dir.path()},
+                               {"WAYLAND_DISPLAY", ""}});
+      },
+      "stimhost - SCL Workbook - Untitled", shotPath("stimhost-program.png")))
+      << "the host's frame did not open";
   EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
