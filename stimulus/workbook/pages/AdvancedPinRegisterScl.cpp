@@ -1,6 +1,7 @@
 // The SCL processes of the Advanced Pin / Register page: one per enabled trigger.
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "stimulus/shared/Scl.h"
 #include "stimulus/shared/TimeText.h"
@@ -35,10 +36,10 @@ void SclTime(std::string& amount, std::string& unit) {
   }
 }
 
-// The row of each condition name, the first one where a name repeats.
-std::unordered_map<std::string, int> ConditionRows(const Grid& cond, int nameCol) {
-  std::unordered_map<std::string, int> rows;
-  for (int r = 1; r < cond.rows(); ++r) rows.emplace(cond.text(r, nameCol), r);
+// The rows of each condition name, in grid order.
+std::unordered_map<std::string, std::vector<int>> ConditionRows(const Grid& cond, int nameCol) {
+  std::unordered_map<std::string, std::vector<int>> rows;
+  for (int r = 1; r < cond.rows(); ++r) rows[cond.text(r, nameCol)].push_back(r);
   return rows;
 }
 
@@ -52,14 +53,14 @@ bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) const {
   SignalServices& signals = shell().signals();
   const int body = level + 1;
   const int last = LastTriggerRow();
-  const std::unordered_map<std::string, int> conditionRows = ConditionRows(cond, CondName);
+  const std::unordered_map<std::string, std::vector<int>> conditionRows = ConditionRows(cond, CondName);
   for (int r = 1; r <= last; ++r) {
     const std::string name = trig.text(r, TrigCondition);
     const std::string type = trig.text(r, TrigType);
     if (name.empty() || trig.text(r, TrigEnable) != "1") continue;
     const std::string process = MakeProcessName(name);
     const auto found = conditionRows.find(name);
-    const int c = found == conditionRows.end() ? -1 : found->second;
+    const int c = found == conditionRows.end() ? -1 : found->second.front();
     const std::string comment = c > 0 ? cond.text(c, CondComment) : std::string();
     if (!comment.empty()) scl::SclComment(out, level, comment);
     scl::SclProcessHead(out, level, process);
