@@ -23,15 +23,14 @@ OutputStream::Buffer::int_type OutputStream::Buffer::overflow(int_type c) {
 }
 
 std::streamsize OutputStream::Buffer::xsputn(const char* s, std::streamsize n) {
-  const std::streamsize room = epptr() - pptr();
-  if (n <= room) {
+  if (n > epptr() - pptr() && !drain()) return 0;
+  if (n <= epptr() - pptr()) {
     std::memcpy(pptr(), s, static_cast<size_t>(n));
     pbump(static_cast<int>(n));
     return n;
   }
-  // A piece larger than the room left goes straight to the file after what is buffered.
-  if (!drain() || !fFile.isOpen() || !fFile.write(s, static_cast<size_t>(n))) return 0;
-  return n;
+  // A piece larger than the whole buffer goes straight to the file.
+  return fFile.isOpen() && fFile.write(s, static_cast<size_t>(n)) ? n : 0;
 }
 
 int OutputStream::Buffer::sync() { return drain() ? 0 : -1; }
