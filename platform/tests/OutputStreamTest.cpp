@@ -21,6 +21,7 @@ TEST(OutputStream, WritesWhatItIsGiven) {
       {"nothing", {"", "", ""}},
       {"small pieces", {"a", "bc\r\n", std::string(70000, 'y')}},
       {"a large piece after a small one", {"head", kLarge, "tail"}},
+      {"a piece larger than the room left", {std::string(60000, 'a'), std::string(10000, 'b'), "c"}},
   };
   testkit::TempDir d;
   for (const auto& c : cases) {
