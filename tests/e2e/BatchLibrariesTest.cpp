@@ -39,9 +39,12 @@ TEST(BatchLibraries, BatchRunsLoadNoWindowLibrary) {
                                          {"XDG_CONFIG_HOME", dir.path()},
                                          {"DISPLAY", ":99"}});
     EXPECT_NE(r.err.find("calling init"), std::string::npos) << "no report of the loader";
-    if (*c.loaded) EXPECT_NE(r.err.find(c.loaded), std::string::npos) << r.err.substr(0, 2000);
-    for (const char* library : kWindowLibraries)
+    if (*c.loaded) {
+      EXPECT_NE(r.err.find(c.loaded), std::string::npos) << r.err.substr(0, 2000);
+    }
+    for (const char* library : kWindowLibraries) {
       EXPECT_EQ(r.err.find(library), std::string::npos) << library << " loaded";
+    }
   }
 }
 
