@@ -181,7 +181,7 @@ TEST_F(ImportTest, PstiEntriesBecomeGridRows) {
 // past named rows below a gap, and again onto a row whose entry had no name.
 TEST_F(ImportTest, PstiEntriesFillTheFirstRowsWithoutAName) {
   EnterPinRow(1, "RB0", "Toggle");
-  EnterPinRow(3, "RB1", "Toggle");
+  grid().setText(3, ColName, "RB1");  // below a gap, which the user cannot type
   testkit::writeFile(file("gaps.psti"),
                      "Asynch checked RB2 High 1 1 x unchecked one\n"
                      "Asynch checked *_* Low 1 1 x unchecked nameless\n"

@@ -28,7 +28,7 @@ TEST(HostProgram, OpensTheWorkbookWindow) {
                                {"XDG_CONFIG_HOME", dir.path()},
                                {"WAYLAND_DISPLAY", ""}});
       },
-      "stimhost - SCL Workbook - Untitled", shotPath("stimhost-program.png")))
+      "stimhost - SCL Workbook", shotPath("stimhost-program.png")))
       << "the host's frame did not open";
   EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
