@@ -10,13 +10,6 @@
 
 namespace platform::ui {
 
-// One entry of a grid list: "key\tdescription" or a plain text.
-struct ListEntry {
-  std::string key;
-  std::string description;
-};
-std::vector<ListEntry> parseGridList(const std::string& list);
-
 class GridCore : public Grid {
  public:
   GridCore();

@@ -56,10 +56,9 @@ StimCtrlDlg::StimCtrlDlg(com::ServerModule* module)
 StimCtrlDlg::~StimCtrlDlg() {
   if (fWindow) {
     UnregisterHookedDialog(fWindow.get());
-    fTips.reset();
+    fGrid.reset();
     fWindow.reset();
   }
-  fPacketFiles.clear();
 }
 
 Ui& StimCtrlDlg::ui() { return *current(); }
@@ -137,7 +136,7 @@ HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
     default:
       if (!mayReset()) break;
       ResetScenario();
-      if (fWindow) grid().setRows(kInitialRows);
+      if (fGrid) fGrid->SetRowCount(kInitialRows);
       break;
   }
   return S_OK;
@@ -153,7 +152,7 @@ void StimCtrlDlg::BuildSignalLists() {
 }
 
 void StimCtrlDlg::ApplyLists() {
-  if (fWindow) grid().setColumnList(ColName, fPinAndRegisterList);
+  if (fGrid) fGrid->SetNameList(fPinAndRegisterList);
 }
 
 bool StimCtrlDlg::IsSfrName(const std::string& name) const {
@@ -292,9 +291,7 @@ HRESULT StimCtrlDlg::GetSizeMax(uint64_t* size) {
 // --- scenario text, files and commands --------------------------------------------------------
 
 std::string StimCtrlDlg::ScenarioText() {
-  std::vector<RowCells> rows;
-  const int named = NamedRowCount();
-  for (int r = 1; r <= named; ++r) rows.push_back(Row(r));
+  const std::vector<RowCells> rows = fGrid ? fGrid->NamedRows() : std::vector<RowCells>{};
   return BuildScenarioText(ModuleVersionText(kModuleFileName), fDeviceName, fAttachedSclPath, rows);
 }
 

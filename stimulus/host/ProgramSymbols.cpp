@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 #include "objfile/CoffFile.h"
 #include "platform/Path.h"
 

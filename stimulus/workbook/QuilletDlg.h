@@ -6,7 +6,7 @@
 // environment's project storage.
 #pragma once
 
-#include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -130,19 +130,25 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   const std::string& deviceName() const { return fDeviceName; }
   const std::string& caption() const { return fCaption; }
   int currentTab() const { return fCurrentTab; }
-  bool pagesExist() const { return fPage0 != nullptr; }
+  bool pagesExist() const { return fPages[0] != nullptr; }
 
-  PinRegisterActionsPage& pinRegisterActions() { return *fPage0; }
-  AdvancedPinRegisterPage& advancedPinRegister() { return *fPage1; }
-  ClockStimulusPage& clockStimulus() { return *fPage2; }
-  RegisterInjectionPage& registerInjection() { return *fPage3; }
-  RegisterTracePage& registerTrace() { return *fPage4; }
-
-  // Tests of the shell stand in for page content with this: the workbook
-  // counts as modified while it answers true (the pages are asked first).
-  void SetExtraContentForTests(std::function<bool()> probe) { fExtraContent = std::move(probe); }
+  PinRegisterActionsPage& pinRegisterActions() { return page<PinRegisterActionsPage>(); }
+  AdvancedPinRegisterPage& advancedPinRegister() { return page<AdvancedPinRegisterPage>(); }
+  ClockStimulusPage& clockStimulus() { return page<ClockStimulusPage>(); }
+  RegisterInjectionPage& registerInjection() { return page<RegisterInjectionPage>(); }
+  RegisterTracePage& registerTrace() { return page<RegisterTracePage>(); }
 
  private:
+  template <class Page>
+  Page& page() { return static_cast<Page&>(*fPages[Page::kIndex]); }
+  // Calls `operation` on each page from `first` on, in tab order (the order of
+  // the workbook file's sections and of the SCL file); nothing before the
+  // pages exist.
+  template <class Operation>
+  void ForEachPage(Operation operation, int first = 0) {
+    if (!pagesExist()) return;
+    for (int i = first; i < kPageCount; ++i) operation(*fPages[i]);
+  }
   void CreatePages();
   void CreatePageWindows();
   void DestroyPageWindows();
@@ -164,11 +170,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   com::ComPtr<IHostEventSource> fEventSource;
 
   std::unique_ptr<platform::ui::Form> fWindow;
-  std::unique_ptr<PinRegisterActionsPage> fPage0;
-  std::unique_ptr<AdvancedPinRegisterPage> fPage1;
-  std::unique_ptr<ClockStimulusPage> fPage2;
-  std::unique_ptr<RegisterInjectionPage> fPage3;
-  std::unique_ptr<RegisterTracePage> fPage4;
+  std::array<std::unique_ptr<WorkbookPage>, kPageCount> fPages;
   int fCurrentTab = -1;
   PageKeyFilter fKeyFilter{*this};
 
@@ -188,7 +190,6 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   std::string fPendingPath;
   bool fAskOnClose = true;
   bool fAskedOnProjectSave = false;
-  std::function<bool()> fExtraContent;
 };
 
 }  // namespace quillet

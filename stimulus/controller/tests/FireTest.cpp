@@ -136,7 +136,7 @@ TEST_F(RavelinTest, LongPacketLinesComeInPieces) {
 TEST_F(RavelinTest, ARefusedAppendIsReported) {
   fStim->failAppend = true;
   EnterPinRow(1, "RB0", "Toggle");
-  dlg().FireRow(1);
+  dlg().stimuli().FireRow(1);
   EXPECT_EQ("Failed to send asynchronous stimulus to simulator.", boxes().back());
 }
 
@@ -148,8 +148,8 @@ TEST_F(RavelinTest, FileMessageRowsFireFromTheirPacketFile) {
   auto u = user();
   ASSERT_TRUE(u.beginEdit(1, ColComment));
   u.pressCellButton(1, ColComment);
-  EXPECT_EQ(101, dlg().RowCode(1));
-  EXPECT_EQ(1u, dlg().OpenPacketFiles());
+  EXPECT_EQ(101, dlg().stimuli().RowCode(1));
+  EXPECT_EQ(1u, dlg().stimuli().OpenPacketFiles());
   EXPECT_EQ(">", u.paint(1, ColFire).caption);
   u.mouseDown(1, ColFire);
   u.mouseUp(1, ColFire);
@@ -158,8 +158,8 @@ TEST_F(RavelinTest, FileMessageRowsFireFromTheirPacketFile) {
   // Deleting the row closes its file; the handle never outlives the row.
   ASSERT_TRUE(u.moveTo(1, ColName));
   form().click(IdDeleteRowButton);
-  EXPECT_EQ(0u, dlg().OpenPacketFiles());
-  EXPECT_EQ(nullptr, dlg().RowPacketFile(1));
+  EXPECT_EQ(0u, dlg().stimuli().OpenPacketFiles());
+  EXPECT_EQ(nullptr, dlg().stimuli().RowPacketFile(1));
 }
 
 }  // namespace

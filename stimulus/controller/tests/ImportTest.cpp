@@ -172,7 +172,7 @@ TEST_F(ImportTest, PstiEntriesBecomeGridRows) {
   EXPECT_EQ("RB2", grid().text(2, ColName));
   EXPECT_EQ("Set High", grid().text(2, ColAction));  // "High" is looked for before "Pulse"
   EXPECT_EQ(" note", grid().text(2, ColComment));
-  EXPECT_EQ(100, dlg().RowCode(2));
+  EXPECT_EQ(100, dlg().stimuli().RowCode(2));
   EXPECT_EQ(file("c.scl"), dlg().attachedSclPath());
   EXPECT_TRUE(dlg().modified());
 }

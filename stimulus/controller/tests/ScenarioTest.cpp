@@ -61,21 +61,21 @@ TEST_F(RavelinTest, SaveLoadSaveGivesTheSameFileAndLoadedRowsFire) {
     u.pressCellButton(4, ColComment);
   }
   const std::vector<int> codes = {100, 100, 102, 101};
-  for (int r = 1; r <= 4; ++r) dlg().FireRow(r);
+  for (int r = 1; r <= 4; ++r) dlg().stimuli().FireRow(r);
   const std::vector<std::string> firstFiring = fStim->appended;
   ASSERT_TRUE(dlg().SaveScenarioFile(file("one.stc")));
 
   dlg().ResetScenario();
   EXPECT_EQ("", grid().text(1, ColName));
-  EXPECT_EQ(0u, dlg().OpenPacketFiles());
+  EXPECT_EQ(0u, dlg().stimuli().OpenPacketFiles());
   ASSERT_TRUE(dlg().LoadScenarioFile(file("one.stc")));
-  for (int r = 1; r <= 4; ++r) EXPECT_EQ(codes[static_cast<size_t>(r - 1)], dlg().RowCode(r)) << r;
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(codes[static_cast<size_t>(r - 1)], dlg().stimuli().RowCode(r)) << r;
   EXPECT_EQ(">", user().paint(1, ColFire).caption);  // a loaded complete pin row is ready
   EXPECT_EQ(file("a.scl"), dlg().attachedSclPath());
   ASSERT_TRUE(dlg().SaveScenarioFile(file("two.stc")));
   EXPECT_EQ(testkit::readFile(file("one.stc")), testkit::readFile(file("two.stc")));
   fStim->appended.clear();
-  for (int r = 1; r <= 4; ++r) dlg().FireRow(r);
+  for (int r = 1; r <= 4; ++r) dlg().stimuli().FireRow(r);
   ASSERT_EQ(firstFiring.size(), fStim->appended.size());
   for (size_t i = 0; i < firstFiring.size(); ++i) {
     // The same SCL but for the message counters, which never start over.
@@ -132,9 +132,9 @@ TEST_F(RavelinTest, PacketFilesOfTheProjectAreStoredRelativeToIt) {
   dlg().ResetScenario();
   ASSERT_TRUE(dlg().LoadScenarioFile(file("s.stc")));
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(101, dlg().RowCode(1));
-  EXPECT_EQ(101, dlg().RowCode(2));  // a full path stays as it is
-  EXPECT_EQ(project + "/data/p.txt", dlg().RowPacketFile(1)->path());
+  EXPECT_EQ(101, dlg().stimuli().RowCode(1));
+  EXPECT_EQ(101, dlg().stimuli().RowCode(2));  // a full path stays as it is
+  EXPECT_EQ(project + "/data/p.txt", dlg().stimuli().RowPacketFile(1)->path());
 }
 
 TEST_F(RavelinTest, ProjectStorageRoundTrip) {
@@ -151,7 +151,7 @@ TEST_F(RavelinTest, ProjectStorageRoundTrip) {
   EXPECT_EQ(S_OK, dlg().HandsOffStorage());
   EXPECT_EQ(S_OK, dlg().Load(storage.get()));
   EXPECT_EQ("RB0", grid().text(1, ColName));
-  EXPECT_EQ(100, dlg().RowCode(1));
+  EXPECT_EQ(100, dlg().stimuli().RowCode(1));
   EXPECT_FALSE(dlg().modified());
   // An empty grid writes "## ASYNCH" followed directly by "&".
   dlg().ResetScenario();

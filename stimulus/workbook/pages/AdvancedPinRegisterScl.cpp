@@ -16,16 +16,6 @@ using namespace platform::ui;
 
 namespace {
 
-// A report text: its double quotes doubled.
-std::string Quoted(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 // An amount and a workbook unit as SCL writes them: "h:m:s" in seconds.
 void SclTime(std::string& amount, std::string& unit) {
   if (unit == "h:m:s") {
@@ -45,7 +35,7 @@ std::unordered_map<std::string, std::vector<int>> ConditionRows(const Grid& cond
 
 }  // namespace
 
-bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) const {
+bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) {
   if (!fEnabled || !window()) return false;
   fProcessCounts.clear();
   const Grid& trig = triggers();
@@ -85,7 +75,7 @@ bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) const {
         SclTime(amount, unit);
         scl::SclWaitFor(out, body, amount, unit);
       }
-      if (!comment.empty()) scl::SclReport(out, body, Quoted(comment));
+      if (!comment.empty()) scl::SclReport(out, body, scl::DoubleQuotes(comment));
     }
 
     for (int col = TrigFirstSignal; col < fSignalEnd; ++col) {

@@ -1,6 +1,5 @@
 #include "stimulus/workbook/pages/RegisterAccessPage.h"
 
-#include "platform/ui/GridCore.h"
 #include "stimulus/shared/Scl.h"
 #include "stimulus/shared/TextLines.h"
 #include "stimulus/workbook/SignalServices.h"

@@ -14,15 +14,7 @@ using platform::ui::BoxButtons;
 using platform::ui::BoxIcon;
 using platform::ui::headless::FormDriver;
 
-class Shell : public WorkbookTest {
- protected:
-  // Stands in for page content until the pages hold rows.
-  void withContent(bool on = true) {
-    fContent = on;
-    dlg().SetExtraContentForTests([this] { return fContent; });
-  }
-  bool fContent = false;
-};
+class Shell : public WorkbookTest {};
 
 TEST_F(Shell, WindowHoldsTheFivePagesAndTheButtons) {
   start();
