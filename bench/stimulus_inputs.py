@@ -52,7 +52,8 @@ def _clocks(rows):
     pins = ["RB0", "RB1", "RB2", "RB3", "RA0", "RA1"]
     lines = []
     for i in range(rows):
-        lines += ["", pins[i % len(pins)], "Always" if i % 2 else f"{i + 1} cyc+", "Never",
+        lines += ["", pins[i % len(pins)], "Always" if i % 2 else f"{i + 1} cyc",
+                  "Never" if i % 3 else f"{i + 100} cyc+",
                   "Low" if i % 2 else "High", str(i % 20 + 1), str(i % 13 + 1), "", "--"]
     return _section("CLOCK", lines + ["&"])
 
