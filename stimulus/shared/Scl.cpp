@@ -70,6 +70,16 @@ void SclReport(std::ostream& out, int level, std::string_view text) {
   out << Indent(level) << "report \"" << text << "\";" << kLineEnd;
 }
 
+std::string DoubleQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out;
+}
+
 void SclAssign(std::ostream& out, int level, std::string_view signal, std::string_view value) {
   out << Indent(level) << signal << " <= " << value << ';' << kLineEnd;
 }

@@ -53,8 +53,10 @@ void SclWaitUntil(std::ostream& out, int level, std::string_view condition);
 // "wait until <condition> for <value> <unit>;": until the condition holds, at most that long.
 void SclWaitUntilFor(std::ostream& out, int level, std::string_view condition,
                      std::string_view value, std::string_view unit);
-// report "<text>";
+// report "<text>"; the text as SCL quotes it (DoubleQuotes) where it may hold quotes.
 void SclReport(std::ostream& out, int level, std::string_view text);
+// A text for between double quotes: every double quote in it doubled.
+std::string DoubleQuotes(std::string_view text);
 // "<signal> <= <value>;"
 void SclAssign(std::ostream& out, int level, std::string_view signal, std::string_view value);
 

@@ -57,6 +57,11 @@ TEST(SclForms, SingleStatements) {
   for (const Case& c : cases) EXPECT_EQ(c.text, written(c.write));
 }
 
+TEST(SclForms, QuotedTextDoublesEveryQuote) {
+  EXPECT_EQ("say \"\"hi\"\" \"\"", DoubleQuotes("say \"hi\" \""));
+  EXPECT_EQ("plain", DoubleQuotes("plain"));
+}
+
 TEST(SclForms, SignalLiteralsByClass) {
   EXPECT_EQ("'1'", SclSignalLiteral(SignalClass::Bit, "1"));
   EXPECT_EQ("B\"0110\"", SclSignalLiteral(SignalClass::BitField, "0110"));

@@ -53,16 +53,6 @@ ClockMoment MomentOf(const SignalServices& signals, const std::string& text, boo
   return moment;
 }
 
-// SCL's text of a report: every double quote doubled.
-std::string ReportText(const std::string& text) {
-  std::string quoted;
-  for (char ch : text) {
-    if (ch == '"') quoted += '"';
-    quoted += ch;
-  }
-  return quoted;
-}
-
 // "<n>_end", the variable that holds a cycle end's moment.
 std::string EndVariable(const std::string& process) { return process + "_end"; }
 
@@ -110,7 +100,7 @@ void WriteClockProcess(std::ostream& out, int level, const std::string& process,
   if (end.kind == TextKind::Cycle)
     scl::SclSetVariable(out, body, endVar,
                         end.cycles + " " + std::string(scl::kUnitCycles) + (end.fromStart ? " + now()" : ""));
-  if (!row.comment.empty()) scl::SclReport(out, body, ReportText(row.comment));
+  if (!row.comment.empty()) scl::SclReport(out, body, scl::DoubleQuotes(row.comment));
   scl::SclLoopBegin(out, body);
   const bool high = row.initial == "High";
   const std::string one = scl::SclBitLiteral('1'), zero = scl::SclBitLiteral('0');
@@ -129,6 +119,8 @@ bool ClockStimulusPage::WriteScl(std::ostream& out, int level) {
   if (!g) return false;
   const SignalServices& signals = shell().signals();
   const int last = LastPinRow();
+  std::unordered_set<std::string> labels;  // the workbook's, once a clock needs a name
+  bool labelsKnown = false;
   for (int r = 1; r <= last; ++r) {
     const ClockRow row{g->text(r, ClockLabel),      g->text(r, ClockPin),
                        g->text(r, ClockBegin),      g->text(r, ClockEnd),
@@ -140,7 +132,12 @@ bool ClockStimulusPage::WriteScl(std::ostream& out, int level) {
         row.low.empty() || row.high.empty())
       continue;
     if (!row.comment.empty()) scl::SclComment(out, level, row.comment);
-    WriteClockProcess(out, level, row.label.empty() ? NextGeneratedName() : row.label, row, begin,
+    if (row.label.empty() && !labelsKnown) {
+      AddLabels(labels);
+      shell().AddLabelsUsedElsewhere(kIndex, labels);
+      labelsKnown = true;
+    }
+    WriteClockProcess(out, level, row.label.empty() ? NextGeneratedName(labels) : row.label, row, begin,
                       end);
   }
   return true;
