@@ -6,7 +6,7 @@
 #include "assembler/CodWriterInternal.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Mapper.h"
-#include "codconv/src/CodRecords.h"
+#include "codfile/CodRecords.h"
 
 namespace brevik {
 

@@ -10,8 +10,8 @@
 #include "assembler/Diagnostics.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ToolBox.h"
-#include "codconv/src/CodLongRecords.h"
-#include "codconv/src/CodRecords.h"
+#include "codfile/CodLongRecords.h"
+#include "codfile/CodRecords.h"
 #include "platform/Path.h"
 
 namespace brevik {

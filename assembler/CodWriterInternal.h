@@ -9,7 +9,7 @@
 #include <string>
 
 #include "assembler/CodWriter.h"
-#include "codconv/src/CodBlock.h"
+#include "codfile/CodBlock.h"
 
 namespace brevik {
 

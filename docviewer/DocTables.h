@@ -18,9 +18,6 @@ inline constexpr size_t kMaxPathLength = 255;
 inline constexpr size_t kMaxTitleLength = 127;
 inline constexpr size_t kMaxFirstLineLength = 255;
 inline constexpr size_t kReadLimit = 63000;       // bytes per read of a document
-// A release note larger than this is not shown: far beyond any real one, and the
-// pane's text of it, up to twice its size, stays well within memory.
-inline constexpr size_t kMaxReleaseNoteBytes = size_t(64) << 20;
 inline constexpr size_t kHelpProbeLength = 4000;  // a help file's title lies in these
 
 struct DocumentEntry {

@@ -31,7 +31,7 @@ testkit::RunResult AssembleLimited(const std::string& dir, long bytes, std::vect
       "os.execv(sys.argv[2], sys.argv[2:])\n";
   std::vector<std::string> all = {"-c", kLimited, std::to_string(bytes), testkit::toolPath("brevikwin")};
   all.insert(all.end(), args.begin(), args.end());
-  return testkit::run(KV_PYTHON, all, dir);
+  return testkit::run(KV_PYTHON3, all, dir);
 }
 
 std::string Lines(const std::string& body, int count) {
@@ -122,7 +122,7 @@ TEST(OutputFailures, SignalsLeaveNoTemporaryFiles) {
     testkit::TempDir dir;
     testkit::writeFile(dir.file("big.asm"), source);
     testkit::RunResult r = testkit::run(
-        KV_PYTHON, {"-c", kSignal, name, testkit::toolPath("brevikwin"), "big.asm", "/x+"}, dir.path());
+        KV_PYTHON3, {"-c", kSignal, name, testkit::toolPath("brevikwin"), "big.asm", "/x+"}, dir.path());
     const int number = std::string(name) == "SIGTERM" ? 15 : std::string(name) == "SIGINT" ? 2 : 1;
     EXPECT_EQ(r.out, "-" + std::to_string(number) + "\nbig.asm\n") << name << r.err;
   }

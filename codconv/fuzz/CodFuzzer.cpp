@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 #include "objfile/UtError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 #include "codconv/src/LstLine.h"
 #include "objfile/CoffFile.h"
 #include "platform/OutputFile.h"

@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 #include "tests/support/TestKit.h"
 
 namespace codtest {

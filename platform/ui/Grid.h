@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Types.h"
 
@@ -67,6 +68,13 @@ enum class ColumnType { Text, CheckBox };
 
 // What the grid's background colours a cell with.
 enum class CellBackground { Normal, Second };
+
+// One entry of a grid list (Grid::setColumnList): "key\tdescription" or a plain text.
+struct ListEntry {
+  std::string key;
+  std::string description;
+};
+std::vector<ListEntry> parseGridList(const std::string& list);
 
 // A table of text cells. Rows and columns count from 0; the first fixedRows()
 // rows (1 by default: the title row) and fixedCols() columns are headers that

@@ -24,16 +24,6 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-std::string DoubleQuotes(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    out += c;
-    if (c == '"') out += '"';
-  }
-  return out;
-}
-
 void WritePinActionProcess(std::string& text, const RowCells& row) {
   const std::string& n = row.name;
   const std::string comment = DoubleQuotes(row.comment);
@@ -108,6 +98,7 @@ void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFi
     if (IsSeparator(line)) break;
     packetLine(line, true);
   }
+  file->release();
   const std::string c = DoubleQuotes(comment);
   scl::SclReport(o, 0, "Asynchronous Stimulus to " + reg + " fired : " + (c.empty() ? sent : c));
   scl::SclWaitForever(o, 0);

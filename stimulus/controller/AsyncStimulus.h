@@ -6,13 +6,13 @@
 #include <string>
 
 #include "stimulus/controller/RowRules.h"
+#include "stimulus/shared/Scl.h"
 
 namespace ravelin {
 
 class PacketFile;
 
-// Every double quote doubled, for text inside an SCL string.
-std::string DoubleQuotes(const std::string& text);
+using scl::DoubleQuotes;
 
 // The process of a pin action row (no trailing empty line).
 void WritePinActionProcess(std::string& text, const RowCells& row);

@@ -19,6 +19,7 @@
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/controller/PacketFile.h"
 #include "stimulus/controller/RowRules.h"
+#include "stimulus/controller/StimGrid.h"
 #include "stimulus/controller/StimulusImport.h"
 #include "stimulus/shared/ComponentShell.h"
 #include "stimulus/shared/ComponentWindow.h"
@@ -29,9 +30,11 @@ namespace ravelin {
 
 platform::ui::FormSpec ControllerDialogSpec();
 
-// ComponentShell answers the rest of the environment's calls.
+// ComponentShell answers the rest of the environment's calls; the grid of
+// asynchronous stimuli (StimGrid) lives while the window does.
 class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPersistStreamInit>,
-                          private ImportContext {
+                          private ImportContext,
+                          private StimGridShell {
  public:
   explicit StimCtrlDlg(com::ServerModule* module = nullptr);
   ~StimCtrlDlg();
@@ -67,30 +70,28 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) override;
+  HRESULT OpenFile(LPCOLESTR path) override;
+  HRESULT GenerateFile(LPCOLESTR) override { return E_NOTIMPL; }
 
   // --- the shell's operations (the commands, prompts and scenario files) ---
   void SaveCommand();
   void OpenCommand();
+  // False when the user keeps the scenario that holds content.
+  bool MayResetScenario();
+  // Scenario mode 2: false when the scenario was kept or the file did not load.
+  bool OpenScenarioFile(const std::optional<std::string>& path);
   void ExitCommand();
   platform::ui::BoxAnswer AskSaveScenario(bool withCancel);
   void ResetScenario();
   bool HasScenarioContent();
-  bool IsSfrName(const std::string& name) const;
+  bool IsSfrName(const std::string& name) const override;
   bool SaveScenarioFile(const std::string& path);
   bool LoadScenarioFile(const std::string& path);
-
-  // --- the grid ---
-  bool SetRowFile(int row, int code, const std::string& path);
-  RowProblem ValidateRow(int row);
   void AttachSclFile(const std::string& path);
   void DetachSclFile();
-  void FireRow(int row);
-  RowCells Row(int row) const;
-  int RowCode(int row) const;
-  int NamedRowCount() const;
-  // The packet file a row holds, nullptr when none.
-  PacketFile* RowPacketFile(int row) const;
-  size_t OpenPacketFiles() const { return fPacketFiles.size(); }
+
+  // The grid of asynchronous stimuli; only while the window exists.
+  StimGrid& stimuli() { return *fGrid; }
 
   const std::string& deviceName() const { return fDeviceName; }
   const std::string& scenarioPath() const { return fScenarioPath; }
@@ -101,10 +102,7 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   bool closingFlag() const { return fClosing; }
   bool savedByEnvironment() const { return fSavedByEnvironment; }
   uint32_t deviceProperty67() const { return fDeviceProperty67; }
-  int markerRow() const { return fMarkerRow; }
   const std::string& pinAndRegisterList() const { return fPinAndRegisterList; }
-  // The grid's tips while the window exists, nullptr otherwise.
-  GridTipHelper* tips() { return fTips.get(); }
 
  private:
   // ImportContext
@@ -113,19 +111,22 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   void SetAttachedSclPath(const std::string& path) override { fAttachedSclPath = path; }
   std::string DeviceName() override { return fDeviceName; }
   bool ConfirmReplace(const std::string& path) override;
-  bool AddAsyncRow(const RowCells& row) override;
+  bool AddAsyncRow(const RowCells& row, int& place) override;
   std::string ResolvePath(const std::string& path) override;
-
-  platform::ui::Ui& ui();
-  platform::ui::Grid& grid();
+  // StimGridShell
+  platform::ui::Ui& ui() override;
   platform::ui::BoxAnswer Message(const std::string& text, platform::ui::BoxIcon icon,
-                                  platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok);
+                                  platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok) override;
+  const std::string& FirstPin() const override { return fFirstPin; }
+  bool GetProjectDirectory(std::string& directory) override;
+  void SendAsyncStimulus(const std::string& process) override;
+  void SetModified() override { fModified = true; }
+
   HRESULT FetchDevice(com::ComPtr<IDeviceInfo>& device);
   void OnDeviceChanged();
   void BuildSignalLists();
   void ApplyLists();
   void ShowScenarioCaption(const std::string& text);
-  bool GetProjectDirectory(std::string& directory);
   std::optional<std::string> AskScenarioFile(bool save);
   bool SaveScenarioAs();
   std::string ScenarioText();
@@ -134,32 +135,19 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   bool ReadScenario(const std::string& text, const std::string* path = nullptr);
   void SetupWindow();
   void OnWindowEvent(platform::ui::FormEvent& e);
-  void OnGridEvent(platform::ui::GridEvent& e);
-  void BeforeEdit(platform::ui::GridEvent& e);
-  void AfterUserEdit(int row, int col);
-  void AfterEdit(int row, int col);
-  void BeforeRowColChange(platform::ui::GridEvent& e);
-  void BrowsePacketFile(int row);
-  void MouseEvent(platform::ui::GridEvent& e);
-  void GrowAfterEdit(int row);
   void EnableButtons(bool attached);
   // The open dialog of the Attach and Import/Merge buttons.
   template <size_t N>
   std::optional<std::string> AskSclSource(const platform::ui::FileFilter (&filters)[N]);
   void AttachCommand();
   void ImportCommand();
-  void DeleteRowCommand();
-  void ClosePacketFile(int row);
-  std::string Cell(int row, int col) const;
-  void SetCell(int row, int col, const std::string& text);
-  void SetRowCells(int row, const RowCells& cells);
 
   com::ComPtr<IDeviceInfo> fDevice;
   com::ComPtr<IStimCtrl> fStimCtrl;
 
   std::unique_ptr<platform::ui::Form> fWindow;
   platform::ui::Form* fParent = nullptr;
-  std::unique_ptr<GridTipHelper> fTips;
+  std::unique_ptr<StimGrid> fGrid;
   StimulusImporter fImporter;
 
   uint32_t fDeviceProperty67 = 4;
@@ -182,17 +170,6 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
 
   // Set while a batch import runs: the answer to "replace the existing file?".
   std::optional<bool> fBatchOverwrite;
-
-  int fEditColumn = 0;
-  int fMarkerRow = -1;
-  int fPressedRow = -1;
-  bool fPressed = false;
-  int fLastMouseCol = -1;
-
-  // Packet files by handle: a row's column-5 cell holds the handle (never a
-  // pointer), so the file moves with its row and dies with it.
-  std::map<int64_t, std::unique_ptr<PacketFile>> fPacketFiles;
-  int64_t fNextHandle = 1;
 };
 
 }  // namespace ravelin

@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -128,7 +130,7 @@ void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwne
 
 bool StimulusImporter::Read(const std::string& path, std::string& text, const char* failureFormat) {
   const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(path)));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+  if (!platform::readTextFile(native, text)) {
     Warn(Format(failureFormat, path));
     return false;
   }
@@ -193,7 +195,7 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
     target = attached;
     std::string old;
     const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(target)));
-    if (!platform::readWholeFile(native, old)) return false;
+    if (!platform::readTextFile(native, old)) return false;
     const size_t end = old.find(kEndTestbench);
     if (end != std::string::npos) old.resize(end);
     head = old;
@@ -240,7 +242,7 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
   const std::string path = source + ext;
   std::string data;
   if (!Read(path, data, "Error opening file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   if (!ReadTextLine(in, line)) return false;
   const std::vector<std::string> header = Words(line);
@@ -287,96 +289,134 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
 
 // --- .ssti: pin values and register injections -------------------------------------
 
-bool StimulusImporter::ConvertSsti(const std::string& source, const std::string& ext) {
-  const std::string path = source + ext;
-  std::string data;
-  if (!Read(path, data, "Error openeing file %s for import.")) return false;
-  struct RegisterEntry {
-    std::string name, file;
-    uint32_t address;
-  };
-  struct PinEntry {
-    std::string pin;
-    long value, cycle;
-  };
-  std::vector<RegisterEntry> registers;
-  std::vector<PinEntry> pins;
+namespace {
+
+struct SstiRegister {
+  std::string name, file;
+  uint32_t address;
+};
+struct SstiPin {
+  std::string pin;
+  long value, cycle;
+};
+struct SstiEntries {
+  std::vector<SstiRegister> registers;
+  std::vector<SstiPin> pins;
   bool malformed = false;
-  std::istringstream in(data);
-  std::string line;
-  while (ReadTextLine(in, line)) {
-    if (line.empty()) {
-      malformed = true;
-      continue;
-    }
-    const std::vector<std::string> f = SplitAt(line, ';');
-    if (f.size() < 3 || (f[1] != "PC" && f[1] != "Cycles")) {
-      malformed = true;
-      continue;
-    }
-    if (f[2] == "*_*") continue;
-    if (f.size() < 4) {
-      malformed = true;
-      continue;
-    }
-    const long n = Integer(f[0]);
-    const std::string& kind = f[1];
-    const size_t pairs = n > 0 ? static_cast<size_t>(n) : 0;
-    if ((f.size() - 4) / 2 < pairs) {  // a missing pair member
-      malformed = true;
-      continue;
-    }
-    for (size_t i = 0; i < pairs; ++i) {
-      const std::string& a = f[4 + 2 * i];
-      const std::string& b = f[5 + 2 * i];
-      if (kind == "PC") {
-        const bool hex = f[2].find("0x") != std::string::npos || f[2].find("0X") != std::string::npos;
-        registers.push_back({Upper(a), b, Number(f[2], hex ? 16 : 10)});
-      } else {
-        // Only a literal "Pin:" goes: a pin named PB0 keeps its name.
-        const std::string pin = a.rfind("Pin:", 0) == 0 ? a.substr(4) : a;
-        const long k = Integer(f[2]);
-        pins.push_back({pin, Integer(b), k > 1 ? k - 1 : 0});
-      }
+};
+
+// One line "count;PC|Cycles;moment;x;name;value;..." with `count` name and
+// value pairs; "*_*" as the moment is a line to skip.
+void ReadSstiLine(const std::string& line, SstiEntries& entries) {
+  const std::vector<std::string> f = SplitAt(line, ';');
+  if (f.size() < 3 || (f[1] != "PC" && f[1] != "Cycles")) {
+    entries.malformed = true;
+    return;
+  }
+  if (f[2] == "*_*") return;
+  if (f.size() < 4) {
+    entries.malformed = true;
+    return;
+  }
+  const long n = Integer(f[0]);
+  const std::string& kind = f[1];
+  const size_t pairs = n > 0 ? static_cast<size_t>(n) : 0;
+  if ((f.size() - 4) / 2 < pairs) {  // a missing pair member
+    entries.malformed = true;
+    return;
+  }
+  for (size_t i = 0; i < pairs; ++i) {
+    const std::string& a = f[4 + 2 * i];
+    const std::string& b = f[5 + 2 * i];
+    if (kind == "PC") {
+      const bool hex = f[2].find("0x") != std::string::npos || f[2].find("0X") != std::string::npos;
+      entries.registers.push_back({Upper(a), b, Number(f[2], hex ? 16 : 10)});
+    } else {
+      // Only a literal "Pin:" goes: a pin named PB0 keeps its name.
+      const std::string pin = a.rfind("Pin:", 0) == 0 ? a.substr(4) : a;
+      const long k = Integer(f[2]);
+      entries.pins.push_back({pin, Integer(b), k > 1 ? k - 1 : 0});
     }
   }
-  if (malformed) {
+}
+
+SstiEntries ReadSsti(std::string data) {
+  SstiEntries entries;
+  std::istringstream in(std::move(data));
+  std::string line;
+  while (ReadTextLine(in, line)) {
+    if (line.empty()) entries.malformed = true;
+    else ReadSstiLine(line, entries);
+  }
+  return entries;
+}
+
+// A register injection: the register fed from its file when the run starts.
+std::string SstiRegisterProcess(const SstiRegister& r) {
+  std::string p;
+  SclLine(p, "//Stimulus File");
+  SclLine(p, "\tprocess is");
+  SclLine(p, "\tbegin");
+  SclLine(p, "\t\ttriggerin(\"" + r.file + "\",hex_mode," + r.name + "," + std::to_string(r.address) + ",true);");
+  SclLine(p, "\t\twait;");
+  SclLine(p, "\tend process;");
+  return p;
+}
+
+// The pins set at one cycle, the file's later entries first.
+std::string SstiPinProcess(long cycle, const std::vector<const SstiPin*>& pins) {
+  std::string p;
+  SclLine(p, "\tprocess is");
+  SclLine(p, "\tbegin");
+  SclLine(p, "\t\twait for " + std::to_string(cycle) + " ic;");
+  for (const SstiPin* e : pins) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
+  SclLine(p, "\t\twait;");
+  SclLine(p, "\tend process;");
+  return p;
+}
+
+// The pin entries by cycle in rising order, each cycle's the file's later
+// entries first; at most `limit` cycles (the first ones of the file):
+// `truncated` tells that some were left out.
+std::map<long, std::vector<const SstiPin*>> SstiCycles(const std::vector<SstiPin>& pins, size_t limit,
+                                                       bool& truncated) {
+  std::map<long, std::vector<const SstiPin*>> cycles;
+  truncated = false;
+  for (const SstiPin& e : pins) {
+    if (cycles.count(e.cycle)) continue;
+    if (cycles.size() == limit) {
+      truncated = true;
+      break;
+    }
+    cycles[e.cycle];
+  }
+  for (auto e = pins.rbegin(); e != pins.rend(); ++e)
+    if (auto at = cycles.find(e->cycle); at != cycles.end()) at->second.push_back(&*e);
+  return cycles;
+}
+
+}  // namespace
+
+bool StimulusImporter::ConvertSsti(const std::string& source, const std::string& ext) {
+  std::string data;
+  if (!Read(source + ext, data, "Error openeing file %s for import.")) return false;
+  const SstiEntries entries = ReadSsti(std::move(data));
+  if (entries.malformed) {
     Warn("Bad Pin/Register based File Format", BoxIcon::Error, false);
     return false;
   }
   bool sent = false;
-  for (const RegisterEntry& r : registers) {
-    std::string p;
-    SclLine(p, "//Stimulus File");
-    SclLine(p, "\tprocess is");
-    SclLine(p, "\tbegin");
-    SclLine(p, "\t\ttriggerin(\"" + r.file + "\",hex_mode," + r.name + "," + std::to_string(r.address) + ",true);");
-    SclLine(p, "\t\twait;");
-    SclLine(p, "\tend process;");
-    if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
+  for (const SstiRegister& r : entries.registers) {
+    if (!WriteMergedScl(source, ext, SstiRegisterProcess(r), kStepWrite)) return false;
     sent = true;
   }
-  std::vector<long> cycles;
-  for (const PinEntry& e : pins) {
-    if (std::find(cycles.begin(), cycles.end(), e.cycle) != cycles.end()) continue;
-    if (cycles.size() == kMaxCycles) {
-      Warn(Format("To many Pin Stimulus entries, data truncated, after %d records.", kMaxCycles), BoxIcon::Error,
-           false);
-      break;
-    }
-    cycles.push_back(e.cycle);
-  }
-  std::sort(cycles.begin(), cycles.end());
-  for (long c : cycles) {
-    std::string p;
-    SclLine(p, "\tprocess is");
-    SclLine(p, "\tbegin");
-    SclLine(p, "\t\twait for " + std::to_string(c) + " ic;");
-    for (auto e = pins.rbegin(); e != pins.rend(); ++e)
-      if (e->cycle == c) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
-    SclLine(p, "\t\twait;");
-    SclLine(p, "\tend process;");
-    if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
+  bool truncated = false;
+  const std::map<long, std::vector<const SstiPin*>> cycles = SstiCycles(entries.pins, kMaxCycles, truncated);
+  if (truncated)
+    Warn(Format("To many Pin Stimulus entries, data truncated, after %d records.", kMaxCycles), BoxIcon::Error,
+         false);
+  for (const auto& [cycle, pins] : cycles) {
+    if (!WriteMergedScl(source, ext, SstiPinProcess(cycle, pins), kStepWrite)) return false;
     sent = true;
   }
   if (!sent) return false;
@@ -392,6 +432,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   size_t at = 0;
   bool imported = false, sent = false;
+  int asyncPlace = 0;
   for (;;) {
     std::string field[9];
     int got = 0;
@@ -424,7 +465,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
         row.width = "1";
         row.units = "cyc";
       }
-      if (fContext.AddAsyncRow(row)) imported = true;
+      if (fContext.AddAsyncRow(row, asyncPlace)) imported = true;
       continue;
     }
     if (field[1] == "unchecked") continue;
@@ -457,7 +498,7 @@ bool StimulusImporter::ConvertFsti(const std::string& source, const std::string&
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
   // Listed files are found beside the list unless their paths say otherwise.
   const std::string dir = platform::directoryOf(path);
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   bool result = true;
   while (ReadTextLine(in, line)) {
@@ -485,7 +526,7 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   fSinkError.clear();
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   const std::string lead = "testbench for \"";
   bool found = false;

@@ -13,6 +13,7 @@
 #include "stimulus/host/DeviceModel.h"
 #include "stimulus/host/ProgramSymbols.h"
 #include "stimulus/host/SimStimCtrl.h"
+#include "stimulus/shared/HostObjectBase.h"
 #include "stimulus/shared/StimInterfaces.h"
 
 namespace stimhost {
@@ -111,8 +112,7 @@ class HostFrame {
   virtual void placement(WINDOWPLACEMENT& placement) = 0;
 };
 
-class Host final : public com::Object<Host, IToolWindowHost, IToolWindowManager,
-                                      IHostEventSource, IHostNotify> {
+class Host final : public HostObjectBase<Host> {
  public:
   Host(HostModel& model, HostFrame* frame) : fModel(model), fFrame(frame) {}
   void setFrame(HostFrame* frame) { fFrame = frame; }
@@ -126,26 +126,16 @@ class Host final : public com::Object<Host, IToolWindowHost, IToolWindowManager,
   // IToolWindowHost
   HRESULT GetDevice(IDeviceInfo** device) override;
   HRESULT GetSymbolSource(ISymbolTable** symbols) override;
-  HRESULT Slot5() override { return E_NOTIMPL; }
   HRESULT GetProject(IProjectInfo** project) override;
-  HRESULT Slot7() override { return E_NOTIMPL; }
-  HRESULT Slot8() override { return E_NOTIMPL; }
-  HRESULT Slot9() override { return E_NOTIMPL; }
-  HRESULT Slot10() override { return E_NOTIMPL; }
-  HRESULT Slot11() override { return E_NOTIMPL; }
   HRESULT SetCaption(IHostedWindow* window, LPCOLESTR caption) override;
   // IToolWindowManager
-  HRESULT Slot3() override { return E_NOTIMPL; }
   HRESULT CloseToolWindow(IHostedWindow* window) override;
   HRESULT GetToolWindowPlacement(IHostedWindow* window, WINDOWPLACEMENT* placement,
                                  uint32_t reserved) override;
   // IHostEventSource
   HRESULT Advise(IHostEventSink* sink, uint32_t reserved) override;
   HRESULT Unadvise(IHostEventSink* sink, uint32_t reserved) override;
-  // IHostNotify (its slots 3 to 7 share the names of IToolWindowManager's
-  // unnamed slot 3 and IToolWindowHost's slots; all answer E_NOTIMPL)
-  HRESULT Slot4() override { return E_NOTIMPL; }
-  HRESULT Slot6() override { return E_NOTIMPL; }
+  // IHostNotify
   HRESULT FilesChanged(uint32_t reserved) override;
 
  private:

@@ -1,7 +1,6 @@
 #include "stimulus/host/StimHostApp.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include "platform/com/Module.h"
 #include "platform/com/OleString.h"
 #include "platform/ui/headless/HeadlessUi.h"
+#include "stimulus/host/ScriptRunner.h"
 
 namespace stimhost {
 
@@ -132,6 +132,13 @@ bool sclLogWritten(HostModel& model, std::ostream& err) {
 
 namespace {
 
+// ": " and the component's reason for the failure `hr`, when it gave one.
+std::string reasonOf(HRESULT hr) {
+  com::ErrorRecord record;
+  if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
+  return ": " + com::toUtf8(record.description);
+}
+
 const char* iconName(ui::BoxIcon icon) {
   switch (icon) {
     case ui::BoxIcon::Information: return "information";
@@ -157,286 +164,51 @@ ui::BoxAnswer defaultAnswer(const ui::MessageBoxSpec& box) {
   return buttons[std::min(index, buttons.size() - 1)];
 }
 
-std::vector<std::string> words(const std::string& line, size_t limit) {
-  // Splits at blanks into at most `limit` words; the last one keeps the rest.
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    if (out.size() + 1 == limit) {
-      out.push_back(line.substr(i));
-      break;
-    }
-    size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    out.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
-bool toInt(const std::string& s, int& v) {
-  try {
-    size_t used = 0;
-    v = std::stoi(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
-
-// The state of a script run: the form its control steps address.
-struct ScriptState {
-  ui::Form* target = nullptr;  // nullptr: the component's dialog
-  std::vector<std::string> modalLines;
-  bool inModal = false;
-};
-
-ScriptState& stateOf(HostSession& session) {
-  static std::map<HostSession*, ScriptState> states;
-  return states[&session];
-}
+}  // namespace
 
 bool runAction(const HostAction& action, HostSession& session, headless::HeadlessUi& ui,
-               std::string& error);
-
-// ": " and the component's reason for the failure `hr`, when it gave one.
-std::string reasonOf(HRESULT hr) {
-  com::ErrorRecord record;
-  if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
-  return ": " + com::toUtf8(record.description);
-}
-
-bool runStep(const std::string& rawLine, HostSession& session, headless::HeadlessUi& ui,
-             ui::Form* target, std::string& error) {
-  std::string line = rawLine;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  auto w = words(line, 2);
-  if (w.empty() || w[0][0] == '#') return true;
-  const std::string& verb = w[0];
-  const std::string rest = w.size() > 1 ? w[1] : "";
-  ui::Form* form = target ? target : session.componentForm();
-  auto need = [&](size_t n, std::vector<std::string>& args) {
-    args = words(rest, n);
-    if (args.size() < n) {
-      error = "\"" + verb + "\" needs " + std::to_string(n) + " arguments";
-      return false;
-    }
-    return true;
-  };
-  auto ints = [&](std::vector<std::string>& args, size_t n, std::vector<int>& out) {
-    out.resize(n);
-    for (size_t i = 0; i < n; ++i)
-      if (!toInt(args[i], out[i])) {
-        error = "\"" + args[i] + "\" is no number";
-        return false;
-      }
-    return true;
-  };
-  std::vector<std::string> a;
-  std::vector<int> n;
-  try {
-    if (verb == "answer") {
-      static const std::map<std::string, ui::BoxAnswer> answers = {
-          {"yes", ui::BoxAnswer::Yes}, {"no", ui::BoxAnswer::No}, {"ok", ui::BoxAnswer::Ok},
-          {"cancel", ui::BoxAnswer::Cancel}, {"retry", ui::BoxAnswer::Retry}};
-      auto it = answers.find(rest);
-      if (it == answers.end()) return error = "answer yes, no, ok, cancel or retry", false;
-      ui.script().answerBox(it->second);
-      return true;
-    }
-    if (verb == "file") {
-      if (rest.empty()) return error = "file PATH or file cancel", false;
-      ui.script().answerFile(rest == "cancel" ? std::nullopt : std::optional<std::string>(rest));
-      return true;
-    }
-    if (verb == "form") {
-      ui::Form* f = rest.empty() ? nullptr : ui.findForm(rest);
-      if (!rest.empty() && !f) return error = "no form titled \"" + rest + "\"", false;
-      stateOf(session).target = f;
-      return true;
-    }
-    if (verb == "mode") {
-      if (!need(1, a)) return false;
-      auto parts = words(rest, 2);
-      int m = 0;
-      if (!toInt(parts[0], m)) return error = "mode needs a number", false;
-      session.mode(static_cast<uint32_t>(m), parts.size() > 1 ? parts[1] : "");
-      return true;
-    }
-    if (verb == "device") return session.switchDevice(rest, error);
-    if (verb == "project")
-      return session.switchProject(rest == "none" ? std::nullopt : std::optional<std::string>(rest),
-                                   error);
-    if (verb == "symbols") return session.reloadSymbols(rest, HostEventSymbolsChanged, error);
-    if (verb == "reload") return session.reloadSymbols("", HostEventSymbolsReloaded, error);
-    if (verb == "save-project") {
-      if (FAILED(session.saveProject())) return error = "the project could not be saved", false;
-      return true;
-    }
-    static const std::map<std::string, HostAction::Kind> actions = {
-        {"open", HostAction::Open}, {"generate", HostAction::Generate},
-        {"save", HostAction::Save}, {"import", HostAction::Import}};
-    if (auto it = actions.find(verb); it != actions.end())
-      return runAction({it->second, rest}, session, ui, error);
-
-    if (!form) return error = "the component has no window", false;
-    headless::FormDriver user(*form);
-    if (verb == "click" || verb == "check") {
-      if (!need(1, a) || !ints(a, 1, n)) return false;
-      user.click(n[0]);
-    } else if (verb == "type") {
-      auto parts = words(rest, 2);
-      if (parts.empty() || !toInt(parts[0], n.emplace_back())) return error = "type ID TEXT", false;
-      user.type(n[0], parts.size() > 1 ? parts[1] : "");
-    } else if (verb == "select" || verb == "tab" || verb == "item" || verb == "double") {
-      if (!need(2, a) || !ints(a, 2, n)) return false;
-      if (verb == "select") user.select(n[0], n[1]);
-      else if (verb == "tab") user.selectTab(n[0], n[1]);
-      else if (verb == "item") user.clickItem(n[0], n[1]);
-      else user.doubleClick(n[0], n[1]);
-    } else if (verb == "key") {
-      static const std::map<std::string, int> keys = {
-          {"Tab", ui::KeyTab}, {"Enter", ui::KeyReturn}, {"Escape", ui::KeyEscape},
-          {"F1", ui::KeyF1}, {"Delete", ui::KeyDelete}, {"Up", ui::KeyUp},
-          {"Down", ui::KeyDown}, {"Left", ui::KeyLeft}, {"Right", ui::KeyRight}};
-      auto it = keys.find(rest);
-      if (it == keys.end()) return error = "unknown key \"" + rest + "\"", false;
-      user.pressKey(it->second);
-    } else if (verb == "cell") {
-      auto parts = words(rest, 4);
-      if (parts.size() < 3) return error = "cell GRID ROW COL TEXT", false;
-      if (!ints(parts, 3, n)) return false;
-      if (!user.grid(n[0]).editCell(n[1], n[2], parts.size() > 3 ? parts[3] : ""))
-        return error = "the grid refused the edit of cell " + parts[1] + "," + parts[2], false;
-    } else if (verb == "pick") {
-      // pick GRID ROW COL ENTRY: the entry by its index or by its key text
-      auto parts = words(rest, 4);
-      if (parts.size() < 4 || !ints(parts, 3, n)) return error = "pick GRID ROW COL ENTRY", false;
-      auto grid = user.grid(n[0]);
-      int index = 0;
-      bool chosen = toInt(parts[3], index) ? grid.chooseFromList(n[1], n[2], index)
-                                           : grid.chooseFromList(n[1], n[2], parts[3]);
-      if (!chosen) return error = "the grid refused the choice", false;
-    } else if (verb == "goto" || verb == "button" || verb == "clickcell" || verb == "press") {
-      if (!need(3, a) || !ints(a, 3, n)) return false;
-      auto grid = user.grid(n[0]);
-      if (verb == "goto" && !grid.moveTo(n[1], n[2])) return error = "the grid refused the move", false;
-      if (verb == "button") grid.pressCellButton(n[1], n[2]);
-      if (verb == "clickcell") grid.click(n[1], n[2]);
-      if (verb == "press") {  // a button drawn in the cell: pressed and released on it
-        grid.mouseDown(n[1], n[2]);
-        grid.mouseUp(n[1], n[2]);
-      }
-    } else {
-      return error = "unknown step \"" + verb + "\"", false;
-    }
-  } catch (const std::exception& e) {
-    error = e.what();
-    return false;
-  }
-  return true;
-}
-
-bool runScriptFile(const std::string& path, HostSession& session, headless::HeadlessUi& ui,
-                   std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    err << "stimhost: cannot read the script " << path << "\n";
-    return false;
-  }
-  std::string line;
-  int number = 0;
-  ScriptState& state = stateOf(session);
-  while (std::getline(in, line)) {
-    ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    auto w = words(line, 2);
-    if (state.inModal) {
-      if (!w.empty() && w[0] == "end") {
-        // The block plays the user of the next modal form.
-        auto lines = state.modalLines;
-        state.modalLines.clear();
-        state.inModal = false;
-        ui.script().onModal([lines, &session, &ui, &err, path](headless::FormDriver& user) {
-          for (const auto& l : lines) {
-            std::string error;
-            if (!runStep(l, session, ui, &user.form(), error))
-              err << "stimhost: " << path << ": in a modal block: " << error << "\n";
-          }
-        });
-      } else {
-        state.modalLines.push_back(line);
-      }
-      continue;
-    }
-    if (!w.empty() && w[0] == "modal") {
-      state.inModal = true;
-      continue;
-    }
-    std::string error;
-    if (!runStep(line, session, ui, state.target, error)) {
-      err << "stimhost: " << path << ":" << number << ": " << error << "\n";
-      return false;
-    }
-  }
-  return true;
-}
-
-bool runAction(const HostAction& action, HostSession& session, headless::HeadlessUi& ui,
-               std::string& error) {
+               std::string& error, bool overwrite) {
+  HRESULT hr = E_FAIL;
+  com::clearErrorInfo();
   switch (action.kind) {
     case HostAction::Open:
-      session.mode(2, action.path);
-      return true;
-    case HostAction::Generate: {
-      ui::Form* form = session.componentForm();
-      if (!form) return error = "the workbook has no window", false;
-      ui.script().answerFile(action.path);
-      constexpr int kGenerateButton = 466;
-      headless::FormDriver(*form).click(kGenerateButton);
-      return true;
-    }
-    case HostAction::Save: {
-      com::clearErrorInfo();
-      HRESULT hr = session.saveAs(action.path);
+      hr = session.openFile(action.path);
+      if (FAILED(hr)) error = "could not open " + action.path;
+      break;
+    case HostAction::Generate:
+      hr = session.generate(action.path);
+      if (FAILED(hr)) error = action.path + " was not generated" + reasonOf(hr);
+      break;
+    case HostAction::Save:
+      hr = session.saveAs(action.path);
       if (hr == E_NOINTERFACE) {
         ui.script().answerFile(action.path);
         hr = session.mode(4);
       }
-      if (FAILED(hr)) return error = "could not save " + action.path + reasonOf(hr), false;
-      return true;
-    }
-    case HostAction::Import: {
-      HRESULT hr = session.importFile(action.path, false);
-      if (FAILED(hr)) return error = "could not import " + action.path, false;
-      return true;
-    }
+      if (FAILED(hr)) error = "could not save " + action.path + reasonOf(hr);
+      break;
+    case HostAction::Import:
+      hr = session.importFile(action.path, overwrite);
+      if (FAILED(hr)) error = "could not import " + action.path;
+      break;
     case HostAction::Script:
-      return error = "a script cannot run another script", false;
+      error = "a script cannot run another script";
+      break;
   }
-  return false;
-}
-
-}  // namespace
-
-bool runScriptLine(const std::string& line, HostSession& session, ui::Ui& ui, std::string& error) {
-  auto* h = dynamic_cast<headless::HeadlessUi*>(&ui);
-  if (!h) return error = "scripts run without a window", false;
-  return runStep(line, session, *h, stateOf(session).target, error);
+  return SUCCEEDED(hr);
 }
 
 int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err) {
   headless::HeadlessUi ui;
   ui::setCurrent(&ui);
-  bool failed = false;
-  // Every box is told on standard error; an error box fails the run.
+  // The component reaches the Ui until its session has gone, on every way out.
+  struct CurrentUi {
+    ~CurrentUi() { ui::setCurrent(nullptr); }
+  } current;
+  // Every box is told on standard error; the commands' results decide the status.
   ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-    ui::BoxAnswer answer = defaultAnswer(box);
     err << box.caption << " (" << iconName(box.icon) << "): " << box.text << "\n";
-    if (box.icon == ui::BoxIcon::Error) failed = true;
-    return answer;
+    return defaultAnswer(box);
   });
   ui.script().setFileFallback([&](bool save, const ui::FileDialogSpec&) -> std::optional<std::string> {
     err << "stimhost: a " << (save ? "save" : "open") << " dialog asked for a file; none given\n";
@@ -454,22 +226,18 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
     HostSession session(model, ui, options.component);
     if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
       err << "stimhost: " << error << "\n";
-      ui::setCurrent(nullptr);
       return 1;
     }
+    ScriptRunner scripts(session, ui);
     for (const auto& action : options.actions) {
       bool ok = true;
-      if (action.kind == HostAction::Script) {
-        ok = runScriptFile(action.path, session, ui, err);
-      } else if (action.kind == HostAction::Import) {
-        HRESULT hr = session.importFile(action.path, options.overwrite);
-        ok = SUCCEEDED(hr);
-        if (!ok) error = "could not import " + action.path;
-      } else {
-        ok = runAction(action, session, ui, error);
-      }
-      if (!ok && !error.empty()) err << "stimhost: " << error << "\n";
-      if (!ok || failed) {
+      error.clear();
+      if (action.kind == HostAction::Script)
+        ok = scripts.runFile(action.path, err);
+      else
+        ok = runAction(action, session, ui, error, options.overwrite);
+      if (!ok) {
+        if (!error.empty()) err << "stimhost: " << error << "\n";
         status = 1;
         break;
       }
@@ -485,7 +253,6 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
   }
   if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) out << entry << "\n";
-  ui::setCurrent(nullptr);
   return status;
 }
 

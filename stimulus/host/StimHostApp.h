@@ -10,6 +10,10 @@
 #include "platform/ui/Ui.h"
 #include "stimulus/host/HostSession.h"
 
+namespace platform::ui::headless {
+class HeadlessUi;
+}
+
 namespace stimhost {
 
 struct HostAction {
@@ -49,9 +53,11 @@ bool sclLogWritten(HostModel& model, std::ostream& err);
 // default answer; the SCL log goes to `out` at the end. 0 on success, 1 on failure.
 int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err);
 
-// One step of a --script file, run against a session in a headless Ui; false
-// with a message when the step cannot be done.
-bool runScriptLine(const std::string& line, HostSession& session, platform::ui::Ui& ui,
-                   std::string& error);
+// One --open, --generate, --save or --import action on a session in the
+// headless window layer (a --script is not one): its result as the component
+// gives it, whatever boxes it showed; false with a message. An import replaces
+// an existing SCL file only with `overwrite`.
+bool runAction(const HostAction& action, HostSession& session,
+               platform::ui::headless::HeadlessUi& ui, std::string& error, bool overwrite = false);
 
 }  // namespace stimhost

@@ -50,14 +50,34 @@ void SclWaitFor(std::ostream& out, int level, std::string_view value, std::strin
   out << Indent(level) << "wait for " << value << ' ' << unit << ';' << kLineEnd;
 }
 
+void SclWaitForTime(std::ostream& out, int level, std::string_view duration) {
+  out << Indent(level) << "wait for " << duration << ';' << kLineEnd;
+}
+
 void SclWaitForever(std::ostream& out, int level) { SclLine(out, level, "wait;"); }
 
 void SclWaitUntil(std::ostream& out, int level, std::string_view condition) {
   out << Indent(level) << "wait until " << condition << ';' << kLineEnd;
 }
 
+void SclWaitUntilFor(std::ostream& out, int level, std::string_view condition,
+                     std::string_view value, std::string_view unit) {
+  out << Indent(level) << "wait until " << condition << " for " << value << ' ' << unit << ';'
+      << kLineEnd;
+}
+
 void SclReport(std::ostream& out, int level, std::string_view text) {
   out << Indent(level) << "report \"" << text << "\";" << kLineEnd;
+}
+
+std::string DoubleQuotes(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out;
 }
 
 void SclAssign(std::ostream& out, int level, std::string_view signal, std::string_view value) {
@@ -91,6 +111,10 @@ void SclVariable(std::ostream& out, int level, std::string_view name, std::strin
   out << Indent(level) << "variable " << name << separator << type;
   if (!initial.empty()) out << " := " << initial;
   out << ';' << kLineEnd;
+}
+
+void SclSetVariable(std::ostream& out, int level, std::string_view name, std::string_view value) {
+  out << Indent(level) << name << ":= " << value << ';' << kLineEnd;
 }
 
 void SclLoopBegin(std::ostream& out, int level, std::string_view whileCondition) {

@@ -44,12 +44,19 @@ std::string_view SclUnit(std::string_view workbookUnit);
 
 // "wait for <value> <unit>;"
 void SclWaitFor(std::ostream& out, int level, std::string_view value, std::string_view unit);
+// "wait for <duration>;" for a time written as an expression ("clk_1_end - now()").
+void SclWaitForTime(std::ostream& out, int level, std::string_view duration);
 // "wait;"
 void SclWaitForever(std::ostream& out, int level);
 // "wait until <condition>;"
 void SclWaitUntil(std::ostream& out, int level, std::string_view condition);
-// report "<text>";
+// "wait until <condition> for <value> <unit>;": until the condition holds, at most that long.
+void SclWaitUntilFor(std::ostream& out, int level, std::string_view condition,
+                     std::string_view value, std::string_view unit);
+// report "<text>"; the text as SCL quotes it (DoubleQuotes) where it may hold quotes.
 void SclReport(std::ostream& out, int level, std::string_view text);
+// A text for between double quotes: every double quote in it doubled.
+std::string DoubleQuotes(std::string_view text);
 // "<signal> <= <value>;"
 void SclAssign(std::ostream& out, int level, std::string_view signal, std::string_view value);
 
@@ -65,6 +72,8 @@ std::string SclSignalLiteral(SignalClass kind, std::string_view value);
 // spacing and colon that the caller's process lays out (": " by default).
 void SclVariable(std::ostream& out, int level, std::string_view name, std::string_view type,
                  std::string_view initial = {}, std::string_view separator = ": ");
+// "<name>:= <value>;", a variable set inside a process body.
+void SclSetVariable(std::ostream& out, int level, std::string_view name, std::string_view value);
 
 // "loop" or "while <condition> loop" ... "end loop;", and "exit when <condition>;".
 void SclLoopBegin(std::ostream& out, int level, std::string_view whileCondition = {});

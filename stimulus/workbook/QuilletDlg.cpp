@@ -1,9 +1,11 @@
 #include "stimulus/workbook/QuilletDlg.h"
 
 #include <sstream>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputStream.h"
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
@@ -107,13 +109,9 @@ HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
       ResetWorkbook();
       LoadCommand();
       break;
-    case ModeLoadFile: {
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      if (const std::optional<std::string> path = FileNameOf(param); path && LoadWorkbook(*path))
-        ShowWorkbookCaption();
+    case ModeLoadFile:
+      OpenWorkbookFile(FileNameOf(param));
       break;
-    }
     case ModeExit:
       ExitCommand();
       break;
@@ -195,12 +193,7 @@ HRESULT QuilletDlg::Save(IStorage* storage, BOOL) {
 HRESULT QuilletDlg::OnEvent(IUnknown*, HostEventType type, intptr_t) {
   if (type == HostEventSymbolsChanged || type == HostEventSymbolsReloaded) {
     fSignals.BuildSymbolLists();
-    if (pagesExist()) {
-      fPage1->RefreshSymbolLists();
-      fPage2->RefreshSymbolLists();
-      fPage3->RefreshSymbolLists();
-      fPage4->RefreshSymbolLists();
-    }
+    ForEachPage([](WorkbookPage& page) { page.RefreshSymbolLists(); });
   }
   return S_OK;
 }
@@ -311,6 +304,17 @@ HRESULT QuilletDlg::SaveAs(LPCOLESTR path) {
   return S_OK;
 }
 
+HRESULT QuilletDlg::OpenFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  return OpenWorkbookFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+}
+
+HRESULT QuilletDlg::GenerateFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  if (!HasSomethingToGenerate()) return E_FAIL;
+  return GenerateSclFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+}
+
 // --- WorkbookShell -----------------------------------------------------------------
 
 Ui& QuilletDlg::ui() { return *current(); }
@@ -322,9 +326,15 @@ BoxAnswer QuilletDlg::Message(const std::string& text, BoxIcon icon, BoxButtons 
 
 bool QuilletDlg::IsLabelUsedElsewhere(const std::string& label, int askingPage) {
   if (!pagesExist()) return false;
-  return (askingPage != PageClockStimulus && fPage2->IsLabelUsed(label, -1)) ||
-         (askingPage != PageRegisterInjection && fPage3->IsLabelUsed(label, -1)) ||
-         (askingPage != PageRegisterTrace && fPage4->IsLabelUsed(label, -1));
+  for (int i = 0; i < kPageCount; ++i)
+    if (i != askingPage && fPages[i]->IsLabelUsed(label, -1)) return true;
+  return false;
+}
+
+void QuilletDlg::AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) {
+  if (!pagesExist()) return;
+  for (int i = 0; i < kPageCount; ++i)
+    if (i != askingPage) fPages[i]->AddLabels(labels);
 }
 
 bool QuilletDlg::ShowHelpTopic(int context) {
@@ -335,31 +345,24 @@ bool QuilletDlg::ShowHelpTopic(int context) {
 
 void QuilletDlg::CreatePages() {
   if (pagesExist()) return;
-  fPage0 = std::make_unique<PinRegisterActionsPage>(*this);
-  fPage1 = std::make_unique<AdvancedPinRegisterPage>(*this);
-  fPage2 = std::make_unique<ClockStimulusPage>(*this, fStimCtrl.get());
-  fPage3 = std::make_unique<RegisterInjectionPage>(*this);
-  fPage4 = std::make_unique<RegisterTracePage>(*this);
+  fPages[PagePinRegisterActions] = std::make_unique<PinRegisterActionsPage>(*this);
+  fPages[PageAdvancedPinRegister] = std::make_unique<AdvancedPinRegisterPage>(*this);
+  fPages[PageClockStimulus] = std::make_unique<ClockStimulusPage>(*this, fStimCtrl.get());
+  fPages[PageRegisterInjection] = std::make_unique<RegisterInjectionPage>(*this);
+  fPages[PageRegisterTrace] = std::make_unique<RegisterTracePage>(*this);
   if (fWindow) CreatePageWindows();
 }
 
 void QuilletDlg::CreatePageWindows() {
-  WorkbookPage* pages[kPageCount] = {fPage0.get(), fPage1.get(), fPage2.get(), fPage3.get(),
-                                     fPage4.get()};
-  for (WorkbookPage* page : pages) {
-    page->CreatePageWindow(*fWindow, IdPageTabs);
-    page->SetStimCtrl(fStimCtrl.get());
-    fWindow->addTab(IdPageTabs, page->title(), page->window());
-  }
+  ForEachPage([this](WorkbookPage& page) {
+    page.CreatePageWindow(*fWindow, IdPageTabs);
+    page.SetStimCtrl(fStimCtrl.get());
+    fWindow->addTab(IdPageTabs, page.title(), page.window());
+  });
 }
 
 void QuilletDlg::DestroyPageWindows() {
-  if (!pagesExist()) return;
-  fPage0->DestroyPageWindow();
-  fPage1->DestroyPageWindow();
-  fPage2->DestroyPageWindow();
-  fPage3->DestroyPageWindow();
-  fPage4->DestroyPageWindow();
+  ForEachPage([](WorkbookPage& page) { page.DestroyPageWindow(); });
 }
 
 void QuilletDlg::OnWindowEvent(FormEvent& e) {
@@ -383,14 +386,7 @@ void QuilletDlg::OnWindowEvent(FormEvent& e) {
       break;
     case FormEventKind::TabChanged:
       if (e.id == IdPageTabs && pagesExist()) {
-        switch (fCurrentTab) {
-          case PagePinRegisterActions: fPage0->HideCellTip(); break;
-          case PageAdvancedPinRegister: fPage1->HideCellTip(); break;
-          case PageClockStimulus: fPage2->HideCellTip(); break;
-          case PageRegisterInjection: fPage3->HideCellTip(); break;
-          case PageRegisterTrace: fPage4->HideCellTip(); break;
-          default: break;
-        }
+        if (WorkbookPage* page = CurrentPage()) page->HideCellTip();
         fCurrentTab = fWindow->selection(IdPageTabs);
       }
       break;
@@ -400,15 +396,7 @@ void QuilletDlg::OnWindowEvent(FormEvent& e) {
 }
 
 void QuilletDlg::DeleteRowCommand() {
-  if (!pagesExist()) return;
-  switch (fCurrentTab) {
-    case PagePinRegisterActions: fPage0->DeleteSelectedRow(); break;
-    case PageAdvancedPinRegister: fPage1->DeleteSelectedRow(); break;
-    case PageClockStimulus: fPage2->DeleteSelectedRow(); break;
-    case PageRegisterInjection: fPage3->DeleteSelectedRow(); break;
-    case PageRegisterTrace: fPage4->DeleteSelectedRow(); break;
-    default: break;
-  }
+  if (WorkbookPage* page = CurrentPage()) page->DeleteSelectedRow();
 }
 
 void QuilletDlg::OkCommand() {
@@ -418,15 +406,8 @@ void QuilletDlg::OkCommand() {
 }
 
 WorkbookPage* QuilletDlg::CurrentPage() {
-  if (!pagesExist()) return nullptr;
-  switch (fCurrentTab) {
-    case PagePinRegisterActions: return fPage0.get();
-    case PageAdvancedPinRegister: return fPage1.get();
-    case PageClockStimulus: return fPage2.get();
-    case PageRegisterInjection: return fPage3.get();
-    case PageRegisterTrace: return fPage4.get();
-    default: return nullptr;
-  }
+  if (!pagesExist() || fCurrentTab < 0 || fCurrentTab >= kPageCount) return nullptr;
+  return fPages[fCurrentTab].get();
 }
 
 bool PageKeyFilter::filterKey(const KeyMessage& m) {
@@ -458,20 +439,13 @@ void QuilletDlg::HelpCommand() {
 // --- workbook state ------------------------------------------------------------------
 
 bool QuilletDlg::IsWorkbookModified() {
-  if (pagesExist() && (fPage0->IsModified() || fPage1->IsModified() || fPage2->IsModified() ||
-                       fPage3->IsModified() || fPage4->IsModified()))
-    return true;
-  return fExtraContent && fExtraContent();
+  bool modified = false;
+  ForEachPage([&](WorkbookPage& page) { modified = modified || page.IsModified(); });
+  return modified;
 }
 
 void QuilletDlg::ResetWorkbook() {
-  if (pagesExist()) {
-    fPage0->ResetPage();
-    fPage1->ResetPage();
-    fPage2->ResetPage();
-    fPage3->ResetPage();
-    fPage4->ResetPage();
-  }
+  ForEachPage([](WorkbookPage& page) { page.ResetPage(); });
   fWorkbookPath.clear();
   fPathDerived = false;
   SetCaption(kUntitled);
@@ -568,11 +542,22 @@ void QuilletDlg::LoadCommand() {
   if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
 }
 
+bool QuilletDlg::OpenWorkbookFile(const std::optional<std::string>& path) {
+  if (!AskIfModified()) return false;
+  ResetWorkbook();
+  if (!path || !LoadWorkbook(*path)) return false;
+  ShowWorkbookCaption();
+  return true;
+}
+
+bool QuilletDlg::HasSomethingToGenerate() {
+  if (IsWorkbookModified()) return true;
+  Message("Nothing to generate. Please define something first.", BoxIcon::Information);
+  return false;
+}
+
 void QuilletDlg::GenerateCommand() {
-  if (!IsWorkbookModified()) {
-    Message("Nothing to generate. Please define something first.", BoxIcon::Information);
-    return;
-  }
+  if (!HasSomethingToGenerate()) return;
   FileDialogSpec d;
   d.filters.assign(std::begin(kSclFilters), std::end(kSclFilters));
   d.defaultExt = "scl";
@@ -595,20 +580,16 @@ void QuilletDlg::ExitCommand() {
 // --- the workbook file ------------------------------------------------------------------
 
 bool QuilletDlg::SaveWorkbook(const std::string& path) {
-  std::ostringstream text;
-  WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
-  if (pagesExist()) {
-    fPage0->SaveSection(text);
-    fPage1->SaveSection(text);
-    fPage2->SaveSection(text);
-    fPage3->SaveSection(text);
-    fPage4->SaveSection(text);
-  }
-  std::string error;
+  SignalServices::SameSignals sameSignals(fSignals);
   // Written beside the old file and renamed over it: a failed save keeps the old workbook.
-  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
-    Message("Error saving SCL Generator Workbook. " + error + ".", BoxIcon::Error);
-    FileFailure(error);
+  platform::OutputFile file;
+  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  platform::OutputStream text(file);
+  WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
+  ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
+  if (!text.finish() || !file.commit()) {
+    Message(file.withReason("Error saving SCL Generator Workbook."), BoxIcon::Error);
+    FileFailure(file.error());
     return false;
   }
   fWorkbookPath = path;
@@ -620,12 +601,13 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
 }
 
 bool QuilletDlg::LoadWorkbook(const std::string& path) {
+  SignalServices::SameSignals sameSignals(fSignals);
   std::string bytes;
-  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(path)), bytes)) {
+  if (!platform::readTextFile(path, bytes)) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }
-  std::istringstream in(bytes);
+  std::istringstream in(std::move(bytes));
   std::string format;
   const HeaderResult header = ReadWorkbookHeader(in, fDeviceName, format);
   if (header != HeaderResult::Ok) {
@@ -634,24 +616,14 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
   }
   fFormatVersion = format;
   bool untitled = false;
+  auto load = [&](WorkbookPage& page) { page.LoadSection(in, format); };
   switch (LayoutOfFormat(format)) {
     case SectionLayout::ConfigThenPages1To4:
       SkipConfigSection(in);
-      if (pagesExist()) {
-        fPage1->LoadSection(in, format);
-        fPage2->LoadSection(in, format);
-        fPage3->LoadSection(in, format);
-        fPage4->LoadSection(in, format);
-      }
+      ForEachPage(load, PageAdvancedPinRegister);
       break;
     case SectionLayout::Pages0To4:
-      if (pagesExist()) {
-        fPage0->LoadSection(in, format);
-        fPage1->LoadSection(in, format);
-        fPage2->LoadSection(in, format);
-        fPage3->LoadSection(in, format);
-        fPage4->LoadSection(in, format);
-      }
+      ForEachPage(load);
       break;
     case SectionLayout::Newer:
       // Saving it again would rewrite a newer workbook in this older format.
@@ -678,30 +650,24 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     fPathDerived = true;
     ShowWorkbookCaption();
   }
-  std::ostringstream text;
+  SignalServices::SameSignals sameSignals(fSignals);
+  platform::OutputFile file;
+  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  platform::OutputStream text(file);
   WriteSclHeader(text, path, ModuleVersionText(kModuleName), platform::now());
   fSharedLabels.clear();
   fSharedVariables.clear();
-  if (pagesExist()) {
-    fPage1->CollectSharedLabels(fSharedLabels);
-    fPage2->CollectSharedLabels(fSharedLabels);
-    fPage3->CollectSharedLabels(fSharedLabels);
-    fPage4->CollectSharedLabels(fSharedLabels);
-    fPage3->CollectSharedVariables(fSharedVariables);
-    fPage4->CollectSharedVariables(fSharedVariables);
-  }
+  ForEachPage([this](WorkbookPage& page) {
+    page.CollectSharedLabels(fSharedLabels);
+    page.CollectSharedVariables(fSharedVariables);
+  });
   WriteConfiguration(text, 0, fDeviceName, fSharedLabels, fSharedVariables);
   WriteTestbench(text, 0, fDeviceName, [this, &text](int level) {
-    if (!pagesExist()) return;
-    fPage0->WriteScl(text, level);
-    fPage1->WriteScl(text, level);
-    fPage2->WriteScl(text, level);
-    fPage3->WriteScl(text, level);
-    fPage4->WriteScl(text, level);
+    ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
-  std::string error;
-  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
-    Message("Error writing to SCL file. " + error + ".", BoxIcon::Error);
+  if (!text.finish() || !file.commit()) {
+    Message(file.withReason("Error writing to SCL file."), BoxIcon::Error);
+    FileFailure(file.error());
     return false;
   }
   NotifyFilesChanged();

@@ -6,7 +6,7 @@
 // environment's project storage.
 #pragma once
 
-#include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <set>
@@ -98,6 +98,8 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
+  HRESULT OpenFile(LPCOLESTR path) override;
+  HRESULT GenerateFile(LPCOLESTR path) override;
 
   // WorkbookShell
   platform::ui::Ui& ui() override;
@@ -109,6 +111,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
       const std::string& text, platform::ui::BoxIcon icon,
       platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok) override;
   bool IsLabelUsedElsewhere(const std::string& label, int askingPage) override;
+  void AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) override;
   bool ShowHelpTopic(int context) override;
 
   // The workbook commands and operations (also for the host's batch commands and tests).
@@ -116,6 +119,10 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void LoadCommand();
   void GenerateCommand();
   void ExitCommand();
+  // Workbook mode 2: false when the workbook was kept or the file did not load.
+  bool OpenWorkbookFile(const std::optional<std::string>& path);
+  // False, with the message, when the workbook holds nothing to generate.
+  bool HasSomethingToGenerate();
   bool SaveWorkbook(const std::string& path);
   bool LoadWorkbook(const std::string& path);
   bool GenerateSclFile(const std::string& path);
@@ -129,19 +136,25 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   const std::string& deviceName() const { return fDeviceName; }
   const std::string& caption() const { return fCaption; }
   int currentTab() const { return fCurrentTab; }
-  bool pagesExist() const { return fPage0 != nullptr; }
+  bool pagesExist() const { return fPages[0] != nullptr; }
 
-  PinRegisterActionsPage& pinRegisterActions() { return *fPage0; }
-  AdvancedPinRegisterPage& advancedPinRegister() { return *fPage1; }
-  ClockStimulusPage& clockStimulus() { return *fPage2; }
-  RegisterInjectionPage& registerInjection() { return *fPage3; }
-  RegisterTracePage& registerTrace() { return *fPage4; }
-
-  // Tests of the shell stand in for page content with this: the workbook
-  // counts as modified while it answers true (the pages are asked first).
-  void SetExtraContentForTests(std::function<bool()> probe) { fExtraContent = std::move(probe); }
+  PinRegisterActionsPage& pinRegisterActions() { return page<PinRegisterActionsPage>(); }
+  AdvancedPinRegisterPage& advancedPinRegister() { return page<AdvancedPinRegisterPage>(); }
+  ClockStimulusPage& clockStimulus() { return page<ClockStimulusPage>(); }
+  RegisterInjectionPage& registerInjection() { return page<RegisterInjectionPage>(); }
+  RegisterTracePage& registerTrace() { return page<RegisterTracePage>(); }
 
  private:
+  template <class Page>
+  Page& page() { return static_cast<Page&>(*fPages[Page::kIndex]); }
+  // Calls `operation` on each page from `first` on, in tab order (the order of
+  // the workbook file's sections and of the SCL file); nothing before the
+  // pages exist.
+  template <class Operation>
+  void ForEachPage(Operation operation, int first = 0) {
+    if (!pagesExist()) return;
+    for (int i = first; i < kPageCount; ++i) operation(*fPages[i]);
+  }
   void CreatePages();
   void CreatePageWindows();
   void DestroyPageWindows();
@@ -163,11 +176,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   com::ComPtr<IHostEventSource> fEventSource;
 
   std::unique_ptr<platform::ui::Form> fWindow;
-  std::unique_ptr<PinRegisterActionsPage> fPage0;
-  std::unique_ptr<AdvancedPinRegisterPage> fPage1;
-  std::unique_ptr<ClockStimulusPage> fPage2;
-  std::unique_ptr<RegisterInjectionPage> fPage3;
-  std::unique_ptr<RegisterTracePage> fPage4;
+  std::array<std::unique_ptr<WorkbookPage>, kPageCount> fPages;
   int fCurrentTab = -1;
   PageKeyFilter fKeyFilter{*this};
 
@@ -187,7 +196,6 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   std::string fPendingPath;
   bool fAskOnClose = true;
   bool fAskedOnProjectSave = false;
-  std::function<bool()> fExtraContent;
 };
 
 }  // namespace quillet

@@ -1,7 +1,10 @@
 // The common part of the five workbook pages: the owning shell, the page's
-// window (a child form in the shell's tab control) and the simulator's
-// stimulus control. The page operations themselves are not virtual: the shell
-// holds one typed member per page and calls each page's own operations,
+// window (a child form in the shell's tab control), the simulator's stimulus
+// control and the page operations. The shell holds its pages in tab order
+// behind this interface and walks them all for every operation; an operation
+// that a page has no part in does nothing there, so the design's subsets
+// (labels on pages 2 to 4, shared variables on pages 3 and 4) fall out of
+// which pages override what:
 //   constructor (shell)             CreatePages, pages 0 to 4
 //   CreatePageWindow(parent, tab)   right after, once the shell's window exists
 //   SetStimCtrl(ctrl) -> bool       once the page window exists
@@ -9,17 +12,23 @@
 //   HideCellTip()                   leaving the page's tab
 //   IsModified() -> bool            the page holds content (not a change flag)
 //   ResetPage()                     a new workbook
-//   IsLabelUsed(label, skipRow)     pages 2, 3, 4 (the shell skips no row: -1)
+//   IsLabelUsed(label, skipRow)     the label pages (the shell skips no row: -1)
+//   AddLabels(set)                  the label pages: every label IsLabelUsed finds
 //   CollectSharedLabels(set)        pages 1 to 4
 //   CollectSharedVariables(set)     pages 3, 4
-//   WriteScl(out, level)            the testbench, level 1
+//   WriteScl(out, level) -> bool    the testbench, level 1; false when the page
+//                                   is not set up to write
 //   SaveSection(out)                the workbook file, lines in CR LF (WriteTextLine)
 //   LoadSection(in, formatVersion)  the workbook file, lines in LF or CR LF (ReadTextLine)
 //   RefreshSymbolLists()            pages 1 to 4, when the program's symbols changed
 #pragma once
 
+#include <istream>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "platform/com/Unknown.h"
 #include "platform/ui/Ui.h"
@@ -51,6 +60,19 @@ class WorkbookPage {
     if (fWindow) OnWindowDestroying();
     fWindow.reset();
   }
+
+  virtual bool DeleteSelectedRow() { return false; }
+  virtual void HideCellTip() {}
+  virtual bool IsModified() const { return false; }
+  virtual void ResetPage() {}
+  virtual bool IsLabelUsed(const std::string&, int) const { return false; }
+  virtual void AddLabels(std::unordered_set<std::string>&) const {}
+  virtual void CollectSharedLabels(std::set<std::string>&) const {}
+  virtual void CollectSharedVariables(std::set<std::string>&) const {}
+  virtual bool WriteScl(std::ostream&, int) { return false; }
+  virtual void SaveSection(std::ostream&) const {}
+  virtual void LoadSection(std::istream&, const std::string&) {}
+  virtual void RefreshSymbolLists() {}
 
  protected:
   virtual void OnWindowCreated() {}

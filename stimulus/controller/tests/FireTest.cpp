@@ -124,6 +124,31 @@ TEST_F(RavelinTest, PacketFilesSendOnePacketPerFiringAndStartOver) {
   EXPECT_EQ("", none);
 }
 
+// Every line that parts packets: an empty one and those that begin with "//",
+// "wait " or "rand "; and lines that only look like one, which are packet data.
+TEST_F(RavelinTest, EverySeparatorPartsPackets) {
+  const struct {
+    const char* line;
+    bool separates;
+  } cases[] = {
+      {"", true},          {"// a note", true}, {"//", true},      {"wait 10", true},
+      {"rand 5 9", true},  {"wait", false},     {"rand", false},   {"waiting", false},
+      {"random", false},   {"/ x", false},      {" // x", false},  {"x // y", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.line + "\"");
+    testkit::writeFile(file("p.txt"), std::string("A\n") + c.line + "\nB\n");
+    auto packets = PacketFile::open(file("p.txt"));
+    ASSERT_TRUE(packets);
+    std::string first;
+    WriteFileMessageProcess(first, "TXREG", packets.get(), "");
+    const size_t at = first.find("fired : ");
+    const std::string sent = first.substr(at, first.find("\";\r\n", at) + 4 - at);
+    EXPECT_EQ(sent, c.separates ? std::string("fired : A \";\r\n")
+                                : "fired : A " + std::string(c.line) + " B \";\r\n");
+  }
+}
+
 TEST_F(RavelinTest, LongPacketLinesComeInPieces) {
   testkit::writeFile(file("long.txt"), std::string(2500, 'x') + "\n");
   auto p = PacketFile::open(file("long.txt"));
@@ -136,7 +161,7 @@ TEST_F(RavelinTest, LongPacketLinesComeInPieces) {
 TEST_F(RavelinTest, ARefusedAppendIsReported) {
   fStim->failAppend = true;
   EnterPinRow(1, "RB0", "Toggle");
-  dlg().FireRow(1);
+  dlg().stimuli().FireRow(1);
   EXPECT_EQ("Failed to send asynchronous stimulus to simulator.", boxes().back());
 }
 
@@ -148,8 +173,8 @@ TEST_F(RavelinTest, FileMessageRowsFireFromTheirPacketFile) {
   auto u = user();
   ASSERT_TRUE(u.beginEdit(1, ColComment));
   u.pressCellButton(1, ColComment);
-  EXPECT_EQ(101, dlg().RowCode(1));
-  EXPECT_EQ(1u, dlg().OpenPacketFiles());
+  EXPECT_EQ(101, dlg().stimuli().RowCode(1));
+  EXPECT_EQ(1u, dlg().stimuli().OpenPacketFiles());
   EXPECT_EQ(">", u.paint(1, ColFire).caption);
   u.mouseDown(1, ColFire);
   u.mouseUp(1, ColFire);
@@ -158,8 +183,8 @@ TEST_F(RavelinTest, FileMessageRowsFireFromTheirPacketFile) {
   // Deleting the row closes its file; the handle never outlives the row.
   ASSERT_TRUE(u.moveTo(1, ColName));
   form().click(IdDeleteRowButton);
-  EXPECT_EQ(0u, dlg().OpenPacketFiles());
-  EXPECT_EQ(nullptr, dlg().RowPacketFile(1));
+  EXPECT_EQ(0u, dlg().stimuli().OpenPacketFiles());
+  EXPECT_EQ(nullptr, dlg().stimuli().RowPacketFile(1));
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(RavelinTest, RowCodesAsRowsAreEntered) {
     if (c.comment) {
       ASSERT_TRUE(u.editCell(1, ColComment, c.comment));
     }
-    EXPECT_EQ(c.code, dlg().RowCode(1));
+    EXPECT_EQ(c.code, dlg().stimuli().RowCode(1));
     EXPECT_EQ(c.fire, u.paint(1, ColFire).caption);
     EXPECT_TRUE(u.paint(1, ColFire).pushButton);
     EXPECT_EQ(c.shownWidth, grid().text(1, ColWidth));
@@ -87,14 +87,14 @@ TEST_F(RavelinTest, RenamingToARegisterDropsTheAction) {
   ASSERT_TRUE(user().editCell(1, ColName, "TXREG"));
   EXPECT_EQ("", grid().text(1, ColAction));
   EXPECT_EQ("", grid().text(1, ColWidth));
-  EXPECT_EQ(0, dlg().RowCode(1));
+  EXPECT_EQ(0, dlg().stimuli().RowCode(1));
   ASSERT_TRUE(user().chooseFromList(1, ColAction, "Direct Message"));
   ASSERT_TRUE(user().editCell(1, ColComment, "x"));
   // Another pin keeps a complete row.
   EnterPinRow(2, "RB1", "Toggle");
   ASSERT_TRUE(user().editCell(2, ColName, "RB2"));
   EXPECT_EQ("Toggle", grid().text(2, ColAction));
-  EXPECT_EQ(100, dlg().RowCode(2));
+  EXPECT_EQ(100, dlg().stimuli().RowCode(2));
 }
 
 TEST_F(RavelinTest, LeavingAnInvalidRowShowsWhyAndStays) {
@@ -109,7 +109,7 @@ TEST_F(RavelinTest, LeavingAnInvalidRowShowsWhyAndStays) {
   ASSERT_TRUE(u.beginEdit(1, ColUnits));
   u.clearEditor();
   ASSERT_TRUE(u.endEdit());
-  EXPECT_EQ(0, dlg().RowCode(1));
+  EXPECT_EQ(0, dlg().stimuli().RowCode(1));
   EXPECT_FALSE(u.moveTo(2, ColName));
   EXPECT_EQ("Unit must be selected.", boxes().back());
   EXPECT_EQ(ColUnits, grid().currentCol());
@@ -156,7 +156,7 @@ TEST_F(RavelinTest, ClickingBelowTheFirstEmptyRowSelectsIt) {
   auto u = user();
   ASSERT_TRUE(u.moveTo(3, ColName));
   ASSERT_TRUE(u.moveTo(3, ColWidth));
-  EXPECT_EQ(3, dlg().markerRow());
+  EXPECT_EQ(3, dlg().stimuli().markerRow());
   EXPECT_FALSE(u.moveTo(6, ColAction));
   EXPECT_EQ(3, grid().currentRow());
   EXPECT_EQ(ColAction, grid().currentCol());
@@ -188,6 +188,45 @@ TEST_F(RavelinTest, TheGridGrowsWhenAnEditNearsItsEnd) {
   EXPECT_EQ(20, grid().rows());
 }
 
+// The code of each kind of row as a scenario file loads it: every action, a
+// pulse without its width or its units, a message without its text or file.
+TEST_F(RavelinTest, LoadedRowsGetTheCodeOfTheirKind) {
+  testkit::writeFile(file("p.txt"), "01\n");
+  const struct {
+    const char *name, *action, *width, *comment;
+    int code;
+  } rows[] = {
+      {"RB0", "Set High", "", "", 100},
+      {"RB0", "Set Low", "", "", 100},
+      {"RB0", "Toggle", "", "", 100},
+      {"RB0", "Pulse High", "5 us", "", 100},
+      {"RB0", "Pulse Low", "5 cyc", "", 100},
+      {"RB0", "Pulse High", "", "", 0},
+      {"RB0", "Pulse Low", "5", "", 0},
+      {"RB0", "Pulse High", " us", "", 0},
+      {"RB0", "Frobnicate", "", "", 0},
+      {"TXREG", "Direct Message", "", "1FF 8E", 102},
+      {"TXREG", "Direct Message", "", "", 0},
+      {"TXREG", "Direct Message", "", "(Type here: e.g. \"a string\" or 1FF 8E)", 0},
+      {"ADRES", "File Message", "", "@", 101},
+      {"ADRES", "File Message", "", "(Click to browse for the Packet File)", 0},
+  };
+  std::string text =
+      "## Stimulus Control File: Do not edit!!\n## VERSION: 1\n## FORMAT:  v1.00.00\n## DEVICE:  KM1044\n\n"
+      "## SCLFILE\n\n\n## ASYNCH\n";
+  for (const auto& r : rows)
+    text += std::string("Pin\n") + r.name + "\n" + r.action + "\n" + r.width + "\n" +
+            (std::string(r.comment) == "@" ? file("p.txt") : r.comment) + "\n-1\n--\n";
+  testkit::writeFile(file("rows.stc"), text + "&\n");
+  ASSERT_TRUE(dlg().LoadScenarioFile(file("rows.stc")));
+  int n = 0;
+  for (const auto& r : rows) {
+    ++n;
+    SCOPED_TRACE(std::string(r.action) + " \"" + r.width + "\" \"" + r.comment + "\"");
+    EXPECT_EQ(r.code, dlg().stimuli().RowCode(n));
+  }
+}
+
 TEST_F(RavelinTest, APacketFileThatVanishedLeavesCodeZero) {
   ASSERT_TRUE(user().editCell(1, ColName, "TXREG"));
   ASSERT_TRUE(user().chooseFromList(1, ColAction, "File Message"));
@@ -197,9 +236,9 @@ TEST_F(RavelinTest, APacketFileThatVanishedLeavesCodeZero) {
   ASSERT_TRUE(u.beginEdit(1, ColComment));
   u.pressCellButton(1, ColComment);
   EXPECT_EQ("Failed to open file " + path, boxes().back());
-  EXPECT_EQ(0, dlg().RowCode(1));
+  EXPECT_EQ(0, dlg().stimuli().RowCode(1));
   EXPECT_EQ(path, grid().text(1, ColComment));
-  EXPECT_EQ(0u, dlg().OpenPacketFiles());
+  EXPECT_EQ(0u, dlg().stimuli().OpenPacketFiles());
 }
 
 TEST_F(RavelinTest, ButtonStatesFollowTheAttachedFileAndTheDevice) {

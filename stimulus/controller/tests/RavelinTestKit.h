@@ -10,6 +10,7 @@
 #include "platform/com/tests/ComAudit.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/controller/StimCtrlDlg.h"
+#include "stimulus/shared/HostObjectBase.h"
 #include "tests/support/TestKit.h"
 
 namespace ravelin::testing {
@@ -59,7 +60,7 @@ class FakeProject final : public com::Object<FakeProject, IProjectInfo> {
 
 // The environment: device, project, captions, and the tool window manager
 // whose CloseToolWindow runs `onClose` (the host destroying the window).
-class FakeHost final : public com::Object<FakeHost, IToolWindowHost, IToolWindowManager> {
+class FakeHost final : public HostObjectBase<FakeHost> {
  public:
   com::ComPtr<FakeDevice> device;
   com::ComPtr<FakeProject> project;
@@ -69,18 +70,9 @@ class FakeHost final : public com::Object<FakeHost, IToolWindowHost, IToolWindow
   std::function<void()> onClose;
 
   HRESULT GetDevice(IDeviceInfo** out) override;
-  HRESULT GetSymbolSource(ISymbolTable**) override { return E_NOTIMPL; }
-  HRESULT Slot5() override { return E_NOTIMPL; }
   HRESULT GetProject(IProjectInfo** out) override;
-  HRESULT Slot7() override { return E_NOTIMPL; }
-  HRESULT Slot8() override { return E_NOTIMPL; }
-  HRESULT Slot9() override { return E_NOTIMPL; }
-  HRESULT Slot10() override { return E_NOTIMPL; }
-  HRESULT Slot11() override { return E_NOTIMPL; }
   HRESULT SetCaption(IHostedWindow*, LPCOLESTR caption) override;
-  HRESULT Slot3() override { return E_NOTIMPL; }
   HRESULT CloseToolWindow(IHostedWindow*) override;
-  HRESULT GetToolWindowPlacement(IHostedWindow*, WINDOWPLACEMENT*, uint32_t) override { return E_NOTIMPL; }
 };
 
 class CountingCallback final : public com::Object<CountingCallback, ICallback> {

@@ -36,11 +36,21 @@ TEST_F(RavelinTest, ScenarioFileOfTwoRows) {
   EXPECT_EQ(file("s.stc"), dlg().scenarioPath());
 }
 
+// The unit index is the place of the Units text in ic, ns, us, ms, sec, for
+// pulse rows only; any other text, and any other row, gives -1.
 TEST_F(RavelinTest, UnitIndexes) {
-  EXPECT_EQ(-1, UnitIndex({"RB0", "Pulse High", "1", "cyc", ""}));
-  EXPECT_EQ(0, UnitIndex({"RB0", "Pulse High", "1", "ic", ""}));
-  EXPECT_EQ(4, UnitIndex({"RB0", "Pulse Low", "1", "sec", ""}));
-  EXPECT_EQ(-1, UnitIndex({"RB0", "Toggle", "", "us", ""}));
+  const struct {
+    const char *action, *units;
+    int index;
+  } cases[] = {
+      {"Pulse High", "ic", 0},  {"Pulse High", "ns", 1},  {"Pulse Low", "us", 2},  {"Pulse High", "ms", 3},
+      {"Pulse Low", "sec", 4},  {"Pulse High", "cyc", -1}, {"Pulse High", "", -1},  {"Pulse Low", "s", -1},
+      {"Toggle", "us", -1},     {"Set High", "ic", -1},    {"Set Low", "ns", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.units);
+    EXPECT_EQ(c.index, UnitIndex({"RB0", c.action, "1", c.units, ""}));
+  }
 }
 
 TEST_F(RavelinTest, SaveLoadSaveGivesTheSameFileAndLoadedRowsFire) {
@@ -61,21 +71,21 @@ TEST_F(RavelinTest, SaveLoadSaveGivesTheSameFileAndLoadedRowsFire) {
     u.pressCellButton(4, ColComment);
   }
   const std::vector<int> codes = {100, 100, 102, 101};
-  for (int r = 1; r <= 4; ++r) dlg().FireRow(r);
+  for (int r = 1; r <= 4; ++r) dlg().stimuli().FireRow(r);
   const std::vector<std::string> firstFiring = fStim->appended;
   ASSERT_TRUE(dlg().SaveScenarioFile(file("one.stc")));
 
   dlg().ResetScenario();
   EXPECT_EQ("", grid().text(1, ColName));
-  EXPECT_EQ(0u, dlg().OpenPacketFiles());
+  EXPECT_EQ(0u, dlg().stimuli().OpenPacketFiles());
   ASSERT_TRUE(dlg().LoadScenarioFile(file("one.stc")));
-  for (int r = 1; r <= 4; ++r) EXPECT_EQ(codes[static_cast<size_t>(r - 1)], dlg().RowCode(r)) << r;
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(codes[static_cast<size_t>(r - 1)], dlg().stimuli().RowCode(r)) << r;
   EXPECT_EQ(">", user().paint(1, ColFire).caption);  // a loaded complete pin row is ready
   EXPECT_EQ(file("a.scl"), dlg().attachedSclPath());
   ASSERT_TRUE(dlg().SaveScenarioFile(file("two.stc")));
   EXPECT_EQ(testkit::readFile(file("one.stc")), testkit::readFile(file("two.stc")));
   fStim->appended.clear();
-  for (int r = 1; r <= 4; ++r) dlg().FireRow(r);
+  for (int r = 1; r <= 4; ++r) dlg().stimuli().FireRow(r);
   ASSERT_EQ(firstFiring.size(), fStim->appended.size());
   for (size_t i = 0; i < firstFiring.size(); ++i) {
     // The same SCL but for the message counters, which never start over.
@@ -132,9 +142,9 @@ TEST_F(RavelinTest, PacketFilesOfTheProjectAreStoredRelativeToIt) {
   dlg().ResetScenario();
   ASSERT_TRUE(dlg().LoadScenarioFile(file("s.stc")));
   EXPECT_TRUE(boxes().empty());
-  EXPECT_EQ(101, dlg().RowCode(1));
-  EXPECT_EQ(101, dlg().RowCode(2));  // a full path stays as it is
-  EXPECT_EQ(project + "/data/p.txt", dlg().RowPacketFile(1)->path());
+  EXPECT_EQ(101, dlg().stimuli().RowCode(1));
+  EXPECT_EQ(101, dlg().stimuli().RowCode(2));  // a full path stays as it is
+  EXPECT_EQ(project + "/data/p.txt", dlg().stimuli().RowPacketFile(1)->path());
 }
 
 TEST_F(RavelinTest, ProjectStorageRoundTrip) {
@@ -151,7 +161,7 @@ TEST_F(RavelinTest, ProjectStorageRoundTrip) {
   EXPECT_EQ(S_OK, dlg().HandsOffStorage());
   EXPECT_EQ(S_OK, dlg().Load(storage.get()));
   EXPECT_EQ("RB0", grid().text(1, ColName));
-  EXPECT_EQ(100, dlg().RowCode(1));
+  EXPECT_EQ(100, dlg().stimuli().RowCode(1));
   EXPECT_FALSE(dlg().modified());
   // An empty grid writes "## ASYNCH" followed directly by "&".
   dlg().ResetScenario();

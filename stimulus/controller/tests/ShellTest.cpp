@@ -130,7 +130,7 @@ TEST_F(RavelinTest, ComponentBeforeItsWindowKeepsTheStoredScenario) {
   ASSERT_EQ(S_OK, fDlg->Load(storage.get()));
   ASSERT_EQ(S_OK, fDlg->CreateControlWindow(fHostForm.get(), 1));
   EXPECT_EQ("RB2", grid().text(1, ColName));
-  EXPECT_EQ(100, dlg().RowCode(1));
+  EXPECT_EQ(100, dlg().stimuli().RowCode(1));
   dlg().HandsOffStorage();
   storage.reset();
 }

@@ -26,8 +26,12 @@ TEST(SclForms, SingleStatements) {
       {[](auto& o) { SclWaitFor(o, 0, "90", SclUnit("h:m:s")); }, "wait for 90 sec;\r\n"},
       {[](auto& o) { SclWaitFor(o, 0, "5", SclUnit("cyc")); }, "wait for 5 ic;\r\n"},
       {[](auto& o) { SclWaitFor(o, 0, "5", SclUnit("ms")); }, "wait for 5 ms;\r\n"},
+      {[](auto& o) { SclWaitForTime(o, 3, "clk_1_end - now()"); },
+       "            wait for clk_1_end - now();\r\n"},
       {[](auto& o) { SclWaitForever(o, 2); }, "        wait;\r\n"},
       {[](auto& o) { SclWaitUntil(o, 1, "PC == 16#1A#"); }, "    wait until PC == 16#1A#;\r\n"},
+      {[](auto& o) { SclWaitUntilFor(o, 2, "RB1 == '1'", "20", "ic"); },
+       "        wait until RB1 == '1' for 20 ic;\r\n"},
       {[](auto& o) { SclReport(o, 2, "Stimulus actions after 10 cyc"); },
        "        report \"Stimulus actions after 10 cyc\";\r\n"},
       {[](auto& o) { SclAssign(o, 2, "RB0", SclBitLiteral('1')); }, "        RB0 <= '1';\r\n"},
@@ -38,6 +42,8 @@ TEST(SclForms, SingleStatements) {
        "        variable clk_1_end: cycle;\r\n"},
       {[](auto& o) { SclVariable(o, 1, "rand_seed1_R", "integer", "7", " : "); },
        "    variable rand_seed1_R : integer := 7;\r\n"},
+      {[](auto& o) { SclSetVariable(o, 2, "clk_1_end", "500 ic + now()"); },
+       "        clk_1_end:= 500 ic + now();\r\n"},
       {[](auto& o) { SclLoopBegin(o, 1); }, "    loop\r\n"},
       {[](auto& o) { SclLoopBegin(o, 1, "not endfile(f)"); }, "    while not endfile(f) loop\r\n"},
       {[](auto& o) { SclLoopEnd(o, 1); }, "    end loop;\r\n"},
@@ -49,6 +55,11 @@ TEST(SclForms, SingleStatements) {
       {[](auto& o) { SclEndIf(o, 2); }, "        end if;\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, written(c.write));
+}
+
+TEST(SclForms, QuotedTextDoublesEveryQuote) {
+  EXPECT_EQ("say \"\"hi\"\" \"\"", DoubleQuotes("say \"hi\" \""));
+  EXPECT_EQ("plain", DoubleQuotes("plain"));
 }
 
 TEST(SclForms, SignalLiteralsByClass) {

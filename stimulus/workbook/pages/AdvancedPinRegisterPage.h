@@ -12,6 +12,7 @@
 // which is converted (AdvancedPinRegisterSection.cpp).
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -68,15 +69,15 @@ class AdvancedPinRegisterPage : public WorkbookPage {
 
   explicit AdvancedPinRegisterPage(WorkbookShell& shell);
 
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
-  void CollectSharedLabels(std::set<std::string>& labels) const;
-  bool WriteScl(std::ostream& out, int level) const;
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
-  void RefreshSymbolLists();
+  bool DeleteSelectedRow() override;
+  void HideCellTip() override;
+  bool IsModified() const override;
+  void ResetPage() override;
+  void CollectSharedLabels(std::set<std::string>& labels) const override;
+  bool WriteScl(std::ostream& out, int level) override;
+  void SaveSection(std::ostream& out) const override;
+  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  void RefreshSymbolLists() override;
 
   // A process name unique within one generation: the name, then name_2, name_3, ...
   std::string MakeProcessName(const std::string& name) const;
@@ -109,8 +110,10 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   void PrepareConditionRow(int row);
   void AddRowsFor(platform::ui::Grid& grid, int row);
   void PaintNameColumn(int fromRow);
+  // Adds a name to the list only: a load hands the list to the grid once, at its end.
   void AppendCondition(const std::string& name);
   void SetConditionList(const std::string& list);
+  void ShowConditionList();  // gives the list to the trigger grid's condition column
   void EnsurePreparedRows();
   int LastTriggerRow() const;
   int LastUsedConditionRow() const;
@@ -136,8 +139,23 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   void MouseOnConditions(platform::ui::GridEvent& e);
   void OnFormEvent(platform::ui::FormEvent& e);
 
-  // The older "## STIMULUS" section.
+  // After a section was read, completely or up to an early end of the file.
+  void FinishLoading();
+  // The older "## STIMULUS" section, in the order of its parts; each step is
+  // false when the file ends first.
+  struct OldStep {
+    int row;  // the trigger row and conditions row the step becomes
+    int32_t time;
+  };
+  struct OldGroupHeader {
+    std::string name, condition, repeat, comment, unitIndex;
+  };
   void ConvertStimulusSection(std::istream& in);
+  bool ReadOldSignalLists(std::istream& in);
+  bool ReadOldStepGroups(std::istream& in, std::vector<std::vector<OldStep>>& groups);
+  bool ReadOldAssignments(std::istream& in, int row);
+  bool ConvertOldGroups(std::istream& in, const std::vector<std::vector<OldStep>>& groups);
+  void AddOldGroupConditions(const std::vector<OldStep>& steps, const OldGroupHeader& header);
 
   int fActiveGrid = 2;
   bool fEnabled = false;

@@ -8,6 +8,8 @@
 //   &   --
 //   <per conditions row: cells 0 to 7>   --
 //   &
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +33,12 @@ int KindIndex(const std::string& kind) {
 
 // The time units of the older section by index.
 constexpr const char* kOldUnits[] = {"cyc", "fs", "ps", "ns", "us", "ms", "sec", "min", "hr"};
+
+// A time of the older section: the 32-bit number its writer kept, so a longer
+// text stops at the nearest one, as a 32-bit strtol does.
+int32_t OldTime(const std::string& text) {
+  return int32_t(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -70,10 +78,7 @@ void AdvancedPinRegisterPage::LoadSection(std::istream& in, const std::string& f
   Grid& trig = triggers();
   Grid& cond = conditions();
   // Whatever was read stays when the file ends early.
-  auto finish = [&] {
-    trig.setColumnList(TrigCondition, fConditionList);
-    SetTriggerTips();
-  };
+  auto finish = [this] { FinishLoading(); };
 
   while (true) {
     if (!ReadTextLine(in, line)) return finish();
@@ -121,6 +126,11 @@ void AdvancedPinRegisterPage::LoadSection(std::istream& in, const std::string& f
   finish();
 }
 
+void AdvancedPinRegisterPage::FinishLoading() {
+  triggers().setColumnList(TrigCondition, fConditionList);
+  SetTriggerTips();
+}
+
 void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
   std::string line;
   do {
@@ -129,137 +139,169 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
   ClearGrids();
   // Names of processes made by an earlier generation must not number the steps.
   fProcessCounts.clear();
-  Grid& trig = triggers();
-  Grid& cond = conditions();
-  auto finish = [&] {
-    trig.setColumnList(TrigCondition, fConditionList);
-    SetTriggerTips();
-  };
+  std::vector<std::vector<OldStep>> groups;
+  if (ReadOldSignalLists(in) && ReadOldStepGroups(in, groups) && ConvertOldGroups(in, groups)) {
+    PaintNameColumn(1);
+    EnsurePreparedRows();
+  }
+  FinishLoading();
+}
 
-  // Signal lists: a name and an unused line per signal, "--" after each list,
-  // "&" after the last.
+// Signal lists: a name and an unused line per signal, "--" after each list,
+// "&" after the last.
+bool AdvancedPinRegisterPage::ReadOldSignalLists(std::istream& in) {
+  const Grid& trig = triggers();
+  std::string line;
   while (true) {
-    if (!ReadTextLine(in, line)) return finish();
+    if (!ReadTextLine(in, line)) return false;
     if (line == "--") {
-      if (!ReadTextLine(in, line)) return finish();
-      if (line == "&") break;
+      if (!ReadTextLine(in, line)) return false;
+      if (line == "&") return true;
     }
     const std::string name = line;
-    if (!ReadTextLine(in, line)) return finish();
+    if (!ReadTextLine(in, line)) return false;
     bool known = false;
     for (int c = TrigFirstSignal; c < fSignalEnd; ++c) known = known || trig.text(0, c) == name;
     if (!known) AddSignalColumn(name);
   }
+}
 
-  // Groups of timed steps; each step becomes trigger row r.
-  struct Step {
-    int row;
-    long time;
-  };
-  std::vector<std::vector<Step>> groups;
+// Groups of timed steps, "&" after each group's last step and "--" after the
+// last group; the steps are numbered from 1 across the groups.
+bool AdvancedPinRegisterPage::ReadOldStepGroups(std::istream& in,
+                                                std::vector<std::vector<OldStep>>& groups) {
+  std::string line;
   int row = 1;
   while (true) {
-    if (!ReadTextLine(in, line)) return finish();
-    if (line == "--") break;
-    std::vector<Step> steps;
+    if (!ReadTextLine(in, line)) return false;
+    if (line == "--") return true;
+    std::vector<OldStep>& steps = groups.emplace_back();
     while (true) {
-      const Step step{row++, std::strtol(line.c_str(), nullptr, 10)};
+      const OldStep step{row++, OldTime(line)};
       PrepareTriggerRow(step.row);
-      trig.setText(step.row, TrigCondition, std::to_string(step.row));
+      triggers().setText(step.row, TrigCondition, std::to_string(step.row));
       steps.push_back(step);
-      while (true) {
-        if (!ReadTextLine(in, line)) {
-          groups.push_back(steps);
-          return finish();
-        }
-        if (line == "--") break;
-        const size_t arrow = line.find("<=");
-        std::string signal = line.substr(0, arrow);
-        signal.erase(signal.find_last_not_of(" \t") + 1);
-        std::string value;
-        if (arrow != std::string::npos) {
-          value = line.substr(arrow + 2);
-          const char* strip = " \t\"'";
-          const size_t from = value.find_first_not_of(strip);
-          value = from == std::string::npos
-                      ? std::string()
-                      : value.substr(from, value.find_last_not_of(strip) - from + 1);
-        }
-        for (int c = TrigFirstSignal; c < fSignalEnd; ++c)
-          if (trig.text(0, c) == signal) {
-            trig.setText(step.row, c, value);
-            break;
-          }
-      }
-      if (!ReadTextLine(in, line)) {
-        groups.push_back(steps);
-        return finish();
-      }
+      if (!ReadOldAssignments(in, step.row) || !ReadTextLine(in, line)) return false;
       if (line == "&") break;
     }
-    groups.push_back(steps);
   }
+}
 
-  // One header of five lines per group, in the same order.
-  for (const std::vector<Step>& steps : groups) {
+// A step's assignments up to "--": `signal <= value`, the value without
+// blanks or quotes around it, into the signal's column of trigger row `row`.
+bool AdvancedPinRegisterPage::ReadOldAssignments(std::istream& in, int row) {
+  Grid& trig = triggers();
+  std::string line;
+  while (ReadTextLine(in, line)) {
+    if (line == "--") return true;
+    const size_t arrow = line.find("<=");
+    std::string signal = line.substr(0, arrow);
+    signal.erase(signal.find_last_not_of(" \t") + 1);
+    std::string value;
+    if (arrow != std::string::npos) {
+      value = line.substr(arrow + 2);
+      const char* strip = " \t\"'";
+      const size_t from = value.find_first_not_of(strip);
+      value = from == std::string::npos
+                  ? std::string()
+                  : value.substr(from, value.find_last_not_of(strip) - from + 1);
+    }
+    for (int c = TrigFirstSignal; c < fSignalEnd; ++c)
+      if (trig.text(0, c) == signal) {
+        trig.setText(row, c, value);
+        break;
+      }
+  }
+  return false;
+}
+
+// One header of five lines per group, in the order of the groups; "&" ends them early.
+bool AdvancedPinRegisterPage::ConvertOldGroups(std::istream& in,
+                                               const std::vector<std::vector<OldStep>>& groups) {
+  std::string line;
+  for (const std::vector<OldStep>& steps : groups) {
     do {
-      if (!ReadTextLine(in, line)) return finish();
+      if (!ReadTextLine(in, line)) return false;
     } while (line == "--");
-    if (line == "&") break;
-    const std::string name = line;
-    std::string condition, repeat, comment, unitIndex;
-    if (!ReadTextLine(in, condition) || !ReadTextLine(in, repeat) || !ReadTextLine(in, comment) ||
-        !ReadTextLine(in, unitIndex))
-      return finish();
-    const long index = std::strtol(unitIndex.c_str(), nullptr, 10);
-    const std::string unit =
-        index >= 0 && index < static_cast<long>(std::size(kOldUnits)) ? kOldUnits[index] : "cyc";
-
-    std::string kind = "Any", signal, compare, value;
-    const size_t blank = condition.find(' ');
-    if (blank != std::string::npos) {
-      uint32_t type = 0, width = 0;
-      const std::string name0 = condition.substr(0, blank);
-      if (shell().signals().GetSfrFieldType(name0, type, width)) {
-        if (type == 7) kind = "Pin";
-        else if (type >= 100 && type <= 102) kind = "Bit";
-        else if (type == 120 || type == 121) kind = "SFR";
-      }
-      if (kind != "Any") {
-        signal = name0;
-        compare = Trim(condition.substr(blank + 1, 2));
-        if (compare == "==") compare = "=";
-        value = blank + 4 < condition.size() ? condition.substr(blank + 4) : std::string();
-      }
-    }
-    const bool continuous = repeat != "No" && repeat.find(' ') != std::string::npos;
-    const long period = std::strtol(repeat.c_str(), nullptr, 10);
-    const long lastTime = steps.empty() ? 0 : steps.back().time;
-
-    for (const Step& step : steps) {
-      const std::string stepName = MakeProcessName(name);
-      AppendCondition(stepName);
-      AddRowsFor(cond, step.row);
-      trig.setText(step.row, TrigCondition, stepName);
-      if (continuous) {
-        trig.setText(step.row, TrigType, "Cont");
-        trig.setText(step.row, TrigDelay, std::to_string(period + lastTime - step.time));
-        trig.setText(step.row, TrigUnit, unit);
-      } else {
-        trig.setText(step.row, TrigType, "1x");
-        trig.setCellBackground(step.row, TrigDelay, CellBackground::Second);
-        trig.setCellBackground(step.row, TrigUnit, CellBackground::Second);
-      }
-      const std::string cells[kConditionColumns] = {
-          stepName, kind, signal, compare, value, std::to_string(step.time), unit, comment};
-      for (int c = 0; c < kConditionColumns; ++c) cond.setText(step.row, c, cells[c]);
-      cond.setRowData(step.row, KindIndex(kind));
-      fHighestCondition = step.row;
-    }
+    if (line == "&") return true;
+    OldGroupHeader header;
+    header.name = line;
+    if (!ReadTextLine(in, header.condition) || !ReadTextLine(in, header.repeat) ||
+        !ReadTextLine(in, header.comment) || !ReadTextLine(in, header.unitIndex))
+      return false;
+    AddOldGroupConditions(steps, header);
   }
-  PaintNameColumn(1);
-  EnsurePreparedRows();
-  finish();
+  return true;
+}
+
+namespace {
+
+// The condition of an older group ("NAME == VALUE" and the like) as the cells
+// of a condition row; a name the simulator does not know leaves "Any".
+struct OldCondition {
+  std::string kind = "Any", signal, compare, value;
+};
+
+OldCondition ParseOldCondition(SignalServices& signals, const std::string& condition) {
+  OldCondition out;
+  const size_t blank = condition.find(' ');
+  if (blank == std::string::npos) return out;
+  uint32_t type = 0, width = 0;
+  const std::string name = condition.substr(0, blank);
+  if (signals.GetSfrFieldType(name, type, width)) {
+    if (type == 7) out.kind = "Pin";
+    else if (type >= 100 && type <= 102) out.kind = "Bit";
+    else if (type == 120 || type == 121) out.kind = "SFR";
+  }
+  if (out.kind != "Any") {
+    out.signal = name;
+    out.compare = Trim(condition.substr(blank + 1, 2));
+    if (out.compare == "==") out.compare = "=";
+    out.value = blank + 4 < condition.size() ? condition.substr(blank + 4) : std::string();
+  }
+  return out;
+}
+
+}  // namespace
+
+// Each step of a group gets a condition of its own, named after the group, and
+// fires once or, for a repeating group, again after the rest of the group's
+// time and the period.
+void AdvancedPinRegisterPage::AddOldGroupConditions(const std::vector<OldStep>& steps,
+                                                    const OldGroupHeader& header) {
+  Grid& trig = triggers();
+  Grid& cond = conditions();
+  const long index = std::strtol(header.unitIndex.c_str(), nullptr, 10);
+  const std::string unit =
+      index >= 0 && index < static_cast<long>(std::size(kOldUnits)) ? kOldUnits[index] : "cyc";
+  const OldCondition condition = ParseOldCondition(shell().signals(), header.condition);
+  const bool continuous = header.repeat != "No" && header.repeat.find(' ') != std::string::npos;
+  const int64_t period = OldTime(header.repeat);
+  const int64_t lastTime = steps.empty() ? 0 : steps.back().time;
+
+  for (const OldStep& step : steps) {
+    const std::string stepName = MakeProcessName(header.name);
+    AppendCondition(stepName);
+    AddRowsFor(cond, step.row);
+    trig.setText(step.row, TrigCondition, stepName);
+    if (continuous) {
+      trig.setText(step.row, TrigType, "Cont");
+      // Three 32-bit times cannot overflow 64 bits; the delay is a 32-bit time again.
+      const int64_t delay = period + lastTime - step.time;
+      trig.setText(step.row, TrigDelay, std::to_string(std::clamp<int64_t>(delay, INT32_MIN, INT32_MAX)));
+      trig.setText(step.row, TrigUnit, unit);
+    } else {
+      trig.setText(step.row, TrigType, "1x");
+      trig.setCellBackground(step.row, TrigDelay, CellBackground::Second);
+      trig.setCellBackground(step.row, TrigUnit, CellBackground::Second);
+    }
+    const std::string cells[kConditionColumns] = {
+        stepName, condition.kind, condition.signal, condition.compare, condition.value,
+        std::to_string(step.time), unit, header.comment};
+    for (int c = 0; c < kConditionColumns; ++c) cond.setText(step.row, c, cells[c]);
+    cond.setRowData(step.row, KindIndex(condition.kind));
+    fHighestCondition = step.row;
+  }
 }
 
 }  // namespace quillet

@@ -4,10 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "stimulus/shared/Scl.h"
-#include "stimulus/shared/TextLines.h"
 #include "stimulus/workbook/SignalServices.h"
 #include "stimulus/workbook/SignalText.h"
+#include "stimulus/workbook/pages/ClockTexts.h"
 
 namespace quillet {
 
@@ -20,11 +19,6 @@ namespace {
 // Generated process names count on for as long as the component is loaded.
 int gNameCounter = 0;
 
-constexpr std::string_view kPcPrefix = "PC = ";
-constexpr std::string_view kIs = " is ";
-constexpr const char* kAtStart = "At Start";
-constexpr const char* kNever = "Never";
-constexpr const char* kStoredAtStart = "Always";
 constexpr const char* kSetLow = "Set Low";
 constexpr const char* kAbsolute = "absolute time";
 constexpr const char* kFromStart = "from clock start";
@@ -39,39 +33,6 @@ constexpr ColumnDecl kColumns[kClockColumns] = {
     {"High Cycles", 720}, {"Begin", 750}, {"End", 750},     {"Comments", 1500},
 };
 constexpr const char* kColumnTips = "EMPTY_TIP|EMPTY_TIP|EMPTY_TIP|decimal|decimal|";
-
-bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-// The forms of a begin or end text. Texts are classed by their form, not by
-// words they happen to contain, so that a label such as "logic" in "PC = logic"
-// stays a PC text.
-enum class TextKind { None, Pc, Cycle, Pin };
-TextKind KindOf(std::string_view text) {
-  if (StartsWith(text, kPcPrefix)) return TextKind::Pc;
-  if (EndsWith(text, " cyc") || EndsWith(text, " cyc+") || EndsWith(text, " ic") ||
-      EndsWith(text, " ic+"))
-    return TextKind::Cycle;
-  if (text.find(kIs) != std::string_view::npos &&
-      (EndsWith(text, "High") || EndsWith(text, "Low")))
-    return TextKind::Pin;
-  return TextKind::None;
-}
-
-// The unit word of a cycle text replaced: `from` at the end (before a "+").
-std::string ReplaceUnit(const std::string& text, std::string_view from, std::string_view to) {
-  if (KindOf(text) != TextKind::Cycle) return text;
-  const bool plus = !text.empty() && text.back() == '+';
-  std::string_view body(text);
-  if (plus) body.remove_suffix(1);
-  if (!EndsWith(body, from)) return text;
-  body.remove_suffix(from.size());
-  return std::string(body) + std::string(to) + (plus ? "+" : "");
-}
 
 std::vector<std::string> SplitBars(const std::string& list) {
   std::vector<std::string> items;
@@ -100,11 +61,6 @@ const GroupIds& IdsOf(bool endGroup) { return endGroup ? kEndIds : kBeginIds; }
 ControlSpec Label(const char* text, ui::Rect r) {
   return {.id = -1, .kind = ControlKind::StaticText, .text = text, .rect = r};
 }
-
-// One row's texts as SCL needs them.
-struct ClockRow {
-  std::string label, pin, begin, end, initial, low, high, comment;
-};
 
 }  // namespace
 
@@ -626,6 +582,12 @@ bool ClockStimulusPage::IsLabelUsed(const std::string& label, int skipRow) const
   return false;
 }
 
+void ClockStimulusPage::AddLabels(std::unordered_set<std::string>& labels) const {
+  ui::Grid* g = grid();
+  if (!g) return;
+  for (int r = 0; r < g->rows(); ++r) labels.insert(g->text(r, ClockLabel));
+}
+
 template <typename Visit>
 void ClockStimulusPage::ForEachPcTarget(Visit visit) const {
   ui::Grid* g = grid();
@@ -660,184 +622,12 @@ void ClockStimulusPage::RefreshSymbolLists() {
   });
 }
 
-std::string ClockStimulusPage::NextGeneratedName() const {
+std::string ClockStimulusPage::NextGeneratedName(const std::unordered_set<std::string>& used) const {
   // A generated name never takes a label that the workbook already uses.
   for (;;) {
     std::string name = "clk_" + std::to_string(++gNameCounter);
-    if (!IsLabelUsed(name) && !shell().IsLabelUsedElsewhere(name, kIndex)) return name;
+    if (!used.count(name)) return name;
   }
-}
-
-void ClockStimulusPage::WriteScl(std::ostream& out, int L) const {
-  ui::Grid* g = grid();
-  if (!g) return;
-  const SignalServices& signals = shell().signals();
-  const int last = LastPinRow();
-  for (int i = 1; i <= last; ++i) {
-    ClockRow row{g->text(i, ClockLabel),   g->text(i, ClockPin),     g->text(i, ClockBegin),
-                 g->text(i, ClockEnd),     g->text(i, ClockInitial), g->text(i, ClockLowCycles),
-                 g->text(i, ClockHighCycles), g->text(i, ClockComment)};
-    std::string B = ReplaceUnit(row.begin, " cyc", " ic");
-    bool fromStart = false;
-    std::string E = row.end;
-    if (KindOf(E) == TextKind::Cycle && EndsWith(E, " cyc+")) {
-      E = E.substr(0, E.size() - 5) + " ic";
-      fromStart = true;
-    } else {
-      E = ReplaceUnit(E, " cyc", " ic");
-    }
-    if (row.pin.empty() || B.empty() || E.empty() || row.initial.empty() || row.low.empty() ||
-        row.high.empty())
-      continue;
-    auto condition = [&](const std::string& text) {
-      const std::string x = text.substr(kPcPrefix.size());
-      return "PC == " + (signals.IsProgramLabel(x) ? x : "16#" + x + "#");
-    };
-    auto pinOf = [](const std::string& text) { return text.substr(0, text.find(kIs)); };
-    auto levelOf = [](const std::string& text) {
-      return std::string(EndsWith(text, "High") ? "'1'" : "'0'");
-    };
-    const TextKind beginKind = StartsWith(B, kPcPrefix) ? TextKind::Pc
-                               : EndsWith(B, " ic")     ? TextKind::Cycle
-                               : (EndsWith(B, "High") || EndsWith(B, "Low")) ? TextKind::Pin
-                                                                              : TextKind::None;
-    const TextKind endKind = StartsWith(E, kPcPrefix) ? TextKind::Pc
-                             : EndsWith(E, " ic")     ? TextKind::Cycle
-                             : (EndsWith(E, "High") || EndsWith(E, "Low")) ? TextKind::Pin
-                                                                            : TextKind::None;
-
-    if (!row.comment.empty()) scl::SclComment(out, L, row.comment);
-    const std::string n = row.label.empty() ? NextGeneratedName() : row.label;
-    const std::string endVar = n + "_end";
-    scl::SclProcessHead(out, L, n);
-    if (endKind == TextKind::Cycle) scl::SclVariable(out, L + 1, endVar, "cycle");
-    scl::SclProcessBegin(out, L);
-    switch (beginKind) {
-      case TextKind::Pc: scl::SclWaitUntil(out, L + 1, condition(B)); break;
-      case TextKind::Cycle: scl::SclLine(out, L + 1, "wait for " + B + ";"); break;
-      case TextKind::Pin: scl::SclWaitUntil(out, L + 1, pinOf(B) + " == " + levelOf(B)); break;
-      case TextKind::None: break;
-    }
-    if (endKind == TextKind::Cycle)
-      scl::SclLine(out, L + 1, endVar + ":= " + E + (fromStart ? " + now()" : "") + ";");
-    if (!row.comment.empty()) {
-      std::string quoted;
-      for (char ch : row.comment) {
-        if (ch == '"') quoted += '"';
-        quoted += ch;
-      }
-      scl::SclReport(out, L + 1, quoted);
-    }
-    scl::SclLoopBegin(out, L + 1);
-    auto halfPeriod = [&](const char* level, const std::string& cycles) {
-      const int v = L + 2;
-      scl::SclAssign(out, v, row.pin, level);
-      switch (endKind) {
-        case TextKind::Pc: {
-          const std::string c = condition(E);
-          scl::SclLine(out, v, "wait until " + c + " for " + cycles + " ic;");
-          scl::SclExitWhen(out, v, c);
-          break;
-        }
-        case TextKind::Cycle:
-          scl::SclIf(out, v, endVar + " - now() < " + cycles + " ic");
-          scl::SclLine(out, v + 1, "wait for " + endVar + " - now();");
-          scl::SclElse(out, v);
-          scl::SclLine(out, v + 1, "wait for " + cycles + " ic;");
-          scl::SclEndIf(out, v);
-          scl::SclExitWhen(out, v, "now() >= " + endVar);
-          break;
-        case TextKind::Pin: {
-          const std::string p = pinOf(E), lv = levelOf(E);
-          scl::SclLine(out, v, "wait until " + p + " == " + lv + " for " + cycles + " ic;");
-          scl::SclExitWhen(out, v, p + " == " + lv);
-          break;
-        }
-        case TextKind::None: scl::SclLine(out, v, "wait for " + cycles + " ic;"); break;
-      }
-    };
-    const bool high = row.initial == "High";
-    if (high) {
-      halfPeriod("'1'", row.high);
-      halfPeriod("'0'", row.low);
-    } else {
-      halfPeriod("'0'", row.low);
-      halfPeriod("'1'", row.high);
-    }
-    scl::SclLoopEnd(out, L + 1);
-    scl::SclAssign(out, L + 1, row.pin, high ? "'0'" : "'1'");
-    if (endKind == TextKind::Cycle && !fromStart) scl::SclWaitForever(out, L + 1);
-    scl::SclProcessEnd(out, L, n);
-  }
-}
-
-// --- the workbook section ----------------------------------------------------------
-
-void ClockStimulusPage::SaveSection(std::ostream& out) const {
-  WriteTextLine(out, kClockSectionTag);
-  if (ui::Grid* g = grid()) {
-    const int last = LastPinRow();
-    for (int r = 1; r <= last; ++r) {
-      const std::string begin = g->text(r, ClockBegin);
-      for (int c : {ClockLabel, ClockPin, ClockBegin, ClockEnd, ClockInitial, ClockHighCycles,
-                    ClockLowCycles, ClockComment})
-        WriteTextLine(out, c == ClockBegin && begin == kAtStart ? kStoredAtStart : g->text(r, c));
-      WriteTextLine(out, "--");
-    }
-  }
-  WriteTextLine(out, "&");
-}
-
-void ClockStimulusPage::LoadSection(std::istream& in, const std::string&) {
-  ResetPage();
-  ui::Grid* g = grid();
-  if (!g) return;
-  std::string line;
-  // A workbook without the section (written by hand, or before the page saved
-  // one) leaves the stream where it was, for the sections of the later pages.
-  const std::istream::pos_type start = in.tellg();
-  for (;;) {
-    if (!ReadTextLine(in, line)) {
-      in.clear();
-      if (start != std::istream::pos_type(-1)) in.seekg(start);
-      return;
-    }
-    if (line == kClockSectionTag) break;
-  }
-  int row = 1;
-  bool any = false;
-  for (;;) {
-    if (!ReadTextLine(in, line)) break;
-    if (line == "--") continue;
-    if (line == "&") break;
-    EnsureRows(row);
-    std::string cells[8];
-    cells[0] = line;
-    bool complete = true;
-    for (int k = 1; k < 8 && complete; ++k) complete = ReadTextLine(in, cells[k]);
-    const int order[8] = {ClockLabel,   ClockPin,        ClockBegin,     ClockEnd,
-                          ClockInitial, ClockHighCycles, ClockLowCycles, ClockComment};
-    for (int k = 0; k < 8; ++k) {
-      std::string text = cells[k];
-      if (order[k] == ClockBegin || order[k] == ClockEnd) {
-        if (text == kStoredAtStart) text = kAtStart;
-        text = ReplaceUnit(text, " ic", " cyc");
-      }
-      g->setText(row, order[k], text);
-    }
-    any = true;
-    if (!complete) break;
-    ++row;
-  }
-  if (!any) return;
-  // The groups show the first row, the grid's current cell in its group column.
-  fGroupRow = 1;
-  for (int c : {ClockBegin, ClockEnd})
-    if (!g->text(1, c).empty()) {
-      fGroupColumn = c;
-      ShowInGroup(c, g->text(1, c));
-    }
-  g->select(1, fGroupColumn);
 }
 
 }  // namespace quillet

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
@@ -72,18 +73,19 @@ class ClockStimulusPage : public WorkbookPage {
   ClockStimulusPage(WorkbookShell& shell, IStimCtrl* stimCtrl);
   ~ClockStimulusPage() override;
 
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
+  bool DeleteSelectedRow() override;
+  void HideCellTip() override;
+  bool IsModified() const override;
+  void ResetPage() override;
   // True when another row than `skipRow` (the title row included) holds the
   // label; the shell passes -1.
-  bool IsLabelUsed(const std::string& label, int skipRow = -1) const;
-  void CollectSharedLabels(std::set<std::string>& labels) const;
-  void WriteScl(std::ostream& out, int level) const;
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
-  void RefreshSymbolLists();
+  bool IsLabelUsed(const std::string& label, int skipRow = -1) const override;
+  void AddLabels(std::unordered_set<std::string>& labels) const override;
+  void CollectSharedLabels(std::set<std::string>& labels) const override;
+  bool WriteScl(std::ostream& out, int level) override;
+  void SaveSection(std::ostream& out) const override;
+  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  void RefreshSymbolLists() override;
 
   // The component's counter of generated process names (tests set it so that
   // expected names do not depend on what ran before in the process).
@@ -124,7 +126,9 @@ class ClockStimulusPage : public WorkbookPage {
   void BeforeRowChange(platform::ui::GridEvent& e);
   void AfterEdit(int row, int col);
   void FillAddressBoxes();
-  std::string NextGeneratedName() const;
+  // A name "clk_<n>" for a clock without a label, none of `used` (the
+  // workbook's labels, gathered once per generation).
+  std::string NextGeneratedName(const std::unordered_set<std::string>& used) const;
 
   bool fEnabled = false;
   std::unique_ptr<GridTipHelper> fTips;  // lives while the window does

@@ -311,8 +311,8 @@ void PinRegisterActionsPage::ResetPage() {
   MinimumRows(2);
 }
 
-void PinRegisterActionsPage::WriteScl(std::ostream& out, int level) const {
-  if (!fInitialised || !window()) return;
+bool PinRegisterActionsPage::WriteScl(std::ostream& out, int level) {
+  if (!fInitialised || !window()) return false;
   const Grid& grid = table();
   std::string unit = Lower(unitGrid().text(0, 1));
   if (unit == "cyc") unit = std::string(scl::kUnitCycles);
@@ -367,6 +367,7 @@ void PinRegisterActionsPage::WriteScl(std::ostream& out, int level) const {
     }
     scl::SclProcessEnd(out, level);
   }
+  return true;
 }
 
 void PinRegisterActionsPage::SaveSection(std::ostream& out) const {

@@ -43,13 +43,13 @@ class PinRegisterActionsPage : public WorkbookPage {
 
   explicit PinRegisterActionsPage(WorkbookShell& shell);
 
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
-  void WriteScl(std::ostream& out, int level) const;
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
+  bool DeleteSelectedRow() override;
+  void HideCellTip() override;
+  bool IsModified() const override;
+  void ResetPage() override;
+  bool WriteScl(std::ostream& out, int level) override;
+  void SaveSection(std::ostream& out) const override;
+  void LoadSection(std::istream& in, const std::string& formatVersion) override;
 
   // The index of the add column (the number of signal columns + 1).
   int addColumn() const { return fAddCol; }

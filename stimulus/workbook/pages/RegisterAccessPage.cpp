@@ -1,6 +1,5 @@
 #include "stimulus/workbook/pages/RegisterAccessPage.h"
 
-#include "platform/ui/GridCore.h"
 #include "stimulus/shared/Scl.h"
 #include "stimulus/shared/TextLines.h"
 #include "stimulus/workbook/SignalServices.h"
@@ -375,7 +374,8 @@ bool RegisterAccessPage::IsModified() const { return fInitialised && CountUsedRo
 void RegisterAccessPage::ResetPage() {
   if (!fInitialised) return;
   Grid& g = grid();
-  for (int n = g.rows() - 1; n > 0; --n) g.removeRow(1);
+  // From the last row up: each removal then moves no rows.
+  for (int n = g.rows() - 1; n > 0; --n) g.removeRow(n);
   fLastPrepared = 0;
   g.setRows(fTraits.minimumRows);
 }
@@ -391,6 +391,12 @@ bool RegisterAccessPage::IsLabelUsed(const std::string& label, int skipRow) cons
     if (found != skipRow) return true;
     start = found + 1;
   }
+}
+
+void RegisterAccessPage::AddLabels(std::unordered_set<std::string>& labels) const {
+  if (!fInitialised) return;
+  const Grid& g = grid();
+  for (int r = 1; r < g.rows(); ++r) labels.insert(g.text(r, ColLabel));
 }
 
 void RegisterAccessPage::RefreshSymbolLists() {

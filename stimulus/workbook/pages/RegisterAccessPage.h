@@ -18,6 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ui/Grid.h"
@@ -106,18 +107,19 @@ class RegisterAccessPage : public WorkbookPage {
   ~RegisterAccessPage() override;
 
   // The page operations (WorkbookPage.h).
-  bool DeleteSelectedRow();
-  void HideCellTip();
-  bool IsModified() const;
-  void ResetPage();
-  bool IsLabelUsed(const std::string& label, int skipRow = -1) const;
-  void CollectSharedLabels(std::set<std::string>& labels) const;
-  void CollectSharedVariables(std::set<std::string>& variables) const;
+  bool DeleteSelectedRow() override;
+  void HideCellTip() override;
+  bool IsModified() const override;
+  void ResetPage() override;
+  bool IsLabelUsed(const std::string& label, int skipRow = -1) const override;
+  void AddLabels(std::unordered_set<std::string>& labels) const override;
+  void CollectSharedLabels(std::set<std::string>& labels) const override;
+  void CollectSharedVariables(std::set<std::string>& variables) const override;
   // False (nothing written) while the page has no window.
-  bool WriteScl(std::ostream& out, int level);
-  void SaveSection(std::ostream& out) const;
-  void LoadSection(std::istream& in, const std::string& formatVersion);
-  void RefreshSymbolLists();
+  bool WriteScl(std::ostream& out, int level) override;
+  void SaveSection(std::ostream& out) const override;
+  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  void RefreshSymbolLists() override;
 
   // Operations the rules are made of (public for the tests).
   int CountUsedRows() const;

@@ -42,7 +42,7 @@ TEST_F(Generate, CommandAsksForTheFileOnlyWithContent) {
   EXPECT_EQ(BoxIcon::Information, script().boxes()[0].decl.icon);
   EXPECT_TRUE(script().fileDialogs().empty());
 
-  dlg().SetExtraContentForTests([] { return true; });
+  withContent();
   host().projectDirectory = folder();
   script().answerFile(file("b.scl"));
   platform::ui::headless::FormDriver(shellWindow()).click(IdGenerateButton);
@@ -65,7 +65,7 @@ TEST_F(Generate, TheDerivedWorkbookIsNotWrittenOverWithoutAsking) {
   testkit::writeFile(file("a.sbs"), "someone else's workbook\r\n");
   ASSERT_TRUE(dlg().GenerateSclFile(file("a.scl")));
   EXPECT_EQ(file("a.sbs"), dlg().workbookPath());
-  dlg().SetExtraContentForTests([] { return true; });
+  withContent();
   script().answerFile(std::nullopt);
   dlg().SaveCommand();
   ASSERT_EQ(1u, script().fileDialogs().size());

@@ -140,8 +140,7 @@ TEST_F(Persistence, SaveWritesTheHeaderAndThePath) {
 
 TEST_F(Persistence, SaveOfAnUntitledWorkbookAsksOnceAndClosingStillAsks) {
   start();
-  bool content = true;
-  dlg().SetExtraContentForTests([&] { return content; });
+  withContent();
   EXPECT_EQ(S_OK, dlg().IsDirty());
   script().answerBox(BoxAnswer::No);
   ASSERT_EQ(S_OK, dlg().Save(fStorage.get(), 1));
@@ -193,7 +192,7 @@ TEST_F(Persistence, SaveCompletedReloadsFromTheNewStorage) {
 
 TEST_F(Persistence, ReleaseHostAsksWithoutCancelAndLetsGo) {
   start();
-  dlg().SetExtraContentForTests([] { return true; });
+  withContent();
   script().answerBox(BoxAnswer::No);
   EXPECT_EQ(S_OK, dlg().ReleaseHost());
   ASSERT_EQ(1u, script().boxes().size());

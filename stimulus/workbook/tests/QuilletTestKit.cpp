@@ -196,7 +196,6 @@ void WorkbookTest::finish() {
   if (!fDlg) return;
   // Content goes first, so that leaving asks nothing (tests of the prompts on
   // leaving call ReleaseHost themselves).
-  fDlg->SetExtraContentForTests({});
   fDlg->ResetWorkbook();
   fDlg->ReleaseHost();
   fDlg->DestroyControlWindow();
@@ -215,6 +214,16 @@ void WorkbookTest::TearDown() {
   fTemp.reset();
   EXPECT_EQ(fObjects, com::liveObjectCount()) << "objects still alive: a reference was not released";
   EXPECT_EQ(fBlocks, com::liveTaskAllocations()) << "task memory not freed exactly once";
+}
+
+void WorkbookTest::withContent(bool on) {
+  PinRegisterActionsPage& page = fDlg->pinRegisterActions();
+  if (!on) {
+    page.ResetPage();
+    return;
+  }
+  platform::ui::headless::GridDriver user(page.window()->grid(IdActionTable));
+  ASSERT_TRUE(user.editCell(PinRegisterActionsPage::kFirstDataRow, 0, "10"));
 }
 
 std::vector<std::string> WorkbookTest::boxTexts() const {

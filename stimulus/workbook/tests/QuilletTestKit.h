@@ -33,6 +33,7 @@
 #include "platform/com/Unknown.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/HostObjects.h"
+#include "stimulus/shared/HostObjectBase.h"
 #include "stimulus/shared/StimInterfaces.h"
 #include "stimulus/workbook/QuilletDlg.h"
 #include "stimulus/workbook/SignalText.h"
@@ -88,9 +89,7 @@ struct FakeDevice {
                                              {92, 0x1F}, {93, 1}};
 };
 
-class FakeHost final
-    : public com::Object<FakeHost, IToolWindowHost, IToolWindowManager, IHostEventSource,
-                         IHostNotify> {
+class FakeHost final : public HostObjectBase<FakeHost> {
  public:
   // --- what the test sets ---
   std::optional<FakeDevice> device = FakeDevice{};  // nothing: GetDevice fails
@@ -111,22 +110,13 @@ class FakeHost final
 
   HRESULT GetDevice(IDeviceInfo** device) override;
   HRESULT GetSymbolSource(ISymbolTable** symbols) override;
-  HRESULT Slot5() override { return E_NOTIMPL; }
   HRESULT GetProject(IProjectInfo** project) override;
-  HRESULT Slot7() override { return E_NOTIMPL; }
-  HRESULT Slot8() override { return E_NOTIMPL; }
-  HRESULT Slot9() override { return E_NOTIMPL; }
-  HRESULT Slot10() override { return E_NOTIMPL; }
-  HRESULT Slot11() override { return E_NOTIMPL; }
   HRESULT SetCaption(IHostedWindow* window, LPCOLESTR caption) override;
-  HRESULT Slot3() override { return E_NOTIMPL; }
   HRESULT CloseToolWindow(IHostedWindow* window) override;
   HRESULT GetToolWindowPlacement(IHostedWindow* window, WINDOWPLACEMENT* placement,
                                  uint32_t reserved) override;
   HRESULT Advise(IHostEventSink* sink, uint32_t reserved) override;
   HRESULT Unadvise(IHostEventSink* sink, uint32_t reserved) override;
-  HRESULT Slot4() override { return E_NOTIMPL; }
-  HRESULT Slot6() override { return E_NOTIMPL; }
   HRESULT FilesChanged(uint32_t reserved) override;
 
   // Raises a host event at the advised sink.
@@ -177,6 +167,9 @@ class WorkbookTest : public ::testing::Test {
   const std::string& folder() const { return fTemp->path(); }
   // The texts of the message boxes shown so far.
   std::vector<std::string> boxTexts() const;
+  // Gives the workbook content as a user would: a time typed into the first
+  // row of the Pin / Register Actions table; `false` empties that page again.
+  void withContent(bool on = true);
 
   std::unique_ptr<platform::ui::headless::HeadlessUi> fUi;
   std::unique_ptr<platform::ui::Form> fHostForm;

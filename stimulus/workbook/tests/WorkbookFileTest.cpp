@@ -115,7 +115,7 @@ TEST_F(WorkbookFile, HeaderReaderSkipsTheConfigSection) {
 }
 
 TEST_F(WorkbookFile, ANewerWorkbookIsNotRewrittenInTheOlderFormat) {
-  dlg().SetExtraContentForTests([] { return true; });
+  withContent();
   const std::string newer = file("newer.sbs");
   testkit::writeFile(newer, testkit::readFile(dataFile("format-1.50.00.sbs")));
   ASSERT_TRUE(dlg().LoadWorkbook(newer));
@@ -140,7 +140,7 @@ TEST_F(WorkbookFile, AFailedSaveIsReportedAndKeepsTheOldFileAndPath) {
 }
 
 TEST_F(WorkbookFile, SaveCommandWritesToTheWorkbookPathOrAsksForOne) {
-  dlg().SetExtraContentForTests([] { return true; });
+  withContent();
   host().projectDirectory = folder();
   script().answerFile(file("w.sbs"));
   dlg().SaveCommand();
@@ -159,7 +159,7 @@ TEST_F(WorkbookFile, SaveCommandWritesToTheWorkbookPathOrAsksForOne) {
   // Known path: no dialog.
   dlg().SaveCommand();
   EXPECT_EQ(1u, script().fileDialogs().size());
-  dlg().SetExtraContentForTests({});
+  withContent(false);
 }
 
 TEST_F(WorkbookFile, LoadModeReadsTheFileOfTheEnvironment) {

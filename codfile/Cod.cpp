@@ -1,4 +1,4 @@
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 
 #include <cstdio>
 #include <iostream>

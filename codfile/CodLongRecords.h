@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "codconv/src/CodBlock.h"
-#include "codconv/src/CodRecords.h"
+#include "codfile/CodBlock.h"
+#include "codfile/CodRecords.h"
 
 // Places records of varying size into zero-filled blocks. A record never spans two
 // blocks and never reaches a block's last byte: one that would opens a new block.

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "codconv/src/CodBlock.h"
-#include "codconv/src/CodLongRecords.h"
-#include "codconv/src/CodRecords.h"
+#include "codfile/CodBlock.h"
+#include "codfile/CodLongRecords.h"
+#include "codfile/CodRecords.h"
 
 namespace platform {
 class OutputFile;

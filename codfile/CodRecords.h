@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "codconv/src/CodBlock.h"
+#include "codfile/CodBlock.h"
 
 enum class SymbolTypes : uint8_t {
 #define COD_SYMBOL_TYPE(code, name) name = code,
-#include "codconv/src/CodSymbolTypes.def"
+#include "codfile/CodSymbolTypes.def"
 #undef COD_SYMBOL_TYPE
 };
 constexpr int COD_SYMBOL_TYPE_COUNT = 152;

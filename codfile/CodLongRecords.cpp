@@ -1,4 +1,4 @@
-#include "codconv/src/CodLongRecords.h"
+#include "codfile/CodLongRecords.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,11 +1,14 @@
-#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/tests/XWindows.h"
 
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace brevik {
+#include <thread>
+
+namespace platform::ui::wx::windowtest {
 
 namespace {
 
@@ -42,6 +45,15 @@ unsigned long XWindows::findByTitle(const std::string& title) {
   return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
 }
 
+unsigned long XWindows::waitForTitle(const std::string& title, int seconds) {
+  unsigned long window = 0;
+  for (int i = 0; i < seconds * 100 && !window; ++i) {
+    window = findByTitle(title);
+    if (!window) wxMilliSleep(10);
+  }
+  return window;
+}
+
 bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
   Display* display = Dpy(display_);
   XWindowAttributes at;
@@ -72,4 +84,19 @@ void XWindows::askToClose(unsigned long window) {
   XFlush(display);
 }
 
-}  // namespace brevik
+bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
+                        const std::string& shot) {
+  std::thread running(program);
+  XWindows x;
+  const unsigned long window = x.ok() ? x.waitForTitle(title, 30) : 0;
+  bool pictured = false;
+  if (window) {
+    wxMilliSleep(300);  // let it paint before the picture is taken
+    pictured = x.savePicture(window, shot);
+    x.askToClose(window);
+  }
+  running.join();
+  return pictured;
+}
+
+}  // namespace platform::ui::wx::windowtest

@@ -1,4 +1,4 @@
-#include "codconv/src/CodRecords.h"
+#include "codfile/CodRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 const char* const SymbolNames[COD_SYMBOL_TYPE_COUNT] = {
 #define COD_SYMBOL_TYPE(code, name) #name,
-#include "codconv/src/CodSymbolTypes.def"
+#include "codfile/CodSymbolTypes.def"
 #undef COD_SYMBOL_TYPE
 };
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <set>
 
-#include "codconv/src/Cod.h"
+#include "codfile/Cod.h"
 #include "objfile/UtError.h"
 #include "platform/Path.h"
 

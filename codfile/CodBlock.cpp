@@ -1,4 +1,4 @@
-#include "codconv/src/CodBlock.h"
+#include "codfile/CodBlock.h"
 
 #include <algorithm>
 #include <cstring>

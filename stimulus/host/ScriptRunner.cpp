@@ -1,0 +1,306 @@
+#include "stimulus/host/ScriptRunner.h"
+
+#include <map>
+#include <ostream>
+#include <sstream>
+
+#include "platform/Path.h"
+#include "stimulus/host/StimHostApp.h"
+
+namespace stimhost {
+
+namespace ui = platform::ui;
+namespace headless = platform::ui::headless;
+
+namespace {
+
+// Splits at blanks into at most `limit` words; the last one keeps the rest.
+std::vector<std::string> words(const std::string& line, size_t limit) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size()) break;
+    if (out.size() + 1 == limit) {
+      out.push_back(line.substr(i));
+      break;
+    }
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool toInt(const std::string& s, int& v) {
+  try {
+    size_t used = 0;
+    v = std::stoi(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+// The first `n` words of `args` as numbers.
+bool numbers(const std::vector<std::string>& args, size_t n, std::vector<int>& out,
+             std::string& error) {
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i)
+    if (!toInt(args[i], out[i])) {
+      error = "\"" + args[i] + "\" is no number";
+      return false;
+    }
+  return true;
+}
+
+// The step's first `count` arguments, all numbers ("\"click\" needs 1 arguments").
+bool numberArguments(const std::string& verb, const std::string& rest, size_t count,
+                     std::vector<int>& out, std::string& error) {
+  const std::vector<std::string> args = words(rest, count);
+  if (args.size() < count) {
+    error = "\"" + verb + "\" needs " + std::to_string(count) + " arguments";
+    return false;
+  }
+  return numbers(args, count, out, error);
+}
+
+}  // namespace
+
+const ScriptRunner::Verb* ScriptRunner::findVerb(const std::string& name) {
+  static const std::map<std::string, Verb> verbs = {
+      {"answer", {&ScriptRunner::answer, false}},
+      {"file", {&ScriptRunner::file, false}},
+      {"form", {&ScriptRunner::form, false}},
+      {"mode", {&ScriptRunner::mode, false}},
+      {"device", {&ScriptRunner::device, false}},
+      {"project", {&ScriptRunner::project, false}},
+      {"symbols", {&ScriptRunner::symbols, false}},
+      {"reload", {&ScriptRunner::reload, false}},
+      {"save-project", {&ScriptRunner::saveProject, false}},
+      {"open", {&ScriptRunner::command, false}},
+      {"generate", {&ScriptRunner::command, false}},
+      {"save", {&ScriptRunner::command, false}},
+      {"import", {&ScriptRunner::command, false}},
+      {"click", {&ScriptRunner::click, true}},
+      {"check", {&ScriptRunner::click, true}},
+      {"type", {&ScriptRunner::type, true}},
+      {"select", {&ScriptRunner::listChoice, true}},
+      {"tab", {&ScriptRunner::listChoice, true}},
+      {"item", {&ScriptRunner::listChoice, true}},
+      {"double", {&ScriptRunner::listChoice, true}},
+      {"key", {&ScriptRunner::key, true}},
+      {"cell", {&ScriptRunner::cell, true}},
+      {"pick", {&ScriptRunner::pick, true}},
+      {"goto", {&ScriptRunner::gridCell, true}},
+      {"button", {&ScriptRunner::gridCell, true}},
+      {"clickcell", {&ScriptRunner::gridCell, true}},
+      {"press", {&ScriptRunner::gridCell, true}},
+  };
+  auto it = verbs.find(name);
+  return it == verbs.end() ? nullptr : &it->second;
+}
+
+bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::string& error) {
+  std::string line = rawLine;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  const std::vector<std::string> w = words(line, 2);
+  if (w.empty() || w[0][0] == '#') return true;
+  const Step step{w[0], w.size() > 1 ? w[1] : "", target ? target : fSession.componentForm(),
+                  error};
+  const Verb* verb = findVerb(step.verb);
+  if (verb && verb->onForm && !step.form) return error = "the component has no window", false;
+  if (!verb) {
+    if (!step.form) return error = "the component has no window", false;
+    return error = "unknown step \"" + step.verb + "\"", false;
+  }
+  try {
+    return (this->*verb->run)(step);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+}
+
+bool ScriptRunner::runFile(const std::string& path, std::ostream& err) {
+  std::string text;
+  if (!platform::readTextFile(path, text)) {
+    err << "stimhost: cannot read the script " << path << "\n";
+    return false;
+  }
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> w = words(line, 2);
+    if (fInModal) {
+      if (w.empty() || w[0] != "end") {
+        fModalLines.push_back(line);
+        continue;
+      }
+      // The block plays the user of the next modal form.
+      fUi.script().onModal([this, lines = std::move(fModalLines), &err, path](headless::FormDriver& user) {
+        for (const std::string& l : lines) {
+          std::string error;
+          if (!runStep(l, &user.form(), error))
+            err << "stimhost: " << path << ": in a modal block: " << error << "\n";
+        }
+      });
+      fModalLines.clear();
+      fInModal = false;
+      continue;
+    }
+    if (!w.empty() && w[0] == "modal") {
+      fInModal = true;
+      continue;
+    }
+    std::string error;
+    if (!runStep(line, fTarget, error)) {
+      err << "stimhost: " << path << ":" << number << ": " << error << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+// --- the environment's steps ---------------------------------------------------------
+
+bool ScriptRunner::answer(const Step& s) {
+  static const std::map<std::string, ui::BoxAnswer> answers = {
+      {"yes", ui::BoxAnswer::Yes}, {"no", ui::BoxAnswer::No}, {"ok", ui::BoxAnswer::Ok},
+      {"cancel", ui::BoxAnswer::Cancel}, {"retry", ui::BoxAnswer::Retry}};
+  auto it = answers.find(s.rest);
+  if (it == answers.end()) return s.error = "answer yes, no, ok, cancel or retry", false;
+  fUi.script().answerBox(it->second);
+  return true;
+}
+
+bool ScriptRunner::file(const Step& s) {
+  if (s.rest.empty()) return s.error = "file PATH or file cancel", false;
+  fUi.script().answerFile(s.rest == "cancel" ? std::nullopt : std::optional<std::string>(s.rest));
+  return true;
+}
+
+bool ScriptRunner::form(const Step& s) {
+  ui::Form* f = s.rest.empty() ? nullptr : fUi.findForm(s.rest);
+  if (!s.rest.empty() && !f) return s.error = "no form titled \"" + s.rest + "\"", false;
+  fTarget = f;
+  return true;
+}
+
+bool ScriptRunner::mode(const Step& s) {
+  const std::vector<std::string> parts = words(s.rest, 2);
+  if (parts.empty()) return s.error = "\"mode\" needs 1 arguments", false;
+  int m = 0;
+  if (!toInt(parts[0], m)) return s.error = "mode needs a number", false;
+  fSession.mode(static_cast<uint32_t>(m), parts.size() > 1 ? parts[1] : "");
+  return true;
+}
+
+bool ScriptRunner::device(const Step& s) { return fSession.switchDevice(s.rest, s.error); }
+
+bool ScriptRunner::project(const Step& s) {
+  return fSession.switchProject(
+      s.rest == "none" ? std::nullopt : std::optional<std::string>(s.rest), s.error);
+}
+
+bool ScriptRunner::symbols(const Step& s) {
+  return fSession.reloadSymbols(s.rest, HostEventSymbolsChanged, s.error);
+}
+
+bool ScriptRunner::reload(const Step& s) {
+  return fSession.reloadSymbols("", HostEventSymbolsReloaded, s.error);
+}
+
+bool ScriptRunner::saveProject(const Step& s) {
+  if (FAILED(fSession.saveProject())) return s.error = "the project could not be saved", false;
+  return true;
+}
+
+bool ScriptRunner::command(const Step& s) {
+  static const std::map<std::string, HostAction::Kind> actions = {
+      {"open", HostAction::Open}, {"generate", HostAction::Generate},
+      {"save", HostAction::Save}, {"import", HostAction::Import}};
+  return runAction({actions.at(s.verb), s.rest}, fSession, fUi, s.error);
+}
+
+// --- the user's steps on the addressed form --------------------------------------------
+
+bool ScriptRunner::click(const Step& s) {
+  std::vector<int> n;
+  if (!numberArguments(s.verb, s.rest, 1, n, s.error)) return false;
+  headless::FormDriver(*s.form).click(n[0]);
+  return true;
+}
+
+bool ScriptRunner::type(const Step& s) {
+  const std::vector<std::string> parts = words(s.rest, 2);
+  int id = 0;
+  if (parts.empty() || !toInt(parts[0], id)) return s.error = "type ID TEXT", false;
+  headless::FormDriver(*s.form).type(id, parts.size() > 1 ? parts[1] : "");
+  return true;
+}
+
+bool ScriptRunner::listChoice(const Step& s) {
+  std::vector<int> n;
+  if (!numberArguments(s.verb, s.rest, 2, n, s.error)) return false;
+  headless::FormDriver user(*s.form);
+  if (s.verb == "select") user.select(n[0], n[1]);
+  else if (s.verb == "tab") user.selectTab(n[0], n[1]);
+  else if (s.verb == "item") user.clickItem(n[0], n[1]);
+  else user.doubleClick(n[0], n[1]);
+  return true;
+}
+
+bool ScriptRunner::key(const Step& s) {
+  static const std::map<std::string, int> keys = {
+      {"Tab", ui::KeyTab},       {"Enter", ui::KeyReturn}, {"Escape", ui::KeyEscape},
+      {"F1", ui::KeyF1},         {"Delete", ui::KeyDelete}, {"Up", ui::KeyUp},
+      {"Down", ui::KeyDown},     {"Left", ui::KeyLeft},    {"Right", ui::KeyRight}};
+  auto it = keys.find(s.rest);
+  if (it == keys.end()) return s.error = "unknown key \"" + s.rest + "\"", false;
+  headless::FormDriver(*s.form).pressKey(it->second);
+  return true;
+}
+
+bool ScriptRunner::cell(const Step& s) {
+  const std::vector<std::string> parts = words(s.rest, 4);
+  if (parts.size() < 3) return s.error = "cell GRID ROW COL TEXT", false;
+  std::vector<int> n;
+  if (!numbers(parts, 3, n, s.error)) return false;
+  if (!headless::FormDriver(*s.form).grid(n[0]).editCell(n[1], n[2], parts.size() > 3 ? parts[3] : ""))
+    return s.error = "the grid refused the edit of cell " + parts[1] + "," + parts[2], false;
+  return true;
+}
+
+// pick GRID ROW COL ENTRY: the entry by its index or by its key text
+bool ScriptRunner::pick(const Step& s) {
+  const std::vector<std::string> parts = words(s.rest, 4);
+  std::vector<int> n;
+  if (parts.size() < 4 || !numbers(parts, 3, n, s.error)) return s.error = "pick GRID ROW COL ENTRY", false;
+  auto grid = headless::FormDriver(*s.form).grid(n[0]);
+  int index = 0;
+  const bool chosen = toInt(parts[3], index) ? grid.chooseFromList(n[1], n[2], index)
+                                             : grid.chooseFromList(n[1], n[2], parts[3]);
+  if (!chosen) return s.error = "the grid refused the choice", false;
+  return true;
+}
+
+bool ScriptRunner::gridCell(const Step& s) {
+  std::vector<int> n;
+  if (!numberArguments(s.verb, s.rest, 3, n, s.error)) return false;
+  auto grid = headless::FormDriver(*s.form).grid(n[0]);
+  if (s.verb == "goto" && !grid.moveTo(n[1], n[2])) return s.error = "the grid refused the move", false;
+  if (s.verb == "button") grid.pressCellButton(n[1], n[2]);
+  if (s.verb == "clickcell") grid.click(n[1], n[2]);
+  if (s.verb == "press") {  // a button drawn in the cell: pressed and released on it
+    grid.mouseDown(n[1], n[2]);
+    grid.mouseUp(n[1], n[2]);
+  }
+  return true;
+}
+
+}  // namespace stimhost
