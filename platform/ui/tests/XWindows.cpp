@@ -1,17 +1,17 @@
-#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/tests/XWindows.h"
 
 #include <wx/image.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace brevik {
+namespace platform::ui::wx::windowtest {
 
 namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
-Window FindIn(Display* display, Window parent, const std::string& title) {
+Window FindIn(Display* display, Window parent, const std::string& title, bool prefix) {
   Window root, parentOut, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
@@ -20,11 +20,12 @@ Window FindIn(Display* display, Window parent, const std::string& title) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
       XWindowAttributes at;
-      if (title == name && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
+      bool named = prefix ? std::string(name).rfind(title, 0) == 0 : title == name;
+      if (named && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
         found = children[i];
       XFree(name);
     }
-    if (!found) found = FindIn(display, children[i], title);
+    if (!found) found = FindIn(display, children[i], title, prefix);
   }
   if (children) XFree(children);
   return found;
@@ -38,8 +39,8 @@ XWindows::~XWindows() {
   if (display_) XCloseDisplay(Dpy(display_));
 }
 
-unsigned long XWindows::findByTitle(const std::string& title) {
-  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+unsigned long XWindows::findByTitle(const std::string& title, bool prefix) {
+  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title, prefix);
 }
 
 bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
@@ -72,4 +73,12 @@ void XWindows::askToClose(unsigned long window) {
   XFlush(display);
 }
 
-}  // namespace brevik
+void XWindows::pointAt(unsigned long window) {
+  Display* display = Dpy(display_);
+  XWindowAttributes at;
+  if (!XGetWindowAttributes(display, window, &at)) return;
+  XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
+  XFlush(display);
+}
+
+}  // namespace platform::ui::wx::windowtest
