@@ -132,7 +132,9 @@ TEST_F(WxSmoke, AWindowWithEveryControlOpens) {
     EXPECT_GE(at.x, design.x);
     EXPECT_GE(at.y, design.y);
     EXPECT_GE(at.w, design.w);
-    if (c.kind != ControlKind::ComboList && c.kind != ControlKind::ComboEdit) EXPECT_GE(at.h, design.h);
+    if (c.kind != ControlKind::ComboList && c.kind != ControlKind::ComboEdit) {
+      EXPECT_GE(at.h, design.h);
+    }
   }
   // Dialog units follow the form's font and match what the Ui says before the form exists.
   EXPECT_EQ(form->toPixels({0, 0, 352, 231}), ui->toPixels(allControls(), {0, 0, 352, 231}));
