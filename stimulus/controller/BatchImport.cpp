@@ -19,7 +19,7 @@ class BatchContext : public ImportContext {
     if (!fOverwrite) Say(path + " already exists; it is replaced only when asked to overwrite.");
     return fOverwrite;
   }
-  bool AddAsyncRow(const RowCells&) override {
+  bool AddAsyncRow(const RowCells&, int&) override {
     ++fSkipped;
     return false;
   }

@@ -105,7 +105,7 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   void SetAttachedSclPath(const std::string& path) override { fAttachedSclPath = path; }
   std::string DeviceName() override { return fDeviceName; }
   bool ConfirmReplace(const std::string& path) override;
-  bool AddAsyncRow(const RowCells& row) override;
+  bool AddAsyncRow(const RowCells& row, int& place) override;
   std::string ResolvePath(const std::string& path) override;
   // StimGridShell
   platform::ui::Ui& ui() override;

@@ -255,9 +255,9 @@ void StimCtrlDlg::ResetScenario() {
 
 // --- what the grid and an import reach of the dialog ----------------------------------------
 
-bool StimCtrlDlg::AddAsyncRow(const RowCells& row) {
+bool StimCtrlDlg::AddAsyncRow(const RowCells& row, int& place) {
   if (!fGrid) return false;
-  fGrid->AddRow(row);
+  fGrid->AddRow(row, place);
   fModified = true;
   return true;
 }

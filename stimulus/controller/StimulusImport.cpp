@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -231,7 +233,7 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
   const std::string path = source + ext;
   std::string data;
   if (!Read(path, data, "Error opening file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   if (!ReadTextLine(in, line)) return false;
   const std::vector<std::string> header = Words(line);
@@ -329,9 +331,9 @@ void ReadSstiLine(const std::string& line, SstiEntries& entries) {
   }
 }
 
-SstiEntries ReadSsti(const std::string& data) {
+SstiEntries ReadSsti(std::string data) {
   SstiEntries entries;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   while (ReadTextLine(in, line)) {
     if (line.empty()) entries.malformed = true;
@@ -353,32 +355,34 @@ std::string SstiRegisterProcess(const SstiRegister& r) {
 }
 
 // The pins set at one cycle, the file's later entries first.
-std::string SstiPinProcess(const std::vector<SstiPin>& pins, long cycle) {
+std::string SstiPinProcess(long cycle, const std::vector<const SstiPin*>& pins) {
   std::string p;
   SclLine(p, "\tprocess is");
   SclLine(p, "\tbegin");
   SclLine(p, "\t\twait for " + std::to_string(cycle) + " ic;");
-  for (auto e = pins.rbegin(); e != pins.rend(); ++e)
-    if (e->cycle == cycle) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
+  for (const SstiPin* e : pins) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
   SclLine(p, "\t\twait;");
   SclLine(p, "\tend process;");
   return p;
 }
 
-// The distinct cycles of the pin entries in rising order, at most `limit` of
-// them (the first ones of the file); `truncated` tells that some were left out.
-std::vector<long> SstiCycles(const std::vector<SstiPin>& pins, size_t limit, bool& truncated) {
-  std::vector<long> cycles;
+// The pin entries by cycle in rising order, each cycle's the file's later
+// entries first; at most `limit` cycles (the first ones of the file):
+// `truncated` tells that some were left out.
+std::map<long, std::vector<const SstiPin*>> SstiCycles(const std::vector<SstiPin>& pins, size_t limit,
+                                                       bool& truncated) {
+  std::map<long, std::vector<const SstiPin*>> cycles;
   truncated = false;
   for (const SstiPin& e : pins) {
-    if (std::find(cycles.begin(), cycles.end(), e.cycle) != cycles.end()) continue;
+    if (cycles.count(e.cycle)) continue;
     if (cycles.size() == limit) {
       truncated = true;
       break;
     }
-    cycles.push_back(e.cycle);
+    cycles[e.cycle];
   }
-  std::sort(cycles.begin(), cycles.end());
+  for (auto e = pins.rbegin(); e != pins.rend(); ++e)
+    if (auto at = cycles.find(e->cycle); at != cycles.end()) at->second.push_back(&*e);
   return cycles;
 }
 
@@ -387,7 +391,7 @@ std::vector<long> SstiCycles(const std::vector<SstiPin>& pins, size_t limit, boo
 bool StimulusImporter::ConvertSsti(const std::string& source, const std::string& ext) {
   std::string data;
   if (!Read(source + ext, data, "Error openeing file %s for import.")) return false;
-  const SstiEntries entries = ReadSsti(data);
+  const SstiEntries entries = ReadSsti(std::move(data));
   if (entries.malformed) {
     Warn("Bad Pin/Register based File Format", BoxIcon::Error, false);
     return false;
@@ -398,12 +402,12 @@ bool StimulusImporter::ConvertSsti(const std::string& source, const std::string&
     sent = true;
   }
   bool truncated = false;
-  const std::vector<long> cycles = SstiCycles(entries.pins, kMaxCycles, truncated);
+  const std::map<long, std::vector<const SstiPin*>> cycles = SstiCycles(entries.pins, kMaxCycles, truncated);
   if (truncated)
     Warn(Format("To many Pin Stimulus entries, data truncated, after %d records.", kMaxCycles), BoxIcon::Error,
          false);
-  for (long c : cycles) {
-    if (!WriteMergedScl(source, ext, SstiPinProcess(entries.pins, c), kStepWrite)) return false;
+  for (const auto& [cycle, pins] : cycles) {
+    if (!WriteMergedScl(source, ext, SstiPinProcess(cycle, pins), kStepWrite)) return false;
     sent = true;
   }
   if (!sent) return false;
@@ -419,6 +423,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   size_t at = 0;
   bool imported = false, sent = false;
+  int asyncPlace = 0;
   for (;;) {
     std::string field[9];
     int got = 0;
@@ -451,7 +456,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
         row.width = "1";
         row.units = "cyc";
       }
-      if (fContext.AddAsyncRow(row)) imported = true;
+      if (fContext.AddAsyncRow(row, asyncPlace)) imported = true;
       continue;
     }
     if (field[1] == "unchecked") continue;
@@ -484,7 +489,7 @@ bool StimulusImporter::ConvertFsti(const std::string& source, const std::string&
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
   // Listed files are found beside the list unless their paths say otherwise.
   const std::string dir = platform::directoryOf(path);
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   bool result = true;
   while (ReadTextLine(in, line)) {
@@ -511,7 +516,7 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   fSinkFailed = false;
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   const std::string lead = "testbench for \"";
   bool found = false;

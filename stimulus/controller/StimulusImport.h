@@ -30,7 +30,9 @@ class ImportContext {
   // A new SCL file would replace an existing one: true allows it.
   virtual bool ConfirmReplace(const std::string& path) = 0;
   // An asynchronous entry of a ".psti" file becomes a grid row (false: no grid).
-  virtual bool AddAsyncRow(const RowCells& row) = 0;
+  // `place` carries the row for the next entry from one call to the next within
+  // one conversion, which nothing else interrupts; 0 before the first call.
+  virtual bool AddAsyncRow(const RowCells& row, int& place) = 0;
   // A path as the file system opens it (relative paths against the component's directory).
   virtual std::string ResolvePath(const std::string& path) = 0;
 };

@@ -1,9 +1,11 @@
 #include "stimulus/workbook/QuilletDlg.h"
 
 #include <sstream>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputStream.h"
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
@@ -322,6 +324,12 @@ bool QuilletDlg::IsLabelUsedElsewhere(const std::string& label, int askingPage) 
   return false;
 }
 
+void QuilletDlg::AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) {
+  if (!pagesExist()) return;
+  for (int i = 0; i < kPageCount; ++i)
+    if (i != askingPage) fPages[i]->AddLabels(labels);
+}
+
 bool QuilletDlg::ShowHelpTopic(int context) {
   return ::ShowHelpTopic(ui().services(), context);
 }
@@ -554,12 +562,14 @@ void QuilletDlg::ExitCommand() {
 // --- the workbook file ------------------------------------------------------------------
 
 bool QuilletDlg::SaveWorkbook(const std::string& path) {
-  std::ostringstream text;
+  SignalServices::SameSignals sameSignals(fSignals);
+  // Written beside the old file and renamed over it: a failed save keeps the old workbook.
+  platform::OutputFile file;
+  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  platform::OutputStream text(file);
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
-  std::string error;
-  // Written beside the old file and renamed over it: a failed save keeps the old workbook.
-  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
+  if (!text.finish() || !file.commit()) {
     Message("Error saving SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }
@@ -572,12 +582,13 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
 }
 
 bool QuilletDlg::LoadWorkbook(const std::string& path) {
+  SignalServices::SameSignals sameSignals(fSignals);
   std::string bytes;
   if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(path)), bytes)) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }
-  std::istringstream in(bytes);
+  std::istringstream in(std::move(bytes));
   std::string format;
   const HeaderResult header = ReadWorkbookHeader(in, fDeviceName, format);
   if (header != HeaderResult::Ok) {
@@ -620,7 +631,10 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     fPathDerived = true;
     ShowWorkbookCaption();
   }
-  std::ostringstream text;
+  SignalServices::SameSignals sameSignals(fSignals);
+  platform::OutputFile file;
+  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  platform::OutputStream text(file);
   WriteSclHeader(text, path, ModuleVersionText(kModuleName), platform::now());
   fSharedLabels.clear();
   fSharedVariables.clear();
@@ -632,8 +646,7 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
   WriteTestbench(text, 0, fDeviceName, [this, &text](int level) {
     ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
-  std::string error;
-  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
+  if (!text.finish() || !file.commit()) {
     Message("Error writing to SCL file.", BoxIcon::Error);
     return false;
   }

@@ -109,6 +109,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
       const std::string& text, platform::ui::BoxIcon icon,
       platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok) override;
   bool IsLabelUsedElsewhere(const std::string& label, int askingPage) override;
+  void AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) override;
   bool ShowHelpTopic(int context) override;
 
   // The workbook commands and operations (also for the host's batch commands and tests).

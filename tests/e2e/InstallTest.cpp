@@ -56,7 +56,8 @@ TEST_F(Installed, LaysOutTheSuite) {
   for (const char* file :
        {"bin/brevikwin", "bin/tolvane", "bin/sarnic", "bin/dorrit", "bin/pellam", "bin/stimhost",
         "bin/stimreg", "bin/vesperine", "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
-        "lib/korvid/libplatform_ui_wx.so", "share/korvid/lkr/km535t.lkr",
+        "lib/korvid/libplatform_ui_wx.so", "lib/korvid/stimhost-window.so",
+        "lib/korvid/vesperine-window.so", "share/korvid/lkr/km535t.lkr",
         "share/korvid/signals/km535t.signals", "share/korvid/READMES/brevikwin.txt",
         "share/korvid/help/brevikwin.html", "share/applications/korvid-quillet.desktop",
         "share/applications/korvid-vesperine.desktop",

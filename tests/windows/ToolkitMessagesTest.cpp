@@ -70,11 +70,7 @@ TEST_P(ToolkitMessages, NoneOnStandardError) {
   });
   XWindows x;
   ASSERT_TRUE(x.ok());
-  unsigned long window = 0;
-  for (int i = 0; i < 3000 && !window; ++i) {
-    window = x.findByTitle(p.title, true);
-    if (!window) wxMilliSleep(10);
-  }
+  const unsigned long window = x.waitForTitle(p.title, 30, true);
   EXPECT_NE(window, 0u) << p.name << " did not open its window";
   if (window) {
     // Use it: the focus walks every control, which shows and sizes each of them.

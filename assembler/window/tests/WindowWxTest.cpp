@@ -13,14 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "assembler/NewTypes.h"
 #include "assembler/window/Settings.h"
 #include "assembler/window/Shell.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/tests/WxTestKit.h"
-#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxUi.h"
 #include "tests/support/TestKit.h"
 
@@ -202,26 +201,15 @@ TEST(WindowProgram, OpensWithTheSettingsFile) {
   ASSERT_TRUE(WriteSettings(config + "/korvid/KORVID.INI", settings, error)) << error;
 
   testkit::RunResult result;
-  std::thread program([&] {
-    // A bound on the run, so that a window that never closes cannot stall the tests.
-    result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("brevikwin")}, dir.path(),
-                          {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
-  });
-  pwx::windowtest::XWindows x;
-  ASSERT_TRUE(x.ok());
-  unsigned long window = 0;
   // The window appears once the program has started; a started program always shows it.
-  for (int i = 0; i < 3000 && !window; ++i) {
-    window = x.findByTitle("Brevik v5.01 - Varo Microsystems");
-    if (!window) wxMilliSleep(10);
-  }
-  EXPECT_NE(window, 0u) << "the main window did not open";
-  if (window) {
-    wxMilliSleep(300);  // let it paint before the picture is taken
-    EXPECT_TRUE(x.savePicture(window, shotPath("brevikwin-program.png")));
-    x.askToClose(window);
-  }
-  program.join();
+  EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
+      [&] {
+        // A bound on the run, so that a window that never closes cannot stall the tests.
+        result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("brevikwin")}, dir.path(),
+                              {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
+      },
+      "Brevik v5.01 - Varo Microsystems", shotPath("brevikwin-program.png")))
+      << "the main window did not open";
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   std::string saved = testkit::readFile(config + "/korvid/KORVID.INI");
   for (const std::string& line :

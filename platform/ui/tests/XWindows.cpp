@@ -1,9 +1,12 @@
 #include "platform/ui/tests/XWindows.h"
 
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <thread>
 
 namespace platform::ui::wx::windowtest {
 
@@ -43,6 +46,15 @@ unsigned long XWindows::findByTitle(const std::string& title, bool prefix) {
   return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title, prefix);
 }
 
+unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool prefix) {
+  unsigned long window = 0;
+  for (int i = 0; i < seconds * 100 && !window; ++i) {
+    window = findByTitle(title, prefix);
+    if (!window) wxMilliSleep(10);
+  }
+  return window;
+}
+
 bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
   Display* display = Dpy(display_);
   XWindowAttributes at;
@@ -79,6 +91,21 @@ void XWindows::pointAt(unsigned long window) {
   if (!XGetWindowAttributes(display, window, &at)) return;
   XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
   XFlush(display);
+}
+
+bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
+                        const std::string& shot) {
+  std::thread running(program);
+  XWindows x;
+  const unsigned long window = x.ok() ? x.waitForTitle(title, 30) : 0;
+  bool pictured = false;
+  if (window) {
+    wxMilliSleep(300);  // let it paint before the picture is taken
+    pictured = x.savePicture(window, shot);
+    x.askToClose(window);
+  }
+  running.join();
+  return pictured;
 }
 
 }  // namespace platform::ui::wx::windowtest

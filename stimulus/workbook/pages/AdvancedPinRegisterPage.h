@@ -109,8 +109,10 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   void PrepareConditionRow(int row);
   void AddRowsFor(platform::ui::Grid& grid, int row);
   void PaintNameColumn(int fromRow);
+  // Adds a name to the list only: a load hands the list to the grid once, at its end.
   void AppendCondition(const std::string& name);
   void SetConditionList(const std::string& list);
+  void ShowConditionList();  // gives the list to the trigger grid's condition column
   void EnsurePreparedRows();
   int LastTriggerRow() const;
   int LastUsedConditionRow() const;
