@@ -19,7 +19,10 @@ using GetAllocation = void (*)(void* widget, Allocation* allocation);
 
 template <class Fn>
 Fn find(const char* name) {
-  return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+  // A program that loads its window face as a module holds GTK out of the
+  // global scope: ask the library that is loaded already by its name.
+  static void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  return reinterpret_cast<Fn>(dlsym(gtk ? gtk : RTLD_DEFAULT, name));
 }
 
 #ifdef __WXGTK__
