@@ -161,6 +161,11 @@ TEST(TextFiles, OnlyRegularFilesThatFit) {
       EXPECT_EQ(keys, c.result == platform::ReadResult::read);
     }
   }
+  // A settings file too large to read is not rewritten with one section only.
+  std::string error;
+  EXPECT_FALSE(platform::writeProfileSection(d.file("larger"), "s", {{"k", "w"}}, error));
+  EXPECT_EQ(error, d.file("larger") + " is larger than a settings file can be");
+  EXPECT_EQ(std::filesystem::file_size(d.file("larger")), platform::kMaxTextFileSize + 1);
 }
 
 // A file read into FileBytes (not cleared first) holds the file, at sizes about
