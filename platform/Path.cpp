@@ -160,19 +160,31 @@ int Folder::open(const std::string& native, int flags) {
   return ::openat(fFd, native.c_str() + slash + 1, flags);
 }
 
-ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder) {
+ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder, size_t limit) {
   // Opened without waiting: opening a pipe would wait for a writer. A name
   // that does not open through the folder takes the usual way (and its
   // look-up without regard to case).
+  out.clear();
   int fd = folder ? folder->open(toNativePath(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
   if (fd < 0) fd = openToRead(path, O_NONBLOCK);
   if (fd < 0) return ReadResult::failed;
   struct stat st;
   ReadResult result = ReadResult::notRegular;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (uint64_t(st.st_size) > limit)
+      result = ReadResult::tooLarge;
+    else if (!readToEnd(fd, &st, out))
+      result = ReadResult::failed;
+    else
+      result = out.size() > limit ? ReadResult::tooLarge : ReadResult::read;  // grown meanwhile
+  }
   ::close(fd);
+  if (result != ReadResult::read) out.clear();
   return result;
+}
+
+bool readTextFile(const std::string& path, std::string& out) {
+  return readRegularFile(path, out, nullptr, kMaxTextFileSize) == ReadResult::read;
 }
 
 bool readFileStart(const std::string& path, size_t limit, std::string& out) {

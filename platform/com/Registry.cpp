@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/Environment.h"
+#include "platform/FileLock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 
@@ -207,7 +208,7 @@ HRESULT Registry::load(const std::string& path) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
-  if (!platform::readWholeFile(path, text)) {
+  if (!platform::readTextFile(path, text)) {
     fError = "cannot read " + path;
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
@@ -440,8 +441,13 @@ void Registry::dumpAll(std::ostream& out) const {
 }
 
 HRESULT updateRegistry(const std::function<HRESULT(Registry&)>& change, const std::string& path) {
+  const std::string file = path.empty() ? Registry::defaultPath() : path;
+  // Another process's change between this load and save would be lost.
+  std::error_code ec;
+  if (std::string dir = platform::directoryOf(file); !dir.empty()) std::filesystem::create_directories(dir, ec);
+  platform::FileLock lock(file);
   Registry registry;
-  HRESULT hr = registry.load(path.empty() ? Registry::defaultPath() : path);
+  HRESULT hr = registry.load(file);
   if (FAILED(hr)) return hr;
   hr = change(registry);
   if (FAILED(hr)) return hr;

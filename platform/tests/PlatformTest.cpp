@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 #include "platform/ReadAhead.h"
 #include "tests/support/TestKit.h"
 
@@ -117,6 +118,51 @@ TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   EXPECT_EQ(platform::readRegularFile(d.file("missing"), text), platform::ReadResult::failed);
   EXPECT_EQ(platform::readRegularFile(d.file("upper.asm"), text), platform::ReadResult::read);
   EXPECT_EQ(text, "case");
+}
+
+// The components' text files are regular files of at most kMaxTextFileSize
+// bytes: anything else is refused at once, before a byte is read (a device
+// never ends, a pipe waits for its writer, a sparse file claims any size).
+// The INI reader takes its files the same way.
+TEST(TextFiles, OnlyRegularFilesThatFit) {
+  testkit::TempDir d;
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0600), 0);
+  testkit::writeFile(d.file("fits"), "[s]\nk=v\n");
+  std::filesystem::copy_file(d.file("fits"), d.file("largest"));
+  std::filesystem::resize_file(d.file("largest"), platform::kMaxTextFileSize);
+  std::filesystem::copy_file(d.file("fits"), d.file("larger"));
+  std::filesystem::resize_file(d.file("larger"), platform::kMaxTextFileSize + 1);
+  const struct {
+    std::string path;
+    platform::ReadResult result;
+  } cases[] = {
+      {d.file("fits"), platform::ReadResult::read},
+      {d.file("largest"), platform::ReadResult::read},
+      {d.file("larger"), platform::ReadResult::tooLarge},
+      {d.file("pipe"), platform::ReadResult::notRegular},
+      {"/dev/zero", platform::ReadResult::notRegular},
+      {d.file("missing"), platform::ReadResult::failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "old";
+    const auto result =
+        platform::readRegularFile(c.path, text, nullptr, platform::kMaxTextFileSize);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(platform::readTextFile(c.path, text), c.result == platform::ReadResult::read);
+    if (c.result != platform::ReadResult::read) {
+      EXPECT_EQ(text, "");
+    }
+    if (c.path != d.file("largest")) {  // a profile of 64 MiB is read, but slowly
+      const bool keys = !platform::readProfileSection(c.path, "s", 100).empty();
+      EXPECT_EQ(keys, c.result == platform::ReadResult::read);
+    }
+  }
+  // A settings file too large to read is not rewritten with one section only.
+  std::string error;
+  EXPECT_FALSE(platform::writeProfileSection(d.file("larger"), "s", {{"k", "w"}}, error));
+  EXPECT_EQ(error, d.file("larger") + " is larger than a settings file can be");
+  EXPECT_EQ(std::filesystem::file_size(d.file("larger")), platform::kMaxTextFileSize + 1);
 }
 
 // A file read into FileBytes (not cleared first) holds the file, at sizes about

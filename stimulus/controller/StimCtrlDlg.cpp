@@ -113,20 +113,15 @@ HRESULT StimCtrlDlg::UpdateDevice() {
 HRESULT StimCtrlDlg::SetScenarioMode(uint32_t) { return E_NOTIMPL; }
 
 HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
-  auto mayReset = [&] { return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel; };
   switch (mode) {
     case ModeOpenDialog:
-      if (!mayReset()) break;
+      if (!MayResetScenario()) break;
       ResetScenario();
       OpenCommand();
       break;
-    case ModeOpenFile: {
-      if (!mayReset()) break;
-      ResetScenario();
-      if (const std::optional<std::string> path = FileNameOf(param); path && LoadScenarioFile(*path))
-        ShowScenarioCaption(*path);
+    case ModeOpenFile:
+      OpenScenarioFile(FileNameOf(param));
       break;
-    }
     case ModeExit:
       ExitCommand();
       break;
@@ -134,7 +129,7 @@ HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
       SaveCommand();
       break;
     default:
-      if (!mayReset()) break;
+      if (!MayResetScenario()) break;
       ResetScenario();
       if (fGrid) fGrid->SetRowCount(kInitialRows);
       break;
@@ -308,7 +303,7 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
 bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
   const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+  if (!platform::readTextFile(native, text)) {
     Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
     return false;
   }
@@ -353,6 +348,18 @@ void StimCtrlDlg::SaveCommand() {
     ShowScenarioCaption(fScenarioPath);
   }
   if (fWindow) fWindow->setFocus(IdSaveButton);
+}
+
+bool StimCtrlDlg::MayResetScenario() {
+  return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel;
+}
+
+bool StimCtrlDlg::OpenScenarioFile(const std::optional<std::string>& path) {
+  if (!MayResetScenario()) return false;
+  ResetScenario();
+  if (!path || !LoadScenarioFile(*path)) return false;
+  ShowScenarioCaption(*path);
+  return true;
 }
 
 void StimCtrlDlg::OpenCommand() {
@@ -415,6 +422,11 @@ HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
   if (!SaveScenarioFile(p)) return E_FAIL;
   ShowScenarioCaption(p);
   return S_OK;
+}
+
+HRESULT StimCtrlDlg::OpenFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  return OpenScenarioFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
 }
 
 // As Attach does with an older file when nothing is attached (the new SCL

@@ -125,7 +125,7 @@ void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwne
 
 bool StimulusImporter::Read(const std::string& path, std::string& text, const char* failureFormat) {
   const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(path)));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+  if (!platform::readTextFile(native, text)) {
     Warn(Format(failureFormat, path));
     return false;
   }
@@ -189,7 +189,7 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
     target = attached;
     std::string old;
     const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(target)));
-    if (!platform::readWholeFile(native, old)) return false;
+    if (!platform::readTextFile(native, old)) return false;
     const size_t end = old.find(kEndTestbench);
     if (end != std::string::npos) old.resize(end);
     head = old;

@@ -32,9 +32,15 @@ HostSession::~HostSession() { release(); }
 
 bool HostSession::create(const std::string& modulePath, std::string& error) {
   const CLSID& clsid = fKind == ComponentKind::Workbook ? CLSID_QuilletDlg : CLSID_StimCtrlDlg;
-  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid());
+  std::string registered;
+  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid(), &registered);
+  if (FAILED(hr) && !registered.empty()) {
+    // The registry names a module that does not serve: another would not be the one asked for.
+    error = registered;
+    return false;
+  }
   if (FAILED(hr)) {
-    // Not registered (or registered from a module that is gone): the module beside us.
+    // Not registered: the module beside us.
     hr = fModule.load(modulePath);
     if (FAILED(hr)) {
       error = "cannot load the component module " + modulePath + ": " + fModule.error();
@@ -176,16 +182,33 @@ HRESULT HostSession::mode(uint32_t mode, const std::string& file) {
   return dlg->SetScenarioModeParam(mode, param);
 }
 
-HRESULT HostSession::saveAs(const std::string& path) {
+namespace {
+
+// One of the component's batch commands on a path.
+template <typename Command>
+HRESULT batchCommand(const com::ComPtr<IUnknown>& component, const std::string& path, Command command) {
   com::ComPtr<IComponentBatch> batch;
-  if (FAILED(fComponent.as(batch))) return E_NOINTERFACE;
-  return batch->SaveAs(com::toUtf16(path).c_str());
+  if (FAILED(component.as(batch))) return E_NOINTERFACE;
+  return command(*batch.get(), com::toUtf16(path).c_str());
+}
+
+}  // namespace
+
+HRESULT HostSession::saveAs(const std::string& path) {
+  return batchCommand(fComponent, path, [](IComponentBatch& b, LPCOLESTR p) { return b.SaveAs(p); });
+}
+
+HRESULT HostSession::openFile(const std::string& path) {
+  return batchCommand(fComponent, path, [](IComponentBatch& b, LPCOLESTR p) { return b.OpenFile(p); });
+}
+
+HRESULT HostSession::generate(const std::string& path) {
+  return batchCommand(fComponent, path, [](IComponentBatch& b, LPCOLESTR p) { return b.GenerateFile(p); });
 }
 
 HRESULT HostSession::importFile(const std::string& path, bool overwrite) {
-  com::ComPtr<IComponentBatch> batch;
-  if (FAILED(fComponent.as(batch))) return E_NOINTERFACE;
-  return batch->ImportFile(com::toUtf16(path).c_str(), overwrite ? 1 : 0);
+  return batchCommand(fComponent, path,
+                      [overwrite](IComponentBatch& b, LPCOLESTR p) { return b.ImportFile(p, overwrite ? 1 : 0); });
 }
 
 HRESULT HostSession::saveProject() {

@@ -39,8 +39,9 @@ class HostSession final : public HostFrame {
   HostSession(HostModel& model, platform::ui::Ui& ui, ComponentKind kind);
   ~HostSession() override;
 
-  // Creates the component: through the registry when its class is registered,
-  // else from `modulePath`. False with a message.
+  // Creates the component: through the registry when its class is registered
+  // (a registered module that does not create it fails), else from
+  // `modulePath`. False with a message.
   bool create(const std::string& modulePath, std::string& error);
   // Opens the frame and starts the component the way the environment does:
   // SetHost, SetCloseCallback, the window, Initialize, the device, then the
@@ -50,6 +51,9 @@ class HostSession final : public HostFrame {
   // A mode of the component (0 new, 1 open dialog, 2 open `file`, 3 exit, 4 save).
   HRESULT mode(uint32_t mode, const std::string& file = {});
   HRESULT saveAs(const std::string& path);
+  // The open and generate commands for a file named without a dialog.
+  HRESULT openFile(const std::string& path);
+  HRESULT generate(const std::string& path);
   HRESULT importFile(const std::string& path, bool overwrite);
   // Saves the project: IsDirty, then Save and SaveCompleted when dirty.
   HRESULT saveProject();

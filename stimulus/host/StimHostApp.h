@@ -51,8 +51,10 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
 int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err);
 
 // One --open, --generate, --save or --import action on a session in the
-// headless window layer (a --script is not one); false with a message.
+// headless window layer (a --script is not one): its result as the component
+// gives it, whatever boxes it showed; false with a message. An import replaces
+// an existing SCL file only with `overwrite`.
 bool runAction(const HostAction& action, HostSession& session,
-               platform::ui::headless::HeadlessUi& ui, std::string& error);
+               platform::ui::headless::HeadlessUi& ui, std::string& error, bool overwrite = false);
 
 }  // namespace stimhost

@@ -109,13 +109,9 @@ HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
       ResetWorkbook();
       LoadCommand();
       break;
-    case ModeLoadFile: {
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      if (const std::optional<std::string> path = FileNameOf(param); path && LoadWorkbook(*path))
-        ShowWorkbookCaption();
+    case ModeLoadFile:
+      OpenWorkbookFile(FileNameOf(param));
       break;
-    }
     case ModeExit:
       ExitCommand();
       break;
@@ -306,6 +302,17 @@ HRESULT QuilletDlg::SaveAs(LPCOLESTR path) {
   if (!SaveWorkbook(com::toUtf8(com::oleView(path)))) return E_FAIL;
   ShowWorkbookCaption();
   return S_OK;
+}
+
+HRESULT QuilletDlg::OpenFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  return OpenWorkbookFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+}
+
+HRESULT QuilletDlg::GenerateFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  if (!HasSomethingToGenerate()) return E_FAIL;
+  return GenerateSclFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
 }
 
 // --- WorkbookShell -----------------------------------------------------------------
@@ -535,11 +542,22 @@ void QuilletDlg::LoadCommand() {
   if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
 }
 
+bool QuilletDlg::OpenWorkbookFile(const std::optional<std::string>& path) {
+  if (!AskIfModified()) return false;
+  ResetWorkbook();
+  if (!path || !LoadWorkbook(*path)) return false;
+  ShowWorkbookCaption();
+  return true;
+}
+
+bool QuilletDlg::HasSomethingToGenerate() {
+  if (IsWorkbookModified()) return true;
+  Message("Nothing to generate. Please define something first.", BoxIcon::Information);
+  return false;
+}
+
 void QuilletDlg::GenerateCommand() {
-  if (!IsWorkbookModified()) {
-    Message("Nothing to generate. Please define something first.", BoxIcon::Information);
-    return;
-  }
+  if (!HasSomethingToGenerate()) return;
   FileDialogSpec d;
   d.filters.assign(std::begin(kSclFilters), std::end(kSclFilters));
   d.defaultExt = "scl";
@@ -584,7 +602,7 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
 bool QuilletDlg::LoadWorkbook(const std::string& path) {
   SignalServices::SameSignals sameSignals(fSignals);
   std::string bytes;
-  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(path)), bytes)) {
+  if (!platform::readTextFile(path, bytes)) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }

@@ -76,7 +76,7 @@ TEST_F(Installed, ViewerListsTheInstalledDocuments) {
 TEST_F(Installed, HostFindsTheComponentAndTheSignals) {
   const std::string scl = fWork.file("out.scl");
   auto r = runInstalled("stimhost", {"--device", "KM535T", "--generate", scl, "quillet"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;  // the component answers: nothing to generate, no file
   EXPECT_NE(r.err.find("Nothing to generate"), std::string::npos) << r.err;
   r = runInstalled("stimhost", {"quillet"});  // no display: a message, status 1
   EXPECT_EQ(r.status, 1);

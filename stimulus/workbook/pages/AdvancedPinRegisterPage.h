@@ -12,6 +12,7 @@
 // which is converted (AdvancedPinRegisterSection.cpp).
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -144,7 +145,7 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   // false when the file ends first.
   struct OldStep {
     int row;  // the trigger row and conditions row the step becomes
-    long time;
+    int32_t time;
   };
   struct OldGroupHeader {
     std::string name, condition, repeat, comment, unitIndex;

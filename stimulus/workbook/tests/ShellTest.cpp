@@ -271,6 +271,64 @@ TEST_F(Shell, BatchSaveWritesTheWorkbookAndReportsFailure) {
   EXPECT_EQ(E_NOTIMPL, batch->ImportFile(u"x", 0));
 }
 
+// The pages that hold labels (2, 3 and 4) are each asked whether a label is
+// taken, by every page but the one that holds it; pages 0 and 1 hold none.
+TEST_F(Shell, EveryLabelPageIsAskedForATakenLabel) {
+  start();
+  const struct {
+    PageIndex page;
+    platform::ui::Grid& grid;
+  } holders[] = {
+      {PageClockStimulus, dlg().clockStimulus().window()->grid(IdClockGrid)},
+      {PageRegisterInjection, dlg().registerInjection().window()->grid(RegisterInjectionPage::kGridId)},
+      {PageRegisterTrace, dlg().registerTrace().window()->grid(RegisterTracePage::kGridId)},
+  };
+  for (const auto& holder : holders) {
+    holder.grid.setText(1, 0, "taken");  // the label column of each
+    for (int asking = PageAdvancedPinRegister; asking < kPageCount; ++asking) {
+      SCOPED_TRACE("held by page " + std::to_string(holder.page) + ", asked by page " + std::to_string(asking));
+      EXPECT_EQ(asking != holder.page, dlg().IsLabelUsedElsewhere("taken", asking));
+    }
+    holder.grid.setText(1, 0, "");
+  }
+  EXPECT_FALSE(dlg().IsLabelUsedElsewhere("taken", PageAdvancedPinRegister));
+}
+
+// Pages 1, 2, 3 and 4 each add the program labels they use to the shared
+// labels of the generated configuration.
+TEST_F(Shell, EveryPageWithProgramLabelsSharesThem) {
+  host().symbols = {{"onadvanced", 0, 6}, {"onclock", 0, 6}, {"oninjection", 0, 6},
+                    {"ontrace", 0, 6}, {"nowhere", 0, 6}};
+  start();
+  platform::ui::Grid& cond = dlg().advancedPinRegister().window()->grid(IdConditionsGrid);
+  cond.setText(1, CondKind, "SFR");
+  cond.setText(1, CondSignal, "PC");
+  cond.setText(1, CondValue, "onadvanced");
+  platform::ui::Grid& clock = dlg().clockStimulus().window()->grid(IdClockGrid);
+  clock.setText(1, ClockPin, "RB0");
+  clock.setText(1, ClockBegin, "PC = onclock");
+  const struct {
+    platform::ui::Grid& grid;
+    int fileColumn;
+    const char* label;
+  } registers[] = {
+      {dlg().registerInjection().window()->grid(RegisterInjectionPage::kGridId), RegisterInjectionPage::ColFile,
+       "oninjection"},
+      {dlg().registerTrace().window()->grid(RegisterTracePage::kGridId), RegisterTracePage::ColFile, "ontrace"},
+  };
+  for (const auto& r : registers) {
+    r.grid.setText(1, r.fileColumn, "data.txt");
+    r.grid.setText(1, RegisterAccessPage::ColPcValue, r.label);
+  }
+  ASSERT_TRUE(dlg().GenerateSclFile(file("labels.scl")));
+  const std::string scl = testkit::readFile(file("labels.scl"));
+  const std::string configuration = scl.substr(0, scl.find("end configuration;"));
+  EXPECT_EQ(
+      "    shared label onadvanced;\r\n    shared label onclock;\r\n    shared label oninjection;\r\n"
+      "    shared label ontrace;\r\n",
+      configuration.substr(configuration.find("    shared label ")));
+}
+
 TEST_F(Shell, WindowSizeFollowsTheDialog) {
   int32_t w = 0, h = 0;
   ASSERT_EQ(S_OK, dlg().GetControlSize(&w, &h));
