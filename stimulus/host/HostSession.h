@@ -20,7 +20,7 @@ namespace stimhost {
 
 enum class ComponentKind { Workbook, Controller };
 
-// Control ids of the frame form.
+// Control ids of the frame form; the commands are its File menu's items.
 enum FrameId {
   FrameTabs = 100,
   FrameNew = 201,
@@ -81,8 +81,16 @@ class HostSession final : public HostFrame {
 
  private:
   bool openStorage(std::string& error);
+  static platform::ui::MenuSpec fileMenu();
   void buildFrame();
+  void attachLog();
+  void showDevice();  // the device in use in the Device box
   void onFrameEvent(platform::ui::FormEvent& event);
+  void onCommand(int id);
+  void onDeviceTyped();
+  void takeTypedDevice();
+  // A fresh component in the frame after the old one's window went away.
+  bool restart(std::string& error);
   void refreshDevice();
   void release();
 
@@ -101,6 +109,8 @@ class HostSession final : public HostFrame {
   com::ComPtr<CloseCallback> fCallback;
   std::unique_ptr<platform::ui::Form> fFrame;
   std::string fTitle;  // the component's own title (GetTitle)
+  std::string fModulePath;
+  std::string fTyped;  // what the user typed into the Device box, without the completed rest
   bool fClosed = false;
   bool fWindowDestroyed = false;
   int fCloseCallbacks = 0;

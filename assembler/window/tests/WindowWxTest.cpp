@@ -3,6 +3,9 @@
 // shows the outcome, and Cancel pressed during a long assembly stops it.
 #include <gtest/gtest.h>
 
+#include <wx/combo.h>
+#include <wx/uiaction.h>
+#include <wx/vlbox.h>
 #include <wx/wx.h>
 
 #include <cstdlib>
@@ -72,6 +75,26 @@ class WindowWxTest : public ::testing::Test {
   std::unique_ptr<PumpingWxUi> ui_;
   std::unique_ptr<WindowShell> shell_;
 };
+
+// The processor list drops down nine rows, clicked open as a person does.
+TEST_F(WindowWxTest, ProcessorListDropsDownNineRows) {
+  auto* combo = wxDynamicCast(pwx::wxForm(Main()).controlWindow(IdProcessor), wxComboCtrl);
+  ASSERT_NE(combo, nullptr);
+  platform::ui::Rect screen = Main().screenRect(), r = Main().controlRect(IdProcessor);
+  wxUIActionSimulator user;
+  user.MouseMove(screen.x + r.x + r.w - 8, screen.y + r.y + r.h / 2);  // the drop button
+  pwx::settle();
+  user.MouseClick();
+  pwx::settle();
+  ASSERT_TRUE(combo->IsPopupShown()) << "the click did not drop the list down";
+  auto* list = wxDynamicCast(combo->GetPopupControl()->GetControl(), wxVListBox);
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->GetItemCount(), 9u);
+  const int row = list->GetItemRect(0).height;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->GetClientSize().y / row, 9) << "list " << list->GetClientSize().y << " pixels, rows " << row;
+  combo->Dismiss();
+}
 
 TEST_F(WindowWxTest, MainWindowOpens) {
   EXPECT_TRUE(Main().isShown());

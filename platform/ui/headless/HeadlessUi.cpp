@@ -258,6 +258,15 @@ void FormDriver::click(int id) {
   form_.raise(e);
 }
 
+void FormDriver::chooseMenu(int id) {
+  bool found = false;
+  for (const MenuSpec& m : form_.decl().menus)
+    for (const MenuItemSpec& item : m.items) found = found || (item.id == id && id != -1);
+  if (!found) throw UiError("no menu item " + std::to_string(id));
+  FormEvent e{FormEventKind::Clicked, id};
+  form_.raise(e);
+}
+
 void FormDriver::clickItem(int id, int index) {
   requireUsable(form_, id);
   if (form_.kindOf(id) != ControlKind::RadioGroup) throw UiError("control " + std::to_string(id) + " is not a radio group");

@@ -237,6 +237,8 @@ class FormDriver {
   Form& form();
   // Button, check box, radio button: focus, state change, Clicked.
   void click(int id);
+  // An item of the form's menu bar, chosen with the mouse or its shortcut: Clicked.
+  void chooseMenu(int id);
   // Radio group: item index becomes the selection; SelectionChanged and Clicked.
   void clickItem(int id, int index);
   // Edit, combo edit: focus, the text replaced, one TextChanged.

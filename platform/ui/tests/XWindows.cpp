@@ -14,7 +14,7 @@ namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
-Window FindIn(Display* display, Window parent, const std::string& title) {
+Window FindIn(Display* display, Window parent, const std::string& title, bool prefix) {
   Window root, parentOut, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
@@ -23,11 +23,12 @@ Window FindIn(Display* display, Window parent, const std::string& title) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
       XWindowAttributes at;
-      if (title == name && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
+      bool named = prefix ? std::string(name).rfind(title, 0) == 0 : title == name;
+      if (named && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
         found = children[i];
       XFree(name);
     }
-    if (!found) found = FindIn(display, children[i], title);
+    if (!found) found = FindIn(display, children[i], title, prefix);
   }
   if (children) XFree(children);
   return found;
@@ -41,14 +42,14 @@ XWindows::~XWindows() {
   if (display_) XCloseDisplay(Dpy(display_));
 }
 
-unsigned long XWindows::findByTitle(const std::string& title) {
-  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+unsigned long XWindows::findByTitle(const std::string& title, bool prefix) {
+  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title, prefix);
 }
 
-unsigned long XWindows::waitForTitle(const std::string& title, int seconds) {
+unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool prefix) {
   unsigned long window = 0;
   for (int i = 0; i < seconds * 100 && !window; ++i) {
-    window = findByTitle(title);
+    window = findByTitle(title, prefix);
     if (!window) wxMilliSleep(10);
   }
   return window;
@@ -81,6 +82,14 @@ void XWindows::askToClose(unsigned long window) {
   close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
   close.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
+}
+
+void XWindows::pointAt(unsigned long window) {
+  Display* display = Dpy(display_);
+  XWindowAttributes at;
+  if (!XGetWindowAttributes(display, window, &at)) return;
+  XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
   XFlush(display);
 }
 

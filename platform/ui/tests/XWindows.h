@@ -15,12 +15,16 @@ class XWindows {
   XWindows& operator=(const XWindows&) = delete;
   bool ok() const { return display_ != nullptr; }
 
-  // A window on the screen with this title; 0 when there is none.
-  unsigned long findByTitle(const std::string& title);
+  // A window on the screen with this title (or, with `prefix`, a title that
+  // begins with it); 0 when there is none.
+  unsigned long findByTitle(const std::string& title, bool prefix = false);
   // The same, waiting up to `seconds` for the window to appear.
-  unsigned long waitForTitle(const std::string& title, int seconds);
+  unsigned long waitForTitle(const std::string& title, int seconds, bool prefix = false);
   bool savePicture(unsigned long window, const std::string& pngPath);
   void askToClose(unsigned long window);
+  // Puts the pointer on the window's middle: without a window manager the
+  // keyboard goes to the window under the pointer.
+  void pointAt(unsigned long window);
 
  private:
   void* display_ = nullptr;

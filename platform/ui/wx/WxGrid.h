@@ -37,6 +37,7 @@ class WxGridControl : public GridCore {
   void onSelectCell(wxGridEvent& e);
   void onMouse(wxMouseEvent& e);
   void applyColumns();
+  int headerWidth(int col) const;  // pixels the widest header text of a column needs
 
   wxGrid* grid_;
   CoreTable* table_;

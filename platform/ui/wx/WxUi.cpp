@@ -239,11 +239,11 @@ WxUi::~WxUi() {
 }
 
 std::unique_ptr<Form> WxUi::createForm(const FormSpec& decl, Form* owner) {
-  return std::make_unique<WxForm>(*this, decl, owner ? &wxForm(*owner) : nullptr, nullptr, -1);
+  return std::make_unique<WxForm>(decl, owner ? &wxForm(*owner) : nullptr, nullptr, -1);
 }
 
 std::unique_ptr<Form> WxUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
-  return std::make_unique<WxForm>(*this, decl, nullptr, &wxForm(parent), tabControlId);
+  return std::make_unique<WxForm>(decl, nullptr, &wxForm(parent), tabControlId);
 }
 
 std::unique_ptr<Tooltip> WxUi::createTooltip(Form& owner) { return std::make_unique<WxTooltip>(wxForm(owner).window()); }

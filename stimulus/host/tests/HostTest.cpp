@@ -125,6 +125,45 @@ TEST_F(HostTest, WorkbookLifecycle) {
   ui::setCurrent(nullptr);
 }
 
+// The frame's own commands and its Device box, played by a headless user.
+TEST_F(HostTest, FrameMenuAndDeviceBox) {
+  headless::HeadlessUi ui;
+  ui::setCurrent(&ui);
+  HostModel model(buildPaths().dataDir, "");
+  std::string error;
+  {
+    HostSession session(model, ui, ComponentKind::Workbook);
+    ASSERT_TRUE(session.create(modulePath(buildPaths(), ComponentKind::Workbook), error)) << error;
+    ASSERT_TRUE(session.start(error)) << error;
+    ui::Form& frame = session.frame();
+    headless::FormDriver user(frame);
+    // Without a device the Device box has the focus; typing completes a name, Enter takes it.
+    EXPECT_EQ(frame.focusedControl(), FrameDevice);
+    user.type(FrameDevice, "kh7");
+    EXPECT_EQ(frame.text(FrameDevice).rfind("KH7", 0), 0u) << frame.text(FrameDevice);
+    const std::string completed = frame.text(FrameDevice);
+    user.pressKey(ui::KeyReturn);
+    ASSERT_TRUE(model.device().has_value());
+    EXPECT_EQ(model.device()->name(), completed);
+    // A name that is no device gives the field back to the device in use.
+    user.type(FrameDevice, "nonesuch");
+    user.pressKey(ui::KeyReturn);
+    EXPECT_EQ(frame.text(FrameDevice), completed);
+
+    // The component's Exit leaves the frame; New from the menu opens a fresh component.
+    EXPECT_EQ(session.mode(3), S_OK);
+    EXPECT_EQ(session.closeCallbacks(), 1);
+    EXPECT_EQ(session.componentForm(), nullptr);
+    user.chooseMenu(FrameNew);
+    ASSERT_NE(session.componentForm(), nullptr);
+    EXPECT_TRUE(frame.isEnabled(FrameTabs));
+    EXPECT_EQ(session.host().sinkCount(), 1u);
+    user.chooseMenu(FrameClose);
+    EXPECT_TRUE(session.closed());
+  }
+  ui::setCurrent(nullptr);
+}
+
 TEST_F(HostTest, OptionsAreParsedInOrder) {
   HostOptions o;
   std::string error;
