@@ -161,11 +161,14 @@ def bench_converters(bin_dir, folder, count, results):
     results["pellam"] = compare(f"the {count}-module executable's content to Intel HEX", commands, folder, 9,
                                 [("pellam", "objcopy")])
     # dorrit lists every source its executable names: its floor is opening and
-    # reading those sources, done by cat in the same rounds.
+    # reading those sources with as many readers as it has, in the same rounds.
     sources = [f"m{n:04d}.asm" for n in range(count)] + [f"top{count}.asm"]
+    reader = os.path.join(folder, "read_files")
+    run_once(["cc", "-O2", "-pthread", "-o", reader,
+              os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_files.c")], folder)
     commands = {
         "dorrit": [os.path.join(bin_dir, "dorrit"), executable, "/q"],
-        "read": ["cat"] + sources,
+        "read": [reader] + sources,
     }
     results["dorrit"] = compare(f"the {count}-module executable to a COD file and listing, beside reading "
                                 f"its {len(sources)} sources", commands, folder, 9, [("dorrit", "read")])
@@ -240,7 +243,7 @@ def main(argv):
         return 2
     bin_dir, out = (os.path.abspath(a) for a in args)
     quick = "--quick" in argv
-    for tool in ("as", "ca65", "ld65", "ar65", "objcopy", "/usr/bin/time"):
+    for tool in ("as", "ca65", "ld65", "ar65", "objcopy", "cc", "/usr/bin/time"):
         if not shutil.which(tool):
             sys.stderr.write(f"bench: {tool} is missing (Debian packages binutils, cc65, time)\n")
             return 1

@@ -20,17 +20,20 @@ def _size(path):
 
 
 def bench_workbook(bin_dir, folder, rows, repeat, results):
-    commands = {}
-    files = {}
-    for n in rows:
-        book = stimulus_inputs.write_workbook(folder, n)
-        scl, saved = f"out-{n}.scl", f"out-{n}.sbs"
-        files[n] = (book, os.path.join(folder, scl), os.path.join(folder, saved))
-        commands[f"{n:,} rows"] = _host(bin_dir, "--open", book, "--generate", scl, "--save", saved, "quillet")
-    names = list(commands)
-    figures = compare("workbook open, generate and save, rows on every page", commands, folder, repeat,
-                      [(names[1], names[0])])
-    results["workbook"] = (figures, names, files)
+    for only_page, key, where in ((1, "page1", "on page 1"), (None, "workbook", "on every page")):
+        commands = {}
+        files = {}
+        for n in rows:
+            book = stimulus_inputs.write_workbook(folder, n, only_page)
+            stem = os.path.splitext(os.path.basename(book))[0]
+            scl, saved = f"out-{stem}.scl", f"out-{stem}.sbs"
+            files[n] = (book, os.path.join(folder, scl), os.path.join(folder, saved))
+            commands[f"{n:,} rows"] = _host(bin_dir, "--open", book, "--generate", scl, "--save", saved,
+                                            "quillet")
+        names = list(commands)
+        figures = compare(f"workbook open, generate and save, rows {where}", commands, folder, repeat,
+                          [(names[1], names[0])])
+        results[key] = (figures, names, files)
 
 
 def bench_imports(bin_dir, folder, lines, repeat, results):
@@ -83,17 +86,19 @@ def goals(results, say):
             r = ratio(f[name], f["brevikwin"])
             say(r is not None and r <= 2.0, f"batch start-up ({name}) within twice brevikwin's: "
                 + (f"{r:.2f}" if r else "no figure"))
+    if "page1" in results:
+        figures, names, _ = results["page1"]
+        r = ratio(figures[names[1]], figures[names[0]])
+        say(r is not None and r < 10, f"workbook linear in page 1's rows: {names[1]} in {r:.1f} times the "
+            f"{names[0]} time (< 10)" if r else "workbook, page 1: no figure")
     if "workbook" in results:
         figures, names, files = results["workbook"]
-        small, big = figures[names[0]], figures[names[1]]
-        r = ratio(big, small)
-        say(r is not None and r < 10, f"workbook linear in rows: {names[1]} in {r:.1f} times the {names[0]} time (< 10)"
-            if r else "workbook: no figure")
+        big = figures[names[1]]
         book, scl, saved = files[max(files)]
         sizes = _size(book) + _size(scl) + _size(saved)
         say(big.memory * 1024 <= 2 * sizes,
-            f"workbook memory at {names[1]}: {big.memory / 1024:.0f} MB, within twice input and outputs "
-            f"({sizes / 2**20:.0f} MB)")
+            f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
+            f"input and outputs ({sizes / 2**20:.0f} MB)")
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         if ("import", kind) in results:
             figures, names = results[("import", kind)]

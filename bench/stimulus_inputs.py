@@ -3,6 +3,7 @@
 and older stimulus files of LINES lines for the controller's import.
 
   stimulus_inputs.py workbook OUT ROWS        OUT/workbook-ROWS.sbs
+  stimulus_inputs.py page1 OUT ROWS           OUT/page1-ROWS.sbs: rows on page 1 only
   stimulus_inputs.py import OUT KIND LINES    OUT/KIND-LINES.KIND (sti, ssti, ssti-wide, psti)
 
 The workbooks are for the device KM535T and use its shipped signals; every row
@@ -76,18 +77,22 @@ def _traces(rows):
     return _section("RESPONSEFILE", lines + ["&"])
 
 
-def workbook(rows):
+PAGES = (_pin_register_actions, _advanced_pin_register, _clocks, _injections, _traces)
+
+
+def workbook(rows, only_page=None):
     lines = ["## Quillet Setup File: Do not edit!!", "", "## VERSION: 1.40.0.0", "## FORMAT:  v1.40.00",
              "## DEVICE:  KM535T", ""]
-    for page in (_pin_register_actions, _advanced_pin_register, _clocks, _injections, _traces):
-        lines += page(rows)
+    for index, page in enumerate(PAGES):
+        lines += page(rows if only_page in (None, index) else 0)
     return CRLF.join(lines) + CRLF
 
 
-def write_workbook(out, rows):
-    path = os.path.join(out, f"workbook-{rows}.sbs")
+def write_workbook(out, rows, only_page=None):
+    name = "workbook" if only_page is None else f"page{only_page}"
+    path = os.path.join(out, f"{name}-{rows}.sbs")
     with open(path, "w", newline="") as f:
-        f.write(workbook(rows))
+        f.write(workbook(rows, only_page))
     return path
 
 
@@ -136,9 +141,9 @@ def write_import(out, kind, lines):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "workbook":
+    if len(argv) == 4 and argv[1] in ("workbook", "page1"):
         os.makedirs(argv[2], exist_ok=True)
-        print(write_workbook(argv[2], int(argv[3])))
+        print(write_workbook(argv[2], int(argv[3]), 1 if argv[1] == "page1" else None))
         return 0
     if len(argv) == 5 and argv[1] == "import":
         os.makedirs(argv[2], exist_ok=True)

@@ -53,11 +53,12 @@ bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) {
     const int c = found == conditionRows.end() ? -1 : found->second.front();
     const std::string comment = c > 0 ? cond.text(c, CondComment) : std::string();
     // The comment line is the condition's: that of its first used row.
-    for (int u = c; u > 0; u = cond.find(name, u + 1, CondName, true, true))
-      if (IsUsedConditionRow(u)) {
-        if (!cond.text(u, CondComment).empty()) scl::SclComment(out, level, cond.text(u, CondComment));
-        break;
-      }
+    if (found != conditionRows.end())
+      for (int u : found->second)
+        if (IsUsedConditionRow(u)) {
+          if (!cond.text(u, CondComment).empty()) scl::SclComment(out, level, cond.text(u, CondComment));
+          break;
+        }
     scl::SclProcessHead(out, level, process);
     scl::SclProcessBegin(out, level);
 
