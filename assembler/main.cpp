@@ -30,19 +30,11 @@ std::string OptionString(int argc, char** argv) {
 // The window program, beside the programs' folder as the suite installs it.
 const char* const kWindowProgram = "../lib/korvid/brevikwin-window";
 
-bool DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    std::optional<std::string> value = platform::environmentVariable(name);
-    if (value && !value->empty()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    if (DisplayNamed()) platform::replaceProcess(platform::programDirectory() + kWindowProgram, argv);
+    if (platform::displayNamed()) platform::replaceProcess(platform::programDirectory() + kWindowProgram, argv);
     brevik::PrintUsage();
     return 1;
   }

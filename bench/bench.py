@@ -1,9 +1,15 @@
 #!/usr/bin/env python3
-"""Times the toolchain beside GNU as, ca65/ld65, srec_cat and objcopy on inputs
-of the same shape (generate.py), runs alternating between the tools, and prints
-median wall times, peak memory, ratios and which goals hold.
+"""Times the toolchain beside GNU as, ca65/ld65 and objcopy on inputs of the
+same shape (generate.py), and the stimulus components on generated workbooks
+and stimulus files (stimulus_inputs.py); prints wall and CPU times, peak
+memory, ratios and which goals hold.
 
   bench.py BIN OUT [--quick]
+
+Every comparison runs its commands in rounds, each command once per round and
+the order turned round every other round; a ratio is taken round by round, so
+that a burst of other work on the machine weighs on both sides of it, and the
+median of those ratios is printed with its spread.
 
 BIN holds the built tools; OUT receives inputs and outputs (the assembled
 module sets are kept there and reused); its paths must stay short, since the
@@ -14,84 +20,12 @@ on the machine and on what else runs on it.
 import concurrent.futures
 import os
 import shutil
-import statistics
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate  # noqa: E402
-
-ENV = dict(os.environ, SOURCE_DATE_EPOCH="1700000000", TZ="UTC", LC_ALL="C")
-
-
-def run_once(argv, cwd):
-    """Wall seconds and peak resident kilobytes of one run; raises on failure.
-    GNU time measures the memory: a child forked from this script would count
-    the script's own pages in its peak."""
-    handle, report = tempfile.mkstemp(prefix="peak-")
-    os.close(handle)
-    start = time.perf_counter()
-    proc = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + argv, cwd=cwd, env=ENV,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    seconds = time.perf_counter() - start
-    if proc.returncode != 0:
-        os.unlink(report)
-        err = proc.stderr.decode(errors="replace").strip()
-        raise RuntimeError(f"{' '.join(argv)} exited with {proc.returncode}: {err[:300]}")
-    with open(report) as f:
-        kb = int(f.read().split()[-1])
-    os.unlink(report)
-    return seconds, kb
-
-
-class Figure:
-    def __init__(self, name):
-        self.name = name
-        self.times = []
-        self.memory = 0
-        self.error = None
-
-    @property
-    def time(self):
-        return statistics.median(self.times) if self.times else None
-
-
-def compare(label, commands, cwd, repeat, ratios):
-    """Runs each command `repeat` times, taking turns, in `cwd` (one folder, or a
-    folder per tool); prints the medians and the time ratios of the (a, b) pairs
-    of `ratios`; {tool: Figure}."""
-    figures = {tool: Figure(tool) for tool in commands}
-    for _ in range(repeat):
-        for tool, argv in commands.items():
-            fig = figures[tool]
-            if fig.error:
-                continue
-            try:
-                seconds, kb = run_once(argv, cwd[tool] if isinstance(cwd, dict) else cwd)
-            except RuntimeError as e:
-                fig.error = str(e)
-                continue
-            fig.times.append(seconds)
-            fig.memory = max(fig.memory, kb)
-    print(f"\n{label}")
-    for tool, fig in figures.items():
-        if fig.error:
-            print(f"  {tool:10} fails: {fig.error}")
-        else:
-            print(f"  {tool:10} {fig.time:9.3f} s {fig.memory / 1024:9.1f} MB  ({len(fig.times)} runs)")
-    shown = [f"{a}/{b} = {ratio(figures[a], figures[b]):.2f}" for a, b in ratios
-             if a in figures and b in figures and ratio(figures[a], figures[b]) is not None]
-    if shown:
-        print("  " + ",  ".join(shown))
-    sys.stdout.flush()
-    return figures
-
-
-def ratio(a, b):
-    return a.time / b.time if a.time and b.time else None
-
+import stimulus  # noqa: E402
+from timing import compare, ratio, run_once  # noqa: E402
 
 ASM_RATIOS = [("brevikwin", "as"), ("brevikwin", "ca65")]
 
@@ -215,17 +149,29 @@ def bench_linker(bin_dir, out, counts, results):
 
 def bench_converters(bin_dir, folder, count, results):
     executable = f"link{count}.out"
-    run_once([os.path.join(bin_dir, "pellam"), executable, "/q"], folder)
-    # The same bytes as a flat image for the generic converters.
-    run_once(["srec_cat", f"link{count}.hex", "-intel", "-o", "image.bin", "-binary"], folder)
+    pellam = os.path.join(bin_dir, "pellam")
+    run_once([pellam, executable, "/q"], folder)
+    # The executable's content as the peer reads it: its sections in an ELF file,
+    # made from the hex file pellam wrote, so that both convert the same bytes.
+    run_once(["objcopy", "-I", "ihex", "-O", "elf32-little", f"link{count}.hex", "image.elf"], folder)
     commands = {
-        "pellam": [os.path.join(bin_dir, "pellam"), executable, "/q"],
-        "dorrit": [os.path.join(bin_dir, "dorrit"), executable, "/q"],
-        "srec_cat": ["srec_cat", "image.bin", "-binary", "-o", "image.srec.hex", "-intel"],
-        "objcopy": ["objcopy", "-I", "binary", "-O", "ihex", "image.bin", "image.objcopy.hex"],
+        "pellam": [pellam, executable, "/q"],
+        "objcopy": ["objcopy", "-I", "elf32-little", "-O", "ihex", "image.elf", "image.objcopy.hex"],
     }
-    results["convert"] = compare(f"converting the {count}-module executable", commands, folder, 9,
-                                 [(a, b) for a in ("pellam", "dorrit") for b in ("srec_cat", "objcopy")])
+    results["pellam"] = compare(f"the {count}-module executable's content to Intel HEX", commands, folder, 9,
+                                [("pellam", "objcopy")])
+    # dorrit lists every source its executable names: its floor is opening and
+    # reading those sources with as many readers as it has, in the same rounds.
+    sources = [f"m{n:04d}.asm" for n in range(count)] + [f"top{count}.asm"]
+    reader = os.path.join(folder, "read_files")
+    run_once(["cc", "-O2", "-pthread", "-o", reader,
+              os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_files.c")], folder)
+    commands = {
+        "dorrit": [os.path.join(bin_dir, "dorrit"), executable, "/q"],
+        "read": [reader] + sources,
+    }
+    results["dorrit"] = compare(f"the {count}-module executable to a COD file and listing, beside reading "
+                                f"its {len(sources)} sources", commands, folder, 9, [("dorrit", "read")])
 
 
 # ---- goals ------------------------------------------------------------------
@@ -275,13 +221,15 @@ def goals(results, sizes, counts):
         r = ratio(big, small)
         say(r is not None and r <= 6, f"tolvane linear in modules: 5,000 in {r:.1f} times the 1,000-module time (<= 6)")
         say(big.memory < 100 * 1024, f"tolvane under 100 MB at 5,000 modules: {big.memory / 1024:.0f} MB")
-    if "convert" in results:
-        f = results["convert"]
-        reference = min((x for x in (f["srec_cat"], f["objcopy"]) if x.time), key=lambda x: x.time)
-        for tool in ("pellam", "dorrit"):
-            r = ratio(f[tool], reference)
-            say(r is not None and r <= 2.0,
-                f"{tool} within twice {reference.name} on the same program: {r:.2f}" if r else f"{tool}: no figure")
+    if "pellam" in results:
+        r = ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"])
+        say(r is not None and r <= 2.0, "pellam within twice objcopy on the same executable content: "
+            + (f"{r:.2f}" if r else "no figure"))
+    if "dorrit" in results:
+        r = ratio(results["dorrit"]["dorrit"], results["dorrit"]["read"])
+        say(r is not None and r <= 1.5, "dorrit within 1.5 times reading the sources it lists: "
+            + (f"{r:.2f}" if r else "no figure"))
+    stimulus.goals(results, say)
     for text in limits:
         print(f"  [limit] {text}")
     print(f"\n{sum(lines)} of {len(lines)} goals held"
@@ -295,9 +243,9 @@ def main(argv):
         return 2
     bin_dir, out = (os.path.abspath(a) for a in args)
     quick = "--quick" in argv
-    for tool in ("as", "ca65", "ld65", "ar65", "srec_cat", "objcopy", "/usr/bin/time"):
+    for tool in ("as", "ca65", "ld65", "ar65", "objcopy", "cc", "/usr/bin/time"):
         if not shutil.which(tool):
-            sys.stderr.write(f"bench: {tool} is missing (Debian packages binutils, cc65, srecord, time)\n")
+            sys.stderr.write(f"bench: {tool} is missing (Debian packages binutils, cc65, time)\n")
             return 1
     sizes = [10_000, 100_000] if quick else [10_000, 100_000, 1_000_000]
     counts = [1000] if quick else [1000, 5000]
@@ -307,6 +255,7 @@ def main(argv):
     bench_assembler(bin_dir, out, sizes, results)
     folder, count = bench_linker(bin_dir, out, counts, results)
     bench_converters(bin_dir, folder, count, results)
+    stimulus.run(bin_dir, out, quick, results)
     goals(results, sizes, counts)
     return 0
 

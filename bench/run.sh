@@ -1,7 +1,7 @@
 #!/bin/bash
 # make bench: installs the tools it compares with (GNU as and objcopy from
-# binutils, ca65/ld65/ar65 from cc65, GNU time for peak memory; srec_cat comes
-# with the test packages), then times the toolchain beside them (bench/bench.py).
+# binutils, ca65/ld65/ar65 from cc65, GNU time for peak memory), then times the
+# toolchain beside them and the stimulus components (bench/bench.py).
 # Nothing here is a test. Inputs and outputs go to BENCH_OUT, by default a
 # folder under /tmp: the COD format holds source paths of at most 62 characters.
 #   run.sh BUILD [--quick]
@@ -13,13 +13,13 @@ build=${1:-build}
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 shift || true
 
-for tool in brevikwin sarnic tolvane pellam dorrit; do
+for tool in brevikwin sarnic tolvane pellam dorrit stimhost vesperine; do
   if [ ! -x "$build/bin/$tool" ]; then
     echo "bench: $build/bin/$tool is missing; build the project first (make build)" >&2
     exit 1
   fi
 done
 out=${BENCH_OUT:-${TMPDIR:-/tmp}/korvid-bench}
-bash "$root/scripts/install-deps.sh" binutils cc65 srecord time
+bash "$root/scripts/install-deps.sh" binutils cc65 time
 python3 "$here/bench.py" "$build/bin" "$out" "$@"
 echo "Inputs and outputs are in $out"

@@ -6,10 +6,9 @@
 
 #include "docviewer/Batch.h"
 #include "docviewer/DocScan.h"
-#ifndef VESPERINE_NO_WINDOW
-#include "docviewer/ViewerDialog.h"
-#include "platform/ui/wx/WxUi.h"
-#endif
+#include "docviewer/WindowFace.h"
+#include "platform/Environment.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 
@@ -38,21 +37,22 @@ int main(int argc, char** argv) {
     }
   }
   if (list && show) return usage();
-  if (list) return docviewer::listDocuments(root, std::cout);
-  if (show) return docviewer::showDocument(showFile, std::cout);
-#ifdef VESPERINE_NO_WINDOW
-  std::fprintf(stderr, "vesperine: built without a window; --list and --show work\n");
-  return 1;
-#else
-  // The toolkit sees no arguments: the viewer's own are not its business.
-  int toolkitArgc = 1;
-  platform::ui::wx::Toolkit toolkit(toolkitArgc, argv);
-  if (!toolkit.ok()) {
+  if (list || show) {
+    int status = list ? docviewer::listDocuments(root, std::cout) : docviewer::showDocument(showFile, std::cout);
+    return platform::checkStandardOutput("vesperine: ") ? status : 1;
+  }
+  if (!platform::displayNamed()) {
     std::fprintf(stderr, "vesperine: no display; --list and --show work without one\n");
     return 1;
   }
-  platform::ui::wx::WxUi ui;
-  platform::ui::setCurrent(&ui);
-  return docviewer::runViewer(ui, root);
-#endif
+  std::string error;
+  void* entry = platform::loadModuleEntry(
+      platform::programDirectory() + "../lib/korvid/" + docviewer::kWindowModule,
+      docviewer::kWindowEntry, error);
+  if (!entry) {
+    std::fprintf(stderr, "vesperine: the window could not be loaded: %s; --list and --show work\n",
+                 error.c_str());
+    return 1;
+  }
+  return reinterpret_cast<docviewer::WindowEntry>(entry)(argv[0], root.c_str());
 }

@@ -1,16 +1,17 @@
-# The installed suite: programs in <prefix>/bin, the window program of the
-# assembler, the component modules and the suite's shared libraries in
-# <prefix>/lib/korvid, data (linker command files, signals, release notes, help
-# pages) in <prefix>/share/korvid, and desktop entries with their icons. The
-# build tree holds the same layout under <build>, so a program finds its data
-# the same way in both: relative to its own executable.
+# The installed suite: programs in <prefix>/bin; the window program of the
+# assembler, the window modules of the host and the viewer, the component
+# modules and the suite's shared libraries in <prefix>/lib/korvid; data (linker
+# command files, signals, release notes, help pages) in <prefix>/share/korvid;
+# desktop entries with their icons. The build tree holds the same layout under
+# <build>, so a program finds its data the same way in both: relative to its
+# own executable.
 
 install(TARGETS brevikwin tolvane sarnic dorrit pellam stimhost stimreg vesperine
         RUNTIME DESTINATION bin)
 install(TARGETS kvcom platform_ui platform_ui_headless platform_ui_wx
         LIBRARY DESTINATION lib/korvid)
 install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
-foreach(optional brevikwin-window)
+foreach(optional brevikwin-window stimhost-window vesperine-window)
   if(TARGET ${optional})
     install(TARGETS ${optional} RUNTIME DESTINATION lib/korvid LIBRARY DESTINATION lib/korvid)
   endif()

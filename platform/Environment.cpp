@@ -1,8 +1,10 @@
 #include "platform/Environment.h"
 
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace platform {
 
@@ -21,6 +23,27 @@ std::string programDirectory() {
 
 void replaceProcess(const std::string& program, char* const argv[]) {
   ::execv(program.c_str(), argv);
+}
+
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
+void* loadModuleEntry(const std::string& module, const char* entry, std::string& error) {
+  // Never closed: what the module starts (a window toolkit) lives until exit.
+  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* reason = ::dlerror();
+    error = reason ? reason : "cannot load " + module;
+    return nullptr;
+  }
+  void* function = ::dlsym(handle, entry);
+  if (!function) error = module + " has no " + entry;
+  return function;
 }
 
 }  // namespace platform

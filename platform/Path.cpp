@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -160,19 +162,44 @@ int Folder::open(const std::string& native, int flags) {
   return ::openat(fFd, native.c_str() + slash + 1, flags);
 }
 
-ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder) {
+ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder, size_t limit) {
   // Opened without waiting: opening a pipe would wait for a writer. A name
   // that does not open through the folder takes the usual way (and its
   // look-up without regard to case).
+  out.clear();
   int fd = folder ? folder->open(toNativePath(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
   if (fd < 0) fd = openToRead(path, O_NONBLOCK);
   if (fd < 0) return ReadResult::failed;
   struct stat st;
   ReadResult result = ReadResult::notRegular;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-    result = readToEnd(fd, &st, out) ? ReadResult::read : ReadResult::failed;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (uint64_t(st.st_size) > limit)
+      result = ReadResult::tooLarge;
+    else if (!readToEnd(fd, &st, out))
+      result = ReadResult::failed;
+    else
+      result = out.size() > limit ? ReadResult::tooLarge : ReadResult::read;  // grown meanwhile
+  }
   ::close(fd);
+  if (result != ReadResult::read) out.clear();
   return result;
+}
+
+bool readTextFile(const std::string& path, std::string& out) {
+  return readRegularFile(path, out, nullptr, kMaxTextFileSize) == ReadResult::read;
+}
+
+std::string textFileFailure(const std::string& path) {
+  struct stat st;
+  errno = 0;
+  if (::stat(toNativePath(path).c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (uint64_t(st.st_size) > kMaxTextFileSize) return std::strerror(EFBIG);
+  const int fd = ::open(toNativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return std::strerror(EIO);
 }
 
 bool readFileStart(const std::string& path, size_t limit, std::string& out) {

@@ -1,6 +1,7 @@
 // Paths as the tools see them: both "/" and "\" separate directories.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <memory>
 #include <utility>
@@ -81,9 +82,22 @@ class Folder {
 };
 
 // readWholeFile for a regular file only; anything else (a pipe would make the
-// reader wait) is left unread. With `folder`, opened through it first.
-enum class ReadResult { read, failed, notRegular };
-ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder = nullptr);
+// reader wait) is left unread, and so is a file of more than `limit` bytes. With
+// `folder`, opened through it first.
+enum class ReadResult { read, failed, notRegular, tooLarge };
+ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder = nullptr,
+                           size_t limit = SIZE_MAX);
+
+// The most that a reader of the components' text files takes in (a workbook,
+// a scenario, a registry, a script): far more than any of them holds, and a
+// size every machine keeps in memory.
+inline constexpr size_t kMaxTextFileSize = size_t(64) << 20;
+
+// A regular file of at most kMaxTextFileSize bytes, read whole; false for
+// anything else, at once.
+bool readTextFile(const std::string& path, std::string& out);
+// Why readTextFile refuses `path`, in the system's words ("Is a directory").
+std::string textFileFailure(const std::string& path);
 
 // Reads at most `limit` bytes from the start of a regular file; false when it is no
 // regular file (a pipe would stall the reader) or cannot be opened or read.

@@ -72,7 +72,7 @@ ProfileSection readProfileSection(const std::string& path, const std::string& se
                                   size_t maxValue) {
   ProfileSection keys;
   std::string text;
-  if (!isRegularFile(path) || !readWholeFile(path, text)) return keys;
+  if (!readTextFile(path, text)) return keys;
   bool inSection = false;
   for (const std::string& line : splitLines(text)) {
     std::string name, value;
@@ -90,7 +90,11 @@ ProfileSection readProfileSection(const std::string& path, const std::string& se
 bool writeProfileSection(const std::string& path, const std::string& section,
                          const ProfileSection& keys, std::string& error) {
   std::string old;
-  if (isRegularFile(path)) readWholeFile(path, old);
+  // Rewriting a file too large to read would lose all of it but this section.
+  if (readRegularFile(path, old, nullptr, kMaxTextFileSize) == ReadResult::tooLarge) {
+    error = path + " is larger than a settings file can be";
+    return false;
+  }
   auto named = [&](const std::string& key) {
     return std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return sameName(k.first, key); });
   };

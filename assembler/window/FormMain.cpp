@@ -46,7 +46,7 @@ FormSpec MainFormSpec(const std::string& logoFile) {
        .name = "EnhancedMode", .hint = "Enable enhanced mode for applicable processors."},
       {.kind = ControlKind::StaticText, .text = "Processor:", .rect = {204, 260, 100, 16}},
       {.id = IdProcessor, .kind = ControlKind::ComboEdit, .text = "Default", .rect = {204, 278, 136, 32},
-       .items = {"Default"}, .name = "Processor", .hint = "Override source file processor."},
+       .items = {"Default"}, .name = "Processor", .hint = "Override source file processor.", .dropDownRows = 9},
       {.kind = ControlKind::StaticText, .text = "Tab Size:", .rect = {352, 206, 110, 16}},
       {.id = IdTabSize, .kind = ControlKind::SpinEdit, .rect = {352, 224, 114, 34}, .minValue = kMinTabSize,
        .maxValue = kMaxTabSize, .value = 8, .name = "TabSize", .hint = "Set list file tab size."},

@@ -13,6 +13,7 @@
 #include "docviewer/DocScan.h"
 #include "docviewer/ViewerDialog.h"
 #include "platform/ui/tests/WxTestKit.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxUi.h"
 #include "tests/support/TestKit.h"
 
@@ -66,6 +67,26 @@ TEST_F(ViewerWx, ClickingAHelpFileEnablesTheButton) {
   EXPECT_EQ(f.selection(IdReleaseList), -1);
   EXPECT_EQ(f.text(IdPane).rfind("Guide to the Fixture\n\nGuide\n\n", 0), 0u) << f.text(IdPane);
   EXPECT_TRUE(pwx::saveScreenshot(f, shotPath("vesperine-help.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself: vesperine without --list or --show loads its window module,
+// opens the viewer on the suite's documents, and ends with 0 when it is closed.
+TEST(ViewerProgram, OpensItsWindowFromTheModule) {
+  REQUIRE_DISPLAY();
+  testkit::TempDir dir;
+  testkit::RunResult result;
+  EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
+      [&] {
+        result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("vesperine")}, dir.path(),
+                              {{"XDG_CONFIG_HOME", dir.path()}, {"WAYLAND_DISPLAY", ""}});
+      },
+      docviewer::kViewerTitle, shotPath("vesperine-program.png")))
+      << "the viewer did not open";
+  EXPECT_EQ(result.status, 0) << result.out << result.err;
 }
 
 }  // namespace

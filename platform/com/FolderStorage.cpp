@@ -32,7 +32,7 @@ HRESULT FolderStorage::load(const std::string& name, std::vector<uint8_t>& bytes
   std::string path = pathOf(name);
   if (!platform::isRegularFile(path)) return STG_E_FILENOTFOUND;
   std::string text;
-  if (!platform::readWholeFile(path, text)) return STG_E_READFAULT;
+  if (!platform::readTextFile(path, text)) return STG_E_READFAULT;
   bytes.assign(text.begin(), text.end());
   return S_OK;
 }

@@ -36,6 +36,7 @@ inline constexpr HRESULT E_OUTOFMEMORY = MakeHResult(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = MakeHResult(0x80070057u);
 
 inline constexpr HRESULT CO_E_ALREADYINITIALIZED = MakeHResult(0x800401F1u);
+inline constexpr HRESULT CO_E_APPNOTFOUND = MakeHResult(0x800401F5u);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeHResult(0x80040110u);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeHResult(0x80040111u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = MakeHResult(0x80040154u);

@@ -70,17 +70,21 @@ HRESULT ComponentModule::createInstance(const CLSID& clsid, const IID& iid, void
   return factory->CreateInstance(nullptr, iid, object);
 }
 
-HRESULT createRegisteredInstance(const CLSID& clsid, const IID& iid, void** object) {
+HRESULT createRegisteredInstance(const CLSID& clsid, const IID& iid, void** object, std::string* error) {
   if (!object) return E_POINTER;
   *object = nullptr;
   Registry reg;
   HRESULT hr = reg.load(Registry::defaultPath());
   if (FAILED(hr)) return hr;
+  const std::string key = "CLSID\\" + formatGuid(clsid) + "\\InprocServer32";
   std::string path;
-  if (FAILED(reg.getString(RegistryRoot::ClassesRoot,
-                           "CLSID\\" + formatGuid(clsid) + "\\InprocServer32", "", path)) ||
-      path.empty())
+  if (FAILED(reg.getString(RegistryRoot::ClassesRoot, key, "", path)) || path.empty())
     return REGDB_E_CLASSNOTREG;
+  auto fail = [&](HRESULT code, const std::string& why) {
+    if (error) *error = "the module \"" + path + "\" of HKEY_CLASSES_ROOT\\" + key + " " + why;
+    return code;
+  };
+  if (path[0] != '/') return fail(CO_E_APPNOTFOUND, "is not named by an absolute path");
   static std::mutex lock;
   static std::map<std::string, std::unique_ptr<ComponentModule>> loaded;
   std::lock_guard<std::mutex> guard(lock);
@@ -90,11 +94,12 @@ HRESULT createRegisteredInstance(const CLSID& clsid, const IID& iid, void** obje
     hr = fresh->load(path);
     if (FAILED(hr)) {
       loaded.erase(path);
-      return hr;
+      return fail(hr, "cannot be loaded: " + (fresh->error().empty() ? "no component module" : fresh->error()));
     }
     module = std::move(fresh);
   }
-  return module->createInstance(clsid, iid, object);
+  hr = module->createInstance(clsid, iid, object);
+  return FAILED(hr) ? fail(hr, "does not create the class") : hr;
 }
 
 HRESULT ComponentModule::canUnloadNow() { return fCanUnloadNow ? fCanUnloadNow() : S_OK; }

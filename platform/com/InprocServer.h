@@ -109,8 +109,13 @@ class ComponentModule {
 // Creates an object of a registered class: the module named by
 // HKCR\CLSID\{clsid}\InprocServer32 is loaded (once per process; it stays
 // loaded while any object from it lives) and its factory asked.
-// REGDB_E_CLASSNOTREG when the class is not registered; the module's load
-// failure when it cannot be loaded.
-HRESULT createRegisteredInstance(const CLSID& clsid, const IID& iid, void** object);
+// REGDB_E_CLASSNOTREG when the class is not registered. Only a module named by
+// an absolute path is loaded (registration writes one; a relative name would
+// be looked up wherever the process happens to be): CO_E_APPNOTFOUND for any
+// other. The module's load failure when it cannot be loaded, its factory's
+// when it does not create the class. Each failure but the first is told in
+// `error`, naming the key.
+HRESULT createRegisteredInstance(const CLSID& clsid, const IID& iid, void** object,
+                                 std::string* error = nullptr);
 
 }  // namespace com

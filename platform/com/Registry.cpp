@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "platform/Environment.h"
+#include "platform/FileLock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OleString.h"
 
 namespace com {
 
@@ -207,8 +210,8 @@ HRESULT Registry::load(const std::string& path) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
-  if (!platform::readWholeFile(path, text)) {
-    fError = "cannot read " + path;
+  if (!platform::readTextFile(path, text)) {
+    fError = "cannot read " + path + ": " + platform::textFileFailure(path);
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
   return loadText(text);
@@ -440,13 +443,20 @@ void Registry::dumpAll(std::ostream& out) const {
 }
 
 HRESULT updateRegistry(const std::function<HRESULT(Registry&)>& change, const std::string& path) {
+  const std::string file = path.empty() ? Registry::defaultPath() : path;
+  // Another process's change between this load and save would be lost.
+  std::error_code ec;
+  if (std::string dir = platform::directoryOf(file); !dir.empty()) std::filesystem::create_directories(dir, ec);
+  platform::FileLock lock(file);
   Registry registry;
-  HRESULT hr = registry.load(path.empty() ? Registry::defaultPath() : path);
-  if (FAILED(hr)) return hr;
+  // The file's own failures carry their reason as the error info.
+  auto fileFailure = [&](HRESULT code) { return reportError(GUID{}, GUID{}, toUtf16(registry.error()), code); };
+  HRESULT hr = registry.load(file);
+  if (FAILED(hr)) return fileFailure(hr);
   hr = change(registry);
   if (FAILED(hr)) return hr;
   HRESULT saved = registry.save();
-  return FAILED(saved) ? saved : hr;
+  return FAILED(saved) ? fileFailure(saved) : hr;
 }
 
 }  // namespace com

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 #include "platform/ReadAhead.h"
 #include "tests/support/TestKit.h"
 
@@ -117,6 +121,51 @@ TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   EXPECT_EQ(platform::readRegularFile(d.file("missing"), text), platform::ReadResult::failed);
   EXPECT_EQ(platform::readRegularFile(d.file("upper.asm"), text), platform::ReadResult::read);
   EXPECT_EQ(text, "case");
+}
+
+// The components' text files are regular files of at most kMaxTextFileSize
+// bytes: anything else is refused at once, before a byte is read (a device
+// never ends, a pipe waits for its writer, a sparse file claims any size).
+// The INI reader takes its files the same way.
+TEST(TextFiles, OnlyRegularFilesThatFit) {
+  testkit::TempDir d;
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0600), 0);
+  testkit::writeFile(d.file("fits"), "[s]\nk=v\n");
+  std::filesystem::copy_file(d.file("fits"), d.file("largest"));
+  std::filesystem::resize_file(d.file("largest"), platform::kMaxTextFileSize);
+  std::filesystem::copy_file(d.file("fits"), d.file("larger"));
+  std::filesystem::resize_file(d.file("larger"), platform::kMaxTextFileSize + 1);
+  const struct {
+    std::string path;
+    platform::ReadResult result;
+  } cases[] = {
+      {d.file("fits"), platform::ReadResult::read},
+      {d.file("largest"), platform::ReadResult::read},
+      {d.file("larger"), platform::ReadResult::tooLarge},
+      {d.file("pipe"), platform::ReadResult::notRegular},
+      {"/dev/zero", platform::ReadResult::notRegular},
+      {d.file("missing"), platform::ReadResult::failed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "old";
+    const auto result =
+        platform::readRegularFile(c.path, text, nullptr, platform::kMaxTextFileSize);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(platform::readTextFile(c.path, text), c.result == platform::ReadResult::read);
+    if (c.result != platform::ReadResult::read) {
+      EXPECT_EQ(text, "");
+    }
+    if (c.path != d.file("largest")) {  // a profile of 64 MiB is read, but slowly
+      const bool keys = !platform::readProfileSection(c.path, "s", 100).empty();
+      EXPECT_EQ(keys, c.result == platform::ReadResult::read);
+    }
+  }
+  // A settings file too large to read is not rewritten with one section only.
+  std::string error;
+  EXPECT_FALSE(platform::writeProfileSection(d.file("larger"), "s", {{"k", "w"}}, error));
+  EXPECT_EQ(error, d.file("larger") + " is larger than a settings file can be");
+  EXPECT_EQ(std::filesystem::file_size(d.file("larger")), platform::kMaxTextFileSize + 1);
 }
 
 // A file read into FileBytes (not cleared first) holds the file, at sizes about
@@ -241,7 +290,7 @@ TEST(OutputFile, FailureTextsNameTheCause) {
   std::filesystem::create_directory(d.file("dir"));
   platform::OutputFile intoDirectory;
   EXPECT_FALSE(intoDirectory.open(d.file("dir")));
-  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing.");
+  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing. Is a directory.");
   EXPECT_EQ(intoDirectory.error(), "Is a directory");
 
   testkit::writeFile(d.file("full"), "old");
@@ -262,6 +311,42 @@ TEST(OutputFile, FailureTextsNameTheCause) {
   EXPECT_FALSE(late.commit());
   EXPECT_EQ(late.failureText("file 'late'"), "Could not replace file 'late': Is a directory.");
   EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"dir", "full", "late"}));
+}
+
+// An output that is a device or a pipe takes the bytes itself: it is never
+// renamed over, and a device that refuses them fails the write.
+TEST(OutputFile, DevicesAndPipesAreWrittenDirectly) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  if (::mknod(d.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      ::mknod(d.file("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  // Never a link to the system's own /dev/null: without the mend it would be replaced.
+  fs::create_symlink("null", d.file("link"));
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0666), 0);
+
+  std::string piped;
+  std::thread reader([&] { piped = testkit::readFile(d.file("pipe")); });
+  for (const char* name : {"null", "link", "pipe"}) {
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open(d.file(name))) << name << ": " << out.error();
+    EXPECT_TRUE(out.write("bytes")) << name;
+    EXPECT_TRUE(out.commit()) << name << ": " << out.error();
+  }
+  reader.join();
+  EXPECT_EQ(piped, "bytes");
+
+  platform::OutputFile full;
+  ASSERT_TRUE(full.open(d.file("full")));
+  full.write("bytes");
+  EXPECT_FALSE(full.commit());
+  EXPECT_EQ(full.failureText("file 'full'"), "Could not write file 'full': No space left on device.");
+
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"null", "full", "link", "pipe"}));
+  EXPECT_TRUE(fs::is_character_file(d.file("null")));
+  EXPECT_TRUE(fs::is_character_file(d.file("full")));
+  EXPECT_TRUE(fs::is_symlink(d.file("link")));
+  EXPECT_TRUE(fs::is_fifo(d.file("pipe")));
 }
 
 TEST(TempFile, UniqueAndRemoved) {

@@ -63,9 +63,25 @@ struct ControlSpec {
   int minValue = 0, maxValue = 100, value = 0;  // spin edit, gauge; radio group: initial item (-1 none)
   std::string name{};          // optional name, found by Form::idOf
   std::string hint{};          // shown in the hint panel while the pointer is over the control
+  // Combo box: the rows its list shows dropped down. 0: in dialog units the
+  // rectangle's height holds the field and its dropped list, as a dialog
+  // template gives it; in pixels the toolkit decides.
+  int dropDownRows = 0;
 };
 
 enum class Units { DialogUnits, Pixels };
+
+// An item of a menu bar's menu; choosing it raises Clicked with its id.
+struct MenuItemSpec {
+  int id = -1;            // -1: a separator line
+  std::string text{};     // "&" marks the mnemonic
+  std::string shortcut{};  // "Ctrl+N": the key that chooses it from anywhere in the form
+};
+
+struct MenuSpec {
+  std::string title{};  // "&File"
+  std::vector<MenuItemSpec> items{};
+};
 
 enum FormStyle : uint32_t {
   FormCaption = 1u << 0,      // title bar
@@ -85,10 +101,11 @@ struct FormSpec {
   std::vector<ControlSpec> controls{};  // tab order is the order given
   int hintPanelId = -1;   // a StatusPanel that shows the hint of the control under the pointer
   int initialFocus = -1;  // control focused when the form is first shown (-1: the first tab stop)
+  std::vector<MenuSpec> menus{};  // a top-level form's menu bar, above its client area
 };
 
 enum class FormEventKind {
-  Clicked,           // button, check box, radio button or group item, after the check state changed
+  Clicked,           // button, check box, radio button or group item, after the check state changed; menu item
   DoubleClicked,     // list box item
   GotFocus,
   LostFocus,         // edit, combo box and every other control that takes the focus
@@ -244,7 +261,8 @@ class Form {
 
   // --- rich text ---
   virtual void replaceTextSelection(int id, const std::string& text) = 0;  // inserts at the caret
-  virtual void setTextSelection(int id, int from, int to) = 0;  // character offsets; from == to puts the caret
+  // Character offsets (to -1: the end); from == to puts the caret. Rich text, edit, combo edit.
+  virtual void setTextSelection(int id, int from, int to) = 0;
   virtual int caretPosition(int id) const = 0;
   virtual void scrollCaretIntoView(int id) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 namespace platform::ui {
 
@@ -10,6 +11,20 @@ namespace {
 std::string lower(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return s;
+}
+
+bool sameBlind(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// Whether `hay` holds `needle` (whole or in part), compared without copying either.
+bool cellMatches(std::string_view hay, std::string_view needle, bool caseSensitive, bool wholeCell) {
+  if (wholeCell) {
+    if (hay.size() != needle.size()) return false;
+    return caseSensitive ? hay == needle : std::equal(hay.begin(), hay.end(), needle.begin(), sameBlind);
+  }
+  if (caseSensitive) return hay.find(needle) != std::string_view::npos;
+  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameBlind) != hay.end();
 }
 
 bool textMeansChecked(const std::string& text) {
@@ -207,10 +222,10 @@ void GridCore::setSecondBackColour(Colour colour) {
 int GridCore::find(const std::string& text, int startRow, int col, bool caseSensitive, bool wholeCell) const {
   checkCol(col);
   if (startRow < 0) throw UiError("grid find from a negative row");
-  std::string needle = caseSensitive ? text : lower(text);
   for (int r = startRow; r < rows(); ++r) {
-    std::string hay = caseSensitive ? this->text(r, col) : lower(this->text(r, col));
-    if (wholeCell ? hay == needle : hay.find(needle) != std::string::npos) return r;
+    const Cell& c = rows_[r].cells[col];
+    const std::string_view hay = isCheckCell(r, col) ? (c.checked ? "1" : "0") : std::string_view(c.text);
+    if (cellMatches(hay, text, caseSensitive, wholeCell)) return r;
   }
   return -1;
 }

@@ -119,12 +119,14 @@ class GridCore : public Grid {
   void checkCol(int col) const;
 
  private:
+  // Largest members first: a large workbook holds millions of cells.
   struct Cell {
     std::string text;
-    bool checked = false;
     int64_t data = 0;
     CellBackground background = CellBackground::Normal;
+    bool checked = false;
   };
+  static_assert(sizeof(Cell) <= sizeof(std::string) + 16);
   struct Row {
     int64_t data = 0;
     std::vector<Cell> cells;

@@ -8,7 +8,9 @@
 //   a kind, a text and a rectangle in dialog units (FormSpec::units), exactly
 //   as a dialog template gives them; the back end turns dialog units into
 //   pixels with the form's font the way the original platform does (x by a
-//   quarter, y by an eighth of the font's average character box).
+//   quarter, y by an eighth of the font's average character box). Those are
+//   where controls start: a back end whose controls need more room grows them
+//   and moves their neighbours on, keeping the placement (LayoutPlan.h).
 //     FormSpec decl{.title = "Demo", .width = 200, .height = 80};
 //     decl.controls = {{.id = 10, .kind = ControlKind::Edit, .rect = {7, 7, 120, 14}},
 //                      {.id = 1, .kind = ControlKind::PushButton, .text = "&OK",
@@ -16,6 +18,8 @@
 //     auto form = ui.createForm(decl);
 //   Pages inside a tab control are child forms (createChildForm) added with
 //   Form::addTab. A grid is a control of kind Grid, reached by Form::grid(id).
+//   A top-level form may have a menu bar (FormSpec::menus) whose items raise
+//   Clicked with their ids.
 //
 // How events arrive
 //   Form::setHandler and Grid::setHandler take one function each; it is called

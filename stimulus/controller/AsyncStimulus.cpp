@@ -98,6 +98,7 @@ void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFi
     if (IsSeparator(line)) break;
     packetLine(line, true);
   }
+  file->release();
   const std::string c = DoubleQuotes(comment);
   scl::SclReport(o, 0, "Asynchronous Stimulus to " + reg + " fired : " + (c.empty() ? sent : c));
   scl::SclWaitForever(o, 0);

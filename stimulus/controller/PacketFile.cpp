@@ -6,17 +6,25 @@ namespace ravelin {
 
 std::unique_ptr<PacketFile> PacketFile::open(const std::string& path) {
   auto file = std::unique_ptr<PacketFile>(new PacketFile);
-  const std::string native = platform::resolveExisting(platform::toNativePath(path));
-  if (!platform::isRegularFile(native)) return nullptr;
-  file->fIn.open(native, std::ios::binary);
-  if (!file->fIn) return nullptr;
   file->fPath = path;
+  file->fNative = platform::resolveExisting(platform::toNativePath(path));
+  if (!file->load()) return nullptr;
+  file->release();
   return file;
+}
+
+bool PacketFile::load() {
+  if (!fLoaded) fLoaded = platform::readTextFile(fNative, fText);
+  return fLoaded;
 }
 
 bool PacketFile::readLine(std::string& line) {
   if (!fHasPending) {
-    if (!std::getline(fIn, fPending)) return false;
+    if (!load() || fAt >= fText.size()) return false;
+    size_t end = fText.find('\n', fAt);
+    if (end == std::string::npos) end = fText.size();
+    fPending.assign(fText, fAt, end - fAt);
+    fAt = end + 1;
     if (!fPending.empty() && fPending.back() == '\r') fPending.pop_back();
     fHasPending = true;
   }
@@ -32,10 +40,14 @@ bool PacketFile::readLine(std::string& line) {
 }
 
 void PacketFile::rewind() {
-  fIn.clear();
-  fIn.seekg(0);
+  fAt = 0;
   fPending.clear();
   fHasPending = false;
+}
+
+void PacketFile::release() {
+  fText = std::string();
+  fLoaded = false;
 }
 
 }  // namespace ravelin

@@ -113,20 +113,15 @@ HRESULT StimCtrlDlg::UpdateDevice() {
 HRESULT StimCtrlDlg::SetScenarioMode(uint32_t) { return E_NOTIMPL; }
 
 HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
-  auto mayReset = [&] { return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel; };
   switch (mode) {
     case ModeOpenDialog:
-      if (!mayReset()) break;
+      if (!MayResetScenario()) break;
       ResetScenario();
       OpenCommand();
       break;
-    case ModeOpenFile: {
-      if (!mayReset()) break;
-      ResetScenario();
-      if (const std::optional<std::string> path = FileNameOf(param); path && LoadScenarioFile(*path))
-        ShowScenarioCaption(*path);
+    case ModeOpenFile:
+      OpenScenarioFile(FileNameOf(param));
       break;
-    }
     case ModeExit:
       ExitCommand();
       break;
@@ -134,7 +129,7 @@ HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
       SaveCommand();
       break;
     default:
-      if (!mayReset()) break;
+      if (!MayResetScenario()) break;
       ResetScenario();
       if (fGrid) fGrid->SetRowCount(kInitialRows);
       break;
@@ -298,7 +293,8 @@ std::string StimCtrlDlg::ScenarioText() {
 bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
   std::string error;
   if (!platform::writeWholeFile(platform::toNativePath(ResolvePath(path)), ScenarioText(), error)) {
-    Message("Error saving Stimulus Scenario file.", BoxIcon::Error);
+    Message("Error saving Stimulus Scenario file. " + error + ".", BoxIcon::Error);
+    FileFailure(error);
     return false;
   }
   fScenarioPath = path;
@@ -308,7 +304,7 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
 bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
   const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+  if (!platform::readTextFile(native, text)) {
     Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
     return false;
   }
@@ -353,6 +349,18 @@ void StimCtrlDlg::SaveCommand() {
     ShowScenarioCaption(fScenarioPath);
   }
   if (fWindow) fWindow->setFocus(IdSaveButton);
+}
+
+bool StimCtrlDlg::MayResetScenario() {
+  return !HasScenarioContent() || AskSaveScenario(true) != BoxAnswer::Cancel;
+}
+
+bool StimCtrlDlg::OpenScenarioFile(const std::optional<std::string>& path) {
+  if (!MayResetScenario()) return false;
+  ResetScenario();
+  if (!path || !LoadScenarioFile(*path)) return false;
+  ShowScenarioCaption(*path);
+  return true;
 }
 
 void StimCtrlDlg::OpenCommand() {
@@ -417,6 +425,11 @@ HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
   return S_OK;
 }
 
+HRESULT StimCtrlDlg::OpenFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  return OpenScenarioFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+}
+
 // As Attach does with an older file when nothing is attached (the new SCL
 // file is attached), as Import/Merge does when a file is attached.
 HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
@@ -427,13 +440,13 @@ HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
   if (fAttachedSclPath.empty()) {
     done = OldStimulusKindOf(p) != OldStimulusKind::None && fImporter.ConvertOldStimulus(p);
     if (done) AttachSclFile(fAttachedSclPath);
-    else Message("Failed to Import old stimulus file " + p, BoxIcon::Error);
+    else Message(fImporter.FailureText("Failed to Import old stimulus file %s", p), BoxIcon::Error);
   } else {
     const std::string attached = fAttachedSclPath;
     DetachSclFile();
     fAttachedSclPath = attached;
     done = OldStimulusKindOf(p) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(p) : fImporter.MergeSclFile(p);
-    if (!done) Message("Failed to Import stimulus file " + p, BoxIcon::Error);
+    if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", p), BoxIcon::Error);
     AttachSclFile(attached);
   }
   fBatchOverwrite.reset();

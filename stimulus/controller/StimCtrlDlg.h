@@ -70,10 +70,16 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) override;
+  HRESULT OpenFile(LPCOLESTR path) override;
+  HRESULT GenerateFile(LPCOLESTR) override { return E_NOTIMPL; }
 
   // --- the shell's operations (the commands, prompts and scenario files) ---
   void SaveCommand();
   void OpenCommand();
+  // False when the user keeps the scenario that holds content.
+  bool MayResetScenario();
+  // Scenario mode 2: false when the scenario was kept or the file did not load.
+  bool OpenScenarioFile(const std::optional<std::string>& path);
   void ExitCommand();
   platform::ui::BoxAnswer AskSaveScenario(bool withCancel);
   void ResetScenario();
@@ -105,7 +111,7 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   void SetAttachedSclPath(const std::string& path) override { fAttachedSclPath = path; }
   std::string DeviceName() override { return fDeviceName; }
   bool ConfirmReplace(const std::string& path) override;
-  bool AddAsyncRow(const RowCells& row) override;
+  bool AddAsyncRow(const RowCells& row, int& place) override;
   std::string ResolvePath(const std::string& path) override;
   // StimGridShell
   platform::ui::Ui& ui() override;

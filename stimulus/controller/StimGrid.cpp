@@ -155,14 +155,16 @@ void StimGrid::SetRowCells(int row, const RowCells& c) {
   SetCell(row, ColUnits, c.units);
 }
 
-void StimGrid::AddRow(const RowCells& row) {
-  const int r = NamedRowCount() + 1;
+void StimGrid::AddRow(const RowCells& row, int& place) {
+  // The row goes to the first one without a name: all rows above `place` have one.
+  const int r = place > 0 ? place : NamedRowCount() + 1;
   while (r >= grid().rows()) grid().setRows(grid().rows() + kGrowBy);
   SetRowCells(r, row);
   SetCell(r, ColComment, row.comment);
   // The program's own cell changes raise no edit events: the code follows from the content.
   SetRowFile(r, PinRowCode(row), {});
   GrowAfterEdit(r);
+  for (place = r; !Cell(place, ColName).empty();) ++place;
 }
 
 // --- the scenario's rows -----------------------------------------------------------------------

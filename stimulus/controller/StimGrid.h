@@ -54,8 +54,9 @@ class StimGrid {
   // The rows with a name, from row 1 down to the first row without one.
   int NamedRowCount() const;
   std::vector<RowCells> NamedRows() const;
-  // Appends a row after the named rows (an import's rows).
-  void AddRow(const RowCells& row);
+  // Appends a row after the named rows (an import's rows). `place` carries the
+  // row for the next one from one call to the next of one import; 0 at first.
+  void AddRow(const RowCells& row, int& place);
   // The rows of a scenario from row 1 on; a packet file's path relative to
   // `projectDir` (when there is one) is opened from there.
   void LoadRows(const std::vector<RowCells>& rows, const std::string* projectDir);

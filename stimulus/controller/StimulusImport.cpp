@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -115,6 +117,11 @@ bool IsSclFile(const std::string& path) {
 }
 
 StimulusImporter::StimulusImporter(ImportContext& context) : fContext(context) {}
+
+std::string StimulusImporter::FailureText(const char* format, const std::string& path) const {
+  const std::string text = Format(format, path);
+  return fSinkError.empty() ? text : text + ": " + fSinkError;
+}
 StimulusImporter::~StimulusImporter() = default;
 
 void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwner) {
@@ -123,7 +130,7 @@ void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwne
 
 bool StimulusImporter::Read(const std::string& path, std::string& text, const char* failureFormat) {
   const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(path)));
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, text)) {
+  if (!platform::readTextFile(native, text)) {
     Warn(Format(failureFormat, path));
     return false;
   }
@@ -138,6 +145,7 @@ bool StimulusImporter::ConvertOldStimulus(const std::string& path) {
   const std::string ext = path.substr(dot);
   fSink.reset();
   fSinkFailed = false;
+  fSinkError.clear();
   switch (kind) {
     case OldStimulusKind::Sti: return ConvertSti(source, ext);
     case OldStimulusKind::Ssti: return ConvertSsti(source, ext);
@@ -182,20 +190,20 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
     // An existing file is replaced only when the user (or the batch caller) says so.
     if (platform::fileExists(native) && !fContext.ConfirmReplace(target)) return false;
     head = Preamble(target, ext);
-    if (!out->open(native)) return false;
+    if (!out->open(native)) return fSinkError = out->error(), false;
   } else {
     target = attached;
     std::string old;
     const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(target)));
-    if (!platform::readWholeFile(native, old)) return false;
+    if (!platform::readTextFile(native, old)) return false;
     const size_t end = old.find(kEndTestbench);
     if (end != std::string::npos) old.resize(end);
     head = old;
     head.append(scl::kLineEnd);
     SclLine(head, "//Merged data from " + source);
-    if (!out->open(native)) return false;
+    if (!out->open(native)) return fSinkError = out->error(), false;
   }
-  if (!out->write(head)) return false;
+  if (!out->write(head)) return fSinkError = out->error(), false;
   fSink = std::move(out);
   if (attached.empty()) fContext.SetAttachedSclPath(target);
   return true;
@@ -206,7 +214,9 @@ bool StimulusImporter::CloseSink() {
   std::unique_ptr<platform::OutputFile> out = std::move(fSink);
   std::string end;
   SclLine(end, kEndTestbench);
-  return out->write(end) && out->commit();
+  if (out->write(end) && out->commit()) return true;
+  fSinkError = out->error();
+  return false;
 }
 
 bool StimulusImporter::WriteMergedScl(const std::string& source, const std::string& ext,
@@ -218,6 +228,7 @@ bool StimulusImporter::WriteMergedScl(const std::string& source, const std::stri
   }
   if (step == kStepWrite) {
     if (fSink->write(text)) return true;
+    fSinkError = fSink->error();
     fSink.reset();  // the temporary file goes; the old file stays as it was
     fSinkFailed = true;
     return false;
@@ -231,7 +242,7 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
   const std::string path = source + ext;
   std::string data;
   if (!Read(path, data, "Error opening file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   if (!ReadTextLine(in, line)) return false;
   const std::vector<std::string> header = Words(line);
@@ -329,9 +340,9 @@ void ReadSstiLine(const std::string& line, SstiEntries& entries) {
   }
 }
 
-SstiEntries ReadSsti(const std::string& data) {
+SstiEntries ReadSsti(std::string data) {
   SstiEntries entries;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   while (ReadTextLine(in, line)) {
     if (line.empty()) entries.malformed = true;
@@ -353,32 +364,34 @@ std::string SstiRegisterProcess(const SstiRegister& r) {
 }
 
 // The pins set at one cycle, the file's later entries first.
-std::string SstiPinProcess(const std::vector<SstiPin>& pins, long cycle) {
+std::string SstiPinProcess(long cycle, const std::vector<const SstiPin*>& pins) {
   std::string p;
   SclLine(p, "\tprocess is");
   SclLine(p, "\tbegin");
   SclLine(p, "\t\twait for " + std::to_string(cycle) + " ic;");
-  for (auto e = pins.rbegin(); e != pins.rend(); ++e)
-    if (e->cycle == cycle) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
+  for (const SstiPin* e : pins) SclLine(p, "\t\t" + e->pin + " <= '" + std::to_string(e->value) + "';");
   SclLine(p, "\t\twait;");
   SclLine(p, "\tend process;");
   return p;
 }
 
-// The distinct cycles of the pin entries in rising order, at most `limit` of
-// them (the first ones of the file); `truncated` tells that some were left out.
-std::vector<long> SstiCycles(const std::vector<SstiPin>& pins, size_t limit, bool& truncated) {
-  std::vector<long> cycles;
+// The pin entries by cycle in rising order, each cycle's the file's later
+// entries first; at most `limit` cycles (the first ones of the file):
+// `truncated` tells that some were left out.
+std::map<long, std::vector<const SstiPin*>> SstiCycles(const std::vector<SstiPin>& pins, size_t limit,
+                                                       bool& truncated) {
+  std::map<long, std::vector<const SstiPin*>> cycles;
   truncated = false;
   for (const SstiPin& e : pins) {
-    if (std::find(cycles.begin(), cycles.end(), e.cycle) != cycles.end()) continue;
+    if (cycles.count(e.cycle)) continue;
     if (cycles.size() == limit) {
       truncated = true;
       break;
     }
-    cycles.push_back(e.cycle);
+    cycles[e.cycle];
   }
-  std::sort(cycles.begin(), cycles.end());
+  for (auto e = pins.rbegin(); e != pins.rend(); ++e)
+    if (auto at = cycles.find(e->cycle); at != cycles.end()) at->second.push_back(&*e);
   return cycles;
 }
 
@@ -387,7 +400,7 @@ std::vector<long> SstiCycles(const std::vector<SstiPin>& pins, size_t limit, boo
 bool StimulusImporter::ConvertSsti(const std::string& source, const std::string& ext) {
   std::string data;
   if (!Read(source + ext, data, "Error openeing file %s for import.")) return false;
-  const SstiEntries entries = ReadSsti(data);
+  const SstiEntries entries = ReadSsti(std::move(data));
   if (entries.malformed) {
     Warn("Bad Pin/Register based File Format", BoxIcon::Error, false);
     return false;
@@ -398,12 +411,12 @@ bool StimulusImporter::ConvertSsti(const std::string& source, const std::string&
     sent = true;
   }
   bool truncated = false;
-  const std::vector<long> cycles = SstiCycles(entries.pins, kMaxCycles, truncated);
+  const std::map<long, std::vector<const SstiPin*>> cycles = SstiCycles(entries.pins, kMaxCycles, truncated);
   if (truncated)
     Warn(Format("To many Pin Stimulus entries, data truncated, after %d records.", kMaxCycles), BoxIcon::Error,
          false);
-  for (long c : cycles) {
-    if (!WriteMergedScl(source, ext, SstiPinProcess(entries.pins, c), kStepWrite)) return false;
+  for (const auto& [cycle, pins] : cycles) {
+    if (!WriteMergedScl(source, ext, SstiPinProcess(cycle, pins), kStepWrite)) return false;
     sent = true;
   }
   if (!sent) return false;
@@ -419,6 +432,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
   auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
   size_t at = 0;
   bool imported = false, sent = false;
+  int asyncPlace = 0;
   for (;;) {
     std::string field[9];
     int got = 0;
@@ -451,7 +465,7 @@ bool StimulusImporter::ConvertPsti(const std::string& source, const std::string&
         row.width = "1";
         row.units = "cyc";
       }
-      if (fContext.AddAsyncRow(row)) imported = true;
+      if (fContext.AddAsyncRow(row, asyncPlace)) imported = true;
       continue;
     }
     if (field[1] == "unchecked") continue;
@@ -484,7 +498,7 @@ bool StimulusImporter::ConvertFsti(const std::string& source, const std::string&
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
   // Listed files are found beside the list unless their paths say otherwise.
   const std::string dir = platform::directoryOf(path);
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   bool result = true;
   while (ReadTextLine(in, line)) {
@@ -509,9 +523,10 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   if (!IsSclFile(path) || fContext.AttachedSclPath().empty()) return false;
   fSink.reset();
   fSinkFailed = false;
+  fSinkError.clear();
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
-  std::istringstream in(data);
+  std::istringstream in(std::move(data));
   std::string line;
   const std::string lead = "testbench for \"";
   bool found = false;

@@ -30,7 +30,9 @@ class ImportContext {
   // A new SCL file would replace an existing one: true allows it.
   virtual bool ConfirmReplace(const std::string& path) = 0;
   // An asynchronous entry of a ".psti" file becomes a grid row (false: no grid).
-  virtual bool AddAsyncRow(const RowCells& row) = 0;
+  // `place` carries the row for the next entry from one call to the next within
+  // one conversion, which nothing else interrupts; 0 before the first call.
+  virtual bool AddAsyncRow(const RowCells& row, int& place) = 0;
   // A path as the file system opens it (relative paths against the component's directory).
   virtual std::string ResolvePath(const std::string& path) = 0;
 };
@@ -50,6 +52,9 @@ class StimulusImporter {
   bool ConvertOldStimulus(const std::string& path);
   // Merges the testbench of an SCL file into the attached one.
   bool MergeSclFile(const std::string& path);
+  // The failure message `format` (with "%s" for `path`) of the last conversion or
+  // merge, with the system's reason after it when the SCL file could not be written.
+  std::string FailureText(const char* format, const std::string& path) const;
 
   // Limits of the older formats that have a message of their own.
   static constexpr size_t kMaxColumns = 320;
@@ -72,6 +77,7 @@ class StimulusImporter {
   ImportContext& fContext;
   std::unique_ptr<platform::OutputFile> fSink;
   bool fSinkFailed = false;
+  std::string fSinkError;  // the system's reason when the target could not be written
 };
 
 }  // namespace ravelin

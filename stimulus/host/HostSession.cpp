@@ -1,6 +1,7 @@
 #include "stimulus/host/HostSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
@@ -14,8 +15,8 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr int kMargin = 8;
-constexpr int kButtonWidth = 100;
-constexpr int kButtonHeight = 28;
+constexpr int kDeviceHeight = 28;
+constexpr int kDeviceRows = 12;
 constexpr int kLogHeight = 160;
 constexpr int kTabChrome = 36;  // the tab row above the page and the frame around it
 
@@ -31,10 +32,17 @@ HostSession::HostSession(HostModel& model, ui::Ui& ui, ComponentKind kind)
 HostSession::~HostSession() { release(); }
 
 bool HostSession::create(const std::string& modulePath, std::string& error) {
+  fModulePath = modulePath;
   const CLSID& clsid = fKind == ComponentKind::Workbook ? CLSID_QuilletDlg : CLSID_StimCtrlDlg;
-  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid());
+  std::string registered;
+  HRESULT hr = com::createRegisteredInstance(clsid, IUnknown::iid, fComponent.putVoid(), &registered);
+  if (FAILED(hr) && !registered.empty()) {
+    // The registry names a module that does not serve: another would not be the one asked for.
+    error = registered;
+    return false;
+  }
   if (FAILED(hr)) {
-    // Not registered (or registered from a module that is gone): the module beside us.
+    // Not registered: the module beside us.
     hr = fModule.load(modulePath);
     if (FAILED(hr)) {
       error = "cannot load the component module " + modulePath + ": " + fModule.error();
@@ -56,30 +64,36 @@ bool HostSession::create(const std::string& modulePath, std::string& error) {
   return true;
 }
 
+ui::MenuSpec HostSession::fileMenu() {
+  return {"&File",
+          {{FrameNew, "&New", "Ctrl+N"},
+           {FrameOpen, "&Open...", "Ctrl+O"},
+           {FrameSave, "&Save", "Ctrl+S"},
+           {FrameSaveProject, "Save &Project"},
+           {},
+           {FrameExit, "E&xit"},
+           {FrameClose, "&Close", "Ctrl+Q"}}};
+}
+
 void HostSession::buildFrame() {
   int32_t width = 560, height = 380;
   fControl->GetControlSize(&width, &height);
-  const int tabsWidth = std::max<int>(width + 8, 6 * (kButtonWidth + kMargin));
+  const int tabsWidth = width + 8;
   const int tabsHeight = height + kTabChrome;
   ui::FormSpec decl;
   decl.units = ui::Units::Pixels;
   decl.title = "stimhost";
   decl.style = ui::FormCaption | ui::FormSysMenu | ui::FormMinimizeBox;
+  decl.menus = {fileMenu()};
   decl.width = tabsWidth + 2 * kMargin;
-  const int buttonsTop = kMargin + tabsHeight + kMargin;
-  const int statusTop = buttonsTop + kButtonHeight + kMargin;
-  const int logTop = statusTop + 24;
+  const int statusTop = kMargin + tabsHeight + kMargin;
+  const int logTop = statusTop + kDeviceHeight + kMargin;
   decl.height = logTop + kLogHeight + kMargin;
   decl.controls.push_back({.id = FrameTabs, .kind = ui::ControlKind::TabControl,
                            .rect = {kMargin, kMargin, tabsWidth, tabsHeight}});
-  const char* const labels[] = {"&New", "&Open...", "&Save", "E&xit", "Save &Project", "&Close"};
-  for (int i = 0; i < 6; ++i)
-    decl.controls.push_back({.id = FrameNew + i, .kind = ui::ControlKind::PushButton,
-                             .text = labels[i],
-                             .rect = {kMargin + i * (kButtonWidth + kMargin), buttonsTop,
-                                      kButtonWidth, kButtonHeight}});
-  ui::ControlSpec device{.id = FrameDevice, .kind = ui::ControlKind::ComboList,
-                         .rect = {kMargin + 60, statusTop, 160, 24}, .style = ui::StyleSorted};
+  ui::ControlSpec device{.id = FrameDevice, .kind = ui::ControlKind::ComboEdit,
+                         .rect = {kMargin + 60, statusTop, 160, kDeviceHeight}, .style = ui::StyleSorted,
+                         .dropDownRows = kDeviceRows};
   for (const auto& row : kDeviceList) device.items.push_back(row.name);
   decl.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
                            .rect = {kMargin, statusTop + 4, 56, 20}});
@@ -89,20 +103,31 @@ void HostSession::buildFrame() {
   decl.controls.push_back({.id = FrameLog, .kind = ui::ControlKind::RichText,
                            .rect = {kMargin, logTop, tabsWidth, kLogHeight},
                            .style = ui::StyleReadOnly | ui::StyleVScroll | ui::StyleBorder});
+  // Without a device the first thing to do is to choose one.
+  if (!fModel.device()) decl.initialFocus = FrameDevice;
   fFrame = fUi.createForm(decl);
   fFrame->setHandler([this](ui::FormEvent& e) { onFrameEvent(e); });
   fFrame->setFontFace(FrameLog, "Courier New");
-  if (fModel.device()) {
-    int index = fFrame->findItem(FrameDevice, fModel.device()->name(), true);
-    fFrame->setSelection(FrameDevice, index);
-  }
+  showDevice();
   fFrame->setText(FrameProject, "Project: " + fModel.project().value_or("(none)"));
+}
+
+void HostSession::attachLog() {
   fModel.log().setListener([this](const std::string& entry) {
     if (!fFrame) return;
     fFrame->setTextSelection(FrameLog, 1 << 30, 1 << 30);
     fFrame->replaceTextSelection(FrameLog, entry + "\n");
     fFrame->scrollCaretIntoView(FrameLog);
   });
+}
+
+void HostSession::showDevice() {
+  fTyped.clear();
+  if (!fFrame) return;
+  if (fModel.device())
+    fFrame->setSelection(FrameDevice, fFrame->findItem(FrameDevice, fModel.device()->name(), true));
+  else
+    fFrame->setText(FrameDevice, "");
 }
 
 bool HostSession::openStorage(std::string& error) {
@@ -129,7 +154,9 @@ bool HostSession::start(std::string& error) {
     fWindowDestroyed = true;
     ++fCloseCallbacks;
   });
-  buildFrame();
+  if (!fFrame) buildFrame();
+  attachLog();
+  fFrame->setEnabled(FrameTabs, true);
   fHosted->SetHost(static_cast<IToolWindowHost*>(fHost.get()));
   if (fKind == ComponentKind::Workbook) {
     com::ComPtr<IQuilletDlg> dlg;
@@ -176,16 +203,33 @@ HRESULT HostSession::mode(uint32_t mode, const std::string& file) {
   return dlg->SetScenarioModeParam(mode, param);
 }
 
-HRESULT HostSession::saveAs(const std::string& path) {
+namespace {
+
+// One of the component's batch commands on a path.
+template <typename Command>
+HRESULT batchCommand(const com::ComPtr<IUnknown>& component, const std::string& path, Command command) {
   com::ComPtr<IComponentBatch> batch;
-  if (FAILED(fComponent.as(batch))) return E_NOINTERFACE;
-  return batch->SaveAs(com::toUtf16(path).c_str());
+  if (FAILED(component.as(batch))) return E_NOINTERFACE;
+  return command(*batch.get(), com::toUtf16(path).c_str());
+}
+
+}  // namespace
+
+HRESULT HostSession::saveAs(const std::string& path) {
+  return batchCommand(fComponent, path, [](IComponentBatch& b, LPCOLESTR p) { return b.SaveAs(p); });
+}
+
+HRESULT HostSession::openFile(const std::string& path) {
+  return batchCommand(fComponent, path, [](IComponentBatch& b, LPCOLESTR p) { return b.OpenFile(p); });
+}
+
+HRESULT HostSession::generate(const std::string& path) {
+  return batchCommand(fComponent, path, [](IComponentBatch& b, LPCOLESTR p) { return b.GenerateFile(p); });
 }
 
 HRESULT HostSession::importFile(const std::string& path, bool overwrite) {
-  com::ComPtr<IComponentBatch> batch;
-  if (FAILED(fComponent.as(batch))) return E_NOINTERFACE;
-  return batch->ImportFile(com::toUtf16(path).c_str(), overwrite ? 1 : 0);
+  return batchCommand(fComponent, path,
+                      [overwrite](IComponentBatch& b, LPCOLESTR p) { return b.ImportFile(p, overwrite ? 1 : 0); });
 }
 
 HRESULT HostSession::saveProject() {
@@ -200,7 +244,7 @@ HRESULT HostSession::saveProject() {
 bool HostSession::switchDevice(const std::string& name, std::string& error) {
   if (!fModel.selectDevice(name, error)) return false;
   if (fStimCtrl) fStimCtrl->setSignals(&fModel.device()->signals());
-  if (fFrame) fFrame->setSelection(FrameDevice, fFrame->findItem(FrameDevice, fModel.device()->name(), true));
+  showDevice();
   refreshDevice();
   return true;
 }
@@ -277,24 +321,58 @@ void HostSession::placement(WINDOWPLACEMENT& placement) {
   placement.rcNormalPosition.bottom = r.y + r.h;
 }
 
-void HostSession::onFrameEvent(ui::FormEvent& e) {
-  using K = ui::FormEventKind;
-  if (e.kind == K::Close) {
-    if (!close()) e.cancel = true;
-    else fUi.quit(0);
+bool HostSession::restart(std::string& error) {
+  release();
+  fClosed = false;
+  fWindowDestroyed = false;
+  return create(fModulePath, error) && start(error);
+}
+
+void HostSession::onDeviceTyped() {
+  // Typing ahead: the first device that starts with what was typed fills the
+  // field, its unwritten rest selected so that the next letter replaces it.
+  std::string typed = fFrame->text(FrameDevice);
+  bool erasing = typed.size() <= fTyped.size();
+  fTyped = typed;
+  if (erasing || typed.empty()) return;
+  auto starts = [&typed](const std::string& name) {
+    if (name.size() < typed.size()) return false;
+    for (size_t i = 0; i < typed.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(typed[i])))
+        return false;
+    return true;
+  };
+  for (int i = 0; i < fFrame->itemCount(FrameDevice); ++i) {
+    std::string name = fFrame->itemText(FrameDevice, i);
+    if (!starts(name)) continue;
+    fFrame->setSelection(FrameDevice, i);
+    fFrame->setTextSelection(FrameDevice, static_cast<int>(typed.size()), -1);
     return;
   }
-  if (e.kind == K::SelectionEnded && e.id == FrameDevice) {
-    std::string error;
-    int index = fFrame->selection(FrameDevice);
-    if (index >= 0 && !switchDevice(fFrame->itemText(FrameDevice, index), error))
-      fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost",
-                                               .icon = ui::BoxIcon::Error});
-    return;
+}
+
+void HostSession::takeTypedDevice() {
+  int index = fFrame->findItem(FrameDevice, fFrame->text(FrameDevice), false);
+  std::string error;
+  if (index < 0) {
+    showDevice();  // not a device: the field shows the one in use again
+  } else if (!fModel.device() || fModel.device()->name() != fFrame->itemText(FrameDevice, index)) {
+    if (!switchDevice(fFrame->itemText(FrameDevice, index), error))
+      fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost", .icon = ui::BoxIcon::Error});
   }
-  if (e.kind != K::Clicked || fClosed) return;
-  switch (e.id) {
-    case FrameNew: mode(0); break;
+  fTyped.clear();
+}
+
+void HostSession::onCommand(int id) {
+  std::string error;
+  switch (id) {
+    case FrameNew:
+      // After the component's Exit, New opens a fresh one, as reopening the tool window does.
+      if (!fWindowDestroyed)
+        mode(0);
+      else if (!restart(error))
+        fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost", .icon = ui::BoxIcon::Error});
+      break;
     case FrameOpen: mode(1); break;
     case FrameSave: mode(4); break;
     case FrameExit: mode(3); break;
@@ -308,6 +386,22 @@ void HostSession::onFrameEvent(ui::FormEvent& e) {
       break;
     default: break;
   }
+}
+
+void HostSession::onFrameEvent(ui::FormEvent& e) {
+  using K = ui::FormEventKind;
+  if (e.kind == K::Close) {
+    if (!close()) e.cancel = true;
+    else fUi.quit(0);
+    return;
+  }
+  if (e.id == FrameDevice) {
+    if (e.kind == K::TextChanged) onDeviceTyped();
+    if (e.kind == K::SelectionEnded || e.kind == K::LostFocus || (e.kind == K::KeyDown && e.key == ui::KeyReturn))
+      takeTypedDevice();
+    return;
+  }
+  if (e.kind == K::Clicked && !fClosed) onCommand(e.id);
 }
 
 }  // namespace stimhost

@@ -20,7 +20,7 @@ namespace stimhost {
 
 enum class ComponentKind { Workbook, Controller };
 
-// Control ids of the frame form.
+// Control ids of the frame form; the commands are its File menu's items.
 enum FrameId {
   FrameTabs = 100,
   FrameNew = 201,
@@ -39,8 +39,9 @@ class HostSession final : public HostFrame {
   HostSession(HostModel& model, platform::ui::Ui& ui, ComponentKind kind);
   ~HostSession() override;
 
-  // Creates the component: through the registry when its class is registered,
-  // else from `modulePath`. False with a message.
+  // Creates the component: through the registry when its class is registered
+  // (a registered module that does not create it fails), else from
+  // `modulePath`. False with a message.
   bool create(const std::string& modulePath, std::string& error);
   // Opens the frame and starts the component the way the environment does:
   // SetHost, SetCloseCallback, the window, Initialize, the device, then the
@@ -50,6 +51,9 @@ class HostSession final : public HostFrame {
   // A mode of the component (0 new, 1 open dialog, 2 open `file`, 3 exit, 4 save).
   HRESULT mode(uint32_t mode, const std::string& file = {});
   HRESULT saveAs(const std::string& path);
+  // The open and generate commands for a file named without a dialog.
+  HRESULT openFile(const std::string& path);
+  HRESULT generate(const std::string& path);
   HRESULT importFile(const std::string& path, bool overwrite);
   // Saves the project: IsDirty, then Save and SaveCompleted when dirty.
   HRESULT saveProject();
@@ -77,8 +81,16 @@ class HostSession final : public HostFrame {
 
  private:
   bool openStorage(std::string& error);
+  static platform::ui::MenuSpec fileMenu();
   void buildFrame();
+  void attachLog();
+  void showDevice();  // the device in use in the Device box
   void onFrameEvent(platform::ui::FormEvent& event);
+  void onCommand(int id);
+  void onDeviceTyped();
+  void takeTypedDevice();
+  // A fresh component in the frame after the old one's window went away.
+  bool restart(std::string& error);
   void refreshDevice();
   void release();
 
@@ -97,6 +109,8 @@ class HostSession final : public HostFrame {
   com::ComPtr<CloseCallback> fCallback;
   std::unique_ptr<platform::ui::Form> fFrame;
   std::string fTitle;  // the component's own title (GetTitle)
+  std::string fModulePath;
+  std::string fTyped;  // what the user typed into the Device box, without the completed rest
   bool fClosed = false;
   bool fWindowDestroyed = false;
   int fCloseCallbacks = 0;

@@ -25,7 +25,8 @@ void add(std::vector<ProgramSymbol>& out, std::set<std::string>& seen, const std
 }
 
 bool readCod(const std::string& path, std::vector<ProgramSymbol>& out, std::string& error) {
-  auto cod = Cod::make(path.c_str());
+  // Regular files only: the reader would wait on a pipe for its writer.
+  auto cod = platform::isRegularFile(path) ? Cod::make(path.c_str()) : nullptr;
   if (!cod) {
     error = path + ": not a readable COD file";
     return false;
@@ -42,7 +43,7 @@ bool readCod(const std::string& path, std::vector<ProgramSymbol>& out, std::stri
 
 bool readExecutable(const std::string& path, std::vector<ProgramSymbol>& out,
                     std::string& error) {
-  auto coff = Coff::make(path);
+  auto coff = platform::isRegularFile(path) ? Coff::make(path) : nullptr;
   if (!coff) {
     error = path + ": not a readable executable";
     return false;

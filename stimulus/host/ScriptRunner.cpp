@@ -1,9 +1,10 @@
 #include "stimulus/host/ScriptRunner.h"
 
-#include <fstream>
 #include <map>
 #include <ostream>
+#include <sstream>
 
+#include "platform/Path.h"
 #include "stimulus/host/StimHostApp.h"
 
 namespace stimhost {
@@ -123,11 +124,12 @@ bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::st
 }
 
 bool ScriptRunner::runFile(const std::string& path, std::ostream& err) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!platform::readTextFile(path, text)) {
     err << "stimhost: cannot read the script " << path << "\n";
     return false;
   }
+  std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {

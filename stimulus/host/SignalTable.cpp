@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/Path.h"
 
 namespace stimhost {
 
@@ -214,14 +214,11 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
 }
 
 bool SignalTable::load(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string body;
+  if (!platform::readTextFile(path, body)) {
     error = "cannot open " + path;
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string body = text.str();
   body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
   if (!parse(body, error)) {
     error = path + ": " + error;

@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/Module.h"
+#include "platform/com/OleString.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/ScriptRunner.h"
 
@@ -115,13 +117,27 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
   }
   if (!options.symbols.empty() && !model.loadSymbols(options.symbols, error)) return false;
   if (!options.sclLog.empty() && !model.log().setFile(options.sclLog)) {
-    error = "cannot write the SCL log " + options.sclLog;
+    error = "cannot write the SCL log " + options.sclLog + ": " + model.log().writeError();
     return false;
   }
   return true;
 }
 
+bool sclLogWritten(HostModel& model, std::ostream& err) {
+  const SclLog& log = model.log();
+  if (log.writeError().empty()) return true;
+  err << "stimhost: cannot write the SCL log " << log.file() << ": " << log.writeError() << "\n";
+  return false;
+}
+
 namespace {
+
+// ": " and the component's reason for the failure `hr`, when it gave one.
+std::string reasonOf(HRESULT hr) {
+  com::ErrorRecord record;
+  if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
+  return ": " + com::toUtf8(record.description);
+}
 
 const char* iconName(ui::BoxIcon icon) {
   switch (icon) {
@@ -151,49 +167,48 @@ ui::BoxAnswer defaultAnswer(const ui::MessageBoxSpec& box) {
 }  // namespace
 
 bool runAction(const HostAction& action, HostSession& session, headless::HeadlessUi& ui,
-               std::string& error) {
+               std::string& error, bool overwrite) {
+  HRESULT hr = E_FAIL;
+  com::clearErrorInfo();
   switch (action.kind) {
     case HostAction::Open:
-      session.mode(2, action.path);
-      return true;
-    case HostAction::Generate: {
-      ui::Form* form = session.componentForm();
-      if (!form) return error = "the workbook has no window", false;
-      ui.script().answerFile(action.path);
-      constexpr int kGenerateButton = 466;
-      headless::FormDriver(*form).click(kGenerateButton);
-      return true;
-    }
-    case HostAction::Save: {
-      HRESULT hr = session.saveAs(action.path);
+      hr = session.openFile(action.path);
+      if (FAILED(hr)) error = "could not open " + action.path;
+      break;
+    case HostAction::Generate:
+      hr = session.generate(action.path);
+      if (FAILED(hr)) error = action.path + " was not generated" + reasonOf(hr);
+      break;
+    case HostAction::Save:
+      hr = session.saveAs(action.path);
       if (hr == E_NOINTERFACE) {
         ui.script().answerFile(action.path);
         hr = session.mode(4);
       }
-      if (FAILED(hr)) return error = "could not save " + action.path, false;
-      return true;
-    }
-    case HostAction::Import: {
-      HRESULT hr = session.importFile(action.path, false);
-      if (FAILED(hr)) return error = "could not import " + action.path, false;
-      return true;
-    }
+      if (FAILED(hr)) error = "could not save " + action.path + reasonOf(hr);
+      break;
+    case HostAction::Import:
+      hr = session.importFile(action.path, overwrite);
+      if (FAILED(hr)) error = "could not import " + action.path;
+      break;
     case HostAction::Script:
-      return error = "a script cannot run another script", false;
+      error = "a script cannot run another script";
+      break;
   }
-  return false;
+  return SUCCEEDED(hr);
 }
 
 int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err) {
   headless::HeadlessUi ui;
   ui::setCurrent(&ui);
-  bool failed = false;
-  // Every box is told on standard error; an error box fails the run.
+  // The component reaches the Ui until its session has gone, on every way out.
+  struct CurrentUi {
+    ~CurrentUi() { ui::setCurrent(nullptr); }
+  } current;
+  // Every box is told on standard error; the commands' results decide the status.
   ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-    ui::BoxAnswer answer = defaultAnswer(box);
     err << box.caption << " (" << iconName(box.icon) << "): " << box.text << "\n";
-    if (box.icon == ui::BoxIcon::Error) failed = true;
-    return answer;
+    return defaultAnswer(box);
   });
   ui.script().setFileFallback([&](bool save, const ui::FileDialogSpec&) -> std::optional<std::string> {
     err << "stimhost: a " << (save ? "save" : "open") << " dialog asked for a file; none given\n";
@@ -211,23 +226,18 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
     HostSession session(model, ui, options.component);
     if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
       err << "stimhost: " << error << "\n";
-      ui::setCurrent(nullptr);
       return 1;
     }
     ScriptRunner scripts(session, ui);
     for (const auto& action : options.actions) {
       bool ok = true;
-      if (action.kind == HostAction::Script) {
+      error.clear();
+      if (action.kind == HostAction::Script)
         ok = scripts.runFile(action.path, err);
-      } else if (action.kind == HostAction::Import) {
-        HRESULT hr = session.importFile(action.path, options.overwrite);
-        ok = SUCCEEDED(hr);
-        if (!ok) error = "could not import " + action.path;
-      } else {
-        ok = runAction(action, session, ui, error);
-      }
-      if (!ok && !error.empty()) err << "stimhost: " << error << "\n";
-      if (!ok || failed) {
+      else
+        ok = runAction(action, session, ui, error, options.overwrite);
+      if (!ok) {
+        if (!error.empty()) err << "stimhost: " << error << "\n";
         status = 1;
         break;
       }
@@ -241,8 +251,8 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
     });
     session.close();
   }
+  if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) out << entry << "\n";
-  ui::setCurrent(nullptr);
   return status;
 }
 

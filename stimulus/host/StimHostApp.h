@@ -46,13 +46,18 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind);
 // Applies --device, --project, --symbols and --scl-log to a model; false with a message.
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
 
+// False, with the message on `err`, when an entry of the SCL log did not reach its file.
+bool sclLogWritten(HostModel& model, std::ostream& err);
+
 // Runs the actions without a window: message boxes go to `err` and take their
 // default answer; the SCL log goes to `out` at the end. 0 on success, 1 on failure.
 int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err);
 
 // One --open, --generate, --save or --import action on a session in the
-// headless window layer (a --script is not one); false with a message.
+// headless window layer (a --script is not one): its result as the component
+// gives it, whatever boxes it showed; false with a message. An import replaces
+// an existing SCL file only with `overwrite`.
 bool runAction(const HostAction& action, HostSession& session,
-               platform::ui::headless::HeadlessUi& ui, std::string& error);
+               platform::ui::headless::HeadlessUi& ui, std::string& error, bool overwrite = false);
 
 }  // namespace stimhost

@@ -38,4 +38,11 @@ struct IComponentBatch : IUnknown {
   // The controller's import of an older stimulus file (E_NOTIMPL elsewhere);
   // an existing output is replaced only when `overwrite` is set.
   virtual HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) = 0;  // 4
+  // Opens `path` as the open command of the mode interface does; a file that
+  // did not load is returned as a failure.
+  virtual HRESULT OpenFile(LPCOLESTR path) = 0;  // 5
+  // The workbook's Generate command once its file dialog has chosen `path`
+  // (E_NOTIMPL elsewhere); a failure when no file was written, for nothing to
+  // generate as for a failed write.
+  virtual HRESULT GenerateFile(LPCOLESTR path) = 0;  // 6
 };

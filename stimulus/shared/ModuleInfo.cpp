@@ -42,7 +42,7 @@ CModuleInfo::CModuleInfo(HMODULE module) {
     sigPath.resize(pathDot);
   sigPath += ".sig";
   std::string bytes;
-  if (platform::isRegularFile(sigPath) && platform::readWholeFile(sigPath, bytes))
+  if (platform::readTextFile(sigPath, bytes))
     fSignature.assign(bytes.begin(), bytes.end());
 }
 

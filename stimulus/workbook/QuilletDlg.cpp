@@ -1,9 +1,11 @@
 #include "stimulus/workbook/QuilletDlg.h"
 
 #include <sstream>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
+#include "platform/OutputStream.h"
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
@@ -107,13 +109,9 @@ HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
       ResetWorkbook();
       LoadCommand();
       break;
-    case ModeLoadFile: {
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      if (const std::optional<std::string> path = FileNameOf(param); path && LoadWorkbook(*path))
-        ShowWorkbookCaption();
+    case ModeLoadFile:
+      OpenWorkbookFile(FileNameOf(param));
       break;
-    }
     case ModeExit:
       ExitCommand();
       break;
@@ -306,6 +304,17 @@ HRESULT QuilletDlg::SaveAs(LPCOLESTR path) {
   return S_OK;
 }
 
+HRESULT QuilletDlg::OpenFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  return OpenWorkbookFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+}
+
+HRESULT QuilletDlg::GenerateFile(LPCOLESTR path) {
+  if (!path || !*path) return E_INVALIDARG;
+  if (!HasSomethingToGenerate()) return E_FAIL;
+  return GenerateSclFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+}
+
 // --- WorkbookShell -----------------------------------------------------------------
 
 Ui& QuilletDlg::ui() { return *current(); }
@@ -322,8 +331,14 @@ bool QuilletDlg::IsLabelUsedElsewhere(const std::string& label, int askingPage) 
   return false;
 }
 
+void QuilletDlg::AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) {
+  if (!pagesExist()) return;
+  for (int i = 0; i < kPageCount; ++i)
+    if (i != askingPage) fPages[i]->AddLabels(labels);
+}
+
 bool QuilletDlg::ShowHelpTopic(int context) {
-  return ::ShowHelpTopic(ui().services(), context);
+  return ::ShowHelpTopic(ui().services(), context, kMessageCaption);
 }
 
 // --- pages and the window ------------------------------------------------------------
@@ -527,11 +542,22 @@ void QuilletDlg::LoadCommand() {
   if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
 }
 
+bool QuilletDlg::OpenWorkbookFile(const std::optional<std::string>& path) {
+  if (!AskIfModified()) return false;
+  ResetWorkbook();
+  if (!path || !LoadWorkbook(*path)) return false;
+  ShowWorkbookCaption();
+  return true;
+}
+
+bool QuilletDlg::HasSomethingToGenerate() {
+  if (IsWorkbookModified()) return true;
+  Message("Nothing to generate. Please define something first.", BoxIcon::Information);
+  return false;
+}
+
 void QuilletDlg::GenerateCommand() {
-  if (!IsWorkbookModified()) {
-    Message("Nothing to generate. Please define something first.", BoxIcon::Information);
-    return;
-  }
+  if (!HasSomethingToGenerate()) return;
   FileDialogSpec d;
   d.filters.assign(std::begin(kSclFilters), std::end(kSclFilters));
   d.defaultExt = "scl";
@@ -554,13 +580,16 @@ void QuilletDlg::ExitCommand() {
 // --- the workbook file ------------------------------------------------------------------
 
 bool QuilletDlg::SaveWorkbook(const std::string& path) {
-  std::ostringstream text;
+  SignalServices::SameSignals sameSignals(fSignals);
+  // Written beside the old file and renamed over it: a failed save keeps the old workbook.
+  platform::OutputFile file;
+  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  platform::OutputStream text(file);
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
-  std::string error;
-  // Written beside the old file and renamed over it: a failed save keeps the old workbook.
-  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
-    Message("Error saving SCL Generator Workbook.", BoxIcon::Error);
+  if (!text.finish() || !file.commit()) {
+    Message(file.withReason("Error saving SCL Generator Workbook."), BoxIcon::Error);
+    FileFailure(file.error());
     return false;
   }
   fWorkbookPath = path;
@@ -572,12 +601,13 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
 }
 
 bool QuilletDlg::LoadWorkbook(const std::string& path) {
+  SignalServices::SameSignals sameSignals(fSignals);
   std::string bytes;
-  if (!platform::readWholeFile(platform::resolveExisting(platform::toNativePath(path)), bytes)) {
+  if (!platform::readTextFile(path, bytes)) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }
-  std::istringstream in(bytes);
+  std::istringstream in(std::move(bytes));
   std::string format;
   const HeaderResult header = ReadWorkbookHeader(in, fDeviceName, format);
   if (header != HeaderResult::Ok) {
@@ -620,7 +650,10 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     fPathDerived = true;
     ShowWorkbookCaption();
   }
-  std::ostringstream text;
+  SignalServices::SameSignals sameSignals(fSignals);
+  platform::OutputFile file;
+  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  platform::OutputStream text(file);
   WriteSclHeader(text, path, ModuleVersionText(kModuleName), platform::now());
   fSharedLabels.clear();
   fSharedVariables.clear();
@@ -632,9 +665,9 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
   WriteTestbench(text, 0, fDeviceName, [this, &text](int level) {
     ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
-  std::string error;
-  if (!platform::writeWholeFile(platform::toNativePath(path), text.str(), error)) {
-    Message("Error writing to SCL file.", BoxIcon::Error);
+  if (!text.finish() || !file.commit()) {
+    Message(file.withReason("Error writing to SCL file."), BoxIcon::Error);
+    FileFailure(file.error());
     return false;
   }
   NotifyFilesChanged();

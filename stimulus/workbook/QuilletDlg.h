@@ -98,6 +98,8 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
+  HRESULT OpenFile(LPCOLESTR path) override;
+  HRESULT GenerateFile(LPCOLESTR path) override;
 
   // WorkbookShell
   platform::ui::Ui& ui() override;
@@ -109,6 +111,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
       const std::string& text, platform::ui::BoxIcon icon,
       platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok) override;
   bool IsLabelUsedElsewhere(const std::string& label, int askingPage) override;
+  void AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) override;
   bool ShowHelpTopic(int context) override;
 
   // The workbook commands and operations (also for the host's batch commands and tests).
@@ -116,6 +119,10 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void LoadCommand();
   void GenerateCommand();
   void ExitCommand();
+  // Workbook mode 2: false when the workbook was kept or the file did not load.
+  bool OpenWorkbookFile(const std::optional<std::string>& path);
+  // False, with the message, when the workbook holds nothing to generate.
+  bool HasSomethingToGenerate();
   bool SaveWorkbook(const std::string& path);
   bool LoadWorkbook(const std::string& path);
   bool GenerateSclFile(const std::string& path);

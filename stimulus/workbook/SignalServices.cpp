@@ -175,6 +175,26 @@ void SignalServices::PinToPortRegister(std::string& name, std::string& value) {
 bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width) {
   IStimCtrl* ctrl = fShell.stimCtrl();
   if (!ctrl) return false;
+  if (fSameSignals > 0) {
+    if (!fPinsKnown) {
+      // A pin's name wins over a register of the same name; a name with a "."
+      // is a register's field, never a pin.
+      for (std::string& pin : EnumerateStimNames(ctrl, kPinTestKind))
+        if (pin.find('.') == std::string::npos) fFieldTypes.emplace(std::move(pin), FieldType{true, 7, 1});
+      fPinsKnown = true;
+    }
+    auto known = fFieldTypes.find(name);
+    if (known == fFieldTypes.end()) {
+      FieldType asked{false, 0, 0};
+      asked.known = SUCCEEDED(ctrl->GetSFRFieldType(com::toUtf16(name).c_str(), &asked.type, &asked.width));
+      known = fFieldTypes.emplace(name, asked).first;
+    }
+    if (known->second.known) {
+      type = known->second.type;
+      width = known->second.width;
+    }
+    return known->second.known;
+  }
   if (name.find('.') == std::string::npos) {
     for (const std::string& pin : EnumerateStimNames(ctrl, kPinTestKind)) {
       if (pin == name) {
@@ -185,6 +205,16 @@ bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, ui
     }
   }
   return SUCCEEDED(ctrl->GetSFRFieldType(com::toUtf16(name).c_str(), &type, &width));
+}
+
+SignalServices::SameSignals::SameSignals(SignalServices& services) : fServices(services) {
+  ++fServices.fSameSignals;
+}
+
+SignalServices::SameSignals::~SameSignals() {
+  if (--fServices.fSameSignals > 0) return;
+  fServices.fFieldTypes.clear();
+  fServices.fPinsKnown = false;
 }
 
 bool SignalServices::SfrNameFromAddress(const std::string& hexAddress, std::string& name) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "stimulus/shared/StimInterfaces.h"
@@ -76,6 +77,20 @@ class SignalServices {
   bool NormalizeSfrValue(const std::string& name, std::string& value);
   static void PinToPortRegister(std::string& name, std::string& value);
   bool GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width);
+
+  // While one lives, the signal set counts as fixed: each name's field type is
+  // asked of the simulator once. A generation or a load, which the host cannot
+  // interrupt to switch the device, holds one.
+  class SameSignals {
+   public:
+    explicit SameSignals(SignalServices& services);
+    ~SameSignals();
+    SameSignals(const SameSignals&) = delete;
+    SameSignals& operator=(const SameSignals&) = delete;
+
+   private:
+    SignalServices& fServices;
+  };
   bool SfrNameFromAddress(const std::string& hexAddress, std::string& name);
   void ClampDataAddress(std::string& text) const;
   void ClampSfrAddress(std::string& text, int listSlot, int nameSlot);
@@ -90,6 +105,14 @@ class SignalServices {
   std::string fLabels = "|";
   std::string fVariables = "|";
   DeviceBounds fBounds;
+
+  struct FieldType {
+    bool known;
+    uint32_t type, width;
+  };
+  int fSameSignals = 0;  // SameSignals alive
+  bool fPinsKnown = false;
+  std::unordered_map<std::string, FieldType> fFieldTypes;
 };
 
 // The names of one kind, in the simulator's order, each cut to `limit`

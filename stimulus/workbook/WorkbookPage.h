@@ -13,6 +13,7 @@
 //   IsModified() -> bool            the page holds content (not a change flag)
 //   ResetPage()                     a new workbook
 //   IsLabelUsed(label, skipRow)     the label pages (the shell skips no row: -1)
+//   AddLabels(set)                  the label pages: every label IsLabelUsed finds
 //   CollectSharedLabels(set)        pages 1 to 4
 //   CollectSharedVariables(set)     pages 3, 4
 //   WriteScl(out, level) -> bool    the testbench, level 1; false when the page
@@ -27,6 +28,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "platform/com/Unknown.h"
 #include "platform/ui/Ui.h"
@@ -64,6 +66,7 @@ class WorkbookPage {
   virtual bool IsModified() const { return false; }
   virtual void ResetPage() {}
   virtual bool IsLabelUsed(const std::string&, int) const { return false; }
+  virtual void AddLabels(std::unordered_set<std::string>&) const {}
   virtual void CollectSharedLabels(std::set<std::string>&) const {}
   virtual void CollectSharedVariables(std::set<std::string>&) const {}
   virtual bool WriteScl(std::ostream&, int) { return false; }

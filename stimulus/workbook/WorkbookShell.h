@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
 
 #include "platform/ui/Ui.h"
 
@@ -46,6 +47,9 @@ class WorkbookShell {
                                               platform::ui::BoxButtons::Ok) = 0;
   // True when a label page other than `askingPage` (pages 2, 3 and 4) uses the label.
   virtual bool IsLabelUsedElsewhere(const std::string& label, int askingPage) = 0;
+  // Adds every label of the label pages other than `askingPage` to `labels`:
+  // for a page that needs many unused names at once.
+  virtual void AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::string>& labels) = 0;
   // Shows a help topic of the component (contexts 1300 to 1306).
   virtual bool ShowHelpTopic(int context) = 0;
 

@@ -56,7 +56,8 @@ TEST_F(Installed, LaysOutTheSuite) {
   for (const char* file :
        {"bin/brevikwin", "bin/tolvane", "bin/sarnic", "bin/dorrit", "bin/pellam", "bin/stimhost",
         "bin/stimreg", "bin/vesperine", "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
-        "lib/korvid/libplatform_ui_wx.so", "share/korvid/lkr/km535t.lkr",
+        "lib/korvid/libplatform_ui_wx.so", "lib/korvid/stimhost-window.so",
+        "lib/korvid/vesperine-window.so", "share/korvid/lkr/km535t.lkr",
         "share/korvid/signals/km535t.signals", "share/korvid/READMES/brevikwin.txt",
         "share/korvid/help/brevikwin.html", "share/applications/korvid-quillet.desktop",
         "share/applications/korvid-vesperine.desktop",
@@ -75,7 +76,7 @@ TEST_F(Installed, ViewerListsTheInstalledDocuments) {
 TEST_F(Installed, HostFindsTheComponentAndTheSignals) {
   const std::string scl = fWork.file("out.scl");
   auto r = runInstalled("stimhost", {"--device", "KM535T", "--generate", scl, "quillet"});
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 1) << r.err;  // the component answers: nothing to generate, no file
   EXPECT_NE(r.err.find("Nothing to generate"), std::string::npos) << r.err;
   r = runInstalled("stimhost", {"quillet"});  // no display: a message, status 1
   EXPECT_EQ(r.status, 1);

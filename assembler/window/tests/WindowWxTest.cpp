@@ -3,6 +3,9 @@
 // shows the outcome, and Cancel pressed during a long assembly stops it.
 #include <gtest/gtest.h>
 
+#include <wx/combo.h>
+#include <wx/uiaction.h>
+#include <wx/vlbox.h>
 #include <wx/wx.h>
 
 #include <cstdlib>
@@ -10,12 +13,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "assembler/NewTypes.h"
 #include "assembler/window/Settings.h"
 #include "assembler/window/Shell.h"
-#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
@@ -73,6 +75,26 @@ class WindowWxTest : public ::testing::Test {
   std::unique_ptr<PumpingWxUi> ui_;
   std::unique_ptr<WindowShell> shell_;
 };
+
+// The processor list drops down nine rows, clicked open as a person does.
+TEST_F(WindowWxTest, ProcessorListDropsDownNineRows) {
+  auto* combo = wxDynamicCast(pwx::wxForm(Main()).controlWindow(IdProcessor), wxComboCtrl);
+  ASSERT_NE(combo, nullptr);
+  platform::ui::Rect screen = Main().screenRect(), r = Main().controlRect(IdProcessor);
+  wxUIActionSimulator user;
+  user.MouseMove(screen.x + r.x + r.w - 8, screen.y + r.y + r.h / 2);  // the drop button
+  pwx::settle();
+  user.MouseClick();
+  pwx::settle();
+  ASSERT_TRUE(combo->IsPopupShown()) << "the click did not drop the list down";
+  auto* list = wxDynamicCast(combo->GetPopupControl()->GetControl(), wxVListBox);
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->GetItemCount(), 9u);
+  const int row = list->GetItemRect(0).height;
+  ASSERT_GT(row, 0);
+  EXPECT_EQ(list->GetClientSize().y / row, 9) << "list " << list->GetClientSize().y << " pixels, rows " << row;
+  combo->Dismiss();
+}
 
 TEST_F(WindowWxTest, MainWindowOpens) {
   EXPECT_TRUE(Main().isShown());
@@ -179,26 +201,15 @@ TEST(WindowProgram, OpensWithTheSettingsFile) {
   ASSERT_TRUE(WriteSettings(config + "/korvid/KORVID.INI", settings, error)) << error;
 
   testkit::RunResult result;
-  std::thread program([&] {
-    // A bound on the run, so that a window that never closes cannot stall the tests.
-    result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("brevikwin")}, dir.path(),
-                          {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
-  });
-  XWindows x;
-  ASSERT_TRUE(x.ok());
-  unsigned long window = 0;
   // The window appears once the program has started; a started program always shows it.
-  for (int i = 0; i < 3000 && !window; ++i) {
-    window = x.findByTitle("Brevik v5.01 - Varo Microsystems");
-    if (!window) wxMilliSleep(10);
-  }
-  EXPECT_NE(window, 0u) << "the main window did not open";
-  if (window) {
-    wxMilliSleep(300);  // let it paint before the picture is taken
-    EXPECT_TRUE(x.savePicture(window, shotPath("brevikwin-program.png")));
-    x.askToClose(window);
-  }
-  program.join();
+  EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
+      [&] {
+        // A bound on the run, so that a window that never closes cannot stall the tests.
+        result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("brevikwin")}, dir.path(),
+                              {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
+      },
+      "Brevik v5.01 - Varo Microsystems", shotPath("brevikwin-program.png")))
+      << "the main window did not open";
   EXPECT_EQ(result.status, 0) << result.out << result.err;
   std::string saved = testkit::readFile(config + "/korvid/KORVID.INI");
   for (const std::string& line :

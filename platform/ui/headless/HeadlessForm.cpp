@@ -439,7 +439,7 @@ void HeadlessForm::replaceTextSelection(int id, const std::string& text) {
 }
 
 void HeadlessForm::setTextSelection(int id, int from, int to) {
-  Control& c = ctlOf(id, {ControlKind::RichText, ControlKind::Edit}, "a text pane");
+  Control& c = ctlOf(id, {ControlKind::RichText, ControlKind::Edit, ControlKind::ComboEdit}, "a text pane or a combo edit");
   int n = static_cast<int>(c.text.size());
   c.selFrom = std::clamp(from, 0, n);
   c.selTo = to < 0 ? n : std::clamp(to, 0, n);

@@ -92,13 +92,15 @@ std::optional<std::string> HeadlessServices::saveFile(const Form* owner, const F
   return fileDialog(true, owner, decl);
 }
 
-bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context) {
+bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context, std::string& why) {
   script_.help_.push_back({helpFile, context});
+  if (!script_.helpResult_) why = kScriptedRefusal;
   return script_.helpResult_;
 }
 
-bool HeadlessServices::openWithViewer(const std::string& path) {
+bool HeadlessServices::openWithViewer(const std::string& path, std::string& why) {
   script_.viewed_.push_back(path);
+  if (!script_.viewerResult_) why = kScriptedRefusal;
   return script_.viewerResult_;
 }
 
@@ -254,6 +256,15 @@ void FormDriver::click(int id) {
   form_.userFocus(id);
   if (k == ControlKind::CheckBox) form_.setChecked(id, !form_.isChecked(id));
   if (k == ControlKind::RadioButton) form_.setChecked(id, true);
+  FormEvent e{FormEventKind::Clicked, id};
+  form_.raise(e);
+}
+
+void FormDriver::chooseMenu(int id) {
+  bool found = false;
+  for (const MenuSpec& m : form_.decl().menus)
+    for (const MenuItemSpec& item : m.items) found = found || (item.id == id && id != -1);
+  if (!found) throw UiError("no menu item " + std::to_string(id));
   FormEvent e{FormEventKind::Clicked, id};
   form_.raise(e);
 }

@@ -91,6 +91,23 @@ TEST_F(FormTest, UserClicksTypesAndSelects) {
                       "Clicked 13", "LostFocus 13", "GotFocus 15", "SelectionChanged 15", "SelectionEnded 15"}));
 }
 
+TEST(HeadlessMenu, ChoosingAnItemRaisesClickedWithItsId) {
+  HeadlessUi ui;
+  FormSpec spec{.title = "Menus", .width = 100, .height = 50};
+  spec.menus = {{"&File", {{101, "&New", "Ctrl+N"}, {}, {102, "E&xit"}}}};
+  auto form = ui.createForm(spec);
+  std::vector<int> clicked;
+  form->setHandler([&](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked) clicked.push_back(e.id);
+  });
+  FormDriver user(*form);
+  user.chooseMenu(102);
+  user.chooseMenu(101);
+  EXPECT_EQ(clicked, (std::vector<int>{102, 101}));
+  EXPECT_THROW(user.chooseMenu(-1), UiError);  // the separator
+  EXPECT_THROW(user.chooseMenu(103), UiError);
+}
+
 TEST_F(FormTest, ProgramCallsRaiseNoEvents) {
   form->setText(Edit, "x");
   form->setChecked(Check, false);

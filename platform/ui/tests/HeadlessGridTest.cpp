@@ -311,11 +311,27 @@ TEST_F(GridTest, HandlerRedirectsAMoveByCancellingAndSelecting) {
 TEST_F(GridTest, FindLooksFromTheStartRowInOneColumn) {
   grid->setText(1, 0, "Alpha");
   grid->setText(3, 0, "alpha");
-  EXPECT_EQ(grid->find("alpha", 0, 0, true, true), 3);
-  EXPECT_EQ(grid->find("alpha", 0, 0, false, true), 1);
-  EXPECT_EQ(grid->find("lph", 2, 0, true, false), 3);
-  EXPECT_EQ(grid->find("lph", 2, 0, true, true), -1);
-  EXPECT_EQ(grid->find("x", 9, 0, true, true), -1);
+  grid->setText(2, 2, "ALPHA");
+  grid->setColumnType(1, ColumnType::CheckBox);
+  grid->setChecked(2, 1, true);
+  const struct {
+    const char* text;
+    int startRow, col;
+    bool caseSensitive, wholeCell;
+    int row;
+  } cases[] = {
+      {"alpha", 0, 0, true, true, 3},   {"alpha", 0, 0, false, true, 1},  {"lph", 2, 0, true, false, 3},
+      {"lph", 2, 0, true, true, -1},    {"x", 9, 0, true, true, -1},      {"LPH", 0, 0, false, false, 1},
+      {"LPH", 0, 0, true, false, -1},   {"alpha", 0, 2, false, true, 2},  {"alph", 0, 2, false, true, -1},
+      {"", 0, 0, true, false, 0},       {"", 1, 2, true, true, 1},        {"alphas", 0, 0, false, false, -1},
+      // A check-box cell reads "1" or "0" below the fixed rows; its title is text.
+      {"1", 1, 1, true, true, 2},       {"0", 1, 1, true, true, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " from row " + std::to_string(c.startRow) + " in column " +
+                 std::to_string(c.col));
+    EXPECT_EQ(grid->find(c.text, c.startRow, c.col, c.caseSensitive, c.wholeCell), c.row);
+  }
 }
 
 TEST_F(GridTest, DrawCellAsksTheHandler) {

@@ -128,14 +128,19 @@ TEST_F(WxSmoke, AWindowWithEveryControlOpens) {
   for (const ControlSpec& c : allControls().controls) {
     SCOPED_TRACE(c.id);
     EXPECT_TRUE(form->isVisible(c.id));
-    if (c.kind == ControlKind::ComboList || c.kind == ControlKind::ComboEdit || c.kind == ControlKind::SpinEdit)
-      continue;  // these take their native height
-    EXPECT_EQ(form->controlRect(c.id), form->toPixels(c.rect));
+    // The layout step only moves a control right or down, and only grows it.
+    Rect at = form->controlRect(c.id), design = form->toPixels(c.rect);
+    EXPECT_GE(at.x, design.x);
+    EXPECT_GE(at.y, design.y);
+    EXPECT_GE(at.w, design.w);
+    if (c.kind != ControlKind::ComboList && c.kind != ControlKind::ComboEdit) {
+      EXPECT_GE(at.h, design.h);
+    }
   }
   // Dialog units follow the form's font and match what the Ui says before the form exists.
   EXPECT_EQ(form->toPixels({0, 0, 352, 231}), ui->toPixels(allControls(), {0, 0, 352, 231}));
   Rect client = form->screenRect();
-  EXPECT_EQ(client.w, form->toPixels({0, 0, 352, 231}).w);
+  EXPECT_GE(client.w, form->toPixels({0, 0, 352, 231}).w);
   EXPECT_EQ(form->text(ComboL), "ms");
   EXPECT_EQ(form->text(Logo), logoFile());
   EXPECT_EQ(form->selection(Group), 0);

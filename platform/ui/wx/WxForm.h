@@ -1,5 +1,10 @@
-// A form of the wx back end: a dialog (top level) or a panel (tab page)
-// holding native controls placed at the pixels of their dialog units.
+// A form of the wx back end: a dialog (a frame when it has a menu bar) or a
+// panel (tab page) holding native controls. Its code is split by step:
+// WxForm.cpp (the form and its controls' texts), WxFormCreate.cpp (the native
+// controls), WxFormEvents.cpp (native events to FormEvents), WxFormItems.cpp
+// (items, values, tabs, text panes) and WxFormLayout.cpp (the layout step:
+// dialog units to pixels with the form's font, then every control grown to
+// what it needs and its neighbours moved on, see platform/ui/LayoutPlan.h).
 #pragma once
 
 #include <wx/wx.h>
@@ -30,7 +35,7 @@ Rect duToPixels(const FormSpec& decl, const wxSize& base, Rect formUnits);
 
 class WxForm : public Form {
  public:
-  WxForm(WxUi& ui, const FormSpec& decl, WxForm* owner, WxForm* parent, int tabControlId);
+  WxForm(const FormSpec& decl, WxForm* owner, WxForm* parent, int tabControlId);
   ~WxForm() override;
 
   wxWindow* window() const { return win_; }
@@ -110,22 +115,57 @@ class WxForm : public Form {
 
   void raise(FormEvent& e);
   wxWindow* controlWindow(int id) const { return ctl(id).w; }
+  // The client size the laid-out controls need, in pixels.
+  wxSize neededSize() const { return needed_; }
 
  private:
   struct Control {
     ControlSpec decl;
+    Rect design;  // the declared rectangle in pixels
+    Rect laid;    // where the layout step put it
     wxWindow* w = nullptr;
     std::vector<int64_t> data;  // item data of combo boxes and radio groups (list boxes keep client data)
     Colour colour = colours::black;
     std::string face;
     int extent = 0;
+    mutable int tabChrome = 0;  // tab control: the height of its tab row and frame
     std::unique_ptr<WxGridControl> grid;
   };
   Control& ctl(int id);
   const Control& ctl(int id) const;
   ControlState state(int id) const;  // for tab stops and dialog keys
+  // Construction steps.
+  void makePage(WxForm& parent, int tabControlId, wxSize size);
+  void makeTopLevel(WxForm* owner);
+  void addControls();
+  void focusFirst();
+  // WxFormCreate.cpp
   void create(Control& c);
+  wxWindow* createChoice(Control& c, wxPoint pos, wxSize size);
+  wxWindow* createText(Control& c, wxPoint pos, wxSize size);
+  void createMenuBar();
+  // WxFormEvents.cpp
   void bindEvents(Control& c);
+  void bindChoiceEvents(Control& c);
+  void bindFocusAndHint(Control& c);
+  void bindFormEvents();
+  void onClose(wxCloseEvent& e);
+  void onCharHook(wxKeyEvent& e);
+  bool hasDefaultButton() const;
+  // WxFormLayout.cpp
+  void layOut();
+  void applyLayout(const std::vector<Rect>& rects);
+  wxSize neededBy(const Control& c) const;
+  wxSize bestOf(const Control& c) const;
+  int comboFieldHeight(int toolkitHeight) const;  // the design's height of a combo's field
+  void layOutTree();  // every page and panel form inside first, then this form
+  void contentChanged();  // a caption or an item changed: lay out again soon
+  void stretchGrids();
+  wxSize tabControlNeeds(const Control& c) const;
+  void setDropDownHeight(Control& c);
+  // The top-level window when this form is one, else nullptr.
+  wxTopLevelWindow* topLevel() const { return top_ ? static_cast<wxTopLevelWindow*>(win_) : nullptr; }
+  wxDialog* dialog() const { return dynamic_cast<wxDialog*>(win_); }
   void loadPicture(Control& c);
   void raiseUser(FormEventKind kind, int id);
   void applyPendingFocus();
@@ -143,10 +183,14 @@ class WxForm : public Form {
     });
   }
 
-  WxUi& ui_;
   FormSpec decl_;
   wxWindow* win_ = nullptr;
+  wxWindow* client_ = nullptr;  // where the controls live: win_, or a frame's panel
+  WxForm* parent_ = nullptr;    // the form whose tab control or panel holds this page
   bool top_ = true;
+  wxSize needed_;
+  bool layoutPending_ = false;
+  std::map<int, int> menuIds_;  // native menu item id -> our id
   wxFont font_;
   wxSize base_;
   FormHandler handler_;

@@ -339,8 +339,25 @@ WxGridControl::~WxGridControl() {
 
 int WxGridControl::twipsToPixels(int twips) const { return grid_->FromDIP(twips / 15); }
 
+int WxGridControl::headerWidth(int col) const {
+  // The cell renderer leaves a few pixels on either side of the text.
+  constexpr int kTextMargins = 8;
+  wxClientDC dc(grid_);
+  dc.SetFont(grid_->GetDefaultCellFont());
+  int widest = 0;
+  for (int r = 0; r < std::min(fixedRows(), rows()); ++r) {
+    wxArrayString lines = wxSplit(wxs(text(r, col)), '\n', '\0');
+    for (const wxString& line : lines) widest = std::max(widest, dc.GetTextExtent(line).x);
+  }
+  return widest == 0 ? 0 : widest + kTextMargins;
+}
+
 void WxGridControl::applyColumns() {
-  for (int c = 0; c < cols(); ++c) grid_->SetColSize(c, twipsToPixels(colWidth(c)));
+  // A column is never narrower than its header's text: a cut title reads as another word.
+  for (int c = 0; c < cols(); ++c) {
+    int width = std::max(twipsToPixels(colWidth(c)), headerWidth(c));
+    if (grid_->GetColSize(c) != width) grid_->SetColSize(c, width);
+  }
 }
 
 void WxGridControl::shapeChanged() {
@@ -369,7 +386,10 @@ void WxGridControl::shapeChanged() {
   grid_->ForceRefresh();
 }
 
-void WxGridControl::cellsChanged() { grid_->ForceRefresh(); }
+void WxGridControl::cellsChanged() {
+  applyColumns();  // a header text may have changed
+  grid_->ForceRefresh();
+}
 
 void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;

@@ -38,6 +38,7 @@ class WxGridControl : public GridCore {
   void onEditorHidden(wxGridEvent& e);
   void onMouse(wxMouseEvent& e);
   void applyColumns();
+  int headerWidth(int col) const;  // pixels the widest header text of a column needs
 
   wxGrid* grid_;
   CoreTable* table_;

@@ -124,6 +124,31 @@ TEST_F(RavelinTest, PacketFilesSendOnePacketPerFiringAndStartOver) {
   EXPECT_EQ("", none);
 }
 
+// Every line that parts packets: an empty one and those that begin with "//",
+// "wait " or "rand "; and lines that only look like one, which are packet data.
+TEST_F(RavelinTest, EverySeparatorPartsPackets) {
+  const struct {
+    const char* line;
+    bool separates;
+  } cases[] = {
+      {"", true},          {"// a note", true}, {"//", true},      {"wait 10", true},
+      {"rand 5 9", true},  {"wait", false},     {"rand", false},   {"waiting", false},
+      {"random", false},   {"/ x", false},      {" // x", false},  {"x // y", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.line + "\"");
+    testkit::writeFile(file("p.txt"), std::string("A\n") + c.line + "\nB\n");
+    auto packets = PacketFile::open(file("p.txt"));
+    ASSERT_TRUE(packets);
+    std::string first;
+    WriteFileMessageProcess(first, "TXREG", packets.get(), "");
+    const size_t at = first.find("fired : ");
+    const std::string sent = first.substr(at, first.find("\";\r\n", at) + 4 - at);
+    EXPECT_EQ(sent, c.separates ? std::string("fired : A \";\r\n")
+                                : "fired : A " + std::string(c.line) + " B \";\r\n");
+  }
+}
+
 TEST_F(RavelinTest, LongPacketLinesComeInPieces) {
   testkit::writeFile(file("long.txt"), std::string(2500, 'x') + "\n");
   auto p = PacketFile::open(file("long.txt"));

@@ -188,6 +188,45 @@ TEST_F(RavelinTest, TheGridGrowsWhenAnEditNearsItsEnd) {
   EXPECT_EQ(20, grid().rows());
 }
 
+// The code of each kind of row as a scenario file loads it: every action, a
+// pulse without its width or its units, a message without its text or file.
+TEST_F(RavelinTest, LoadedRowsGetTheCodeOfTheirKind) {
+  testkit::writeFile(file("p.txt"), "01\n");
+  const struct {
+    const char *name, *action, *width, *comment;
+    int code;
+  } rows[] = {
+      {"RB0", "Set High", "", "", 100},
+      {"RB0", "Set Low", "", "", 100},
+      {"RB0", "Toggle", "", "", 100},
+      {"RB0", "Pulse High", "5 us", "", 100},
+      {"RB0", "Pulse Low", "5 cyc", "", 100},
+      {"RB0", "Pulse High", "", "", 0},
+      {"RB0", "Pulse Low", "5", "", 0},
+      {"RB0", "Pulse High", " us", "", 0},
+      {"RB0", "Frobnicate", "", "", 0},
+      {"TXREG", "Direct Message", "", "1FF 8E", 102},
+      {"TXREG", "Direct Message", "", "", 0},
+      {"TXREG", "Direct Message", "", "(Type here: e.g. \"a string\" or 1FF 8E)", 0},
+      {"ADRES", "File Message", "", "@", 101},
+      {"ADRES", "File Message", "", "(Click to browse for the Packet File)", 0},
+  };
+  std::string text =
+      "## Stimulus Control File: Do not edit!!\n## VERSION: 1\n## FORMAT:  v1.00.00\n## DEVICE:  KM1044\n\n"
+      "## SCLFILE\n\n\n## ASYNCH\n";
+  for (const auto& r : rows)
+    text += std::string("Pin\n") + r.name + "\n" + r.action + "\n" + r.width + "\n" +
+            (std::string(r.comment) == "@" ? file("p.txt") : r.comment) + "\n-1\n--\n";
+  testkit::writeFile(file("rows.stc"), text + "&\n");
+  ASSERT_TRUE(dlg().LoadScenarioFile(file("rows.stc")));
+  int n = 0;
+  for (const auto& r : rows) {
+    ++n;
+    SCOPED_TRACE(std::string(r.action) + " \"" + r.width + "\" \"" + r.comment + "\"");
+    EXPECT_EQ(r.code, dlg().stimuli().RowCode(n));
+  }
+}
+
 TEST_F(RavelinTest, APacketFileThatVanishedLeavesCodeZero) {
   ASSERT_TRUE(user().editCell(1, ColName, "TXREG"));
   ASSERT_TRUE(user().chooseFromList(1, ColAction, "File Message"));

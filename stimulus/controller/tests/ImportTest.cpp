@@ -119,6 +119,24 @@ TEST_F(ImportTest, LimitsAndBrokenFilesGiveTheirMessages) {
   EXPECT_EQ(std::string::npos, manyScl.find("wait for 10001 ic;"));
 }
 
+// The cycles kept are the first ones named in the file, written in ascending
+// order; each sets its pins from the last entry to the first.
+TEST_F(ImportTest, SstiCyclesKeptInFileOrderWrittenInAscendingOrder) {
+  std::string text;
+  for (int c = 10003; c >= 2; --c) text += "1;Cycles;" + std::to_string(c) + ";x;RB0;1\n";
+  text += "2;Cycles;10003;x;RB1;0;RB2;1\n1;Cycles;2;x;RB3;1\n";
+  testkit::writeFile(file("down.ssti"), text);
+  EXPECT_TRUE(Import("down.ssti", true).ok);
+  const std::string scl = testkit::readFile(file("down.scl"));
+  const size_t first = scl.find("\t\twait for ");
+  ASSERT_NE(std::string::npos, first);
+  EXPECT_EQ(first, scl.find("\t\twait for 3 ic;\r\n"));
+  EXPECT_EQ(std::string::npos, scl.find("wait for 1 ic;"));
+  EXPECT_EQ(std::string::npos, scl.find("RB3"));
+  EXPECT_NE(std::string::npos,
+            scl.find("\t\twait for 10002 ic;\r\n\t\tRB2 <= '1';\r\n\t\tRB1 <= '0';\r\n\t\tRB0 <= '1';\r\n\t\twait;"));
+}
+
 TEST_F(ImportTest, OnlyTheExtensionMakesAnOlderFile) {
   EXPECT_EQ(OldStimulusKind::Sti, OldStimulusKindOf("/x/OLD.STI"));
   EXPECT_EQ(OldStimulusKind::Fsti, OldStimulusKindOf("c:\\old\\list.fsti"));
@@ -157,6 +175,31 @@ TEST_F(ImportTest, PstiEntriesBecomeGridRows) {
   EXPECT_EQ(100, dlg().stimuli().RowCode(2));
   EXPECT_EQ(file("c.scl"), dlg().attachedSclPath());
   EXPECT_TRUE(dlg().modified());
+}
+
+// Each entry goes to the first row without a name, found anew after every entry:
+// past named rows below a gap, and again onto a row whose entry had no name.
+TEST_F(ImportTest, PstiEntriesFillTheFirstRowsWithoutAName) {
+  EnterPinRow(1, "RB0", "Toggle");
+  grid().setText(3, ColName, "RB1");  // below a gap, which the user cannot type
+  testkit::writeFile(file("gaps.psti"),
+                     "Asynch checked RB2 High 1 1 x unchecked one\n"
+                     "Asynch checked *_* Low 1 1 x unchecked nameless\n"
+                     "Asynch checked RB3 Toggle 1 1 x unchecked two\n"
+                     "Asynch checked RB4 Low 1 1 x unchecked three\n");
+  script().answerFile(file("gaps.psti"));
+  form().click(IdAttachButton);
+  const struct {
+    int row;
+    const char* name;
+    const char* comment;
+  } rows[] = {{1, "RB0", ""}, {2, "RB2", " one"}, {3, "RB1", ""}, {4, "RB3", " two"}, {5, "RB4", " three"},
+              {6, "", ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(r.name, grid().text(r.row, ColName));
+    EXPECT_EQ(r.comment, grid().text(r.row, ColComment));
+  }
 }
 
 TEST_F(ImportTest, MergeWithAndWithoutTheDeviceWarning) {

@@ -36,11 +36,21 @@ TEST_F(RavelinTest, ScenarioFileOfTwoRows) {
   EXPECT_EQ(file("s.stc"), dlg().scenarioPath());
 }
 
+// The unit index is the place of the Units text in ic, ns, us, ms, sec, for
+// pulse rows only; any other text, and any other row, gives -1.
 TEST_F(RavelinTest, UnitIndexes) {
-  EXPECT_EQ(-1, UnitIndex({"RB0", "Pulse High", "1", "cyc", ""}));
-  EXPECT_EQ(0, UnitIndex({"RB0", "Pulse High", "1", "ic", ""}));
-  EXPECT_EQ(4, UnitIndex({"RB0", "Pulse Low", "1", "sec", ""}));
-  EXPECT_EQ(-1, UnitIndex({"RB0", "Toggle", "", "us", ""}));
+  const struct {
+    const char *action, *units;
+    int index;
+  } cases[] = {
+      {"Pulse High", "ic", 0},  {"Pulse High", "ns", 1},  {"Pulse Low", "us", 2},  {"Pulse High", "ms", 3},
+      {"Pulse Low", "sec", 4},  {"Pulse High", "cyc", -1}, {"Pulse High", "", -1},  {"Pulse Low", "s", -1},
+      {"Toggle", "us", -1},     {"Set High", "ic", -1},    {"Set Low", "ns", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.units);
+    EXPECT_EQ(c.index, UnitIndex({"RB0", c.action, "1", c.units, ""}));
+  }
 }
 
 TEST_F(RavelinTest, SaveLoadSaveGivesTheSameFileAndLoadedRowsFire) {

@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <thread>
 
+#include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/ui/headless/HeadlessUi.h"
@@ -122,6 +125,45 @@ TEST_F(HostTest, WorkbookLifecycle) {
   ui::setCurrent(nullptr);
 }
 
+// The frame's own commands and its Device box, played by a headless user.
+TEST_F(HostTest, FrameMenuAndDeviceBox) {
+  headless::HeadlessUi ui;
+  ui::setCurrent(&ui);
+  HostModel model(buildPaths().dataDir, "");
+  std::string error;
+  {
+    HostSession session(model, ui, ComponentKind::Workbook);
+    ASSERT_TRUE(session.create(modulePath(buildPaths(), ComponentKind::Workbook), error)) << error;
+    ASSERT_TRUE(session.start(error)) << error;
+    ui::Form& frame = session.frame();
+    headless::FormDriver user(frame);
+    // Without a device the Device box has the focus; typing completes a name, Enter takes it.
+    EXPECT_EQ(frame.focusedControl(), FrameDevice);
+    user.type(FrameDevice, "kh7");
+    EXPECT_EQ(frame.text(FrameDevice).rfind("KH7", 0), 0u) << frame.text(FrameDevice);
+    const std::string completed = frame.text(FrameDevice);
+    user.pressKey(ui::KeyReturn);
+    ASSERT_TRUE(model.device().has_value());
+    EXPECT_EQ(model.device()->name(), completed);
+    // A name that is no device gives the field back to the device in use.
+    user.type(FrameDevice, "nonesuch");
+    user.pressKey(ui::KeyReturn);
+    EXPECT_EQ(frame.text(FrameDevice), completed);
+
+    // The component's Exit leaves the frame; New from the menu opens a fresh component.
+    EXPECT_EQ(session.mode(3), S_OK);
+    EXPECT_EQ(session.closeCallbacks(), 1);
+    EXPECT_EQ(session.componentForm(), nullptr);
+    user.chooseMenu(FrameNew);
+    ASSERT_NE(session.componentForm(), nullptr);
+    EXPECT_TRUE(frame.isEnabled(FrameTabs));
+    EXPECT_EQ(session.host().sinkCount(), 1u);
+    user.chooseMenu(FrameClose);
+    EXPECT_TRUE(session.closed());
+  }
+  ui::setCurrent(nullptr);
+}
+
 TEST_F(HostTest, OptionsAreParsedInOrder) {
   HostOptions o;
   std::string error;
@@ -163,18 +205,69 @@ TEST_F(HostTest, BatchThroughTheProgram) {
   EXPECT_NE(r.err.find("SCL Generator (error): Error loading SCL Generator Workbook."), std::string::npos)
       << r.err;
 
-  r = testkit::run(stimhost, {"--device", "KM535T", "--generate", fDir.file("x.scl"), "quillet"},
-                   fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Nothing to generate. Please define something first."), std::string::npos);
-  EXPECT_FALSE(testkit::exists(fDir.file("x.scl")));
-
   r = testkit::run(stimhost, {"--device", "NOSUCH", "--open", "x", "quillet"}, fDir.path());
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "stimhost: unknown device \"NOSUCH\"\n");
 
   r = testkit::run(stimhost, {"quillet"}, fDir.path(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(r.status, 1);
+}
+
+// A batch run's status is its commands' result as the components define it,
+// whatever boxes they showed on the way (each still told on standard error);
+// an output that was asked for and not written fails the run.
+TEST_F(HostTest, BatchStatusFollowsTheCommandsResult) {
+  std::string cycles;  // one more distinct cycle than the import keeps
+  for (int c = 1; c <= 10001; ++c) cycles += "1;Cycles;" + std::to_string(c) + ";x;RB0;1\n";
+  testkit::writeFile(fDir.file("many.ssti"), cycles);
+  testkit::writeFile(fDir.file("bad.ssti"), "\n");
+  testkit::writeFile(fDir.file("good.ssti"), "1;Cycles;2;x;RB0;1\n");
+  testkit::writeFile(fDir.file("list.fsti"), "bad.ssti\ngood.ssti\n");
+  testkit::writeFile(fDir.file("packet.stc"),
+                     "## Stimulus Control File: Do not edit!!\n## VERSION: 1.0.0.1\n## FORMAT:  v1.00.00\n"
+                     "## DEVICE:  KM535T\n\n## SCLFILE\n\n\n## ASYNCH\n"
+                     "Pin\nADRES\nFile Message\n\n" + fDir.file("missing.txt") + "\n-1\n--\n&\n");
+  std::filesystem::create_directories(fDir.file("p"));
+  testkit::writeFile(fDir.file("p/.korvid"), "");  // where the project storage's folder should be
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* told;     // on standard error
+    const char* output;   // a file the run must leave ("" for none)
+    const char* missing;  // a file it must not leave
+  };
+  const Case cases[] = {
+      {"a list whose last conversion succeeds after a bad one", {"--import", "list.fsti", "ravelin"}, 0,
+       "Bad Pin/Register based File Format", "good.scl", "bad.scl"},
+      {"an import stopped at the cycle limit that writes its file", {"--import", "many.ssti", "ravelin"}, 0,
+       "To many Pin Stimulus entries, data truncated, after 10000 records.", "many.scl", ""},
+      {"a scenario whose packet file is missing loads and saves",
+       {"--open", "packet.stc", "--save", "saved.stc", "ravelin"}, 0, "Failed to open file", "saved.stc", ""},
+      {"a workbook with nothing to generate", {"--generate", "x.scl", "quillet"}, 1,
+       "Nothing to generate. Please define something first.", "", "x.scl"},
+      {"a scenario saved where no folder is", {"--open", "packet.stc", "--save", "no/s.stc", "ravelin"}, 1,
+       "stimhost: could not save no/s.stc", "", "no/s.stc"},
+      {"a workbook that does not load", {"--open", "missing.sbs", "quillet"}, 1,
+       "stimhost: could not open missing.sbs", "", ""},
+      {"a project whose storage cannot be opened", {"--project", fDir.file("p"), "--generate", "y.scl", "quillet"},
+       1, "cannot open the project storage", "", "y.scl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--device", "KM535T"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const auto r = testkit::run(testkit::toolPath("stimhost"), args, fDir.path(),
+                                {{"KORVID_REGISTRY", fDir.file("registry")}});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
+    if (*c.output) {
+      EXPECT_TRUE(testkit::exists(fDir.file(c.output)));
+    }
+    if (*c.missing) {
+      EXPECT_FALSE(testkit::exists(fDir.file(c.missing)));
+    }
+  }
 }
 
 // The controller's import of an older stimulus file in batch use: a new SCL file
@@ -195,6 +288,24 @@ TEST_F(HostTest, ControllerImportsInBatch) {
   r = testkit::run(stimhost, {"--device", "KM535T", "--overwrite", "--import", "a.sti", "ravelin"},
                    fDir.path(), env);
   EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A file that cannot be written is told with the system's reason: a save into a
+// missing folder, an import whose SCL file would replace a folder.
+TEST_F(HostTest, WriteFailuresSayWhy) {
+  const std::string stimhost = testkit::toolPath("stimhost");
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+  const std::string missing = fDir.file("no/such/folder/w.sbs");
+  auto r = testkit::run(stimhost, {"--device", "KM535T", "--save", missing, "quillet"}, fDir.path(), env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("stimhost: could not save " + missing + ": No such file or directory\n"), std::string::npos)
+      << r.err;
+
+  testkit::writeFile(fDir.file("a.sti"), "CYCLE RB0 ;\n10 1 ; start\n");
+  std::filesystem::create_directory(fDir.file("a.scl"));
+  r = testkit::run(stimhost, {"--device", "KM535T", "--overwrite", "--import", "a.sti", "ravelin"}, fDir.path(), env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Failed to Import old stimulus file a.sti: Is a directory\n"), std::string::npos) << r.err;
 }
 
 // Scripted user steps in batch use: a pin row entered in the controller's grid
@@ -243,4 +354,153 @@ TEST_F(HostTest, ProjectStorageKeepsTheScenario) {
                    fDir.path(), env);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("RB0 <= '1';"), std::string::npos) << r.out << r.err;
+}
+
+namespace {
+
+// A scenario for KM535T whose rows are File Message rows naming `packets`.
+std::string packetScenario(const std::vector<std::string>& packets) {
+  std::string text =
+      "## Stimulus Control File: Do not edit!!\n## VERSION: 1.0.0.1\n## FORMAT:  v1.00.00\n"
+      "## DEVICE:  KM535T\n\n## SCLFILE\n\n\n## ASYNCH\n";
+  for (const std::string& p : packets) text += "Pin\nADRES\nFile Message\n\n" + p + "\n-1\n--\n";
+  return text + "&\n";
+}
+
+}  // namespace
+
+// Every reader of a component's files (workbook, scenario, older stimulus,
+// packet file, signals, script, symbols, registry) takes a regular file that fits and
+// refuses anything else at once with its own message: a device that never
+// ends, a pipe that waits for a writer, a file larger than the reader takes.
+TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
+  std::string stimreg = testkit::toolPath("stimreg");
+  struct Reader {
+    const char* what;
+    const char* extension;
+    std::vector<std::string> args;  // "@" stands for the file
+    std::string told;               // "@" stands for the file
+    bool registry = false;          // the file is the registry
+    bool textLimit = true;          // refuses a file over the text limit (the symbol
+                                    // readers are the console tools' own, with theirs)
+  };
+  const Reader readers[] = {
+      {"workbook", ".sbs", {"--open", "@", "quillet"}, "Error loading SCL Generator Workbook."},
+      {"scenario", ".stc", {"--open", "@", "ravelin"}, "Error loading Stimulus Scenario file."},
+      {"older stimulus", ".sti", {"--import", "@", "ravelin"}, "Error opening file @ for import."},
+      {"packet file", ".txt", {"--open", "packets.stc", "ravelin"}, "Failed to open file @"},
+      {"signals", ".signals", {"--signals", "@", "--open", "x.stc", "ravelin"}, "stimhost: cannot open @"},
+      {"script", ".script", {"--script", "@", "ravelin"}, "stimhost: cannot read the script @"},
+      {"symbols of a COD file", ".cod", {"--symbols", "@", "--open", "x.sbs", "quillet"},
+       "stimhost: @: not a readable COD file", false, false},
+      {"symbols of an executable", ".out", {"--symbols", "@", "--open", "x.sbs", "quillet"},
+       "stimhost: @: not a readable executable", false, false},
+      {"registry", "", {"--dump"}, "stimreg: cannot read @", true},
+  };
+  for (const char* kind : {"device", "pipe", "larger"}) {
+    for (const Reader& reader : readers) {
+      if (std::string(kind) == "larger" && !reader.textLimit) continue;
+      SCOPED_TRACE(std::string(reader.what) + " from a " + kind);
+      const std::string file = fDir.file(std::string(kind) + reader.extension);
+      std::filesystem::remove(file);
+      if (std::string(kind) == "device") {
+        std::filesystem::create_symlink("/dev/zero", file);
+      } else if (std::string(kind) == "pipe") {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      } else {
+        testkit::writeFile(file, "");
+        std::filesystem::resize_file(file, platform::kMaxTextFileSize + 1);
+      }
+      testkit::writeFile(fDir.file("packets.stc"), packetScenario({file}));
+      std::vector<std::string> args;
+      for (const std::string& a : reader.args) args.push_back(a == "@" ? file : a);
+      if (!reader.registry) args.insert(args.begin(), {"--device", "KM535T"});
+      const auto r = testkit::run(reader.registry ? stimreg : testkit::toolPath("stimhost"), args, fDir.path(),
+                                  {{"KORVID_REGISTRY", reader.registry ? file : fDir.file("registry")}});
+      if (std::string(reader.what) != "packet file") {
+        EXPECT_EQ(r.status, 1);
+      }
+      EXPECT_NE(r.err.find(testkit::replaceAll(reader.told, "@", file)), std::string::npos) << r.err;
+    }
+  }
+}
+
+// A File Message row holds its packet file's path, not an open file: a
+// scenario of more rows than the process may open files loads every row, and
+// its last row fires from its file.
+TEST_F(HostTest, PacketFilesAreOpenedWhenTheirRowFires) {
+  constexpr int kRows = 300;
+  testkit::writeFile(fDir.file("p.txt"), "first packet\n");
+  testkit::writeFile(fDir.file("many.stc"), packetScenario(std::vector<std::string>(kRows, fDir.file("p.txt"))));
+  testkit::writeFile(fDir.file("fire.txt"), "press 262 " + std::to_string(kRows) + " 0\n");
+  // The limit is lowered in the child only, by the shell that starts it.
+  const auto r = testkit::run("/bin/sh",
+                              {"-c", "ulimit -n 64 && exec \"$0\" \"$@\"", testkit::toolPath("stimhost"),
+                               "--device", "KM535T", "--open", "many.stc", "--script", "fire.txt", "ravelin"},
+                              fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("Failed to open file"), std::string::npos) << r.err.substr(0, 400);
+  EXPECT_NE(r.out.find("first packet"), std::string::npos) << r.out.substr(0, 400);
+}
+
+// Registrations that run at once keep every module's keys: each is a read,
+// a change and a write of the registry under one lock.
+TEST_F(HostTest, RegistrationsAtOnceKeepEveryModulesKeys) {
+  const std::vector<std::pair<std::string, std::string>> modules = {
+      {buildPaths().moduleDir + "/Quillet.so", "{405B2D7A-6544-4D42-85DB-0D128009656F}"},
+      {buildPaths().moduleDir + "/Ravelin.so", "{65463AB3-0D56-11D7-B63C-0050DA647FA2}"},
+      {testkit::testProgramPath("TestComponent.so"), "{50EB4D0D-5556-45EF-87A3-B6B05A492636}"},
+  };
+  const std::string stimreg = testkit::toolPath("stimreg");
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::filesystem::remove(fDir.file("registry"));
+    std::vector<testkit::RunResult> results(modules.size());
+    std::vector<std::thread> runs;
+    for (size_t i = 0; i < modules.size(); ++i)
+      runs.emplace_back([&, i] { results[i] = testkit::run(stimreg, {"/s", modules[i].first}, fDir.path(), env); });
+    for (std::thread& t : runs) t.join();
+    for (const auto& r : results) EXPECT_EQ(r.status, 0) << r.err;
+    const auto dump = testkit::run(stimreg, {"--dump", "HKCR\\CLSID"}, fDir.path(), env);
+    for (const auto& [module, clsid] : modules)
+      EXPECT_NE(dump.out.find("[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "\\InprocServer32]\n@=\"" + module + "\""),
+                std::string::npos)
+          << dump.out;
+    if (HasFailure()) break;
+  }
+}
+
+// The host creates a registered component only from a module that the
+// registry names by an absolute path and that creates the class; otherwise it
+// fails naming the key, and never takes another module instead.
+TEST_F(HostTest, RegisteredModuleIsTakenOnlyByAnAbsolutePath) {
+  const std::string key =
+      "HKEY_CLASSES_ROOT\\CLSID\\{405B2D7A-6544-4D42-85DB-0D128009656F}\\InprocServer32";
+  std::filesystem::copy_file(buildPaths().moduleDir + "/Quillet.so", fDir.file("Quillet.so"));
+  const struct {
+    const char* what;
+    std::string module;
+    std::string told;
+  } cases[] = {
+      {"a bare name", "Quillet.so", "is not named by an absolute path"},
+      {"a relative path", "./Quillet.so", "is not named by an absolute path"},
+      {"a module of another class", buildPaths().moduleDir + "/Ravelin.so", "does not create the class"},
+      {"a module that is gone", fDir.file("gone.so"), "cannot be loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::writeFile(fDir.file("registry"), "KORVID REGISTRY 1\n[" + key + "]\n@=\"" + c.module + "\"\n");
+    const auto r = testkit::run(testkit::toolPath("stimhost"), {"--device", "KM535T", "--open", "x.sbs", "quillet"},
+                                fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+    EXPECT_EQ(r.status, 1);
+    const std::string told = "stimhost: the module \"" + c.module + "\" of " + key + " " + c.told;
+    EXPECT_EQ(r.err.substr(0, told.size()), told) << r.err;
+  }
+  // Named by its absolute path, the module serves.
+  testkit::writeFile(fDir.file("registry"), "KORVID REGISTRY 1\n[" + key + "]\n@=\"" + fDir.file("Quillet.so") + "\"\n");
+  const auto r = testkit::run(testkit::toolPath("stimhost"), {"--device", "KM535T", "--generate", "x.scl", "quillet"},
+                              fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Nothing to generate."), std::string::npos) << r.err;
 }

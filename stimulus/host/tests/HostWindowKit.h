@@ -29,18 +29,22 @@ class HostWindowTest : public platform::ui::wx::windowtest::WxUiTest {
     WxUiTest::TearDown();
   }
 
-  // The frame on device KM535T with the component `kind` started, shown and settled.
-  void open(ComponentKind kind) {
+  // The frame on `device` (none: "") with the component `kind` started, shown and settled.
+  void open(ComponentKind kind, const std::string& device = "KM535T") {
     const HostPaths paths{KV_BUILD_DIR "/share/korvid", KV_BUILD_DIR "/lib/korvid"};
     fModel = std::make_unique<HostModel>(paths.dataDir, "");
     std::string error;
-    ASSERT_TRUE(fModel->selectDevice("KM535T", error)) << error;
+    if (!device.empty()) {
+      ASSERT_TRUE(fModel->selectDevice(device, error)) << error;
+    }
     session = std::make_unique<HostSession>(*fModel, *ui, kind);
     ASSERT_TRUE(session->create(modulePath(paths, kind), error)) << error;
     ASSERT_TRUE(session->start(error)) << error;
     session->frame().show();
     platform::ui::wx::settle();
   }
+
+  HostModel& model() { return *fModel; }
 
   std::unique_ptr<HostSession> session;
 

@@ -170,11 +170,16 @@ void AdvancedPinRegisterPage::AddRowsFor(Grid& grid, int row) {
 
 void AdvancedPinRegisterPage::SetConditionList(const std::string& list) {
   fConditionList = list;
-  if (window()) triggers().setColumnList(TrigCondition, list);
+  ShowConditionList();
+}
+
+void AdvancedPinRegisterPage::ShowConditionList() {
+  if (window()) triggers().setColumnList(TrigCondition, fConditionList);
 }
 
 void AdvancedPinRegisterPage::AppendCondition(const std::string& name) {
-  SetConditionList(fConditionList.empty() ? name : fConditionList + "|" + name);
+  if (!fConditionList.empty()) fConditionList += '|';
+  fConditionList += name;
 }
 
 void AdvancedPinRegisterPage::PrepareTriggerRow(int row) {
@@ -182,7 +187,7 @@ void AdvancedPinRegisterPage::PrepareTriggerRow(int row) {
   AddRowsFor(trig, row);
   if (row > fHighestTrigger) {
     fHighestTrigger = row;
-    SetConditionList(fConditionList);
+    ShowConditionList();
   }
   trig.setChecked(row, TrigEnable, true);
 }
@@ -194,6 +199,7 @@ void AdvancedPinRegisterPage::PrepareConditionRow(int row) {
     const std::string name = MakeConditionName();
     cond.setText(row, CondName, name);
     AppendCondition(name);
+    ShowConditionList();
   }
   if (row > fHighestCondition) {
     fHighestCondition = row;

@@ -12,6 +12,7 @@
 // which is converted (AdvancedPinRegisterSection.cpp).
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <map>
 #include <memory>
@@ -109,8 +110,10 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   void PrepareConditionRow(int row);
   void AddRowsFor(platform::ui::Grid& grid, int row);
   void PaintNameColumn(int fromRow);
+  // Adds a name to the list only: a load hands the list to the grid once, at its end.
   void AppendCondition(const std::string& name);
   void SetConditionList(const std::string& list);
+  void ShowConditionList();  // gives the list to the trigger grid's condition column
   void EnsurePreparedRows();
   int LastTriggerRow() const;
   int LastUsedConditionRow() const;
@@ -142,7 +145,7 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   // false when the file ends first.
   struct OldStep {
     int row;  // the trigger row and conditions row the step becomes
-    long time;
+    int32_t time;
   };
   struct OldGroupHeader {
     std::string name, condition, repeat, comment, unitIndex;

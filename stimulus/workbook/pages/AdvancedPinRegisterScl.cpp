@@ -1,5 +1,7 @@
 // The SCL processes of the Advanced Pin / Register page: one per enabled trigger.
 #include <cstdlib>
+#include <unordered_map>
+#include <vector>
 
 #include "stimulus/shared/Scl.h"
 #include "stimulus/shared/TimeText.h"
@@ -24,6 +26,13 @@ void SclTime(std::string& amount, std::string& unit) {
   }
 }
 
+// The rows of each condition name, in grid order.
+std::unordered_map<std::string, std::vector<int>> ConditionRows(const Grid& cond, int nameCol) {
+  std::unordered_map<std::string, std::vector<int>> rows;
+  for (int r = 1; r < cond.rows(); ++r) rows[cond.text(r, nameCol)].push_back(r);
+  return rows;
+}
+
 }  // namespace
 
 bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) {
@@ -34,14 +43,22 @@ bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) {
   SignalServices& signals = shell().signals();
   const int body = level + 1;
   const int last = LastTriggerRow();
+  const std::unordered_map<std::string, std::vector<int>> conditionRows = ConditionRows(cond, CondName);
   for (int r = 1; r <= last; ++r) {
     const std::string name = trig.text(r, TrigCondition);
     const std::string type = trig.text(r, TrigType);
     if (name.empty() || trig.text(r, TrigEnable) != "1") continue;
     const std::string process = MakeProcessName(name);
-    const int c = cond.find(name, 1, CondName, true, true);
+    const auto found = conditionRows.find(name);
+    const int c = found == conditionRows.end() ? -1 : found->second.front();
     const std::string comment = c > 0 ? cond.text(c, CondComment) : std::string();
-    if (!comment.empty()) scl::SclComment(out, level, comment);
+    // The comment line is the condition's: that of its first used row.
+    if (found != conditionRows.end())
+      for (int u : found->second)
+        if (IsUsedConditionRow(u)) {
+          if (!cond.text(u, CondComment).empty()) scl::SclComment(out, level, cond.text(u, CondComment));
+          break;
+        }
     scl::SclProcessHead(out, level, process);
     scl::SclProcessBegin(out, level);
 

@@ -8,6 +8,8 @@
 //   &   --
 //   <per conditions row: cells 0 to 7>   --
 //   &
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -31,6 +33,12 @@ int KindIndex(const std::string& kind) {
 
 // The time units of the older section by index.
 constexpr const char* kOldUnits[] = {"cyc", "fs", "ps", "ns", "us", "ms", "sec", "min", "hr"};
+
+// A time of the older section: the 32-bit number its writer kept, so a longer
+// text stops at the nearest one, as a 32-bit strtol does.
+int32_t OldTime(const std::string& text) {
+  return int32_t(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT32_MIN, INT32_MAX));
+}
 
 }  // namespace
 
@@ -169,7 +177,7 @@ bool AdvancedPinRegisterPage::ReadOldStepGroups(std::istream& in,
     if (line == "--") return true;
     std::vector<OldStep>& steps = groups.emplace_back();
     while (true) {
-      const OldStep step{row++, std::strtol(line.c_str(), nullptr, 10)};
+      const OldStep step{row++, OldTime(line)};
       PrepareTriggerRow(step.row);
       triggers().setText(step.row, TrigCondition, std::to_string(step.row));
       steps.push_back(step);
@@ -268,8 +276,8 @@ void AdvancedPinRegisterPage::AddOldGroupConditions(const std::vector<OldStep>& 
       index >= 0 && index < static_cast<long>(std::size(kOldUnits)) ? kOldUnits[index] : "cyc";
   const OldCondition condition = ParseOldCondition(shell().signals(), header.condition);
   const bool continuous = header.repeat != "No" && header.repeat.find(' ') != std::string::npos;
-  const long period = std::strtol(header.repeat.c_str(), nullptr, 10);
-  const long lastTime = steps.empty() ? 0 : steps.back().time;
+  const int64_t period = OldTime(header.repeat);
+  const int64_t lastTime = steps.empty() ? 0 : steps.back().time;
 
   for (const OldStep& step : steps) {
     const std::string stepName = MakeProcessName(header.name);
@@ -278,7 +286,9 @@ void AdvancedPinRegisterPage::AddOldGroupConditions(const std::vector<OldStep>& 
     trig.setText(step.row, TrigCondition, stepName);
     if (continuous) {
       trig.setText(step.row, TrigType, "Cont");
-      trig.setText(step.row, TrigDelay, std::to_string(period + lastTime - step.time));
+      // Three 32-bit times cannot overflow 64 bits; the delay is a 32-bit time again.
+      const int64_t delay = period + lastTime - step.time;
+      trig.setText(step.row, TrigDelay, std::to_string(std::clamp<int64_t>(delay, INT32_MIN, INT32_MAX)));
       trig.setText(step.row, TrigUnit, unit);
     } else {
       trig.setText(step.row, TrigType, "1x");

@@ -582,6 +582,12 @@ bool ClockStimulusPage::IsLabelUsed(const std::string& label, int skipRow) const
   return false;
 }
 
+void ClockStimulusPage::AddLabels(std::unordered_set<std::string>& labels) const {
+  ui::Grid* g = grid();
+  if (!g) return;
+  for (int r = 0; r < g->rows(); ++r) labels.insert(g->text(r, ClockLabel));
+}
+
 template <typename Visit>
 void ClockStimulusPage::ForEachPcTarget(Visit visit) const {
   ui::Grid* g = grid();
@@ -616,11 +622,11 @@ void ClockStimulusPage::RefreshSymbolLists() {
   });
 }
 
-std::string ClockStimulusPage::NextGeneratedName() const {
+std::string ClockStimulusPage::NextGeneratedName(const std::unordered_set<std::string>& used) const {
   // A generated name never takes a label that the workbook already uses.
   for (;;) {
     std::string name = "clk_" + std::to_string(++gNameCounter);
-    if (!IsLabelUsed(name) && !shell().IsLabelUsedElsewhere(name, kIndex)) return name;
+    if (!used.count(name)) return name;
   }
 }
 

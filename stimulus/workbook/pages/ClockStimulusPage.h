@@ -16,6 +16,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
@@ -79,6 +80,7 @@ class ClockStimulusPage : public WorkbookPage {
   // True when another row than `skipRow` (the title row included) holds the
   // label; the shell passes -1.
   bool IsLabelUsed(const std::string& label, int skipRow = -1) const override;
+  void AddLabels(std::unordered_set<std::string>& labels) const override;
   void CollectSharedLabels(std::set<std::string>& labels) const override;
   bool WriteScl(std::ostream& out, int level) override;
   void SaveSection(std::ostream& out) const override;
@@ -124,7 +126,9 @@ class ClockStimulusPage : public WorkbookPage {
   void BeforeRowChange(platform::ui::GridEvent& e);
   void AfterEdit(int row, int col);
   void FillAddressBoxes();
-  std::string NextGeneratedName() const;
+  // A name "clk_<n>" for a clock without a label, none of `used` (the
+  // workbook's labels, gathered once per generation).
+  std::string NextGeneratedName(const std::unordered_set<std::string>& used) const;
 
   bool fEnabled = false;
   std::unique_ptr<GridTipHelper> fTips;  // lives while the window does

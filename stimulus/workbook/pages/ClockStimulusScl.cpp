@@ -119,6 +119,8 @@ bool ClockStimulusPage::WriteScl(std::ostream& out, int level) {
   if (!g) return false;
   const SignalServices& signals = shell().signals();
   const int last = LastPinRow();
+  std::unordered_set<std::string> labels;  // the workbook's, once a clock needs a name
+  bool labelsKnown = false;
   for (int r = 1; r <= last; ++r) {
     const ClockRow row{g->text(r, ClockLabel),      g->text(r, ClockPin),
                        g->text(r, ClockBegin),      g->text(r, ClockEnd),
@@ -130,7 +132,12 @@ bool ClockStimulusPage::WriteScl(std::ostream& out, int level) {
         row.low.empty() || row.high.empty())
       continue;
     if (!row.comment.empty()) scl::SclComment(out, level, row.comment);
-    WriteClockProcess(out, level, row.label.empty() ? NextGeneratedName() : row.label, row, begin,
+    if (row.label.empty() && !labelsKnown) {
+      AddLabels(labels);
+      shell().AddLabelsUsedElsewhere(kIndex, labels);
+      labelsKnown = true;
+    }
+    WriteClockProcess(out, level, row.label.empty() ? NextGeneratedName(labels) : row.label, row, begin,
                       end);
   }
   return true;

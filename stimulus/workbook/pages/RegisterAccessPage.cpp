@@ -374,7 +374,8 @@ bool RegisterAccessPage::IsModified() const { return fInitialised && CountUsedRo
 void RegisterAccessPage::ResetPage() {
   if (!fInitialised) return;
   Grid& g = grid();
-  for (int n = g.rows() - 1; n > 0; --n) g.removeRow(1);
+  // From the last row up: each removal then moves no rows.
+  for (int n = g.rows() - 1; n > 0; --n) g.removeRow(n);
   fLastPrepared = 0;
   g.setRows(fTraits.minimumRows);
 }
@@ -390,6 +391,12 @@ bool RegisterAccessPage::IsLabelUsed(const std::string& label, int skipRow) cons
     if (found != skipRow) return true;
     start = found + 1;
   }
+}
+
+void RegisterAccessPage::AddLabels(std::unordered_set<std::string>& labels) const {
+  if (!fInitialised) return;
+  const Grid& g = grid();
+  for (int r = 1; r < g.rows(); ++r) labels.insert(g.text(r, ColLabel));
 }
 
 void RegisterAccessPage::RefreshSymbolLists() {

@@ -18,6 +18,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/ui/Grid.h"
@@ -111,6 +112,7 @@ class RegisterAccessPage : public WorkbookPage {
   bool IsModified() const override;
   void ResetPage() override;
   bool IsLabelUsed(const std::string& label, int skipRow = -1) const override;
+  void AddLabels(std::unordered_set<std::string>& labels) const override;
   void CollectSharedLabels(std::set<std::string>& labels) const override;
   void CollectSharedVariables(std::set<std::string>& variables) const override;
   // False (nothing written) while the page has no window.

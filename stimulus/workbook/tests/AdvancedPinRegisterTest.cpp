@@ -258,6 +258,38 @@ TEST_F(AdvancedPinRegister, ProcessesPerTrigger) {
   EXPECT_EQ(std::string::npos, scl().find("COND1_3"));
 }
 
+// The comment line above a process is the condition's comment: cell 7 of its
+// first used conditions row (kind "Any", or a value or a wait), not of its first row.
+TEST_F(AdvancedPinRegister, CommentLineComesFromTheFirstUsedRow) {
+  struct Row {
+    const char *kind, *value, *wait, *comment;
+  };
+  const struct {
+    const char* what;
+    std::vector<Row> rows;
+    const char* line;  // the first line written
+  } cases[] = {
+      {"an SFR row without value or wait is not used", {{"SFR", "", "", "unused"}}, "    COND1: process is"},
+      {"a later used row gives it", {{"SFR", "", "", "unused"}, {"Any", "", "", "any"}}, "    // any"},
+      {"a value makes a row used", {{"SFR", "", "", "unused"}, {"SFR", "FF", "", "value"}}, "    // value"},
+      {"a wait makes a row used", {{"SFR", "", "", "unused"}, {"SFR", "", "5", "wait"}}, "    // wait"},
+      {"the first used row's empty comment", {{"Any", "", "", ""}, {"Any", "", "", "second"}},
+       "    COND1: process is"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "## ADVPINREGACTIONS\n--\n1\nCOND1\n1x\n\n\n--\n&\n--\n";
+    for (const Row& r : c.rows)
+      text += std::string("COND1\n") + r.kind + "\nREGA\n=\n" + r.value + "\n" + r.wait + "\ncyc\n" +
+              r.comment + "\n--\n";
+    std::istringstream in(text + "&\n");
+    page().ResetPage();
+    page().LoadSection(in, "v1.40.00");
+    const std::string written = scl();
+    EXPECT_EQ(c.line, written.substr(0, written.find("\r\n"))) << written;
+  }
+}
+
 TEST_F(AdvancedPinRegister, DeletingAConditionClearsItsTriggers) {
   std::istringstream in(
       "## ADVPINREGACTIONS\n--\n1\nCOND1\n1x\n\n\n--\n1\nCOND10\n1x\n\n\n--\n1\nCOND1\n1x\n\n\n--\n"

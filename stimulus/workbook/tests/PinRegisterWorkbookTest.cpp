@@ -103,5 +103,26 @@ TEST_F(PinRegisterWorkbook, OlderStimulusSectionConverts) {
   EXPECT_EQ("COND8", dlg().advancedPinRegister().MakeConditionName());
 }
 
+// The older section's times are the 32-bit numbers its writer kept: longer
+// ones stop at the nearest, and so does a repeat delay beyond them.
+TEST_F(PinRegisterWorkbook, OlderStimulusSectionTimesStayIn32Bits) {
+  testkit::writeFile(file("huge.sbs"),
+                     "## Quillet Setup File: Do not edit!!\n\n## VERSION: 1.10.0.0\n## FORMAT:  v1.10.00\n"
+                     "## DEVICE:  KM1044\n\n## CONFIG\nx\n&\n## STIMULUS\nRB1\n1\n--\n&\n"
+                     "-5\nRB1 <= 1\n--\n9223372036854775807\nRB1 <= 0\n--\n&\n--\n"
+                     "G\n\n9223372036854775807 ic\n\n0\n&\n");
+  ASSERT_TRUE(dlg().LoadWorkbook(file("huge.sbs")));
+  const struct {
+    int row;
+    const char* time;
+  } steps[] = {{1, "-5"}, {2, "2147483647"}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.row);
+    EXPECT_EQ("Cont", trig().text(step.row, TrigType));
+    EXPECT_EQ("2147483647", trig().text(step.row, TrigDelay));
+    EXPECT_EQ(step.time, cond().text(step.row, 5));
+  }
+}
+
 }  // namespace
 }  // namespace quillet::test

@@ -46,6 +46,14 @@ TEST_F(Shell, HelpOpensTheTopicOfTheCurrentTab) {
   user.pressKey(platform::ui::KeyF1);
   EXPECT_EQ(1306, script().helpTopics().back().context);
   EXPECT_EQ(4, dlg().currentTab());
+  EXPECT_TRUE(script().boxes().empty());
+  // Help that cannot be shown says why.
+  script().setHelpResult(false);
+  user.click(IdHelpButton);
+  ASSERT_EQ(1u, script().boxes().size());
+  EXPECT_EQ(std::string("The help could not be shown: ") + platform::ui::headless::kScriptedRefusal + ".",
+            script().boxes()[0].decl.text);
+  EXPECT_EQ("SCL Generator", script().boxes()[0].decl.caption);
 }
 
 TEST_F(Shell, ExitWithoutContentClosesWithoutAsking) {
@@ -148,7 +156,7 @@ TEST_F(Shell, YesSavesAndAFailedSaveKeepsTheWorkbookOpen) {
   script().answerFile(file("no-such-folder/w.sbs"));
   FormDriver(shellWindow()).click(IdExitButton);
   EXPECT_EQ((std::vector<std::string>{"Do you want to save the current SCL workbook?",
-                                      "Error saving SCL Generator Workbook."}),
+                                      "Error saving SCL Generator Workbook. No such file or directory."}),
             boxTexts());
   EXPECT_EQ(0, host().closeRequests);
   EXPECT_NE(nullptr, dlg().window());
@@ -269,6 +277,64 @@ TEST_F(Shell, BatchSaveWritesTheWorkbookAndReportsFailure) {
   EXPECT_EQ(E_FAIL, batch->SaveAs(com::toUtf16(file("none/b.sbs")).c_str()));
   EXPECT_EQ(E_INVALIDARG, batch->SaveAs(u""));
   EXPECT_EQ(E_NOTIMPL, batch->ImportFile(u"x", 0));
+}
+
+// The pages that hold labels (2, 3 and 4) are each asked whether a label is
+// taken, by every page but the one that holds it; pages 0 and 1 hold none.
+TEST_F(Shell, EveryLabelPageIsAskedForATakenLabel) {
+  start();
+  const struct {
+    PageIndex page;
+    platform::ui::Grid& grid;
+  } holders[] = {
+      {PageClockStimulus, dlg().clockStimulus().window()->grid(IdClockGrid)},
+      {PageRegisterInjection, dlg().registerInjection().window()->grid(RegisterInjectionPage::kGridId)},
+      {PageRegisterTrace, dlg().registerTrace().window()->grid(RegisterTracePage::kGridId)},
+  };
+  for (const auto& holder : holders) {
+    holder.grid.setText(1, 0, "taken");  // the label column of each
+    for (int asking = PageAdvancedPinRegister; asking < kPageCount; ++asking) {
+      SCOPED_TRACE("held by page " + std::to_string(holder.page) + ", asked by page " + std::to_string(asking));
+      EXPECT_EQ(asking != holder.page, dlg().IsLabelUsedElsewhere("taken", asking));
+    }
+    holder.grid.setText(1, 0, "");
+  }
+  EXPECT_FALSE(dlg().IsLabelUsedElsewhere("taken", PageAdvancedPinRegister));
+}
+
+// Pages 1, 2, 3 and 4 each add the program labels they use to the shared
+// labels of the generated configuration.
+TEST_F(Shell, EveryPageWithProgramLabelsSharesThem) {
+  host().symbols = {{"onadvanced", 0, 6}, {"onclock", 0, 6}, {"oninjection", 0, 6},
+                    {"ontrace", 0, 6}, {"nowhere", 0, 6}};
+  start();
+  platform::ui::Grid& cond = dlg().advancedPinRegister().window()->grid(IdConditionsGrid);
+  cond.setText(1, CondKind, "SFR");
+  cond.setText(1, CondSignal, "PC");
+  cond.setText(1, CondValue, "onadvanced");
+  platform::ui::Grid& clock = dlg().clockStimulus().window()->grid(IdClockGrid);
+  clock.setText(1, ClockPin, "RB0");
+  clock.setText(1, ClockBegin, "PC = onclock");
+  const struct {
+    platform::ui::Grid& grid;
+    int fileColumn;
+    const char* label;
+  } registers[] = {
+      {dlg().registerInjection().window()->grid(RegisterInjectionPage::kGridId), RegisterInjectionPage::ColFile,
+       "oninjection"},
+      {dlg().registerTrace().window()->grid(RegisterTracePage::kGridId), RegisterTracePage::ColFile, "ontrace"},
+  };
+  for (const auto& r : registers) {
+    r.grid.setText(1, r.fileColumn, "data.txt");
+    r.grid.setText(1, RegisterAccessPage::ColPcValue, r.label);
+  }
+  ASSERT_TRUE(dlg().GenerateSclFile(file("labels.scl")));
+  const std::string scl = testkit::readFile(file("labels.scl"));
+  const std::string configuration = scl.substr(0, scl.find("end configuration;"));
+  EXPECT_EQ(
+      "    shared label onadvanced;\r\n    shared label onclock;\r\n    shared label oninjection;\r\n"
+      "    shared label ontrace;\r\n",
+      configuration.substr(configuration.find("    shared label ")));
 }
 
 TEST_F(Shell, WindowSizeFollowsTheDialog) {

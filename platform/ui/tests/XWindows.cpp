@@ -1,17 +1,20 @@
-#include "assembler/window/tests/XWindows.h"
+#include "platform/ui/tests/XWindows.h"
 
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace brevik {
+#include <thread>
+
+namespace platform::ui::wx::windowtest {
 
 namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
-Window FindIn(Display* display, Window parent, const std::string& title) {
+Window FindIn(Display* display, Window parent, const std::string& title, bool prefix) {
   Window root, parentOut, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
@@ -20,11 +23,12 @@ Window FindIn(Display* display, Window parent, const std::string& title) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
       XWindowAttributes at;
-      if (title == name && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
+      bool named = prefix ? std::string(name).rfind(title, 0) == 0 : title == name;
+      if (named && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
         found = children[i];
       XFree(name);
     }
-    if (!found) found = FindIn(display, children[i], title);
+    if (!found) found = FindIn(display, children[i], title, prefix);
   }
   if (children) XFree(children);
   return found;
@@ -38,8 +42,17 @@ XWindows::~XWindows() {
   if (display_) XCloseDisplay(Dpy(display_));
 }
 
-unsigned long XWindows::findByTitle(const std::string& title) {
-  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+unsigned long XWindows::findByTitle(const std::string& title, bool prefix) {
+  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title, prefix);
+}
+
+unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool prefix) {
+  unsigned long window = 0;
+  for (int i = 0; i < seconds * 100 && !window; ++i) {
+    window = findByTitle(title, prefix);
+    if (!window) wxMilliSleep(10);
+  }
+  return window;
 }
 
 bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
@@ -72,4 +85,27 @@ void XWindows::askToClose(unsigned long window) {
   XFlush(display);
 }
 
-}  // namespace brevik
+void XWindows::pointAt(unsigned long window) {
+  Display* display = Dpy(display_);
+  XWindowAttributes at;
+  if (!XGetWindowAttributes(display, window, &at)) return;
+  XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
+  XFlush(display);
+}
+
+bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
+                        const std::string& shot) {
+  std::thread running(program);
+  XWindows x;
+  const unsigned long window = x.ok() ? x.waitForTitle(title, 30) : 0;
+  bool pictured = false;
+  if (window) {
+    wxMilliSleep(300);  // let it paint before the picture is taken
+    pictured = x.savePicture(window, shot);
+    x.askToClose(window);
+  }
+  running.join();
+  return pictured;
+}
+
+}  // namespace platform::ui::wx::windowtest

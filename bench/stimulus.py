@@ -1,0 +1,107 @@
+"""The stimulus components in the bench: the workbook opened, generated and
+saved at two sizes, the controller's imports of older stimulus files at two
+sizes, and the start-up of batch runs beside the assembler's."""
+import os
+
+import generate
+import stimulus_inputs
+import timing
+from timing import compare, ratio
+
+DEVICE = "KM535T"
+
+
+def _host(bin_dir, *args):
+    return [os.path.join(bin_dir, "stimhost"), "--device", DEVICE, *args]
+
+
+def _size(path):
+    return os.path.getsize(path) if os.path.exists(path) else 0
+
+
+def bench_workbook(bin_dir, folder, rows, repeat, results):
+    for only_page, key, where in ((1, "page1", "on page 1"), (None, "workbook", "on every page")):
+        commands = {}
+        files = {}
+        for n in rows:
+            book = stimulus_inputs.write_workbook(folder, n, only_page)
+            stem = os.path.splitext(os.path.basename(book))[0]
+            scl, saved = f"out-{stem}.scl", f"out-{stem}.sbs"
+            files[n] = (book, os.path.join(folder, scl), os.path.join(folder, saved))
+            commands[f"{n:,} rows"] = _host(bin_dir, "--open", book, "--generate", scl, "--save", saved,
+                                            "quillet")
+        names = list(commands)
+        figures = compare(f"workbook open, generate and save, rows {where}", commands, folder, repeat,
+                          [(names[1], names[0])])
+        results[key] = (figures, names, files)
+
+
+def bench_imports(bin_dir, folder, lines, repeat, results):
+    for kind in ("sti", "ssti", "ssti-wide", "psti"):
+        commands = {}
+        for n in lines:
+            path = stimulus_inputs.write_import(folder, kind, n)
+            commands[f"{n:,} lines"] = _host(bin_dir, "--import", path, "--overwrite", "ravelin")
+        names = list(commands)
+        # The wide file names more cycles than a conversion keeps: its error box
+        # makes the run's status 1.
+        figures = compare(f"import of {kind} files", commands, folder, repeat, [(names[1], names[0])],
+                          ok_status=(0, 1) if kind == "ssti-wide" else (0,))
+        results[("import", kind)] = (figures, names)
+
+
+def bench_startup(bin_dir, folder, results):
+    generate.write_asm(folder, "plain", 20)
+    commands = {
+        "brevikwin": [os.path.join(bin_dir, "brevikwin"), "plain-20.asm", "/o=tiny.o", "/l-", "/q"],
+        "help": [os.path.join(bin_dir, "stimhost"), "--help"],
+        "generate": _host(bin_dir, "--generate", "empty.scl", "quillet"),
+        "import": _host(bin_dir, "--import", "tiny.sti", "--overwrite", "ravelin"),
+        "list": [os.path.join(bin_dir, "vesperine"), "--list"],
+    }
+    with open(os.path.join(folder, "tiny.sti"), "w") as f:
+        f.write("CYCLE RB0\r\n1 1\r\n")
+    batch = [name for name in commands if name != "brevikwin"]
+    results["batch-startup"] = compare("start-up of batch runs (stimhost --help, --generate on an empty workbook, "
+                                 "--import of a two-line file; vesperine --list) beside brevikwin on a 20-line "
+                                 "program", commands, folder, 21, [(name, "brevikwin") for name in batch])
+
+
+def run(bin_dir, out, quick, results):
+    folder = os.path.join(out, "stimulus")
+    os.makedirs(folder, exist_ok=True)
+    # The components keep their registry and settings in the bench's folder.
+    timing.ENV.update(KORVID_REGISTRY=os.path.join(folder, "registry"), XDG_CONFIG_HOME=folder)
+    for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+        timing.ENV.pop(name, None)
+    bench_startup(bin_dir, folder, results)
+    bench_workbook(bin_dir, folder, [10_000, 100_000], 3 if quick else 5, results)
+    bench_imports(bin_dir, folder, [100_000, 1_000_000], 3 if quick else 5, results)
+
+
+def goals(results, say):
+    if "batch-startup" in results:
+        f = results["batch-startup"]
+        for name in ("help", "generate", "import", "list"):
+            r = ratio(f[name], f["brevikwin"])
+            say(r is not None and r <= 2.0, f"batch start-up ({name}) within twice brevikwin's: "
+                + (f"{r:.2f}" if r else "no figure"))
+    if "page1" in results:
+        figures, names, _ = results["page1"]
+        r = ratio(figures[names[1]], figures[names[0]])
+        say(r is not None and r < 10, f"workbook linear in page 1's rows: {names[1]} in {r:.1f} times the "
+            f"{names[0]} time (< 10)" if r else "workbook, page 1: no figure")
+    if "workbook" in results:
+        figures, names, files = results["workbook"]
+        big = figures[names[1]]
+        book, scl, saved = files[max(files)]
+        sizes = _size(book) + _size(scl) + _size(saved)
+        say(big.memory * 1024 <= 2 * sizes,
+            f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
+            f"input and outputs ({sizes / 2**20:.0f} MB)")
+    for kind in ("sti", "ssti", "ssti-wide", "psti"):
+        if ("import", kind) in results:
+            figures, names = results[("import", kind)]
+            r = ratio(figures[names[1]], figures[names[0]])
+            say(r is not None and r < 10, f"{kind} import linear: {names[1]} in {r:.1f} times the {names[0]} time (< 10)"
+                if r else f"{kind} import: no figure")

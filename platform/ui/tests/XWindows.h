@@ -1,0 +1,41 @@
+// The X server as another program sees it: find a window by its title, take its
+// picture, and ask it to close as a window manager's close button does.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform::ui::wx::windowtest {
+
+class XWindows {
+ public:
+  XWindows();
+  ~XWindows();
+  XWindows(const XWindows&) = delete;
+  XWindows& operator=(const XWindows&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  // A window on the screen with this title (or, with `prefix`, a title that
+  // begins with it); 0 when there is none.
+  unsigned long findByTitle(const std::string& title, bool prefix = false);
+  // The same, waiting up to `seconds` for the window to appear.
+  unsigned long waitForTitle(const std::string& title, int seconds, bool prefix = false);
+  bool savePicture(unsigned long window, const std::string& pngPath);
+  void askToClose(unsigned long window);
+  // Puts the pointer on the window's middle: without a window manager the
+  // keyboard goes to the window under the pointer.
+  void pointAt(unsigned long window);
+
+ private:
+  void* display_ = nullptr;
+};
+
+// Runs `program` (which starts a real program and waits for its end) on a thread
+// of its own while the X server is watched for its window titled `title`: when
+// it comes, its picture goes to `shot` and it is asked to close. Returns once
+// `program` has; false when the window never came (within 30 seconds) or its
+// picture could not be taken.
+bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
+                        const std::string& shot);
+
+}  // namespace platform::ui::wx::windowtest

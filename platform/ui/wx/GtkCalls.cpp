@@ -1,0 +1,78 @@
+#include "platform/ui/wx/GtkCalls.h"
+
+#include <dlfcn.h>
+
+namespace platform::ui::wx::gtk {
+
+namespace {
+
+// Declared here by hand: only GTK's run-time library is installed, not its headers.
+struct Allocation {
+  int x, y, width, height;
+};
+using SizeQuery = void (*)(void* widget, int* minimum, int* natural);
+using SetFlag = void (*)(void* notebook, int flag);
+using GetFlag = int (*)(void* widget);
+using NthPage = void* (*)(void* notebook, int page);
+using TabLabel = void* (*)(void* notebook, void* child);
+using GetAllocation = void (*)(void* widget, Allocation* allocation);
+
+template <class Fn>
+Fn find(const char* name) {
+  // A program that loads its window face as a module holds GTK out of the
+  // global scope: ask the library that is loaded already by its name.
+  static void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  return reinterpret_cast<Fn>(dlsym(gtk ? gtk : RTLD_DEFAULT, name));
+}
+
+#ifdef __WXGTK__
+void* widgetOf(wxWindow* w) { return w ? static_cast<void*>(w->GetHandle()) : nullptr; }
+#else
+void* widgetOf(wxWindow*) { return nullptr; }
+#endif
+
+}  // namespace
+
+bool minimumSize(wxWindow* w, wxSize& size) {
+  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
+  static auto height = find<SizeQuery>("gtk_widget_get_preferred_height");
+  void* widget = widgetOf(w);
+  if (!width || !height || !widget) return false;
+  int natural = 0;
+  width(widget, &size.x, &natural);
+  height(widget, &size.y, &natural);
+  return true;
+}
+
+bool tabsWidth(wxNotebook* book, int& result) {
+  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
+  static auto scrollable = find<SetFlag>("gtk_notebook_set_scrollable");
+  void* widget = widgetOf(book);
+  if (!width || !scrollable || !widget) return false;
+  // Without scroll arrows the notebook asks for the room of all its tabs.
+  int natural = 0;
+  scrollable(widget, 0);
+  width(widget, &result, &natural);
+  scrollable(widget, 1);
+  return true;
+}
+
+bool tabShown(wxNotebook* book, size_t page, wxRect& where) {
+  static auto nth = find<NthPage>("gtk_notebook_get_nth_page");
+  static auto label = find<TabLabel>("gtk_notebook_get_tab_label");
+  static auto childVisible = find<GetFlag>("gtk_widget_get_child_visible");
+  static auto mapped = find<GetFlag>("gtk_widget_get_mapped");
+  static auto allocation = find<GetAllocation>("gtk_widget_get_allocation");
+  void* widget = widgetOf(book);
+  if (!nth || !label || !childVisible || !mapped || !allocation || !widget) return false;
+  void* tab = label(widget, nth(widget, static_cast<int>(page)));
+  if (!tab || !childVisible(tab) || !mapped(tab)) return false;
+  Allocation a{}, own{};
+  allocation(tab, &a);
+  allocation(widget, &own);
+  // A notebook without a window of its own allocates its children in its parent's pixels.
+  where = wxRect(a.x - own.x, a.y - own.y, a.width, a.height);
+  return true;
+}
+
+}  // namespace platform::ui::wx::gtk

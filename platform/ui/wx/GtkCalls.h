@@ -1,0 +1,19 @@
+// The few measurements the layout step (and its test) need beyond what
+// wxWidgets tells: the toolkit's own minimum sizes and where a notebook's tabs
+// are. The GTK library that wxWidgets loaded answers them; elsewhere, or when
+// it cannot be asked, the calls return false.
+#pragma once
+
+#include <wx/notebook.h>
+
+namespace platform::ui::wx::gtk {
+
+// The smallest size the toolkit lets the native widget of `w` have.
+bool minimumSize(wxWindow* w, wxSize& size);
+// The smallest width that shows every tab of `book` side by side.
+bool tabsWidth(wxNotebook* book, int& width);
+// Whether the tab of page `page` is shown (not scrolled away), and where, in
+// the notebook's own pixels.
+bool tabShown(wxNotebook* book, size_t page, wxRect& where);
+
+}  // namespace platform::ui::wx::gtk

@@ -1,0 +1,198 @@
+// Native events turned into the FormEvents that the headless back end raises
+// for the same input, in the same order.
+#include <wx/radiobox.h>
+
+#include "platform/ui/wx/WxFormParts.h"
+
+namespace platform::ui::wx {
+
+void WxForm::raise(FormEvent& e) {
+  if (handler_) handler_(e);
+}
+
+void WxForm::raiseUser(FormEventKind kind, int id) {
+  if (programCall_) return;
+  FormEvent e{kind, id};
+  raise(e);
+}
+
+void WxForm::bindEvents(Control& c) {
+  int id = c.decl.id;
+  wxWindow* w = c.w;
+  auto clicked = [this, id](wxCommandEvent&) { raiseUser(FormEventKind::Clicked, id); };
+  switch (c.decl.kind) {
+    case ControlKind::PushButton: bind(w, wxEVT_BUTTON, clicked); break;
+    case ControlKind::CheckBox: bind(w, wxEVT_CHECKBOX, clicked); break;
+    case ControlKind::RadioButton: bind(w, wxEVT_RADIOBUTTON, clicked); break;
+    case ControlKind::RadioGroup:
+      bind(w, wxEVT_RADIOBOX, [this, id](wxCommandEvent&) {
+        raiseUser(FormEventKind::SelectionChanged, id);
+        raiseUser(FormEventKind::Clicked, id);
+      });
+      break;
+    case ControlKind::Edit:
+      bind(w, wxEVT_TEXT, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::TextChanged, id); });
+      break;
+    case ControlKind::ComboEdit:
+    case ControlKind::ComboList:
+      bindChoiceEvents(c);
+      break;
+    case ControlKind::ListBox:
+      bind(w, wxEVT_LISTBOX, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::SelectionChanged, id); });
+      bind(w, wxEVT_LISTBOX_DCLICK, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::DoubleClicked, id); });
+      break;
+    case ControlKind::SpinEdit:
+      bind(w, wxEVT_SPINCTRL, [this, id](wxSpinEvent&) { raiseUser(FormEventKind::ValueChanged, id); });
+      break;
+    case ControlKind::TabControl:
+      bind(w, wxEVT_NOTEBOOK_PAGE_CHANGED, [this, id, w](wxBookCtrlEvent& e) {
+        e.Skip();
+        raiseUser(FormEventKind::TabChanged, id);
+        // A page shown for the first time has only now the sizes of its theme.
+        auto* book = static_cast<wxNotebook*>(w);
+        int page = book->GetSelection();
+        auto it = page == wxNOT_FOUND ? formRegistry().end() : formRegistry().find(book->GetPage(page));
+        if (it != formRegistry().end() && it->second.second == -1) it->second.first->contentChanged();
+      });
+      break;
+    default:
+      break;
+  }
+  bindFocusAndHint(c);
+}
+
+void WxForm::bindChoiceEvents(Control& c) {
+  int id = c.decl.id;
+  auto* box = static_cast<ComboWindow*>(c.w);
+  if (c.decl.kind == ControlKind::ComboEdit)
+    bind(box, wxEVT_TEXT, [this, id, box](wxCommandEvent& e) {
+      // Choosing an item also changes the text; that is reported as a selection.
+      if (box->GetSelection() == wxNOT_FOUND || e.GetString() != box->GetString(box->GetSelection()))
+        raiseUser(FormEventKind::TextChanged, id);
+    });
+  bind(box, wxEVT_COMBOBOX, [this, id](wxCommandEvent&) {
+    raiseUser(FormEventKind::SelectionChanged, id);
+    raiseUser(FormEventKind::SelectionEnded, id);
+  });
+}
+
+void WxForm::bindFocusAndHint(Control& c) {
+  int id = c.decl.id;
+  wxWindow* w = c.w;
+  // The window system may deliver the focus change of a program's setFocus
+  // later: both halves of that change are its echo, not the user's.
+  bind(w, wxEVT_SET_FOCUS, [this, id](wxFocusEvent& e) {
+    e.Skip();
+    if (id == programFocus_) {
+      programFocus_ = noFocus;
+      return;
+    }
+    programFocus_ = noFocus;
+    raiseUser(FormEventKind::GotFocus, id);
+  });
+  bind(w, wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
+    e.Skip();
+    int to = noFocus;
+    if (programFocus_ != noFocus && owning(e.GetWindow(), &to) == this && to == programFocus_) return;
+    raiseUser(FormEventKind::LostFocus, id);
+  });
+  if (c.decl.hint.empty() || decl_.hintPanelId == -1) return;
+  std::string hint = c.decl.hint;
+  bind(w, wxEVT_ENTER_WINDOW, [this, hint](wxMouseEvent& e) {
+    e.Skip();
+    if (controls_.count(decl_.hintPanelId)) static_cast<wxStaticText*>(controls_[decl_.hintPanelId].w)->SetLabel(wxs(hint));
+  });
+  bind(w, wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+    e.Skip();
+    if (controls_.count(decl_.hintPanelId)) static_cast<wxStaticText*>(controls_[decl_.hintPanelId].w)->SetLabel("");
+  });
+}
+
+void WxForm::onClose(wxCloseEvent& e) {
+  FormEvent ev{FormEventKind::Close};
+  raise(ev);
+  if (ev.cancel && e.CanVeto()) {
+    e.Veto();
+    return;
+  }
+  if (wxDialog* d = dialog(); d && d->IsModal()) d->EndModal(2);
+  win_->Hide();
+  if (!destroyed_) {
+    destroyed_ = true;
+    FormEvent gone{FormEventKind::Destroy};
+    raise(gone);
+  }
+}
+
+bool WxForm::hasDefaultButton() const {
+  for (int id : order_) {
+    const Control& c = ctl(id);
+    if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleDefault) && c.w->IsShown() && c.w->IsEnabled())
+      return true;
+  }
+  return false;
+}
+
+void WxForm::onCharHook(wxKeyEvent& e) {
+  int k = e.GetKeyCode();
+  if (k == WXK_F1) {
+    FormEvent ev{FormEventKind::Help};
+    raise(ev);
+    return;
+  }
+  int id = focusedControl();
+  bool enter = k == WXK_RETURN || k == WXK_NUMPAD_ENTER;
+  // Enter in a combo box of a form without a default button is the form's
+  // key, as the headless back end hands it on.
+  bool comboEnter = enter && id != -1 && !hasDefaultButton() &&
+                    (kindOf(id) == ControlKind::ComboEdit || kindOf(id) == ControlKind::ComboList);
+  if (comboEnter || (k != WXK_TAB && !enter && k != WXK_ESCAPE)) {
+    FormEvent ev{FormEventKind::KeyDown, id};
+    ev.key = comboEnter ? int{KeyReturn} : (k >= 'a' && k <= 'z' ? k - 32 : k);
+    ev.modifiers = (e.ShiftDown() ? ModShift : 0) | (e.ControlDown() ? ModCtrl : 0) | (e.AltDown() ? ModAlt : 0);
+    raise(ev);
+  }
+  e.Skip();
+}
+
+void WxForm::bindFormEvents() {
+  if (top_) {
+    bind(win_, wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) { onClose(e); });
+    // The window's first activation would focus its first control (or the
+    // last one the toolkit saw focused): the program's choice goes first.
+    bind(win_, wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+      e.Skip();
+      if (e.GetActive()) applyPendingFocus();
+    });
+    if (wxDialog* d = dialog()) {
+      // Escape asks to close unless a cancel button takes it.
+      d->SetEscapeId(wxID_NONE);
+      for (const auto& [id, c] : controls_)
+        if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleCancel)) d->SetEscapeId(c.w->GetId());
+    }
+    bind(win_, wxEVT_MENU, [this](wxCommandEvent& e) {
+      auto it = menuIds_.find(e.GetId());
+      if (it != menuIds_.end()) raiseUser(FormEventKind::Clicked, it->second);
+    });
+  }
+  // Shown, the controls wear the theme that sizes them: the layout is done
+  // again (a page each time its tab is chosen).
+  bind(win_, wxEVT_SHOW, [this](wxShowEvent& e) {
+    e.Skip();
+    if (!e.IsShown()) return;
+    if (!top_) {
+      layOut();
+      return;
+    }
+    layOutTree();
+    // A frame hands the focus to its panel's first child when shown.
+    if (!dialog() && decl_.initialFocus != -1 && controls_.count(decl_.initialFocus)) setFocus(decl_.initialFocus);
+  });
+  bind(client_, wxEVT_SIZE, [this](wxSizeEvent& e) {
+    e.Skip();
+    stretchGrids();
+  });
+  bind(win_, wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { onCharHook(e); });
+}
+
+}  // namespace platform::ui::wx
