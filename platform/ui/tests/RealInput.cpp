@@ -1,8 +1,5 @@
 #include "platform/ui/tests/RealInput.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <wx/bookctrl.h>
 #include <wx/clipbrd.h>
 #include <wx/grid.h>
@@ -11,74 +8,12 @@
 #include <wx/wx.h>
 
 #include <chrono>
-#include <optional>
 
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxUi.h"
 
 namespace platform::ui::wx::windowtest {
-
-namespace {
-
-struct Found {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The title of an X window: _NET_WM_NAME (UTF-8) as toolkits set it, else WM_NAME.
-std::string titleOf(Display* d, Window w) {
-  Atom netName = XInternAtom(d, "_NET_WM_NAME", True);
-  Atom utf8 = XInternAtom(d, "UTF8_STRING", True);
-  if (netName != None && utf8 != None) {
-    Atom type;
-    int format;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
-        data) {
-      std::string t(reinterpret_cast<char*>(data), count);
-      XFree(data);
-      if (!t.empty()) return t;
-    }
-  }
-  char* name = nullptr;
-  std::string t;
-  if (XFetchName(d, w, &name) && name) {
-    t = name;
-    XFree(name);
-  }
-  return t;
-}
-
-std::optional<Found> findViewable(Display* d, Window w, const std::string& title, int depth) {
-  XWindowAttributes a;
-  if (!XGetWindowAttributes(d, w, &a)) return std::nullopt;
-  if (a.map_state == IsViewable && titleOf(d, w) == title) {
-    int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-    return Found{x, y, a.width, a.height};
-  }
-  if (depth >= 2) return std::nullopt;  // top-level windows, and their frames under a window manager
-  Window root, parent, *children = nullptr;
-  unsigned n = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &n)) return std::nullopt;
-  std::optional<Found> hit;
-  for (unsigned i = n; i-- > 0 && !hit;) hit = findViewable(d, children[i], title, depth + 1);
-  if (children) XFree(children);
-  return hit;
-}
-
-std::optional<Found> findWindow(const std::string& title) {
-  Display* d = XOpenDisplay(nullptr);
-  if (!d) return std::nullopt;
-  auto hit = findViewable(d, DefaultRootWindow(d), title, 0);
-  XCloseDisplay(d);
-  return hit;
-}
-
-}  // namespace
-
-bool windowOnScreen(const std::string& title) { return findWindow(title).has_value(); }
 
 namespace {
 Form* holding(wxWindow* w, int id) {
@@ -115,7 +50,7 @@ struct RealInput::Watch : wxTimer {
     }
     Awaited& a = queue_.front();
     if (!found_) {
-      auto w = findWindow(a.title);
+      const unsigned long w = x_.ok() ? x_.findByTitle(a.title) : 0;
       if (!w) {
         seen_ = 0;
         return;
@@ -123,7 +58,7 @@ struct RealInput::Watch : wxTimer {
       // A few ticks on the screen: the toolkit has given the new window the focus.
       if (++seen_ < 4) return;
       found_ = true;
-      in_.sendMove({w->x + w->w / 2, w->y + w->h / 2});
+      x_.pointAt(w);
       Start(a.msBetween);
       return;
     }
@@ -143,6 +78,7 @@ struct RealInput::Watch : wxTimer {
   }
   bool done() const { return queue_.empty(); }
   RealInput& in_;
+  XWindows x_;
   std::vector<Awaited> queue_;
   size_t next_ = 0;
   int seen_ = 0;
@@ -166,10 +102,8 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-void RealInput::sendMove(ScreenPoint p) { sim_->MouseMove(p.x, p.y); }
-
 void RealInput::moveTo(ScreenPoint p) {
-  sendMove(p);
+  sim_->MouseMove(p.x, p.y);
   settle();
 }
 
@@ -269,6 +203,11 @@ void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> step
 }
 
 bool RealInput::answered() const { return watch_ && watch_->done(); }
+
+std::vector<RealInput::Step> fileDialogSteps(const std::string& path, bool save) {
+  return {[save](RealInput& r) { r.key(save ? 'A' : 'L', wxMOD_CONTROL); },
+          [path](RealInput& r) { r.paste(path); }, [](RealInput& r) { r.key(WXK_RETURN); }};
+}
 
 Form* shownForm(const std::string& title) {
   for (wxWindow* w : wxTopLevelWindows)

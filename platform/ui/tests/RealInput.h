@@ -36,7 +36,6 @@ class RealInput {
   ~RealInput();
 
   // --- pointer ---
-  void sendMove(ScreenPoint p);  // without waiting for the toolkit
   void moveTo(ScreenPoint p);
   void clickAt(ScreenPoint p);
   void doubleClickAt(ScreenPoint p);
@@ -82,8 +81,10 @@ class RealInput {
   std::unique_ptr<Watch> watch_;
 };
 
-// True when a top-level window titled `title` is mapped on the X server.
-bool windowOnScreen(const std::string& title);
+// The steps that put a path into the toolkit's file dialog and accept it:
+// the Save dialog's name box takes it whole (Ctrl+A, then paste); the Open
+// dialog takes it in its location box (Ctrl+L, then paste).
+std::vector<RealInput::Step> fileDialogSteps(const std::string& path, bool save);
 
 // The form among `top` and the forms inside its window (tab pages, a
 // component's forms) that holds control `id`; nullptr when none does.

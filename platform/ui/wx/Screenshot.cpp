@@ -21,14 +21,16 @@ int shiftOf(unsigned long mask) {
 
 }  // namespace
 
-// Read from the X server on a connection of our own: the toolkit's screen
-// reading may hand back an earlier picture of the screen. An empty rectangle
-// is the whole screen.
-static bool saveScreenRect(wxRect r, const std::string& pngPath) {
+bool saveScreenshot(Form& form, const std::string& pngPath) {
+  wxWindow* w = wxForm(form).window();
+  w->Update();
+  settle();
+  // Read from the X server on a connection of our own: the toolkit's screen
+  // reading may hand back an earlier picture of the screen.
   Display* dpy = XOpenDisplay(nullptr);
   if (!dpy) return false;
+  wxRect r = w->GetScreenRect();
   int sw = DisplayWidth(dpy, DefaultScreen(dpy)), sh = DisplayHeight(dpy, DefaultScreen(dpy));
-  if (r.IsEmpty()) r = wxRect(0, 0, sw, sh);
   r.Intersect(wxRect(0, 0, sw, sh));
   bool ok = false;
   if (!r.IsEmpty()) {
@@ -50,14 +52,5 @@ static bool saveScreenRect(wxRect r, const std::string& pngPath) {
   XCloseDisplay(dpy);
   return ok;
 }
-
-bool saveScreenshot(Form& form, const std::string& pngPath) {
-  wxWindow* w = wxForm(form).window();
-  w->Update();
-  settle();
-  return saveScreenRect(w->GetScreenRect(), pngPath);
-}
-
-bool saveWholeScreen(const std::string& pngPath) { return saveScreenRect(wxRect(), pngPath); }
 
 }  // namespace platform::ui::wx

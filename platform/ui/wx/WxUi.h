@@ -65,7 +65,5 @@ class WxUi : public Ui {
 void settle();
 // Writes the form's window as it is on the screen to a PNG file.
 bool saveScreenshot(Form& form, const std::string& pngPath);
-// The whole screen as it is, native dialogs included.
-bool saveWholeScreen(const std::string& pngPath);
 
 }  // namespace platform::ui::wx

@@ -60,9 +60,7 @@ TEST_F(ControllerInput, TypedRowsAreFiredAndSaved) {
   // Save Scenario through the button and the Save As dialog.
   testkit::TempDir dir;
   const std::string scenario = dir.file("typed.stc");
-  in.whenWindowOpens("Save As", {[](RealInput& r) { r.key('A', wxMOD_CONTROL); },
-                                 [scenario](RealInput& r) { r.paste(scenario); },
-                                 [](RealInput& r) { r.key(WXK_RETURN); }});
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario, true));
   in.clickControl(form, IdSaveButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scenario); }, 15000))
       << "Save Scenario wrote no file";

@@ -75,15 +75,6 @@ std::vector<RealInput::Step> addTwoSignals() {
   return {firstAvailable, add, firstAvailable, add, [picker](RealInput& r) { r.clickControl(*picker(), IdPickerOk); }};
 }
 
-// A path typed into the file dialog, then Return: the Save dialog's name box
-// takes it whole; the Open dialog takes it in its location box (Ctrl+L).
-std::vector<RealInput::Step> typePath(const std::string& path, bool save) {
-  return {[save](RealInput& r) { r.key(save ? 'A' : 'L', wxMOD_CONTROL); }, [path](RealInput& r) { r.paste(path); },
-          [](RealInput&) { pwx::saveWholeScreen(shotPath("dbg-dialog.png")); },
-          [](RealInput& r) { r.key(WXK_RETURN); },
-          [](RealInput&) { pwx::saveWholeScreen(shotPath("dbg-dialog2.png")); }}; 
-}
-
 // The workbook's main job with mouse and keys alone: two signals from the
 // picker, three timed rows, a clock, an injection row, and the SCL written
 // through the Generate button and the file dialog.
@@ -129,14 +120,14 @@ TEST_F(WorkbookInput, MainJobThroughTheWindow) {
   enter(in, *injection, kInjectionGrid, 1, 1, "PORTB");
   enter(in, *injection, kInjectionGrid, 1, 0, "inj");
   EXPECT_EQ("PORTB", injection->grid(kInjectionGrid).text(1, 1));
-  in.whenWindowOpens("Open", typePath(data, false));
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(data, false));
   in.clickCell(*injection, kInjectionGrid, 1, 5, 0.95);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "the file dialog did not open or answer";
   in.settle();
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-injection.png")));
 
   const std::string scl = dir.file("typed.scl");
-  in.whenWindowOpens("Save As", typePath(scl, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl, true));
   in.clickControl(shell, kGenerateButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000))
       << "Generate wrote no file";
