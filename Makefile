@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 srecord \
-             libwxgtk3.2-dev libx11-dev xvfb xauth
+             libwxgtk3.2-dev libx11-dev xvfb xauth xdg-utils
 
 .PHONY: demo test deps build install asan fuzz bench clean
 

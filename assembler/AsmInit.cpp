@@ -309,8 +309,9 @@ void OpenOutputFiles() {
   Pass.SourceFiles[0] = main;
   OpenSourceFile(*main, "source file");
 
-  if (!CreateCodFile(parts.Directory + parts.BaseName + ".COD")) {
-    CannotOpenBox(parts.Directory + parts.BaseName + ".COD", "COD file");
+  std::string why;
+  if (!CreateCodFile(parts.Directory + parts.BaseName + ".COD", why)) {
+    CannotOpenBox(parts.Directory + parts.BaseName + ".COD", "COD file", why);
     return;
   }
   if (Options.MakeErrorFile && !Options.ErrorFileName.empty()) OpenErrorFile(Options.ErrorFileName);
@@ -321,8 +322,8 @@ void OpenOutputFiles() {
     Pass.ListingOn = false;
   }
   if (Options.ObjectMode && !Options.ObjectFileName.empty()) {
-    if (!OpenObjectFile(Options.ObjectFileName)) {
-      CannotOpenBox(Options.ObjectFileName, "object file");
+    if (!OpenObjectFile(Options.ObjectFileName, why)) {
+      CannotOpenBox(Options.ObjectFileName, "object file", why);
       return;
     }
     WriteFileSymbol(Options.SourceFileName);

@@ -122,7 +122,11 @@ bool OpenCodFile(const std::string& path) {
   return Image.Output->open(path);
 }
 
-bool CreateCodFile(const std::string& path) { return OpenCodFile(path); }
+bool CreateCodFile(const std::string& path, std::string& why) {
+  if (OpenCodFile(path)) return true;
+  why = Image.Output->error();
+  return false;
+}
 
 bool CloseCodFile() {
   if (!Image.Output) return true;

@@ -11,8 +11,9 @@ namespace brevik {
 void ResetCodImage();
 void SetCodSource(const std::string& sourcePath);
 void SetCodProcessor(const std::string& name);
-// Creates the COD file (both modes); false when it cannot be created.
-bool CreateCodFile(const std::string& path);
+// Creates the COD file (both modes); false with the system's reason in `why`
+// when it cannot be created.
+bool CreateCodFile(const std::string& path, std::string& why);
 void DeleteCodFile();       // aborted runs and object mode
 bool CloseCodFile();
 // BuildFiles step 3: cached code blocks, the last range's memory map, its directory.

@@ -255,7 +255,7 @@ void OpenErrorFile(const std::string& name) {
   if (name.empty() || upper == "CON" || upper == "CON:") return;
   auto file = std::make_unique<platform::OutputFile>();
   if (!file->open(name)) {
-    CannotOpenBox(name, "error file");
+    CannotOpenBox(name, "error file", file->error());
     return;
   }
   file->setSizeLimit(kMaxListingBytes);

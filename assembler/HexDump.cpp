@@ -272,7 +272,7 @@ bool WriteOneHexFile(const std::string& name, int format) {
   if (!ReopenCodFile()) return false;
   platform::OutputFile file;
   if (!file.open(name)) {
-    CannotOpenBox(name, "hex file");
+    CannotOpenBox(name, "hex file", file.error());
     return false;
   }
   HexWriter writer(format);

@@ -142,7 +142,7 @@ void OpenListFile(const std::string& name) {
   if (name.empty() || Lister.IsConsole) return;
   auto file = std::make_unique<platform::OutputFile>();
   if (!file->open(name)) {
-    CannotOpenBox(name, "listing file");
+    CannotOpenBox(name, "listing file", file->error());
     return;
   }
   file->setSizeLimit(kMaxListingBytes);

@@ -157,7 +157,7 @@ bool WriteCrossReference() {
   if (Options.XrefFileName.empty()) return true;
   platform::OutputFile file;
   if (!file.open(Options.XrefFileName)) {
-    CannotOpenBox(Options.XrefFileName, "cross reference file");
+    CannotOpenBox(Options.XrefFileName, "cross reference file", file.error());
     return false;
   }
   XrefWriter writer(file);

@@ -122,7 +122,7 @@ void ResetObjectWriter() {
   DataByteLocation = 0;
 }
 
-bool OpenObjectFile(const std::string& path) {
+bool OpenObjectFile(const std::string& path, std::string& why) {
   // A processor chosen by /p has set the header already; only the parts go.
   filehdr file = Writer.FileHeader;
   opthdr opt = Writer.OptHeader;
@@ -134,7 +134,9 @@ bool OpenObjectFile(const std::string& path) {
   Writer.FileHeader.f_timdat = CoffTimeStamp();
   Writer.FileName = path;
   Writer.Output = std::make_unique<platform::OutputFile>();
-  return Writer.Output->open(path);
+  if (Writer.Output->open(path)) return true;
+  why = Writer.Output->error();
+  return false;
 }
 
 std::string GetObjectFileName() { return Writer.FileName; }

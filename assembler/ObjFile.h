@@ -29,8 +29,8 @@ constexpr uint32_t kSectionCodeFlag = 0x0020;  // STYP_TEXT
 extern uint32_t DataByteLocation;
 
 // Starts the object file (the target is replaced only when the file is written);
-// false when it cannot be created.
-bool OpenObjectFile(const std::string& path);
+// false with the system's reason in `why` when it cannot be created.
+bool OpenObjectFile(const std::string& path, std::string& why);
 std::string GetObjectFileName();
 // Start of each pass: no section is current.
 void ResetObjectPass();

@@ -75,9 +75,9 @@ void WarningBox(const std::string& text) {
   platform::showMessageBox("Warning", text, platform::BoxIcon::Warning);
 }
 
-void CannotOpenBox(const std::string& path, const std::string& description) {
+void CannotOpenBox(const std::string& path, const std::string& description, const std::string& reason) {
   Run.AbortAssembly = true;
-  ErrorBox("Couldn't open " + description + " \"" + path + "\".");
+  ErrorBox("Couldn't open " + description + " \"" + path + "\"." + (reason.empty() ? "" : " " + reason + "."));
 }
 
 void CannotWriteBox(const platform::OutputFile& file, const std::string& description) {

@@ -21,7 +21,8 @@ namespace brevik {
 // Message boxes (setup problems). CannotOpenBox also aborts the run.
 void ErrorBox(const std::string& text);
 void WarningBox(const std::string& text);
-void CannotOpenBox(const std::string& path, const std::string& description);
+// `reason`, the system's, follows the message when known.
+void CannotOpenBox(const std::string& path, const std::string& description, const std::string& reason = "");
 // An output that could not be written completely: says what failed and why.
 void CannotWriteBox(const platform::OutputFile& file, const std::string& description);
 

@@ -169,7 +169,7 @@ bool Cod::writeBlockList(platform::OutputFile& file, const std::string& name,
   static_assert(sizeof(Block) == COD_BLOCK_SIZE);
   if (blocks.empty() || file.write(blocks.data(), blocks.size() * COD_BLOCK_SIZE)) return true;
   std::ostringstream msg;
-  msg << "Could not write " << kind << " block in Cod file '" << name << "'.";
+  msg << file.withReason("Could not write " + std::string(kind) + " block in Cod file '" + name + "'.");
   Error::report(Error::ERROR, "Cod::writeBlockList()", msg);
   file.discard();
   return false;
@@ -179,21 +179,21 @@ bool Cod::writeTables(const std::vector<Table>& tables) const {
   std::string name = fileName();
   platform::OutputFile file;
   if (!file.open(name)) {
-    Error::report(Error::ERROR, "Cod::write()", "Could not open Cod file '" + name + "' for writing.");
+    Error::report(Error::ERROR, "Cod::write()", file.failureText("Cod file '" + name + "'"));
     return false;
   }
   for (const Directory& d : cDirectory) {
     Block b = d.toBlock();
     if (!file.write(b.bytes, COD_BLOCK_SIZE)) {
       Error::report(Error::ERROR, "Cod::write()",
-                    "Could not write directory in Cod file '" + name + "'.");
+                    file.withReason("Could not write directory in Cod file '" + name + "'."));
       return false;
     }
   }
   for (const Table& t : tables)
     if (!writeBlockList(file, name, t.blocks, t.kind)) return false;
   if (!file.commit()) {
-    Error::report(Error::ERROR, "Cod::write()", "Could not write Cod file '" + name + "'.");
+    Error::report(Error::ERROR, "Cod::write()", file.withReason("Could not write Cod file '" + name + "'."));
     return false;
   }
   return true;

@@ -7,10 +7,25 @@ namespace docviewer {
 
 namespace {
 
+// A name on one line of the list: its line ends, tabs and backslashes escaped.
+std::string oneLine(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
 void printList(const char* caption, const std::vector<DocumentEntry>& entries,
                std::ostream& out) {
   out << caption << '\n';
-  for (const DocumentEntry& e : entries) out << e.title << '\t' << e.path << '\n';
+  for (const DocumentEntry& e : entries) out << oneLine(e.title) << '\t' << oneLine(e.path) << '\n';
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ inline constexpr const char* kReleaseNotesCaption = "Release Notes";
 inline constexpr const char* kHelpFilesCaption =
     "Driver Installation and Other Help Files (Text Only)";
 
-// Prints each list under its caption, a line per entry: title, tab, path. Returns 0.
+// Prints each list under its caption, a line per entry: title, tab, path, each
+// with its line ends and tabs written as a backslash and n, r or t, and a
+// backslash doubled. Returns 0.
 int listDocuments(const std::string& startFolder, std::ostream& out);
 
 // Prints the text the pane shows for `file` (a final line end added when it has

@@ -50,7 +50,8 @@ std::string paneText(std::string_view bytes) {
 
 PaneDocument releaseNoteDocument(const std::string& path) {
   std::string bytes;
-  if (!platform::readFileStart(path, SIZE_MAX, bytes))
+  // A note too large to hold is refused from its size, before anything is read.
+  if (!platform::readTextFile(path, bytes))
     return {"ReadMe not available.", DocumentFace::Fixed, false};
   std::string shown;
   for (size_t at = 0; at < bytes.size(); at += kReadLimit)

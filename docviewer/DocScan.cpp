@@ -1,6 +1,7 @@
 #include "docviewer/DocScan.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "platform/Directory.h"
@@ -30,16 +31,19 @@ struct Scan {
   ScanMode mode;
   size_t startLength;  // of the start folder and its separator: the names below it
   DocumentTables& tables;
+  std::set<platform::FolderId> visited;  // a folder reached again is a loop
 
-  void folder(const std::string& path, int depth) {
+  void folder(const std::string& path) {
+    platform::FolderId id;
+    if (!platform::folderId(path, id) || !visited.insert(id).second) return;
     for (const platform::DirEntry& e : sortedEntries(path)) {
       std::string full = path + "/" + e.name;
       if (e.kind == platform::EntryKind::File) {
         file(full);
       } else if (e.kind == platform::EntryKind::Folder && e.name[0] != '.' &&
-                 depth < kMaxFolderDepth && full.size() <= kMaxPathLength &&
+                 full.size() <= kMaxPathLength &&
                  (mode == ScanMode::HelpFiles || TextUpper(e.name) == "READMES")) {
-        folder(full, depth + 1);
+        folder(full);
       }
     }
   }
@@ -76,7 +80,7 @@ void ScanFolder(const std::string& folder, ScanMode mode, DocumentTables& tables
   if (folder.empty() || folder.size() > kMaxPathLength) return;
   std::string start = folder;
   while (start.size() > 1 && start.back() == '/') start.pop_back();
-  Scan{mode, start.size() + 1, tables}.folder(start, 0);
+  Scan{mode, start.size() + 1, tables, {}}.folder(start);
 }
 
 DocumentTables scanDocuments(const std::string& startFolder) {

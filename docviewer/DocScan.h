@@ -11,9 +11,6 @@ namespace docviewer {
 
 enum class ScanMode { ReleaseNotes, HelpFiles };
 
-// Folders nested deeper than this below the start folder are not searched.
-inline constexpr int kMaxFolderDepth = 16;
-
 // The suite's data folder: <folder of the executable>/../share/korvid; "" when the
 // executable's folder is unknown.
 std::string defaultStartFolder();

@@ -94,7 +94,11 @@ void ViewerDialog::helpFileChosen() {
 void ViewerDialog::viewWithBrowser() {
   int row = fForm->selection(IdHelpList);
   if (row < 0 || row >= static_cast<int>(fTables.helpFiles.size())) return;
-  fUi.services().openWithViewer(fTables.helpFiles[row].path);  // does not wait
+  const std::string& path = fTables.helpFiles[row].path;
+  std::string why;
+  if (fUi.services().openWithViewer(path, why)) return;  // it does not wait
+  fUi.services().messageBox(fForm.get(), {.text = "Could not open " + path + " with the browser: " + why + ".",
+                                          .caption = kViewerTitle, .icon = BoxIcon::Error});
 }
 
 void ViewerDialog::onEvent(FormEvent& e) {

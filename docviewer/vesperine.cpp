@@ -8,6 +8,7 @@
 #include "docviewer/DocScan.h"
 #include "docviewer/WindowFace.h"
 #include "platform/Environment.h"
+#include "platform/StandardOutput.h"
 
 namespace {
 
@@ -36,8 +37,10 @@ int main(int argc, char** argv) {
     }
   }
   if (list && show) return usage();
-  if (list) return docviewer::listDocuments(root, std::cout);
-  if (show) return docviewer::showDocument(showFile, std::cout);
+  if (list || show) {
+    int status = list ? docviewer::listDocuments(root, std::cout) : docviewer::showDocument(showFile, std::cout);
+    return platform::checkStandardOutput("vesperine: ") ? status : 1;
+  }
   if (!platform::displayNamed()) {
     std::fprintf(stderr, "vesperine: no display; --list and --show work without one\n");
     return 1;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/StandardOutput.h"
+
 int Error::cErrors = 0;
 int Error::cWarnings = 0;
 bool Error::cVerbose = false;
@@ -36,8 +38,9 @@ void Error::terminate(int status) {
     std::printf("Errors    : %d\n", cErrors);
     if (cVerbose) std::printf("Warnings  : %d\n", cWarnings);
     std::printf("\n");
-    std::fflush(stdout);
   }
+  // A listing or report that never arrived is a failed run.
+  if (!platform::checkStandardOutput("Error - ")) status = 1;
   if (cThrowOnTerminate) throw Terminated{status};
   std::exit(status);
 }

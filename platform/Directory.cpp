@@ -32,4 +32,11 @@ bool listDirectory(const std::string& folder, std::vector<DirEntry>& entries) {
   return true;
 }
 
+bool folderId(const std::string& folder, FolderId& id) {
+  struct stat st;
+  if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
+  id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
 }  // namespace platform

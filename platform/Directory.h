@@ -2,6 +2,7 @@
 // so that a walk over a tree can never loop.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,15 @@ struct DirEntry {
 // The entries of `folder` except "." and "..", in the order the file system gives
 // them. False when the folder cannot be opened.
 bool listDirectory(const std::string& folder, std::vector<DirEntry>& entries);
+
+// What tells one folder from another whatever the path it is reached by (a
+// folder mounted inside itself): its device and inode.
+struct FolderId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  auto operator<=>(const FolderId&) const = default;
+};
+// False when `folder` does not exist.
+bool folderId(const std::string& folder, FolderId& id);
 
 }  // namespace platform

@@ -166,6 +166,8 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(EISDIR));
     return false;
   }
+  // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
+  if (::stat(fReplaced.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return openDirect();
   std::string buf = tempTemplateFor(fReplaced);
   int fd;
   {
@@ -192,6 +194,19 @@ bool OutputFile::open(const std::string& target) {
   return true;
 }
 
+bool OutputFile::openDirect() {
+  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) fFile = fdopen(fd, "wb");
+  if (!fFile) {
+    int why = errno;
+    if (fd >= 0) ::close(fd);
+    fail(Step::open, std::strerror(why));
+    return false;
+  }
+  fDirect = true;
+  return true;
+}
+
 void OutputFile::fail(Step step, const std::string& why) {
   if (!fFailed) {
     fError = why;
@@ -203,12 +218,16 @@ void OutputFile::fail(Step step, const std::string& why) {
 std::string OutputFile::failureText(const std::string& what) const {
   switch (fStep) {
     case Step::open:
-      return "Could not open " + what + " for writing.";
+      return withReason("Could not open " + what + " for writing.");
     case Step::replace:
       return "Could not replace " + what + ": " + fError + ".";
     default:
       return "Could not write " + what + ": " + fError + ".";
   }
+}
+
+std::string OutputFile::withReason(const std::string& text) const {
+  return fError.empty() ? text : text + " " + fError + ".";
 }
 
 void OutputFile::setUnbuffered() {
@@ -234,8 +253,12 @@ bool OutputFile::write(const void* bytes, size_t n) {
 }
 
 bool OutputFile::seek(long offset) {
-  if (!fFile || std::fseek(fFile, offset, SEEK_SET) != 0) {
-    fail(Step::write, "seek failed");
+  if (!fFile) {
+    fail(Step::write, "file not open");
+    return false;
+  }
+  if (std::fseek(fFile, offset, SEEK_SET) != 0) {
+    fail(Step::write, std::strerror(errno));
     return false;
   }
   return true;
@@ -251,6 +274,10 @@ bool OutputFile::commit() {
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
+  if (fDirect) {
+    fDirect = false;
+    return !fFailed;
+  }
   SignalsHeld held;
   if (!fFailed && !replaceTarget(fTemp, fReplaced))
     fail(Step::replace, std::strerror(errno));
@@ -265,6 +292,7 @@ void OutputFile::discard() {
     std::fclose(fFile);
     fFile = nullptr;
   }
+  fDirect = false;
   SignalsHeld held;
   if (!fTemp.empty()) {
     std::remove(fTemp.c_str());

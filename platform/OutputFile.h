@@ -2,7 +2,8 @@
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced the same way, and the link stays. Temporary files are also removed
+// replaced the same way, and the link stays. A target that exists and is not a
+// regular file (a device, a pipe) is written directly and never replaced. Temporary files are also removed
 // when the process ends on SIGINT, SIGTERM or SIGHUP.
 #pragma once
 
@@ -52,12 +53,15 @@ class OutputFile {
   const std::string& error() const { return fError; }
   // A sentence naming the step that failed, `what` the file as the user knows it:
   // "Could not write hex file 'a.hex': No space left on device." A failure to open
-  // reads "Could not open hex file 'a.hex' for writing."
+  // reads "Could not open hex file 'a.hex' for writing. Permission denied."
   std::string failureText(const std::string& what) const;
+  // `text`, then the reason for the first failure as a sentence of its own.
+  std::string withReason(const std::string& text) const;
   const std::string& target() const { return fTarget; }
 
  private:
   void fail(Step step, const std::string& why);
+  bool openDirect();
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
@@ -66,6 +70,7 @@ class OutputFile {
   std::string fError;
   Step fStep = Step::none;
   bool fFailed = false;
+  bool fDirect = false;  // writing the target itself: no temporary file
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list

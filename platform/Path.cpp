@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -185,6 +187,19 @@ ReadResult readRegularFile(const std::string& path, std::string& out, Folder* fo
 
 bool readTextFile(const std::string& path, std::string& out) {
   return readRegularFile(path, out, nullptr, kMaxTextFileSize) == ReadResult::read;
+}
+
+std::string textFileFailure(const std::string& path) {
+  struct stat st;
+  errno = 0;
+  if (::stat(toNativePath(path).c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (uint64_t(st.st_size) > kMaxTextFileSize) return std::strerror(EFBIG);
+  const int fd = ::open(toNativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  ::close(fd);
+  return std::strerror(EIO);
 }
 
 bool readFileStart(const std::string& path, size_t limit, std::string& out) {

@@ -96,6 +96,8 @@ inline constexpr size_t kMaxTextFileSize = size_t(64) << 20;
 // A regular file of at most kMaxTextFileSize bytes, read whole; false for
 // anything else, at once.
 bool readTextFile(const std::string& path, std::string& out);
+// Why readTextFile refuses `path`, in the system's words ("Is a directory").
+std::string textFileFailure(const std::string& path);
 
 // Reads at most `limit` bytes from the start of a regular file; false when it is no
 // regular file (a pipe would stall the reader) or cannot be opened or read.

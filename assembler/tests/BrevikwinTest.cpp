@@ -98,7 +98,7 @@ std::vector<OptionCase> OptionCases() {
        {"d.x/p.v2.asm", "/aINHX8S"}, "", 0, {"d.x/p.v2.HXL", "d.x/p.v2.HXH"}, {"d.x/p.v2"}, ""},
       // Either INHX8S file failing fails the run.
       {"SplitHighFileUnwritable", {{"p.asm", kCleanSource}, {"p.HXH/keep", ""}}, {"p.asm", "/aINHX8S"},
-       "Error\nCouldn't open hex file \"p.HXH\".\n", 1, {"p.HXL"}, {}, ""},
+       "Error\nCouldn't open hex file \"p.HXH\". Is a directory.\n", 1, {"p.HXL"}, {}, ""},
       {"NoExtensionReadsAsm", {{"x.asm", kCleanSource}}, {"x"}, "", 0, {"x.LST"}, {}, ""},
       {"MissingSource", {}, {"nothere.asm"}, "Error\nDOS Error: File not found.\n", 1, {},
        {"nothere.LST", "nothere.ERR"}, ""},
@@ -202,7 +202,7 @@ TEST(Brevikwin, UnwritableListFileFailsTheRun) {
   testkit::TempDir dir;
   Assembled run = Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/l=nodir/prog.lst"});
   EXPECT_EQ(run.Result.status, 1);
-  EXPECT_NE(run.Result.out.find("Couldn't open listing file \"nodir/prog.lst\"."), std::string::npos);
+  EXPECT_NE(run.Result.out.find("Couldn't open listing file \"nodir/prog.lst\". No such file or directory.\n"), std::string::npos);
   EXPECT_FALSE(testkit::exists(dir.file("prog.ERR")));
 }
 

@@ -42,7 +42,8 @@ class ObjectWriterTest : public ::testing::Test {
     SourceFileEntry* main = AddSourceFile(0, "M.ASM");
     Pass.SourceFiles[0] = main;
     fInclude = AddSourceFile(1, "DEFS.INC");
-    ASSERT_TRUE(OpenObjectFile(fDir.file("m.o")));
+    std::string why;
+    ASSERT_TRUE(OpenObjectFile(fDir.file("m.o"), why)) << why;
     WriteFileSymbol("m.asm");
   }
   void TearDown() override { CloseErrorFile(); }

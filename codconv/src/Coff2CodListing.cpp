@@ -140,7 +140,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
   std::string name = outputName(coff.cName, ".lst");
   if (!cListFile.open(name)) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
-                  "Could not open list file '" + name + "' for writing.");
+                  cListFile.failureText("list file '" + name + "'"));
     return false;
   }
   cListFile.setUnbuffered();  // the text goes in pieces of 64 KB
@@ -159,7 +159,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
   cListWriter.reset();
   if (!cListFile.commit()) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
-                  "Could not write list file '" + name + "'.");
+                  cListFile.withReason("Could not write list file '" + name + "'."));
     return false;
   }
   return true;

@@ -211,7 +211,7 @@ TEST_F(CodWriter, UnopenableFileIsAnError) {
   cod.setFileName(path);
   std::string out;
   EXPECT_FALSE(writeQuietly(cod, &out));
-  EXPECT_EQ(out, "Error - Could not open Cod file '" + path + "' for writing.\n");
+  EXPECT_EQ(out, "Error - Could not open Cod file '" + path + "' for writing. No such file or directory.\n");
 }
 
 TEST_F(CodWriter, NameComesFromSourceWhenNoneIsSet) {

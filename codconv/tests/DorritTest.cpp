@@ -336,7 +336,7 @@ TEST(DorritListing, FailedWritesAreErrors) {
         testkit::run("/bin/sh", {"-c", script, testkit::toolPath("dorrit"), "-d", "prog.o"}, dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("Error - Could not write "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Cod file 'prog.cod'.\nErrors    : 1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Cod file 'prog.cod'. File too large.\nErrors    : 1\n"), std::string::npos) << r.out;
     EXPECT_FALSE(testkit::exists(dir.file("prog.cod")));
   }
   {
@@ -348,7 +348,7 @@ TEST(DorritListing, FailedWritesAreErrors) {
     testkit::RunResult r = testkit::run(
         "/bin/sh", {"-c", script, testkit::toolPath("dorrit"), "-n", "1", "prog.o"}, dir.path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, BANNER + "Error - Could not write list file 'prog.lst'.\nErrors    : 1\n\n");
+    EXPECT_EQ(r.out, BANNER + "Error - Could not write list file 'prog.lst'. File too large.\nErrors    : 1\n\n");
     EXPECT_FALSE(testkit::exists(dir.file("prog.lst")));
     EXPECT_FALSE(testkit::exists(dir.file("prog.cod")));
   }

@@ -138,17 +138,18 @@ TEST(ScanFolder, FollowsNoSymbolicLinks) {
   EXPECT_EQ(below(root, t.helpFiles), (std::vector<std::string>{"help/page.htm"}));
 }
 
-TEST(ScanFolder, StopsSixteenFoldersDown) {
+// Every folder level is searched: no depth stops the scan, only the path's length.
+TEST(ScanFolder, SearchesEveryLevel) {
   testkit::TempDir dir;
   const std::string root = dir.path();
   std::string folder = root;
-  for (int depth = 1; depth <= 17; ++depth) {
+  for (int depth = 1; depth <= 20; ++depth) {
     folder += "/d";
     put(folder + "/at" + std::to_string(depth) + ".htm", html(std::to_string(depth)));
   }
   DocumentTables t = docviewer::scanDocuments(root);
-  ASSERT_EQ(t.helpFiles.size(), 16u);
-  EXPECT_EQ(t.helpFiles.back().title, "16");
+  ASSERT_EQ(t.helpFiles.size(), 20u);
+  EXPECT_EQ(t.helpFiles.back().title, "20");
 }
 
 TEST(ScanFolder, TablesHoldAtMostTheirLimits) {

@@ -51,13 +51,48 @@ TEST_F(FixtureTree, ShowsAReleaseNoteUnchanged) {
   EXPECT_EQ(r.out, expected("show-alpha.txt"));
 }
 
-TEST_F(FixtureTree, MissingFilesSaySoAndFail) {
-  auto r = vesperine({"--show", root + "/help/gone.htm"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "HTML not available.\n");
-  r = vesperine({"--show", root + "/READMES/pipe.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "ReadMe not available.\n");
+// A file that is missing, a pipe, or a note too large to hold (told by its size,
+// before any byte is read): the pane's text for it, and status 1.
+TEST_F(FixtureTree, UnreadableFilesSaySoAndFail) {
+  testkit::HugeFile huge(dir, "huge.txt");
+  if (huge.path().empty()) GTEST_SKIP() << "no file system here holds a sparse file";
+  const struct {
+    std::string path;
+    const char* out;
+  } cases[] = {
+      {root + "/help/gone.htm", "HTML not available.\n"},
+      {root + "/READMES/pipe.txt", "ReadMe not available.\n"},
+      {huge.path(), "ReadMe not available.\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = vesperine({"--show", c.path});
+    EXPECT_EQ(r.status, 1) << c.path;
+    EXPECT_EQ(r.out, c.out) << c.path;
+  }
+}
+
+// Names holding line ends and tabs stay on their line in the list, escaped.
+TEST_F(FixtureTree, ListEscapesLineEndsAndTabs) {
+  const std::string odd = root + "/help/two\nlines\tand \\ tab.htm";
+  testkit::writeFile(odd, "<html><head><title>Odd\tname</title></head></html>");
+  auto r = vesperine({"--root", root, "--list"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\t" + root + "/help/two\\nlines\\tand \\\\ tab.htm\n"), std::string::npos) << r.out;
+}
+
+// A folder that holds itself (a bind mount, in a mount space of the test's own)
+// is searched once: each file is listed once.
+TEST_F(FixtureTree, AFolderInsideItselfIsSearchedOnce) {
+  fs::create_directory(root + "/help/again");
+  auto r = testkit::run("/usr/bin/unshare",
+                        {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                         "mount --bind \"$1\" \"$1/help/again\" || exit 99; exec \"$0\" --root \"$1\" --list",
+                         testkit::toolPath("vesperine"), root},
+                        dir.path());
+  if (r.status == 99 || r.err.rfind("unshare:", 0) == 0 || !testkit::exists("/usr/bin/unshare"))
+    GTEST_SKIP() << "no mount space of its own here: " << r.err;
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(testkit::replaceAll(r.out, root, "<root>"), expected("list.txt"));
 }
 
 TEST_F(FixtureTree, RefusesUnknownArguments) {
@@ -110,6 +145,21 @@ TEST(SuiteDocuments, EveryDeliverableHasANoteAndAPage) {
   for (int topic = 1300; topic <= 1307; ++topic) {
     std::string page = data + "/help/sim/" + std::to_string(topic) + ".html";
     EXPECT_NE(r.out.find("\t" + page + "\n"), std::string::npos) << page;
+  }
+}
+
+// Where a user looks first, the assembler's note and page say that brevikwin
+// without arguments, on a display, opens its window.
+TEST(SuiteDocuments, TheAssemblersWindowIsNamed) {
+  const std::string data = fs::path(testkit::toolPath("vesperine")).parent_path().parent_path() /
+                           "share" / "korvid";
+  for (const char* file : {"/READMES/brevikwin.txt", "/help/brevikwin.html"}) {
+    testkit::TempDir dir;
+    auto r = testkit::run(testkit::toolPath("vesperine"), {"--show", data + file}, dir.path());
+    ASSERT_EQ(r.status, 0) << file;
+    std::string text = testkit::replaceAll(r.out, "\n  ", " ");
+    EXPECT_NE(text.find("Run without arguments on a display, brevikwin opens its window"), std::string::npos)
+        << file << ":\n" << r.out;
   }
 }
 

@@ -65,6 +65,15 @@ TEST_F(ViewerWindow, SelectingAHelpFileShowsItAndEnablesTheButton) {
   user.click(IdBrowseButton);
   ASSERT_EQ(ui.script().viewed().size(), 1u);
   EXPECT_EQ(ui.script().viewed()[0], root + "/help/guide.htm");
+  EXPECT_TRUE(ui.script().boxes().empty());
+  // A browser that cannot be started is said to be, with the reason.
+  ui.script().setViewerResult(false);
+  user.click(IdBrowseButton);
+  ASSERT_EQ(ui.script().boxes().size(), 1u);
+  EXPECT_EQ(ui.script().boxes()[0].decl.text,
+            "Could not open " + root + "/help/guide.htm with the browser: " + headless::kScriptedRefusal + ".");
+  EXPECT_EQ(ui.script().boxes()[0].decl.caption, "Korvid IDE Document Viewer");
+  EXPECT_EQ(ui.script().boxes()[0].decl.icon, BoxIcon::Error);
 
   // Back to the release notes: the help selection goes, the button is disabled.
   user.select(IdReleaseList, 1);

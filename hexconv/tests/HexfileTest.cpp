@@ -131,7 +131,7 @@ TEST(HexWrite, UnopenableFileIsAnError) {
     std::string suffix = format == Hex::INHX8S ? ".hxl" : ".hex";
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Error - Could not open hex file '" + dir.file("missing/prog") + suffix +
-                  "' for writing.\n");
+                  "' for writing. No such file or directory.\n");
   }
 }
 

@@ -240,7 +240,7 @@ TEST_F(Sarnic, FailuresChangeNothing) {
       {"create, over an existing library", {"/c", "x.lib", "beta.o", "missing.o"},
        "Could not open Coff file 'missing.o' for reading."},
       {"create below a file", {"/c", "plain/y.lib", "beta.o"},
-       "Could not open library file 'plain/y.lib' for writing."},
+       "Could not open library file 'plain/y.lib' for writing. Not a directory."},
       {"replace, no library", {"/r", "y.lib", "beta.o"},
        "Could not open library file 'y.lib' for reading."},
       {"replace, a member missing", {"/r", "x.lib", "beta.o", "missing.o"},
@@ -305,7 +305,7 @@ TEST_F(Sarnic, ReadOnlyDirectoryKeepsTheOldLibrary) {
   RunResult r = sarnic({"/d", "x.lib", "beta.o"}, "ro");
   fs::permissions(dir.file("ro"), fs::perms::owner_all);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, banner() + "Error - Could not open library file 'x.lib' for writing.\n" +
+  EXPECT_EQ(r.out, banner() + "Error - Could not open library file 'x.lib' for writing. Permission denied.\n" +
                        summary(1));
   EXPECT_EQ(testkit::readFile(dir.file("ro/x.lib")), before);
 }

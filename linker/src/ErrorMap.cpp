@@ -7,9 +7,21 @@
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
 #include "platform/Clock.h"
+#include "platform/Path.h"
 
 void Linker::writeErrorMapFile() {
   if (cMapFile.empty()) return;
+  // A device or a pipe takes one map, not two one after the other: the partial
+  // map goes there only when the link fails.
+  if (platform::fileExists(cMapFile) && !platform::isRegularFile(cMapFile)) {
+    cErrorMapDeferred = true;
+    return;
+  }
+  writeErrorMap();
+}
+
+void Linker::writeErrorMap() {
+  cErrorMapDeferred = false;
   linker_detail::MapWriter writer(cMapFile);
   std::string& map = writer.text();
   map += Version::linker();
@@ -34,6 +46,6 @@ void Linker::writeErrorMapFile() {
     }
     map += "\n";
   }
-  std::string failure = writer.finish();
-  if (!failure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", failure);
+  cErrorMapFailure = writer.finish();
+  if (!cErrorMapFailure.empty()) Error::report(Error::ERROR, "Linker::writeErrorMapFile()", cErrorMapFailure);
 }

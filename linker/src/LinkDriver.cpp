@@ -4,6 +4,12 @@
 #include "linker/src/MapFile.h"
 
 bool Linker::run(std::string& error) {
+  const bool linked = runPhases(error);
+  if (!linked && cErrorMapDeferred) writeErrorMap();
+  return linked;
+}
+
+bool Linker::runPhases(std::string& error) {
   if (cOutputFile.empty()) cOutputFile = "a.out";
   if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error)) return false;
   // Beyond this point no module is added.
@@ -41,5 +47,5 @@ bool Linker::run(std::string& error) {
   }
   if (!cOutput.write()) return false;
   if (cMapFile.empty()) return true;
-  return MapFile::write(cMapFile, cOutput, calcProgMemSize());
+  return MapFile::write(cMapFile, cOutput, calcProgMemSize(), cErrorMapFailure);
 }

@@ -52,6 +52,8 @@ class Linker final : public ParserClient {
 
   // ---- the link ----
   bool run(std::string& error);
+  // The phases of run, up to the first failure.
+  bool runPhases(std::string& error);
 
   // ---- front-end phases, in the order run () calls them ----
   bool buildCoffs(std::string& error);
@@ -147,6 +149,7 @@ class Linker final : public ParserClient {
 
   // ---- map files ----
   void writeErrorMapFile();
+  void writeErrorMap();
 
   void print(std::ostream& os) const;
 
@@ -157,6 +160,8 @@ class Linker final : public ParserClient {
   StackDesc cStackDesc;
   const std::string cStackScnName = ".stack";
   std::string cMapFile;
+  std::string cErrorMapFailure;  // as reported; the full map does not report it again
+  bool cErrorMapDeferred = false;  // until the link fails: the map file is no regular file
   std::string cOutputFile;
   std::list<std::string> cObjectFile;
   std::list<std::string> cLibraryFile;

@@ -46,10 +46,13 @@ void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
     auto it = offsets.find(text);
     if (it != offsets.end()) field = static_cast<uint32_t>(it->second);
   };
-  for (auto& [name, header] : module.cScnHdr)
+  // A plain reference, not a structured binding: clang 14 cannot capture one in a lambda.
+  for (auto& entry : module.cScnHdr) {
+    auto& header = entry.second;
     if (Coff::needsString(header))
       newOffset(textAt(header._s_offset, [&] { Coff::getName(header, module.cStrTbl); }),
                 header._s_offset);
+  }
   linker_detail::forEachPrimary(module, [&](syment& s, size_t index) {
     std::string_view text;
     bool isFile;

@@ -214,7 +214,8 @@ void SymbolInfo::print(std::ostream& os) const {
      << "\n  cFile=" << cFile << "\n";
 }
 
-bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMemSize) {
+bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMemSize,
+                    const std::string& told) {
   const ProcId device = convertDvsProcType(static_cast<uint16_t>(output.cOptHdr.proc_type & 0xFFFF));
   const uint32_t bytesPerLocation = (getRomWidth(device) + 7u) >> 3;
 
@@ -310,6 +311,6 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
 
   std::string failure = writer.finish();
   if (failure.empty()) return true;
-  Error::report(Error::ERROR, "MapFile::write()", failure);
+  if (failure != told) Error::report(Error::ERROR, "MapFile::write()", failure);
   return false;
 }

@@ -55,8 +55,10 @@ bool symbolinfo_address_less(const SymbolInfo& a, const SymbolInfo& b);
 
 class MapFile {
  public:
-  // Writes the map of `output` to `name`; false (reported) when it could not be written.
-  static bool write(const std::string& name, const Coff& output, uint32_t progMemSize);
+  // Writes the map of `output` to `name`; false (reported) when it could not be
+  // written. A failure worded as `told` (the error map's) is not reported again.
+  static bool write(const std::string& name, const Coff& output, uint32_t progMemSize,
+                    const std::string& told = "");
 
   static std::string strKind(int kind);
 };

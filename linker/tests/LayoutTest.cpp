@@ -126,7 +126,7 @@ TEST(LinkDriver, Outcomes) {
       {"SectionReferenceWithMap", code({{".", 0}}), "FILES a.o\n" + regions, {"t.lkr", "/m", "t.map"},
        failure("could not resolve section reference '' in file './a.o'."), true},
       {"MapCannotBeOpened", code({{".none", 0}}), "FILES a.o\n" + regions, {"t.lkr", "/m", "nodir/t.map"},
-       banner() + "Error - Could not open map file 'nodir/t.map' for writing.\n"
+       banner() + "Error - Could not open map file 'nodir/t.map' for writing. No such file or directory.\n"
                   "Error - could not resolve section reference 'none' in file './a.o'.\nErrors    : 2\n\n",
        false},
       {"Quiet", code({{".none", 0}}), "FILES a.o\n" + regions, {"t.lkr", "/m", "t.map", "-q"}, "", true},

@@ -223,8 +223,9 @@ TEST(LinkDriver, SuccessfulOutcomes) {
   EXPECT_EQ(testkit::readFile(f.dir().file("t.map")).rfind("Tolvane 4.01, Linker\r\nLinker Map File - ", 0), 0u);
   // A map that cannot be written fails the link, after the executable was written.
   r = f.tolvane({"t.lkr", "/m", "nodir/t.map", "/o", "b.cof"});
-  EXPECT_EQ(r.out, banner() + "Error - Could not open map file 'nodir/t.map' for writing.\n"
-                              "Error - Could not open map file 'nodir/t.map' for writing.\nErrors    : 2\n\n");
+  // The error map and the full map fail alike: one failure, told once.
+  EXPECT_EQ(r.out, banner() + "Error - Could not open map file 'nodir/t.map' for writing. No such file or directory.\n"
+                              "Errors    : 1\n\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(testkit::exists(f.dir().file("b.cof")));
 }
@@ -249,7 +250,7 @@ TEST(LinkDriver, OutputFailuresNameTheirCause) {
   f.text("t.lkr", "FILES a.o\nCODEPAGE NAME=page START=0 END=0x7F\n");
   std::filesystem::create_directory(f.dir().file("out.cof"));
   auto r = f.tolvane({"t.lkr", "/o", "out.cof"});
-  EXPECT_EQ(r.out, banner() + "Error - Could not open Coff file 'out.cof' for writing.\nErrors    : 1\n\n");
+  EXPECT_EQ(r.out, banner() + "Error - Could not open Coff file 'out.cof' for writing. Is a directory.\nErrors    : 1\n\n");
   EXPECT_EQ(r.status, 1);
   expectMapWriteFails(f, 1);
   EXPECT_FALSE(testkit::exists(f.dir().file("t.map")));

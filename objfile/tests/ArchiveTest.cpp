@@ -187,7 +187,7 @@ TEST(Archive, FailedRewriteKeepsTheOldLibrary) {
   EXPECT_EQ(testkit::readFile(dir.file("x.lib")), "!<arch>\n");
   auto opened = cofftest::probe(dir, {"mklib", "no/such/dir/x.lib", "a.o"});
   EXPECT_EQ(opened.out,
-            "Error - Could not open library file 'no/such/dir/x.lib' for writing.\n"
+            "Error - Could not open library file 'no/such/dir/x.lib' for writing. No such file or directory.\n"
             "Errors    : 1\n\n");
 }
 

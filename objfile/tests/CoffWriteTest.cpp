@@ -262,7 +262,7 @@ TEST(CoffWrite, OutputFailures) {
   auto r = cofftest::probe(dir, {"copy", "small.o", "no/such/dir/out.o"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out,
-            "Error - Could not open Coff file 'no/such/dir/out.o' for writing.\nErrors    : 1\n\n");
+            "Error - Could not open Coff file 'no/such/dir/out.o' for writing. No such file or directory.\nErrors    : 1\n\n");
 }
 
 }  // namespace

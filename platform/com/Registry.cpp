@@ -10,6 +10,8 @@
 #include "platform/FileLock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OleString.h"
 
 namespace com {
 
@@ -209,7 +211,7 @@ HRESULT Registry::load(const std::string& path) {
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
   if (!platform::readTextFile(path, text)) {
-    fError = "cannot read " + path;
+    fError = "cannot read " + path + ": " + platform::textFileFailure(path);
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
   return loadText(text);
@@ -447,12 +449,14 @@ HRESULT updateRegistry(const std::function<HRESULT(Registry&)>& change, const st
   if (std::string dir = platform::directoryOf(file); !dir.empty()) std::filesystem::create_directories(dir, ec);
   platform::FileLock lock(file);
   Registry registry;
+  // The file's own failures carry their reason as the error info.
+  auto fileFailure = [&](HRESULT code) { return reportError(GUID{}, GUID{}, toUtf16(registry.error()), code); };
   HRESULT hr = registry.load(file);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) return fileFailure(hr);
   hr = change(registry);
   if (FAILED(hr)) return hr;
   HRESULT saved = registry.save();
-  return FAILED(saved) ? saved : hr;
+  return FAILED(saved) ? fileFailure(saved) : hr;
 }
 
 }  // namespace com

@@ -106,7 +106,8 @@ class Registry {
 
 // Loads the registry file (`path`, else Registry::defaultPath()), runs `change`
 // on it and saves it when `change` succeeded. The result is that of `change`,
-// or of the load or save when those fail; a failure leaves the file unchanged.
+// or of the load or save when those fail, with the registry's error() as the
+// error info; a failure leaves the file unchanged.
 HRESULT updateRegistry(const std::function<HRESULT(Registry&)>& change,
                        const std::string& path = "");
 

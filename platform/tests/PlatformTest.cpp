@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -287,7 +290,7 @@ TEST(OutputFile, FailureTextsNameTheCause) {
   std::filesystem::create_directory(d.file("dir"));
   platform::OutputFile intoDirectory;
   EXPECT_FALSE(intoDirectory.open(d.file("dir")));
-  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing.");
+  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing. Is a directory.");
   EXPECT_EQ(intoDirectory.error(), "Is a directory");
 
   testkit::writeFile(d.file("full"), "old");
@@ -308,6 +311,42 @@ TEST(OutputFile, FailureTextsNameTheCause) {
   EXPECT_FALSE(late.commit());
   EXPECT_EQ(late.failureText("file 'late'"), "Could not replace file 'late': Is a directory.");
   EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"dir", "full", "late"}));
+}
+
+// An output that is a device or a pipe takes the bytes itself: it is never
+// renamed over, and a device that refuses them fails the write.
+TEST(OutputFile, DevicesAndPipesAreWrittenDirectly) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  if (::mknod(d.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      ::mknod(d.file("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  // Never a link to the system's own /dev/null: without the mend it would be replaced.
+  fs::create_symlink("null", d.file("link"));
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0666), 0);
+
+  std::string piped;
+  std::thread reader([&] { piped = testkit::readFile(d.file("pipe")); });
+  for (const char* name : {"null", "link", "pipe"}) {
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open(d.file(name))) << name << ": " << out.error();
+    EXPECT_TRUE(out.write("bytes")) << name;
+    EXPECT_TRUE(out.commit()) << name << ": " << out.error();
+  }
+  reader.join();
+  EXPECT_EQ(piped, "bytes");
+
+  platform::OutputFile full;
+  ASSERT_TRUE(full.open(d.file("full")));
+  full.write("bytes");
+  EXPECT_FALSE(full.commit());
+  EXPECT_EQ(full.failureText("file 'full'"), "Could not write file 'full': No space left on device.");
+
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"null", "full", "link", "pipe"}));
+  EXPECT_TRUE(fs::is_character_file(d.file("null")));
+  EXPECT_TRUE(fs::is_character_file(d.file("full")));
+  EXPECT_TRUE(fs::is_symlink(d.file("link")));
+  EXPECT_TRUE(fs::is_fifo(d.file("pipe")));
 }
 
 TEST(TempFile, UniqueAndRemoved) {

@@ -71,11 +71,12 @@ class Services {
   virtual std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) = 0;
   virtual std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) = 0;
   // Shows the topic `context` of a help file (a file, or a folder of pages
-  // named <context>.html); false when it cannot be shown.
-  virtual bool showHelpTopic(const std::string& helpFile, int context) = 0;
+  // named <context>.html); false with the reason in `why` when it cannot be shown.
+  virtual bool showHelpTopic(const std::string& helpFile, int context, std::string& why) = 0;
   // Hands a file or folder to the desktop's viewer (xdg-open, started with an
-  // argument vector, never through a shell). Does not wait. False when it cannot start.
-  virtual bool openWithViewer(const std::string& path) = 0;
+  // argument vector, never through a shell). Does not wait. False with the
+  // reason in `why` when it cannot start.
+  virtual bool openWithViewer(const std::string& path, std::string& why) = 0;
   // Milliseconds of the window system's clock (the one form timers run on).
   virtual int64_t clockMs() = 0;
   virtual Random& random() = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -36,19 +37,34 @@ std::string currentDirectory() {
 
 bool setCurrentDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
-bool openWithViewer(const std::string& path) {
+bool openWithViewer(const std::string& path, std::string& why) {
   // Viewers started earlier and finished since are reaped here, so none lingers
   // as a zombie and we never wait for a running one.
   static std::vector<pid_t> started;
   std::erase_if(started, [](pid_t p) { return waitpid(p, nullptr, WNOHANG) != 0; });
-  if (path.empty()) return false;
+  if (path.empty()) {
+    why = "no file to open";
+    return false;
+  }
   std::string arg = path;
   char prog[] = "xdg-open";
   char* argv[] = {prog, arg.data(), nullptr};
   pid_t pid;
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+  if (int failure = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ); failure != 0) {
+    why = std::string("xdg-open could not be started (") + std::strerror(failure) + ")";
+    return false;
+  }
   started.push_back(pid);
   return true;
+}
+
+bool showHelpTopic(const std::string& helpFile, int context, std::string& why) {
+  const std::string page = helpTopicFile(helpFile, context);
+  if (page.empty()) {
+    why = "no page for topic " + std::to_string(context) + " in " + helpFile;
+    return false;
+  }
+  return openWithViewer(page, why);
 }
 
 std::string helpTopicFile(const std::string& helpFile, int context) {

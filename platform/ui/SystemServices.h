@@ -11,9 +11,13 @@ namespace platform::ui::system {
 std::vector<DirEntry> listDirectory(const std::string& path);
 std::string currentDirectory();
 bool setCurrentDirectory(const std::string& path);
-// Starts xdg-open with the path as its one argument (no shell), without waiting.
-bool openWithViewer(const std::string& path);
+// Starts xdg-open with the path as its one argument (no shell), without waiting;
+// false with the reason in `why` when it cannot be started.
+bool openWithViewer(const std::string& path, std::string& why);
 // The file that shows topic `context` of a help file or folder, "" when none.
 std::string helpTopicFile(const std::string& helpFile, int context);
+// That file handed to openWithViewer; false with the reason when there is none
+// or it cannot be handed over.
+bool showHelpTopic(const std::string& helpFile, int context, std::string& why);
 
 }  // namespace platform::ui::system

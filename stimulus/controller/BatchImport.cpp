@@ -46,7 +46,7 @@ BatchImportResult ImportStimulusFile(const std::string& path, const std::string&
   result.ok = importer.ConvertOldStimulus(path) && !context.fAttached.empty();
   result.sclPath = context.fAttached;
   result.skippedRows = context.fSkipped;
-  if (!result.ok) context.Say("Failed to Import old stimulus file " + path);
+  if (!result.ok) context.Say(importer.FailureText("Failed to Import old stimulus file %s", path));
   return result;
 }
 

@@ -293,7 +293,8 @@ std::string StimCtrlDlg::ScenarioText() {
 bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
   std::string error;
   if (!platform::writeWholeFile(platform::toNativePath(ResolvePath(path)), ScenarioText(), error)) {
-    Message("Error saving Stimulus Scenario file.", BoxIcon::Error);
+    Message("Error saving Stimulus Scenario file. " + error + ".", BoxIcon::Error);
+    FileFailure(error);
     return false;
   }
   fScenarioPath = path;
@@ -439,13 +440,13 @@ HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
   if (fAttachedSclPath.empty()) {
     done = OldStimulusKindOf(p) != OldStimulusKind::None && fImporter.ConvertOldStimulus(p);
     if (done) AttachSclFile(fAttachedSclPath);
-    else Message("Failed to Import old stimulus file " + p, BoxIcon::Error);
+    else Message(fImporter.FailureText("Failed to Import old stimulus file %s", p), BoxIcon::Error);
   } else {
     const std::string attached = fAttachedSclPath;
     DetachSclFile();
     fAttachedSclPath = attached;
     done = OldStimulusKindOf(p) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(p) : fImporter.MergeSclFile(p);
-    if (!done) Message("Failed to Import stimulus file " + p, BoxIcon::Error);
+    if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", p), BoxIcon::Error);
     AttachSclFile(attached);
   }
   fBatchOverwrite.reset();

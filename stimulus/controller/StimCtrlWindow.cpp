@@ -23,12 +23,6 @@ const FileFilter kAttachFilters[] = {{"SCL Files (*.scl)", "*.scl"},
 const FileFilter kImportFilters[] = {{"Stimulus Files new(*.scl) old(*.sti *.ssti *.psti *.fsti)",
                                       "*.scl; *.sti; *.ssti; *.psti; *.fsti"}};
 
-std::string Format(const char* format, const std::string& value) {
-  std::string out = format;
-  out.replace(out.find("%s"), 2, value);
-  return out;
-}
-
 }  // namespace
 
 FormSpec ControllerDialogSpec() {
@@ -112,12 +106,12 @@ void StimCtrlDlg::OnWindowEvent(FormEvent& e) {
       }
       break;
     case FormEventKind::Help:
-      ShowHelpTopic(ui().services(), kHelpContext);
+      ShowHelpTopic(ui().services(), kHelpContext, kCaption);
       break;
     case FormEventKind::Clicked:
       switch (e.id) {
         case IdHelpButton:
-          ShowHelpTopic(ui().services(), kHelpContext);
+          ShowHelpTopic(ui().services(), kHelpContext, kCaption);
           fWindow->setFocus(IdHelpButton);
           break;
         case IdAttachButton: AttachCommand(); break;
@@ -221,7 +215,7 @@ void StimCtrlDlg::AttachCommand() {
         fAttachedSclPath = converted;
         AttachSclFile(converted);
       } else {
-        Message(Format("Failed to Import old stimulus file %s", *path), BoxIcon::Error);
+        Message(fImporter.FailureText("Failed to Import old stimulus file %s", *path), BoxIcon::Error);
       }
     } else {
       AttachSclFile(*path);
@@ -238,7 +232,7 @@ void StimCtrlDlg::ImportCommand() {
     fAttachedSclPath = attached;
     const bool done = OldStimulusKindOf(*path) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(*path)
                                                                          : fImporter.MergeSclFile(*path);
-    if (!done) Message(Format("Failed to Import stimulus file %s", *path), BoxIcon::Error);
+    if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", *path), BoxIcon::Error);
     AttachSclFile(attached);
   }
   if (fWindow) fWindow->setFocus(IdImportButton);

@@ -117,6 +117,11 @@ bool IsSclFile(const std::string& path) {
 }
 
 StimulusImporter::StimulusImporter(ImportContext& context) : fContext(context) {}
+
+std::string StimulusImporter::FailureText(const char* format, const std::string& path) const {
+  const std::string text = Format(format, path);
+  return fSinkError.empty() ? text : text + ": " + fSinkError;
+}
 StimulusImporter::~StimulusImporter() = default;
 
 void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwner) {
@@ -140,6 +145,7 @@ bool StimulusImporter::ConvertOldStimulus(const std::string& path) {
   const std::string ext = path.substr(dot);
   fSink.reset();
   fSinkFailed = false;
+  fSinkError.clear();
   switch (kind) {
     case OldStimulusKind::Sti: return ConvertSti(source, ext);
     case OldStimulusKind::Ssti: return ConvertSsti(source, ext);
@@ -184,7 +190,7 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
     // An existing file is replaced only when the user (or the batch caller) says so.
     if (platform::fileExists(native) && !fContext.ConfirmReplace(target)) return false;
     head = Preamble(target, ext);
-    if (!out->open(native)) return false;
+    if (!out->open(native)) return fSinkError = out->error(), false;
   } else {
     target = attached;
     std::string old;
@@ -195,9 +201,9 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
     head = old;
     head.append(scl::kLineEnd);
     SclLine(head, "//Merged data from " + source);
-    if (!out->open(native)) return false;
+    if (!out->open(native)) return fSinkError = out->error(), false;
   }
-  if (!out->write(head)) return false;
+  if (!out->write(head)) return fSinkError = out->error(), false;
   fSink = std::move(out);
   if (attached.empty()) fContext.SetAttachedSclPath(target);
   return true;
@@ -208,7 +214,9 @@ bool StimulusImporter::CloseSink() {
   std::unique_ptr<platform::OutputFile> out = std::move(fSink);
   std::string end;
   SclLine(end, kEndTestbench);
-  return out->write(end) && out->commit();
+  if (out->write(end) && out->commit()) return true;
+  fSinkError = out->error();
+  return false;
 }
 
 bool StimulusImporter::WriteMergedScl(const std::string& source, const std::string& ext,
@@ -220,6 +228,7 @@ bool StimulusImporter::WriteMergedScl(const std::string& source, const std::stri
   }
   if (step == kStepWrite) {
     if (fSink->write(text)) return true;
+    fSinkError = fSink->error();
     fSink.reset();  // the temporary file goes; the old file stays as it was
     fSinkFailed = true;
     return false;
@@ -514,6 +523,7 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   if (!IsSclFile(path) || fContext.AttachedSclPath().empty()) return false;
   fSink.reset();
   fSinkFailed = false;
+  fSinkError.clear();
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
   std::istringstream in(std::move(data));

@@ -52,6 +52,9 @@ class StimulusImporter {
   bool ConvertOldStimulus(const std::string& path);
   // Merges the testbench of an SCL file into the attached one.
   bool MergeSclFile(const std::string& path);
+  // The failure message `format` (with "%s" for `path`) of the last conversion or
+  // merge, with the system's reason after it when the SCL file could not be written.
+  std::string FailureText(const char* format, const std::string& path) const;
 
   // Limits of the older formats that have a message of their own.
   static constexpr size_t kMaxColumns = 320;
@@ -74,6 +77,7 @@ class StimulusImporter {
   ImportContext& fContext;
   std::unique_ptr<platform::OutputFile> fSink;
   bool fSinkFailed = false;
+  std::string fSinkError;  // the system's reason when the target could not be written
 };
 
 }  // namespace ravelin

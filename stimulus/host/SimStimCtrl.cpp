@@ -1,5 +1,7 @@
 #include "stimulus/host/SimStimCtrl.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/com/OleString.h"
@@ -75,17 +77,27 @@ std::string utf8(LPCOLESTR s) { return com::toUtf8(com::oleView(s)); }
 
 void SclLog::add(const std::string& entry) {
   fEntries.push_back(entry);
-  if (!fFile.empty()) {
+  // After the first failure the file is left alone: its end is already lost.
+  if (!fFile.empty() && fWriteError.empty()) {
+    errno = 0;
     std::ofstream out(fFile, std::ios::binary | std::ios::app);
     out << entry << "\n";
+    out.close();
+    if (!out) fWriteError = std::strerror(errno ? errno : EIO);
   }
   if (fListener) fListener(entry);
 }
 
 bool SclLog::setFile(const std::string& path) {
+  errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
+  out.close();
+  if (!out) {
+    fWriteError = std::strerror(errno ? errno : EIO);
+    return false;
+  }
   fFile = path;
+  fWriteError.clear();
   return true;
 }
 

@@ -20,6 +20,9 @@ class SclLog {
   void add(const std::string& entry);
   // False when the file cannot be created.
   bool setFile(const std::string& path);
+  const std::string& file() const { return fFile; }
+  // The system's reason for the first entry that did not reach the file ("" when all did).
+  const std::string& writeError() const { return fWriteError; }
   const std::vector<std::string>& entries() const { return fEntries; }
   // Told of every entry (the window shows them).
   void setListener(std::function<void(const std::string&)> listener) { fListener = std::move(listener); }
@@ -27,6 +30,7 @@ class SclLog {
  private:
   std::vector<std::string> fEntries;
   std::string fFile;
+  std::string fWriteError;
   std::function<void(const std::string&)> fListener;
 };
 

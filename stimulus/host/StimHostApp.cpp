@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/Module.h"
+#include "platform/com/OleString.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/ScriptRunner.h"
 
@@ -115,13 +117,27 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
   }
   if (!options.symbols.empty() && !model.loadSymbols(options.symbols, error)) return false;
   if (!options.sclLog.empty() && !model.log().setFile(options.sclLog)) {
-    error = "cannot write the SCL log " + options.sclLog;
+    error = "cannot write the SCL log " + options.sclLog + ": " + model.log().writeError();
     return false;
   }
   return true;
 }
 
+bool sclLogWritten(HostModel& model, std::ostream& err) {
+  const SclLog& log = model.log();
+  if (log.writeError().empty()) return true;
+  err << "stimhost: cannot write the SCL log " << log.file() << ": " << log.writeError() << "\n";
+  return false;
+}
+
 namespace {
+
+// ": " and the component's reason for the failure `hr`, when it gave one.
+std::string reasonOf(HRESULT hr) {
+  com::ErrorRecord record;
+  if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
+  return ": " + com::toUtf8(record.description);
+}
 
 const char* iconName(ui::BoxIcon icon) {
   switch (icon) {
@@ -153,6 +169,7 @@ ui::BoxAnswer defaultAnswer(const ui::MessageBoxSpec& box) {
 bool runAction(const HostAction& action, HostSession& session, headless::HeadlessUi& ui,
                std::string& error, bool overwrite) {
   HRESULT hr = E_FAIL;
+  com::clearErrorInfo();
   switch (action.kind) {
     case HostAction::Open:
       hr = session.openFile(action.path);
@@ -160,7 +177,7 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
       break;
     case HostAction::Generate:
       hr = session.generate(action.path);
-      if (FAILED(hr)) error = action.path + " was not generated";
+      if (FAILED(hr)) error = action.path + " was not generated" + reasonOf(hr);
       break;
     case HostAction::Save:
       hr = session.saveAs(action.path);
@@ -168,7 +185,7 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
         ui.script().answerFile(action.path);
         hr = session.mode(4);
       }
-      if (FAILED(hr)) error = "could not save " + action.path;
+      if (FAILED(hr)) error = "could not save " + action.path + reasonOf(hr);
       break;
     case HostAction::Import:
       hr = session.importFile(action.path, overwrite);
@@ -234,6 +251,7 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
     });
     session.close();
   }
+  if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) out << entry << "\n";
   return status;
 }

@@ -46,6 +46,9 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind);
 // Applies --device, --project, --symbols and --scl-log to a model; false with a message.
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
 
+// False, with the message on `err`, when an entry of the SCL log did not reach its file.
+bool sclLogWritten(HostModel& model, std::ostream& err);
+
 // Runs the actions without a window: message boxes go to `err` and take their
 // default answer; the SCL log goes to `out` at the end. 0 on success, 1 on failure.
 int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err);

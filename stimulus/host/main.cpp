@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "platform/Environment.h"
+#include "platform/StandardOutput.h"
 #include "stimulus/host/StimHostApp.h"
 #include "stimulus/host/WindowFace.h"
 
@@ -17,10 +18,13 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << hostUsage();
-    return 0;
+    return platform::checkStandardOutput("stimhost: ") ? 0 : 1;
   }
   const HostPaths paths = hostPaths();
-  if (!options.actions.empty()) return runBatch(options, paths, std::cout, std::cerr);
+  if (!options.actions.empty()) {
+    const int status = runBatch(options, paths, std::cout, std::cerr);
+    return platform::checkStandardOutput("stimhost: ") ? status : 1;
+  }
 
   if (!platform::displayNamed()) {
     std::cerr << "stimhost: no display to open a window on; use the batch options\n" << hostUsage();

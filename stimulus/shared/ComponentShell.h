@@ -154,6 +154,11 @@ class ComponentShell
     }
     return S_OK;
   }
+  // A file of the batch commands that could not be written: the system's
+  // `reason` becomes the error info of E_FAIL, for the host to tell.
+  HRESULT FileFailure(const std::string& reason) {
+    return com::reportError(fIdentity.classId, IComponentBatch::iid, com::toUtf16(reason), E_FAIL);
+  }
   // The window's end: the close callback, once per window, with nullptr.
   void CallCloseCallback() {
     if (com::ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);

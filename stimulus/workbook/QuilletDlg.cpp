@@ -338,7 +338,7 @@ void QuilletDlg::AddLabelsUsedElsewhere(int askingPage, std::unordered_set<std::
 }
 
 bool QuilletDlg::ShowHelpTopic(int context) {
-  return ::ShowHelpTopic(ui().services(), context);
+  return ::ShowHelpTopic(ui().services(), context, kMessageCaption);
 }
 
 // --- pages and the window ------------------------------------------------------------
@@ -588,7 +588,8 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
   if (!text.finish() || !file.commit()) {
-    Message("Error saving SCL Generator Workbook.", BoxIcon::Error);
+    Message(file.withReason("Error saving SCL Generator Workbook."), BoxIcon::Error);
+    FileFailure(file.error());
     return false;
   }
   fWorkbookPath = path;
@@ -665,7 +666,8 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
   if (!text.finish() || !file.commit()) {
-    Message("Error writing to SCL file.", BoxIcon::Error);
+    Message(file.withReason("Error writing to SCL file."), BoxIcon::Error);
+    FileFailure(file.error());
     return false;
   }
   NotifyFilesChanged();

@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "platform/Path.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/InprocServer.h"
+#include "platform/com/OleString.h"
 #include "platform/com/Registry.h"
 
 namespace {
@@ -112,10 +114,16 @@ int registerModule(const Options& o, std::ostream& out, std::ostream& err) {
     err << "stimreg: " << path << ": not a component module (" << module.error() << ")\n";
     return 1;
   }
+  com::clearErrorInfo();
   hr = o.unregister ? module.unregisterServer() : module.registerServer();
   if (FAILED(hr)) {
+    // The registry file's own failure says why in the error info.
+    std::string why;
+    com::ErrorRecord record;
+    if (com::takeErrorInfo(record) && record.code == hr && !record.description.empty())
+      why = ": " + com::toUtf8(record.description);
     err << "stimreg: " << (o.unregister ? "unregistering " : "registering ") << path
-        << " failed (" << describe(hr) << ")\n";
+        << " failed (" << describe(hr) << why << ")\n";
     return 1;
   }
   if (!o.silent) out << path << (o.unregister ? ": unregistered\n" : ": registered\n");

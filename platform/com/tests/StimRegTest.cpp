@@ -2,6 +2,9 @@
 // module through its entry points, shows keys, and refuses what it cannot do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+
 #include "platform/com/tests/RegistryFixture.h"
 
 namespace {
@@ -53,8 +56,10 @@ TEST_F(StimReg, ErrorsHaveAMessageAndStatusOne) {
       {{fDir.file("Fake.so")}, "stimreg: " + fDir.file("Fake.so") + ": not a component module ("},
       {{}, "stimreg: no module given\nusage:"},
       {{"/x", module()}, "stimreg: unknown option '/x'\nusage:"},
-      {{module()}, "stimreg: registering " + module() + " failed (0x8007000D: the registry file is damaged)\n"},
-      {{"/u", module()}, "stimreg: unregistering " + module() + " failed (0x8007000D: the registry file is damaged)\n"},
+      {{module()}, "stimreg: registering " + module() + " failed (0x8007000D: the registry file is damaged: " +
+                       registryFile() + ":3: malformed string value)\n"},
+      {{"/u", module()}, "stimreg: unregistering " + module() + " failed (0x8007000D: the registry file is damaged: " +
+                             registryFile() + ":3: malformed string value)\n"},
       {{"--dump"}, "stimreg: " + registryFile() + ":3: malformed string value\n"},
       {{"--dump", "HKXX\\y"}, "stimreg: 'HKXX\\y' does not start with HKCR, HKLM or HKCU\n"},
   };
@@ -66,6 +71,21 @@ TEST_F(StimReg, ErrorsHaveAMessageAndStatusOne) {
     EXPECT_EQ("", r.out) << c.err;
   }
   EXPECT_EQ(damaged, testkit::readFile(registryFile()));  // refused, never overwritten
+}
+
+// A registry that is a folder: each command says what the system said.
+TEST_F(StimReg, UnreadableRegistrySaysWhy) {
+  const std::string folder = fDir.file("folder");
+  std::filesystem::create_directory(folder);
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", folder}, {"XDG_CONFIG_HOME", fDir.path()}};
+  auto r = testkit::run(testkit::toolPath("stimreg"), {module()}, fDir.path(), env);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("stimreg: registering " + module() + " failed (0x80070005: access denied: cannot read " + folder +
+                ": Is a directory)\n",
+            r.err);
+  r = testkit::run(testkit::toolPath("stimreg"), {"--dump"}, fDir.path(), env);
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("stimreg: cannot read " + folder + ": Is a directory\n", r.err);
 }
 
 TEST_F(StimReg, LibraryWithoutEntryPointsIsNoComponentModule) {

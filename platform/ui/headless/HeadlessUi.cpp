@@ -92,13 +92,15 @@ std::optional<std::string> HeadlessServices::saveFile(const Form* owner, const F
   return fileDialog(true, owner, decl);
 }
 
-bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context) {
+bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context, std::string& why) {
   script_.help_.push_back({helpFile, context});
+  if (!script_.helpResult_) why = kScriptedRefusal;
   return script_.helpResult_;
 }
 
-bool HeadlessServices::openWithViewer(const std::string& path) {
+bool HeadlessServices::openWithViewer(const std::string& path, std::string& why) {
   script_.viewed_.push_back(path);
+  if (!script_.viewerResult_) why = kScriptedRefusal;
   return script_.viewerResult_;
 }
 

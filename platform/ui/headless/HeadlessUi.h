@@ -69,6 +69,9 @@ struct FileDialogRecord {
   std::optional<std::string> answer{};
 };
 
+// The reason a scripted refusal of the help or the viewer gives.
+inline constexpr const char* kScriptedRefusal = "refused by the script";
+
 struct HelpRecord {
   std::string helpFile{};
   int context = 0;
@@ -85,7 +88,7 @@ class Script {
   // The next runModal runs this as the user of that form; it must end the
   // form (usually by clicking a button whose handler calls endModal).
   void onModal(std::function<void(FormDriver&)> user) { modal_.push_back(std::move(user)); }
-  // What showHelpTopic and openWithViewer answer.
+  // What showHelpTopic and openWithViewer answer; a refusal gives kScriptedRefusal as its reason.
   void setHelpResult(bool ok) { helpResult_ = ok; }
   // Batch programs: what answers a box or dialog that nothing was queued for,
   // instead of the error that keeps tests honest.
@@ -126,8 +129,8 @@ class HeadlessServices : public Services {
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) override;
   std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) override;
   std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) override;
-  bool showHelpTopic(const std::string& helpFile, int context) override;
-  bool openWithViewer(const std::string& path) override;
+  bool showHelpTopic(const std::string& helpFile, int context, std::string& why) override;
+  bool openWithViewer(const std::string& path, std::string& why) override;
   int64_t clockMs() override { return clock_.now(); }
   Random& random() override { return random_; }
   std::vector<DirEntry> listDirectory(const std::string& path) override;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/headless/HeadlessUi.h"
+#include "tests/support/TestKit.h"
 
 using namespace platform::ui;
 using namespace platform::ui::headless;
@@ -57,9 +59,11 @@ TEST(HeadlessServices, FileDialogsAreRecordedAndAnswered) {
 
 TEST(HeadlessServices, HelpAndViewerAreRecorded) {
   HeadlessUi ui;
-  EXPECT_TRUE(ui.services().showHelpTopic("/help", 1307));
+  std::string why;
+  EXPECT_TRUE(ui.services().showHelpTopic("/help", 1307, why));
   ui.script().setViewerResult(false);
-  EXPECT_FALSE(ui.services().openWithViewer("/docs/a b.html"));
+  EXPECT_FALSE(ui.services().openWithViewer("/docs/a b.html", why));
+  EXPECT_EQ(why, headless::kScriptedRefusal);
   EXPECT_EQ(ui.script().helpTopics().at(0).context, 1307);
   EXPECT_EQ(ui.script().viewed().at(0), "/docs/a b.html");
 }
@@ -108,6 +112,27 @@ TEST(SystemServices, DirectoriesAndHelpPages) {
   fs::remove_all(dir);
 }
 
-TEST(SystemServices, ViewerNeedsAPath) { EXPECT_FALSE(system::openWithViewer("")); }
+TEST(SystemServices, ViewerNeedsAPath) {
+  std::string why;
+  EXPECT_FALSE(system::openWithViewer("", why));
+  EXPECT_EQ(why, "no file to open");
+}
+
+// A viewer that cannot be started, or a topic without a page, says why.
+TEST(SystemServices, FailuresSayWhy) {
+  testkit::TempDir dir;
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", dir.path().c_str(), 1);  // no xdg-open there
+  std::string why;
+  EXPECT_FALSE(system::openWithViewer("/docs/a.html", why));
+  EXPECT_EQ(why, "xdg-open could not be started (No such file or directory)");
+  testkit::writeFile(dir.file("1307.html"), "<html></html>");
+  EXPECT_FALSE(system::showHelpTopic(dir.path(), 1307, why));
+  EXPECT_EQ(why, "xdg-open could not be started (No such file or directory)");
+  ::setenv("PATH", saved.c_str(), 1);
+  EXPECT_FALSE(system::showHelpTopic(dir.path(), 1300, why));
+  EXPECT_EQ(why, "no page for topic 1300 in " + dir.path());
+}
 
 }  // namespace

@@ -158,11 +158,12 @@ class WxServices : public Services {
   }
   std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& s) override { return file(false, owner, s); }
   std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& s) override { return file(true, owner, s); }
-  bool showHelpTopic(const std::string& helpFile, int context) override {
-    std::string page = system::helpTopicFile(helpFile, context);
-    return !page.empty() && system::openWithViewer(page);
+  bool showHelpTopic(const std::string& helpFile, int context, std::string& why) override {
+    return system::showHelpTopic(helpFile, context, why);
   }
-  bool openWithViewer(const std::string& path) override { return system::openWithViewer(path); }
+  bool openWithViewer(const std::string& path, std::string& why) override {
+    return system::openWithViewer(path, why);
+  }
   int64_t clockMs() override {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();

@@ -79,7 +79,7 @@ TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {
   script().answerBox(BoxAnswer::Yes);
   script().answerFile(fTemp.path() + "/no/such/dir/x.stc");
   EXPECT_EQ(E_FAIL, dlg().QueryClose());
-  EXPECT_EQ("Error saving Stimulus Scenario file.", boxes().back());
+  EXPECT_EQ("Error saving Stimulus Scenario file. No such file or directory.", boxes().back());
   // After the environment asked IsDirty, closing asks nothing.
   const size_t asked = boxes().size();
   dlg().IsDirty();
@@ -143,6 +143,20 @@ namespace {
 
 // The controller's key hook: a dialog key on one of the dialog's buttons is the
 // dialog's (and swallowed); the grid keeps its own keys.
+// The Help button opens topic 1307; help that cannot be shown says why.
+TEST_F(RavelinTest, HelpButtonShowsTheTopicOrSaysWhyNot) {
+  form().click(IdHelpButton);
+  ASSERT_EQ(1u, script().helpTopics().size());
+  EXPECT_EQ(1307, script().helpTopics()[0].context);
+  EXPECT_TRUE(script().boxes().empty());
+  script().setHelpResult(false);
+  form().click(IdHelpButton);
+  ASSERT_EQ(1u, script().boxes().size());
+  EXPECT_EQ(std::string("The help could not be shown: ") + headless::kScriptedRefusal + ".",
+            script().boxes()[0].decl.text);
+  EXPECT_EQ("Stimulus Controller", script().boxes()[0].decl.caption);
+}
+
 TEST_F(RavelinTest, DialogKeysGoToTheDialogButNotFromTheGrid) {
   auto f = form();
   f.focus(IdSaveButton);

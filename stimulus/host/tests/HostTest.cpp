@@ -290,6 +290,24 @@ TEST_F(HostTest, ControllerImportsInBatch) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A file that cannot be written is told with the system's reason: a save into a
+// missing folder, an import whose SCL file would replace a folder.
+TEST_F(HostTest, WriteFailuresSayWhy) {
+  const std::string stimhost = testkit::toolPath("stimhost");
+  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+  const std::string missing = fDir.file("no/such/folder/w.sbs");
+  auto r = testkit::run(stimhost, {"--device", "KM535T", "--save", missing, "quillet"}, fDir.path(), env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("stimhost: could not save " + missing + ": No such file or directory\n"), std::string::npos)
+      << r.err;
+
+  testkit::writeFile(fDir.file("a.sti"), "CYCLE RB0 ;\n10 1 ; start\n");
+  std::filesystem::create_directory(fDir.file("a.scl"));
+  r = testkit::run(stimhost, {"--device", "KM535T", "--overwrite", "--import", "a.sti", "ravelin"}, fDir.path(), env);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("Failed to Import old stimulus file a.sti: Is a directory\n"), std::string::npos) << r.err;
+}
+
 // Scripted user steps in batch use: a pin row entered in the controller's grid
 // and fired reaches the simulator stand-in's log, which the run prints.
 TEST_F(HostTest, ScriptedStepsFireAControllerRow) {

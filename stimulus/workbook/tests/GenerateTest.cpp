@@ -77,7 +77,7 @@ TEST_F(Generate, TheDerivedWorkbookIsNotWrittenOverWithoutAsking) {
 TEST_F(Generate, AFileThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(dlg().GenerateSclFile(file("no-such-folder/a.scl")));
   ASSERT_EQ(1u, script().boxes().size());
-  EXPECT_EQ("Error writing to SCL file.", script().boxes()[0].decl.text);
+  EXPECT_EQ("Error writing to SCL file. No such file or directory.", script().boxes()[0].decl.text);
   EXPECT_EQ(BoxIcon::Error, script().boxes()[0].decl.icon);
   EXPECT_EQ(0, host().filesChanged);
 }

@@ -46,6 +46,14 @@ TEST_F(Shell, HelpOpensTheTopicOfTheCurrentTab) {
   user.pressKey(platform::ui::KeyF1);
   EXPECT_EQ(1306, script().helpTopics().back().context);
   EXPECT_EQ(4, dlg().currentTab());
+  EXPECT_TRUE(script().boxes().empty());
+  // Help that cannot be shown says why.
+  script().setHelpResult(false);
+  user.click(IdHelpButton);
+  ASSERT_EQ(1u, script().boxes().size());
+  EXPECT_EQ(std::string("The help could not be shown: ") + platform::ui::headless::kScriptedRefusal + ".",
+            script().boxes()[0].decl.text);
+  EXPECT_EQ("SCL Generator", script().boxes()[0].decl.caption);
 }
 
 TEST_F(Shell, ExitWithoutContentClosesWithoutAsking) {
@@ -148,7 +156,7 @@ TEST_F(Shell, YesSavesAndAFailedSaveKeepsTheWorkbookOpen) {
   script().answerFile(file("no-such-folder/w.sbs"));
   FormDriver(shellWindow()).click(IdExitButton);
   EXPECT_EQ((std::vector<std::string>{"Do you want to save the current SCL workbook?",
-                                      "Error saving SCL Generator Workbook."}),
+                                      "Error saving SCL Generator Workbook. No such file or directory."}),
             boxTexts());
   EXPECT_EQ(0, host().closeRequests);
   EXPECT_NE(nullptr, dlg().window());

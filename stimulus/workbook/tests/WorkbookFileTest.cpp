@@ -133,7 +133,7 @@ TEST_F(WorkbookFile, AFailedSaveIsReportedAndKeepsTheOldFileAndPath) {
   const std::string old = testkit::readFile(file("a.sbs"));
   EXPECT_FALSE(dlg().SaveWorkbook(file("no-such-folder/b.sbs")));
   ASSERT_EQ(1u, script().boxes().size());
-  EXPECT_EQ("Error saving SCL Generator Workbook.", script().boxes()[0].decl.text);
+  EXPECT_EQ("Error saving SCL Generator Workbook. No such file or directory.", script().boxes()[0].decl.text);
   EXPECT_EQ(BoxIcon::Error, script().boxes()[0].decl.icon);
   EXPECT_EQ(file("a.sbs"), dlg().workbookPath());
   EXPECT_EQ(old, testkit::readFile(file("a.sbs")));
