@@ -99,7 +99,7 @@ def goals(results, say):
         sizes = _size(book) + _size(scl) + _size(saved)
         say(big.memory * 1024 <= 2 * sizes,
             f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
-            f"input and outputs: {2 * sizes / 2**20:.0f} MB)")
+            f"input and outputs: {2 * sizes / 2**20:.0f} MB")
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         if ("import", kind) in results:
             figures, names = results[("import", kind)]
