@@ -25,7 +25,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate  # noqa: E402
 import stimulus  # noqa: E402
-from timing import compare, ratio, run_once  # noqa: E402
+from timing import compare, median_ratio, ratio, run_once  # noqa: E402
 
 ASM_RATIOS = [("brevikwin", "as"), ("brevikwin", "ca65")]
 
@@ -206,7 +206,7 @@ def goals(results, sizes, counts):
             if ours.error:
                 say(False, f"{label}: 1,000,000 lines fail ({ours.error[:120]})")
                 continue
-            r = ratio(ours, small["brevikwin"])
+            r = median_ratio(ours, small["brevikwin"])
             say(r is not None and r < 10, f"{label}: 1,000,000 lines in {r:.1f} times the 100,000-line time (< 10)")
             say(ours.memory < big["as"].memory,
                 f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, as {big['as'].memory / 1024:.0f} MB")
@@ -218,7 +218,7 @@ def goals(results, sizes, counts):
                 + (f"{r:.2f}" if r else "no figure"))
     if ("link", 1000) in results and ("link", 5000) in results:
         small, big = results[("link", 1000)]["tolvane"], results[("link", 5000)]["tolvane"]
-        r = ratio(big, small)
+        r = median_ratio(big, small)
         say(r is not None and r <= 6, f"tolvane linear in modules: 5,000 in {r:.1f} times the 1,000-module time (<= 6)")
         say(big.memory < 100 * 1024, f"tolvane under 100 MB at 5,000 modules: {big.memory / 1024:.0f} MB")
     if "pellam" in results:

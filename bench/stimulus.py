@@ -52,17 +52,18 @@ def bench_imports(bin_dir, folder, lines, repeat, results):
 
 def bench_startup(bin_dir, folder, results):
     generate.write_asm(folder, "plain", 20)
+    book = stimulus_inputs.write_workbook(folder, 1)
     commands = {
         "brevikwin": [os.path.join(bin_dir, "brevikwin"), "plain-20.asm", "/o=tiny.o", "/l-", "/q"],
         "help": [os.path.join(bin_dir, "stimhost"), "--help"],
-        "generate": _host(bin_dir, "--generate", "empty.scl", "quillet"),
+        "generate": _host(bin_dir, "--open", book, "--generate", "tiny.scl", "quillet"),
         "import": _host(bin_dir, "--import", "tiny.sti", "--overwrite", "ravelin"),
         "list": [os.path.join(bin_dir, "vesperine"), "--list"],
     }
     with open(os.path.join(folder, "tiny.sti"), "w") as f:
         f.write("CYCLE RB0\r\n1 1\r\n")
     batch = [name for name in commands if name != "brevikwin"]
-    results["batch-startup"] = compare("start-up of batch runs (stimhost --help, --generate on an empty workbook, "
+    results["batch-startup"] = compare("start-up of batch runs (stimhost --help, --generate of a one-row workbook, "
                                  "--import of a two-line file; vesperine --list) beside brevikwin on a 20-line "
                                  "program", commands, folder, 21, [(name, "brevikwin") for name in batch])
 
@@ -98,7 +99,7 @@ def goals(results, say):
         sizes = _size(book) + _size(scl) + _size(saved)
         say(big.memory * 1024 <= 2 * sizes,
             f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
-            f"input and outputs ({sizes / 2**20:.0f} MB)")
+            f"input and outputs: {2 * sizes / 2**20:.0f} MB")
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         if ("import", kind) in results:
             figures, names = results[("import", kind)]

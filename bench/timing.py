@@ -113,3 +113,9 @@ def compare(label, commands, cwd, repeat, ratios, ok_status=(0,)):
 def ratio(a, b):
     """The median of the round-by-round wall-time ratios of a to b."""
     return Ratio(a, b).value
+
+
+def median_ratio(a, b):
+    """The ratio of the median wall times of figures from different
+    comparisons, whose rounds did not run side by side."""
+    return a.time / b.time if a.time and b.time else None
