@@ -348,8 +348,13 @@ void WxForm::setFocus(int id) {
   wxWindow* w = ctl(id).w;
   // Showing a top-level window gives the focus to its first control: a
   // control focused before its window is on the screen takes it back then.
-  if (!w->IsShownOnScreen())
-    if (WxForm* top = owning(wxGetTopLevelParent(w), nullptr)) top->pendingFocus_.emplace_back(w);
+  // A later focus on the screen overrides what was asked for before.
+  if (WxForm* top = owning(wxGetTopLevelParent(w), nullptr)) {
+    if (w->IsShownOnScreen())
+      top->pendingFocus_.clear();
+    else
+      top->pendingFocus_.emplace_back(w);
+  }
   if (wxWindow::FindFocus() == w) return;
   programFocus_ = id;
   w->SetFocus();
