@@ -93,9 +93,9 @@ TEST_F(FormTest, UserClicksTypesAndSelects) {
 
 TEST(HeadlessMenu, ChoosingAnItemRaisesClickedWithItsId) {
   HeadlessUi ui;
-  FormSpec spec{.title = "Menus", .width = 100, .height = 50};
-  spec.menus = {{"&File", {{101, "&New", "Ctrl+N"}, {}, {102, "E&xit"}}}};
-  auto form = ui.createForm(spec);
+  FormSpec decl{.title = "Menus", .width = 100, .height = 50};
+  decl.menus = {{"&File", {{101, "&New", "Ctrl+N"}, {}, {102, "E&xit"}}}};
+  auto form = ui.createForm(decl);
   std::vector<int> clicked;
   form->setHandler([&](FormEvent& e) {
     if (e.kind == FormEventKind::Clicked) clicked.push_back(e.id);
