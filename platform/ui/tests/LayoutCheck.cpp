@@ -37,11 +37,11 @@ bool singleLineLabel(wxWindow* w) {
 wxSize neededSize(wxWindow* w) {
   w->InvalidateBestSize();  // what it needs now, not what it needed when last asked
   wxSize best = w->GetBestSize();
-  if (wxDynamicCast(w, wxButton) || wxDynamicCast(w, wxCheckBox) || wxDynamicCast(w, wxRadioButton) ||
-      wxDynamicCast(w, wxRadioBox) || wxDynamicCast(w, wxSpinCtrl) || wxDynamicCast(w, wxComboCtrl))
+  if (dynamic_cast<wxButton*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
+      dynamic_cast<wxRadioBox*>(w) || dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxComboCtrl*>(w))
     return best;
-  if (wxDynamicCast(w, wxStaticText)) return singleLineLabel(w) ? best : wxSize(0, 0);
-  if (wxDynamicCast(w, wxStaticBox)) return wxSize(w->GetTextExtent(w->GetLabel()).x, 0);
+  if (dynamic_cast<wxStaticText*>(w)) return singleLineLabel(w) ? best : wxSize(0, 0);
+  if (dynamic_cast<wxStaticBox*>(w)) return wxSize(w->GetTextExtent(w->GetLabel()).x, 0);
   return wxSize(0, 0);
 }
 
@@ -52,7 +52,7 @@ class Checker {
   void children(wxWindow* parent, const std::string& path) {
     std::vector<wxWindow*> kids;
     for (wxWindow* k : parent->GetChildren())
-      if (k->IsShown() && !k->IsTopLevel() && !wxDynamicCast(k, wxMenuBar)) kids.push_back(k);
+      if (k->IsShown() && !k->IsTopLevel() && !dynamic_cast<wxMenuBar*>(k)) kids.push_back(k);
     wxSize client = parent->GetClientSize();
     for (size_t a = 0; a < kids.size(); ++a) {
       wxRect r = kids[a]->GetRect();
@@ -73,8 +73,8 @@ class Checker {
     wxRect ra = a->GetRect(), rb = b->GetRect();
     if (!ra.Intersects(rb)) return;
     // A group box may hold controls, not cut them.
-    if (wxDynamicCast(a, wxStaticBox) && ra.Contains(rb)) return;
-    if (wxDynamicCast(b, wxStaticBox) && rb.Contains(ra)) return;
+    if (dynamic_cast<wxStaticBox*>(a) && ra.Contains(rb)) return;
+    if (dynamic_cast<wxStaticBox*>(b) && rb.Contains(ra)) return;
     fault(path, a, "overlaps " + describe(b));
   }
 
@@ -82,11 +82,11 @@ class Checker {
     wxSize size = w->GetSize(), need = neededSize(w), least;
     if (size.x < need.x || size.y < need.y)
       fault(path, w, "is smaller than the " + std::to_string(need.x) + "x" + std::to_string(need.y) + " it needs");
-    if (!wxDynamicCast(w, wxPanel) && gtk::minimumSize(w, least) && (size.x < least.x || size.y < least.y))
+    if (!dynamic_cast<wxPanel*>(w) && gtk::minimumSize(w, least) && (size.x < least.x || size.y < least.y))
       fault(path, w, "is smaller than the toolkit's least " + std::to_string(least.x) + "x" + std::to_string(least.y));
-    if (auto* g = wxDynamicCast(w, wxGrid)) headers(path, g);
-    if (auto* book = wxDynamicCast(w, wxNotebook)) pages(path, book);
-    if (wxDynamicCast(w, wxPanel)) children(w, path + " > panel");
+    if (auto* g = dynamic_cast<wxGrid*>(w)) headers(path, g);
+    if (auto* book = dynamic_cast<wxNotebook*>(w)) pages(path, book);
+    if (dynamic_cast<wxPanel*>(w)) children(w, path + " > panel");
   }
 
   void headers(const std::string& path, wxGrid* g) {

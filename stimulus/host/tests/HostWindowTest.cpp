@@ -61,7 +61,7 @@ TEST_F(HostWindow, WorkbookInItsFrame) {
   while (!todo.empty()) {
     wxWindow* w = todo.back();
     todo.pop_back();
-    if (wxDynamicCast(w, wxButton)) {
+    if (dynamic_cast<wxButton*>(w)) {
       EXPECT_NE(pwx::WxForm::owning(w, nullptr), &pwx::wxForm(frame)) << w->GetLabel() << " is a button of the host";
     }
     for (wxWindow* child : w->GetChildren()) todo.push_back(child);
