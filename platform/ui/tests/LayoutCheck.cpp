@@ -82,7 +82,10 @@ class Checker {
     wxSize size = w->GetSize(), need = neededSize(w), least;
     if (size.x < need.x || size.y < need.y)
       fault(path, w, "is smaller than the " + std::to_string(need.x) + "x" + std::to_string(need.y) + " it needs");
-    if (!dynamic_cast<wxPanel*>(w) && gtk::minimumSize(w, least) && (size.x < least.x || size.y < least.y))
+    // Panels and grids scroll what they hold: the toolkit's least size counts
+    // scroll bars they show only when their content does not fit.
+    const bool scrolls = dynamic_cast<wxPanel*>(w) || dynamic_cast<wxGrid*>(w);
+    if (!scrolls && gtk::minimumSize(w, least) && (size.x < least.x || size.y < least.y))
       fault(path, w, "is smaller than the toolkit's least " + std::to_string(least.x) + "x" + std::to_string(least.y));
     if (auto* g = dynamic_cast<wxGrid*>(w)) headers(path, g);
     if (auto* book = dynamic_cast<wxNotebook*>(w)) pages(path, book);
