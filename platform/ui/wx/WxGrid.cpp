@@ -393,10 +393,7 @@ void WxGridControl::cellsChanged() {
 
 void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;
-  if (inUserMove_) {
-    cursorPending_ = true;  // set once the native move is decided
-    return;
-  }
+  if (inUserMove_) return;  // the native move under way is decided after the handler
   syncing_ = true;
   grid_->SetGridCursor(currentRow(), currentCol());
   if (!hasSelection()) grid_->ClearSelection();
@@ -443,7 +440,6 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
     return;
   }
   inUserMove_ = true;
-  cursorPending_ = false;
   bool moved = false;
   try {
     moved = userMoveTo(r, c);

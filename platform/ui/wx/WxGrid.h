@@ -44,7 +44,6 @@ class WxGridControl : public GridCore {
   CoreTable* table_;
   bool syncing_ = false;     // the program moves the native cursor: its events are echoes
   bool inUserMove_ = false;  // a native move is being decided by the handler
-  bool cursorPending_ = false;
   bool afterDoubleClick_ = false;  // the next left release ends a double click
   int knownRows_ = 0, knownCols_ = 0;
 };
