@@ -11,6 +11,7 @@
 
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
+#include "platform/ui/wx/WxGrid.h"
 #include "platform/ui/wx/WxUi.h"
 
 namespace platform::ui::wx::windowtest {
@@ -133,9 +134,10 @@ ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, doubl
   grid->MakeCellVisible(row, col);
   settle();
   wxRect r = grid->CellToRect(row, col);
-  wxPoint at = grid->CalcScrolledPosition(
-      wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2));
-  wxPoint p = grid->GetGridWindow()->ClientToScreen(at);
+  // Header cells lie in the frozen windows, which scroll along one axis or none.
+  wxPoint at = grid->CalcGridWindowScrolledPosition(
+      wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2), grid->CellToGridWindow(row, col));
+  wxPoint p = cellWindow(*grid, row, col)->ClientToScreen(at);
   return {p.x, p.y};
 }
 

@@ -307,6 +307,9 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->SetColLabelSize(0);
   fGrid->DisableDragRowSize();
   fGrid->SetCellHighlightPenWidth(1);
+  // Frozen headers end with an ordinary grid line, as fixed cells always did.
+  fGrid->SetGridFrozenBorderColour(fGrid->GetGridLineColour());
+  fGrid->SetGridFrozenBorderPenWidth(1);
   fKnownRows = rows();
   fKnownCols = cols();
   applyColumns();
@@ -314,13 +317,9 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->Bind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   fGrid->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
-  wxWindow* cells = fGrid->GetGridWindow();
-  cells->Bind(wxEVT_LEFT_DCLICK, &WxGridControl::onMouse, this);
-  cells->Bind(wxEVT_LEFT_DOWN, &WxGridControl::onMouse, this);
-  cells->Bind(wxEVT_LEFT_UP, &WxGridControl::onMouse, this);
-  cells->Bind(wxEVT_RIGHT_DOWN, &WxGridControl::onMouse, this);
-  cells->Bind(wxEVT_RIGHT_UP, &WxGridControl::onMouse, this);
-  cells->Bind(wxEVT_MOTION, &WxGridControl::onMouse, this);
+  fGrid->Bind(wxEVT_SIZE, &WxGridControl::onSize, this);
+  bindMouse(fGrid->GetGridWindow(), true);
+  applyFreeze();
 }
 
 WxGridControl::~WxGridControl() {
@@ -328,13 +327,62 @@ WxGridControl::~WxGridControl() {
   fGrid->Unbind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   fGrid->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
-  wxWindow* cells = fGrid->GetGridWindow();
-  cells->Unbind(wxEVT_LEFT_DCLICK, &WxGridControl::onMouse, this);
-  cells->Unbind(wxEVT_LEFT_DOWN, &WxGridControl::onMouse, this);
-  cells->Unbind(wxEVT_LEFT_UP, &WxGridControl::onMouse, this);
-  cells->Unbind(wxEVT_RIGHT_DOWN, &WxGridControl::onMouse, this);
-  cells->Unbind(wxEVT_RIGHT_UP, &WxGridControl::onMouse, this);
-  cells->Unbind(wxEVT_MOTION, &WxGridControl::onMouse, this);
+  fGrid->Unbind(wxEVT_SIZE, &WxGridControl::onSize, this);
+  for (wxWindow* cells : cellWindows()) bindMouse(cells, false);
+}
+
+std::vector<wxWindow*> WxGridControl::cellWindows() const {
+  std::vector<wxWindow*> out{fGrid->GetGridWindow()};
+  for (wxWindow* frozen :
+       {fGrid->GetFrozenRowGridWindow(), fGrid->GetFrozenColGridWindow(), fGrid->GetFrozenCornerGridWindow()})
+    if (frozen) out.push_back(frozen);
+  return out;
+}
+
+void WxGridControl::bindMouse(wxWindow* cells, bool on) {
+  for (const auto& type : {wxEVT_LEFT_DCLICK, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+                           wxEVT_MOTION}) {
+    if (on)
+      cells->Bind(type, &WxGridControl::onMouse, this);
+    else
+      cells->Unbind(type, &WxGridControl::onMouse, this);
+  }
+}
+
+// Fixed rows and columns are headers: the native grid freezes them so that
+// they stay in view while the rest scrolls. Only when they leave room for a
+// row and a column of the rest: else the whole grid scrolls, so that every
+// cell can still be reached.
+void WxGridControl::applyFreeze() {
+  const int shownRows = fGrid->GetNumberRows(), shownCols = fGrid->GetNumberCols();
+  int wantRows = fixedRows() < shownRows ? fixedRows() : 0;
+  int wantCols = fixedCols() < shownCols ? fixedCols() : 0;
+  if (wantRows > 0 || wantCols > 0) {
+    const wxSize client = fGrid->GetClientSize();
+    int height = fGrid->GetRowSize(wantRows), width = fGrid->GetColSize(wantCols);
+    for (int r = 0; r < wantRows; ++r) height += fGrid->GetRowSize(r);
+    for (int c = 0; c < wantCols; ++c) width += fGrid->GetColSize(c);
+    if (height > client.y) wantRows = 0;
+    if (width > client.x) wantCols = 0;
+  }
+  freeze(wantRows, wantCols);
+}
+
+void WxGridControl::freeze(int frozenRows, int frozenCols) {
+  if (frozenRows == fGrid->GetNumberFrozenRows() && frozenCols == fGrid->GetNumberFrozenCols()) return;
+  // Frozen windows come and go with the freeze; each needs our mouse handling and pointer.
+  wxWindow* scrolled = fGrid->GetGridWindow();
+  for (wxWindow* cells : cellWindows())
+    if (cells != scrolled) bindMouse(cells, false);
+  if (!fGrid->FreezeTo(frozenRows, frozenCols) && fGrid->IsFrozen()) fGrid->FreezeTo(0, 0);
+  for (wxWindow* cells : cellWindows())
+    if (cells != scrolled) bindMouse(cells, true);
+  pointerStyleChanged();
+}
+
+void WxGridControl::onSize(wxSizeEvent& e) {
+  e.Skip();
+  applyFreeze();
 }
 
 int WxGridControl::twipsToPixels(int twips) const { return fGrid->FromDIP(twips / 15); }
@@ -362,9 +410,20 @@ void WxGridControl::applyColumns() {
 
 void WxGridControl::shapeChanged() {
   if (fGrid->IsCellEditControlEnabled() && !isEditing()) fGrid->DisableCellEditControl();
-  wxGridUpdateLocker lock(fGrid);
   int r = rows(), c = cols();
-  // Tell the view how the table changed; it only asks for cells it knows of.
+  // The native grid must not keep frozen rows or columns it is about to lose.
+  if (fGrid->GetNumberFrozenRows() >= r || fGrid->GetNumberFrozenCols() >= c) freeze(0, 0);
+  {
+    wxGridUpdateLocker lock(fGrid);
+    tellShape(r, c);
+  }
+  applyFreeze();
+  currentChanged();
+  fGrid->ForceRefresh();
+}
+
+// Tells the view how the table changed; it only asks for cells it knows of.
+void WxGridControl::tellShape(int r, int c) {
   if (r > fKnownRows) {
     wxGridTableMessage m(fTable, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, r - fKnownRows);
     fGrid->ProcessTableMessage(m);
@@ -382,12 +441,11 @@ void WxGridControl::shapeChanged() {
   fKnownRows = r;
   fKnownCols = c;
   applyColumns();
-  currentChanged();
-  fGrid->ForceRefresh();
 }
 
 void WxGridControl::cellsChanged() {
   applyColumns();  // a header text may have changed
+  applyFreeze();   // and with it the width of the frozen columns
   fGrid->ForceRefresh();
 }
 
@@ -429,7 +487,8 @@ void WxGridControl::onEditorHidden(wxGridEvent& e) {
 }
 
 void WxGridControl::pointerStyleChanged() {
-  fGrid->GetGridWindow()->SetCursor(pointerStyle() == 1 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+  const wxCursor cursor = pointerStyle() == 1 ? wxCursor(wxCURSOR_HAND) : wxNullCursor;
+  for (wxWindow* cells : cellWindows()) cells->SetCursor(cursor);
 }
 
 void WxGridControl::onSelectCell(wxGridEvent& e) {
@@ -481,7 +540,12 @@ void WxGridControl::onEditorShown(wxGridEvent& e) {
 
 void WxGridControl::onMouse(wxMouseEvent& e) {
   e.Skip();
-  wxPoint p = fGrid->CalcUnscrolledPosition(e.GetPosition());
+  // Each cell window scrolls its own way (frozen ones along one axis or none):
+  // the point is taken to the plane of CellToRect through its own window.
+  auto* cells = dynamic_cast<wxWindow*>(e.GetEventObject());
+  wxPoint p = cells ? fGrid->CalcGridWindowUnscrolledPosition(
+                          e.GetPosition(), fGrid->DevicePosToGridWindow(cells->GetPosition()))
+                    : fGrid->CalcUnscrolledPosition(e.GetPosition());
   if (e.LeftDClick()) {
     // The double click is ours: it opens the editor of the cell its first
     // click made current, once. Left to the grid, the press and the release
@@ -538,6 +602,14 @@ void WxGridControl::hitTest(int x, int y, int& row, int& col) const {
   row = at.GetRow();
   col = at.GetCol();
   if (row < 0 || col < 0) row = col = -1;
+}
+
+wxWindow* cellWindow(const wxGrid& grid, int row, int col) {
+  const bool frozenRow = row < grid.GetNumberFrozenRows(), frozenCol = col < grid.GetNumberFrozenCols();
+  if (frozenRow && frozenCol) return grid.GetFrozenCornerGridWindow();
+  if (frozenRow) return grid.GetFrozenRowGridWindow();
+  if (frozenCol) return grid.GetFrozenColGridWindow();
+  return grid.GetGridWindow();
 }
 
 Rect WxGridControl::cellRectPx(int row, int col) const {

@@ -4,6 +4,8 @@
 
 #include <wx/grid.h>
 
+#include <vector>
+
 #include "platform/ui/GridCore.h"
 
 namespace platform::ui::wx {
@@ -37,7 +39,13 @@ class WxGridControl : public GridCore {
   void onSelectCell(wxGridEvent& e);
   void onEditorHidden(wxGridEvent& e);
   void onMouse(wxMouseEvent& e);
+  void onSize(wxSizeEvent& e);
   void applyColumns();
+  void applyFreeze();
+  void freeze(int frozenRows, int frozenCols);
+  void tellShape(int rows, int cols);
+  void bindMouse(wxWindow* cells, bool on);
+  std::vector<wxWindow*> cellWindows() const;
   int headerWidth(int col) const;  // pixels the widest header text of a column needs
 
   wxGrid* fGrid;
@@ -47,5 +55,9 @@ class WxGridControl : public GridCore {
   bool fAfterDoubleClick = false;  // the next left release ends a double click
   int fKnownRows = 0, fKnownCols = 0;
 };
+
+// The cell window that shows (row, col): a frozen one for the header cells
+// the grid keeps in view, else the scrolled one.
+wxWindow* cellWindow(const wxGrid& grid, int row, int col);
 
 }  // namespace platform::ui::wx
