@@ -134,10 +134,9 @@ ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, doubl
   grid->MakeCellVisible(row, col);
   settle();
   wxRect r = grid->CellToRect(row, col);
-  // Header cells lie in the frozen windows, which scroll along one axis or none.
-  wxPoint at = grid->CalcGridWindowScrolledPosition(
-      wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2), grid->CellToGridWindow(row, col));
-  wxPoint p = cellWindow(*grid, row, col)->ClientToScreen(at);
+  wxWindow* cells = cellWindow(*grid, row, col);  // header cells lie in frozen windows
+  wxPoint at = cellPlaneToWindow(*grid, cells, wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2));
+  wxPoint p = cells->ClientToScreen(at);
   return {p.x, p.y};
 }
 

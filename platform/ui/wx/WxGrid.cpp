@@ -540,12 +540,8 @@ void WxGridControl::onEditorShown(wxGridEvent& e) {
 
 void WxGridControl::onMouse(wxMouseEvent& e) {
   e.Skip();
-  // Each cell window scrolls its own way (frozen ones along one axis or none):
-  // the point is taken to the plane of CellToRect through its own window.
   auto* cells = dynamic_cast<wxWindow*>(e.GetEventObject());
-  wxPoint p = cells ? fGrid->CalcGridWindowUnscrolledPosition(
-                          e.GetPosition(), fGrid->DevicePosToGridWindow(cells->GetPosition()))
-                    : fGrid->CalcUnscrolledPosition(e.GetPosition());
+  wxPoint p = cells ? windowToCellPlane(*fGrid, cells, e.GetPosition()) : fGrid->CalcUnscrolledPosition(e.GetPosition());
   if (e.LeftDClick()) {
     // The double click is ours: it opens the editor of the cell its first
     // click made current, once. Left to the grid, the press and the release
@@ -610,6 +606,21 @@ wxWindow* cellWindow(const wxGrid& grid, int row, int col) {
   if (frozenRow) return grid.GetFrozenRowGridWindow();
   if (frozenCol) return grid.GetFrozenColGridWindow();
   return grid.GetGridWindow();
+}
+
+// Each cell window scrolls its own way (frozen ones along one axis or none)
+// and lies at its own place in the grid, which the toolkit's scrolled
+// positions leave out.
+wxPoint windowToCellPlane(const wxGrid& grid, wxWindow* cells, wxPoint p) {
+  wxGridWindow* at = grid.DevicePosToGridWindow(cells->GetPosition());
+  if (!at) return grid.CalcUnscrolledPosition(p);
+  return grid.CalcGridWindowUnscrolledPosition(p + grid.GetGridWindowOffset(at), at);
+}
+
+wxPoint cellPlaneToWindow(const wxGrid& grid, wxWindow* cells, wxPoint p) {
+  wxGridWindow* at = grid.DevicePosToGridWindow(cells->GetPosition());
+  if (!at) return grid.CalcScrolledPosition(p);
+  return grid.CalcGridWindowScrolledPosition(p, at) - grid.GetGridWindowOffset(at);
 }
 
 Rect WxGridControl::cellRectPx(int row, int col) const {

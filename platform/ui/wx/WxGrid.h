@@ -59,5 +59,9 @@ class WxGridControl : public GridCore {
 // The cell window that shows (row, col): a frozen one for the header cells
 // the grid keeps in view, else the scrolled one.
 wxWindow* cellWindow(const wxGrid& grid, int row, int col);
+// A point in the client pixels of `cells`, one of the grid's cell windows,
+// on the plane of CellToRect, and back.
+wxPoint windowToCellPlane(const wxGrid& grid, wxWindow* cells, wxPoint p);
+wxPoint cellPlaneToWindow(const wxGrid& grid, wxWindow* cells, wxPoint p);
 
 }  // namespace platform::ui::wx
