@@ -7,6 +7,7 @@
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/ui/tests/XWindows.h"
@@ -17,6 +18,19 @@
 namespace platform::ui::wx::windowtest {
 
 namespace {
+wxGrid& nativeGrid(Form& form, int gridId) {
+  auto* grid = dynamic_cast<wxGrid*>(wxForm(form).controlWindow(gridId));
+  if (!grid) throw UiError("control " + std::to_string(gridId) + " is not a grid");
+  return *grid;
+}
+
+// A grid whose cells lie on its client area as CellToRect places them.
+wxGrid& unscrolledGrid(Form& form, int gridId) {
+  wxGrid& grid = nativeGrid(form, gridId);
+  if (grid.GetViewStart() != wxPoint(0, 0)) throw UiError("grid " + std::to_string(gridId) + " has scrolled");
+  return grid;
+}
+
 Form* holding(wxWindow* w, int id) {
   int ctl = 0;
   if (WxForm* f = WxForm::owning(w, &ctl); f && f->hasControl(id)) return f;
@@ -129,8 +143,7 @@ ScreenPoint RealInput::controlCentre(Form& form, int id) {
 void RealInput::clickControl(Form& form, int id) { clickAt(controlCentre(form, id)); }
 
 ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, double xFraction) {
-  auto* grid = dynamic_cast<wxGrid*>(wxForm(form).controlWindow(gridId));
-  if (!grid) throw UiError("control " + std::to_string(gridId) + " is not a grid");
+  wxGrid* grid = &nativeGrid(form, gridId);
   grid->MakeCellVisible(row, col);
   settle();
   wxRect r = grid->CellToRect(row, col);
@@ -138,6 +151,34 @@ ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, doubl
   wxPoint at = cellPlaneToWindow(*grid, cells, wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2));
   wxPoint p = cells->ClientToScreen(at);
   return {p.x, p.y};
+}
+
+Rect leadingRowsOnScreen(Form& form, int gridId, int rows) {
+  wxGrid& grid = unscrolledGrid(form, gridId);
+  int width = 0, height = 0;
+  for (int c = 0; c < grid.GetNumberCols(); ++c) width += grid.GetColSize(c);
+  for (int r = 0; r < rows; ++r) height += grid.GetRowSize(r);
+  const wxSize client = grid.GetClientSize();
+  const wxPoint at = grid.ClientToScreen(wxPoint(0, 0));
+  return {at.x, at.y, std::min(width, client.x), std::min(height, client.y)};
+}
+
+ScreenPoint cutRowPoint(Form& form, int gridId, int col, int& row) {
+  wxGrid& grid = unscrolledGrid(form, gridId);
+  const wxSize client = grid.GetClientSize();
+  int top = 0;
+  for (row = 0; row < grid.GetNumberRows() && top + grid.GetRowSize(row) <= client.y; ++row)
+    top += grid.GetRowSize(row);
+  if (row == grid.GetNumberRows() || top >= client.y)
+    throw UiError("grid " + std::to_string(gridId) + " shows its rows whole");
+  const wxRect cell = grid.CellToRect(row, col);
+  const wxPoint p = grid.ClientToScreen(wxPoint(cell.x + cell.width / 2, (top + client.y) / 2));
+  return {p.x, p.y};
+}
+
+bool samePixels(const wxImage& a, const wxImage& b) {
+  return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
 void RealInput::clickCell(Form& form, int gridId, int row, int col, double xFraction) {

@@ -22,6 +22,7 @@
 
 #include "platform/ui/Ui.h"
 
+class wxImage;
 class wxUIActionSimulator;
 
 namespace platform::ui::wx::windowtest {
@@ -85,6 +86,15 @@ class RealInput {
 // the Save dialog's name box takes it whole (Ctrl+A, then paste); the Open
 // dialog takes it in its location box (Ctrl+L, then paste).
 std::vector<RealInput::Step> fileDialogSteps(const std::string& path, bool save);
+
+// Where a grid not yet scrolled shows its first `rows` rows on the screen, as
+// far as its window shows them: its header rows, for its fixed-row count.
+Rect leadingRowsOnScreen(Form& form, int gridId, int rows);
+// A point in column `col` of the row that the lower edge of a grid not yet
+// scrolled cuts, on the part of the row still shown; its row in `row`.
+ScreenPoint cutRowPoint(Form& form, int gridId, int col, int& row);
+// Two pictures of the screen show the same pixels.
+bool samePixels(const wxImage& a, const wxImage& b);
 
 // The form among `top` and the forms inside its window (tab pages, a
 // component's forms) that holds control `id`; nullptr when none does.

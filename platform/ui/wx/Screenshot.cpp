@@ -21,22 +21,19 @@ int shiftOf(unsigned long mask) {
 
 }  // namespace
 
-bool saveScreenshot(Form& form, const std::string& pngPath) {
-  wxWindow* w = wxForm(form).window();
-  w->Update();
-  settle();
+wxImage screenPixels(const Rect& area) {
   // Read from the X server on a connection of our own: the toolkit's screen
   // reading may hand back an earlier picture of the screen.
   Display* dpy = XOpenDisplay(nullptr);
-  if (!dpy) return false;
-  wxRect r = w->GetScreenRect();
+  if (!dpy) return wxImage();
+  wxRect r(area.x, area.y, area.w, area.h);
   int sw = DisplayWidth(dpy, DefaultScreen(dpy)), sh = DisplayHeight(dpy, DefaultScreen(dpy));
   r.Intersect(wxRect(0, 0, sw, sh));
-  bool ok = false;
+  wxImage out;
   if (!r.IsEmpty()) {
     XImage* img = XGetImage(dpy, DefaultRootWindow(dpy), r.x, r.y, r.width, r.height, AllPlanes, ZPixmap);
     if (img) {
-      wxImage out(r.width, r.height);
+      out.Create(r.width, r.height);
       int rs = shiftOf(img->red_mask), gs = shiftOf(img->green_mask), bs = shiftOf(img->blue_mask);
       for (int y = 0; y < r.height; ++y)
         for (int x = 0; x < r.width; ++x) {
@@ -46,11 +43,19 @@ bool saveScreenshot(Form& form, const std::string& pngPath) {
                      static_cast<unsigned char>((px & img->blue_mask) >> bs));
         }
       XDestroyImage(img);
-      ok = out.SaveFile(wxs(pngPath), wxBITMAP_TYPE_PNG);
     }
   }
   XCloseDisplay(dpy);
-  return ok;
+  return out;
+}
+
+bool saveScreenshot(Form& form, const std::string& pngPath) {
+  wxWindow* w = wxForm(form).window();
+  w->Update();
+  settle();
+  wxRect r = w->GetScreenRect();
+  wxImage shot = screenPixels({r.x, r.y, r.width, r.height});
+  return shot.IsOk() && shot.SaveFile(wxs(pngPath), wxBITMAP_TYPE_PNG);
 }
 
 }  // namespace platform::ui::wx

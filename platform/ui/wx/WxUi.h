@@ -13,6 +13,8 @@
 // (platform_ui, platform_ui_wx, wx) and so share the host's wxApp and Ui.
 #pragma once
 
+#include <wx/image.h>
+
 #include <memory>
 #include <string>
 
@@ -65,5 +67,8 @@ class WxUi : public Ui {
 void settle();
 // Writes the form's window as it is on the screen to a PNG file.
 bool saveScreenshot(Form& form, const std::string& pngPath);
+// The screen's pixels in `area` (screen coordinates) as the X server has them
+// now, cut to the screen; an empty image when nothing of it is on the screen.
+wxImage screenPixels(const Rect& area);
 
 }  // namespace platform::ui::wx
