@@ -3,7 +3,10 @@
 // saved through the button and the file dialog.
 #include <gtest/gtest.h>
 
+#include <wx/grid.h>
+
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 
@@ -77,6 +80,59 @@ TEST_F(ControllerInput, TypedRowsAreFiredAndSaved) {
   EXPECT_EQ("Pulse High", g.text(2, ColAction));
   EXPECT_EQ("5", g.text(2, ColWidth));
   EXPECT_EQ("kick", g.text(2, ColComment));
+  g.clearData();
+  EXPECT_TRUE(session->close());
+}
+
+// A scenario of `rows` Toggle rows, on RB0 to RB7 in turn.
+std::string toggleScenario(int rows) {
+  std::string text =
+      "## Stimulus Control File: Do not edit!!\r\n## VERSION: 1.0.0.1\r\n## FORMAT:  v1.00.00\r\n"
+      "## DEVICE:  KM535T\r\n\r\n## SCLFILE\r\n\r\n\r\n## ASYNCH\r\n";
+  for (int r = 1; r <= rows; ++r)
+    text += "Pin\r\nRB" + std::to_string(r % 8) + "\r\nToggle\r\n\r\n\r\n-1\r\n--\r\n";
+  return text + "&\r\n";
+}
+
+// The header row stays where it was while the rows scroll, and the Fire
+// column beside them fires the row it shows.
+TEST_F(ControllerInput, HeaderStaysWhileTheRowsScroll) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+  platform::ui::Form& form = *session->componentForm();
+  platform::ui::Grid& g = form.grid(IdGrid);
+  constexpr int kRows = 14;
+  testkit::TempDir dir;
+  const std::string scenario = dir.file("many.stc");
+  testkit::writeFile(scenario, toggleScenario(kRows));
+  ASSERT_EQ(S_OK, session->mode(ModeOpenFile, scenario));
+  ASSERT_EQ("RB6", g.text(kRows, ColName));
+  RealInput in;
+
+  in.clickCell(form, IdGrid, 1, ColName);  // the cursor where it will not touch the header
+  const platform::ui::Rect header = pwx::windowtest::leadingRowsOnScreen(form, IdGrid, g.fixedRows());
+  const wxImage shown = pwx::screenPixels(header);
+  ASSERT_TRUE(shown.IsOk());
+
+  // The row the grid's edge cuts, clicked, then Down to the last row.
+  int cut = -1;
+  in.clickAt(pwx::windowtest::cutRowPoint(form, IdGrid, ColName, cut));
+  ASSERT_EQ(cut, g.currentRow());
+  for (int i = 0; i < 2 * kRows && g.currentRow() < kRows; ++i) in.key(WXK_DOWN);
+  ASSERT_EQ(kRows, g.currentRow());
+  auto* native = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(IdGrid));
+  ASSERT_NE(native, nullptr);
+  ASSERT_GT(native->GetViewStart().y, 0) << "the grid did not scroll";
+  EXPECT_TRUE(pwx::windowtest::samePixels(shown, pwx::screenPixels(header))) << "the header row left its place";
+
+  // The last row fired through its button in the frozen Fire column.
+  platform::ui::Form& frame = session->frame();
+  const std::string logged = frame.text(FrameLog);
+  in.clickCell(form, IdGrid, kRows, ColFire);
+  ASSERT_TRUE(in.waitUntil([&] { return frame.text(FrameLog).size() > logged.size(); }));
+  const std::string log = frame.text(FrameLog).substr(logged.size());
+  EXPECT_NE(std::string::npos, log.find("RB6")) << log;
+  EXPECT_EQ(std::string::npos, log.find("RB5")) << log;
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-controller-scrolled.png")));
   g.clearData();
   EXPECT_TRUE(session->close());
 }

@@ -192,6 +192,54 @@ TEST_F(WorkbookInput, CellKindsTakeMouseAndKeys) {
   EXPECT_TRUE(session->close());
 }
 
+// The table's header rows stay where they were while the rows below scroll,
+// and their button cell still opens the signal picker.
+TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& frame = session->frame();
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(frame, kActionTable);
+  platform::ui::Grid& table = actions.grid(kActionTable);
+  RealInput in;
+
+  // The cursor off the headers first, so that they look as they will after scrolling.
+  in.clickCell(actions, kActionTable, table.fixedRows(), 0);
+  const platform::ui::Rect header = pwx::windowtest::leadingRowsOnScreen(actions, kActionTable, table.fixedRows());
+  const wxImage before = pwx::screenPixels(header);
+  ASSERT_TRUE(before.IsOk());
+
+  // The row the table's edge cuts, clicked, then Down to the last row; a
+  // time typed there gives the table more rows, and Down goes on to its end.
+  int cut = -1;
+  in.clickAt(pwx::windowtest::cutRowPoint(actions, kActionTable, 0, cut));
+  ASSERT_EQ(cut, table.currentRow());
+  auto downToTheEnd = [&] {
+    for (int i = 0; i < 50 && table.currentRow() < table.rows() - 1; ++i) in.key(WXK_DOWN);
+    ASSERT_EQ(table.rows() - 1, table.currentRow());
+  };
+  ASSERT_NO_FATAL_FAILURE(downToTheEnd());
+  const int shortTable = table.rows();
+  in.type("5");
+  in.key(WXK_RETURN);
+  ASSERT_GT(table.rows(), shortTable);
+  ASSERT_NO_FATAL_FAILURE(downToTheEnd());
+  auto* native = dynamic_cast<wxGrid*>(pwx::wxForm(actions).controlWindow(kActionTable));
+  ASSERT_NE(native, nullptr);
+  ASSERT_GT(native->GetViewStart().y, 0) << "the table did not scroll";
+
+  EXPECT_TRUE(pwx::windowtest::samePixels(before, pwx::screenPixels(header))) << "the header rows left their place";
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled.png")));
+
+  // "Click here to Add Signals" where the person still sees it.
+  in.whenWindowOpens(kPicker,
+                     {[](RealInput& r) { r.clickControl(*pwx::windowtest::shownForm(kPicker), IdPickerCancel); }});
+  in.clickAt({header.x + native->GetColSize(0) + native->GetColSize(1) / 2, header.y + native->GetRowSize(0) / 2});
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "the signal picker did not open";
+  in.settle();
+
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+}
+
 // Sequences that used to end the host with SIGSEGV, and others around an open
 // editor: each ends with the host alive and the work where the user left it.
 TEST_F(WorkbookInput, OpenEditorSurvivesEveryWayOut) {
