@@ -74,6 +74,7 @@ class CoreTable : public wxGridTableBase {
   CoreEditor* editorFor(int row, int col);
   void editorShown(CoreEditor* editor, int row, int col);
   void editorHidden() { fShown = nullptr; }
+  CoreEditor* shownEditor() const { return fShown; }
 
  private:
   std::shared_ptr<CoreLink> fLink;
@@ -219,6 +220,11 @@ class CoreEditor : public wxGridCellEditor {
   void Reset() override {
     fCancelled = true;
     if (WxGridControl* core = fLink->core) core->userCancelEdit();
+  }
+  void Destroy() override {
+    wxGridCellEditor::Destroy();
+    fText = nullptr;
+    fCombo = nullptr;
   }
   wxString GetValue() const override { return fLink->core ? wxs(fLink->core->editText()) : wxString(); }
   wxGridCellEditor* Clone() const override { return new CoreEditor(fTable, fLink, fList); }
@@ -483,7 +489,16 @@ void WxGridControl::editorClosed() {
 
 void WxGridControl::onEditorHidden(wxGridEvent& e) {
   e.Skip();
+  CoreEditor* hidden = fTable->shownEditor();
   fTable->editorHidden();
+  if (!hidden) return;
+  // The toolkit gives every child of the cell window a new place when it
+  // scrolls, hidden ones too, and complains about each hidden one: an editor's
+  // window goes once it is hidden, and the next edit makes it anew.
+  fGrid->CallAfter([table = fTable, hidden] {
+    WxGridControl* core = table->core();
+    if (core && !core->isEditing() && hidden->IsCreated() && !hidden->GetWindow()->IsShown()) hidden->Destroy();
+  });
 }
 
 void WxGridControl::pointerStyleChanged() {
@@ -541,7 +556,8 @@ void WxGridControl::onEditorShown(wxGridEvent& e) {
 void WxGridControl::onMouse(wxMouseEvent& e) {
   e.Skip();
   auto* cells = dynamic_cast<wxWindow*>(e.GetEventObject());
-  wxPoint p = cells ? windowToCellPlane(*fGrid, cells, e.GetPosition()) : fGrid->CalcUnscrolledPosition(e.GetPosition());
+  wxPoint p =
+      cells ? windowToCellPlane(*fGrid, cells, e.GetPosition()) : fGrid->CalcUnscrolledPosition(e.GetPosition());
   if (e.LeftDClick()) {
     // The double click is ours: it opens the editor of the cell its first
     // click made current, once. Left to the grid, the press and the release

@@ -137,4 +137,26 @@ TEST_F(ControllerInput, HeaderStaysWhileTheRowsScroll) {
   EXPECT_TRUE(session->close());
 }
 
+// A list cell's editor opened and closed, then the grid scrolled by a press
+// on the row its edge cuts: the toolkit has nothing to say about it.
+TEST_F(ControllerInput, ScrollingAfterAnEditIsQuiet) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+  platform::ui::Form& form = *session->componentForm();
+  RealInput in;
+  testing::internal::CaptureStderr();
+  in.doubleClickCell(form, IdGrid, 1, ColName);
+  const bool opened = form.grid(IdGrid).isEditing();
+  in.key(WXK_ESCAPE);
+  int cut = -1;
+  in.clickAt(pwx::windowtest::cutRowPoint(form, IdGrid, ColName, cut));
+  in.pump(200);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(opened);
+  auto* native = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(IdGrid));
+  ASSERT_NE(native, nullptr);
+  ASSERT_GT(native->GetViewStart().y, 0) << "the grid did not scroll";
+  EXPECT_EQ(std::string::npos, err.find("Gtk-")) << err;
+  EXPECT_TRUE(session->close());
+}
+
 }  // namespace
