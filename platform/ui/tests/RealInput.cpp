@@ -148,7 +148,8 @@ ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, doubl
   settle();
   wxRect r = grid->CellToRect(row, col);
   wxWindow* cells = cellWindow(*grid, row, col);  // header cells lie in frozen windows
-  wxPoint at = cellPlaneToWindow(*grid, cells, wxPoint(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2));
+  wxPoint middle(r.x + static_cast<int>(r.width * xFraction), r.y + r.height / 2);
+  wxPoint at = cellPlaneToWindow(*grid, cells, middle);
   wxPoint p = cells->ClientToScreen(at);
   return {p.x, p.y};
 }
