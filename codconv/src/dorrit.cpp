@@ -5,8 +5,12 @@
 #include "codconv/src/DorritCommandLine.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
+#include "platform/Heap.h"
 
 int main(int argc, char** argv) {
+  // The executable's tables, the line map and the COD image take some 16 MB
+  // for an executable of 2 MB.
+  platform::reserveHeap(24u << 20);
   if (Error::quietRequested(argc, argv)) Error::quiet(true);
   if (!Error::isQuiet()) std::printf("%s\n%s\n", Version::coff2cod(), Version::notice());
 

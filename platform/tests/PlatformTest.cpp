@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
+#include "platform/Heap.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -68,6 +72,28 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
 // any number of readers. Anything but a regular file is refused: a device (which
 // would read as empty, or never end) and a pipe, on which no reader may wait
 // (the one here is never taken).
+// The heap stays an ordinary heap: blocks of every size, freed and taken again,
+// by this thread and by others, whether or not the system gave large pages.
+TEST(Heap, ReservedHeapServesEveryBlock) {
+  platform::reserveHeap(8u << 20);
+  platform::reserveHeap(8u << 20);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (size_t size : {size_t(1), size_t(100), size_t(4096), size_t(1) << 20, size_t(40) << 20}) {
+    blocks.emplace_back(new char[size]);
+    std::memset(blocks.back().get(), 0x5A, size);
+    EXPECT_EQ(blocks.back()[size - 1], 0x5A);
+  }
+  blocks.clear();
+  std::thread other([] {
+    std::vector<std::string> texts(1000, std::string(300, 'x'));
+    EXPECT_EQ(texts.back().size(), 300u);
+  });
+  other.join();
+  std::unique_ptr<char[]> again(new char[3u << 20]);
+  again[0] = 1;
+  EXPECT_EQ(again[0], 1);
+}
+
 TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   testkit::TempDir d;
   std::vector<std::string> paths;
