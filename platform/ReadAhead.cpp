@@ -50,12 +50,19 @@ void ReadAhead::wake() {
   fChanged.notify_all();
 }
 
-void ReadAhead::read(std::vector<std::string_view> paths) {
+void ReadAhead::read(const std::vector<std::string_view>& paths) {
   {
     std::lock_guard<std::mutex> hold(fLock);
     if (fListed) return;
     fSlots = std::make_unique<Slot[]>(paths.size());
-    fPaths = std::move(paths);
+    size_t length = 0;
+    for (std::string_view path : paths) length += path.size();
+    fNames.reserve(length);
+    fPaths.reserve(paths.size());
+    for (std::string_view path : paths) {
+      fPaths.emplace_back(fNames.data() + fNames.size(), path.size());
+      fNames += path;
+    }
     fListed = true;
   }
   fChanged.notify_all();

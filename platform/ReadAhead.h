@@ -30,9 +30,9 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
-  // Hands the readers `paths`, read in this order; once. The names they show
-  // must outlive the reader.
-  void read(std::vector<std::string_view> paths);
+  // Hands the readers `paths`, read in this order; once. The names are
+  // copied: what they show may go before the reader does.
+  void read(const std::vector<std::string_view>& paths);
 
   // The bytes of file `index` of the list as readRegularFile reads them; false
   // when it is no regular file (a pipe or a device would make the reader wait,
@@ -59,7 +59,8 @@ class ReadAhead {
   void release(Slot& slot, std::string& out);
   bool readHere(size_t index, std::string& out);
 
-  std::vector<std::string_view> fPaths;  // set once by read, before fListed
+  std::string fNames;                    // the names of the list, end to end
+  std::vector<std::string_view> fPaths;  // in fNames; set once by read, before fListed
   std::unique_ptr<Slot[]> fSlots;        // likewise
   size_t fBudget;
   // The first file of the list no reader has claimed; take moves it past a
