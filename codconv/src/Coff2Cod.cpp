@@ -90,19 +90,15 @@ bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
 Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cPageLength = pageLength;
   cLineCount = 0;
-  if (!checkExecutable(coff, noListing)) return nullptr;
-  gatherFileNames(coff);
-  if (!noListing) startReadingSources();
-  // The names are views into this executable's string table, which the
-  // readers read: they stop here at the latest, whichever way the conversion
-  // ends.
+  // The readers stop here at the latest, whichever way the conversion ends;
+  // the names are views into this executable's string table.
   struct StopReading {
     Coff2Cod& c;
-    ~StopReading() {
-      c.cReadAhead.reset();
-      c.cFileNames.clear();
-    }
+    ~StopReading() { c.stopReading(); }
   } stopReading{*this};
+  if (!checkExecutable(coff, noListing)) return nullptr;
+  if (cNamesOf != &coff) gatherFileNames(coff);
+  if (!noListing) startReadingSources();
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;

@@ -42,6 +42,13 @@ class Coff2Cod : public Cod {
   // for many files, and the writer with the listing.
   void startReader();
 
+  // Hands the readers the source files that `coff` names, once: as soon as
+  // its symbol and string tables are in (Coff::make's TablesRead), so that
+  // they read while its sections are read; else transform does.
+  void readSources(const Coff& coff);
+  // Stops the readers and lets the names go (the executable is going).
+  void stopReading();
+
   // Runs every phase; the object itself, or null as soon as a phase fails.
   Cod* transform(Coff& coff, int pageLength, bool noListing);
 
@@ -172,6 +179,7 @@ class Coff2Cod : public Cod {
     int number;
   };
   std::vector<FileName> cFileNames;
+  const Coff* cNamesOf = nullptr;  // whose names cFileNames holds, until transform ends
   std::unique_ptr<platform::ReadAhead> cReadAhead;
   size_t cReadCursor = 0;
 };

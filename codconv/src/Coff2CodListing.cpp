@@ -273,8 +273,20 @@ void Coff2Cod::startReader() {
   if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
 }
 
+void Coff2Cod::readSources(const Coff& coff) {
+  if (cNamesOf != &coff) gatherFileNames(coff);
+  startReadingSources();
+}
+
+void Coff2Cod::stopReading() {
+  cReadAhead.reset();
+  cFileNames.clear();
+  cNamesOf = nullptr;
+}
+
 void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
+  cNamesOf = &coff;
   cReadCursor = 0;
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
@@ -296,7 +308,7 @@ void Coff2Cod::startReadingSources() {
   paths.reserve(cFileNames.size());
   for (const FileName& f : cFileNames) paths.push_back(f.name);
   startReader();
-  cReadAhead->read(std::move(paths));
+  cReadAhead->read(paths);
 }
 
 bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {

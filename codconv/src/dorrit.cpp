@@ -25,8 +25,14 @@ int main(int argc, char** argv) {
 
   Coff2Cod converter;
   if (!command.noListing) converter.startReader();
-  std::unique_ptr<Coff> coff = Coff::make(command.executable);
-  if (!coff) Error::terminate(1);
+  auto readSources = [&](const Coff& tables) {
+    if (!command.noListing) converter.readSources(tables);
+  };
+  std::unique_ptr<Coff> coff = Coff::make(command.executable, Coff::Contents::all, readSources);
+  if (!coff) {
+    converter.stopReading();
+    Error::terminate(1);
+  }
   Cod* cod = converter.transform(*coff, command.pageLength, command.noListing);
   if (!cod || !cod->numberAndWrite()) Error::terminate(1);
   Error::terminate(0);
