@@ -9,7 +9,7 @@
 namespace platform {
 
 namespace {
-constexpr std::chrono::microseconds kPatience(100);
+constexpr std::chrono::microseconds kPatience(50);
 }  // namespace
 
 ReadAhead::ReadAhead(size_t budget, unsigned threads) : fBudget(budget == 0 ? 1 : budget) {
@@ -101,7 +101,6 @@ void ReadAhead::work() {
       fHeld -= held;  // take gave up waiting and read it itself
       slot.bytes = std::string();
     }
-    if (fTakerWaits) wake();
   }
 }
 
@@ -123,15 +122,13 @@ bool ReadAhead::take(size_t index, std::string& out) {
   }
   if (state == reading) {
     // A reader takes microseconds for a file, unless the system has taken its
-    // processor away: then the file is read here.
-    std::unique_lock<std::mutex> hold(fLock);
-    fTakerWaits = true;
-    fChanged.wait_for(hold, kPatience, [&] { return (state = slot.state) != reading; });
-    fTakerWaits = false;
-    if (state == reading && slot.state.compare_exchange_strong(state, taken)) {
-      hold.unlock();
-      return readHere(index, out);
+    // processor away: then the file is read here. It is waited for awake: a
+    // thread that sleeps may wait milliseconds for its turn on a busy machine.
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while ((state = slot.state) == reading && std::chrono::steady_clock::now() < giveUp) {
     }
+    if (state == reading && slot.state.compare_exchange_strong(state, taken))
+      return readHere(index, out);
   }
   slot.state = taken;
   if (state != ready) return readHere(index, out);

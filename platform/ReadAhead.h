@@ -37,8 +37,9 @@ class ReadAhead {
   // The bytes of file `index` of the list as readRegularFile reads them; false
   // when it is no regular file (a pipe or a device would make the reader wait,
   // or never end) or cannot be opened or read. Each file is taken once. A file
-  // no reader has claimed yet is read here, without waiting. A file a reader is reading is waited for up to 100 us
-  // (a reader that has its processor needs microseconds), then read here too.
+  // no reader has claimed yet is read here, without waiting. A file a reader
+  // is reading is waited for up to 50 us without sleeping (a reader that has
+  // its processor needs microseconds), then read here too.
   bool take(size_t index, std::string& out);
 
   // File `index` will not be taken (a name listed twice, say): not read if no
@@ -67,9 +68,6 @@ class ReadAhead {
   // file it claims itself.
   std::atomic<size_t> fNext{0};
   std::atomic<size_t> fHeld{0};  // bytes of the ready files
-  // Set under fLock by whoever waits on fChanged, so that the other side
-  // takes the lock and wakes it only then.
-  std::atomic<bool> fTakerWaits{false};
   std::atomic<unsigned> fReadersWaiting{0};
   std::atomic<bool> fStop{false};
   std::mutex fLock;
