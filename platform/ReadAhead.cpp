@@ -1,6 +1,8 @@
 #include "ReadAhead.h"
 
 #include <chrono>
+#include <cstring>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -55,6 +57,8 @@ void ReadAhead::read(const std::vector<std::string_view>& paths) {
     std::lock_guard<std::mutex> hold(fLock);
     if (fListed) return;
     fSlots = std::make_unique<Slot[]>(paths.size());
+    fPool.reset(new (std::nothrow) char[fBudget]);
+    fPoolSize = fPool ? fBudget : 0;
     size_t length = 0;
     for (std::string_view path : paths) length += path.size();
     fNames.reserve(length);
@@ -77,6 +81,7 @@ bool ReadAhead::waitForList() {
 void ReadAhead::work() {
   if (!waitForList()) return;
   Folder folder;  // the files of a listing mostly share a folder
+  std::string text;  // each file is read here first, into room kept from file to file
   const size_t count = fPaths.size();
   for (;;) {
     if (fHeld >= fBudget) {
@@ -92,14 +97,16 @@ void ReadAhead::work() {
     Slot& slot = fSlots[i];
     uint8_t expected = waiting;
     if (!slot.state.compare_exchange_strong(expected, reading)) continue;  // take read it
-    slot.ok = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder) == ReadResult::read;
+    slot.ok = readRegularFile(std::string(fPaths[i]), text, &folder) == ReadResult::read;
+    keep(slot, text);
     // Counted before it is shown, so that take never counts it off first.
-    const size_t held = slot.bytes.size();
+    const size_t held = text.size();
     fHeld += held;
     expected = reading;
     if (!slot.state.compare_exchange_strong(expected, ready)) {
       fHeld -= held;  // take gave up waiting and read it itself
       slot.bytes = std::string();
+      slot.kept = std::string_view();
     }
   }
 }
@@ -150,9 +157,24 @@ void ReadAhead::drop(size_t index) {
 
 // The bytes of a ready slot, taken out of the held count; readers waiting for
 // room are woken once half the budget is free.
+// A file's bytes in the pool while it has room, else in the slot's own string.
+void ReadAhead::keep(Slot& slot, const std::string& text) {
+  if (!text.empty() && fPool) {
+    const size_t at = fPoolUsed.fetch_add(text.size());
+    if (at <= fPoolSize && text.size() <= fPoolSize - at) {
+      std::memcpy(fPool.get() + at, text.data(), text.size());
+      slot.kept = std::string_view(fPool.get() + at, text.size());
+      return;
+    }
+  }
+  slot.bytes = text;
+}
+
 void ReadAhead::release(Slot& slot, std::string& out) {
-  out = std::move(slot.bytes);
+  if (slot.kept.data() != nullptr) out.assign(slot.kept);
+  else out = std::move(slot.bytes);
   slot.bytes = std::string();
+  slot.kept = std::string_view();
   size_t held = fHeld -= out.size();
   if (fReadersWaiting > 0 && held < fBudget / 2) wake();
 }

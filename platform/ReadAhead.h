@@ -50,13 +50,15 @@ class ReadAhead {
   enum State : uint8_t { waiting, reading, ready, taken };
   struct Slot {
     std::atomic<uint8_t> state{waiting};
-    bool ok = false;     // the reader's while reading, the taker's once ready
-    std::string bytes;   // likewise
+    bool ok = false;        // the reader's while reading, the taker's once ready
+    std::string bytes;      // likewise
+    std::string_view kept;  // likewise: the bytes, when they are in the pool
   };
   void work();
   void startOthers(unsigned count);
   bool waitForList();
   void wake();
+  void keep(Slot& slot, const std::string& text);
   void release(Slot& slot, std::string& out);
   bool readHere(size_t index, std::string& out);
 
@@ -64,6 +66,13 @@ class ReadAhead {
   std::vector<std::string_view> fPaths;  // in fNames; set once by read, before fListed
   std::unique_ptr<Slot[]> fSlots;        // likewise
   size_t fBudget;
+  // Room for the files read, as large as the budget, taken from the front
+  // and never given back; made with the list, by the thread that hands it
+  // over. A reader's own blocks come from fresh pages of a heap of its own,
+  // each a fault: these come from wherever the taker's heap has room.
+  std::unique_ptr<char[]> fPool;
+  size_t fPoolSize = 0;
+  std::atomic<size_t> fPoolUsed{0};
   // The first file of the list no reader has claimed; take moves it past a
   // file it claims itself.
   std::atomic<size_t> fNext{0};
