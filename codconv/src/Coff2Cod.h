@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "codfile/Cod.h"
 #include "codconv/src/LstLine.h"
+#include "codconv/src/SourceTexts.h"
 #include "objfile/CoffFile.h"
 #include "platform/OutputFile.h"
 #include "platform/ReadAhead.h"
@@ -119,6 +119,9 @@ class Coff2Cod : public Cod {
   void applyListMarks(Coff& coff, size_t position, uint32_t line);
   void refreshMarks(const Coff& coff);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
+  // The text of the source file `name`, whose ".file" is gathered (at
+  // cReadCursor) or not; null when it cannot be read.
+  const std::string* sourceText(std::string_view name, bool gathered);
   void gatherFileNames(const Coff& coff);
   void startReadingSources();
   void listSourceLine(Coff& coff, ListedFile& file);
@@ -165,9 +168,7 @@ class Coff2Cod : public Cod {
   std::string cListText;  // listing text not yet handed to cListFile
   std::unique_ptr<platform::WriteBehind> cListWriter;  // while the listing is made
   size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
-  // Each source file's text by name (names viewed in the string table; the
-  // texts stay in place while the map grows).
-  std::unordered_map<std::string_view, std::string> cSourceTexts;
+  SourceTexts cSourceTexts;  // names viewed in the executable's string table
   // Every ".file" entry with an auxiliary entry, not flagged, whose name the
   // string table holds, in table order: its name, looked up once for the
   // phases that ask (the look-up is a tree search), and its COD file number

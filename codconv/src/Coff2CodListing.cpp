@@ -146,7 +146,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
   cListFile.setUnbuffered();  // the text goes in pieces of 64 KB
   if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
   size_t position = 0;
-  cSourceTexts.clear();  // its names are views into this executable's string table
+  cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
   cEntryCursor = 0;
   lstBanner(true);
   while (getNextFileIndex(coff, position)) {
@@ -311,6 +311,28 @@ void Coff2Cod::startReadingSources() {
   cReadAhead->read(paths);
 }
 
+// A name read before (a header every module includes) is listed from the
+// text read first, and its copy read ahead is let go, so that it holds no room
+// the readers need. Only a regular file is read: a pipe or a device named as a
+// source would make the listing wait, or never end.
+const std::string* Coff2Cod::sourceText(std::string_view name, bool gathered) {
+  auto [text, added] = cSourceTexts.add(name);
+  if (!added) {
+    if (cReadAhead && gathered) cReadAhead->drop(cReadCursor);
+    return text;
+  }
+  std::string raw;
+  bool read = cReadAhead && gathered
+                  ? cReadAhead->take(cReadCursor, raw)
+                  : platform::readRegularFile(std::string(name), raw) == platform::ReadResult::read;
+  if (!read) {
+    cSourceTexts.removeLast();
+    return nullptr;
+  }
+  *text = textMode(std::move(raw));
+  return text;
+}
+
 bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   aux_file aux;
   fileAux(coff, position, aux);
@@ -331,27 +353,14 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     file.name = stringAt(coff, aux.x_offset);
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
-  auto cached = cSourceTexts.find(file.name);
-  // A name read before (a header every module includes): its copy read ahead
-  // is let go, so that it holds no room the readers need.
-  if (cached != cSourceTexts.end() && cReadAhead && gathered) cReadAhead->drop(cReadCursor);
-  if (cached == cSourceTexts.end()) {
-    std::string raw;
-    // A regular file only: a pipe or a device named as a source would make the
-    // listing wait, or never end.
-    bool read = cReadAhead && gathered
-                    ? cReadAhead->take(cReadCursor, raw)
-                    : platform::readRegularFile(std::string(file.name), raw) == platform::ReadResult::read;
-    if (!read) {
-      ++position;
-      Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
-                    "Could not open source file '" + std::string(file.name) +
-                        "'.\nThis file will not be present in the list file.");
-      return false;
-    }
-    cached = cSourceTexts.emplace(file.name, textMode(std::move(raw))).first;
+  file.text = sourceText(file.name, gathered);
+  if (!file.text) {
+    ++position;
+    Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
+                  "Could not open source file '" + std::string(file.name) +
+                      "'.\nThis file will not be present in the list file.");
+    return false;
   }
-  file.text = &cached->second;
   file.hasNul = file.text->find('\0') != std::string::npos;
   // Files open in increasing order of their ".file": where each one's entries
   // start only moves on, so one cursor finds it without a search per file.
