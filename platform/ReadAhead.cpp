@@ -111,11 +111,16 @@ void ReadAhead::work() {
   }
 }
 
-bool ReadAhead::readHere(size_t index, std::string& out) {
-  return readRegularFile(std::string(fPaths[index]), out) == ReadResult::read;
+// Into a string of its own: a reader that was reading the file too may still
+// let its slot's bytes go.
+bool ReadAhead::readHere(size_t index, std::string_view& bytes) {
+  std::string& text = fReadHere.emplace_back();
+  const bool ok = readRegularFile(std::string(fPaths[index]), text) == ReadResult::read;
+  bytes = text;
+  return ok;
 }
 
-bool ReadAhead::take(size_t index, std::string& out) {
+bool ReadAhead::take(size_t index, std::string_view& bytes) {
   // fPaths and fSlots change only in read, on the taker's own thread.
   if (index >= fPaths.size()) return false;
   Slot& slot = fSlots[index];
@@ -125,7 +130,7 @@ bool ReadAhead::take(size_t index, std::string& out) {
     size_t next = fNext;
     while (next <= index && !fNext.compare_exchange_weak(next, index + 1)) {
     }
-    return readHere(index, out);
+    return readHere(index, bytes);
   }
   if (state == reading) {
     // A reader takes microseconds for a file, unless the system has taken its
@@ -135,11 +140,11 @@ bool ReadAhead::take(size_t index, std::string& out) {
     while ((state = slot.state) == reading && std::chrono::steady_clock::now() < giveUp) {
     }
     if (state == reading && slot.state.compare_exchange_strong(state, taken))
-      return readHere(index, out);
+      return readHere(index, bytes);
   }
   slot.state = taken;
-  if (state != ready) return readHere(index, out);
-  release(slot, out);
+  if (state != ready) return readHere(index, bytes);
+  release(slot, bytes);
   return slot.ok;
 }
 
@@ -151,12 +156,12 @@ void ReadAhead::drop(size_t index) {
   while (state == waiting || state == reading)
     if (slot.state.compare_exchange_weak(state, taken)) return;
   slot.state = taken;
-  std::string unused;
-  if (state == ready) release(slot, unused);
+  if (state != ready) return;
+  std::string_view unused;
+  release(slot, unused);
+  std::string().swap(slot.bytes);
 }
 
-// The bytes of a ready slot, taken out of the held count; readers waiting for
-// room are woken once half the budget is free.
 // A file's bytes in the pool while it has room, else in the slot's own string.
 void ReadAhead::keep(Slot& slot, const std::string& text) {
   if (!text.empty() && fPool) {
@@ -170,12 +175,11 @@ void ReadAhead::keep(Slot& slot, const std::string& text) {
   slot.bytes = text;
 }
 
-void ReadAhead::release(Slot& slot, std::string& out) {
-  if (slot.kept.data() != nullptr) out.assign(slot.kept);
-  else out = std::move(slot.bytes);
-  slot.bytes = std::string();
-  slot.kept = std::string_view();
-  size_t held = fHeld -= out.size();
+// The bytes of a ready slot, taken out of the held count; readers waiting for
+// room are woken once half the budget is free.
+void ReadAhead::release(Slot& slot, std::string_view& bytes) {
+  bytes = slot.kept.data() != nullptr ? slot.kept : std::string_view(slot.bytes);
+  size_t held = fHeld -= bytes.size();
   if (fReadersWaiting > 0 && held < fBudget / 2) wake();
 }
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,11 +37,12 @@ class ReadAhead {
 
   // The bytes of file `index` of the list as readRegularFile reads them; false
   // when it is no regular file (a pipe or a device would make the reader wait,
-  // or never end) or cannot be opened or read. Each file is taken once. A file
-  // no reader has claimed yet is read here, without waiting. A file a reader
-  // is reading is waited for up to 50 us without sleeping (a reader that has
-  // its processor needs microseconds), then read here too.
-  bool take(size_t index, std::string& out);
+  // or never end) or cannot be opened or read. Each file is taken once; its
+  // bytes stay with the reader, in place, until it goes. A file no reader has
+  // claimed yet is read here, without waiting. A file a reader is reading is
+  // waited for up to 50 us without sleeping (a reader that has its processor
+  // needs microseconds), then read here too.
+  bool take(size_t index, std::string_view& bytes);
 
   // File `index` will not be taken (a name listed twice, say): not read if no
   // reader has claimed it, and not held if one has read it.
@@ -59,8 +61,8 @@ class ReadAhead {
   bool waitForList();
   void wake();
   void keep(Slot& slot, const std::string& text);
-  void release(Slot& slot, std::string& out);
-  bool readHere(size_t index, std::string& out);
+  void release(Slot& slot, std::string_view& bytes);
+  bool readHere(size_t index, std::string_view& bytes);
 
   std::string fNames;                    // the names of the list, end to end
   std::vector<std::string_view> fPaths;  // in fNames; set once by read, before fListed
@@ -73,6 +75,7 @@ class ReadAhead {
   std::unique_ptr<char[]> fPool;
   size_t fPoolSize = 0;
   std::atomic<size_t> fPoolUsed{0};
+  std::deque<std::string> fReadHere;  // the files take read itself, in place
   // The first file of the list no reader has claimed; take moves it past a
   // file it claims itself.
   std::atomic<size_t> fNext{0};

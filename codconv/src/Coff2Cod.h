@@ -121,7 +121,7 @@ class Coff2Cod : public Cod {
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
   // The text of the source file `name`, whose ".file" is gathered (at
   // cReadCursor) or not; null when it cannot be read.
-  const std::string* sourceText(std::string_view name, bool gathered);
+  const SourceTexts::Text* sourceText(std::string_view name, bool gathered);
   void gatherFileNames(const Coff& coff);
   void startReadingSources();
   void listSourceLine(Coff& coff, ListedFile& file);

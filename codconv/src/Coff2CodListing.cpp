@@ -24,7 +24,7 @@ struct Coff2Cod::ListedFile {
   size_t fileIndex = 0;
   int number = 0;
   std::string_view name;  // in the executable's string table
-  const std::string* text = nullptr;  // in cSourceTexts
+  std::string_view text;  // in cSourceTexts
   bool hasNul = false;  // whether the text holds a NUL anywhere
   size_t at = 0;
   uint32_t line = 0;
@@ -74,11 +74,11 @@ bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
 // The next piece of a source text as a line reader takes it: at most 1023
 // characters, up to and including a line feed, which is then dropped; a NUL
 // ends what is shown (looked for only in a text that holds one).
-bool nextPiece(const std::string& text, bool hasNul, size_t& at, std::string_view& piece) {
+bool nextPiece(std::string_view text, bool hasNul, size_t& at, std::string_view& piece) {
   if (at >= text.size()) return false;
   size_t feed = text.find('\n', at);
-  size_t end = std::min(feed == std::string::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
-  piece = std::string_view(text).substr(at, end - at);
+  size_t end = std::min(feed == std::string_view::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
+  piece = text.substr(at, end - at);
   at = end;
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
   if (!hasNul) return true;
@@ -87,18 +87,17 @@ bool nextPiece(const std::string& text, bool hasNul, size_t& at, std::string_vie
 }
 
 // A source file as a text-mode reader sees it: CR LF line ends become LF.
-std::string textMode(std::string raw) {
-  if (raw.find('\r') == std::string::npos) return raw;
+std::string textMode(std::string_view raw) {
   std::string text;
   text.reserve(raw.size());
   size_t from = 0;
-  for (size_t cr = raw.find('\r'); cr != std::string::npos; cr = raw.find('\r', cr + 1)) {
+  for (size_t cr = raw.find('\r'); cr != std::string_view::npos; cr = raw.find('\r', cr + 1)) {
     if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
       text.append(raw, from, cr - from);
       from = cr + 1;
     }
   }
-  text.append(raw, from, std::string::npos);
+  text.append(raw, from, std::string_view::npos);
   return text;
 }
 
@@ -153,6 +152,8 @@ bool Coff2Cod::createListFile(Coff& coff) {
     cListOn = true;
     doNextFile(coff, position);
   }
+  // The texts are views into what the readers read.
+  cSourceTexts.clear(0);
   cReadAhead.reset();
   flushListText();
   cListWriter->finish();
@@ -279,6 +280,7 @@ void Coff2Cod::readSources(const Coff& coff) {
 }
 
 void Coff2Cod::stopReading() {
+  cSourceTexts.clear(0);
   cReadAhead.reset();
   cFileNames.clear();
   cNamesOf = nullptr;
@@ -315,21 +317,27 @@ void Coff2Cod::startReadingSources() {
 // text read first, and its copy read ahead is let go, so that it holds no room
 // the readers need. Only a regular file is read: a pipe or a device named as a
 // source would make the listing wait, or never end.
-const std::string* Coff2Cod::sourceText(std::string_view name, bool gathered) {
+const SourceTexts::Text* Coff2Cod::sourceText(std::string_view name, bool gathered) {
   auto [text, added] = cSourceTexts.add(name);
   if (!added) {
     if (cReadAhead && gathered) cReadAhead->drop(cReadCursor);
     return text;
   }
-  std::string raw;
-  bool read = cReadAhead && gathered
-                  ? cReadAhead->take(cReadCursor, raw)
-                  : platform::readRegularFile(std::string(name), raw) == platform::ReadResult::read;
+  bool read;
+  if (cReadAhead && gathered) {
+    read = cReadAhead->take(cReadCursor, text->bytes);
+  } else {
+    read = platform::readRegularFile(std::string(name), text->owned) == platform::ReadResult::read;
+    text->bytes = text->owned;
+  }
   if (!read) {
     cSourceTexts.removeLast();
     return nullptr;
   }
-  *text = textMode(std::move(raw));
+  if (text->bytes.find('\r') != std::string_view::npos) {
+    text->owned = textMode(text->bytes);
+    text->bytes = text->owned;
+  }
   return text;
 }
 
@@ -353,15 +361,16 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     file.name = stringAt(coff, aux.x_offset);
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
-  file.text = sourceText(file.name, gathered);
-  if (!file.text) {
+  const SourceTexts::Text* text = sourceText(file.name, gathered);
+  if (!text) {
     ++position;
     Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
                   "Could not open source file '" + std::string(file.name) +
                       "'.\nThis file will not be present in the list file.");
     return false;
   }
-  file.hasNul = file.text->find('\0') != std::string::npos;
+  file.text = text->bytes;
+  file.hasNul = file.text.find('\0') != std::string_view::npos;
   // Files open in increasing order of their ".file": where each one's entries
   // start only moves on, so one cursor finds it without a search per file.
   const std::pair<int32_t, int32_t> first(static_cast<int32_t>(file.fileIndex), INT32_MIN);
@@ -382,7 +391,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   if (!openListedFile(coff, position, open.back())) return false;
   while (!open.empty()) {
     ListedFile& file = open.back();
-    if (!nextPiece(*file.text, file.hasNul, file.at, cSourceLine)) {
+    if (!nextPiece(file.text, file.hasNul, file.at, cSourceLine)) {
       open.pop_back();
       getEofIndex(coff, position);
       continue;

@@ -33,13 +33,13 @@ void SourceTexts::index(size_t slots) {
   }
 }
 
-std::pair<std::string*, bool> SourceTexts::add(std::string_view name) {
+std::pair<SourceTexts::Text*, bool> SourceTexts::add(std::string_view name) {
   if (2 * (fEntries.size() + 1) > fSlots.size()) index(fSlots.empty() ? 16 : 2 * fSlots.size());
   const size_t hash = hashOf(name);
   fLastSlot = slotOf(name, hash);
   Slot& slot = fSlots[fLastSlot];
   if (slot.entry != 0) return {&fEntries[slot.entry - 1].text, false};
-  fEntries.push_back({name, std::string()});
+  fEntries.push_back({name, Text()});
   slot = {static_cast<uint32_t>(fEntries.size()), tagOf(hash)};
   return {&fEntries.back().text, true};
 }

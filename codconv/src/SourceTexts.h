@@ -17,9 +17,16 @@ class SourceTexts {
   // Empties the table, made ready for about `names` names.
   void clear(size_t names);
 
+  // A file's text: a view of bytes kept elsewhere (by the reader that read
+  // them), or of `owned` when they were read or changed here.
+  struct Text {
+    std::string_view bytes;
+    std::string owned;
+  };
+
   // The text kept under `name`, and whether the name is new; a new name gets
   // an empty text to fill.
-  std::pair<std::string*, bool> add(std::string_view name);
+  std::pair<Text*, bool> add(std::string_view name);
 
   // Takes back the name just added (its file could not be read), before any other.
   void removeLast();
@@ -27,7 +34,7 @@ class SourceTexts {
  private:
   struct Entry {
     std::string_view name;
-    std::string text;
+    Text text;
   };
 
   // A slot of the index: an entry's position plus one (0: empty), and bits of

@@ -120,13 +120,15 @@ TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   for (const Case& c : cases) {
     platform::ReadAhead ahead(c.budget, c.threads);
     ahead.read(std::vector<std::string_view>(paths.begin(), paths.end()));
+    std::vector<std::pair<std::string_view, std::string>> taken;
     for (size_t k = 0; k + 1 < paths.size(); ++k) {
       size_t i = c.backwards ? paths.size() - 2 - k : k;
       if (k % 5 == 4) {
         ahead.drop(i);  // never taken: the others come out all the same
         continue;
       }
-      std::string expected, got = "stale";
+      std::string expected;
+      std::string_view got = "stale";
       bool readable = platform::readRegularFile(paths[i], expected) == platform::ReadResult::read;
       EXPECT_EQ(readable, paths[i] != "/dev/null" && paths[i] != d.file(".") && paths[i] != d.file("missing"))
           << paths[i];
@@ -134,12 +136,15 @@ TEST(ReadAhead, GivesWhatReadRegularFileGives) {
           << paths[i] << " budget " << c.budget << " threads " << c.threads;
       if (readable) {
         EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget << " threads " << c.threads;
+        taken.emplace_back(got, expected);
       }
     }
+    // What was taken stays in place while the reader lasts.
+    for (const auto& [got, expected] : taken) EXPECT_EQ(got, expected);
   }
   {
     platform::ReadAhead idle;  // never handed a list: it stops all the same
-    std::string text;
+    std::string_view text;
     EXPECT_FALSE(idle.take(0, text));
   }
   std::string text;
