@@ -482,22 +482,16 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
   // The word and the one after it, only where the section's contents hold them.
   char valueText[8], addressText[8];
   std::string_view value, disassembly;
-  const scnhdr* hdr = entry.cScnHdr;
-  const Data* raw = entry.cRawData;
-  if (hdr && raw && address >= hdr->s_paddr) {
-    uint64_t offset = uint64_t(address - hdr->s_paddr) * device.bytesPerLocation;
-    if (offset + 2 <= raw->size()) {
-      uint16_t word = platform::getLE16(raw->bytes() + offset);
-      uint16_t next = offset + 4 <= raw->size() ? platform::getLE16(raw->bytes() + offset + 2) : 0;
-      value = hexText(word, 4, valueText);
-      if (file.wordCount > 0) --file.wordCount;
-      if (file.wordCount == 0) {
-        auto family = static_cast<InstSet>(device.family);
-        if (isOpcodeValid(word, family, device.extended))
-          disassembly = disasm(address, word, next, &file.wordCount, family, device.extended);
-        else
-          disassembly = "??? Illegal Opcode";
-      }
+  if (entry.cHasWord) {
+    value = hexText(entry.cWord, 4, valueText);
+    if (file.wordCount > 0) --file.wordCount;
+    if (file.wordCount == 0) {
+      auto family = static_cast<InstSet>(device.family);
+      if (isOpcodeValid(entry.cWord, family, device.extended))
+        disassembly = disasm(address, entry.cWord, entry.cNextWord, &file.wordCount, family,
+                             device.extended);
+      else
+        disassembly = "??? Illegal Opcode";
     }
   }
   writeListLine(hexText(address, 6, addressText), value, disassembly,
