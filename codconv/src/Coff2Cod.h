@@ -130,7 +130,7 @@ class Coff2Cod : public Cod {
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
   void putListText(std::string_view text);
-  void flushListText();
+  void flushListText(bool all);
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
     if (directory >= cLineInfoTable.size()) directory = 0;

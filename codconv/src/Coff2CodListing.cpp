@@ -35,7 +35,7 @@ struct Coff2Cod::ListedFile {
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
-constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
+constexpr size_t LIST_CHUNK = 256 * 1024;  // listing text handed to the file at a time
 
 enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
 
@@ -142,7 +142,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
                   cListFile.failureText("list file '" + name + "'"));
     return false;
   }
-  cListFile.setUnbuffered();  // the text goes in pieces of 64 KB
+  cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
   if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
   size_t position = 0;
   cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
@@ -155,7 +155,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
   // The texts are views into what the readers read.
   cSourceTexts.clear(0);
   cReadAhead.reset();
-  flushListText();
+  flushListText(true);
   cListWriter->finish();
   cListWriter.reset();
   if (!cListFile.commit()) {
@@ -169,19 +169,27 @@ bool Coff2Cod::createListFile(Coff& coff) {
 void Coff2Cod::putListText(std::string_view text) {
   cListText += text;
   cListText += "\r\n";
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  if (cListText.size() >= LIST_CHUNK) flushListText(false);
 }
 
-// Write failures stay with the file and are reported when it is committed.
-void Coff2Cod::flushListText() {
+// Hands the file the listing text in whole pieces of LIST_CHUNK bytes, so
+// that each lies at a multiple of LIST_CHUNK in the file (the system writes
+// those into its cache in large pages, at half the cost), and with `all` what
+// is left. Write failures stay with the file and are reported when it is
+// committed.
+void Coff2Cod::flushListText(bool all) {
+  const size_t piece = all ? cListText.size() : LIST_CHUNK;
   if (!cListWriter) {
-    cListFile.write(cListText);
-    cListText.clear();
+    cListFile.write(cListText.data(), piece);
+    cListText.erase(0, piece);
     return;
   }
+  std::string rest(cListText, piece);
+  cListText.resize(piece);
   cListWriter->put(cListText);
   // A piece is filled up to LIST_CHUNK and one line more.
   if (cListText.capacity() < LIST_CHUNK + 4096) cListText.reserve(LIST_CHUNK + 4096);
+  cListText += rest;
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -432,7 +440,7 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(fileAt, file);
   line[fileAt + file.size()] = '\r';
   line[fileAt + file.size() + 1] = '\n';
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  if (cListText.size() >= LIST_CHUNK) flushListText(false);
   doBanner();
 }
 
