@@ -43,7 +43,7 @@ std::vector<int8_t> sectionTypes(const Coff& coff) {
     if (number < 1 || number > INT16_MAX) continue;  // no symbol's section number
     const auto at = names.find(name);
     if (!at) continue;
-    if (types.size() <= static_cast<size_t>(number)) types.resize(size_t(number) + 1, Coff::unknown);
+    if (types.size() <= size_t(number)) types.resize(size_t(number) + 1, Coff::unknown);
     types[size_t(number)] = typeOfName[*at];
   }
   return types;

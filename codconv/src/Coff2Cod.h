@@ -95,7 +95,19 @@ class Coff2Cod : public Cod {
   }
 
  private:
-  struct ListedFile;
+  // One source file being listed: the position of its ".file", its COD file number,
+  // its text and how far it has been read.
+  struct ListedFile {
+    size_t fileIndex = 0;
+    int number = 0;
+    std::string_view name;  // in the executable's string table
+    std::string_view text;  // in cSourceTexts
+    bool hasNul = false;  // whether the text holds a NUL anywhere
+    size_t at = 0;
+    uint32_t line = 0;
+    uint8_t wordCount = 1;
+    size_t entry = 0;  // the first line-map entry not yet passed
+  };
   struct Device {
     int family = 0;
     uint32_t bytesPerLocation = 2;
@@ -182,5 +194,6 @@ class Coff2Cod : public Cod {
   std::vector<FileName> cFileNames;
   const Coff* cNamesOf = nullptr;  // whose names cFileNames holds, until transform ends
   std::unique_ptr<platform::ReadAhead> cReadAhead;
+  std::vector<ListedFile> cOpenFiles;  // the file listed and those including it
   size_t cReadCursor = 0;
 };

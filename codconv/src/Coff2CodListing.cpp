@@ -18,20 +18,6 @@
 #include "platform/Clock.h"
 #include "platform/Path.h"
 
-// One source file being listed: the position of its ".file", its COD file number,
-// its text and how far it has been read.
-struct Coff2Cod::ListedFile {
-  size_t fileIndex = 0;
-  int number = 0;
-  std::string_view name;  // in the executable's string table
-  std::string_view text;  // in cSourceTexts
-  bool hasNul = false;  // whether the text holds a NUL anywhere
-  size_t at = 0;
-  uint32_t line = 0;
-  uint8_t wordCount = 1;
-  size_t entry = 0;  // the first line-map entry not yet passed
-};
-
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
@@ -62,6 +48,33 @@ std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
     std::memcpy(text + k, kPairs.data() + 2 * (value & 0xFF), 2);
   return std::string_view(text + 8 - n, size_t(n));
 }
+
+// The string-table text at each offset, as Coff2Cod::stringAt gives it, for
+// offsets asked in an order that mostly moves by an entry or two, up or down
+// (the ".file" entries of a link, module after module): found by stepping from
+// the last one, where a search of the tree took a cache miss at every level.
+class StringCursor {
+ public:
+  explicit StringCursor(const Coff::StrTbl& table) : fTable(table), fAt(table.end()) {}
+
+  std::string_view at(uint32_t offset) {
+    if (offset > 0x7FFFFFFFu) return std::string_view();
+    const auto key = static_cast<int32_t>(offset);
+    auto it = fAt;
+    auto after = [&] { return it == fTable.end() || it->first > key; };
+    for (int step = 0; step < kSteps && it != fTable.end() && it->first < key; ++step) ++it;
+    for (int step = 0; step < kSteps && it != fTable.begin() && after(); ++step) --it;
+    if (it == fTable.end() || it->first != key) it = fTable.find(key);
+    if (it == fTable.end()) return std::string_view();
+    fAt = it;
+    return it->second;
+  }
+
+ private:
+  static constexpr int kSteps = 4;
+  const Coff::StrTbl& fTable;
+  Coff::StrTbl::const_iterator fAt;
+};
 
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
 bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
@@ -298,10 +311,11 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
   cNamesOf = &coff;
   cReadCursor = 0;
+  StringCursor strings(coff.cStrTbl);
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
-    std::string_view name = stringAt(coff, aux.x_offset);
+    std::string_view name = strings.at(aux.x_offset);
     if (name.data() != nullptr) cFileNames.push_back({i, name, 0});
   }
 }
@@ -350,8 +364,6 @@ const SourceTexts::Text* Coff2Cod::sourceText(std::string_view name, bool gather
 }
 
 bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
-  aux_file aux;
-  fileAux(coff, position, aux);
   file = ListedFile();
   file.fileIndex = position;
   // Files open in table order: this one's gathered name and number, if any, is
@@ -364,6 +376,8 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     file.number = cFileNames[cReadCursor].number;
     file.name = cFileNames[cReadCursor].name;
   } else {
+    aux_file aux;
+    fileAux(coff, position, aux);
     auto number = cFileNumber.find(static_cast<int>(position));
     file.number = number == cFileNumber.end() ? 0 : number->second;
     file.name = stringAt(coff, aux.x_offset);
@@ -395,7 +409,8 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
 // the call stack.
 bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   if (!getNextFileIndex(coff, position)) return true;
-  std::vector<ListedFile> open(1);
+  std::vector<ListedFile>& open = cOpenFiles;  // kept from file to file: no block for each
+  open.assign(1, ListedFile());
   if (!openListedFile(coff, position, open.back())) return false;
   while (!open.empty()) {
     ListedFile& file = open.back();
