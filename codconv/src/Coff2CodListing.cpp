@@ -165,10 +165,11 @@ bool Coff2Cod::createListFile(Coff& coff) {
     cListOn = true;
     doNextFile(coff, position);
   }
-  // The texts are views into what the readers read.
+  // The last piece is written while the readers stop; the texts are views
+  // into what they read.
+  flushListText(true);
   cSourceTexts.clear(0);
   cReadAhead.reset();
-  flushListText(true);
   cListWriter->finish();
   cListWriter.reset();
   if (!cListFile.commit()) {
