@@ -36,10 +36,11 @@ class Coff2Cod : public Cod {
 
   Coff2Cod() = default;
 
-  // Starts the threads that read the listing's source files and write its
-  // text, so that they are running by the time transform needs them (called
-  // before the executable is read). Without it transform starts the readers
-  // for many files, and the writer with the listing.
+  // Starts the threads that read the listing's source files, so that they
+  // are running by the time transform needs them (called before the
+  // executable is read). Without it transform starts them for many files.
+  // The thread that writes the listing starts with the listing, which waits
+  // for sources anyway: a thread costs its starter much of a millisecond.
   void startReader();
 
   // Hands the readers the source files that `coff` names, once: as soon as

@@ -293,7 +293,6 @@ void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
 
 void Coff2Cod::startReader() {
   if (!cReadAhead) cReadAhead = std::make_unique<platform::ReadAhead>();
-  if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
 }
 
 void Coff2Cod::readSources(const Coff& coff) {
