@@ -8,8 +8,9 @@
 #include "platform/Heap.h"
 
 int main(int argc, char** argv) {
-  // The executable's tables, the line map and the COD image take some 16 MB
-  // for an executable of 2 MB.
+  // The executable's tables, the line map, the sources read ahead and the COD
+  // image take some 12 MB for an executable of 2 MB naming 5000 sources, and
+  // the readers keep room for 8 MB of sources.
   platform::reserveHeap(24u << 20);
   if (Error::quietRequested(argc, argv)) Error::quiet(true);
   if (!Error::isQuiet()) std::printf("%s\n%s\n", Version::coff2cod(), Version::notice());
