@@ -114,13 +114,13 @@ ExprNode& Node(int index) { return gNodes[size_t(index)]; }
 // Gives the nodes of one evaluation back to the pool when it ends.
 class NodeScope {
  public:
-  NodeScope() : mBase(gNodesUsed) {}
-  ~NodeScope() { gNodesUsed = mBase; }
+  NodeScope() : fBase(gNodesUsed) {}
+  ~NodeScope() { gNodesUsed = fBase; }
   NodeScope(const NodeScope&) = delete;
   NodeScope& operator=(const NodeScope&) = delete;
 
  private:
-  size_t mBase;
+  size_t fBase;
 };
 
 // Set while the operand of a section operator is parsed.

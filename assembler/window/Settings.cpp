@@ -15,10 +15,10 @@ constexpr size_t kMaxValue = 249;
 
 class KeyReader {
  public:
-  explicit KeyReader(platform::ProfileSection keys) : keys_(std::move(keys)) {}
+  explicit KeyReader(platform::ProfileSection keys) : fKeys(std::move(keys)) {}
 
   std::optional<std::string> Find(const std::string& key) const {
-    return platform::profileValue(keys_, key);
+    return platform::profileValue(fKeys, key);
   }
   std::string Text(const std::string& key, const std::string& fallback) const {
     return Find(key).value_or(fallback);
@@ -44,7 +44,7 @@ class KeyReader {
   }
 
  private:
-  platform::ProfileSection keys_;
+  platform::ProfileSection fKeys;
 };
 
 std::string OnOff(bool on) { return on ? "ON" : "OFF"; }

@@ -61,24 +61,24 @@ bool runDialogKey(int key, int modifiers, const std::vector<int>& order, int foc
 
 bool KeyFilterChain::install(KeyFilter* filter) {
   if (!filter || isInstalled(filter)) return false;
-  filters_.push_back(filter);
+  fFilters.push_back(filter);
   return true;
 }
 
 bool KeyFilterChain::remove(KeyFilter* filter) {
-  auto it = std::find(filters_.begin(), filters_.end(), filter);
-  if (it == filters_.end()) return false;
-  filters_.erase(it);
+  auto it = std::find(fFilters.begin(), fFilters.end(), filter);
+  if (it == fFilters.end()) return false;
+  fFilters.erase(it);
   return true;
 }
 
 bool KeyFilterChain::isInstalled(const KeyFilter* filter) const {
-  return std::find(filters_.begin(), filters_.end(), filter) != filters_.end();
+  return std::find(fFilters.begin(), fFilters.end(), filter) != fFilters.end();
 }
 
 bool KeyFilterChain::dispatch(const KeyMessage& message) {
   // A filter may remove itself (or another) while it runs: walk a copy.
-  std::vector<KeyFilter*> snapshot = filters_;
+  std::vector<KeyFilter*> snapshot = fFilters;
   for (KeyFilter* f : snapshot)
     if (isInstalled(f) && f->filterKey(message)) return true;
   return false;
@@ -86,11 +86,11 @@ bool KeyFilterChain::dispatch(const KeyMessage& message) {
 
 // xorshift32: small, fast and the same on every platform.
 uint32_t Random::next() {
-  uint32_t x = state_;
+  uint32_t x = fState;
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
-  state_ = x;
+  fState = x;
   return x;
 }
 

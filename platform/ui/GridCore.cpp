@@ -54,13 +54,13 @@ std::vector<ListEntry> parseGridList(const std::string& list) {
 }
 
 GridCore::GridCore() {
-  cols_.resize(2);
-  rows_.assign(2, makeRow());
+  fCols.resize(2);
+  fRows.assign(2, makeRow());
 }
 
 GridCore::Row GridCore::makeRow() const {
   Row r;
-  r.cells.resize(cols_.size());
+  r.cells.resize(fCols.size());
   return r;
 }
 
@@ -80,39 +80,42 @@ void GridCore::checkCell(int row, int col) const {
 }
 
 void GridCore::clampCurrent() {
-  if (editing_ && (editRow_ >= rows() || editCol_ >= cols())) closeEditor();
-  curRow_ = std::min(curRow_, rows() - 1);
-  curCol_ = std::min(curCol_, cols() - 1);
-  if (rows() > 0 && curRow_ < 0) curRow_ = 0;
-  if (cols() > 0 && curCol_ < 0) curCol_ = 0;
+  if (fEditing && (fEditRow >= rows() || fEditCol >= cols())) closeEditor();
+  fCurRow = std::min(fCurRow, rows() - 1);
+  fCurCol = std::min(fCurCol, cols() - 1);
+  // Header cells are never current: the first data cell is, once there is one.
+  if (rows() > 0) fCurRow = std::max(fCurRow, rows() > fFixedRows ? fFixedRows : 0);
+  if (cols() > 0) fCurCol = std::max(fCurCol, cols() > fFixedCols ? fFixedCols : 0);
 }
 
 void GridCore::setRows(int n) {
   if (n < 0) throw UiError("negative grid row count");
-  rows_.resize(static_cast<size_t>(n), makeRow());
-  fixedRows_ = std::min(fixedRows_, n);
+  fRows.resize(static_cast<size_t>(n), makeRow());
+  fFixedRows = std::min(fFixedRows, n);
   clampCurrent();
   shapeChanged();
 }
 
 void GridCore::setCols(int n) {
   if (n < 0) throw UiError("negative grid column count");
-  cols_.resize(static_cast<size_t>(n));
-  for (Row& r : rows_) r.cells.resize(static_cast<size_t>(n));
-  fixedCols_ = std::min(fixedCols_, n);
+  fCols.resize(static_cast<size_t>(n));
+  for (Row& r : fRows) r.cells.resize(static_cast<size_t>(n));
+  fFixedCols = std::min(fFixedCols, n);
   clampCurrent();
   shapeChanged();
 }
 
 void GridCore::setFixedRows(int n) {
   if (n < 0 || n > rows()) throw UiError("fixed rows " + std::to_string(n) + " out of range");
-  fixedRows_ = n;
+  fFixedRows = n;
+  clampCurrent();
   shapeChanged();
 }
 
 void GridCore::setFixedCols(int n) {
   if (n < 0 || n > cols()) throw UiError("fixed columns " + std::to_string(n) + " out of range");
-  fixedCols_ = n;
+  fFixedCols = n;
+  clampCurrent();
   shapeChanged();
 }
 
@@ -124,23 +127,23 @@ void GridCore::insertRow(const std::string& text, int index) {
     size_t tab = text.find('\t', start);
     if (tab == std::string::npos) tab = text.size();
     std::string cell = text.substr(start, tab - start);
-    if (cols_[c].type == ColumnType::CheckBox && index >= fixedRows_)
+    if (fCols[c].type == ColumnType::CheckBox && index >= fFixedRows)
       r.cells[c].checked = textMeansChecked(cell);
     else
       r.cells[c].text = cell;
     start = tab + 1;
   }
-  rows_.insert(rows_.begin() + index, std::move(r));
-  if (editing_ && editRow_ >= index) ++editRow_;
+  fRows.insert(fRows.begin() + index, std::move(r));
+  if (fEditing && fEditRow >= index) ++fEditRow;
   shapeChanged();
 }
 
 void GridCore::removeRow(int row) {
   checkRow(row);
-  if (editing_ && editRow_ == row) closeEditor();
-  if (editing_ && editRow_ > row) --editRow_;
-  rows_.erase(rows_.begin() + row);
-  fixedRows_ = std::min(fixedRows_, rows());
+  if (fEditing && fEditRow == row) closeEditor();
+  if (fEditing && fEditRow > row) --fEditRow;
+  fRows.erase(fRows.begin() + row);
+  fFixedRows = std::min(fFixedRows, rows());
   clampCurrent();
   shapeChanged();
 }
@@ -149,33 +152,33 @@ void GridCore::moveColumn(int col, int newPos) {
   checkCol(col);
   checkCol(newPos);
   if (col == newPos) return;
-  if (editing_) closeEditor();
+  if (fEditing) closeEditor();
   auto move = [&](auto& v) {
     auto item = std::move(v[col]);
     v.erase(v.begin() + col);
     v.insert(v.begin() + newPos, std::move(item));
   };
-  move(cols_);
-  for (Row& r : rows_) move(r.cells);
+  move(fCols);
+  for (Row& r : fRows) move(r.cells);
   shapeChanged();
 }
 
 void GridCore::clearData() {
-  if (editing_) closeEditor();
-  for (size_t r = static_cast<size_t>(fixedRows_); r < rows_.size(); ++r) rows_[r] = makeRow();
+  if (fEditing) closeEditor();
+  for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) fRows[r] = makeRow();
   cellsChanged();
 }
 
 std::string GridCore::text(int row, int col) const {
   checkCell(row, col);
-  const Cell& c = rows_[row].cells[col];
+  const Cell& c = fRows[row].cells[col];
   if (isCheckCell(row, col)) return c.checked ? "1" : "0";
   return c.text;
 }
 
 void GridCore::setText(int row, int col, const std::string& text) {
   checkCell(row, col);
-  Cell& c = rows_[row].cells[col];
+  Cell& c = fRows[row].cells[col];
   if (isCheckCell(row, col))
     c.checked = textMeansChecked(text);
   else
@@ -185,37 +188,37 @@ void GridCore::setText(int row, int col, const std::string& text) {
 
 int64_t GridCore::rowData(int row) const {
   checkRow(row);
-  return rows_[row].data;
+  return fRows[row].data;
 }
 
 void GridCore::setRowData(int row, int64_t data) {
   checkRow(row);
-  rows_[row].data = data;
+  fRows[row].data = data;
 }
 
 int64_t GridCore::cellData(int row, int col) const {
   checkCell(row, col);
-  return rows_[row].cells[col].data;
+  return fRows[row].cells[col].data;
 }
 
 void GridCore::setCellData(int row, int col, int64_t data) {
   checkCell(row, col);
-  rows_[row].cells[col].data = data;
+  fRows[row].cells[col].data = data;
 }
 
 void GridCore::setCellBackground(int row, int col, CellBackground background) {
   checkCell(row, col);
-  rows_[row].cells[col].background = background;
+  fRows[row].cells[col].background = background;
   cellsChanged();
 }
 
 CellBackground GridCore::cellBackground(int row, int col) const {
   checkCell(row, col);
-  return rows_[row].cells[col].background;
+  return fRows[row].cells[col].background;
 }
 
 void GridCore::setSecondBackColour(Colour colour) {
-  secondBack_ = colour;
+  fSecondBack = colour;
   cellsChanged();
 }
 
@@ -223,7 +226,7 @@ int GridCore::find(const std::string& text, int startRow, int col, bool caseSens
   checkCol(col);
   if (startRow < 0) throw UiError("grid find from a negative row");
   for (int r = startRow; r < rows(); ++r) {
-    const Cell& c = rows_[r].cells[col];
+    const Cell& c = fRows[r].cells[col];
     const std::string_view hay = isCheckCell(r, col) ? (c.checked ? "1" : "0") : std::string_view(c.text);
     if (cellMatches(hay, text, caseSensitive, wholeCell)) return r;
   }
@@ -232,48 +235,48 @@ int GridCore::find(const std::string& text, int startRow, int col, bool caseSens
 
 void GridCore::setColWidth(int col, int twips) {
   checkCol(col);
-  cols_[col].widthTwips = std::max(0, twips);
+  fCols[col].widthTwips = std::max(0, twips);
   shapeChanged();
 }
 
 int GridCore::colWidth(int col) const {
   checkCol(col);
-  return cols_[col].widthTwips;
+  return fCols[col].widthTwips;
 }
 
 void GridCore::setColAlignment(int col, Align align) {
   checkCol(col);
-  cols_[col].align = align;
+  fCols[col].align = align;
   cellsChanged();
 }
 
 Align GridCore::colAlignment(int col) const {
   checkCol(col);
-  return cols_[col].align;
+  return fCols[col].align;
 }
 
 void GridCore::setColKey(int col, const std::string& key) {
   checkCol(col);
-  cols_[col].key = key;
+  fCols[col].key = key;
 }
 
 std::string GridCore::colKey(int col) const {
   checkCol(col);
-  return cols_[col].key;
+  return fCols[col].key;
 }
 
 int GridCore::colOfKey(const std::string& key) const {
   for (int c = 0; c < cols(); ++c)
-    if (!key.empty() && cols_[c].key == key) return c;
+    if (!key.empty() && fCols[c].key == key) return c;
   return -1;
 }
 
 void GridCore::setColumnType(int col, ColumnType type) {
   checkCol(col);
-  if (cols_[col].type == type) return;
+  if (fCols[col].type == type) return;
   // Cells keep their meaning across the change: "1"/"true" become a tick and back.
-  for (size_t r = static_cast<size_t>(fixedRows_); r < rows_.size(); ++r) {
-    Cell& c = rows_[r].cells[col];
+  for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) {
+    Cell& c = fRows[r].cells[col];
     if (type == ColumnType::CheckBox) {
       c.checked = textMeansChecked(c.text);
       c.text.clear();
@@ -281,78 +284,78 @@ void GridCore::setColumnType(int col, ColumnType type) {
       c.text = c.checked ? "1" : "0";
     }
   }
-  cols_[col].type = type;
+  fCols[col].type = type;
   cellsChanged();
 }
 
 ColumnType GridCore::columnType(int col) const {
   checkCol(col);
-  return cols_[col].type;
+  return fCols[col].type;
 }
 
 void GridCore::setColumnList(int col, const std::string& list) {
   checkCol(col);
-  cols_[col].list = list;
+  fCols[col].list = list;
   cellsChanged();
 }
 
 std::string GridCore::columnList(int col) const {
   checkCol(col);
-  return cols_[col].list;
+  return fCols[col].list;
 }
 
 bool GridCore::isCheckCell(int row, int col) const {
-  return cols_[col].type == ColumnType::CheckBox && row >= fixedRows_;
+  return fCols[col].type == ColumnType::CheckBox && row >= fFixedRows;
 }
 
 void GridCore::setChecked(int row, int col, bool checked) {
   checkCell(row, col);
   if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
-  rows_[row].cells[col].checked = checked;
+  fRows[row].cells[col].checked = checked;
   cellsChanged();
 }
 
 bool GridCore::isChecked(int row, int col) const {
   checkCell(row, col);
   if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
-  return rows_[row].cells[col].checked;
+  return fRows[row].cells[col].checked;
 }
 
 void GridCore::setCurrentCol(int col) {
   checkCol(col);
-  select(curRow_, col);
+  select(fCurRow, col);
 }
 
 void GridCore::select(int row, int col) {
   checkCell(row, col);
-  if (editing_ && (row != editRow_ || col != editCol_)) closeEditor();
-  curRow_ = row;
-  curCol_ = col;
-  selected_ = true;
+  if (fEditing && (row != fEditRow || col != fEditCol)) closeEditor();
+  fCurRow = row;
+  fCurCol = col;
+  fSelected = true;
   currentChanged();
 }
 
 void GridCore::setEditList(const std::string& list) {
-  editList_ = list;
-  editListSet_ = true;
+  fEditList = list;
+  fEditListSet = true;
 }
 
 std::string GridCore::listInForce(int row, int col) const {
-  if (editListSet_ && (!editing_ || (row == editRow_ && col == editCol_))) return editList_;
-  return cols_[col].list;
+  if (fEditListSet && (!fEditing || (row == fEditRow && col == fEditCol))) return fEditList;
+  return fCols[col].list;
 }
 
 std::string GridCore::editList() const {
-  int c = editing_ ? editCol_ : curCol_;
-  int r = editing_ ? editRow_ : curRow_;
-  if (c < 0 || c >= cols()) return editListSet_ ? editList_ : "";
+  int c = fEditing ? fEditCol : fCurCol;
+  int r = fEditing ? fEditRow : fCurRow;
+  if (c < 0 || c >= cols()) return fEditListSet ? fEditList : "";
   return listInForce(r, c);
 }
 
 void GridCore::setEditText(const std::string& text) {
-  editText_ = text;
-  editTextSet_ = true;
-  if (editing_) editorOpened();  // the open editor shows the new text
+  fEditText = text;
+  fEditTextSet = true;
+  if (fEditing) editorOpened();  // the open editor shows the new text
 }
 
 int GridCore::listCount() const { return static_cast<int>(parseGridList(editList()).size()); }
@@ -366,8 +369,8 @@ std::string GridCore::listKey(int index) const {
 Rect GridCore::cellRectPx(int row, int col) const {
   checkCell(row, col);
   int x = 0;
-  for (int c = 0; c < col; ++c) x += cols_[c].widthTwips / 15;
-  return {x, row * rowHeightPx, cols_[col].widthTwips / 15, rowHeightPx};
+  for (int c = 0; c < col; ++c) x += fCols[c].widthTwips / 15;
+  return {x, row * rowHeightPx, fCols[col].widthTwips / 15, rowHeightPx};
 }
 
 void GridCore::hitTest(int x, int y, int& row, int& col) const {
@@ -389,22 +392,22 @@ GridEvent GridCore::event(GridEventKind kind, int row, int col) const {
 }
 
 void GridCore::closeEditor() {
-  editing_ = false;
-  editRow_ = editCol_ = -1;
-  editListSet_ = false;
-  editList_.clear();
-  editTextSet_ = false;
+  fEditing = false;
+  fEditRow = fEditCol = -1;
+  fEditListSet = false;
+  fEditList.clear();
+  fEditTextSet = false;
   editorClosed();
 }
 
 bool GridCore::userMoveTo(int row, int col) {
   checkCell(row, col);
-  if (editing_ && (row != editRow_ || col != editCol_) && !userEndEdit()) return false;
-  if (row == curRow_ && col == curCol_) {
-    selected_ = true;
+  if (fEditing && (row != fEditRow || col != fEditCol) && !userEndEdit()) return false;
+  if (row == fCurRow && col == fCurCol) {
+    fSelected = true;
     return true;
   }
-  GridEvent before = event(GridEventKind::BeforeRowColChange, curRow_, curCol_);
+  GridEvent before = event(GridEventKind::BeforeRowColChange, fCurRow, fCurCol);
   before.newRow = row;
   before.newCol = col;
   raise(before);
@@ -414,10 +417,10 @@ bool GridCore::userMoveTo(int row, int col) {
   sel.cancel = false;
   raise(sel);
   if (sel.cancel) return false;
-  int oldRow = curRow_, oldCol = curCol_;
-  curRow_ = row;
-  curCol_ = col;
-  selected_ = true;
+  int oldRow = fCurRow, oldCol = fCurCol;
+  fCurRow = row;
+  fCurCol = col;
+  fSelected = true;
   currentChanged();
   GridEvent after = event(GridEventKind::AfterRowColChange, oldRow, oldCol);
   after.newRow = row;
@@ -428,63 +431,63 @@ bool GridCore::userMoveTo(int row, int col) {
 
 bool GridCore::userBeginEdit(int row, int col) {
   checkCell(row, col);
-  if (row < fixedRows_ || col < fixedCols_) throw UiError("a fixed grid cell cannot be edited");
-  if (cols_[col].type == ColumnType::CheckBox) throw UiError("a check-box cell is toggled, not edited");
-  if (editing_ && row == editRow_ && col == editCol_) return true;
+  if (row < fFixedRows || col < fFixedCols) throw UiError("a fixed grid cell cannot be edited");
+  if (fCols[col].type == ColumnType::CheckBox) throw UiError("a check-box cell is toggled, not edited");
+  if (fEditing && row == fEditRow && col == fEditCol) return true;
   if (!userMoveTo(row, col)) return false;
-  if (curRow_ != row || curCol_ != col) return false;  // the handler moved elsewhere
-  editListSet_ = false;
-  editTextSet_ = false;
-  listIndex_ = -1;
+  if (fCurRow != row || fCurCol != col) return false;  // the handler moved elsewhere
+  fEditListSet = false;
+  fEditTextSet = false;
+  fListIndex = -1;
   GridEvent before = event(GridEventKind::BeforeEdit, row, col);
   raise(before);
   if (before.cancel) {
-    editListSet_ = false;
+    fEditListSet = false;
     return false;
   }
   GridEvent start = event(GridEventKind::StartEdit, row, col);
   raise(start);
   if (start.cancel) {
-    editListSet_ = false;
+    fEditListSet = false;
     return false;
   }
-  if (!editTextSet_) editText_ = rows_[row].cells[col].text;
-  editing_ = true;
-  editRow_ = row;
-  editCol_ = col;
+  if (!fEditTextSet) fEditText = fRows[row].cells[col].text;
+  fEditing = true;
+  fEditRow = row;
+  fEditCol = col;
   editorOpened();
   return true;
 }
 
 void GridCore::userSetEditorText(const std::string& text) {
-  if (!editing_) throw UiError("no grid cell is being edited");
-  editText_ = text;
-  GridEvent e = event(GridEventKind::ChangeEdit, editRow_, editCol_);
+  if (!fEditing) throw UiError("no grid cell is being edited");
+  fEditText = text;
+  GridEvent e = event(GridEventKind::ChangeEdit, fEditRow, fEditCol);
   raise(e);
 }
 
 void GridCore::userChooseListEntry(int index) {
-  if (!editing_) throw UiError("no grid cell is being edited");
+  if (!fEditing) throw UiError("no grid cell is being edited");
   auto entries = parseGridList(editList());
   if (index < 0 || index >= static_cast<int>(entries.size()))
     throw UiError("list entry " + std::to_string(index) + " out of range");
-  listIndex_ = index;
-  int row = editRow_, col = editCol_;
+  fListIndex = index;
+  int row = fEditRow, col = fEditCol;
   userSetEditorText(entries[index].key);
   GridEvent e = event(GridEventKind::ListChosen, row, col);
   raise(e);
 }
 
 bool GridCore::userEndEdit() {
-  if (!editing_) throw UiError("no grid cell is being edited");
-  int row = editRow_, col = editCol_;
+  if (!fEditing) throw UiError("no grid cell is being edited");
+  int row = fEditRow, col = fEditCol;
   GridEvent validate = event(GridEventKind::ValidateEdit, row, col);
   raise(validate);
-  if (!editing_) return false;  // the handler closed the editor itself
-  std::string text = editText_;
+  if (!fEditing) return false;  // the handler closed the editor itself
+  std::string text = fEditText;
   closeEditor();
   if (validate.cancel) return false;
-  rows_[row].cells[col].text = text;
+  fRows[row].cells[col].text = text;
   cellsChanged();
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
@@ -494,18 +497,18 @@ bool GridCore::userEndEdit() {
 }
 
 void GridCore::userCancelEdit() {
-  if (editing_) closeEditor();
+  if (fEditing) closeEditor();
 }
 
 bool GridCore::userToggleCheck(int row, int col) {
   checkCell(row, col);
-  if (cols_[col].type != ColumnType::CheckBox) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
-  if (row < fixedRows_ || col < fixedCols_) throw UiError("a fixed grid cell cannot be edited");
-  if (!userMoveTo(row, col) || curRow_ != row || curCol_ != col) return false;
+  if (fCols[col].type != ColumnType::CheckBox) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
+  if (row < fFixedRows || col < fFixedCols) throw UiError("a fixed grid cell cannot be edited");
+  if (!userMoveTo(row, col) || fCurRow != row || fCurCol != col) return false;
   GridEvent before = event(GridEventKind::BeforeEdit, row, col);
   raise(before);
   if (before.cancel) return false;
-  rows_[row].cells[col].checked = !rows_[row].cells[col].checked;
+  fRows[row].cells[col].checked = !fRows[row].cells[col].checked;
   cellsChanged();
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
@@ -521,9 +524,9 @@ bool GridCore::showsButton(int row, int col) const {
 
 void GridCore::userPressCellButton(int row, int col) {
   if (!showsButton(row, col)) throw UiError("grid cell shows no button");
-  if (editing_ && row == editRow_ && col == editCol_) {
+  if (fEditing && row == fEditRow && col == fEditCol) {
     closeEditor();  // the button replaces the editor; its text must not overwrite the button's result
-  } else if (!userMoveTo(row, col) || curRow_ != row || curCol_ != col) {
+  } else if (!userMoveTo(row, col) || fCurRow != row || fCurCol != col) {
     return;
   }
   GridEvent e = event(GridEventKind::CellButtonClick, row, col);
@@ -533,10 +536,10 @@ void GridCore::userPressCellButton(int row, int col) {
 void GridCore::userMouse(GridEventKind kind, int button, int shift, int x, int y) {
   if (kind != GridEventKind::MouseDown && kind != GridEventKind::MouseMove && kind != GridEventKind::MouseUp)
     throw UiError("not a mouse event");
-  hitTest(x, y, mouseRow_, mouseCol_);
+  hitTest(x, y, fMouseRow, fMouseCol);
   GridEvent e{kind};
-  e.row = mouseRow_;
-  e.col = mouseCol_;
+  e.row = fMouseRow;
+  e.col = fMouseCol;
   e.button = button;
   e.shift = shift;
   e.x = x;

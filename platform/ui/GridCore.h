@@ -14,15 +14,15 @@ class GridCore : public Grid {
  public:
   GridCore();
 
-  void setHandler(GridHandler handler) override { handler_ = std::move(handler); }
+  void setHandler(GridHandler handler) override { fHandler = std::move(handler); }
 
-  int rows() const override { return static_cast<int>(rows_.size()); }
+  int rows() const override { return static_cast<int>(fRows.size()); }
   void setRows(int n) override;
-  int cols() const override { return static_cast<int>(cols_.size()); }
+  int cols() const override { return static_cast<int>(fCols.size()); }
   void setCols(int n) override;
-  int fixedRows() const override { return fixedRows_; }
+  int fixedRows() const override { return fFixedRows; }
   void setFixedRows(int n) override;
-  int fixedCols() const override { return fixedCols_; }
+  int fixedCols() const override { return fFixedCols; }
   void setFixedCols(int n) override;
   void insertRow(const std::string& text, int index) override;
   void removeRow(int row) override;
@@ -38,7 +38,7 @@ class GridCore : public Grid {
   void setCellBackground(int row, int col, CellBackground background) override;
   CellBackground cellBackground(int row, int col) const override;
   void setSecondBackColour(Colour colour) override;
-  Colour secondBackColour() const { return secondBack_; }
+  Colour secondBackColour() const { return fSecondBack; }
   int find(const std::string& text, int startRow, int col, bool caseSensitive, bool wholeCell) const override;
 
   void setColWidth(int col, int twips) override;
@@ -57,29 +57,29 @@ class GridCore : public Grid {
   bool isChecked(int row, int col) const override;
   bool isCheckCell(int row, int col) const;  // a check-box column below the fixed rows
 
-  int currentRow() const override { return curRow_; }
-  int currentCol() const override { return curCol_; }
+  int currentRow() const override { return fCurRow; }
+  int currentCol() const override { return fCurCol; }
   void setCurrentCol(int col) override;
   void select(int row, int col) override;
-  void clearSelection() override { selected_ = false; currentChanged(); }
-  bool hasSelection() const { return selected_; }
-  bool isEditing() const override { return editing_; }
-  int editRow() const { return editRow_; }
-  int editCol() const { return editCol_; }
+  void clearSelection() override { fSelected = false; currentChanged(); }
+  bool hasSelection() const { return fSelected; }
+  bool isEditing() const override { return fEditing; }
+  int editRow() const { return fEditRow; }
+  int editCol() const { return fEditCol; }
   void setEditList(const std::string& list) override;
   std::string editList() const override;
   void setEditText(const std::string& text) override;
-  std::string editText() const override { return editText_; }
-  int listIndex() const override { return listIndex_; }
-  void setListIndex(int index) override { listIndex_ = index; }
+  std::string editText() const override { return fEditText; }
+  int listIndex() const override { return fListIndex; }
+  void setListIndex(int index) override { fListIndex = index; }
   int listCount() const override;
   std::string listKey(int index) const override;
 
-  int mouseRow() const override { return mouseRow_; }
-  int mouseCol() const override { return mouseCol_; }
+  int mouseRow() const override { return fMouseRow; }
+  int mouseCol() const override { return fMouseCol; }
   void hitTest(int x, int y, int& row, int& col) const override;
-  void setPointerStyle(int style) override { pointerStyle_ = style; pointerStyleChanged(); }
-  int pointerStyle() const override { return pointerStyle_; }
+  void setPointerStyle(int style) override { fPointerStyle = style; pointerStyleChanged(); }
+  int pointerStyle() const override { return fPointerStyle; }
   void refresh() override { cellsChanged(); }
 
   // --- the user's actions; each raises the events documented in Grid.h ---
@@ -112,7 +112,7 @@ class GridCore : public Grid {
   virtual void editorClosed() {}
   virtual void pointerStyleChanged() {}
   void raise(GridEvent& e) {
-    if (handler_) handler_(e);
+    if (fHandler) fHandler(e);
   }
   void checkCell(int row, int col) const;
   void checkRow(int row) const;
@@ -144,22 +144,22 @@ class GridCore : public Grid {
   void closeEditor();
   GridEvent event(GridEventKind kind, int row, int col) const;
 
-  GridHandler handler_;
-  std::vector<Row> rows_;
-  std::vector<Column> cols_;
-  int fixedRows_ = 1, fixedCols_ = 0;
-  int curRow_ = 1, curCol_ = 0;
-  bool selected_ = true;
-  bool editing_ = false;
-  int editRow_ = -1, editCol_ = -1;
-  bool editListSet_ = false;
-  std::string editList_;
-  std::string editText_;
-  bool editTextSet_ = false;
-  int listIndex_ = -1;
-  int mouseRow_ = -1, mouseCol_ = -1;
-  int pointerStyle_ = 0;
-  Colour secondBack_{192, 192, 192};
+  GridHandler fHandler;
+  std::vector<Row> fRows;
+  std::vector<Column> fCols;
+  int fFixedRows = 1, fFixedCols = 0;
+  int fCurRow = 1, fCurCol = 0;
+  bool fSelected = true;
+  bool fEditing = false;
+  int fEditRow = -1, fEditCol = -1;
+  bool fEditListSet = false;
+  std::string fEditList;
+  std::string fEditText;
+  bool fEditTextSet = false;
+  int fListIndex = -1;
+  int fMouseRow = -1, fMouseCol = -1;
+  int fPointerStyle = 0;
+  Colour fSecondBack{192, 192, 192};
 };
 
 }  // namespace platform::ui

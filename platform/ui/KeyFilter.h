@@ -32,12 +32,12 @@ class KeyFilterChain {
   bool install(KeyFilter* filter);  // false when it was installed already
   bool remove(KeyFilter* filter);   // false when it was not installed
   bool isInstalled(const KeyFilter* filter) const;
-  bool empty() const { return filters_.empty(); }
+  bool empty() const { return fFilters.empty(); }
   // Runs the chain; true when a filter swallowed the message.
   bool dispatch(const KeyMessage& message);
 
  private:
-  std::vector<KeyFilter*> filters_{};
+  std::vector<KeyFilter*> fFilters{};
 };
 
 }  // namespace platform::ui

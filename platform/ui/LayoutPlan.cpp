@@ -20,25 +20,25 @@ enum Relation : unsigned char { Unrelated, Above, LeftOf, MemberOf };
 
 class Planner {
  public:
-  explicit Planner(std::vector<LayoutItem> items) : items_(std::move(items)), n_(items_.size()) {
+  explicit Planner(std::vector<LayoutItem> items) : fItems(std::move(items)), fN(fItems.size()) {
     trimOverlaps();
-    relation_.assign(n_ * n_, Unrelated);
-    for (size_t a = 0; a < n_; ++a)
-      for (size_t b = 0; b < n_; ++b) relation_[a * n_ + b] = relate(a, b);
-    for (const LayoutItem& it : items_)
-      rects_.push_back({it.design.x, it.design.y, std::max(it.design.w, it.needW), std::max(it.design.h, it.needH)});
+    fRelation.assign(fN * fN, Unrelated);
+    for (size_t a = 0; a < fN; ++a)
+      for (size_t b = 0; b < fN; ++b) fRelation[a * fN + b] = relate(a, b);
+    for (const LayoutItem& it : fItems)
+      fRects.push_back({it.design.x, it.design.y, std::max(it.design.w, it.needW), std::max(it.design.h, it.needH)});
   }
 
   std::vector<Rect> run() {
     // Every rule only moves an item right or down or grows a frame, so this ends;
     // the bound guards against a design whose rules chase each other.
-    for (size_t round = 0; round < 4 * n_ + 4; ++round) {
+    for (size_t round = 0; round < 4 * fN + 4; ++round) {
       bool moved = false;
-      for (size_t b = 0; b < n_; ++b) moved |= place(b);
-      for (size_t f = 0; f < n_; ++f) moved |= fit(f);
+      for (size_t b = 0; b < fN; ++b) moved |= place(b);
+      for (size_t f = 0; f < fN; ++f) moved |= fit(f);
       if (!moved) break;
     }
-    return rects_;
+    return fRects;
   }
 
  private:
@@ -46,8 +46,8 @@ class Planner {
   // button's box wider than its caption): such a control ends where the
   // neighbour begins, and what it needs beyond that moves the neighbour on.
   void trimOverlaps() {
-    for (LayoutItem& a : items_)
-      for (const LayoutItem& b : items_) {
+    for (LayoutItem& a : fItems)
+      for (const LayoutItem& b : fItems) {
         Rect& d = a.design;
         const Rect& o = b.design;
         if (&a == &b || a.frame || b.frame || !overlapX(d, o) || !overlapY(d, o)) continue;
@@ -60,24 +60,24 @@ class Planner {
 
   Relation relate(size_t a, size_t b) const {
     if (a == b) return Unrelated;
-    const Rect &ra = items_[a].design, &rb = items_[b].design;
-    if (items_[b].frame && inside(ra, rb) && !(items_[a].frame && ra == rb)) return MemberOf;
-    if (items_[a].frame && inside(rb, ra)) return Unrelated;
+    const Rect &ra = fItems[a].design, &rb = fItems[b].design;
+    if (fItems[b].frame && inside(ra, rb) && !(fItems[a].frame && ra == rb)) return MemberOf;
+    if (fItems[a].frame && inside(rb, ra)) return Unrelated;
     if (bottom(ra) <= rb.y) return Above;
     if (right(ra) <= rb.x) return LeftOf;
     return Unrelated;
   }
-  Relation rel(size_t a, size_t b) const { return relation_[a * n_ + b]; }
+  Relation rel(size_t a, size_t b) const { return fRelation[a * fN + b]; }
 
   // Moves b below (right of) every item that the design puts above (left of)
   // it and that now shares its columns (rows), and into its frames.
   bool place(size_t b) {
-    Rect& r = rects_[b];
-    const Rect& d = items_[b].design;
+    Rect& r = fRects[b];
+    const Rect& d = fItems[b].design;
     int x = r.x, y = r.y;
-    for (size_t a = 0; a < n_; ++a) {
-      const Rect& ra = rects_[a];
-      const Rect& da = items_[a].design;
+    for (size_t a = 0; a < fN; ++a) {
+      const Rect& ra = fRects[a];
+      const Rect& da = fItems[a].design;
       switch (rel(a, b)) {
         case Above:
           if (overlapX(ra, r)) y = std::max(y, bottom(ra) + d.y - bottom(da));
@@ -89,8 +89,8 @@ class Planner {
           break;
       }
       if (rel(b, a) == MemberOf) {
-        x = std::max(x, ra.x + std::max(d.x - da.x, items_[a].frameSide));
-        y = std::max(y, ra.y + std::max(d.y - da.y, items_[a].frameTop));
+        x = std::max(x, ra.x + std::max(d.x - da.x, fItems[a].frameSide));
+        y = std::max(y, ra.y + std::max(d.y - da.y, fItems[a].frameTop));
       }
     }
     bool moved = x != r.x || y != r.y;
@@ -101,15 +101,15 @@ class Planner {
 
   // Grows a frame to hold its members with the design's margins.
   bool fit(size_t f) {
-    if (!items_[f].frame) return false;
-    Rect& r = rects_[f];
-    const Rect& d = items_[f].design;
+    if (!fItems[f].frame) return false;
+    Rect& r = fRects[f];
+    const Rect& d = fItems[f].design;
     int w = r.w, h = r.h;
-    for (size_t m = 0; m < n_; ++m) {
+    for (size_t m = 0; m < fN; ++m) {
       if (rel(m, f) != MemberOf) continue;
-      const Rect& dm = items_[m].design;
-      w = std::max(w, right(rects_[m]) + std::max(right(d) - right(dm), items_[f].frameSide) - r.x);
-      h = std::max(h, bottom(rects_[m]) + std::max(bottom(d) - bottom(dm), items_[f].frameSide) - r.y);
+      const Rect& dm = fItems[m].design;
+      w = std::max(w, right(fRects[m]) + std::max(right(d) - right(dm), fItems[f].frameSide) - r.x);
+      h = std::max(h, bottom(fRects[m]) + std::max(bottom(d) - bottom(dm), fItems[f].frameSide) - r.y);
     }
     bool grown = w != r.w || h != r.h;
     r.w = w;
@@ -117,10 +117,10 @@ class Planner {
     return grown;
   }
 
-  std::vector<LayoutItem> items_;
-  size_t n_;
-  std::vector<Relation> relation_;
-  std::vector<Rect> rects_;
+  std::vector<LayoutItem> fItems;
+  size_t fN;
+  std::vector<Relation> fRelation;
+  std::vector<Rect> fRects;
 };
 
 }  // namespace

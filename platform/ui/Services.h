@@ -54,11 +54,11 @@ struct DirEntry {
 class Random {
  public:
   explicit Random(uint32_t seed = 1) { this->seed(seed); }
-  void seed(uint32_t s) { state_ = s ? s : 0x9E3779B9u; }
+  void seed(uint32_t s) { fState = s ? s : 0x9E3779B9u; }
   uint32_t next();                  // 32 random bits
   int range(int lo, int hi);        // lo..hi inclusive
  private:
-  uint32_t state_ = 1;
+  uint32_t fState = 1;
 };
 
 class Services {

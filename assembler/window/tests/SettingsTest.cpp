@@ -13,14 +13,14 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  std::string Path() const { return dir_.file("korvid/KORVID.INI"); }
+  std::string Path() const { return fDir.file("korvid/KORVID.INI"); }
   void Write(const std::string& text) {
     WindowSettings none;
     std::string error;
     ASSERT_TRUE(WriteSettings(Path(), none, error)) << error;  // creates the folder
     testkit::writeFile(Path(), text);
   }
-  testkit::TempDir dir_;
+  testkit::TempDir fDir;
 };
 
 void ExpectDefaults(const WindowSettings& s) {
@@ -140,9 +140,9 @@ TEST_F(SettingsTest, OtherSectionsSurviveARewrite) {
 
 TEST_F(SettingsTest, AFailedWriteKeepsTheOldFile) {
   Write("[BREVIKWIN]\nRadix=2\n");
-  testkit::writeFile(dir_.file("blocker"), "a file where a folder should be");
+  testkit::writeFile(fDir.file("blocker"), "a file where a folder should be");
   std::string error;
-  EXPECT_FALSE(WriteSettings(dir_.file("blocker/KORVID.INI"), WindowSettings(), error));
+  EXPECT_FALSE(WriteSettings(fDir.file("blocker/KORVID.INI"), WindowSettings(), error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(ReadSettings(Path()).Choices.Radix, 2);
 }

@@ -144,14 +144,14 @@ TEST(OutcomeOf, TextsAndColours) {
 class CancelTest : public ::testing::Test {
  protected:
   void TearDown() override { platform::setProgressSink({}); }
-  testkit::TempDir dir_;
+  testkit::TempDir fDir;
 };
 
 TEST_F(CancelTest, StopsTheRunAndDiscardsItsOutputs) {
   std::string source = "        processor mid14\n";
   for (int i = 0; i < 2000; ++i) source += "        nop\n";
   source += "        end\n";
-  testkit::writeFile(dir_.file("big.asm"), source);
+  testkit::writeFile(fDir.file("big.asm"), source);
   for (int cancelAt : {10, 2500}) {  // in pass 1, in pass 2
     int pumps = 0;
     std::vector<platform::ProgressCounts> counts;
@@ -162,34 +162,34 @@ TEST_F(CancelTest, StopsTheRunAndDiscardsItsOutputs) {
     sink.showCounts = [&](const platform::ProgressCounts& c) { counts.push_back(c); };
     platform::setProgressSink(sink);
     WindowChoices choices;
-    choices.SourceFile = dir_.file("big.asm");
+    choices.SourceFile = fDir.file("big.asm");
     int result = AssembleGuarded(BuildOptionString(choices), choices.SourceFile);
     EXPECT_LT(result, 0) << cancelAt;
     EXPECT_EQ(pumps, cancelAt) << "no statement runs after Cancel";
     EXPECT_EQ(brevik::Run.ExitStatus, 1);
     EXPECT_EQ(OutcomeOf(result, brevik::Run.UserAbort).Text, "User Abort.");
-    EXPECT_FALSE(testkit::exists(dir_.file("big.HEX")));
-    EXPECT_FALSE(testkit::exists(dir_.file("big.COD")));
+    EXPECT_FALSE(testkit::exists(fDir.file("big.HEX")));
+    EXPECT_FALSE(testkit::exists(fDir.file("big.COD")));
     EXPECT_TRUE(counts.empty()) << "an aborted run builds no files";
   }
 }
 
 TEST_F(CancelTest, CountsOfACompleteRun) {
-  testkit::writeFile(dir_.file("w.asm"),
+  testkit::writeFile(fDir.file("w.asm"),
                      "        processor mid14\n        movwf 0x85\n        nop\n        end\n");
   std::vector<platform::ProgressCounts> counts;
   platform::ProgressSink sink;
   sink.showCounts = [&](const platform::ProgressCounts& c) { counts.push_back(c); };
   platform::setProgressSink(sink);
   WindowChoices choices;
-  choices.SourceFile = dir_.file("w.asm");
+  choices.SourceFile = fDir.file("w.asm");
   EXPECT_EQ(AssembleGuarded(BuildOptionString(choices), choices.SourceFile), 0);
   EXPECT_FALSE(brevik::Run.UserAbort);
   ASSERT_EQ(counts.size(), 1u);
   EXPECT_EQ(counts[0].errors, 0);
   EXPECT_EQ(counts[0].lines, 4);
   EXPECT_EQ(counts[0].messagesReported, 1);  // bank warning message of movwf 0x85
-  EXPECT_TRUE(testkit::exists(dir_.file("w.HEX")));
+  EXPECT_TRUE(testkit::exists(fDir.file("w.HEX")));
 }
 
 // What the window assembles is what the command line assembles with the same options.
@@ -199,9 +199,9 @@ TEST_F(CancelTest, WindowRunMatchesTheCommandLine) {
   const std::string source =
       "        list\ncount   equ 12\n        org 0\nstart   movlw count\n"
       "        movwf 0x20\n        goto start\n        end\n";
-  testkit::writeFile(dir_.file("prog.asm"), source);
+  testkit::writeFile(fDir.file("prog.asm"), source);
   WindowChoices choices;
-  choices.SourceFile = dir_.file("prog.asm");
+  choices.SourceFile = fDir.file("prog.asm");
   choices.Radix = 2;
   choices.HexOutput = 1;
   choices.CrossReferenceFile = true;
@@ -212,18 +212,18 @@ TEST_F(CancelTest, WindowRunMatchesTheCommandLine) {
   const char* outputs[] = {"prog.HEX", "prog.LST", "prog.ERR", "prog.XRF", "prog.COD"};
   std::map<std::string, std::string> fromWindow;
   for (const char* name : outputs) {
-    ASSERT_TRUE(testkit::exists(dir_.file(name))) << name;
-    fromWindow[name] = testkit::readFile(dir_.file(name));
-    std::remove(dir_.file(name).c_str());
+    ASSERT_TRUE(testkit::exists(fDir.file(name))) << name;
+    fromWindow[name] = testkit::readFile(fDir.file(name));
+    std::remove(fDir.file(name).c_str());
   }
   testkit::RunResult cli = testkit::run(
       testkit::toolPath("brevikwin"),
       {"prog.asm", "/c+", "/y-", "/e+", "/l+", "/x+", "/o-", "/rDec", "/aINHX8M", "/pKM313", "/t4",
        "/dLEVEL=3"},
-      dir_.path());
+      fDir.path());
   ASSERT_EQ(cli.status, 0) << cli.out;
   for (const char* name : outputs) {
-    EXPECT_EQ(testkit::readFile(dir_.file(name)), fromWindow[name]) << name;
+    EXPECT_EQ(testkit::readFile(fDir.file(name)), fromWindow[name]) << name;
   }
 }
 

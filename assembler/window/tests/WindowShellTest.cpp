@@ -46,17 +46,17 @@ class WindowShellTest : public ::testing::Test {
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     setenv("TZ", "UTC", 1);
   }
-  std::string SettingsPath() const { return dir_.file("config/korvid/KORVID.INI"); }
+  std::string SettingsPath() const { return fDir.file("config/korvid/KORVID.INI"); }
   WindowShell& Open() {
-    shell_ = std::make_unique<WindowShell>(ui_, SettingsPath());
-    shell_->Main().form().show(true);
-    return *shell_;
+    fShell = std::make_unique<WindowShell>(fUi, SettingsPath());
+    fShell->Main().form().show(true);
+    return *fShell;
   }
-  Form& Main() { return shell_->Main().form(); }
-  Form& Progress() { return shell_->Progress().form(); }
+  Form& Main() { return fShell->Main().form(); }
+  Form& Progress() { return fShell->Progress().form(); }
   std::string Source(const char* name, const std::string& text) {
-    testkit::writeFile(dir_.file(name), text);
-    return dir_.file(name);
+    testkit::writeFile(fDir.file(name), text);
+    return fDir.file(name);
   }
   // Types the source name and presses Assemble.
   void Assemble(const std::string& source) {
@@ -65,9 +65,9 @@ class WindowShellTest : public ::testing::Test {
     user.click(IdAssemble);
   }
 
-  testkit::TempDir dir_;
-  PumpingUi ui_;
-  std::unique_ptr<WindowShell> shell_;
+  testkit::TempDir fDir;
+  PumpingUi fUi;
+  std::unique_ptr<WindowShell> fShell;
 };
 
 TEST_F(WindowShellTest, OpensWithTheDefaultsWhenThereAreNoSettings) {
@@ -95,7 +95,7 @@ TEST_F(WindowShellTest, OpensWithTheDefaultsWhenThereAreNoSettings) {
 }
 
 TEST_F(WindowShellTest, OpensWithTheSettingsOfTheFile) {
-  testkit::writeFile(dir_.file("placeholder"), "");
+  testkit::writeFile(fDir.file("placeholder"), "");
   WindowSettings saved;
   saved.Choices.SourceFile = "/src/x.asm";
   saved.Choices.Radix = 2;
@@ -116,18 +116,18 @@ TEST_F(WindowShellTest, OpensWithTheSettingsOfTheFile) {
   EXPECT_EQ(Main().value(IdTabSize), 5);
   EXPECT_EQ(Main().text(IdExtraOptions), "/q");
   EXPECT_EQ(Main().position(), (Point{60, 40}));
-  EXPECT_EQ(shell_->Main().Choices().Processor, "KB120");
+  EXPECT_EQ(fShell->Main().Choices().Processor, "KB120");
 }
 
 TEST_F(WindowShellTest, AnEmptySourceNameAssemblesNothing) {
   Open();
   FormDriver(Main()).click(IdAssemble);
-  ASSERT_EQ(ui_.script().boxes().size(), 1u);
-  EXPECT_EQ(ui_.script().boxes()[0].decl.text, "Must select file a name.");
-  EXPECT_EQ(ui_.script().boxes()[0].decl.icon, BoxIcon::Error);
+  ASSERT_EQ(fUi.script().boxes().size(), 1u);
+  EXPECT_EQ(fUi.script().boxes()[0].decl.text, "Must select file a name.");
+  EXPECT_EQ(fUi.script().boxes()[0].decl.icon, BoxIcon::Error);
   EXPECT_TRUE(Main().isShown());
   EXPECT_FALSE(Progress().isShown());
-  EXPECT_FALSE(shell_->Finished());
+  EXPECT_FALSE(fShell->Finished());
 }
 
 struct OutcomeCase {
@@ -160,7 +160,7 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
     ui.onPump = [&] {
       if (ui.pumps == c.CancelAtPump) FormDriver(progress).click(IdCancel);
     };
-    std::string source = c.Source.empty() ? dir_.file("missing.asm") : Source("prog.asm", c.Source);
+    std::string source = c.Source.empty() ? fDir.file("missing.asm") : Source("prog.asm", c.Source);
     FormDriver user(main);
     user.type(IdExtraOptions, c.Extra);
     user.type(IdSourceFile, source);
@@ -181,12 +181,12 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
     } else {
       EXPECT_TRUE(ui.script().boxes().empty());
     }
-    EXPECT_EQ(testkit::exists(dir_.file("prog.HEX")), c.Status == 0);
+    EXPECT_EQ(testkit::exists(fDir.file("prog.HEX")), c.Status == 0);
     EXPECT_FALSE(shell.Finished());
     FormDriver(progress).click(IdProgressOK);
     EXPECT_TRUE(shell.Finished());
     EXPECT_EQ(ui.quitCode(), c.Status);
-    std::remove(dir_.file("prog.HEX").c_str());
+    std::remove(fDir.file("prog.HEX").c_str());
   }
 }
 
@@ -194,10 +194,10 @@ TEST_F(WindowShellTest, OutcomesOfARun) {
 TEST_F(WindowShellTest, ATooLongSourcePathEndsTheProgram) {
   Open();
   Assemble("/" + std::string(70, 'x') + ".asm");
-  ASSERT_EQ(ui_.script().boxes().size(), 1u);
-  EXPECT_EQ(ui_.script().boxes()[0].decl.text, "Source file path may not exceed 62 characters");
-  EXPECT_TRUE(shell_->Finished());
-  EXPECT_EQ(ui_.quitCode(), 1);
+  ASSERT_EQ(fUi.script().boxes().size(), 1u);
+  EXPECT_EQ(fUi.script().boxes()[0].decl.text, "Source file path may not exceed 62 characters");
+  EXPECT_TRUE(fShell->Finished());
+  EXPECT_EQ(fUi.quitCode(), 1);
   EXPECT_FALSE(testkit::exists(SettingsPath())) << "nothing is saved on the way out";
 }
 
@@ -205,7 +205,7 @@ TEST_F(WindowShellTest, CountsAndFileDuringTheRun) {
   Open();
   std::string source = Source("count.asm", LongSource("        goto nowhere"));
   std::vector<std::string> errorsSeen;
-  ui_.onPump = [&] { errorsSeen.push_back(Progress().text(IdNumErrors)); };
+  fUi.onPump = [&] { errorsSeen.push_back(Progress().text(IdNumErrors)); };
   Assemble(source);
   EXPECT_EQ(Progress().text(IdCurrentOperation), "Errors Found.");
   EXPECT_EQ(Progress().text(IdCurrentFile), "COUNT.ASM");
@@ -218,17 +218,17 @@ TEST_F(WindowShellTest, CountsAndFileDuringTheRun) {
 TEST_F(WindowShellTest, ClosingTheProgressWindowWhileAssemblingCancels) {
   Open();
   std::string source = Source("prog.asm", LongSource("        nop"));
-  ui_.onPump = [&] {
-    if (ui_.pumps == 2) {
+  fUi.onPump = [&] {
+    if (fUi.pumps == 2) {
       EXPECT_FALSE(FormDriver(Progress()).closeByUser());
     }
   };
   Assemble(source);
   EXPECT_EQ(Progress().text(IdCurrentOperation), "User Abort.");
-  EXPECT_FALSE(shell_->Finished());
+  EXPECT_FALSE(fShell->Finished());
   EXPECT_TRUE(FormDriver(Progress()).closeByUser());
-  EXPECT_TRUE(shell_->Finished());
-  EXPECT_EQ(ui_.quitCode(), 1);
+  EXPECT_TRUE(fShell->Finished());
+  EXPECT_EQ(fUi.quitCode(), 1);
 }
 
 TEST_F(WindowShellTest, QuietRunEndsHalfASecondAfterTheOutcome) {
@@ -238,11 +238,11 @@ TEST_F(WindowShellTest, QuietRunEndsHalfASecondAfterTheOutcome) {
   Assemble(source);
   EXPECT_EQ(Progress().text(IdCurrentOperation), "Assembly Successful.");
   EXPECT_FALSE(Progress().isVisible(IdProgressOK));
-  ui_.clock().advance(499);
-  EXPECT_FALSE(shell_->Finished());
-  ui_.clock().advance(1);
-  EXPECT_TRUE(shell_->Finished());
-  EXPECT_EQ(ui_.quitCode(), 0);
+  fUi.clock().advance(499);
+  EXPECT_FALSE(fShell->Finished());
+  fUi.clock().advance(1);
+  EXPECT_TRUE(fShell->Finished());
+  EXPECT_EQ(fUi.quitCode(), 0);
 }
 
 TEST_F(WindowShellTest, ProcessorFieldTakesOnlyListedNames) {
@@ -255,14 +255,14 @@ TEST_F(WindowShellTest, ProcessorFieldTakesOnlyListedNames) {
   } cases[] = {{"default", "Default", false}, {"kb120", "KB120", false},
                {"km310", "Default", true},    {"DEFAULT", "Default", false}};
   for (const Case& c : cases) {
-    ui_.script().clearRecords();
+    fUi.script().clearRecords();
     user.type(IdProcessor, c.Typed);
     user.focus(IdExtraOptions);
     EXPECT_EQ(Main().text(IdProcessor), c.Shown) << c.Typed;
     EXPECT_EQ(Main().itemText(IdProcessor, Main().selection(IdProcessor)), c.Shown) << c.Typed;
-    ASSERT_EQ(ui_.script().boxes().size(), c.Box ? 1u : 0u) << c.Typed;
+    ASSERT_EQ(fUi.script().boxes().size(), c.Box ? 1u : 0u) << c.Typed;
     if (c.Box) {
-      EXPECT_EQ(ui_.script().boxes()[0].decl.text, "Illegal processor.  Select a processor from the list.");
+      EXPECT_EQ(fUi.script().boxes()[0].decl.text, "Illegal processor.  Select a processor from the list.");
     }
   }
 }
@@ -275,8 +275,8 @@ TEST_F(WindowShellTest, ExitSavesTheSettingsWhenAsked) {
   user.click(IdObjectFile);
   EXPECT_EQ(Main().textColour(IdHexOutput), colours::grey);
   user.click(IdExit);
-  EXPECT_TRUE(shell_->Finished());
-  EXPECT_EQ(ui_.quitCode(), 0);
+  EXPECT_TRUE(fShell->Finished());
+  EXPECT_EQ(fUi.quitCode(), 0);
   WindowSettings back = ReadSettings(SettingsPath());
   EXPECT_EQ(back.Choices.SourceFile, "/src/prog.asm");
   EXPECT_EQ(back.Choices.HexOutput, 3);
@@ -289,41 +289,41 @@ TEST_F(WindowShellTest, ClosingWithoutSaveSettingsWritesNothing) {
   FormDriver user(Main());
   user.click(IdSaveSettings);
   EXPECT_TRUE(user.closeByUser());
-  EXPECT_TRUE(shell_->Finished());
+  EXPECT_TRUE(fShell->Finished());
   EXPECT_FALSE(testkit::exists(SettingsPath()));
 }
 
 TEST_F(WindowShellTest, BrowseFillsTheSourceName) {
   Open();
-  ui_.script().answerFile("/work/prog.asm");
+  fUi.script().answerFile("/work/prog.asm");
   FormDriver(Main()).click(IdBrowse);
-  ASSERT_EQ(ui_.script().fileDialogs().size(), 1u);
-  const FileDialogSpec& dialog = ui_.script().fileDialogs()[0].decl;
+  ASSERT_EQ(fUi.script().fileDialogs().size(), 1u);
+  const FileDialogSpec& dialog = fUi.script().fileDialogs()[0].decl;
   ASSERT_EQ(dialog.filters.size(), 2u);
   EXPECT_EQ(dialog.filters[0].label, "Assembly Source (*.asm)");
   EXPECT_EQ(dialog.filters[1].patterns, "*.*");
   EXPECT_EQ(Main().text(IdSourceFile), "/work/prog.asm");
-  ui_.script().answerFile(std::nullopt);
+  fUi.script().answerFile(std::nullopt);
   FormDriver(Main()).click(IdBrowse);
   EXPECT_EQ(Main().text(IdSourceFile), "/work/prog.asm");
 }
 
 TEST_F(WindowShellTest, HelpPagesAndAbout) {
   Open();
-  Form& help = shell_->Help().form();
+  Form& help = fShell->Help().form();
   ASSERT_EQ(help.itemCount(IdTabSet), 7);
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(help.itemText(IdTabSet, i), kHelpPageNames[size_t(i)]);
-    EXPECT_FALSE(shell_->Help().PageText(i).empty());
+    EXPECT_FALSE(fShell->Help().PageText(i).empty());
   }
   EXPECT_EQ(help.itemText(IdTabSet, 6), "FAQ");
   int aboutShown = 0;
-  ui_.script().onModal([&](FormDriver& user) {
+  fUi.script().onModal([&](FormDriver& user) {
     user.selectTab(IdTabSet, 2);
     user.click(IdAbout);
     user.click(IdHelpOK);
   });
-  ui_.script().onModal([&](FormDriver& user) {
+  fUi.script().onModal([&](FormDriver& user) {
     ++aboutShown;
     EXPECT_EQ(user.form().title(), " About Brevik");
     EXPECT_EQ(user.form().text(IdProduct), "Brevik for Windows 9x");
@@ -332,17 +332,17 @@ TEST_F(WindowShellTest, HelpPagesAndAbout) {
   });
   FormDriver(Main()).click(IdHelp);
   EXPECT_EQ(aboutShown, 1);
-  EXPECT_EQ(shell_->Help().CurrentPage(), 2);
+  EXPECT_EQ(fShell->Help().CurrentPage(), 2);
   // From the progress window, help opens on its FAQ page.
   Assemble(Source("prog.asm", kGoodSource));
   int pageShown = -1;
-  ui_.script().onModal([&](FormDriver& user) {
+  fUi.script().onModal([&](FormDriver& user) {
     pageShown = user.form().selection(IdTabSet);
     user.click(IdHelpOK);
   });
   FormDriver(Progress()).click(IdProgressHelp);
   EXPECT_EQ(pageShown, kFaqPage);
-  EXPECT_TRUE(ui_.script().drained());
+  EXPECT_TRUE(fUi.script().drained());
 }
 
 }  // namespace

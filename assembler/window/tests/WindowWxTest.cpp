@@ -56,24 +56,24 @@ class WindowWxTest : public ::testing::Test {
     REQUIRE_DISPLAY();
     setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
     setenv("TZ", "UTC", 1);
-    ui_ = std::make_unique<PumpingWxUi>();
-    platform::ui::setCurrent(ui_.get());
+    fUi = std::make_unique<PumpingWxUi>();
+    platform::ui::setCurrent(fUi.get());
     WindowLook look{testkit::sourcePath("assembler/window/data/brevik-logo.png")};
-    shell_ = std::make_unique<WindowShell>(*ui_, dir_.file("config/korvid/KORVID.INI"), look);
-    shell_->Main().form().show(true);
+    fShell = std::make_unique<WindowShell>(*fUi, fDir.file("config/korvid/KORVID.INI"), look);
+    fShell->Main().form().show(true);
     pwx::settle();
   }
   void TearDown() override {
-    shell_.reset();
+    fShell.reset();
     platform::ui::setCurrent(nullptr);
-    ui_.reset();
+    fUi.reset();
   }
-  Form& Main() { return shell_->Main().form(); }
-  Form& Progress() { return shell_->Progress().form(); }
+  Form& Main() { return fShell->Main().form(); }
+  Form& Progress() { return fShell->Progress().form(); }
 
-  testkit::TempDir dir_;
-  std::unique_ptr<PumpingWxUi> ui_;
-  std::unique_ptr<WindowShell> shell_;
+  testkit::TempDir fDir;
+  std::unique_ptr<PumpingWxUi> fUi;
+  std::unique_ptr<WindowShell> fShell;
 };
 
 // The processor list drops down nine rows, clicked open as a person does.
@@ -117,56 +117,56 @@ void WhenReady(std::function<bool()> ready, std::function<void()> step) {
 }
 
 TEST_F(WindowWxTest, HelpAndAboutOpen) {
-  Form& help = shell_->Help().form();
+  Form& help = fShell->Help().form();
   bool helpShot = false;
   WhenReady([&] { return help.isShown(); }, [&] {
     helpShot = pwx::saveScreenshot(help, shotPath("brevikwin-help.png"));
     QueueClick(help, IdHelpOK);
   });
-  shell_->Help().ShowModal(kFaqPage);
+  fShell->Help().ShowModal(kFaqPage);
   EXPECT_TRUE(helpShot);
-  EXPECT_EQ(shell_->Help().CurrentPage(), kFaqPage);
+  EXPECT_EQ(fShell->Help().CurrentPage(), kFaqPage);
   EXPECT_FALSE(help.isShown());
 
-  Form& about = shell_->About().form();
+  Form& about = fShell->About().form();
   bool aboutShot = false;
   WhenReady([&] { return about.isShown(); }, [&] {
     aboutShot = pwx::saveScreenshot(about, shotPath("brevikwin-about.png"));
     QueueClick(about, IdAboutOK);
   });
-  shell_->About().ShowModal();
+  fShell->About().ShowModal();
   EXPECT_TRUE(aboutShot);
   EXPECT_FALSE(about.isShown());
 }
 
 TEST_F(WindowWxTest, AssembleWritesTheOutputs) {
-  testkit::writeFile(dir_.file("small.asm"),
+  testkit::writeFile(fDir.file("small.asm"),
                      "        processor mid14\n        org 0\nstart   goto start\n        end\n");
-  Main().setText(IdSourceFile, dir_.file("small.asm"));
+  Main().setText(IdSourceFile, fDir.file("small.asm"));
   Main().setChecked(IdCrossReferenceFile, true);
   QueueClick(Main(), IdAssemble);
   pwx::settle();
   EXPECT_EQ(Progress().text(IdCurrentOperation), "Assembly Successful.");
   EXPECT_EQ(Progress().text(IdNumLines), "4");
   for (const char* name : {"small.HEX", "small.COD", "small.LST", "small.ERR", "small.XRF"})
-    EXPECT_TRUE(testkit::exists(dir_.file(name))) << name;
+    EXPECT_TRUE(testkit::exists(fDir.file(name))) << name;
   EXPECT_FALSE(Main().isShown());
   EXPECT_TRUE(Progress().isVisible(IdProgressOK));
   EXPECT_TRUE(pwx::saveScreenshot(Progress(), shotPath("brevikwin-progress.png")));
   QueueClick(Progress(), IdProgressOK);
   pwx::settle();
-  EXPECT_TRUE(shell_->Finished());
+  EXPECT_TRUE(fShell->Finished());
 }
 
 TEST_F(WindowWxTest, CancelStopsALongAssembly) {
   std::string source = "        processor mid14\n";
   for (int i = 0; i < 20000; ++i) source += "        nop\n";
   source += "        end\n";
-  testkit::writeFile(dir_.file("large.asm"), source);
-  Main().setText(IdSourceFile, dir_.file("large.asm"));
+  testkit::writeFile(fDir.file("large.asm"), source);
+  Main().setText(IdSourceFile, fDir.file("large.asm"));
   std::string countsSeen;
-  ui_->onPump = [&] {
-    if (ui_->pumps == 300) {  // in pass 1, with about 10,000 statements done
+  fUi->onPump = [&] {
+    if (fUi->pumps == 300) {  // in pass 1, with about 10,000 statements done
       countsSeen = Progress().text(IdNumLines);
       QueueClick(Progress(), IdCancel);
     }
@@ -175,12 +175,12 @@ TEST_F(WindowWxTest, CancelStopsALongAssembly) {
   pwx::settle();
   EXPECT_EQ(Progress().text(IdCurrentOperation), "User Abort.");
   EXPECT_NE(countsSeen, "0") << "the line count moves while the assembly runs";
-  EXPECT_LT(ui_->pumps, 2 * 20002 / 32) << "the assembly stopped early";
-  EXPECT_FALSE(testkit::exists(dir_.file("large.HEX")));
+  EXPECT_LT(fUi->pumps, 2 * 20002 / 32) << "the assembly stopped early";
+  EXPECT_FALSE(testkit::exists(fDir.file("large.HEX")));
   EXPECT_TRUE(pwx::saveScreenshot(Progress(), shotPath("brevikwin-abort.png")));
   QueueClick(Progress(), IdProgressOK);
   pwx::settle();
-  EXPECT_TRUE(shell_->Finished());
+  EXPECT_TRUE(fShell->Finished());
   EXPECT_EQ(brevik::Run.ExitStatus, 1);
 }
 

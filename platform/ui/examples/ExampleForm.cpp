@@ -35,9 +35,9 @@ FormSpec exampleSpec() {
   return s;
 }
 
-ExampleForm::ExampleForm(Ui& ui) : ui_(ui), form_(ui.createForm(exampleSpec())) {
-  form_->setHandler([this](FormEvent& e) { onEvent(e); });
-  Grid& g = form_->grid(IdGrid);
+ExampleForm::ExampleForm(Ui& ui) : fUi(ui), fForm(ui.createForm(exampleSpec())) {
+  fForm->setHandler([this](FormEvent& e) { onEvent(e); });
+  Grid& g = fForm->grid(IdGrid);
   g.setCols(3);
   g.setRows(4);
   g.setText(0, ColName, "Name");
@@ -52,41 +52,41 @@ ExampleForm::ExampleForm(Ui& ui) : ui_(ui), form_(ui.createForm(exampleSpec())) 
 }
 
 void ExampleForm::add() {
-  std::string name = form_->text(IdNameEdit);
+  std::string name = fForm->text(IdNameEdit);
   if (name.empty()) {
-    ui_.services().messageBox(form_.get(), {.text = "Type a name first.", .caption = "Example", .icon = BoxIcon::Error});
+    fUi.services().messageBox(fForm.get(), {.text = "Type a name first.", .caption = "Example", .icon = BoxIcon::Error});
     return;
   }
-  if (form_->isChecked(IdUpperCheck))
+  if (fForm->isChecked(IdUpperCheck))
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (form_->selection(IdModeGroup) == 1) name = "\"" + name + "\"";
-  int index = form_->addItem(IdNameList, name, added_);
-  form_->setSelection(IdNameList, index);
-  Grid& g = form_->grid(IdGrid);
-  int row = g.fixedRows() + added_;
+  if (fForm->selection(IdModeGroup) == 1) name = "\"" + name + "\"";
+  int index = fForm->addItem(IdNameList, name, fAdded);
+  fForm->setSelection(IdNameList, index);
+  Grid& g = fForm->grid(IdGrid);
+  int row = g.fixedRows() + fAdded;
   if (row >= g.rows()) g.setRows(row + 1);
   g.setText(row, ColName, name);
   g.setChecked(row, ColOn, true);
-  g.setText(row, ColUnit, form_->text(IdUnitCombo));
-  g.setRowData(row, added_);
-  ++added_;
-  form_->setValue(IdGauge, added_ * 100 / form_->value(IdCountSpin));
-  form_->setText(IdNameEdit, "");
-  form_->setText(IdStatus, std::to_string(added_) + " added");
+  g.setText(row, ColUnit, fForm->text(IdUnitCombo));
+  g.setRowData(row, fAdded);
+  ++fAdded;
+  fForm->setValue(IdGauge, fAdded * 100 / fForm->value(IdCountSpin));
+  fForm->setText(IdNameEdit, "");
+  fForm->setText(IdStatus, std::to_string(fAdded) + " added");
 }
 
 void ExampleForm::onEvent(FormEvent& e) {
-  if (e.kind == FormEventKind::Destroy) ui_.quit(0);  // the program ends with its only window
+  if (e.kind == FormEventKind::Destroy) fUi.quit(0);  // the program ends with its only window
   if (e.kind != FormEventKind::Clicked) return;
   if (e.id == IdAddButton) add();
-  if (e.id == IdClose) form_->close();
+  if (e.id == IdClose) fForm->close();
 }
 
 void ExampleForm::onGrid(GridEvent& e) {
-  Grid& g = form_->grid(IdGrid);
+  Grid& g = fForm->grid(IdGrid);
   // Only named rows are edited; the unit cell takes its list's key.
   if (e.kind == GridEventKind::BeforeEdit && g.text(e.row, ColName).empty() && e.col != ColName) e.cancel = true;
-  if (e.kind == GridEventKind::AfterEdit) form_->setText(IdStatus, "row " + std::to_string(e.row) + " edited");
+  if (e.kind == GridEventKind::AfterEdit) fForm->setText(IdStatus, "row " + std::to_string(e.row) + " edited");
 }
 
 }  // namespace platform::ui::example

@@ -31,16 +31,16 @@ FormSpec exampleSpec();
 class ExampleForm {
  public:
   explicit ExampleForm(Ui& ui);
-  Form& form() { return *form_; }
-  int added() const { return added_; }
+  Form& form() { return *fForm; }
+  int added() const { return fAdded; }
 
  private:
   void onEvent(FormEvent& e);
   void onGrid(GridEvent& e);
   void add();
-  Ui& ui_;
-  std::unique_ptr<Form> form_;
-  int added_ = 0;
+  Ui& fUi;
+  std::unique_ptr<Form> fForm;
+  int fAdded = 0;
 };
 
 }  // namespace platform::ui::example

@@ -35,11 +35,11 @@ HeadlessForm& headlessForm(Form& form) {
 }
 
 HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
-    : ui_(ui), spec_(decl), parent_(parent) {
+    : fUi(ui), fSpec(decl), fParent(parent) {
   for (const ControlSpec& cs : decl.controls) {
     int id = cs.id;
-    if (id == -1) id = -1000 - static_cast<int>(order_.size());  // anonymous labels and frames
-    if (controls_.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
+    if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
+    if (fControls.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
     Control c;
     c.decl = cs;
     c.decl.id = id;
@@ -65,39 +65,39 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
         }
       }
     }
-    controls_.emplace(id, std::move(c));
-    order_.push_back(id);
+    fControls.emplace(id, std::move(c));
+    fOrder.push_back(id);
   }
   if (parent) {
     Control& host = parent->ctlOf(tabControlId, {ControlKind::TabControl, ControlKind::Panel}, "a tab control or panel");
     Rect r = parent->controlRect(tabControlId);
     if (host.decl.kind == ControlKind::Panel) {
-      pos_ = {r.x, r.y};
-      shown_ = true;  // shown with its parent
+      fPos = {r.x, r.y};
+      fShown = true;  // shown with its parent
     } else {
-      pos_ = {r.x + 4, r.y + 24};
+      fPos = {r.x + 4, r.y + 24};
     }
   }
   if (decl.initialFocus != -1)
-    focus_ = decl.initialFocus;
+    fFocus = decl.initialFocus;
   else if (auto stops = tabStops(); !stops.empty())
-    focus_ = stops.front();
-  ui_.live_.push_back(this);  // last: a constructor that throws leaves nothing behind
+    fFocus = stops.front();
+  fUi.fLive.push_back(this);  // last: a constructor that throws leaves nothing behind
 }
 
 HeadlessForm::~HeadlessForm() {
-  std::erase(ui_.live_, this);
-  ui_.clock().killAll(this);
-  for (auto& [id, c] : controls_)
+  std::erase(fUi.fLive, this);
+  fUi.clock().killAll(this);
+  for (auto& [id, c] : fControls)
     for (HeadlessForm* p : c.pages)
-      if (p) p->parent_ = nullptr;  // a tab without a page holds nullptr
-  if (parent_)
-    for (auto& [id, c] : parent_->controls_) std::erase(c.pages, this);
+      if (p) p->fParent = nullptr;  // a tab without a page holds nullptr
+  if (fParent)
+    for (auto& [id, c] : fParent->fControls) std::erase(c.pages, this);
 }
 
 HeadlessForm::Control& HeadlessForm::ctl(int id) {
-  auto it = controls_.find(id);
-  if (it == controls_.end()) throw UiError("no control " + std::to_string(id) + " in form \"" + spec_.title + "\"");
+  auto it = fControls.find(id);
+  if (it == fControls.end()) throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
   return it->second;
 }
 
@@ -120,45 +120,45 @@ void HeadlessForm::checkIndex(const Control& c, int index) const {
 }
 
 void HeadlessForm::raise(FormEvent& e) {
-  if (handler_) handler_(e);
+  if (fHandler) fHandler(e);
 }
 
-void HeadlessForm::show(bool visible) { shown_ = visible; }
+void HeadlessForm::show(bool visible) { fShown = visible; }
 
 bool HeadlessForm::isShown() const {
-  if (parent_) return shown_ && parent_->isShown();
-  return shown_;
+  if (fParent) return fShown && fParent->isShown();
+  return fShown;
 }
 
 int HeadlessForm::runModal() {
-  Script& s = ui_.script();
-  if (s.modal_.empty()) throw UiError("modal form \"" + spec_.title + "\" opened with no user scripted for it");
-  auto user = std::move(s.modal_.front());
-  s.modal_.pop_front();
-  shown_ = modal_ = true;
-  modalEnded_ = false;
+  Script& s = fUi.script();
+  if (s.fModal.empty()) throw UiError("modal form \"" + fSpec.title + "\" opened with no user scripted for it");
+  auto user = std::move(s.fModal.front());
+  s.fModal.pop_front();
+  fShown = fModal = true;
+  fModalEnded = false;
   FormDriver driver(*this);
   user(driver);
-  modal_ = false;
-  shown_ = false;
-  if (!modalEnded_) throw UiError("modal form \"" + spec_.title + "\" was not ended by its user");
-  return modalCode_;
+  fModal = false;
+  fShown = false;
+  if (!fModalEnded) throw UiError("modal form \"" + fSpec.title + "\" was not ended by its user");
+  return fModalCode;
 }
 
 void HeadlessForm::endModal(int code) {
-  modalCode_ = code;
-  modalEnded_ = true;
+  fModalCode = code;
+  fModalEnded = true;
 }
 
 bool HeadlessForm::close() {
   FormEvent e{FormEventKind::Close};
   raise(e);
   if (e.cancel) return false;
-  shown_ = false;
-  if (modal_) endModal(2);
-  ui_.clock().killAll(this);
-  if (!destroyed_) {
-    destroyed_ = true;
+  fShown = false;
+  if (fModal) endModal(2);
+  fUi.clock().killAll(this);
+  if (!fDestroyed) {
+    fDestroyed = true;
     FormEvent d{FormEventKind::Destroy};
     raise(d);
   }
@@ -166,8 +166,8 @@ bool HeadlessForm::close() {
 }
 
 void HeadlessForm::centre() {
-  Rect r = toPixels({0, 0, spec_.width, spec_.height});
-  pos_ = {(1280 - r.w) / 2, (1024 - r.h) / 2};
+  Rect r = toPixels({0, 0, fSpec.width, fSpec.height});
+  fPos = {(1280 - r.w) / 2, (1024 - r.h) / 2};
 }
 
 Rect headlessPixels(const FormSpec& decl, Rect u) {
@@ -175,25 +175,25 @@ Rect headlessPixels(const FormSpec& decl, Rect u) {
   return {mulDiv(u.x, baseX, 4), mulDiv(u.y, baseY, 8), mulDiv(u.w, baseX, 4), mulDiv(u.h, baseY, 8)};
 }
 
-Rect HeadlessForm::toPixels(Rect u) const { return headlessPixels(spec_, u); }
+Rect HeadlessForm::toPixels(Rect u) const { return headlessPixels(fSpec, u); }
 
 Rect HeadlessForm::screenRect() const {
-  Rect r = toPixels({0, 0, spec_.width, spec_.height});
-  Point p = pos_;
-  if (parent_) {
-    Rect pr = parent_->screenRect();
-    p = {pr.x + pos_.x, pr.y + pos_.y};
+  Rect r = toPixels({0, 0, fSpec.width, fSpec.height});
+  Point p = fPos;
+  if (fParent) {
+    Rect pr = fParent->screenRect();
+    p = {pr.x + fPos.x, pr.y + fPos.y};
   }
   return {p.x, p.y, r.w, r.h};
 }
 
 Rect HeadlessForm::controlRect(int id) const { return toPixels(ctl(id).decl.rect); }
 
-void HeadlessForm::startTimer(int timerId, int ms) { ui_.clock().start(this, timerId, ms); }
-void HeadlessForm::killTimer(int timerId) { ui_.clock().kill(this, timerId); }
+void HeadlessForm::startTimer(int timerId, int ms) { fUi.clock().start(this, timerId, ms); }
+void HeadlessForm::killTimer(int timerId) { fUi.clock().kill(this, timerId); }
 
 int HeadlessForm::idOf(const std::string& name) const {
-  for (const auto& [id, c] : controls_)
+  for (const auto& [id, c] : fControls)
     if (!name.empty() && c.decl.name == name) return id;
   return -1;
 }
@@ -223,7 +223,7 @@ std::string HeadlessForm::text(int id) const {
 
 void HeadlessForm::setFocus(int id) {
   if (!takesFocus(ctl(id).decl.kind)) throw UiError("control " + std::to_string(id) + " takes no focus");
-  focus_ = id;
+  fFocus = id;
 }
 
 int HeadlessForm::textWidth(int id, const std::string& text) const {
@@ -240,12 +240,12 @@ void HeadlessForm::setChecked(int id, bool checked) {
   Control& c = ctlOf(id, {ControlKind::CheckBox, ControlKind::RadioButton}, "a check box or radio button");
   if (c.decl.kind == ControlKind::RadioButton && checked) {
     // Uncheck the other buttons of the group: from the group's start to the next start.
-    auto at = std::find(order_.begin(), order_.end(), id);
+    auto at = std::find(fOrder.begin(), fOrder.end(), id);
     auto first = at;
-    while (first != order_.begin() && !(ctl(*first).decl.style & StyleGroupStart) &&
+    while (first != fOrder.begin() && !(ctl(*first).decl.style & StyleGroupStart) &&
            ctl(*std::prev(first)).decl.kind == ControlKind::RadioButton)
       --first;
-    for (auto it = first; it != order_.end(); ++it) {
+    for (auto it = first; it != fOrder.end(); ++it) {
       Control& o = ctl(*it);
       if (o.decl.kind != ControlKind::RadioButton || (it != first && (o.decl.style & StyleGroupStart))) break;
       o.checked = false;
@@ -415,7 +415,7 @@ int HeadlessForm::addTab(int id, const std::string& title, Form* page) {
   HeadlessForm* p = nullptr;
   if (page) {
     p = &headlessForm(*page);
-    if (p->parent_ != this) throw UiError("a tab page must be a child form of the tab control's form");
+    if (p->fParent != this) throw UiError("a tab page must be a child form of the tab control's form");
   }
   c.items.push_back({title});
   c.pages.resize(c.items.size() - 1);
@@ -427,7 +427,7 @@ int HeadlessForm::addTab(int id, const std::string& title, Form* page) {
 
 void HeadlessForm::showPage(Control& tab) {
   for (size_t i = 0; i < tab.pages.size(); ++i)
-    if (tab.pages[i]) tab.pages[i]->shown_ = static_cast<int>(i) == tab.sel;
+    if (tab.pages[i]) tab.pages[i]->fShown = static_cast<int>(i) == tab.sel;
 }
 
 void HeadlessForm::replaceTextSelection(int id, const std::string& text) {
@@ -457,12 +457,12 @@ void HeadlessForm::scrollCaretIntoView(int id) {
 Grid& HeadlessForm::grid(int id) { return *ctlOf(id, {ControlKind::Grid}, "a grid").grid; }
 
 void HeadlessForm::userFocus(int id) {
-  if (focus_ == id) return;
-  if (focus_ != -1 && controls_.count(focus_)) {
-    FormEvent lost{FormEventKind::LostFocus, focus_};
+  if (fFocus == id) return;
+  if (fFocus != -1 && fControls.count(fFocus)) {
+    FormEvent lost{FormEventKind::LostFocus, fFocus};
     raise(lost);
   }
-  focus_ = id;
+  fFocus = id;
   FormEvent got{FormEventKind::GotFocus, id};
   raise(got);
 }
@@ -473,7 +473,7 @@ ControlState HeadlessForm::state(int id) const {
 }
 
 std::vector<int> HeadlessForm::tabStops() const {
-  return tabStopsIn(order_, [this](int id) { return state(id); });
+  return tabStopsIn(fOrder, [this](int id) { return state(id); });
 }
 
 }  // namespace platform::ui::headless
@@ -482,7 +482,7 @@ namespace platform::ui::headless {
 
 bool HeadlessForm::dialogKey(int key, int modifiers) {
   return runDialogKey(
-      key, modifiers, order_, focus_, [this](int id) { return state(id); },
+      key, modifiers, fOrder, fFocus, [this](int id) { return state(id); },
       [this](int id) { userFocus(id); },
       [this](int id) {
         FormEvent e{FormEventKind::Clicked, id};

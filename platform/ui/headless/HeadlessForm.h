@@ -18,16 +18,16 @@ class HeadlessForm : public Form {
   HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId);
   ~HeadlessForm() override;
 
-  void setHandler(FormHandler handler) override { handler_ = std::move(handler); }
+  void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
   void show(bool visible) override;
   bool isShown() const override;
   int runModal() override;
   void endModal(int code) override;
   bool close() override;
-  void setTitle(const std::string& title) override { spec_.title = title; }
-  std::string title() const override { return spec_.title; }
-  Point position() const override { return pos_; }
-  void move(Point topLeft) override { pos_ = topLeft; }
+  void setTitle(const std::string& title) override { fSpec.title = title; }
+  std::string title() const override { return fSpec.title; }
+  Point position() const override { return fPos; }
+  void move(Point topLeft) override { fPos = topLeft; }
   void centre() override;
   Rect screenRect() const override;
   Rect controlRect(int id) const override;
@@ -36,7 +36,7 @@ class HeadlessForm : public Form {
   void killTimer(int timerId) override;
   int idOf(const std::string& name) const override;
   ControlKind kindOf(int id) const override { return ctl(id).decl.kind; }
-  bool hasControl(int id) const override { return controls_.count(id) != 0; }
+  bool hasControl(int id) const override { return fControls.count(id) != 0; }
   std::vector<int> tabStops() const override;
   bool dialogKey(int key, int modifiers) override;
 
@@ -47,7 +47,7 @@ class HeadlessForm : public Form {
   void setVisible(int id, bool visible) override { ctl(id).visible = visible; }
   bool isVisible(int id) const override { return ctl(id).visible; }
   void setFocus(int id) override;
-  int focusedControl() const override { return focus_; }
+  int focusedControl() const override { return fFocus; }
   void setTextColour(int id, Colour colour) override { ctl(id).colour = colour; }
   Colour textColour(int id) const override { return ctl(id).colour; }
   void setFontFace(int id, const std::string& face) override { ctl(id).face = face; }
@@ -94,10 +94,10 @@ class HeadlessForm : public Form {
   // --- for the drivers ---
   void raise(FormEvent& e);
   void userFocus(int id);
-  const FormSpec& decl() const { return spec_; }
-  HeadlessUi& ui() { return ui_; }
-  bool modalRunning() const { return modal_; }
-  bool destroyed() const { return destroyed_; }
+  const FormSpec& decl() const { return fSpec; }
+  HeadlessUi& ui() { return fUi; }
+  bool modalRunning() const { return fModal; }
+  bool destroyed() const { return fDestroyed; }
 
  private:
   struct Item {
@@ -129,17 +129,17 @@ class HeadlessForm : public Form {
   void showPage(Control& tab);
   friend class FormDriver;
 
-  HeadlessUi& ui_;
-  FormSpec spec_;
-  HeadlessForm* parent_;
-  FormHandler handler_;
-  std::map<int, Control> controls_;
-  std::vector<int> order_;
-  int focus_ = -1;
-  bool shown_ = false, modal_ = false, destroyed_ = false;
-  int modalCode_ = 0;
-  bool modalEnded_ = false;
-  Point pos_;
+  HeadlessUi& fUi;
+  FormSpec fSpec;
+  HeadlessForm* fParent;
+  FormHandler fHandler;
+  std::map<int, Control> fControls;
+  std::vector<int> fOrder;
+  int fFocus = -1;
+  bool fShown = false, fModal = false, fDestroyed = false;
+  int fModalCode = 0;
+  bool fModalEnded = false;
+  Point fPos;
 };
 
 HeadlessForm& headlessForm(Form& form);

@@ -11,76 +11,76 @@ namespace platform::ui::headless {
 
 void ManualClock::start(HeadlessForm* form, int id, int ms) {
   kill(form, id);
-  timers_.push_back({form, id, std::max(1, ms), now_ + std::max(1, ms)});
+  fTimers.push_back({form, id, std::max(1, ms), fNow + std::max(1, ms)});
 }
 
 void ManualClock::kill(HeadlessForm* form, int id) {
-  std::erase_if(timers_, [&](const Entry& e) { return e.form == form && e.id == id; });
+  std::erase_if(fTimers, [&](const Entry& e) { return e.form == form && e.id == id; });
 }
 
 void ManualClock::killAll(HeadlessForm* form) {
-  std::erase_if(timers_, [&](const Entry& e) { return e.form == form; });
+  std::erase_if(fTimers, [&](const Entry& e) { return e.form == form; });
 }
 
 bool ManualClock::running(const HeadlessForm* form, int id) const {
-  return std::any_of(timers_.begin(), timers_.end(), [&](const Entry& e) { return e.form == form && e.id == id; });
+  return std::any_of(fTimers.begin(), fTimers.end(), [&](const Entry& e) { return e.form == form && e.id == id; });
 }
 
 void ManualClock::advance(int64_t ms) {
-  int64_t target = now_ + std::max<int64_t>(0, ms);
+  int64_t target = fNow + std::max<int64_t>(0, ms);
   for (;;) {
     // The earliest due timer; ties go in the order they were started.
-    auto next = std::min_element(timers_.begin(), timers_.end(),
+    auto next = std::min_element(fTimers.begin(), fTimers.end(),
                                  [](const Entry& a, const Entry& b) { return a.due < b.due; });
-    if (next == timers_.end() || next->due > target) break;
-    now_ = next->due;
+    if (next == fTimers.end() || next->due > target) break;
+    fNow = next->due;
     next->due += next->period;
     HeadlessForm* form = next->form;
     FormEvent e{FormEventKind::Timer};
     e.timerId = next->id;
     // Requeue at the back so timers due at the same moment take turns.
     Entry moved = *next;
-    timers_.erase(next);
-    timers_.push_back(moved);
+    fTimers.erase(next);
+    fTimers.push_back(moved);
     form->raise(e);
   }
-  now_ = target;
+  fNow = target;
 }
 
 // --- script and services ---
 
 void Script::clearRecords() {
-  boxes_.clear();
-  files_.clear();
-  help_.clear();
-  viewed_.clear();
+  fBoxes.clear();
+  fFiles.clear();
+  fHelp.clear();
+  fViewed.clear();
 }
 
 BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& decl) {
   BoxAnswer answer = BoxAnswer::Ok;
-  if (!script_.boxAnswers_.empty()) {
-    answer = script_.boxAnswers_.front();
-    script_.boxAnswers_.pop_front();
-  } else if (script_.boxFallback_) {
-    answer = script_.boxFallback_(decl);
+  if (!fScript.fBoxAnswers.empty()) {
+    answer = fScript.fBoxAnswers.front();
+    fScript.fBoxAnswers.pop_front();
+  } else if (fScript.fBoxFallback) {
+    answer = fScript.fBoxFallback(decl);
   } else if (decl.buttons != BoxButtons::Ok) {
     throw UiError("message box \"" + decl.text + "\" asks a question that no test answered");
   }
-  script_.boxes_.push_back({decl, owner ? owner->title() : "", answer});
+  fScript.fBoxes.push_back({decl, owner ? owner->title() : "", answer});
   return answer;
 }
 
 std::optional<std::string> HeadlessServices::fileDialog(bool save, const Form* owner, const FileDialogSpec& decl) {
   std::optional<std::string> answer;
-  if (!script_.fileAnswers_.empty()) {
-    answer = script_.fileAnswers_.front();
-    script_.fileAnswers_.pop_front();
-  } else if (script_.fileFallback_) {
-    answer = script_.fileFallback_(save, decl);
+  if (!fScript.fFileAnswers.empty()) {
+    answer = fScript.fFileAnswers.front();
+    fScript.fFileAnswers.pop_front();
+  } else if (fScript.fFileFallback) {
+    answer = fScript.fFileFallback(save, decl);
   } else {
     throw UiError(std::string(save ? "save" : "open") + " dialog opened with no answer scripted");
   }
-  script_.files_.push_back({save, decl, owner ? owner->title() : "", answer});
+  fScript.fFiles.push_back({save, decl, owner ? owner->title() : "", answer});
   return answer;
 }
 
@@ -93,15 +93,15 @@ std::optional<std::string> HeadlessServices::saveFile(const Form* owner, const F
 }
 
 bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context, std::string& why) {
-  script_.help_.push_back({helpFile, context});
-  if (!script_.helpResult_) why = kScriptedRefusal;
-  return script_.helpResult_;
+  fScript.fHelp.push_back({helpFile, context});
+  if (!fScript.fHelpResult) why = kScriptedRefusal;
+  return fScript.fHelpResult;
 }
 
 bool HeadlessServices::openWithViewer(const std::string& path, std::string& why) {
-  script_.viewed_.push_back(path);
-  if (!script_.viewerResult_) why = kScriptedRefusal;
-  return script_.viewerResult_;
+  fScript.fViewed.push_back(path);
+  if (!fScript.fViewerResult) why = kScriptedRefusal;
+  return fScript.fViewerResult;
 }
 
 std::vector<DirEntry> HeadlessServices::listDirectory(const std::string& path) { return system::listDirectory(path); }
@@ -111,16 +111,16 @@ bool HeadlessServices::setCurrentDirectory(const std::string& path) { return sys
 // --- tooltip ---
 
 void HeadlessTooltip::show(const std::string& text, Point screenPos) {
-  text_ = text;
-  pos_ = screenPos;
-  visible_ = true;
+  fText = text;
+  fPos = screenPos;
+  fVisible = true;
 }
 
 Point HeadlessTooltip::sizeFor(const std::string& text) const { return {6 * static_cast<int>(text.size()) + 8, 16}; }
 
 // --- ui ---
 
-HeadlessUi::HeadlessUi() : services_(script_, clock_) {}
+HeadlessUi::HeadlessUi() : fServices(fScript, fClock) {}
 HeadlessUi::~HeadlessUi() {
   if (current() == this) setCurrent(nullptr);
 }
@@ -134,7 +134,7 @@ std::unique_ptr<Form> HeadlessUi::createChildForm(const FormSpec& decl, Form& pa
 }
 
 Form* HeadlessUi::findForm(const std::string& title) const {
-  for (auto it = live_.rbegin(); it != live_.rend(); ++it)
+  for (auto it = fLive.rbegin(); it != fLive.rend(); ++it)
     if ((*it)->title() == title) return *it;
   return nullptr;
 }
@@ -145,99 +145,99 @@ Rect HeadlessUi::toPixels(const FormSpec& decl, Rect formUnits) const { return h
 
 // --- grid driver ---
 
-GridDriver::GridDriver(Grid& grid) : core_(dynamic_cast<GridCore&>(grid)) {}
+GridDriver::GridDriver(Grid& grid) : fCore(dynamic_cast<GridCore&>(grid)) {}
 
-bool GridDriver::moveTo(int row, int col) { return core_.userMoveTo(row, col); }
+bool GridDriver::moveTo(int row, int col) { return fCore.userMoveTo(row, col); }
 
 bool GridDriver::tab() {
-  int r = core_.currentRow(), c = core_.currentCol() + 1;
-  if (c >= core_.cols()) {
-    c = core_.fixedCols();
+  int r = fCore.currentRow(), c = fCore.currentCol() + 1;
+  if (c >= fCore.cols()) {
+    c = fCore.fixedCols();
     ++r;
   }
-  if (r >= core_.rows()) return false;
-  return core_.userMoveTo(r, c);
+  if (r >= fCore.rows()) return false;
+  return fCore.userMoveTo(r, c);
 }
 
-bool GridDriver::beginEdit(int row, int col) { return core_.userBeginEdit(row, col); }
+bool GridDriver::beginEdit(int row, int col) { return fCore.userBeginEdit(row, col); }
 
 void GridDriver::type(const std::string& text) {
-  for (char ch : text) core_.userSetEditorText(core_.editText() + ch);
+  for (char ch : text) fCore.userSetEditorText(fCore.editText() + ch);
 }
 
-void GridDriver::clearEditor() { core_.userSetEditorText(""); }
-bool GridDriver::endEdit() { return core_.userEndEdit(); }
-void GridDriver::cancelEdit() { core_.userCancelEdit(); }
+void GridDriver::clearEditor() { fCore.userSetEditorText(""); }
+bool GridDriver::endEdit() { return fCore.userEndEdit(); }
+void GridDriver::cancelEdit() { fCore.userCancelEdit(); }
 
 bool GridDriver::editCell(int row, int col, const std::string& text) {
   if (!beginEdit(row, col)) return false;
-  if (!core_.editText().empty()) clearEditor();
+  if (!fCore.editText().empty()) clearEditor();
   type(text);
   return endEdit();
 }
 
 bool GridDriver::chooseFromList(int row, int col, int index) {
   if (!beginEdit(row, col)) return false;
-  core_.userChooseListEntry(index);
-  if (!core_.isEditing()) return true;  // the handler ended the edit itself
+  fCore.userChooseListEntry(index);
+  if (!fCore.isEditing()) return true;  // the handler ended the edit itself
   return endEdit();
 }
 
 bool GridDriver::chooseFromList(int row, int col, const std::string& key) {
   if (!beginEdit(row, col)) return false;
-  auto entries = parseGridList(core_.editList());
+  auto entries = parseGridList(fCore.editList());
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].key == key) {
-      core_.userChooseListEntry(static_cast<int>(i));
-      if (!core_.isEditing()) return true;
+      fCore.userChooseListEntry(static_cast<int>(i));
+      if (!fCore.isEditing()) return true;
       return endEdit();
     }
-  core_.userCancelEdit();
+  fCore.userCancelEdit();
   throw UiError("the list of the cell holds no entry \"" + key + "\"");
 }
 
-bool GridDriver::toggleCheck(int row, int col) { return core_.userToggleCheck(row, col); }
-void GridDriver::pressCellButton(int row, int col) { core_.userPressCellButton(row, col); }
+bool GridDriver::toggleCheck(int row, int col) { return fCore.userToggleCheck(row, col); }
+void GridDriver::pressCellButton(int row, int col) { fCore.userPressCellButton(row, col); }
 
 Point GridDriver::centre(int row, int col) const {
-  Rect r = core_.cellRectPx(row, col);
+  Rect r = fCore.cellRectPx(row, col);
   return {r.x + r.w / 2, r.y + r.h / 2};
 }
 
 void GridDriver::mouseMoveTo(int row, int col, int shift) {
   Point p = centre(row, col);
-  core_.userMouse(GridEventKind::MouseMove, ButtonNone, shift, p.x, p.y);
+  fCore.userMouse(GridEventKind::MouseMove, ButtonNone, shift, p.x, p.y);
 }
 
 void GridDriver::mouseDown(int row, int col, int button, int shift) {
   Point p = centre(row, col);
-  core_.userMouse(GridEventKind::MouseDown, button, shift, p.x, p.y);
+  fCore.userMouse(GridEventKind::MouseDown, button, shift, p.x, p.y);
 }
 
 void GridDriver::mouseUp(int row, int col, int button, int shift) {
   Point p = centre(row, col);
-  core_.userMouse(GridEventKind::MouseUp, button, shift, p.x, p.y);
+  fCore.userMouse(GridEventKind::MouseUp, button, shift, p.x, p.y);
 }
 
 void GridDriver::mouseAt(GridEventKind kind, int x, int y, int button, int shift) {
-  core_.userMouse(kind, button, shift, x, y);
+  fCore.userMouse(kind, button, shift, x, y);
 }
 
 bool GridDriver::click(int row, int col) {
   mouseDown(row, col);
   bool moved = true;
-  if (row >= core_.fixedRows() && col >= core_.fixedCols()) moved = core_.userMoveTo(row, col);
+  if (row >= fCore.fixedRows() && col >= fCore.fixedCols()) moved = fCore.userMoveTo(row, col);
   mouseUp(row, col);
   return moved;
 }
 
-CellPaint GridDriver::paint(int row, int col) { return core_.paintOf(row, col); }
+CellPaint GridDriver::paint(int row, int col) { return fCore.paintOf(row, col); }
 
 // --- form driver ---
 
-FormDriver::FormDriver(Form& form) : form_(headlessForm(form)) {}
+FormDriver::FormDriver(Form& form) : fForm(headlessForm(form)) {}
 
-Form& FormDriver::form() { return form_; }
+Form& FormDriver::form() { return fForm; }
 
 namespace {
 
@@ -249,152 +249,152 @@ void requireUsable(HeadlessForm& f, int id) {
 }  // namespace
 
 void FormDriver::click(int id) {
-  requireUsable(form_, id);
-  ControlKind k = form_.kindOf(id);
+  requireUsable(fForm, id);
+  ControlKind k = fForm.kindOf(id);
   if (k != ControlKind::PushButton && k != ControlKind::CheckBox && k != ControlKind::RadioButton)
     throw UiError("control " + std::to_string(id) + " is not clicked");
-  form_.userFocus(id);
-  if (k == ControlKind::CheckBox) form_.setChecked(id, !form_.isChecked(id));
-  if (k == ControlKind::RadioButton) form_.setChecked(id, true);
+  fForm.userFocus(id);
+  if (k == ControlKind::CheckBox) fForm.setChecked(id, !fForm.isChecked(id));
+  if (k == ControlKind::RadioButton) fForm.setChecked(id, true);
   FormEvent e{FormEventKind::Clicked, id};
-  form_.raise(e);
+  fForm.raise(e);
 }
 
 void FormDriver::chooseMenu(int id) {
   bool found = false;
-  for (const MenuSpec& m : form_.decl().menus)
+  for (const MenuSpec& m : fForm.decl().menus)
     for (const MenuItemSpec& item : m.items) found = found || (item.id == id && id != -1);
   if (!found) throw UiError("no menu item " + std::to_string(id));
   FormEvent e{FormEventKind::Clicked, id};
-  form_.raise(e);
+  fForm.raise(e);
 }
 
 void FormDriver::clickItem(int id, int index) {
-  requireUsable(form_, id);
-  if (form_.kindOf(id) != ControlKind::RadioGroup) throw UiError("control " + std::to_string(id) + " is not a radio group");
-  form_.userFocus(id);
-  form_.setSelection(id, index);
+  requireUsable(fForm, id);
+  if (fForm.kindOf(id) != ControlKind::RadioGroup) throw UiError("control " + std::to_string(id) + " is not a radio group");
+  fForm.userFocus(id);
+  fForm.setSelection(id, index);
   FormEvent changed{FormEventKind::SelectionChanged, id};
-  form_.raise(changed);
+  fForm.raise(changed);
   FormEvent clicked{FormEventKind::Clicked, id};
-  form_.raise(clicked);
+  fForm.raise(clicked);
 }
 
 void FormDriver::type(int id, const std::string& text) {
-  requireUsable(form_, id);
-  ControlKind k = form_.kindOf(id);
+  requireUsable(fForm, id);
+  ControlKind k = fForm.kindOf(id);
   if (k != ControlKind::Edit && k != ControlKind::ComboEdit && k != ControlKind::SpinEdit)
     throw UiError("control " + std::to_string(id) + " takes no typing");
-  form_.userFocus(id);
+  fForm.userFocus(id);
   if (k == ControlKind::SpinEdit) {
-    int v = form_.value(id);
+    int v = fForm.value(id);
     try {
       v = std::stoi(text);
     } catch (...) {
     }
-    form_.setValue(id, v);
+    fForm.setValue(id, v);
     FormEvent e{FormEventKind::ValueChanged, id};
-    form_.raise(e);
+    fForm.raise(e);
     return;
   }
-  form_.setText(id, text);
+  fForm.setText(id, text);
   FormEvent e{FormEventKind::TextChanged, id};
-  form_.raise(e);
+  fForm.raise(e);
 }
 
 void FormDriver::select(int id, int index) {
-  requireUsable(form_, id);
-  ControlKind k = form_.kindOf(id);
+  requireUsable(fForm, id);
+  ControlKind k = fForm.kindOf(id);
   if (k != ControlKind::ListBox && k != ControlKind::ComboList && k != ControlKind::ComboEdit)
     throw UiError("control " + std::to_string(id) + " is not a list");
-  form_.userFocus(id);
+  fForm.userFocus(id);
   if (k == ControlKind::ListBox)
-    for (int i : form_.selectedItems(id)) form_.setItemSelected(id, i, false);
-  form_.setSelection(id, index);
-  if (k == ControlKind::ListBox) form_.setItemSelected(id, index, true);
+    for (int i : fForm.selectedItems(id)) fForm.setItemSelected(id, i, false);
+  fForm.setSelection(id, index);
+  if (k == ControlKind::ListBox) fForm.setItemSelected(id, index, true);
   FormEvent changed{FormEventKind::SelectionChanged, id};
-  form_.raise(changed);
+  fForm.raise(changed);
   if (k != ControlKind::ListBox) {
     FormEvent ended{FormEventKind::SelectionEnded, id};
-    form_.raise(ended);
+    fForm.raise(ended);
   }
 }
 
 void FormDriver::toggleItem(int id, int index) {
-  requireUsable(form_, id);
-  form_.userFocus(id);
-  form_.setItemSelected(id, index, !form_.isItemSelected(id, index));
+  requireUsable(fForm, id);
+  fForm.userFocus(id);
+  fForm.setItemSelected(id, index, !fForm.isItemSelected(id, index));
   FormEvent changed{FormEventKind::SelectionChanged, id};
-  form_.raise(changed);
+  fForm.raise(changed);
 }
 
 void FormDriver::doubleClick(int id, int index) {
   select(id, index);
   FormEvent e{FormEventKind::DoubleClicked, id};
-  form_.raise(e);
+  fForm.raise(e);
 }
 
 void FormDriver::selectTab(int id, int index) {
-  requireUsable(form_, id);
-  if (form_.kindOf(id) != ControlKind::TabControl) throw UiError("control " + std::to_string(id) + " is not a tab control");
-  form_.userFocus(id);
-  form_.setSelection(id, index);
+  requireUsable(fForm, id);
+  if (fForm.kindOf(id) != ControlKind::TabControl) throw UiError("control " + std::to_string(id) + " is not a tab control");
+  fForm.userFocus(id);
+  fForm.setSelection(id, index);
   FormEvent e{FormEventKind::TabChanged, id};
-  form_.raise(e);
+  fForm.raise(e);
 }
 
 void FormDriver::setSpin(int id, int value) {
-  requireUsable(form_, id);
-  if (form_.kindOf(id) != ControlKind::SpinEdit) throw UiError("control " + std::to_string(id) + " is not a spin edit");
-  form_.userFocus(id);
-  form_.setValue(id, value);
+  requireUsable(fForm, id);
+  if (fForm.kindOf(id) != ControlKind::SpinEdit) throw UiError("control " + std::to_string(id) + " is not a spin edit");
+  fForm.userFocus(id);
+  fForm.setValue(id, value);
   FormEvent e{FormEventKind::ValueChanged, id};
-  form_.raise(e);
+  fForm.raise(e);
 }
 
 void FormDriver::focus(int id) {
-  requireUsable(form_, id);
-  ControlKind k = form_.kindOf(id);
+  requireUsable(fForm, id);
+  ControlKind k = fForm.kindOf(id);
   if (k == ControlKind::StaticText || k == ControlKind::GroupBox || k == ControlKind::Gauge ||
       k == ControlKind::StatusPanel || k == ControlKind::Picture || k == ControlKind::Panel)
     throw UiError("control " + std::to_string(id) + " takes no focus");
-  form_.userFocus(id);
+  fForm.userFocus(id);
 }
 
 bool FormDriver::pressKey(int key, int modifiers) {
-  KeyMessage m{KeyPhase::Down, key, modifiers, &form_, form_.focusedControl()};
-  if (form_.ui().keyFilters().dispatch(m)) return false;
-  if (form_.dialogKey(key, modifiers)) return true;
+  KeyMessage m{KeyPhase::Down, key, modifiers, &fForm, fForm.focusedControl()};
+  if (fForm.ui().keyFilters().dispatch(m)) return false;
+  if (fForm.dialogKey(key, modifiers)) return true;
   if (key == KeyF1) {
     FormEvent e{FormEventKind::Help};
-    form_.raise(e);
+    fForm.raise(e);
     return true;
   }
-  FormEvent e{FormEventKind::KeyDown, form_.focusedControl()};
+  FormEvent e{FormEventKind::KeyDown, fForm.focusedControl()};
   e.key = key;
   e.modifiers = modifiers;
-  form_.raise(e);
+  fForm.raise(e);
   return true;
 }
 
 void FormDriver::hover(int id) {
   std::string hint;
-  for (const ControlSpec& c : form_.decl().controls)
+  for (const ControlSpec& c : fForm.decl().controls)
     if (c.id == id) hint = c.hint;
-  if (!form_.hasControl(id)) throw UiError("no control " + std::to_string(id));
-  if (form_.decl().hintPanelId != -1) form_.setText(form_.decl().hintPanelId, hint);
+  if (!fForm.hasControl(id)) throw UiError("no control " + std::to_string(id));
+  if (fForm.decl().hintPanelId != -1) fForm.setText(fForm.decl().hintPanelId, hint);
 }
 
-bool FormDriver::closeByUser() { return form_.close(); }
+bool FormDriver::closeByUser() { return fForm.close(); }
 
 void FormDriver::timerFires(int timerId) {
   FormEvent e{FormEventKind::Timer};
   e.timerId = timerId;
-  form_.raise(e);
+  fForm.raise(e);
 }
 
-bool FormDriver::timerRunning(int timerId) const { return form_.ui().clock().running(&form_, timerId); }
+bool FormDriver::timerRunning(int timerId) const { return fForm.ui().clock().running(&fForm, timerId); }
 
-GridDriver FormDriver::grid(int id) { return GridDriver(form_.grid(id)); }
+GridDriver FormDriver::grid(int id) { return GridDriver(fForm.grid(id)); }
 
 }  // namespace platform::ui::headless

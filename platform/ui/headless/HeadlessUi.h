@@ -32,7 +32,7 @@ class HeadlessUi;
 
 class ManualClock {
  public:
-  int64_t now() const { return now_; }
+  int64_t now() const { return fNow; }
   // Moves the clock on by ms, raising the Timer events that fall due on the
   // way, each at its own time.
   void advance(int64_t ms);
@@ -49,8 +49,8 @@ class ManualClock {
   void kill(HeadlessForm* form, int id);
   void killAll(HeadlessForm* form);
   bool running(const HeadlessForm* form, int id) const;
-  int64_t now_ = 0;
-  std::vector<Entry> timers_{};
+  int64_t fNow = 0;
+  std::vector<Entry> fTimers{};
   friend class FormDriver;
 };
 
@@ -82,82 +82,82 @@ class Script {
  public:
   // The next message box that offers a choice gets this answer; boxes with
   // only an OK button are answered OK when nothing is queued.
-  void answerBox(BoxAnswer answer) { boxAnswers_.push_back(answer); }
+  void answerBox(BoxAnswer answer) { fBoxAnswers.push_back(answer); }
   // The next open or save dialog returns this (nothing = Cancel).
-  void answerFile(std::optional<std::string> path) { fileAnswers_.push_back(std::move(path)); }
+  void answerFile(std::optional<std::string> path) { fFileAnswers.push_back(std::move(path)); }
   // The next runModal runs this as the user of that form; it must end the
   // form (usually by clicking a button whose handler calls endModal).
-  void onModal(std::function<void(FormDriver&)> user) { modal_.push_back(std::move(user)); }
+  void onModal(std::function<void(FormDriver&)> user) { fModal.push_back(std::move(user)); }
   // What showHelpTopic and openWithViewer answer; a refusal gives kScriptedRefusal as its reason.
-  void setHelpResult(bool ok) { helpResult_ = ok; }
+  void setHelpResult(bool ok) { fHelpResult = ok; }
   // Batch programs: what answers a box or dialog that nothing was queued for,
   // instead of the error that keeps tests honest.
   void setBoxFallback(std::function<BoxAnswer(const MessageBoxSpec&)> answer) {
-    boxFallback_ = std::move(answer);
+    fBoxFallback = std::move(answer);
   }
   void setFileFallback(std::function<std::optional<std::string>(bool save, const FileDialogSpec&)> answer) {
-    fileFallback_ = std::move(answer);
+    fFileFallback = std::move(answer);
   }
-  void setViewerResult(bool ok) { viewerResult_ = ok; }
+  void setViewerResult(bool ok) { fViewerResult = ok; }
 
-  const std::vector<BoxRecord>& boxes() const { return boxes_; }
-  const std::vector<FileDialogRecord>& fileDialogs() const { return files_; }
-  const std::vector<HelpRecord>& helpTopics() const { return help_; }
-  const std::vector<std::string>& viewed() const { return viewed_; }
+  const std::vector<BoxRecord>& boxes() const { return fBoxes; }
+  const std::vector<FileDialogRecord>& fileDialogs() const { return fFiles; }
+  const std::vector<HelpRecord>& helpTopics() const { return fHelp; }
+  const std::vector<std::string>& viewed() const { return fViewed; }
   // True when every queued answer was used.
-  bool drained() const { return boxAnswers_.empty() && fileAnswers_.empty() && modal_.empty(); }
+  bool drained() const { return fBoxAnswers.empty() && fFileAnswers.empty() && fModal.empty(); }
   void clearRecords();
 
  private:
   friend class HeadlessServices;
   friend class HeadlessForm;
-  std::deque<BoxAnswer> boxAnswers_;
-  std::deque<std::optional<std::string>> fileAnswers_;
-  std::deque<std::function<void(FormDriver&)>> modal_;
-  bool helpResult_ = true, viewerResult_ = true;
-  std::function<BoxAnswer(const MessageBoxSpec&)> boxFallback_;
-  std::function<std::optional<std::string>(bool, const FileDialogSpec&)> fileFallback_;
-  std::vector<BoxRecord> boxes_{};
-  std::vector<FileDialogRecord> files_{};
-  std::vector<HelpRecord> help_{};
-  std::vector<std::string> viewed_{};
+  std::deque<BoxAnswer> fBoxAnswers;
+  std::deque<std::optional<std::string>> fFileAnswers;
+  std::deque<std::function<void(FormDriver&)>> fModal;
+  bool fHelpResult = true, fViewerResult = true;
+  std::function<BoxAnswer(const MessageBoxSpec&)> fBoxFallback;
+  std::function<std::optional<std::string>(bool, const FileDialogSpec&)> fFileFallback;
+  std::vector<BoxRecord> fBoxes{};
+  std::vector<FileDialogRecord> fFiles{};
+  std::vector<HelpRecord> fHelp{};
+  std::vector<std::string> fViewed{};
 };
 
 class HeadlessServices : public Services {
  public:
-  HeadlessServices(Script& script, ManualClock& clock) : script_(script), clock_(clock) {}
+  HeadlessServices(Script& script, ManualClock& clock) : fScript(script), fClock(clock) {}
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) override;
   std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) override;
   std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) override;
   bool showHelpTopic(const std::string& helpFile, int context, std::string& why) override;
   bool openWithViewer(const std::string& path, std::string& why) override;
-  int64_t clockMs() override { return clock_.now(); }
-  Random& random() override { return random_; }
+  int64_t clockMs() override { return fClock.now(); }
+  Random& random() override { return fRandom; }
   std::vector<DirEntry> listDirectory(const std::string& path) override;
   std::string currentDirectory() override;
   bool setCurrentDirectory(const std::string& path) override;
 
  private:
   std::optional<std::string> fileDialog(bool save, const Form* owner, const FileDialogSpec& decl);
-  Script& script_;
-  ManualClock& clock_;
-  Random random_;
+  Script& fScript;
+  ManualClock& fClock;
+  Random fRandom;
 };
 
 class HeadlessTooltip : public Tooltip {
  public:
   void show(const std::string& text, Point screenPos) override;
-  void hide() override { visible_ = false; }
-  bool isVisible() const override { return visible_; }
-  std::string text() const override { return text_; }
-  Point position() const override { return pos_; }
+  void hide() override { fVisible = false; }
+  bool isVisible() const override { return fVisible; }
+  std::string text() const override { return fText; }
+  Point position() const override { return fPos; }
   // 6 pixels per character, 16 high, like the headless forms' font.
   Point sizeFor(const std::string& text) const override;
 
  private:
-  bool visible_ = false;
-  std::string text_{};
-  Point pos_;
+  bool fVisible = false;
+  std::string fText{};
+  Point fPos;
 };
 
 class HeadlessUi : public Ui {
@@ -169,30 +169,30 @@ class HeadlessUi : public Ui {
   std::unique_ptr<Form> createChildForm(const FormSpec& decl, Form& parent, int tabControlId) override;
   std::unique_ptr<Tooltip> createTooltip(Form& owner) override;
   Rect toPixels(const FormSpec& decl, Rect formUnits) const override;
-  Services& services() override { return services_; }
-  KeyFilterChain& keyFilters() override { return keys_; }
-  Point pointerPosition() const override { return pointer_; }
+  Services& services() override { return fServices; }
+  KeyFilterChain& keyFilters() override { return fKeys; }
+  Point pointerPosition() const override { return fPointer; }
   void processPendingEvents() override {}
   // Returns the code of a quit made before (a headless loop has nothing to wait for).
-  int runMainLoop() override { return quitCode_; }
-  void quit(int code) override { quitCode_ = code; }
+  int runMainLoop() override { return fQuitCode; }
+  void quit(int code) override { fQuitCode = code; }
 
-  Script& script() { return script_; }
-  ManualClock& clock() { return clock_; }
+  Script& script() { return fScript; }
+  ManualClock& clock() { return fClock; }
   // The newest live form with this title (pages and dialogs included), nullptr when none.
   Form* findForm(const std::string& title) const;
-  void setPointerPosition(Point p) { pointer_ = p; }
-  int quitCode() const { return quitCode_; }
+  void setPointerPosition(Point p) { fPointer = p; }
+  int quitCode() const { return fQuitCode; }
 
  private:
   friend class HeadlessForm;
-  Script script_;
-  ManualClock clock_;
-  HeadlessServices services_;
-  KeyFilterChain keys_;
-  Point pointer_;
-  int quitCode_ = 0;
-  std::vector<HeadlessForm*> live_;
+  Script fScript;
+  ManualClock fClock;
+  HeadlessServices fServices;
+  KeyFilterChain fKeys;
+  Point fPointer;
+  int fQuitCode = 0;
+  std::vector<HeadlessForm*> fLive;
 };
 
 // Plays a person on a grid of a headless form.
@@ -229,7 +229,7 @@ class GridDriver {
 
  private:
   Point centre(int row, int col) const;
-  GridCore& core_;
+  GridCore& fCore;
 };
 
 // Plays a person on a headless form.
@@ -268,7 +268,7 @@ class FormDriver {
   GridDriver grid(int id);
 
  private:
-  HeadlessForm& form_;
+  HeadlessForm& fForm;
 };
 
 }  // namespace platform::ui::headless

@@ -47,7 +47,7 @@ wxSize neededSize(wxWindow* w) {
 
 class Checker {
  public:
-  Checker(std::vector<std::string>& faults, std::string name) : faults_(faults), name_(std::move(name)) {}
+  Checker(std::vector<std::string>& faults, std::string name) : fFaults(faults), fName(std::move(name)) {}
 
   void children(wxWindow* parent, const std::string& path) {
     std::vector<wxWindow*> kids;
@@ -66,7 +66,7 @@ class Checker {
 
  private:
   void fault(const std::string& path, wxWindow* w, const std::string& what) {
-    faults_.push_back(name_ + path + ": " + describe(w) + " " + what);
+    fFaults.push_back(fName + path + ": " + describe(w) + " " + what);
   }
 
   void overlap(const std::string& path, wxWindow* a, wxWindow* b) {
@@ -123,8 +123,8 @@ class Checker {
     settle();
   }
 
-  std::vector<std::string>& faults_;
-  std::string name_;
+  std::vector<std::string>& fFaults;
+  std::string fName;
 };
 
 }  // namespace

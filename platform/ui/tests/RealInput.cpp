@@ -38,56 +38,56 @@ struct RealInput::Watch : wxTimer {
     std::vector<Step> steps;
     int msBetween;
   };
-  explicit Watch(RealInput& in) : in_(in) {}
+  explicit Watch(RealInput& in) : fIn(in) {}
   void add(Awaited a) {
-    queue_.push_back(std::move(a));
+    fQueue.push_back(std::move(a));
     if (!IsRunning()) Start(30);
   }
   void Notify() override {
-    if (queue_.empty()) {
+    if (fQueue.empty()) {
       Stop();
       return;
     }
-    Awaited& a = queue_.front();
-    if (!found_) {
-      const unsigned long w = x_.ok() ? x_.findByTitle(a.title) : 0;
+    Awaited& a = fQueue.front();
+    if (!fFound) {
+      const unsigned long w = fX.ok() ? fX.findByTitle(a.title) : 0;
       if (!w) {
-        seen_ = 0;
+        fSeen = 0;
         return;
       }
       // A few ticks on the screen: the toolkit has given the new window the focus.
-      if (++seen_ < 4) return;
-      found_ = true;
-      x_.pointAt(w);
+      if (++fSeen < 4) return;
+      fFound = true;
+      fX.pointAt(w);
       Start(a.msBetween);
       return;
     }
-    Step step = a.steps[next_++];
-    if (next_ < a.steps.size()) {
-      step(in_);
+    Step step = a.steps[fNext++];
+    if (fNext < a.steps.size()) {
+      step(fIn);
       return;
     }
     // The last step: this window is answered; the next one is awaited.
-    queue_.erase(queue_.begin());
-    next_ = 0;
-    seen_ = 0;
-    found_ = false;
-    if (queue_.empty()) Stop();
+    fQueue.erase(fQueue.begin());
+    fNext = 0;
+    fSeen = 0;
+    fFound = false;
+    if (fQueue.empty()) Stop();
     else Start(30);
-    step(in_);
+    step(fIn);
   }
-  bool done() const { return queue_.empty(); }
-  RealInput& in_;
-  XWindows x_;
-  std::vector<Awaited> queue_;
-  size_t next_ = 0;
-  int seen_ = 0;
-  bool found_ = false;
+  bool done() const { return fQueue.empty(); }
+  RealInput& fIn;
+  XWindows fX;
+  std::vector<Awaited> fQueue;
+  size_t fNext = 0;
+  int fSeen = 0;
+  bool fFound = false;
 };
 
-RealInput::RealInput() : sim_(std::make_unique<wxUIActionSimulator>()) {}
+RealInput::RealInput() : fSim(std::make_unique<wxUIActionSimulator>()) {}
 RealInput::~RealInput() {
-  if (watch_) watch_->Stop();
+  if (fWatch) fWatch->Stop();
 }
 
 void RealInput::settle() { platform::ui::wx::settle(); }
@@ -103,19 +103,19 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
 }
 
 void RealInput::moveTo(ScreenPoint p) {
-  sim_->MouseMove(p.x, p.y);
+  fSim->MouseMove(p.x, p.y);
   settle();
 }
 
 void RealInput::clickAt(ScreenPoint p) {
   moveTo(p);
-  sim_->MouseClick();
+  fSim->MouseClick();
   settle();
 }
 
 void RealInput::doubleClickAt(ScreenPoint p) {
   moveTo(p);
-  sim_->MouseDblClick();
+  fSim->MouseDblClick();
   settle();
 }
 
@@ -168,9 +168,9 @@ void RealInput::type(const std::string& text) {
   for (char c : text) {
     // The simulator finds no key for '-' by its character; the keypad's minus types it.
     if (c == '-')
-      sim_->Char(WXK_NUMPAD_SUBTRACT);
+      fSim->Char(WXK_NUMPAD_SUBTRACT);
     else
-      sim_->Text(std::string(1, c).c_str());
+      fSim->Text(std::string(1, c).c_str());
     pump(30);
   }
   settle();
@@ -181,7 +181,7 @@ void RealInput::paste(const std::string& text) {
     wxTheClipboard->SetData(new wxTextDataObject(wxs(text)));
     wxTheClipboard->Close();
   }
-  sim_->Char('V', wxMOD_CONTROL);
+  fSim->Char('V', wxMOD_CONTROL);
 }
 
 void RealInput::pump(int ms) {
@@ -193,16 +193,16 @@ void RealInput::pump(int ms) {
 }
 
 void RealInput::key(int keyCode, int modifiers) {
-  sim_->Char(keyCode, modifiers);
+  fSim->Char(keyCode, modifiers);
   settle();
 }
 
 void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween) {
-  if (!watch_) watch_ = std::make_unique<Watch>(*this);
-  watch_->add({title, std::move(steps), msBetween});
+  if (!fWatch) fWatch = std::make_unique<Watch>(*this);
+  fWatch->add({title, std::move(steps), msBetween});
 }
 
-bool RealInput::answered() const { return watch_ && watch_->done(); }
+bool RealInput::answered() const { return fWatch && fWatch->done(); }
 
 std::vector<RealInput::Step> fileDialogSteps(const std::string& path, bool save) {
   return {[save](RealInput& r) { r.key(save ? 'A' : 'L', wxMOD_CONTROL); },

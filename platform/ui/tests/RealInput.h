@@ -77,8 +77,8 @@ class RealInput {
 
  private:
   struct Watch;
-  std::unique_ptr<wxUIActionSimulator> sim_;
-  std::unique_ptr<Watch> watch_;
+  std::unique_ptr<wxUIActionSimulator> fSim;
+  std::unique_ptr<Watch> fWatch;
 };
 
 // The steps that put a path into the toolkit's file dialog and accept it:

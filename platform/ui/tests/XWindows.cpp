@@ -36,14 +36,14 @@ Window FindIn(Display* display, Window parent, const std::string& title, bool pr
 
 }  // namespace
 
-XWindows::XWindows() : display_(XOpenDisplay(nullptr)) {}
+XWindows::XWindows() : fDisplay(XOpenDisplay(nullptr)) {}
 
 XWindows::~XWindows() {
-  if (display_) XCloseDisplay(Dpy(display_));
+  if (fDisplay) XCloseDisplay(Dpy(fDisplay));
 }
 
 unsigned long XWindows::findByTitle(const std::string& title, bool prefix) {
-  return FindIn(Dpy(display_), DefaultRootWindow(Dpy(display_)), title, prefix);
+  return FindIn(Dpy(fDisplay), DefaultRootWindow(Dpy(fDisplay)), title, prefix);
 }
 
 unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool prefix) {
@@ -56,7 +56,7 @@ unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool
 }
 
 bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
-  Display* display = Dpy(display_);
+  Display* display = Dpy(fDisplay);
   XWindowAttributes at;
   if (!XGetWindowAttributes(display, window, &at)) return false;
   XImage* image =
@@ -73,7 +73,7 @@ bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
 }
 
 void XWindows::askToClose(unsigned long window) {
-  Display* display = Dpy(display_);
+  Display* display = Dpy(fDisplay);
   XEvent close{};
   close.xclient.type = ClientMessage;
   close.xclient.window = window;
@@ -86,7 +86,7 @@ void XWindows::askToClose(unsigned long window) {
 }
 
 void XWindows::pointAt(unsigned long window) {
-  Display* display = Dpy(display_);
+  Display* display = Dpy(fDisplay);
   XWindowAttributes at;
   if (!XGetWindowAttributes(display, window, &at)) return;
   XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);

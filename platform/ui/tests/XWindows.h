@@ -13,7 +13,7 @@ class XWindows {
   ~XWindows();
   XWindows(const XWindows&) = delete;
   XWindows& operator=(const XWindows&) = delete;
-  bool ok() const { return display_ != nullptr; }
+  bool ok() const { return fDisplay != nullptr; }
 
   // A window on the screen with this title (or, with `prefix`, a title that
   // begins with it); 0 when there is none.
@@ -27,7 +27,7 @@ class XWindows {
   void pointAt(unsigned long window);
 
  private:
-  void* display_ = nullptr;
+  void* fDisplay = nullptr;
 };
 
 // Runs `program` (which starts a real program and waits for its end) on a thread

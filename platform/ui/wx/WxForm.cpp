@@ -58,108 +58,108 @@ WxForm* WxForm::owning(wxWindow* w, int* id) {
 }
 
 WxForm::WxForm(const FormSpec& decl, WxForm* owner, WxForm* parent, int tabControlId)
-    : decl_(decl), font_(fontFor(decl.fontFace, decl.fontPoints)), base_(dialogBaseUnits(font_)) {
+    : fDecl(decl), fFont(fontFor(decl.fontFace, decl.fontPoints)), fBase(dialogBaseUnits(fFont)) {
   Rect size = toPixels({0, 0, decl.width, decl.height});
   if (parent)
     makePage(*parent, tabControlId, wxSize(size.w, size.h));
   else
     makeTopLevel(owner);
-  win_->SetFont(font_);
-  client_->SetFont(font_);
-  if (top_) client_->SetClientSize(size.w, size.h);
-  formRegistry()[win_] = {this, -1};
-  if (client_ != win_) formRegistry()[client_] = {this, -1};
+  fWin->SetFont(fFont);
+  fClient->SetFont(fFont);
+  if (fTop) fClient->SetClientSize(size.w, size.h);
+  formRegistry()[fWin] = {this, -1};
+  if (fClient != fWin) formRegistry()[fClient] = {this, -1};
   addControls();
   layOut();
   bindFormEvents();
-  if (top_ && (decl.style & FormCentred)) topLevel()->CentreOnScreen();
+  if (fTop && (decl.style & FormCentred)) topLevel()->CentreOnScreen();
   focusFirst();
 }
 
 void WxForm::makePage(WxForm& parent, int tabControlId, wxSize size) {
-  top_ = false;
-  parent_ = &parent;
+  fTop = false;
+  fParent = &parent;
   ControlKind host = parent.kindOf(tabControlId);
   if (host != ControlKind::TabControl && host != ControlKind::Panel)
     throw UiError("a child form needs a tab control or a panel");
   // Left shown: the tab control shows and hides its pages (and shows no tab for a hidden one).
   wxWindow* area = parent.controlWindow(tabControlId);
-  win_ = client_ = new wxPanel(area, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL);
+  fWin = fClient = new wxPanel(area, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL);
   if (host == ControlKind::Panel) {
-    win_->SetSize(area->GetClientSize());
+    fWin->SetSize(area->GetClientSize());
     bind(area, wxEVT_SIZE, [this, area](wxSizeEvent& e) {
       e.Skip();
-      win_->SetSize(area->GetClientSize());
+      fWin->SetSize(area->GetClientSize());
     });
   }
 }
 
 void WxForm::makeTopLevel(WxForm* owner) {
   long style = 0;
-  if (decl_.style & FormCaption) style |= wxCAPTION;
-  if (decl_.style & FormSysMenu) style |= wxSYSTEM_MENU | wxCLOSE_BOX;
-  if (decl_.style & FormMinimizeBox) style |= wxMINIMIZE_BOX;
-  if (decl_.style & FormResizable) style |= wxRESIZE_BORDER;
+  if (fDecl.style & FormCaption) style |= wxCAPTION;
+  if (fDecl.style & FormSysMenu) style |= wxSYSTEM_MENU | wxCLOSE_BOX;
+  if (fDecl.style & FormMinimizeBox) style |= wxMINIMIZE_BOX;
+  if (fDecl.style & FormResizable) style |= wxRESIZE_BORDER;
   wxWindow* above = owner ? owner->window() : nullptr;
-  if (decl_.menus.empty()) {
-    win_ = client_ = new wxDialog(above, wxID_ANY, wxs(decl_.title), wxDefaultPosition, wxDefaultSize, style);
+  if (fDecl.menus.empty()) {
+    fWin = fClient = new wxDialog(above, wxID_ANY, wxs(fDecl.title), wxDefaultPosition, wxDefaultSize, style);
     return;
   }
   // Only a frame carries a menu bar; its controls live on a panel, which moves the focus with Tab.
-  win_ = new wxFrame(above, wxID_ANY, wxs(decl_.title), wxDefaultPosition, wxDefaultSize, style);
+  fWin = new wxFrame(above, wxID_ANY, wxs(fDecl.title), wxDefaultPosition, wxDefaultSize, style);
   createMenuBar();
-  client_ = new wxPanel(win_, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
+  fClient = new wxPanel(fWin, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
 }
 
 void WxForm::addControls() {
-  for (const ControlSpec& cs : decl_.controls) {
+  for (const ControlSpec& cs : fDecl.controls) {
     int id = cs.id;
-    if (id == -1) id = -1000 - static_cast<int>(order_.size());
-    if (controls_.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
-    Control& c = controls_[id];
+    if (id == -1) id = -1000 - static_cast<int>(fOrder.size());
+    if (fControls.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
+    Control& c = fControls[id];
     c.decl = cs;
     c.decl.id = id;
-    c.face = decl_.fontFace;
+    c.face = fDecl.fontFace;
     create(c);
-    order_.push_back(id);
+    fOrder.push_back(id);
     formRegistry()[c.w] = {this, id};
     bindEvents(c);
   }
 }
 
 void WxForm::focusFirst() {
-  int focus = decl_.initialFocus;
+  int focus = fDecl.initialFocus;
   if (focus == -1) {
     auto stops = tabStops();
     if (!stops.empty()) focus = stops.front();
   }
-  if (focus != -1 && controls_.count(focus)) controls_[focus].w->SetFocus();
+  if (focus != -1 && fControls.count(focus)) fControls[focus].w->SetFocus();
 }
 
 WxForm::~WxForm() {
-  token_.reset();
-  handler_ = nullptr;
-  for (auto& [id, t] : timers_) t->Stop();
-  timers_.clear();
+  fToken.reset();
+  fHandler = nullptr;
+  for (auto& [id, t] : fTimers) t->Stop();
+  fTimers.clear();
   for (auto it = formRegistry().begin(); it != formRegistry().end();)
     it = it->second.first == this ? formRegistry().erase(it) : std::next(it);
-  for (auto& [id, c] : controls_) c.grid.reset();
-  if (!top_) {
-    if (auto* book = dynamic_cast<wxNotebook*>(win_->GetParent())) {
-      int page = book->FindPage(win_);
+  for (auto& [id, c] : fControls) c.grid.reset();
+  if (!fTop) {
+    if (auto* book = dynamic_cast<wxNotebook*>(fWin->GetParent())) {
+      int page = book->FindPage(fWin);
       if (page != wxNOT_FOUND) book->RemovePage(static_cast<size_t>(page));
     }
-    win_->Destroy();
+    fWin->Destroy();
   } else {
     if (wxDialog* d = dialog(); d && d->IsModal()) d->EndModal(2);
-    win_->Destroy();
+    fWin->Destroy();
   }
 }
 
 
 WxForm::Control& WxForm::ctl(int id) {
-  auto it = controls_.find(id);
-  if (it == controls_.end()) throw UiError("no control " + std::to_string(id) + " in form \"" + decl_.title + "\"");
+  auto it = fControls.find(id);
+  if (it == fControls.end()) throw UiError("no control " + std::to_string(id) + " in form \"" + fDecl.title + "\"");
   return it->second;
 }
 
@@ -167,7 +167,7 @@ const WxForm::Control& WxForm::ctl(int id) const { return const_cast<WxForm*>(th
 
 void WxForm::show(bool visible) {
   ProgramCall call(*this);
-  win_->Show(visible);
+  fWin->Show(visible);
   if (visible) applyPendingFocus();
 }
 
@@ -175,18 +175,18 @@ void WxForm::applyPendingFocus() {
   // The last control asked for that is on the screen now: the pages of a tab
   // control each ask for their own, and only the shown page's counts.
   wxWindow* chosen = nullptr;
-  for (const wxWeakRef<wxWindow>& w : pendingFocus_)
+  for (const wxWeakRef<wxWindow>& w : fPendingFocus)
     if (w && w->IsShownOnScreen()) chosen = w;
   if (!chosen) return;
-  pendingFocus_.clear();
-  win_->CallAfter([w = wxWeakRef<wxWindow>(chosen)] {
+  fPendingFocus.clear();
+  fWin->CallAfter([w = wxWeakRef<wxWindow>(chosen)] {
     if (w) w->SetFocus();
   });
 }
 
 int WxForm::runModal() {
   if (!dialog()) throw UiError("only a dialog runs modally");
-  destroyed_ = false;
+  fDestroyed = false;
   return dialog()->ShowModal();
 }
 
@@ -196,31 +196,31 @@ void WxForm::endModal(int code) {
 }
 
 bool WxForm::close() {
-  if (!top_) throw UiError("a tab page is closed with its form");
-  return win_->Close(false);
+  if (!fTop) throw UiError("a tab page is closed with its form");
+  return fWin->Close(false);
 }
 
 void WxForm::setTitle(const std::string& title) {
-  decl_.title = title;
-  if (top_) topLevel()->SetTitle(wxs(title));
+  fDecl.title = title;
+  if (fTop) topLevel()->SetTitle(wxs(title));
 }
 
-std::string WxForm::title() const { return decl_.title; }
+std::string WxForm::title() const { return fDecl.title; }
 
 Point WxForm::position() const {
-  wxPoint p = win_->GetPosition();
+  wxPoint p = fWin->GetPosition();
   return {p.x, p.y};
 }
 
-void WxForm::move(Point topLeft) { win_->Move(topLeft.x, topLeft.y); }
+void WxForm::move(Point topLeft) { fWin->Move(topLeft.x, topLeft.y); }
 
 void WxForm::centre() {
-  if (top_) topLevel()->CentreOnScreen();
+  if (fTop) topLevel()->CentreOnScreen();
 }
 
 Rect WxForm::screenRect() const {
-  wxPoint p = client_->ClientToScreen(wxPoint(0, 0));
-  wxSize s = client_->GetClientSize();
+  wxPoint p = fClient->ClientToScreen(wxPoint(0, 0));
+  wxSize s = fClient->GetClientSize();
   return {p.x, p.y, s.x, s.y};
 }
 
@@ -230,7 +230,7 @@ Rect WxForm::controlRect(int id) const {
 }
 
 void WxForm::startTimer(int timerId, int ms) {
-  auto& t = timers_[timerId];
+  auto& t = fTimers[timerId];
   if (!t) {
     t = std::make_unique<wxTimer>();
     bind(t.get(), wxEVT_TIMER, [this, timerId](wxTimerEvent&) {
@@ -243,12 +243,12 @@ void WxForm::startTimer(int timerId, int ms) {
 }
 
 void WxForm::killTimer(int timerId) {
-  auto it = timers_.find(timerId);
-  if (it != timers_.end()) it->second->Stop();
+  auto it = fTimers.find(timerId);
+  if (it != fTimers.end()) it->second->Stop();
 }
 
 int WxForm::idOf(const std::string& name) const {
-  for (const auto& [id, c] : controls_)
+  for (const auto& [id, c] : fControls)
     if (!name.empty() && c.decl.name == name) return id;
   return -1;
 }
@@ -259,12 +259,12 @@ ControlState WxForm::state(int id) const {
 }
 
 std::vector<int> WxForm::tabStops() const {
-  return tabStopsIn(order_, [this](int id) { return state(id); });
+  return tabStopsIn(fOrder, [this](int id) { return state(id); });
 }
 
 bool WxForm::dialogKey(int key, int modifiers) {
   return runDialogKey(
-      key, modifiers, order_, focusedControl(), [this](int id) { return state(id); },
+      key, modifiers, fOrder, focusedControl(), [this](int id) { return state(id); },
       [this](int id) { ctl(id).w->SetFocus(); },
       [this](int id) {
         FormEvent e{FormEventKind::Clicked, id};
@@ -351,12 +351,12 @@ void WxForm::setFocus(int id) {
   // A later focus on the screen overrides what was asked for before.
   if (WxForm* top = owning(wxGetTopLevelParent(w), nullptr)) {
     if (w->IsShownOnScreen())
-      top->pendingFocus_.clear();
+      top->fPendingFocus.clear();
     else
-      top->pendingFocus_.emplace_back(w);
+      top->fPendingFocus.emplace_back(w);
   }
   if (wxWindow::FindFocus() == w) return;
-  programFocus_ = id;
+  fProgramFocus = id;
   w->SetFocus();
 }
 
@@ -378,7 +378,7 @@ void WxForm::setTextColour(int id, Colour colour) {
 void WxForm::setFontFace(int id, const std::string& face) {
   Control& c = ctl(id);
   c.face = face;
-  wxFont f = fontFor(face, decl_.fontPoints);
+  wxFont f = fontFor(face, fDecl.fontPoints);
   c.w->SetFont(f);
   if (c.decl.kind == ControlKind::RichText) {
     auto* t = static_cast<wxTextCtrl*>(c.w);

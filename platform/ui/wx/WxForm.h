@@ -38,13 +38,13 @@ class WxForm : public Form {
   WxForm(const FormSpec& decl, WxForm* owner, WxForm* parent, int tabControlId);
   ~WxForm() override;
 
-  wxWindow* window() const { return win_; }
+  wxWindow* window() const { return fWin; }
   // The form and control that a native window belongs to (nullptr when none of ours).
   static WxForm* owning(wxWindow* w, int* id);
 
-  void setHandler(FormHandler handler) override { handler_ = std::move(handler); }
+  void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
   void show(bool visible) override;
-  bool isShown() const override { return win_->IsShownOnScreen(); }
+  bool isShown() const override { return fWin->IsShownOnScreen(); }
   int runModal() override;
   void endModal(int code) override;
   bool close() override;
@@ -55,12 +55,12 @@ class WxForm : public Form {
   void centre() override;
   Rect screenRect() const override;
   Rect controlRect(int id) const override;
-  Rect toPixels(Rect formUnits) const override { return duToPixels(decl_, base_, formUnits); }
+  Rect toPixels(Rect formUnits) const override { return duToPixels(fDecl, fBase, formUnits); }
   void startTimer(int timerId, int ms) override;
   void killTimer(int timerId) override;
   int idOf(const std::string& name) const override;
   ControlKind kindOf(int id) const override { return ctl(id).decl.kind; }
-  bool hasControl(int id) const override { return controls_.count(id) != 0; }
+  bool hasControl(int id) const override { return fControls.count(id) != 0; }
   std::vector<int> tabStops() const override;
   bool dialogKey(int key, int modifiers) override;
 
@@ -116,7 +116,7 @@ class WxForm : public Form {
   void raise(FormEvent& e);
   wxWindow* controlWindow(int id) const { return ctl(id).w; }
   // The client size the laid-out controls need, in pixels.
-  wxSize neededSize() const { return needed_; }
+  wxSize neededSize() const { return fNeeded; }
 
  private:
   struct Control {
@@ -164,8 +164,8 @@ class WxForm : public Form {
   wxSize tabControlNeeds(const Control& c) const;
   void setDropDownHeight(Control& c);
   // The top-level window when this form is one, else nullptr.
-  wxTopLevelWindow* topLevel() const { return top_ ? static_cast<wxTopLevelWindow*>(win_) : nullptr; }
-  wxDialog* dialog() const { return dynamic_cast<wxDialog*>(win_); }
+  wxTopLevelWindow* topLevel() const { return fTop ? static_cast<wxTopLevelWindow*>(fWin) : nullptr; }
+  wxDialog* dialog() const { return dynamic_cast<wxDialog*>(fWin); }
   void loadPicture(Control& c);
   void raiseUser(FormEventKind kind, int id);
   void applyPendingFocus();
@@ -173,7 +173,7 @@ class WxForm : public Form {
   void checkIndex(int id, int index) const;
   template <class Event, class Fn>
   void bind(wxEvtHandler* h, const wxEventTypeTag<Event>& type, Fn fn) {
-    std::weak_ptr<int> alive = token_;
+    std::weak_ptr<int> alive = fToken;
     h->Bind(type, [alive, fn](Event& e) {
       if (alive.expired()) {
         e.Skip();
@@ -183,28 +183,28 @@ class WxForm : public Form {
     });
   }
 
-  FormSpec decl_;
-  wxWindow* win_ = nullptr;
-  wxWindow* client_ = nullptr;  // where the controls live: win_, or a frame's panel
-  WxForm* parent_ = nullptr;    // the form whose tab control or panel holds this page
-  bool top_ = true;
-  wxSize needed_;
-  bool layoutPending_ = false;
-  std::map<int, int> menuIds_;  // native menu item id -> our id
-  wxFont font_;
-  wxSize base_;
-  FormHandler handler_;
-  std::map<int, Control> controls_;
-  std::vector<int> order_;
-  std::map<int, std::unique_ptr<wxTimer>> timers_;
-  std::shared_ptr<int> token_ = std::make_shared<int>(0);
-  int programCall_ = 0;  // > 0 while a program call runs: its native echoes raise nothing
+  FormSpec fDecl;
+  wxWindow* fWin = nullptr;
+  wxWindow* fClient = nullptr;  // where the controls live: fWin, or a frame's panel
+  WxForm* fParent = nullptr;    // the form whose tab control or panel holds this page
+  bool fTop = true;
+  wxSize fNeeded;
+  bool fLayoutPending = false;
+  std::map<int, int> fMenuIds;  // native menu item id -> our id
+  wxFont fFont;
+  wxSize fBase;
+  FormHandler fHandler;
+  std::map<int, Control> fControls;
+  std::vector<int> fOrder;
+  std::map<int, std::unique_ptr<wxTimer>> fTimers;
+  std::shared_ptr<int> fToken = std::make_shared<int>(0);
+  int fProgramCall = 0;  // > 0 while a program call runs: its native echoes raise nothing
   static constexpr int noFocus = -1000000;
-  int programFocus_ = noFocus;  // the control a program's setFocus moves to, until its echo arrives
+  int fProgramFocus = noFocus;  // the control a program's setFocus moves to, until its echo arrives
   // A top-level form: the controls the program focused before they were on
   // the screen, to focus once the window shows or becomes active.
-  std::vector<wxWeakRef<wxWindow>> pendingFocus_;
-  bool destroyed_ = false;
+  std::vector<wxWeakRef<wxWindow>> fPendingFocus;
+  bool fDestroyed = false;
   friend class ProgramCall;
 };
 

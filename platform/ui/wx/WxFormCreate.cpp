@@ -24,7 +24,7 @@ long staticTextStyle(const ControlSpec& cs, long border) {
 
 wxWindow* WxForm::createChoice(Control& c, wxPoint pos, wxSize size) {
   const ControlSpec& cs = c.decl;
-  wxWindow* p = client_;
+  wxWindow* p = fClient;
   wxArrayString items = itemsOf(cs);
   if (cs.kind == ControlKind::RadioGroup) {
     if (items.empty()) throw UiError("a radio group needs items");
@@ -63,16 +63,16 @@ wxWindow* WxForm::createText(Control& c, wxPoint pos, wxSize size) {
       if (cs.style & StyleMultiLine) style |= wxTE_MULTILINE;
       if (cs.style & StyleReadOnly) style |= wxTE_READONLY;
       if (cs.style & StyleHScroll) style |= wxHSCROLL;
-      return new wxTextCtrl(client_, wxID_ANY, text, pos, size, style);
+      return new wxTextCtrl(fClient, wxID_ANY, text, pos, size, style);
     }
     case ControlKind::RichText:
-      return new wxTextCtrl(client_, wxID_ANY, text, pos, size,
+      return new wxTextCtrl(fClient, wxID_ANY, text, pos, size,
                             wxTE_MULTILINE | wxTE_RICH2 | wxHSCROLL | wxBORDER_SUNKEN |
                                 ((cs.style & StyleReadOnly) ? wxTE_READONLY : 0));
     case ControlKind::StatusPanel:
-      return new wxStaticText(client_, wxID_ANY, text, pos, size, staticTextStyle(cs, wxBORDER_SUNKEN));
+      return new wxStaticText(fClient, wxID_ANY, text, pos, size, staticTextStyle(cs, wxBORDER_SUNKEN));
     default:
-      return new wxStaticText(client_, wxID_ANY, text, pos, size, staticTextStyle(cs, 0));
+      return new wxStaticText(fClient, wxID_ANY, text, pos, size, staticTextStyle(cs, 0));
   }
 }
 
@@ -81,7 +81,7 @@ void WxForm::create(Control& c) {
   c.design = toPixels(cs.rect);
   wxPoint pos(c.design.x, c.design.y);
   wxSize size(c.design.w, c.design.h);
-  wxWindow* p = client_;
+  wxWindow* p = fClient;
   wxString text = wxs(cs.text);
   switch (cs.kind) {
     case ControlKind::PushButton: {
@@ -147,7 +147,7 @@ void WxForm::create(Control& c) {
 
 void WxForm::createMenuBar() {
   auto* bar = new wxMenuBar();
-  for (const MenuSpec& m : decl_.menus) {
+  for (const MenuSpec& m : fDecl.menus) {
     auto* menu = new wxMenu();
     for (const MenuItemSpec& item : m.items) {
       if (item.id == -1) {
@@ -157,12 +157,12 @@ void WxForm::createMenuBar() {
       wxString label = wxs(item.text);
       if (!item.shortcut.empty()) label += "\t" + wxs(item.shortcut);
       int native = wxWindow::NewControlId();
-      menuIds_[native] = item.id;
+      fMenuIds[native] = item.id;
       menu->Append(native, label);
     }
     bar->Append(menu, wxs(m.title));
   }
-  static_cast<wxFrame*>(win_)->SetMenuBar(bar);
+  static_cast<wxFrame*>(fWin)->SetMenuBar(bar);
 }
 
 }  // namespace platform::ui::wx

@@ -7,11 +7,11 @@
 namespace platform::ui::wx {
 
 void WxForm::raise(FormEvent& e) {
-  if (handler_) handler_(e);
+  if (fHandler) fHandler(e);
 }
 
 void WxForm::raiseUser(FormEventKind kind, int id) {
-  if (programCall_) return;
+  if (fProgramCall) return;
   FormEvent e{kind, id};
   raise(e);
 }
@@ -83,28 +83,28 @@ void WxForm::bindFocusAndHint(Control& c) {
   // later: both halves of that change are its echo, not the user's.
   bind(w, wxEVT_SET_FOCUS, [this, id](wxFocusEvent& e) {
     e.Skip();
-    if (id == programFocus_) {
-      programFocus_ = noFocus;
+    if (id == fProgramFocus) {
+      fProgramFocus = noFocus;
       return;
     }
-    programFocus_ = noFocus;
+    fProgramFocus = noFocus;
     raiseUser(FormEventKind::GotFocus, id);
   });
   bind(w, wxEVT_KILL_FOCUS, [this, id](wxFocusEvent& e) {
     e.Skip();
     int to = noFocus;
-    if (programFocus_ != noFocus && owning(e.GetWindow(), &to) == this && to == programFocus_) return;
+    if (fProgramFocus != noFocus && owning(e.GetWindow(), &to) == this && to == fProgramFocus) return;
     raiseUser(FormEventKind::LostFocus, id);
   });
-  if (c.decl.hint.empty() || decl_.hintPanelId == -1) return;
+  if (c.decl.hint.empty() || fDecl.hintPanelId == -1) return;
   std::string hint = c.decl.hint;
   bind(w, wxEVT_ENTER_WINDOW, [this, hint](wxMouseEvent& e) {
     e.Skip();
-    if (controls_.count(decl_.hintPanelId)) static_cast<wxStaticText*>(controls_[decl_.hintPanelId].w)->SetLabel(wxs(hint));
+    if (fControls.count(fDecl.hintPanelId)) static_cast<wxStaticText*>(fControls[fDecl.hintPanelId].w)->SetLabel(wxs(hint));
   });
   bind(w, wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
     e.Skip();
-    if (controls_.count(decl_.hintPanelId)) static_cast<wxStaticText*>(controls_[decl_.hintPanelId].w)->SetLabel("");
+    if (fControls.count(fDecl.hintPanelId)) static_cast<wxStaticText*>(fControls[fDecl.hintPanelId].w)->SetLabel("");
   });
 }
 
@@ -116,16 +116,16 @@ void WxForm::onClose(wxCloseEvent& e) {
     return;
   }
   if (wxDialog* d = dialog(); d && d->IsModal()) d->EndModal(2);
-  win_->Hide();
-  if (!destroyed_) {
-    destroyed_ = true;
+  fWin->Hide();
+  if (!fDestroyed) {
+    fDestroyed = true;
     FormEvent gone{FormEventKind::Destroy};
     raise(gone);
   }
 }
 
 bool WxForm::hasDefaultButton() const {
-  for (int id : order_) {
+  for (int id : fOrder) {
     const Control& c = ctl(id);
     if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleDefault) && c.w->IsShown() && c.w->IsEnabled())
       return true;
@@ -156,43 +156,43 @@ void WxForm::onCharHook(wxKeyEvent& e) {
 }
 
 void WxForm::bindFormEvents() {
-  if (top_) {
-    bind(win_, wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) { onClose(e); });
+  if (fTop) {
+    bind(fWin, wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) { onClose(e); });
     // The window's first activation would focus its first control (or the
     // last one the toolkit saw focused): the program's choice goes first.
-    bind(win_, wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
+    bind(fWin, wxEVT_ACTIVATE, [this](wxActivateEvent& e) {
       e.Skip();
       if (e.GetActive()) applyPendingFocus();
     });
     if (wxDialog* d = dialog()) {
       // Escape asks to close unless a cancel button takes it.
       d->SetEscapeId(wxID_NONE);
-      for (const auto& [id, c] : controls_)
+      for (const auto& [id, c] : fControls)
         if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleCancel)) d->SetEscapeId(c.w->GetId());
     }
-    bind(win_, wxEVT_MENU, [this](wxCommandEvent& e) {
-      auto it = menuIds_.find(e.GetId());
-      if (it != menuIds_.end()) raiseUser(FormEventKind::Clicked, it->second);
+    bind(fWin, wxEVT_MENU, [this](wxCommandEvent& e) {
+      auto it = fMenuIds.find(e.GetId());
+      if (it != fMenuIds.end()) raiseUser(FormEventKind::Clicked, it->second);
     });
   }
   // Shown, the controls wear the theme that sizes them: the layout is done
   // again (a page each time its tab is chosen).
-  bind(win_, wxEVT_SHOW, [this](wxShowEvent& e) {
+  bind(fWin, wxEVT_SHOW, [this](wxShowEvent& e) {
     e.Skip();
     if (!e.IsShown()) return;
-    if (!top_) {
+    if (!fTop) {
       layOut();
       return;
     }
     layOutTree();
     // A frame hands the focus to its panel's first child when shown.
-    if (!dialog() && decl_.initialFocus != -1 && controls_.count(decl_.initialFocus)) setFocus(decl_.initialFocus);
+    if (!dialog() && fDecl.initialFocus != -1 && fControls.count(fDecl.initialFocus)) setFocus(fDecl.initialFocus);
   });
-  bind(client_, wxEVT_SIZE, [this](wxSizeEvent& e) {
+  bind(fClient, wxEVT_SIZE, [this](wxSizeEvent& e) {
     e.Skip();
     stretchGrids();
   });
-  bind(win_, wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { onCharHook(e); });
+  bind(fWin, wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) { onCharHook(e); });
 }
 
 }  // namespace platform::ui::wx

@@ -88,7 +88,7 @@ void WxForm::setDropDownHeight(Control& c) {
   auto* box = static_cast<ComboWindow*>(c.w);
   if (c.decl.dropDownRows > 0) {
     box->showRows(c.decl.dropDownRows);
-  } else if (decl_.units == Units::DialogUnits) {
+  } else if (fDecl.units == Units::DialogUnits) {
     // A dialog template's combo rectangle holds the field and its dropped list.
     int list = c.design.h - box->GetSize().y;
     box->showRows(std::max(1, list / box->rowHeight()));
@@ -96,8 +96,8 @@ void WxForm::setDropDownHeight(Control& c) {
 }
 
 void WxForm::applyLayout(const std::vector<Rect>& rects) {
-  for (size_t i = 0; i < order_.size(); ++i) {
-    Control& c = controls_[order_[i]];
+  for (size_t i = 0; i < fOrder.size(); ++i) {
+    Control& c = fControls[fOrder[i]];
     const Rect& r = rects[i];
     c.laid = r;
     c.w->SetSize(r.x, r.y, r.w, r.h);
@@ -109,12 +109,12 @@ int WxForm::comboFieldHeight(int toolkitHeight) const {
   // A dialog template's combo rectangle is the field and its list; the field
   // is as tall as an edit line of the font.
   constexpr int kFieldDialogUnits = 12;
-  return decl_.units == Units::DialogUnits ? toPixels({0, 0, 0, kFieldDialogUnits}).h : toolkitHeight;
+  return fDecl.units == Units::DialogUnits ? toPixels({0, 0, 0, kFieldDialogUnits}).h : toolkitHeight;
 }
 
 void WxForm::layOutTree() {
-  for (int id : order_) {
-    const Control& c = controls_[id];
+  for (int id : fOrder) {
+    const Control& c = fControls[id];
     if (c.decl.kind != ControlKind::TabControl && c.decl.kind != ControlKind::Panel) continue;
     for (wxWindow* child : c.w->GetChildren()) {
       auto it = formRegistry().find(child);
@@ -128,15 +128,15 @@ void WxForm::layOutTree() {
 void WxForm::stretchGrids() {
   // A grid with nothing below it (right of it) takes the room its form has
   // there beyond what the layout needed, keeping the design's margin.
-  wxSize client = client_->GetClientSize();
-  Rect designClient = toPixels({0, 0, decl_.width, decl_.height});
-  for (int id : order_) {
-    Control& g = controls_[id];
+  wxSize client = fClient->GetClientSize();
+  Rect designClient = toPixels({0, 0, fDecl.width, fDecl.height});
+  for (int id : fOrder) {
+    Control& g = fControls[id];
     if (g.decl.kind != ControlKind::Grid) continue;
     const Rect& r = g.laid;
     bool below = false, beside = false;
-    for (int other : order_) {
-      const Control& c = controls_[other];
+    for (int other : fOrder) {
+      const Control& c = fControls[other];
       const Rect& o = c.laid;
       if (other == id) continue;
       const Rect& f = c.design;  // a grid in a group box stays inside it
@@ -154,20 +154,20 @@ void WxForm::stretchGrids() {
 
 void WxForm::contentChanged() {
   // Many changes in a row are laid out once, when the program is done with them.
-  if (layoutPending_) return;
-  layoutPending_ = true;
-  std::weak_ptr<int> alive = token_;
-  win_->CallAfter([this, alive] {
+  if (fLayoutPending) return;
+  fLayoutPending = true;
+  std::weak_ptr<int> alive = fToken;
+  fWin->CallAfter([this, alive] {
     if (alive.expired()) return;
-    layoutPending_ = false;
+    fLayoutPending = false;
     layOut();
   });
 }
 
 void WxForm::layOut() {
   std::vector<LayoutItem> items;
-  for (int id : order_) {
-    const Control& c = controls_[id];
+  for (int id : fOrder) {
+    const Control& c = fControls[id];
     wxSize need = neededBy(c);
     LayoutItem item{c.design, need.x, need.y};
     if (isCombo(c.decl.kind)) item.design.h = std::min(item.design.h, comboFieldHeight(need.y));
@@ -178,16 +178,16 @@ void WxForm::layOut() {
     }
     items.push_back(item);
   }
-  Rect client = toPixels({0, 0, decl_.width, decl_.height});
+  Rect client = toPixels({0, 0, fDecl.width, fDecl.height});
   LayoutResult plan = planLayout(items, client.w, client.h);
   applyLayout(plan.rects);
   wxSize need(plan.clientW, plan.clientH);
-  bool grew = need != needed_;
-  needed_ = need;
-  if (top_)
-    win_->SetClientSize(need);
-  else if (grew && parent_)
-    parent_->layOut();
+  bool grew = need != fNeeded;
+  fNeeded = need;
+  if (fTop)
+    fWin->SetClientSize(need);
+  else if (grew && fParent)
+    fParent->layOut();
   stretchGrids();
 }
 

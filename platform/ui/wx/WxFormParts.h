@@ -50,15 +50,15 @@ class ComboWindow : public wxOwnerDrawnComboBox {
 class PaintedGauge : public wxControl {
  public:
   PaintedGauge(wxWindow* parent, wxWindowID id, int range, const wxPoint& pos, const wxSize& size)
-      : wxControl(parent, id, pos, size, wxBORDER_SUNKEN), range_(std::max(1, range)) {
+      : wxControl(parent, id, pos, size, wxBORDER_SUNKEN), fRange(std::max(1, range)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    bar_ = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    back_ = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    fBar = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    fBack = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { paint(); });
   }
-  void SetRange(int range) { range_ = std::max(1, range); Refresh(); }
-  void SetValue(int value) { value_ = std::clamp(value, 0, range_); Refresh(); }
-  void SetColours(const wxColour& bar, const wxColour& back) { bar_ = bar; back_ = back; Refresh(); }
+  void SetRange(int range) { fRange = std::max(1, range); Refresh(); }
+  void SetValue(int value) { fValue = std::clamp(value, 0, fRange); Refresh(); }
+  void SetColours(const wxColour& bar, const wxColour& back) { fBar = bar; fBack = back; Refresh(); }
   bool AcceptsFocus() const override { return false; }
 
  private:
@@ -66,24 +66,24 @@ class PaintedGauge : public wxControl {
     wxAutoBufferedPaintDC dc(this);
     wxSize size = GetClientSize();
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(back_));
+    dc.SetBrush(wxBrush(fBack));
     dc.DrawRectangle(0, 0, size.x, size.y);
-    dc.SetBrush(wxBrush(bar_));
-    dc.DrawRectangle(0, 0, mulDiv(size.x, value_, range_), size.y);
+    dc.SetBrush(wxBrush(fBar));
+    dc.DrawRectangle(0, 0, mulDiv(size.x, fValue, fRange), size.y);
   }
-  int range_;
-  int value_ = 0;
-  wxColour bar_, back_;
+  int fRange;
+  int fValue = 0;
+  wxColour fBar, fBack;
 };
 
 // Marks the native echoes of a program's call, which raise no events.
 class ProgramCall {
  public:
-  explicit ProgramCall(WxForm& f) : f_(f) { ++f_.programCall_; }
-  ~ProgramCall() { --f_.programCall_; }
+  explicit ProgramCall(WxForm& f) : fF(f) { ++fF.fProgramCall; }
+  ~ProgramCall() { --fF.fProgramCall; }
 
  private:
-  WxForm& f_;
+  WxForm& fF;
 };
 
 }  // namespace platform::ui::wx

@@ -45,8 +45,8 @@ class CoreTable : public wxGridTableBase {
  public:
   explicit CoreTable(WxGridControl* core);
   ~CoreTable() override;
-  void detach() { link_->core = nullptr; }
-  WxGridControl* core() const { return link_->core; }
+  void detach() { fLink->core = nullptr; }
+  WxGridControl* core() const { return fLink->core; }
   int GetNumberRows() override { return core() ? core()->rows() : 0; }
   int GetNumberCols() override { return core() ? core()->cols() : 0; }
   wxString GetValue(int row, int col) override {
@@ -73,24 +73,24 @@ class CoreTable : public wxGridTableBase {
   // The editor of (row, col) now; it stays the cell's editor while shown.
   CoreEditor* editorFor(int row, int col);
   void editorShown(CoreEditor* editor, int row, int col);
-  void editorHidden() { shown_ = nullptr; }
+  void editorHidden() { fShown = nullptr; }
 
  private:
-  std::shared_ptr<CoreLink> link_;
-  std::map<std::string, CoreEditor*> editors_;  // by list; one reference each
-  wxGridCellRenderer* renderer_;
-  CoreEditor* shown_ = nullptr;
-  int shownRow_ = -1, shownCol_ = -1;
+  std::shared_ptr<CoreLink> fLink;
+  std::map<std::string, CoreEditor*> fEditors;  // by list; one reference each
+  wxGridCellRenderer* fRenderer;
+  CoreEditor* fShown = nullptr;
+  int fShownRow = -1, fShownCol = -1;
 };
 
 // Draws owner-drawn cells (DrawCell), cell buttons and check boxes over the
 // grid's own text drawing.
 class CoreRenderer : public wxGridCellStringRenderer {
  public:
-  explicit CoreRenderer(std::shared_ptr<CoreLink> link) : link_(std::move(link)) {}
+  explicit CoreRenderer(std::shared_ptr<CoreLink> link) : fLink(std::move(link)) {}
   void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
             bool isSelected) override {
-    WxGridControl* core = link_->core;
+    WxGridControl* core = fLink->core;
     if (!core || row >= core->rows() || col >= core->cols()) {
       wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
       return;
@@ -127,10 +127,10 @@ class CoreRenderer : public wxGridCellStringRenderer {
     }
     wxGridCellStringRenderer::Draw(grid, attr, dc, rect, row, col, isSelected);
   }
-  wxGridCellRenderer* Clone() const override { return new CoreRenderer(link_); }
+  wxGridCellRenderer* Clone() const override { return new CoreRenderer(fLink); }
 
  private:
-  std::shared_ptr<CoreLink> link_;
+  std::shared_ptr<CoreLink> fLink;
 };
 
 // The in-place editor: a text field, or a combo box for cells with a list.
@@ -139,49 +139,49 @@ class CoreRenderer : public wxGridCellStringRenderer {
 class CoreEditor : public wxGridCellEditor {
  public:
   CoreEditor(CoreTable* table, std::shared_ptr<CoreLink> link, const std::string& list)
-      : table_(table), link_(std::move(link)), list_(list) {}
+      : fTable(table), fLink(std::move(link)), fList(list) {}
   void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler) override {
-    if (list_.empty()) {
-      text_ = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
-      SetWindow(text_);
+    if (fList.empty()) {
+      fText = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
+      SetWindow(fText);
     } else {
-      entries_ = parseGridList(list_);
-      combo_ = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(list_),
+      fEntries = parseGridList(fList);
+      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(fList),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
-      SetWindow(combo_);
+      SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
       e.Skip();
-      WxGridControl* core = link_->core;
-      if (loading_ || !core || !core->isEditing()) return;
+      WxGridControl* core = fLink->core;
+      if (fLoading || !core || !core->isEditing()) return;
       // A chosen list entry shows its description too; the cell takes the key.
-      if (combo_ && combo_->GetSelection() != wxNOT_FOUND) return;
+      if (fCombo && fCombo->GetSelection() != wxNOT_FOUND) return;
       core->userSetEditorText(str(e.GetString()));
     });
-    if (combo_)
-      combo_->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
+    if (fCombo)
+      fCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
         e.Skip();
-        WxGridControl* core = link_->core;
-        if (loading_ || !core || !core->isEditing() || combo_->GetSelection() == wxNOT_FOUND) return;
-        core->userChooseListEntry(combo_->GetSelection());
+        WxGridControl* core = fLink->core;
+        if (fLoading || !core || !core->isEditing() || fCombo->GetSelection() == wxNOT_FOUND) return;
+        core->userChooseListEntry(fCombo->GetSelection());
       });
   }
   void BeginEdit(int row, int col, wxGrid* grid) override {
-    table_->editorShown(this, row, col);
-    loading_ = true;
+    fTable->editorShown(this, row, col);
+    fLoading = true;
     wxString v = grid->GetTable()->GetValue(row, col);
-    if (text_) {
-      text_->ChangeValue(v);
-      text_->SetInsertionPointEnd();
-      text_->SelectAll();
+    if (fText) {
+      fText->ChangeValue(v);
+      fText->SetInsertionPointEnd();
+      fText->SelectAll();
     } else {
-      combo_->SetSelection(wxNOT_FOUND);
-      combo_->ChangeValue(v);
-      combo_->SelectAll();
+      fCombo->SetSelection(wxNOT_FOUND);
+      fCombo->ChangeValue(v);
+      fCombo->SelectAll();
     }
-    loading_ = false;
-    cancelled_ = false;
+    fLoading = false;
+    fCancelled = false;
     GetWindow()->SetFocus();
   }
   // The key that opened the editor is its first typed character.
@@ -191,37 +191,37 @@ class CoreEditor : public wxGridCellEditor {
       event.Skip();
       return;
     }
-    wxTextEntry* entry = text_ ? static_cast<wxTextEntry*>(text_) : static_cast<wxTextEntry*>(combo_);
-    if (combo_) combo_->SetSelection(wxNOT_FOUND);
+    wxTextEntry* entry = fText ? static_cast<wxTextEntry*>(fText) : static_cast<wxTextEntry*>(fCombo);
+    if (fCombo) fCombo->SetSelection(wxNOT_FOUND);
     entry->SetValue(wxString(ch));  // raises the text event: ChangeEdit as for any typing
     entry->SetInsertionPointEnd();
   }
   bool EndEdit(int, int, const wxGrid*, const wxString&, wxString*) override {
-    WxGridControl* core = link_->core;
+    WxGridControl* core = fLink->core;
     if (!core || !core->isEditing()) return false;
-    if (cancelled_) {
+    if (fCancelled) {
       core->userCancelEdit();
       return false;
     }
-    if (combo_ && combo_->GetSelection() == wxNOT_FOUND) {
+    if (fCombo && fCombo->GetSelection() == wxNOT_FOUND) {
       // Letters typed into a list cell choose the entry they begin (the whole
       // key first); any other text stays as typed.
-      int typedEntry = entryTyped(str(combo_->GetValue()));
+      int typedEntry = entryTyped(str(fCombo->GetValue()));
       if (typedEntry >= 0)
         core->userChooseListEntry(typedEntry);
-      else if (str(combo_->GetValue()) != core->editText())
-        core->userSetEditorText(str(combo_->GetValue()));
+      else if (str(fCombo->GetValue()) != core->editText())
+        core->userSetEditorText(str(fCombo->GetValue()));
     }
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
   }
   void ApplyEdit(int, int, wxGrid*) override {}
   void Reset() override {
-    cancelled_ = true;
-    if (WxGridControl* core = link_->core) core->userCancelEdit();
+    fCancelled = true;
+    if (WxGridControl* core = fLink->core) core->userCancelEdit();
   }
-  wxString GetValue() const override { return link_->core ? wxs(link_->core->editText()) : wxString(); }
-  wxGridCellEditor* Clone() const override { return new CoreEditor(table_, link_, list_); }
+  wxString GetValue() const override { return fLink->core ? wxs(fLink->core->editText()) : wxString(); }
+  wxGridCellEditor* Clone() const override { return new CoreEditor(fTable, fLink, fList); }
 
  private:
   // The entry whose key is `typed` (ignoring case), else the first whose key
@@ -229,46 +229,46 @@ class CoreEditor : public wxGridCellEditor {
   int entryTyped(const std::string& typed) const {
     if (typed.empty()) return -1;
     wxString t = wxs(typed).Lower();
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (wxs(entries_[i].key).Lower() == t) return static_cast<int>(i);
-    for (size_t i = 0; i < entries_.size(); ++i)
-      if (wxs(entries_[i].key).Lower().StartsWith(t) || wxs(entries_[i].description).Lower().StartsWith(t))
+    for (size_t i = 0; i < fEntries.size(); ++i)
+      if (wxs(fEntries[i].key).Lower() == t) return static_cast<int>(i);
+    for (size_t i = 0; i < fEntries.size(); ++i)
+      if (wxs(fEntries[i].key).Lower().StartsWith(t) || wxs(fEntries[i].description).Lower().StartsWith(t))
         return static_cast<int>(i);
     return -1;
   }
 
-  CoreTable* table_;
-  std::shared_ptr<CoreLink> link_;
-  std::string list_;
-  std::vector<ListEntry> entries_;
-  wxTextCtrl* text_ = nullptr;
-  wxComboBox* combo_ = nullptr;
-  bool loading_ = false;
-  bool cancelled_ = false;
+  CoreTable* fTable;
+  std::shared_ptr<CoreLink> fLink;
+  std::string fList;
+  std::vector<ListEntry> fEntries;
+  wxTextCtrl* fText = nullptr;
+  wxComboBox* fCombo = nullptr;
+  bool fLoading = false;
+  bool fCancelled = false;
 };
 
 CoreTable::CoreTable(WxGridControl* core)
-    : link_(std::make_shared<CoreLink>(CoreLink{core})), renderer_(new CoreRenderer(link_)) {}
+    : fLink(std::make_shared<CoreLink>(CoreLink{core})), fRenderer(new CoreRenderer(fLink)) {}
 
 CoreTable::~CoreTable() {
-  for (auto& [list, editor] : editors_) editor->DecRef();
-  renderer_->DecRef();
+  for (auto& [list, editor] : fEditors) editor->DecRef();
+  fRenderer->DecRef();
 }
 
 CoreEditor* CoreTable::editorFor(int row, int col) {
-  if (shown_ && row == shownRow_ && col == shownCol_) return shown_;
+  if (fShown && row == fShownRow && col == fShownCol) return fShown;
   WxGridControl* c = core();
   std::string list = c->isEditing() && row == c->editRow() && col == c->editCol() ? c->editList() : c->columnList(col);
   if (list == "...") list.clear();
-  auto it = editors_.find(list);
-  if (it == editors_.end()) it = editors_.emplace(list, new CoreEditor(this, link_, list)).first;
+  auto it = fEditors.find(list);
+  if (it == fEditors.end()) it = fEditors.emplace(list, new CoreEditor(this, fLink, list)).first;
   return it->second;
 }
 
 void CoreTable::editorShown(CoreEditor* editor, int row, int col) {
-  shown_ = editor;
-  shownRow_ = row;
-  shownCol_ = col;
+  fShown = editor;
+  fShownRow = row;
+  fShownCol = col;
 }
 
 wxGridCellAttr* CoreTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind) {
@@ -289,8 +289,8 @@ wxGridCellAttr* CoreTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind)
     case Align::Right: attr->SetAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE); break;
     case Align::General: attr->SetAlignment(wxALIGN_LEFT, wxALIGN_CENTRE); break;
   }
-  renderer_->IncRef();
-  attr->SetRenderer(renderer_);
+  fRenderer->IncRef();
+  attr->SetRenderer(fRenderer);
   if (!fixed) {
     CoreEditor* editor = editorFor(row, col);
     editor->IncRef();  // the attribute takes a reference of its own
@@ -300,21 +300,21 @@ wxGridCellAttr* CoreTable::GetAttr(int row, int col, wxGridCellAttr::wxAttrKind)
 }
 
 WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
-  grid_ = new wxGrid(parent, id, pos, size, wxWANTS_CHARS | wxBORDER_SUNKEN);
-  table_ = new CoreTable(this);
-  grid_->SetTable(table_, true, wxGrid::wxGridSelectCells);
-  grid_->SetRowLabelSize(0);
-  grid_->SetColLabelSize(0);
-  grid_->DisableDragRowSize();
-  grid_->SetCellHighlightPenWidth(1);
-  knownRows_ = rows();
-  knownCols_ = cols();
+  fGrid = new wxGrid(parent, id, pos, size, wxWANTS_CHARS | wxBORDER_SUNKEN);
+  fTable = new CoreTable(this);
+  fGrid->SetTable(fTable, true, wxGrid::wxGridSelectCells);
+  fGrid->SetRowLabelSize(0);
+  fGrid->SetColLabelSize(0);
+  fGrid->DisableDragRowSize();
+  fGrid->SetCellHighlightPenWidth(1);
+  fKnownRows = rows();
+  fKnownCols = cols();
   applyColumns();
-  grid_->SetGridCursor(currentRow(), currentCol());
-  grid_->Bind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
-  grid_->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
-  grid_->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
-  wxWindow* cells = grid_->GetGridWindow();
+  fGrid->SetGridCursor(currentRow(), currentCol());
+  fGrid->Bind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
+  fGrid->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
+  fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
+  wxWindow* cells = fGrid->GetGridWindow();
   cells->Bind(wxEVT_LEFT_DCLICK, &WxGridControl::onMouse, this);
   cells->Bind(wxEVT_LEFT_DOWN, &WxGridControl::onMouse, this);
   cells->Bind(wxEVT_LEFT_UP, &WxGridControl::onMouse, this);
@@ -324,11 +324,11 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
 }
 
 WxGridControl::~WxGridControl() {
-  table_->detach();
-  grid_->Unbind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
-  grid_->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
-  grid_->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
-  wxWindow* cells = grid_->GetGridWindow();
+  fTable->detach();
+  fGrid->Unbind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
+  fGrid->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
+  fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
+  wxWindow* cells = fGrid->GetGridWindow();
   cells->Unbind(wxEVT_LEFT_DCLICK, &WxGridControl::onMouse, this);
   cells->Unbind(wxEVT_LEFT_DOWN, &WxGridControl::onMouse, this);
   cells->Unbind(wxEVT_LEFT_UP, &WxGridControl::onMouse, this);
@@ -337,13 +337,13 @@ WxGridControl::~WxGridControl() {
   cells->Unbind(wxEVT_MOTION, &WxGridControl::onMouse, this);
 }
 
-int WxGridControl::twipsToPixels(int twips) const { return grid_->FromDIP(twips / 15); }
+int WxGridControl::twipsToPixels(int twips) const { return fGrid->FromDIP(twips / 15); }
 
 int WxGridControl::headerWidth(int col) const {
   // The cell renderer leaves a few pixels on either side of the text.
   constexpr int kTextMargins = 8;
-  wxClientDC dc(grid_);
-  dc.SetFont(grid_->GetDefaultCellFont());
+  wxClientDC dc(fGrid);
+  dc.SetFont(fGrid->GetDefaultCellFont());
   int widest = 0;
   for (int r = 0; r < std::min(fixedRows(), rows()); ++r) {
     wxArrayString lines = wxSplit(wxs(text(r, col)), '\n', '\0');
@@ -356,55 +356,55 @@ void WxGridControl::applyColumns() {
   // A column is never narrower than its header's text: a cut title reads as another word.
   for (int c = 0; c < cols(); ++c) {
     int width = std::max(twipsToPixels(colWidth(c)), headerWidth(c));
-    if (grid_->GetColSize(c) != width) grid_->SetColSize(c, width);
+    if (fGrid->GetColSize(c) != width) fGrid->SetColSize(c, width);
   }
 }
 
 void WxGridControl::shapeChanged() {
-  if (grid_->IsCellEditControlEnabled() && !isEditing()) grid_->DisableCellEditControl();
-  wxGridUpdateLocker lock(grid_);
+  if (fGrid->IsCellEditControlEnabled() && !isEditing()) fGrid->DisableCellEditControl();
+  wxGridUpdateLocker lock(fGrid);
   int r = rows(), c = cols();
   // Tell the view how the table changed; it only asks for cells it knows of.
-  if (r > knownRows_) {
-    wxGridTableMessage m(table_, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, r - knownRows_);
-    grid_->ProcessTableMessage(m);
-  } else if (r < knownRows_) {
-    wxGridTableMessage m(table_, wxGRIDTABLE_NOTIFY_ROWS_DELETED, r, knownRows_ - r);
-    grid_->ProcessTableMessage(m);
+  if (r > fKnownRows) {
+    wxGridTableMessage m(fTable, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, r - fKnownRows);
+    fGrid->ProcessTableMessage(m);
+  } else if (r < fKnownRows) {
+    wxGridTableMessage m(fTable, wxGRIDTABLE_NOTIFY_ROWS_DELETED, r, fKnownRows - r);
+    fGrid->ProcessTableMessage(m);
   }
-  if (c > knownCols_) {
-    wxGridTableMessage m(table_, wxGRIDTABLE_NOTIFY_COLS_APPENDED, c - knownCols_);
-    grid_->ProcessTableMessage(m);
-  } else if (c < knownCols_) {
-    wxGridTableMessage m(table_, wxGRIDTABLE_NOTIFY_COLS_DELETED, c, knownCols_ - c);
-    grid_->ProcessTableMessage(m);
+  if (c > fKnownCols) {
+    wxGridTableMessage m(fTable, wxGRIDTABLE_NOTIFY_COLS_APPENDED, c - fKnownCols);
+    fGrid->ProcessTableMessage(m);
+  } else if (c < fKnownCols) {
+    wxGridTableMessage m(fTable, wxGRIDTABLE_NOTIFY_COLS_DELETED, c, fKnownCols - c);
+    fGrid->ProcessTableMessage(m);
   }
-  knownRows_ = r;
-  knownCols_ = c;
+  fKnownRows = r;
+  fKnownCols = c;
   applyColumns();
   currentChanged();
-  grid_->ForceRefresh();
+  fGrid->ForceRefresh();
 }
 
 void WxGridControl::cellsChanged() {
   applyColumns();  // a header text may have changed
-  grid_->ForceRefresh();
+  fGrid->ForceRefresh();
 }
 
 void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;
-  if (inUserMove_) return;  // the native move under way is decided after the handler
-  syncing_ = true;
-  grid_->SetGridCursor(currentRow(), currentCol());
-  if (!hasSelection()) grid_->ClearSelection();
-  syncing_ = false;
+  if (fInUserMove) return;  // the native move under way is decided after the handler
+  fSyncing = true;
+  fGrid->SetGridCursor(currentRow(), currentCol());
+  if (!hasSelection()) fGrid->ClearSelection();
+  fSyncing = false;
 }
 
 void WxGridControl::editorOpened() {
-  if (grid_->IsCellEditControlShown()) {
+  if (fGrid->IsCellEditControlShown()) {
     // setEditText while the editor is open: show the new text.
-    if (auto* ed = grid_->GetCellEditor(editRow(), editCol())) {
-      ed->BeginEdit(editRow(), editCol(), grid_);
+    if (auto* ed = fGrid->GetCellEditor(editRow(), editCol())) {
+      ed->BeginEdit(editRow(), editCol(), fGrid);
       ed->DecRef();
     }
   }
@@ -413,47 +413,47 @@ void WxGridControl::editorOpened() {
 void WxGridControl::editorClosed() {
   // The program ended the edit (or the editor's own end did): the native
   // editor goes once the current native event is done with it.
-  if (grid_->IsCellEditControlEnabled()) {
-    grid_->CallAfter([g = grid_, table = table_] {
+  if (fGrid->IsCellEditControlEnabled()) {
+    fGrid->CallAfter([g = fGrid, table = fTable] {
       // Not if an edit began since: that editor is the one now shown.
       WxGridControl* core = table->core();
       if (core && !core->isEditing() && g->IsCellEditControlEnabled()) g->DisableCellEditControl();
     });
   }
-  grid_->ForceRefresh();
+  fGrid->ForceRefresh();
 }
 
 void WxGridControl::onEditorHidden(wxGridEvent& e) {
   e.Skip();
-  table_->editorHidden();
+  fTable->editorHidden();
 }
 
 void WxGridControl::pointerStyleChanged() {
-  grid_->GetGridWindow()->SetCursor(pointerStyle() == 1 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+  fGrid->GetGridWindow()->SetCursor(pointerStyle() == 1 ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
 }
 
 void WxGridControl::onSelectCell(wxGridEvent& e) {
-  if (syncing_) return;
+  if (fSyncing) return;
   int r = e.GetRow(), c = e.GetCol();
   if (r < fixedRows() || c < fixedCols()) {
     e.Veto();  // header cells never become current
     return;
   }
-  inUserMove_ = true;
+  fInUserMove = true;
   bool moved = false;
   try {
     moved = userMoveTo(r, c);
   } catch (const UiError&) {
   }
-  inUserMove_ = false;
+  fInUserMove = false;
   // A move that landed where the user went stays native, so that the second
   // press of a double click finds its cell current and opens the editor;
   // a vetoed or redirected one is put right once the native move is over.
   if (!moved || currentRow() != r || currentCol() != c) {
     e.Veto();
-    grid_->CallAfter([this] { currentChanged(); });
+    fGrid->CallAfter([this] { currentChanged(); });
   } else if (!hasSelection()) {
-    grid_->CallAfter([this] { currentChanged(); });
+    fGrid->CallAfter([this] { currentChanged(); });
   }
 }
 
@@ -475,26 +475,26 @@ void WxGridControl::onEditorShown(wxGridEvent& e) {
   }
   if (showsButton(r, c)) {
     e.Veto();  // the cell shows its button now; a press raises CellButtonClick
-    grid_->ForceRefresh();
+    fGrid->ForceRefresh();
   }
 }
 
 void WxGridControl::onMouse(wxMouseEvent& e) {
   e.Skip();
-  wxPoint p = grid_->CalcUnscrolledPosition(e.GetPosition());
+  wxPoint p = fGrid->CalcUnscrolledPosition(e.GetPosition());
   if (e.LeftDClick()) {
     // The double click is ours: it opens the editor of the cell its first
     // click made current, once. Left to the grid, the press and the release
     // that follow open it, close it and open it again.
     int r = -1, c = -1;
     hitTest(p.x, p.y, r, c);
-    afterDoubleClick_ = true;
+    fAfterDoubleClick = true;
     e.Skip(false);
     // Each press of a double click toggled a check box already, as a check box does.
     if (r < fixedRows() || c < fixedCols() || isCheckCell(r, c) || showsButton(r, c)) return;
     // After the toolkit is done with the press (it gives the grid the focus,
     // which would take it from an editor opened now).
-    grid_->CallAfter([g = grid_, table = table_, r, c] {
+    fGrid->CallAfter([g = fGrid, table = fTable, r, c] {
       WxGridControl* core = table->core();
       if (core && r == core->currentRow() && c == core->currentCol() && !g->IsCellEditControlEnabled() &&
           g->CanEnableCellControl())
@@ -502,12 +502,12 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
     });
     return;
   }
-  if (e.LeftUp() && afterDoubleClick_) {
-    afterDoubleClick_ = false;
+  if (e.LeftUp() && fAfterDoubleClick) {
+    fAfterDoubleClick = false;
     e.Skip(false);
     return;
   }
-  if (e.ButtonDown()) afterDoubleClick_ = false;
+  if (e.ButtonDown()) fAfterDoubleClick = false;
   int shift = (e.ShiftDown() ? ModShift : 0) | (e.ControlDown() ? ModCtrl : 0) | (e.AltDown() ? ModAlt : 0);
   int button = e.LeftIsDown() || e.LeftUp() ? ButtonLeft : e.RightIsDown() || e.RightUp() ? ButtonRight : ButtonNone;
   GridEventKind kind = e.Moving() || e.Dragging() ? GridEventKind::MouseMove
@@ -518,7 +518,7 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
   if (kind == GridEventKind::MouseDown && e.LeftDown() && mouseRow() >= fixedRows() && mouseCol() >= fixedCols() &&
       isCheckCell(mouseRow(), mouseCol())) {
     e.Skip(false);
-    grid_->SetFocus();
+    fGrid->SetFocus();
     userToggleCheck(mouseRow(), mouseCol());
     return;
   }
@@ -534,7 +534,7 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
 }
 
 void WxGridControl::hitTest(int x, int y, int& row, int& col) const {
-  wxGridCellCoords at = grid_->XYToCell(x, y);
+  wxGridCellCoords at = fGrid->XYToCell(x, y);
   row = at.GetRow();
   col = at.GetCol();
   if (row < 0 || col < 0) row = col = -1;
@@ -542,7 +542,7 @@ void WxGridControl::hitTest(int x, int y, int& row, int& col) const {
 
 Rect WxGridControl::cellRectPx(int row, int col) const {
   checkCell(row, col);
-  wxRect r = grid_->CellToRect(row, col);
+  wxRect r = fGrid->CellToRect(row, col);
   return {r.x, r.y, r.width, r.height};
 }
 

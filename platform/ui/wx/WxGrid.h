@@ -14,7 +14,7 @@ class WxGridControl : public GridCore {
  public:
   WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size);
   ~WxGridControl() override;
-  wxGrid* window() const { return grid_; }
+  wxGrid* window() const { return fGrid; }
 
   void hitTest(int x, int y, int& row, int& col) const override;
   Rect cellRectPx(int row, int col) const override;
@@ -40,12 +40,12 @@ class WxGridControl : public GridCore {
   void applyColumns();
   int headerWidth(int col) const;  // pixels the widest header text of a column needs
 
-  wxGrid* grid_;
-  CoreTable* table_;
-  bool syncing_ = false;     // the program moves the native cursor: its events are echoes
-  bool inUserMove_ = false;  // a native move is being decided by the handler
-  bool afterDoubleClick_ = false;  // the next left release ends a double click
-  int knownRows_ = 0, knownCols_ = 0;
+  wxGrid* fGrid;
+  CoreTable* fTable;
+  bool fSyncing = false;     // the program moves the native cursor: its events are echoes
+  bool fInUserMove = false;  // a native move is being decided by the handler
+  bool fAfterDoubleClick = false;  // the next left release ends a double click
+  int fKnownRows = 0, fKnownCols = 0;
 };
 
 }  // namespace platform::ui::wx

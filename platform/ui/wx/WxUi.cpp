@@ -17,20 +17,20 @@ namespace platform::ui::wx {
 
 Toolkit::Toolkit(int& argc, char** argv) {
   if (wxTheApp) {
-    ok_ = true;  // a host started it and keeps it
+    fOk = true;  // a host started it and keeps it
     return;
   }
   wxApp::SetInstance(new wxApp());
   // A failed start (no display) has cleaned up after itself; cleaning up again crashes.
   if (!wxEntryStart(argc, argv)) return;
-  owner_ = true;
+  fOwner = true;
   if (!wxTheApp || !wxTheApp->CallOnInit()) return;
   wxInitAllImageHandlers();
-  ok_ = true;
+  fOk = true;
 }
 
 Toolkit::~Toolkit() {
-  if (owner_) {
+  if (fOwner) {
     if (wxTheApp) wxTheApp->OnExit();
     wxEntryCleanup();
   }
@@ -70,7 +70,7 @@ int keyCode(const wxKeyEvent& e) {
 
 class KeyHookFilter : public wxEventFilter {
  public:
-  explicit KeyHookFilter(KeyFilterChain& chain) : chain_(chain) { wxEvtHandler::AddFilter(this); }
+  explicit KeyHookFilter(KeyFilterChain& chain) : fChain(chain) { wxEvtHandler::AddFilter(this); }
   ~KeyHookFilter() override { wxEvtHandler::RemoveFilter(this); }
   int FilterEvent(wxEvent& event) override {
     wxEventType t = event.GetEventType();
@@ -83,7 +83,7 @@ class KeyHookFilter : public wxEventFilter {
       phase = KeyPhase::Char;
     else
       return Event_Skip;
-    if (chain_.empty()) return Event_Skip;
+    if (fChain.empty()) return Event_Skip;
     auto& k = static_cast<wxKeyEvent&>(event);
     KeyMessage m;
     m.phase = phase;
@@ -92,11 +92,11 @@ class KeyHookFilter : public wxEventFilter {
     int id = -1;
     m.form = WxForm::owning(wxWindow::FindFocus(), &id);
     m.controlId = m.form ? id : -1;
-    return chain_.dispatch(m) ? Event_Processed : Event_Skip;
+    return fChain.dispatch(m) ? Event_Processed : Event_Skip;
   }
 
  private:
-  KeyFilterChain& chain_;
+  KeyFilterChain& fChain;
 };
 
 // --- services ---
@@ -168,7 +168,7 @@ class WxServices : public Services {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
   }
-  Random& random() override { return random_; }
+  Random& random() override { return fRandom; }
   std::vector<DirEntry> listDirectory(const std::string& path) override { return system::listDirectory(path); }
   std::string currentDirectory() override { return system::currentDirectory(); }
   bool setCurrentDirectory(const std::string& path) override { return system::setCurrentDirectory(path); }
@@ -191,7 +191,7 @@ class WxServices : public Services {
     if (!s.defaultExt.empty() && name.find('.') == std::string::npos) path += "." + s.defaultExt;
     return path;
   }
-  Random random_;
+  Random fRandom;
 };
 
 // --- tooltip ---
@@ -199,39 +199,39 @@ class WxServices : public Services {
 class WxTooltip : public Tooltip {
  public:
   explicit WxTooltip(wxWindow* owner) {
-    popup_ = new wxPopupWindow(owner, wxBORDER_SIMPLE);
-    popup_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-    label_ = new wxStaticText(popup_, wxID_ANY, "", wxPoint(3, 2));
-    label_->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
+    fPopup = new wxPopupWindow(owner, wxBORDER_SIMPLE);
+    fPopup->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
+    fLabel = new wxStaticText(fPopup, wxID_ANY, "", wxPoint(3, 2));
+    fLabel->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
   }
-  ~WxTooltip() override { popup_->Destroy(); }
+  ~WxTooltip() override { fPopup->Destroy(); }
   void show(const std::string& text, Point p) override {
-    text_ = text;
-    pos_ = p;
-    label_->SetLabel(wxs(text));
+    fText = text;
+    fPos = p;
+    fLabel->SetLabel(wxs(text));
     Point s = sizeFor(text);
-    popup_->SetSize(p.x, p.y, s.x, s.y);
-    popup_->Show();
+    fPopup->SetSize(p.x, p.y, s.x, s.y);
+    fPopup->Show();
   }
-  void hide() override { popup_->Hide(); }
-  bool isVisible() const override { return popup_->IsShown(); }
-  std::string text() const override { return text_; }
-  Point position() const override { return pos_; }
+  void hide() override { fPopup->Hide(); }
+  bool isVisible() const override { return fPopup->IsShown(); }
+  std::string text() const override { return fText; }
+  Point position() const override { return fPos; }
   Point sizeFor(const std::string& text) const override {
-    wxSize s = label_->GetTextExtent(wxs(text));
+    wxSize s = fLabel->GetTextExtent(wxs(text));
     return {s.x + 8, s.y + 6};
   }
 
  private:
-  wxPopupWindow* popup_;
-  wxStaticText* label_;
-  std::string text_;
-  Point pos_;
+  wxPopupWindow* fPopup;
+  wxStaticText* fLabel;
+  std::string fText;
+  Point fPos;
 };
 
 // --- ui ---
 
-WxUi::WxUi() : services_(std::make_unique<WxServices>()), hook_(std::make_unique<KeyHookFilter>(keys_)) {
+WxUi::WxUi() : fServices(std::make_unique<WxServices>()), fHook(std::make_unique<KeyHookFilter>(fKeys)) {
   if (!wxTheApp) throw UiError("the wx back end needs a running toolkit (platform::ui::wx::Toolkit)");
 }
 
@@ -253,7 +253,7 @@ Rect WxUi::toPixels(const FormSpec& decl, Rect formUnits) const {
   return duToPixels(decl, dialogBaseUnits(fontFor(decl.fontFace, decl.fontPoints)), formUnits);
 }
 
-Services& WxUi::services() { return *services_; }
+Services& WxUi::services() { return *fServices; }
 
 Point WxUi::pointerPosition() const {
   wxPoint p = wxGetMousePosition();
@@ -266,11 +266,11 @@ void WxUi::processPendingEvents() {
 
 int WxUi::runMainLoop() {
   wxTheApp->OnRun();
-  return quitCode_;
+  return fQuitCode;
 }
 
 void WxUi::quit(int code) {
-  quitCode_ = code;
+  fQuitCode = code;
   wxTheApp->ExitMainLoop();
 }
 

@@ -28,11 +28,11 @@ class Toolkit {
   ~Toolkit();
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
-  bool ok() const { return ok_; }
+  bool ok() const { return fOk; }
 
  private:
-  bool ok_ = false;
-  bool owner_ = false;
+  bool fOk = false;
+  bool fOwner = false;
 };
 
 class WxServices;
@@ -48,17 +48,17 @@ class WxUi : public Ui {
   std::unique_ptr<Tooltip> createTooltip(Form& owner) override;
   Rect toPixels(const FormSpec& decl, Rect formUnits) const override;
   Services& services() override;
-  KeyFilterChain& keyFilters() override { return keys_; }
+  KeyFilterChain& keyFilters() override { return fKeys; }
   Point pointerPosition() const override;
   void processPendingEvents() override;
   int runMainLoop() override;
   void quit(int code) override;
 
  private:
-  KeyFilterChain keys_;
-  std::unique_ptr<WxServices> services_;
-  std::unique_ptr<KeyHookFilter> hook_;
-  int quitCode_ = 0;
+  KeyFilterChain fKeys;
+  std::unique_ptr<WxServices> fServices;
+  std::unique_ptr<KeyHookFilter> fHook;
+  int fQuitCode = 0;
 };
 
 // Lets the window system paint and settle (tests, screenshots).
