@@ -88,6 +88,12 @@ struct Slot {
   uint32_t Hash = 0;
 };
 std::vector<Slot> gSlots;
+// A byte per slot beside the index: 0 for an empty slot, else the top bits of
+// its hash (which its place does not give). A probe reads a slot only where the
+// byte agrees, so a name not made yet, most of pass one's look-ups, costs a read
+// of these bytes alone: an eighth of the slots' size, they stay in the caches
+// on programs whose slots do not.
+std::vector<uint8_t> gTags;
 size_t gLive = 0;
 
 // Every name but labels, constants, externals and sections goes between passes
@@ -152,6 +158,11 @@ bool IsOuterName(std::string_view name) {
 
 size_t SlotMask() { return gSlots.size() - 1; }
 
+[[gnu::always_inline]] inline uint8_t TagOf(uint32_t hash) {
+  const uint8_t tag = uint8_t(hash >> 24);
+  return tag != 0 ? tag : 1;
+}
+
 // One word of each name compared; both move past it.
 template <typename Word>
 [[gnu::always_inline]] inline bool SameWord(const char*& a, const char*& b) {
@@ -205,10 +216,13 @@ SymbolNode* Exact(std::string_view name, uint32_t hash) {
   for (uint32_t n = back; n < first; ++n)
     if (holds(n)) return found(n);
   const Slot* slots = gSlots.data();
+  const uint8_t* tags = gTags.data();
+  const uint8_t tag = TagOf(hash);
   const size_t mask = gSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (!tags[i]) return nullptr;
+    if (tags[i] != tag) continue;
     const Slot& slot = slots[i];
-    if (!slot.Node) return nullptr;
     if (slot.Hash == hash) {
       SymbolNode* node = NodeAt(slot.Node);
       if (SameName(node->Name, name)) {
@@ -225,13 +239,15 @@ SymbolNode* Exact(std::string_view name) { return Exact(name, HashName(name)); }
 
 void PlaceInSlots(uint32_t number, uint32_t hash) {
   size_t i = hash & SlotMask();
-  while (gSlots[i].Node) i = (i + 1) & SlotMask();
+  while (gTags[i]) i = (i + 1) & SlotMask();
   gSlots[i] = {number, hash};
+  gTags[i] = TagOf(hash);
 }
 
 void GrowSlots() {
   std::vector<Slot> old(gSlots.empty() ? 1024 : gSlots.size() * 2);
   old.swap(gSlots);
+  gTags.assign(gSlots.size(), 0);
   for (const Slot& slot : old)
     if (slot.Node) PlaceInSlots(slot.Node, slot.Hash);
 }
@@ -308,9 +324,11 @@ void Erase(SymbolNode* node) {
     bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
     if (stays) continue;
     gSlots[i] = gSlots[j];
+    gTags[i] = gTags[j];
     i = j;
   }
   gSlots[i] = Slot();
+  gTags[i] = 0;
   ReleaseNode(node);
 }
 
@@ -323,9 +341,10 @@ SymbolNode* Insert(std::string_view name, uint32_t hash) {
     return Wake(sleeper);
   if (4 * (gLive + gSleeping + 1) > 3 * gSlots.size()) GrowSlots();
   // The name's run in the index, up to its first free slot, may hold its sleeper.
+  const uint8_t tag = TagOf(hash);
   size_t i = hash & SlotMask();
-  for (; gSlots[i].Node; i = (i + 1) & SlotMask()) {
-    if (gSlots[i].Hash != hash) continue;
+  for (; gTags[i]; i = (i + 1) & SlotMask()) {
+    if (gTags[i] != tag || gSlots[i].Hash != hash) continue;
     SymbolNode* held = NodeAt(gSlots[i].Node);
     if (held->Asleep && SameName(held->Name, name)) return Wake(held);
   }
@@ -334,6 +353,7 @@ SymbolNode* Insert(std::string_view name, uint32_t hash) {
   node->Live = true;
   node->Hash = hash;
   gSlots[i] = {node->Number, hash};
+  gTags[i] = tag;
   FollowOrder(node->Number);
   CountIn(name);
   return node;
@@ -556,6 +576,7 @@ void DeleteWhere(Doomed doomed) {
   }
   for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) ReleaseNode(*node);
   std::fill(gSlots.begin(), gSlots.end(), Slot());
+  std::fill(gTags.begin(), gTags.end(), uint8_t(0));
   ForEachNode([](SymbolNode& node) {
     if (node.Live || node.Asleep) PlaceInSlots(node.Number, node.Hash);
   });
@@ -781,6 +802,7 @@ void WriteCodLongSymbols() {
 
 void FreeSymbolTable() {
   gSlots.clear();
+  gTags.clear();
   gLive = 0;
   gSleeping = 0;
   gSleeperFound = nullptr;

@@ -75,6 +75,24 @@ def bench_assembler(bin_dir, out, sizes, results):
                 ours.error = first or ours.error
                 print(f"  brevikwin's error file: {first}")
             results[(label, lines)] = figures
+    if len(sizes) > 1:
+        bench_assembler_growth(bin_dir, folder, sizes[-2], sizes[-1], results)
+
+
+def bench_assembler_growth(bin_dir, folder, small, big, results):
+    """Times brevikwin on the two largest inputs of each case in the same rounds:
+    the growth goal divides these, and a burst of other work between two
+    separate batches would weigh on one side only."""
+    for label, kind, ours, *_ in ASM_CASES:
+        if results[(label, big)]["brevikwin"].error:
+            continue
+        commands = {}
+        for lines in (big, small):
+            stem = f"{kind}-{lines}"
+            commands[f"{lines:,}"] = ([os.path.join(bin_dir, "brevikwin"), stem + ".asm"]
+                                      + [a.format(stem=stem) for a in ours])
+        results[(label, "growth")] = compare(f"{label}: brevikwin at {big:,} beside {small:,} lines",
+                                             commands, folder, 5, [(f"{big:,}", f"{small:,}")])
 
 
 def bench_startup(bin_dir, out, results):
@@ -126,6 +144,13 @@ def prepare_modules(bin_dir, out, count):
     return folder
 
 
+def tolvane_command(bin_dir, count):
+    """tolvane's link of the top module of `count` and its libraries, the last first."""
+    libs = [f"lib{lib}.lib" for lib in reversed(range(count // 100))]
+    return ([os.path.join(bin_dir, "tolvane"), "bench.lkr", f"top{count}.o"] + libs
+            + ["/l", ".", "/o", f"link{count}.out", "/m", f"link{count}.map", "/q"])
+
+
 def bench_linker(bin_dir, out, counts, results):
     folder = prepare_modules(bin_dir, out, max(counts))
     ours = os.path.join(folder, "brevik")
@@ -135,8 +160,7 @@ def bench_linker(bin_dir, out, counts, results):
         # command order, so the libraries go from the last to the first.
         libs = [f"lib{lib}.lib" for lib in reversed(range(count // 100))]
         commands = {
-            "tolvane": [os.path.join(bin_dir, "tolvane"), "bench.lkr", f"top{count}.o"] + libs
-            + ["/l", ".", "/o", f"link{count}.out", "/m", f"link{count}.map", "/q"],
+            "tolvane": tolvane_command(bin_dir, count),
             "ld65": ["ld65", "-C", "bench.cfg", "-o", f"link{count}.bin", "-m", f"link{count}.map",
                      f"top{count}.o"] + libs,
         }
@@ -144,6 +168,12 @@ def bench_linker(bin_dir, out, counts, results):
         figures = compare(label, commands, {"tolvane": ours, "ld65": theirs}, 9,
                           [("tolvane", "ld65")])
         results[("link", count)] = figures
+    if len(counts) > 1:
+        # The growth goal divides these two: timed in the same rounds.
+        small, big = counts[-2], counts[-1]
+        commands = {f"{n} modules": tolvane_command(bin_dir, n) for n in (big, small)}
+        results[("link", "growth")] = compare(f"tolvane at {big} beside {small} modules", commands, ours, 9,
+                                              [(f"{big} modules", f"{small} modules")])
     return ours, max(counts)
 
 
@@ -206,7 +236,9 @@ def goals(results, sizes, counts):
             if ours.error:
                 say(False, f"{label}: 1,000,000 lines fail ({ours.error[:120]})")
                 continue
-            r = median_ratio(ours, small["brevikwin"])
+            growth = results.get((label, "growth"))
+            r = (ratio(growth["1,000,000"], growth["100,000"]) if growth
+                 else median_ratio(ours, small["brevikwin"]))
             say(r is not None and r < 10, f"{label}: 1,000,000 lines in {r:.1f} times the 100,000-line time (< 10)")
             say(ours.memory < big["as"].memory,
                 f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, as {big['as'].memory / 1024:.0f} MB")
@@ -218,7 +250,8 @@ def goals(results, sizes, counts):
                 + (f"{r:.2f}" if r else "no figure"))
     if ("link", 1000) in results and ("link", 5000) in results:
         small, big = results[("link", 1000)]["tolvane"], results[("link", 5000)]["tolvane"]
-        r = median_ratio(big, small)
+        growth = results.get(("link", "growth"))
+        r = ratio(growth["5000 modules"], growth["1000 modules"]) if growth else median_ratio(big, small)
         say(r is not None and r <= 6, f"tolvane linear in modules: 5,000 in {r:.1f} times the 1,000-module time (<= 6)")
         say(big.memory < 100 * 1024, f"tolvane under 100 MB at 5,000 modules: {big.memory / 1024:.0f} MB")
     if "pellam" in results:

@@ -151,9 +151,10 @@ struct Named {
 
 class CoffReader {
  public:
-  CoffReader(FileBytes& file, int32_t offset, const std::string& name, Coff::Contents contents)
+  CoffReader(FileBytes& file, int32_t offset, const std::string& name, Coff::Contents contents,
+             const Coff::TablesRead& tablesRead = nullptr)
       : fIn(file, offset), fCoff(std::make_unique<Coff>()),
-        fKeepAll(contents == Coff::Contents::all) {
+        fKeepAll(contents == Coff::Contents::all), fTablesRead(tablesRead) {
     fCoff->cName = name;
   }
 
@@ -163,7 +164,9 @@ class CoffReader {
     // may find them: such images are read whole.
     const bool sectionsOnly = !fKeepAll;
     if (fOldLayout) fKeepAll = true;
-    if (!readStringTable() || !readSymbolTable() || !readSections()) return nullptr;
+    if (!readStringTable() || !readSymbolTable()) return nullptr;
+    if (fTablesRead && !sectionsOnly) fTablesRead(*fCoff);
+    if (!readSections()) return nullptr;
     if (sectionsOnly && fKeepAll) {
       fCoff->cScnNum.clear();
       fCoff->cRelocs.clear();
@@ -456,6 +459,7 @@ class CoffReader {
   ImageReader fIn;
   std::unique_ptr<Coff> fCoff;
   bool fKeepAll;
+  Coff::TablesRead fTablesRead;
   bool fOldLayout = false;
   uint64_t fStringsPos = 0;           // the string table after its length
   const uint8_t* fStrings = nullptr;  // its bytes, once read
@@ -472,7 +476,8 @@ class CoffReader {
 
 }  // namespace
 
-std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
+std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents,
+                                 const TablesRead& tablesRead) {
   std::FILE* f = openForReading(name);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
@@ -483,7 +488,7 @@ std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
   std::unique_ptr<Coff> coff;
   {
     FileBytes file(f);
-    coff = CoffReader(file, 0, name, contents).run();
+    coff = CoffReader(file, 0, name, contents, tablesRead).run();
   }
   std::fclose(f);
   return coff;

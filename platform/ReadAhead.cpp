@@ -1,6 +1,8 @@
 #include "ReadAhead.h"
 
 #include <chrono>
+#include <cstring>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -9,7 +11,7 @@
 namespace platform {
 
 namespace {
-constexpr std::chrono::microseconds kPatience(100);
+constexpr std::chrono::microseconds kPatience(50);
 }  // namespace
 
 ReadAhead::ReadAhead(size_t budget, unsigned threads) : fBudget(budget == 0 ? 1 : budget) {
@@ -50,12 +52,21 @@ void ReadAhead::wake() {
   fChanged.notify_all();
 }
 
-void ReadAhead::read(std::vector<std::string_view> paths) {
+void ReadAhead::read(const std::vector<std::string_view>& paths) {
   {
     std::lock_guard<std::mutex> hold(fLock);
     if (fListed) return;
     fSlots = std::make_unique<Slot[]>(paths.size());
-    fPaths = std::move(paths);
+    fPool.reset(new (std::nothrow) char[fBudget]);
+    fPoolSize = fPool ? fBudget : 0;
+    size_t length = 0;
+    for (std::string_view path : paths) length += path.size();
+    fNames.reserve(length);
+    fPaths.reserve(paths.size());
+    for (std::string_view path : paths) {
+      fPaths.emplace_back(fNames.data() + fNames.size(), path.size());
+      fNames += path;
+    }
     fListed = true;
   }
   fChanged.notify_all();
@@ -70,6 +81,7 @@ bool ReadAhead::waitForList() {
 void ReadAhead::work() {
   if (!waitForList()) return;
   Folder folder;  // the files of a listing mostly share a folder
+  std::string text;  // each file is read here first, into room kept from file to file
   const size_t count = fPaths.size();
   for (;;) {
     if (fHeld >= fBudget) {
@@ -85,24 +97,30 @@ void ReadAhead::work() {
     Slot& slot = fSlots[i];
     uint8_t expected = waiting;
     if (!slot.state.compare_exchange_strong(expected, reading)) continue;  // take read it
-    slot.ok = readRegularFile(std::string(fPaths[i]), slot.bytes, &folder) == ReadResult::read;
+    slot.ok = readRegularFile(std::string(fPaths[i]), text, &folder) == ReadResult::read;
+    keep(slot, text);
     // Counted before it is shown, so that take never counts it off first.
-    const size_t held = slot.bytes.size();
+    const size_t held = text.size();
     fHeld += held;
     expected = reading;
     if (!slot.state.compare_exchange_strong(expected, ready)) {
       fHeld -= held;  // take gave up waiting and read it itself
       slot.bytes = std::string();
+      slot.kept = std::string_view();
     }
-    if (fTakerWaits) wake();
   }
 }
 
-bool ReadAhead::readHere(size_t index, std::string& out) {
-  return readRegularFile(std::string(fPaths[index]), out) == ReadResult::read;
+// Into a string of its own: a reader that was reading the file too may still
+// let its slot's bytes go.
+bool ReadAhead::readHere(size_t index, std::string_view& bytes) {
+  std::string& text = fReadHere.emplace_back();
+  const bool ok = readRegularFile(std::string(fPaths[index]), text) == ReadResult::read;
+  bytes = text;
+  return ok;
 }
 
-bool ReadAhead::take(size_t index, std::string& out) {
+bool ReadAhead::take(size_t index, std::string_view& bytes) {
   // fPaths and fSlots change only in read, on the taker's own thread.
   if (index >= fPaths.size()) return false;
   Slot& slot = fSlots[index];
@@ -112,23 +130,21 @@ bool ReadAhead::take(size_t index, std::string& out) {
     size_t next = fNext;
     while (next <= index && !fNext.compare_exchange_weak(next, index + 1)) {
     }
-    return readHere(index, out);
+    return readHere(index, bytes);
   }
   if (state == reading) {
     // A reader takes microseconds for a file, unless the system has taken its
-    // processor away: then the file is read here.
-    std::unique_lock<std::mutex> hold(fLock);
-    fTakerWaits = true;
-    fChanged.wait_for(hold, kPatience, [&] { return (state = slot.state) != reading; });
-    fTakerWaits = false;
-    if (state == reading && slot.state.compare_exchange_strong(state, taken)) {
-      hold.unlock();
-      return readHere(index, out);
+    // processor away: then the file is read here. It is waited for awake: a
+    // thread that sleeps may wait milliseconds for its turn on a busy machine.
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while ((state = slot.state) == reading && std::chrono::steady_clock::now() < giveUp) {
     }
+    if (state == reading && slot.state.compare_exchange_strong(state, taken))
+      return readHere(index, bytes);
   }
   slot.state = taken;
-  if (state != ready) return readHere(index, out);
-  release(slot, out);
+  if (state != ready) return readHere(index, bytes);
+  release(slot, bytes);
   return slot.ok;
 }
 
@@ -140,16 +156,30 @@ void ReadAhead::drop(size_t index) {
   while (state == waiting || state == reading)
     if (slot.state.compare_exchange_weak(state, taken)) return;
   slot.state = taken;
-  std::string unused;
-  if (state == ready) release(slot, unused);
+  if (state != ready) return;
+  std::string_view unused;
+  release(slot, unused);
+  std::string().swap(slot.bytes);
+}
+
+// A file's bytes in the pool while it has room, else in the slot's own string.
+void ReadAhead::keep(Slot& slot, const std::string& text) {
+  if (!text.empty() && fPool) {
+    const size_t at = fPoolUsed.fetch_add(text.size());
+    if (at <= fPoolSize && text.size() <= fPoolSize - at) {
+      std::memcpy(fPool.get() + at, text.data(), text.size());
+      slot.kept = std::string_view(fPool.get() + at, text.size());
+      return;
+    }
+  }
+  slot.bytes = text;
 }
 
 // The bytes of a ready slot, taken out of the held count; readers waiting for
 // room are woken once half the budget is free.
-void ReadAhead::release(Slot& slot, std::string& out) {
-  out = std::move(slot.bytes);
-  slot.bytes = std::string();
-  size_t held = fHeld -= out.size();
+void ReadAhead::release(Slot& slot, std::string_view& bytes) {
+  bytes = slot.kept.data() != nullptr ? slot.kept : std::string_view(slot.bytes);
+  size_t held = fHeld -= bytes.size();
   if (fReadersWaiting > 0 && held < fBudget / 2) wake();
 }
 

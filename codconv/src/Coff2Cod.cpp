@@ -1,9 +1,11 @@
 #include "codconv/src/Coff2Cod.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
 #include "DivuzuroVizeZoveda/mgproc.h"
+#include "codconv/src/NameIndex.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
 #include "platform/Path.h"
@@ -22,6 +24,29 @@ bool sameFile(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
   return fs::path(platform::resolveExisting(a)).lexically_normal() ==
          fs::path(platform::resolveExisting(b)).lexically_normal();
+}
+
+// The type of each section by its number (unknown where there is none), from
+// one walk of each table: a search of the trees for each section took a cache
+// miss or two at every level.
+std::vector<int8_t> sectionTypes(const Coff& coff) {
+  NameIndex names;
+  names.clear(coff.cScnHdr.size());
+  std::vector<int8_t> typeOfName;
+  typeOfName.reserve(coff.cScnHdr.size());
+  for (const auto& [name, hdr] : coff.cScnHdr) {
+    names.add(name);
+    typeOfName.push_back(static_cast<int8_t>(Coff::getScnType(hdr)));
+  }
+  std::vector<int8_t> types;
+  for (const auto& [number, name] : coff.cScnNum) {
+    if (number < 1 || number > INT16_MAX) continue;  // no symbol's section number
+    const auto at = names.find(name);
+    if (!at) continue;
+    if (types.size() <= size_t(number)) types.resize(size_t(number) + 1, Coff::unknown);
+    types[size_t(number)] = typeOfName[*at];
+  }
+  return types;
 }
 
 uint16_t processorCode(const Coff& coff) {
@@ -90,19 +115,15 @@ bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
 Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cPageLength = pageLength;
   cLineCount = 0;
-  if (!checkExecutable(coff, noListing)) return nullptr;
-  gatherFileNames(coff);
-  if (!noListing) startReadingSources();
-  // The names are views into this executable's string table, which the
-  // readers read: they stop here at the latest, whichever way the conversion
-  // ends.
+  // The readers stop here at the latest, whichever way the conversion ends;
+  // the names are views into this executable's string table.
   struct StopReading {
     Coff2Cod& c;
-    ~StopReading() {
-      c.cReadAhead.reset();
-      c.cFileNames.clear();
-    }
+    ~StopReading() { c.stopReading(); }
   } stopReading{*this};
+  if (!checkExecutable(coff, noListing)) return nullptr;
+  if (cNamesOf != &coff) gatherFileNames(coff);
+  if (!noListing) startReadingSources();
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;
@@ -172,23 +193,11 @@ void Coff2Cod::createSymbolTables(Coff& coff) {
   forEachSymbol(coff, [&](size_t, const syment& s) { return count += listed(s), true; });
   cSymbol.reserve(cSymbol.size() + count);
   cLongSymbol.reserve(cLongSymbol.size() + count);
-  // Each section's type, looked up (two tree searches) for its first symbol only.
-  std::vector<int8_t> typeOf;
-  auto sectionType = [&](int16_t number) {
-    size_t n = static_cast<size_t>(number);
-    if (n >= typeOf.size()) typeOf.resize(n + 1, -1);
-    if (typeOf[n] < 0) {
-      int type = Coff::unknown;
-      if (auto num = coff.cScnNum.find(number); num != coff.cScnNum.end())
-        if (auto hdr = coff.cScnHdr.find(num->second); hdr != coff.cScnHdr.end())
-          type = Coff::getScnType(hdr->second);
-      typeOf[n] = static_cast<int8_t>(type);
-    }
-    return typeOf[n];
-  };
+  const std::vector<int8_t> typeOf = count > 0 ? sectionTypes(coff) : std::vector<int8_t>();
   forEachSymbol(coff, [&](size_t, const syment& s) {
     if (!listed(s)) return true;
-    int type = sectionType(s.n_scnum);
+    const size_t number = static_cast<size_t>(s.n_scnum);
+    int type = number < typeOf.size() ? typeOf[number] : int(Coff::unknown);
     int code = static_cast<int>((type == Coff::code || type == Coff::romdata)
                                     ? SymbolTypes::address
                                     : SymbolTypes::constant);

@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "codfile/Cod.h"
 #include "codconv/src/LstLine.h"
+#include "codconv/src/SourceTexts.h"
 #include "objfile/CoffFile.h"
 #include "platform/OutputFile.h"
 #include "platform/ReadAhead.h"
@@ -36,11 +36,19 @@ class Coff2Cod : public Cod {
 
   Coff2Cod() = default;
 
-  // Starts the threads that read the listing's source files and write its
-  // text, so that they are running by the time transform needs them (called
-  // before the executable is read). Without it transform starts the readers
-  // for many files, and the writer with the listing.
+  // Starts the threads that read the listing's source files, so that they
+  // are running by the time transform needs them (called before the
+  // executable is read). Without it transform starts them for many files.
+  // The thread that writes the listing starts with the listing, which waits
+  // for sources anyway: a thread costs its starter much of a millisecond.
   void startReader();
+
+  // Hands the readers the source files that `coff` names, once: as soon as
+  // its symbol and string tables are in (Coff::make's TablesRead), so that
+  // they read while its sections are read; else transform does.
+  void readSources(const Coff& coff);
+  // Stops the readers and lets the names go (the executable is going).
+  void stopReading();
 
   // Runs every phase; the object itself, or null as soon as a phase fails.
   Cod* transform(Coff& coff, int pageLength, bool noListing);
@@ -88,7 +96,19 @@ class Coff2Cod : public Cod {
   }
 
  private:
-  struct ListedFile;
+  // One source file being listed: the position of its ".file", its COD file number,
+  // its text and how far it has been read.
+  struct ListedFile {
+    size_t fileIndex = 0;
+    int number = 0;
+    std::string_view name;  // in the executable's string table
+    std::string_view text;  // in cSourceTexts
+    bool hasNul = false;  // whether the text holds a NUL anywhere
+    size_t at = 0;
+    uint32_t line = 0;
+    uint8_t wordCount = 1;
+    size_t entry = 0;  // the first line-map entry not yet passed
+  };
   struct Device {
     int family = 0;
     uint32_t bytesPerLocation = 2;
@@ -112,6 +132,9 @@ class Coff2Cod : public Cod {
   void applyListMarks(Coff& coff, size_t position, uint32_t line);
   void refreshMarks(const Coff& coff);
   bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
+  // The text of the source file `name`, whose ".file" is gathered (at
+  // cReadCursor) or not; null when it cannot be read.
+  const SourceTexts::Text* sourceText(std::string_view name, bool gathered);
   void gatherFileNames(const Coff& coff);
   void startReadingSources();
   void listSourceLine(Coff& coff, ListedFile& file);
@@ -120,7 +143,7 @@ class Coff2Cod : public Cod {
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
   void putListText(std::string_view text);
-  void flushListText();
+  void flushListText(bool all);
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
     if (directory >= cLineInfoTable.size()) directory = 0;
@@ -158,9 +181,7 @@ class Coff2Cod : public Cod {
   std::string cListText;  // listing text not yet handed to cListFile
   std::unique_ptr<platform::WriteBehind> cListWriter;  // while the listing is made
   size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
-  // Each source file's text by name (names viewed in the string table; the
-  // texts stay in place while the map grows).
-  std::unordered_map<std::string_view, std::string> cSourceTexts;
+  SourceTexts cSourceTexts;  // names viewed in the executable's string table
   // Every ".file" entry with an auxiliary entry, not flagged, whose name the
   // string table holds, in table order: its name, looked up once for the
   // phases that ask (the look-up is a tree search), and its COD file number
@@ -172,6 +193,8 @@ class Coff2Cod : public Cod {
     int number;
   };
   std::vector<FileName> cFileNames;
+  const Coff* cNamesOf = nullptr;  // whose names cFileNames holds, until transform ends
   std::unique_ptr<platform::ReadAhead> cReadAhead;
+  std::vector<ListedFile> cOpenFiles;  // the file listed and those including it
   size_t cReadCursor = 0;
 };

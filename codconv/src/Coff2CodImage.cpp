@@ -9,6 +9,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/UtMisc.h"
+#include "platform/ByteOrder.h"
 
 namespace {
 
@@ -29,6 +30,18 @@ class SectionCursor {
   const Map& fMap;
   typename Map::const_iterator fAt;
 };
+
+// The words of `entry`'s address in its section's contents, `bytesPerLocation`
+// bytes to an address.
+void readWords(LstLine& entry, const scnhdr& hdr, const Data* raw, uint32_t bytesPerLocation) {
+  const uint32_t address = entry.cLineno.l_paddr;
+  if (!raw || address < hdr.s_paddr) return;
+  const uint64_t offset = uint64_t(address - hdr.s_paddr) * bytesPerLocation;
+  if (offset + 2 > raw->size()) return;
+  entry.cHasWord = true;
+  entry.cWord = platform::getLE16(raw->bytes() + offset);
+  entry.cNextWord = offset + 4 <= raw->size() ? platform::getLE16(raw->bytes() + offset + 2) : 0;
+}
 
 // A code or romdata section with contents, and where it starts.
 struct ProgramSection {
@@ -59,12 +72,10 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     entries += lines->size();
   }
   cLine.reserve(cLine.size() + entries);
+  const uint32_t bytesPerLocation = deviceOf(coff).bytesPerLocation;
   auto add = [&](const Section& s) {
-    for (const coff_lineno& l : *s.lines) {
-      LstLine& entry = cLine.emplace_back(*s.name, l);
-      entry.cScnHdr = s.hdr;
-      entry.cRawData = s.raw;
-    }
+    for (const coff_lineno& l : *s.lines)
+      readWords(cLine.emplace_back(*s.name, l), *s.hdr, s.raw, bytesPerLocation);
   };
   // Where each section's entries are in order and no two sections' keys
   // interleave (one module's code for one source file, as a linker lays it

@@ -18,24 +18,10 @@
 #include "platform/Clock.h"
 #include "platform/Path.h"
 
-// One source file being listed: the position of its ".file", its COD file number,
-// its text and how far it has been read.
-struct Coff2Cod::ListedFile {
-  size_t fileIndex = 0;
-  int number = 0;
-  std::string_view name;  // in the executable's string table
-  const std::string* text = nullptr;  // in cSourceTexts
-  bool hasNul = false;  // whether the text holds a NUL anywhere
-  size_t at = 0;
-  uint32_t line = 0;
-  uint8_t wordCount = 1;
-  size_t entry = 0;  // the first line-map entry not yet passed
-};
-
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
-constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
+constexpr size_t LIST_CHUNK = 256 * 1024;  // listing text handed to the file at a time
 
 enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
 
@@ -63,6 +49,33 @@ std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   return std::string_view(text + 8 - n, size_t(n));
 }
 
+// The string-table text at each offset, as Coff2Cod::stringAt gives it, for
+// offsets asked in an order that mostly moves by an entry or two, up or down
+// (the ".file" entries of a link, module after module): found by stepping from
+// the last one, where a search of the tree took a cache miss at every level.
+class StringCursor {
+ public:
+  explicit StringCursor(const Coff::StrTbl& table) : fTable(table), fAt(table.end()) {}
+
+  std::string_view at(uint32_t offset) {
+    if (offset > 0x7FFFFFFFu) return std::string_view();
+    const auto key = static_cast<int32_t>(offset);
+    auto it = fAt;
+    auto after = [&] { return it == fTable.end() || it->first > key; };
+    for (int step = 0; step < kSteps && it != fTable.end() && it->first < key; ++step) ++it;
+    for (int step = 0; step < kSteps && it != fTable.begin() && after(); ++step) --it;
+    if (it == fTable.end() || it->first != key) it = fTable.find(key);
+    if (it == fTable.end()) return std::string_view();
+    fAt = it;
+    return it->second;
+  }
+
+ private:
+  static constexpr int kSteps = 4;
+  const Coff::StrTbl& fTable;
+  Coff::StrTbl::const_iterator fAt;
+};
+
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
 bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
   const syment* first = firstAux(coff.cSymTbl, i);
@@ -74,11 +87,11 @@ bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
 // The next piece of a source text as a line reader takes it: at most 1023
 // characters, up to and including a line feed, which is then dropped; a NUL
 // ends what is shown (looked for only in a text that holds one).
-bool nextPiece(const std::string& text, bool hasNul, size_t& at, std::string_view& piece) {
+bool nextPiece(std::string_view text, bool hasNul, size_t& at, std::string_view& piece) {
   if (at >= text.size()) return false;
   size_t feed = text.find('\n', at);
-  size_t end = std::min(feed == std::string::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
-  piece = std::string_view(text).substr(at, end - at);
+  size_t end = std::min(feed == std::string_view::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
+  piece = text.substr(at, end - at);
   at = end;
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
   if (!hasNul) return true;
@@ -87,18 +100,17 @@ bool nextPiece(const std::string& text, bool hasNul, size_t& at, std::string_vie
 }
 
 // A source file as a text-mode reader sees it: CR LF line ends become LF.
-std::string textMode(std::string raw) {
-  if (raw.find('\r') == std::string::npos) return raw;
+std::string textMode(std::string_view raw) {
   std::string text;
   text.reserve(raw.size());
   size_t from = 0;
-  for (size_t cr = raw.find('\r'); cr != std::string::npos; cr = raw.find('\r', cr + 1)) {
+  for (size_t cr = raw.find('\r'); cr != std::string_view::npos; cr = raw.find('\r', cr + 1)) {
     if (cr + 1 < raw.size() && raw[cr + 1] == '\n') {
       text.append(raw, from, cr - from);
       from = cr + 1;
     }
   }
-  text.append(raw, from, std::string::npos);
+  text.append(raw, from, std::string_view::npos);
   return text;
 }
 
@@ -143,18 +155,21 @@ bool Coff2Cod::createListFile(Coff& coff) {
                   cListFile.failureText("list file '" + name + "'"));
     return false;
   }
-  cListFile.setUnbuffered();  // the text goes in pieces of 64 KB
+  cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
   if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
   size_t position = 0;
-  cSourceTexts.clear();  // its names are views into this executable's string table
+  cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
   cEntryCursor = 0;
   lstBanner(true);
   while (getNextFileIndex(coff, position)) {
     cListOn = true;
     doNextFile(coff, position);
   }
+  // The last piece is written while the readers stop; the texts are views
+  // into what they read.
+  flushListText(true);
+  cSourceTexts.clear(0);
   cReadAhead.reset();
-  flushListText();
   cListWriter->finish();
   cListWriter.reset();
   if (!cListFile.commit()) {
@@ -168,19 +183,27 @@ bool Coff2Cod::createListFile(Coff& coff) {
 void Coff2Cod::putListText(std::string_view text) {
   cListText += text;
   cListText += "\r\n";
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  if (cListText.size() >= LIST_CHUNK) flushListText(false);
 }
 
-// Write failures stay with the file and are reported when it is committed.
-void Coff2Cod::flushListText() {
+// Hands the file the listing text in whole pieces of LIST_CHUNK bytes, so
+// that each lies at a multiple of LIST_CHUNK in the file (the system writes
+// those into its cache in large pages, at half the cost), and with `all` what
+// is left. Write failures stay with the file and are reported when it is
+// committed.
+void Coff2Cod::flushListText(bool all) {
+  const size_t piece = all ? cListText.size() : LIST_CHUNK;
   if (!cListWriter) {
-    cListFile.write(cListText);
-    cListText.clear();
+    cListFile.write(cListText.data(), piece);
+    cListText.erase(0, piece);
     return;
   }
+  std::string rest(cListText, piece);
+  cListText.resize(piece);
   cListWriter->put(cListText);
   // A piece is filled up to LIST_CHUNK and one line more.
   if (cListText.capacity() < LIST_CHUNK + 4096) cListText.reserve(LIST_CHUNK + 4096);
+  cListText += rest;
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -270,16 +293,29 @@ void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
 
 void Coff2Cod::startReader() {
   if (!cReadAhead) cReadAhead = std::make_unique<platform::ReadAhead>();
-  if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
+}
+
+void Coff2Cod::readSources(const Coff& coff) {
+  if (cNamesOf != &coff) gatherFileNames(coff);
+  startReadingSources();
+}
+
+void Coff2Cod::stopReading() {
+  cSourceTexts.clear(0);
+  cReadAhead.reset();
+  cFileNames.clear();
+  cNamesOf = nullptr;
 }
 
 void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
+  cNamesOf = &coff;
   cReadCursor = 0;
+  StringCursor strings(coff.cStrTbl);
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
-    std::string_view name = stringAt(coff, aux.x_offset);
+    std::string_view name = strings.at(aux.x_offset);
     if (name.data() != nullptr) cFileNames.push_back({i, name, 0});
   }
 }
@@ -296,12 +332,38 @@ void Coff2Cod::startReadingSources() {
   paths.reserve(cFileNames.size());
   for (const FileName& f : cFileNames) paths.push_back(f.name);
   startReader();
-  cReadAhead->read(std::move(paths));
+  cReadAhead->read(paths);
+}
+
+// A name read before (a header every module includes) is listed from the
+// text read first, and its copy read ahead is let go, so that it holds no room
+// the readers need. Only a regular file is read: a pipe or a device named as a
+// source would make the listing wait, or never end.
+const SourceTexts::Text* Coff2Cod::sourceText(std::string_view name, bool gathered) {
+  auto [text, added] = cSourceTexts.add(name);
+  if (!added) {
+    if (cReadAhead && gathered) cReadAhead->drop(cReadCursor);
+    return text;
+  }
+  bool read;
+  if (cReadAhead && gathered) {
+    read = cReadAhead->take(cReadCursor, text->bytes);
+  } else {
+    read = platform::readRegularFile(std::string(name), text->owned) == platform::ReadResult::read;
+    text->bytes = text->owned;
+  }
+  if (!read) {
+    cSourceTexts.removeLast();
+    return nullptr;
+  }
+  if (text->bytes.find('\r') != std::string_view::npos) {
+    text->owned = textMode(text->bytes);
+    text->bytes = text->owned;
+  }
+  return text;
 }
 
 bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
-  aux_file aux;
-  fileAux(coff, position, aux);
   file = ListedFile();
   file.fileIndex = position;
   // Files open in table order: this one's gathered name and number, if any, is
@@ -314,33 +376,23 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     file.number = cFileNames[cReadCursor].number;
     file.name = cFileNames[cReadCursor].name;
   } else {
+    aux_file aux;
+    fileAux(coff, position, aux);
     auto number = cFileNumber.find(static_cast<int>(position));
     file.number = number == cFileNumber.end() ? 0 : number->second;
     file.name = stringAt(coff, aux.x_offset);
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
-  auto cached = cSourceTexts.find(file.name);
-  // A name read before (a header every module includes): its copy read ahead
-  // is let go, so that it holds no room the readers need.
-  if (cached != cSourceTexts.end() && cReadAhead && gathered) cReadAhead->drop(cReadCursor);
-  if (cached == cSourceTexts.end()) {
-    std::string raw;
-    // A regular file only: a pipe or a device named as a source would make the
-    // listing wait, or never end.
-    bool read = cReadAhead && gathered
-                    ? cReadAhead->take(cReadCursor, raw)
-                    : platform::readRegularFile(std::string(file.name), raw) == platform::ReadResult::read;
-    if (!read) {
-      ++position;
-      Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
-                    "Could not open source file '" + std::string(file.name) +
-                        "'.\nThis file will not be present in the list file.");
-      return false;
-    }
-    cached = cSourceTexts.emplace(file.name, textMode(std::move(raw))).first;
+  const SourceTexts::Text* text = sourceText(file.name, gathered);
+  if (!text) {
+    ++position;
+    Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
+                  "Could not open source file '" + std::string(file.name) +
+                      "'.\nThis file will not be present in the list file.");
+    return false;
   }
-  file.text = &cached->second;
-  file.hasNul = file.text->find('\0') != std::string::npos;
+  file.text = text->bytes;
+  file.hasNul = file.text.find('\0') != std::string_view::npos;
   // Files open in increasing order of their ".file": where each one's entries
   // start only moves on, so one cursor finds it without a search per file.
   const std::pair<int32_t, int32_t> first(static_cast<int32_t>(file.fileIndex), INT32_MIN);
@@ -357,11 +409,12 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
 // the call stack.
 bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   if (!getNextFileIndex(coff, position)) return true;
-  std::vector<ListedFile> open(1);
+  std::vector<ListedFile>& open = cOpenFiles;  // kept from file to file: no block for each
+  open.assign(1, ListedFile());
   if (!openListedFile(coff, position, open.back())) return false;
   while (!open.empty()) {
     ListedFile& file = open.back();
-    if (!nextPiece(*file.text, file.hasNul, file.at, cSourceLine)) {
+    if (!nextPiece(file.text, file.hasNul, file.at, cSourceLine)) {
       open.pop_back();
       getEofIndex(coff, position);
       continue;
@@ -402,7 +455,7 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(fileAt, file);
   line[fileAt + file.size()] = '\r';
   line[fileAt + file.size() + 1] = '\n';
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  if (cListText.size() >= LIST_CHUNK) flushListText(false);
   doBanner();
 }
 
@@ -452,22 +505,16 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
   // The word and the one after it, only where the section's contents hold them.
   char valueText[8], addressText[8];
   std::string_view value, disassembly;
-  const scnhdr* hdr = entry.cScnHdr;
-  const Data* raw = entry.cRawData;
-  if (hdr && raw && address >= hdr->s_paddr) {
-    uint64_t offset = uint64_t(address - hdr->s_paddr) * device.bytesPerLocation;
-    if (offset + 2 <= raw->size()) {
-      uint16_t word = platform::getLE16(raw->bytes() + offset);
-      uint16_t next = offset + 4 <= raw->size() ? platform::getLE16(raw->bytes() + offset + 2) : 0;
-      value = hexText(word, 4, valueText);
-      if (file.wordCount > 0) --file.wordCount;
-      if (file.wordCount == 0) {
-        auto family = static_cast<InstSet>(device.family);
-        if (isOpcodeValid(word, family, device.extended))
-          disassembly = disasm(address, word, next, &file.wordCount, family, device.extended);
-        else
-          disassembly = "??? Illegal Opcode";
-      }
+  if (entry.cHasWord) {
+    value = hexText(entry.cWord, 4, valueText);
+    if (file.wordCount > 0) --file.wordCount;
+    if (file.wordCount == 0) {
+      auto family = static_cast<InstSet>(device.family);
+      if (isOpcodeValid(entry.cWord, family, device.extended))
+        disassembly = disasm(address, entry.cWord, entry.cNextWord, &file.wordCount, family,
+                             device.extended);
+      else
+        disassembly = "??? Illegal Opcode";
     }
   }
   writeListLine(hexText(address, 6, addressText), value, disassembly,

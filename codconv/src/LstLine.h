@@ -7,17 +7,19 @@
 #include <utility>
 
 #include "objfile/Coff.h"
-#include "objfile/Data.h"
 
 class LstLine {
  public:
   // A view of the name the executable's section table keeps, which outlives the map.
   std::string_view cScnName;
   coff_lineno cLineno{};
-  // The section's header and contents, looked up once when the map is built;
-  // null when the executable has none under that name.
-  const scnhdr* cScnHdr = nullptr;
-  const Data* cRawData = nullptr;
+  // The word at the entry's address and the one after it (0 past the end),
+  // read from the section's contents when the map is built: the listing visits
+  // the sections in no order of their place in memory. cHasWord is false when
+  // the contents do not hold the address, or there are none.
+  bool cHasWord = false;
+  uint16_t cWord = 0;
+  uint16_t cNextWord = 0;
 
   LstLine() = default;
   LstLine(std::string_view scnName, const coff_lineno& lineno)

@@ -262,16 +262,25 @@ TEST(Coff2CodLineMap, GroupsByFileAndLineInSectionNameOrder) {
   b.line(".alpha", 5, 10, 0x100);
   b.line(".rom", 5, 11, 0x200);
   b.line(".alpha", 99, 1, 0x102);
+  b.line(".zeta", 7, 1, 4);
   Coff2Cod c;
   c.buildLineMap(b.coff);
-  ASSERT_EQ(c.cLine.size(), 4u);
+  ASSERT_EQ(c.cLine.size(), 5u);
   auto entries = c.linesAt(5, 10);
   std::vector<uint32_t> addresses;
   for (const LstLine& l : entries) addresses.push_back(l.cLineno.l_paddr);
   EXPECT_EQ(addresses, (std::vector<uint32_t>{0x100, 0, 2}));
   EXPECT_EQ(entries.front().cScnName, ".alpha");
-  EXPECT_EQ(entries.front().cScnHdr, &b.coff.cScnHdr.at(".alpha"));
-  EXPECT_EQ(entries.front().cRawData, &b.coff.cRawData.at(".alpha"));
+  // A byte to an address: the words at each entry's address in its section's
+  // four bytes, the next one 0 past their end.
+  EXPECT_TRUE(entries[0].cHasWord);
+  EXPECT_EQ(entries[0].cWord, 0x0201);
+  EXPECT_EQ(entries[0].cNextWord, 0x0403);
+  EXPECT_TRUE(entries[2].cHasWord);
+  EXPECT_EQ(entries[2].cWord, 0x0403);
+  EXPECT_EQ(entries[2].cNextWord, 0);
+  EXPECT_EQ(c.linesAt(99, 1).front().cWord, 0x0403);
+  EXPECT_FALSE(c.linesAt(7, 1).front().cHasWord);  // beyond the four bytes of ".zeta"
   EXPECT_TRUE(c.linesAt(5, 11).empty());
   EXPECT_TRUE(c.linesAt(5, 9).empty());
   EXPECT_EQ(c.linesAt(99, 1).size(), 1u);

@@ -4,14 +4,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
+#include "platform/Heap.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -68,6 +72,28 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
 // any number of readers. Anything but a regular file is refused: a device (which
 // would read as empty, or never end) and a pipe, on which no reader may wait
 // (the one here is never taken).
+// The heap stays an ordinary heap: blocks of every size, freed and taken again,
+// by this thread and by others, whether or not the system gave large pages.
+TEST(Heap, ReservedHeapServesEveryBlock) {
+  platform::reserveHeap(8u << 20);
+  platform::reserveHeap(8u << 20);
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (size_t size : {size_t(1), size_t(100), size_t(4096), size_t(1) << 20, size_t(40) << 20}) {
+    blocks.emplace_back(new char[size]);
+    std::memset(blocks.back().get(), 0x5A, size);
+    EXPECT_EQ(blocks.back()[size - 1], 0x5A);
+  }
+  blocks.clear();
+  std::thread other([] {
+    std::vector<std::string> texts(1000, std::string(300, 'x'));
+    EXPECT_EQ(texts.back().size(), 300u);
+  });
+  other.join();
+  std::unique_ptr<char[]> again(new char[3u << 20]);
+  again[0] = 1;
+  EXPECT_EQ(again[0], 1);
+}
+
 TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   testkit::TempDir d;
   std::vector<std::string> paths;
@@ -94,13 +120,15 @@ TEST(ReadAhead, GivesWhatReadRegularFileGives) {
   for (const Case& c : cases) {
     platform::ReadAhead ahead(c.budget, c.threads);
     ahead.read(std::vector<std::string_view>(paths.begin(), paths.end()));
+    std::vector<std::pair<std::string_view, std::string>> taken;
     for (size_t k = 0; k + 1 < paths.size(); ++k) {
       size_t i = c.backwards ? paths.size() - 2 - k : k;
       if (k % 5 == 4) {
         ahead.drop(i);  // never taken: the others come out all the same
         continue;
       }
-      std::string expected, got = "stale";
+      std::string expected;
+      std::string_view got = "stale";
       bool readable = platform::readRegularFile(paths[i], expected) == platform::ReadResult::read;
       EXPECT_EQ(readable, paths[i] != "/dev/null" && paths[i] != d.file(".") && paths[i] != d.file("missing"))
           << paths[i];
@@ -108,12 +136,15 @@ TEST(ReadAhead, GivesWhatReadRegularFileGives) {
           << paths[i] << " budget " << c.budget << " threads " << c.threads;
       if (readable) {
         EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget << " threads " << c.threads;
+        taken.emplace_back(got, expected);
       }
     }
+    // What was taken stays in place while the reader lasts.
+    for (const auto& [got, expected] : taken) EXPECT_EQ(got, expected);
   }
   {
     platform::ReadAhead idle;  // never handed a list: it stops all the same
-    std::string text;
+    std::string_view text;
     EXPECT_FALSE(idle.take(0, text));
   }
   std::string text;

@@ -83,8 +83,9 @@ void GridCore::clampCurrent() {
   if (fEditing && (fEditRow >= rows() || fEditCol >= cols())) closeEditor();
   fCurRow = std::min(fCurRow, rows() - 1);
   fCurCol = std::min(fCurCol, cols() - 1);
-  if (rows() > 0 && fCurRow < 0) fCurRow = 0;
-  if (cols() > 0 && fCurCol < 0) fCurCol = 0;
+  // Header cells are never current: the first data cell is, once there is one.
+  if (rows() > 0) fCurRow = std::max(fCurRow, rows() > fFixedRows ? fFixedRows : 0);
+  if (cols() > 0) fCurCol = std::max(fCurCol, cols() > fFixedCols ? fFixedCols : 0);
 }
 
 void GridCore::setRows(int n) {
@@ -107,12 +108,14 @@ void GridCore::setCols(int n) {
 void GridCore::setFixedRows(int n) {
   if (n < 0 || n > rows()) throw UiError("fixed rows " + std::to_string(n) + " out of range");
   fFixedRows = n;
+  clampCurrent();
   shapeChanged();
 }
 
 void GridCore::setFixedCols(int n) {
   if (n < 0 || n > cols()) throw UiError("fixed columns " + std::to_string(n) + " out of range");
   fFixedCols = n;
+  clampCurrent();
   shapeChanged();
 }
 

@@ -129,6 +129,24 @@ TEST_F(GridTest, ProgramCallsRaiseNoEvents) {
   EXPECT_TRUE(log.empty());
 }
 
+// Header cells are never current: fixed rows and columns move the current
+// cell to the first data cell, and a grid of headers alone keeps it on them.
+TEST_F(GridTest, CurrentCellLeavesTheHeaders) {
+  grid->setFixedRows(2);
+  grid->setFixedCols(1);
+  EXPECT_EQ(2, grid->currentRow());
+  EXPECT_EQ(1, grid->currentCol());
+  grid->setRows(2);
+  EXPECT_EQ(1, grid->currentRow());
+  grid->setRows(6);
+  EXPECT_EQ(2, grid->currentRow());
+  grid->select(4, 3);
+  grid->setFixedRows(1);
+  EXPECT_EQ(4, grid->currentRow());
+  EXPECT_EQ(3, grid->currentCol());
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(GridTest, BadRowOrColumnIsAnErrorTheCallerSees) {
   EXPECT_THROW(grid->text(5, 0), UiError);
   EXPECT_THROW(grid->text(0, 4), UiError);

@@ -41,6 +41,22 @@ TEST_F(WorkbookInput, TypedTimeReachesTheCell) {
   EXPECT_TRUE(in.answered());
 }
 
+// The table has the focus when the workbook opens, on its first data cell:
+// keys alone fill it, as a person starts typing without a click.
+TEST_F(WorkbookInput, KeysAloneFillTheFirstRowAtOpen) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form* page = pwx::windowtest::formHolding(session->frame(), kActionTable);
+  ASSERT_NE(page, nullptr);
+  RealInput in;
+  in.settle();
+  in.type("15");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("15", page->grid(kActionTable).text(2, 0));
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+  EXPECT_TRUE(in.answered());
+}
+
 }  // namespace
 
 namespace {
