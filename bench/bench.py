@@ -188,7 +188,9 @@ def bench_converters(bin_dir, folder, count, results):
         "pellam": [pellam, executable, "/q"],
         "objcopy": ["objcopy", "-I", "elf32-little", "-O", "ihex", "image.elf", "image.objcopy.hex"],
     }
-    results["pellam"] = compare(f"the {count}-module executable's content to Intel HEX", commands, folder, 9,
+    # Runs of a few hundredths of a second: a moment's other work on the machine
+    # moves one pair's ratio by half, so these take many rounds.
+    results["pellam"] = compare(f"the {count}-module executable's content to Intel HEX", commands, folder, 31,
                                 [("pellam", "objcopy")])
     # dorrit lists every source its executable names: its floor is opening and
     # reading those sources with as many readers as it has, in the same rounds.
@@ -201,7 +203,7 @@ def bench_converters(bin_dir, folder, count, results):
         "read": [reader] + sources,
     }
     results["dorrit"] = compare(f"the {count}-module executable to a COD file and listing, beside reading "
-                                f"its {len(sources)} sources", commands, folder, 9, [("dorrit", "read")])
+                                f"its {len(sources)} sources", commands, folder, 31, [("dorrit", "read")])
 
 
 # ---- goals ------------------------------------------------------------------
