@@ -161,10 +161,10 @@ bool Archive::write() const {
     return false;
   }
   if (!out.write(ARMAG, SARMAG)) {
-    report(where, "Could not write archive magic string in library file '" + cName + "'. ");
+    report(where,
+           out.withReason("Could not write archive magic string in library file '" + cName + "'."));
     return false;
   }
-  Coff::Sink sink = [&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); };
   for (const auto& member : cMembers) {
     Coff scratch;
     const Coff& image = imageToWrite(*member, scratch);
@@ -176,11 +176,11 @@ bool Archive::write() const {
     uint8_t bytes[sizeof(ar_hdr)];
     encodeHeader(hdr, bytes);
     if (!out.write(bytes, sizeof bytes)) {
-      report(where, "Could not write member header for '" + member->cName +
-                        "' in library file '" + cName + "'. ");
+      report(where, out.withReason("Could not write member header for '" + member->cName +
+                                   "' in library file '" + cName + "'."));
       return false;
     }
-    if (!image.write(sink)) return false;
+    if (!image.write(out, cName)) return false;
   }
   // Only a complete library replaces the old one.
   if (!out.commit()) {

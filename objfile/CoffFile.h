@@ -18,6 +18,10 @@
 #include "objfile/Data.h"
 #include "objfile/NameOrder.h"
 
+namespace platform {
+class OutputFile;
+}
+
 class Coff {
  public:
   enum ScnType { unknown = 0, code = 1, idata = 2, udata = 3, romdata = 4, actrec = 5 };
@@ -126,6 +130,9 @@ class Coff {
   bool write() const;          // writes the file named cName
   bool write(std::FILE* stream, int32_t offset) const;  // writes the image at `offset`
   bool write(const Sink& sink) const;                  // the image, piece by piece
+  // The image to `out`, a failure reported with the system's reason and with
+  // `file` as the name of what was being written (a library, for a member).
+  bool write(platform::OutputFile& out, const std::string& file) const;
 
   // ---- names ----
   static bool needsString(const scnhdr& h);

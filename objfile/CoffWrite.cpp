@@ -201,54 +201,70 @@ class RunWriter {
   size_t fUsed = 0;
 };
 
+// The string table: its length, then each string with its NUL.
+const char* putStrings(const Coff::StrTbl& strings, const Coff::Sink& sink, RunWriter& out) {
+  uint64_t length = 4;
+  for (const auto& [offset, text] : strings) length += text.size() + 1;
+  uint8_t lenBytes[4];
+  platform::putLE32(lenBytes, static_cast<uint32_t>(length));
+  if (!sink(lenBytes, 4)) return "string table length";
+  for (const auto& [offset, text] : strings)
+    if (!out.append(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1))
+      return "string";
+  if (!out.flush()) return "string";
+  return nullptr;
+}
+
+// The image through `sink`: null, or the part of it that was not stored.
+const char* putImage(const Coff& coff, const Coff::Sink& sink) {
+  RunWriter out(sink);
+  if (!out.put(coff.cFileHdr, FILHSZ) || !out.flush()) return "file header";
+  if (!out.put(coff.cOptHdr, OPTHSZ) || !out.flush()) return "optional file header";
+  for (const auto& [number, name] : coff.cScnNum) {
+    auto h = coff.cScnHdr.find(name);
+    if (!out.put(h == coff.cScnHdr.end() ? scnhdr{} : h->second, SCNHSZ)) return "section header";
+  }
+  if (!out.flush()) return "section header";
+  for (const auto& [number, name] : coff.cScnNum) {
+    auto raw = coff.cRawData.find(name);
+    if (isUninitialised(coff, name) || raw == coff.cRawData.end() || raw->second.size() == 0)
+      continue;
+    if (!sink(raw->second.bytes(), raw->second.size())) return "raw data";
+  }
+  for (const auto& [number, name] : coff.cScnNum)
+    if (auto list = coff.cRelocs.find(name); list != coff.cRelocs.end())
+      for (const reloc& r : list->second)
+        if (!out.put(r, RELSZ)) return "reloc";
+  if (!out.flush()) return "reloc";
+  for (const auto& [number, name] : coff.cScnNum)
+    if (auto list = coff.cLineNums.find(name); list != coff.cLineNums.end())
+      for (const coff_lineno& l : list->second)
+        if (!out.put(l, LINESZ)) return "lineinfo";
+  if (!out.flush()) return "lineinfo";
+  for (const syment& s : coff.cSymTbl)
+    if (!out.put(s, SYMESZ)) return "symbol";
+  if (!out.flush()) return "symbol";
+  return putStrings(coff.cStrTbl, sink, out);
+}
+
+std::string unwrittenText(const std::string& file, const char* what) {
+  return "Coff file '" + file + "' could not write " + what + ".";
+}
+
 }  // namespace
 
 bool Coff::write(const Sink& sink) const {
-  auto fail = [&](const char* what) {
-    Error::report(Error::ERROR, "Coff::write()",
-                  "Coff file '" + cName + "' could not write " + what + ".");
-    return false;
-  };
-  RunWriter out(sink);
+  const char* unwritten = putImage(*this, sink);
+  if (unwritten) Error::report(Error::ERROR, "Coff::write()", unwrittenText(cName, unwritten));
+  return unwritten == nullptr;
+}
 
-  if (!out.put(cFileHdr, FILHSZ) || !out.flush()) return fail("file header");
-  if (!out.put(cOptHdr, OPTHSZ) || !out.flush()) return fail("optional file header");
-  for (const auto& [number, name] : cScnNum) {
-    auto h = cScnHdr.find(name);
-    if (!out.put(h == cScnHdr.end() ? scnhdr{} : h->second, SCNHSZ))
-      return fail("section header");
-  }
-  if (!out.flush()) return fail("section header");
-  for (const auto& [number, name] : cScnNum) {
-    auto raw = cRawData.find(name);
-    if (isUninitialised(*this, name) || raw == cRawData.end() || raw->second.size() == 0)
-      continue;
-    if (!sink(raw->second.bytes(), raw->second.size())) return fail("raw data");
-  }
-  for (const auto& [number, name] : cScnNum)
-    if (auto list = cRelocs.find(name); list != cRelocs.end())
-      for (const reloc& r : list->second)
-        if (!out.put(r, RELSZ)) return fail("reloc");
-  if (!out.flush()) return fail("reloc");
-  for (const auto& [number, name] : cScnNum)
-    if (auto list = cLineNums.find(name); list != cLineNums.end())
-      for (const coff_lineno& l : list->second)
-        if (!out.put(l, LINESZ)) return fail("lineinfo");
-  if (!out.flush()) return fail("lineinfo");
-  for (const syment& s : cSymTbl)
-    if (!out.put(s, SYMESZ)) return fail("symbol");
-  if (!out.flush()) return fail("symbol");
-
-  uint64_t length = 4;
-  for (const auto& [offset, text] : cStrTbl) length += text.size() + 1;
-  uint8_t lenBytes[4];
-  platform::putLE32(lenBytes, static_cast<uint32_t>(length));
-  if (!sink(lenBytes, 4)) return fail("string table length");
-  for (const auto& [offset, text] : cStrTbl)
-    if (!out.append(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1))
-      return fail("string");
-  if (!out.flush()) return fail("string");
-  return true;
+bool Coff::write(platform::OutputFile& out, const std::string& file) const {
+  const char* unwritten =
+      putImage(*this, [&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); });
+  if (unwritten)
+    Error::report(Error::ERROR, "Coff::write()", out.withReason(unwrittenText(file, unwritten)));
+  return unwritten == nullptr;
 }
 
 bool Coff::write(std::FILE* stream, int32_t offset) const {
@@ -264,8 +280,7 @@ bool Coff::write() const {
     Error::report(Error::ERROR, "Coff::write()", out.failureText("Coff file '" + cName + "'"));
     return false;
   }
-  bool ok = write([&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); });
-  if (!ok) return false;  // the temporary file goes; an older file stays as it was
+  if (!write(out, cName)) return false;  // the temporary file goes; an older file stays as it was
   if (!out.commit()) {
     Error::report(Error::ERROR, "Coff::write()", out.failureText("Coff file '" + cName + "'"));
     return false;

@@ -246,7 +246,7 @@ TEST(CoffWrite, OutputFailures) {
     const char* input;
     std::string out;
   } cases[] = {
-      {"big.o", "Error - Coff file 'out.o' could not write raw data.\nErrors    : 1\n\n"},
+      {"big.o", "Error - Coff file 'out.o' could not write raw data. File too large.\nErrors    : 1\n\n"},
       {"small.o", "Error - Could not write Coff file 'out.o': File too large.\nErrors    : 1\n\n"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,103 @@
+// Outputs written to a full disk: a small file system, mounted on FULL in a
+// mount space of the test's own and filled up before the command runs. The
+// command fails with status 1 and says which file it could not write and the
+// system's reason; the file that was there before stays as it was, and no
+// temporary file is left beside it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestKit.h"
+
+namespace {
+
+struct FullCase {
+  const char* name;
+  std::string older;  // the file of the test folder that FULL holds before the command
+  std::string kept;   // its name in FULL, which the command would replace
+  const char* cwd;    // where the command runs: the test folder or FULL
+  std::string tool;
+  std::vector<std::string> args;
+  std::string said;  // the error line on standard output
+};
+
+// main.o's code (8 KB) is written in one piece, larger than any buffer on the way.
+const char* kMain =
+    "        processor mid14\nprog    code\nstart   fill 0x3FFF, 0x1000\n        global start\n        end\n";
+const char* kSmall = "        processor mid14\nsmall   code\n        nop\n        end\n";
+
+const std::vector<FullCase>& Cases() {
+  const std::string full = "No space left on device.";
+  static const std::vector<FullCase> cases = {
+      {"tolvane executable", "older.txt", "t.out", ".", "tolvane", {"t.lkr", "main.o", "/o", "FULL/t.out"},
+       "Error - Coff file 'FULL/t.out' could not write raw data. " + full},
+      {"tolvane map", "older.txt", "t.map", ".", "tolvane", {"t.lkr", "main.o", "/o", "t.out", "/m", "FULL/t.map"},
+       "Error - Could not write map file 'FULL/t.map': " + full},
+      {"sarnic /c", "older.txt", "b.lib", ".", "sarnic", {"/c", "FULL/b.lib", "main.o"},
+       "Error - Coff file 'FULL/b.lib' could not write raw data. " + full},
+      {"sarnic /r", "small.lib", "b.lib", ".", "sarnic", {"/r", "FULL/b.lib", "main.o"},
+       "Error - Coff file 'FULL/b.lib' could not write raw data. " + full},
+      {"sarnic /d", "both.lib", "b.lib", ".", "sarnic", {"/d", "FULL/b.lib", "small.o"},
+       "Error - Coff file 'FULL/b.lib' could not write raw data. " + full},
+      {"sarnic /x", "older.txt", "main.o", "FULL", "sarnic", {"/x", "../both.lib", "main.o"},
+       "Error - Coff file 'main.o' could not write raw data. " + full},
+  };
+  return cases;
+}
+
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testkit::writeFile(fDir.file("main.asm"), kMain);
+    testkit::writeFile(fDir.file("small.asm"), kSmall);
+    testkit::writeFile(fDir.file("t.lkr"), "CODEPAGE NAME=page START=0 END=0x1FFF\n");
+    testkit::writeFile(fDir.file("older.txt"), "the older file\n");
+    std::filesystem::create_directory(fDir.file("FULL"));
+    for (const char* stem : {"main", "small"})
+      ASSERT_EQ(Run("brevikwin", {std::string(stem) + ".asm", "/o=" + std::string(stem) + ".o", "/q"}).status, 0);
+    ASSERT_EQ(Run("sarnic", {"/c", "small.lib", "small.o"}).status, 0);
+    ASSERT_EQ(Run("sarnic", {"/c", "both.lib", "small.o", "main.o"}).status, 0);
+  }
+  testkit::RunResult Run(const std::string& tool, const std::vector<std::string>& args) {
+    return testkit::run(testkit::toolPath(tool), args, fDir.path());
+  }
+  // The command on a full FULL. What FULL holds afterwards goes to left.txt and
+  // the older file, as FULL then holds it, to kept.bin: the mount goes with the command.
+  testkit::RunResult RunOnFullDisk(const FullCase& c) {
+    const std::string script =
+        "mount -t tmpfs -o size=256k korvid-full FULL || exit 99\n"
+        "cp \"" + c.older + "\" \"FULL/" + c.kept + "\" || exit 98\n"
+        "cat /dev/zero >FULL/filler 2>/dev/null\n"
+        "(cd " + c.cwd + " && exec \"$0\" \"$@\")\n"
+        "status=$?\n"
+        "ls -A FULL >left.txt\n"
+        "cat \"FULL/" + c.kept + "\" >kept.bin\n"
+        "exit $status\n";
+    std::vector<std::string> args = {"--mount", "--propagation", "private", "/bin/sh", "-c", script,
+                                     testkit::toolPath(c.tool)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    return testkit::run("/usr/bin/unshare", args, fDir.path(), {{"LC_ALL", "C"}});
+  }
+  testkit::TempDir fDir;
+};
+
+TEST_F(FullDisk, AFailedWriteSaysWhyAndKeepsTheOlderFile) {
+  for (const FullCase& c : Cases()) {
+    testkit::RunResult r = RunOnFullDisk(c);
+    if (r.status == 99 || r.err.rfind("unshare:", 0) == 0 || !testkit::exists("/usr/bin/unshare"))
+      GTEST_SKIP() << "no small file system of the test's own can be mounted here: " << r.err;
+    ASSERT_NE(r.status, 98) << c.name << ": " << r.err;
+    EXPECT_EQ(r.status, 1) << c.name << r.out << r.err;
+    EXPECT_NE(r.out.find("\n" + c.said + "\n"), std::string::npos) << c.name << ":\n" << r.out;
+    EXPECT_EQ(r.err, "") << c.name;
+    std::string left[] = {c.kept, "filler"};
+    std::sort(std::begin(left), std::end(left));
+    EXPECT_EQ(testkit::readFile(fDir.file("left.txt")), left[0] + "\n" + left[1] + "\n") << c.name;
+    EXPECT_EQ(testkit::readFile(fDir.file("kept.bin")), testkit::readFile(fDir.file(c.older))) << c.name;
+  }
+}
+
+}  // namespace
