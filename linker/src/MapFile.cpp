@@ -139,11 +139,15 @@ void programUsage(linker_detail::MapWriter& writer, const SectionOrder& prog,
   map += "\n\n";
 }
 
-// A symbol row. Its file's name stays in the executable's string table, not
-// copied into every row of the file.
+// A symbol row. Its name and its file's name stay in the executable's tables,
+// not copied into every row.
 struct SymbolRow {
-  SymbolInfo info;  // cFile stays empty
+  std::string_view name;
   std::string_view file;
+  uint32_t address;
+  SectionInfo::Location location;
+  SymbolInfo::StorageClass storageClass;
+  SymbolInfo::Kind kind;
 };
 
 // The rows in the order the table shows them.
@@ -160,22 +164,121 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
   map += format(kSymbolRow, kRule, kRule, kRule, kRule, kRule);
   // Each row as kSymbolRow lays it out, built in place.
   for (const auto* rows : {&prog, &data})
-    for (const SymbolRow* entry : *rows) {
-      const SymbolInfo& row = entry->info;
+    for (const SymbolRow* row : *rows) {
       {
         RowText text(map);
-        text.right(row.cName, 25);
+        text.right(row->name, 25);
         text.put("   ");
-        addressAndLocation(text, row.cAddress, row.cLocation);
+        addressAndLocation(text, row->address, row->location);
         text.put(' ');
-        text.right(storageText(row.cStorageClass), 10);
+        text.right(storageText(row->storageClass), 10);
         text.put(' ');
-        text.left(entry->file, 25);
+        text.left(row->file, 25);
         text.put('\n');
       }
       writer.rowDone();
     }
   map += "\n\n";
+}
+
+// The sections in number order, and the location of each section number (none: -1).
+struct SectionRows {
+  std::vector<SectionInfo> rows;
+  std::vector<int8_t> locationByNumber;
+};
+
+SectionRows sectionRows(const Coff& output) {
+  SectionRows sections;
+  sections.rows.reserve(output.cScnNum.size());
+  for (const auto& [number, section] : output.cScnNum) {
+    const scnhdr& h = output.cScnHdr.at(section);
+    Coff::ScnType type = Coff::getScnType(h);
+    if (number >= 0) {
+      auto& locations = sections.locationByNumber;
+      if (static_cast<size_t>(number) >= locations.size())
+        locations.resize(static_cast<size_t>(number) + 1, -1);
+      locations[static_cast<size_t>(number)] = static_cast<int8_t>(locationOf(type));
+    }
+    sections.rows.emplace_back(section, h.s_paddr, h.s_size, locationOf(type), type,
+                               Coff::isAbs(h), Coff::isShared(h), Coff::isAccess(h));
+  }
+  return sections;
+}
+
+// Each kind in address order, equal addresses in number order.
+void sortSections(const std::vector<SectionInfo>& rows, SectionOrder& prog, SectionOrder& data) {
+  for (const SectionInfo& row : rows)
+    (row.cLocation == SectionInfo::dataMem ? data : prog).push_back(&row);
+  for (auto* order : {&prog, &data})
+    std::stable_sort(order->begin(), order->end(), [](const SectionInfo* a, const SectionInfo* b) {
+      return sectioninfo_address_less(*a, *b);
+    });
+}
+
+struct SymbolRows {
+  std::vector<SymbolRow> prog, data;
+};
+
+// The rows of the symbols the map shows, each with the file open where it
+// stands in the table, in table order.
+SymbolRows symbolRows(const Coff& output, const std::vector<int8_t>& locationByNumber) {
+  SymbolRows rows;
+  std::vector<std::string_view> files;  // the files open at this point of the table
+  const auto& table = output.cSymTbl;
+  // Room for every entry: only the pages the rows fill are ever touched, and no
+  // row is moved by a doubling.
+  rows.prog.reserve(table.size());
+  rows.data.reserve(table.size());
+  for (auto [i, s] : primarySymbols(table)) {
+    std::string_view symbol = linker_detail::nameOf(s, output.cStrTbl);
+    const syment* fileAux = symbol == ".file" ? firstAux(table, i) : nullptr;
+    if (fileAux != nullptr) {
+      files.push_back(linker_detail::nameOf(auxAs<aux_file>(*fileAux), output.cStrTbl));
+    } else if (symbol == ".eof" && !files.empty()) {  // a lone one closes nothing
+      files.pop_back();
+    }
+    if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))
+      continue;
+    const size_t number = static_cast<size_t>(s.n_scnum);
+    if (number >= locationByNumber.size() || locationByNumber[number] < 0) continue;
+    auto location = static_cast<SectionInfo::Location>(locationByNumber[number]);
+    (location == SectionInfo::dataMem ? rows.data : rows.prog)
+        .push_back({symbol, files.empty() ? std::string_view() : files.back(), s.n_value, location,
+                    s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
+                    isFcn(s) ? SymbolInfo::function : SymbolInfo::variable});
+  }
+  return rows;
+}
+
+void traceRows(const SectionOrder& progSections, const SectionOrder& dataSections,
+               const SymbolRows& symbols) {
+  for (const auto* rows : {&progSections, &dataSections})
+    for (const SectionInfo* row : *rows) row->print(std::cout);
+  for (const auto* rows : {&symbols.prog, &symbols.data})
+    for (const SymbolRow& row : *rows)
+      SymbolInfo(std::string(row.name), row.address, row.location, row.storageClass, row.kind,
+                 std::string(row.file))
+          .print(std::cout);
+}
+
+// Both symbol tables: by name, then stably by address. The rows stay where they
+// are; only their order is sorted.
+void symbolTables(linker_detail::MapWriter& writer, const SymbolRows& symbols) {
+  SymbolOrder progOrder, dataOrder;
+  for (auto [rows, order] : {std::pair{&symbols.prog, &progOrder}, {&symbols.data, &dataOrder}}) {
+    order->reserve(rows->size());
+    for (const SymbolRow& row : *rows) order->push_back(&row);
+  }
+  for (auto* order : {&progOrder, &dataOrder})
+    std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
+      return name_order::compare(a->name, b->name) < 0;
+    });
+  symbolTable(writer, "Name", progOrder, dataOrder);
+  for (auto* order : {&progOrder, &dataOrder})
+    std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
+      return a->address < b->address;
+    });
+  symbolTable(writer, "Address", progOrder, dataOrder);
 }
 
 }  // namespace
@@ -218,71 +321,11 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
                     const std::string& told) {
   const ProcId device = convertDvsProcType(static_cast<uint16_t>(output.cOptHdr.proc_type & 0xFFFF));
   const uint32_t bytesPerLocation = (getRomWidth(device) + 7u) >> 3;
-
-  std::vector<SectionInfo> sections;
-  sections.reserve(output.cScnNum.size());
-  // A symbol's location, from its section's number (none: -1).
-  std::vector<int8_t> locationByNumber;
-  for (const auto& [number, section] : output.cScnNum) {
-    const scnhdr& h = output.cScnHdr.at(section);
-    Coff::ScnType type = Coff::getScnType(h);
-    if (number >= 0) {
-      if (static_cast<size_t>(number) >= locationByNumber.size())
-        locationByNumber.resize(static_cast<size_t>(number) + 1, -1);
-      locationByNumber[static_cast<size_t>(number)] = static_cast<int8_t>(locationOf(type));
-    }
-    sections.emplace_back(section, h.s_paddr, h.s_size, locationOf(type), type, Coff::isAbs(h),
-                          Coff::isShared(h), Coff::isAccess(h));
-  }
-  // Each kind in address order, equal addresses in number order.
+  const SectionRows sections = sectionRows(output);
   SectionOrder progSections, dataSections;
-  for (const SectionInfo& row : sections)
-    (row.cLocation == SectionInfo::dataMem ? dataSections : progSections).push_back(&row);
-  for (auto* order : {&progSections, &dataSections})
-    std::stable_sort(order->begin(), order->end(), [](const SectionInfo* a, const SectionInfo* b) {
-      return sectioninfo_address_less(*a, *b);
-    });
-
-  std::vector<SymbolRow> progSymbols, dataSymbols;
-  static const std::string kNoFile;
-  std::vector<std::string_view> files;  // the files open at this point of the table
-  const auto& table = output.cSymTbl;
-  // Room for every entry: only the pages the rows fill are ever touched, and no
-  // row is moved by a doubling.
-  progSymbols.reserve(table.size());
-  dataSymbols.reserve(table.size());
-  for (auto [i, s] : primarySymbols(table)) {
-    std::string_view symbol = linker_detail::nameOf(s, output.cStrTbl);
-    const syment* fileAux = symbol == ".file" ? firstAux(table, i) : nullptr;
-    if (fileAux != nullptr) {
-      files.push_back(linker_detail::nameOf(auxAs<aux_file>(*fileAux), output.cStrTbl));
-    } else if (symbol == ".eof" && !files.empty()) {  // a lone one closes nothing
-      files.pop_back();
-    }
-    if (s.n_scnum <= 0 || (s.n_sclass != C_EXT && s.n_sclass != C_STAT && s.n_sclass != C_LABEL))
-      continue;
-    if (static_cast<size_t>(s.n_scnum) >= locationByNumber.size() ||
-        locationByNumber[static_cast<size_t>(s.n_scnum)] < 0)
-      continue;
-    auto location = static_cast<SectionInfo::Location>(locationByNumber[static_cast<size_t>(s.n_scnum)]);
-    (location == SectionInfo::dataMem ? dataSymbols : progSymbols)
-        .push_back(SymbolRow{SymbolInfo(std::string(symbol), s.n_value, location,
-                                        s.n_sclass == C_EXT ? SymbolInfo::ext : SymbolInfo::stat,
-                                        isFcn(s) ? SymbolInfo::function : SymbolInfo::variable,
-                                        kNoFile),
-                             files.empty() ? std::string_view() : files.back()});
-  }
-
-  if (Debug("MapFile::write")) {
-    for (const auto* rows : {&progSections, &dataSections})
-      for (const SectionInfo* row : *rows) row->print(std::cout);
-    for (const auto* rows : {&progSymbols, &dataSymbols})
-      for (const SymbolRow& row : *rows) {
-        SymbolInfo shown = row.info;
-        shown.cFile = row.file;
-        shown.print(std::cout);
-      }
-  }
+  sortSections(sections.rows, progSections, dataSections);
+  const SymbolRows symbols = symbolRows(output, sections.locationByNumber);
+  if (Debug("MapFile::write")) traceRows(progSections, dataSections, symbols);
 
   linker_detail::MapWriter writer(name);
   std::string& map = writer.text();
@@ -292,22 +335,7 @@ bool MapFile::write(const std::string& name, const Coff& output, uint32_t progMe
   map += "\n";
   sectionTable(writer, progSections, dataSections);
   programUsage(writer, progSections, bytesPerLocation, progMemSize);
-  // The rows stay where they are; their order is sorted (by name, then stably by address).
-  SymbolOrder progOrder, dataOrder;
-  for (auto [rows, order] : {std::pair{&progSymbols, &progOrder}, {&dataSymbols, &dataOrder}}) {
-    order->reserve(rows->size());
-    for (const SymbolRow& row : *rows) order->push_back(&row);
-  }
-  for (auto* order : {&progOrder, &dataOrder})
-    std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
-      return symbolinfo_name_less(a->info, b->info);
-    });
-  symbolTable(writer, "Name", progOrder, dataOrder);
-  for (auto* order : {&progOrder, &dataOrder})
-    std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
-      return symbolinfo_address_less(a->info, b->info);
-    });
-  symbolTable(writer, "Address", progOrder, dataOrder);
+  symbolTables(writer, symbols);
 
   std::string failure = writer.finish();
   if (failure.empty()) return true;
