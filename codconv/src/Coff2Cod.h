@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -117,11 +118,13 @@ class Coff2Cod : public Cod {
   void applyListMarks(Coff& coff, size_t position, uint32_t line);
   void refreshMarks(const Coff& coff);
   enum class Opened { yes, skipped, failed };
-  Opened openListedFile(Coff& coff, size_t& position, ListedFile& file);
+  // Opens the ".file" at `position` as the file at `depth` of cOpenFiles.
+  Opened openListedFile(Coff& coff, size_t& position, ListedFile& file, size_t depth);
   Opened notOpened(std::string_view name, int error);
-  // The text of the source file `name`; null when it cannot be read, with
-  // `error` the system's reason when it failed to open or read, else 0.
-  const std::string* sourceText(std::string_view name, int& error);
+  // The text of the source file `name`, read into `scratch` or, without it,
+  // kept under its name; null when it cannot be read, with `error` the
+  // system's reason when it failed to open or read, else 0.
+  const std::string* sourceText(std::string_view name, std::string* scratch, int& error);
   void gatherFileNames(const Coff& coff);
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
@@ -176,8 +179,12 @@ class Coff2Cod : public Cod {
     size_t symbol;
     std::string_view name;
     int number;
+    bool again;  // the name is given more than once: its text is kept
   };
   std::vector<FileName> cFileNames;  // until transform ends
   std::vector<ListedFile> cOpenFiles;  // the file listed and those including it
+  // The text of a file named once, by its depth in cOpenFiles: read into room
+  // kept from file to file rather than a fresh block for each of thousands.
+  std::deque<std::string> cReadBuffers;
   size_t cReadCursor = 0;
 };

@@ -289,20 +289,32 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
     std::string_view name = strings.at(aux.x_offset);
-    if (name.data() != nullptr) cFileNames.push_back({i, name, 0});
+    if (name.data() != nullptr) cFileNames.push_back({i, name, 0, false});
+  }
+  NameIndex names;
+  names.clear(cFileNames.size());
+  std::vector<size_t> first;  // by name: its first entry in cFileNames
+  for (size_t k = 0; k < cFileNames.size(); ++k) {
+    auto [at, added] = names.add(cFileNames[k].name);
+    if (added) first.push_back(k);
+    cFileNames[k].again = cFileNames[first[at]].again = !added;
   }
 }
 
 // A name read before (a header every module includes) is listed from the
 // text read first. Only a regular file is read: a pipe or a device named as a
 // source would make the listing wait, or never end.
-const std::string* Coff2Cod::sourceText(std::string_view name, int& error) {
+const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scratch, int& error) {
   error = 0;
-  auto [text, added] = cSourceTexts.add(name);
-  if (!added) return text;
+  std::string* text = scratch;
+  if (!scratch) {
+    auto [kept, added] = cSourceTexts.add(name);
+    if (!added) return kept;
+    text = kept;
+  }
   if (platform::readRegularFile(std::string(name), *text, LARGEST_SOURCE, &error) !=
       platform::ReadResult::read) {
-    cSourceTexts.removeLast();
+    if (!scratch) cSourceTexts.removeLast();
     return nullptr;
   }
   if (text->find('\r') != std::string::npos) *text = textMode(*text);
@@ -324,7 +336,8 @@ Coff2Cod::Opened Coff2Cod::notOpened(std::string_view name, int error) {
   return Opened::skipped;
 }
 
-Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
+Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file,
+                                          size_t depth) {
   file = ListedFile();
   file.fileIndex = position;
   // Files open in table order: this one's gathered name and number, if any, is
@@ -333,6 +346,11 @@ Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFi
     ++cReadCursor;
   const bool gathered =
       cReadCursor < cFileNames.size() && cFileNames[cReadCursor].symbol == position;
+  std::string* scratch = nullptr;
+  if (gathered && !cFileNames[cReadCursor].again) {
+    while (cReadBuffers.size() <= depth) cReadBuffers.emplace_back();
+    scratch = &cReadBuffers[depth];
+  }
   if (gathered) {
     file.number = cFileNames[cReadCursor].number;
     file.name = cFileNames[cReadCursor].name;
@@ -345,7 +363,7 @@ Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFi
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
   int error = 0;
-  const std::string* text = sourceText(file.name, error);
+  const std::string* text = sourceText(file.name, scratch, error);
   if (!text) {
     const Opened opened = notOpened(file.name, error);
     if (opened == Opened::skipped) ++position;
@@ -371,7 +389,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   if (!getNextFileIndex(coff, position)) return true;
   std::vector<ListedFile>& open = cOpenFiles;  // kept from file to file: no block for each
   open.assign(1, ListedFile());
-  if (const Opened first = openListedFile(coff, position, open.back()); first != Opened::yes)
+  if (const Opened first = openListedFile(coff, position, open.back(), 0); first != Opened::yes)
     return first == Opened::skipped;
   while (!open.empty()) {
     ListedFile& file = open.back();
@@ -385,7 +403,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
     if (cListOn) listSourceLine(coff, file);
     if (hasInclude(coff, position, file.line) && getNextFileIndex(coff, position)) {
       ListedFile included;
-      const Opened opened = openListedFile(coff, position, included);
+      const Opened opened = openListedFile(coff, position, included, open.size());
       if (opened == Opened::failed) return false;
       if (opened == Opened::yes) open.push_back(std::move(included));
     }
