@@ -192,18 +192,23 @@ def bench_converters(bin_dir, folder, count, results):
     # moves one pair's ratio by half, so these take many rounds.
     results["pellam"] = compare(f"the {count}-module executable's content to Intel HEX", commands, folder, 31,
                                 [("pellam", "objcopy")])
-    # dorrit lists every source its executable names: its floor is opening and
-    # reading those sources with as many readers as it has, in the same rounds.
+    # dorrit's floor is its I/O done in one thread, as dorrit does it: the
+    # executable read, then every source it lists in order, and outputs of the
+    # sizes of the COD file and listing it writes.
+    dorrit = [os.path.join(bin_dir, "dorrit"), executable, "/q"]
+    run_once(dorrit, folder)
+    sizes = [str(os.path.getsize(os.path.join(folder, f"link{count}{ext}"))) for ext in (".cod", ".lst")]
     sources = [f"m{n:04d}.asm" for n in range(count)] + [f"top{count}.asm"]
     reader = os.path.join(folder, "read_files")
-    run_once(["cc", "-O2", "-pthread", "-o", reader,
+    run_once(["cc", "-O2", "-o", reader,
               os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_files.c")], folder)
     commands = {
-        "dorrit": [os.path.join(bin_dir, "dorrit"), executable, "/q"],
-        "read": [reader] + sources,
+        "dorrit": dorrit,
+        "read": [reader] + sizes + [executable] + sources,
     }
     results["dorrit"] = compare(f"the {count}-module executable to a COD file and listing, beside reading "
-                                f"its {len(sources)} sources", commands, folder, 31, [("dorrit", "read")])
+                                f"it and its {len(sources)} sources and writing as much in one thread",
+                                commands, folder, 31, [("dorrit", "read")])
 
 
 # ---- goals ------------------------------------------------------------------
@@ -262,7 +267,7 @@ def goals(results, sizes, counts):
             + (f"{r:.2f}" if r else "no figure"))
     if "dorrit" in results:
         r = ratio(results["dorrit"]["dorrit"], results["dorrit"]["read"])
-        say(r is not None and r <= 1.5, "dorrit within 1.5 times reading the sources it lists: "
+        say(r is not None and r <= 1.5, "dorrit within 1.5 times its I/O in one thread: "
             + (f"{r:.2f}" if r else "no figure"))
     stimulus.goals(results, say)
     for text in limits:

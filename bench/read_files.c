@@ -1,36 +1,37 @@
-/* The floor of dorrit's work on the sources its executable names: opens and
- * reads every file named on the command line to its end, four at a time as
- * dorrit's read-ahead does, and throws the bytes away. bench.py builds it.
- *   read_files FILE... */
+/* The floor of dorrit's work: in one thread, as dorrit does it, reads the
+ * executable and then every source it names, in order, each to its end, and
+ * writes two files of the sizes of the COD file and the listing dorrit writes.
+ * bench.py builds it.
+ *   read_files COD_BYTES LIST_BYTES EXECUTABLE SOURCE... */
 #include <fcntl.h>
-#include <pthread.h>
-#include <stdatomic.h>
+#include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
-enum { kReaders = 4 };
+static char buffer[1 << 16];
 
-static char** paths;
-static int count;
-static atomic_int next;
-
-static void* reader(void* unused) {
-  (void)unused;
-  static _Thread_local char buffer[1 << 16];
-  for (int i; (i = atomic_fetch_add(&next, 1)) < count;) {
-    int fd = open(paths[i], O_RDONLY);
-    if (fd < 0) continue;
-    while (read(fd, buffer, sizeof buffer) > 0) {
-    }
-    close(fd);
+static void read_file(const char* path) {
+  int fd = open(path, O_RDONLY);
+  if (fd < 0) return;
+  while (read(fd, buffer, sizeof buffer) > 0) {
   }
-  return 0;
+  close(fd);
+}
+
+static int write_file(const char* path, long long size) {
+  int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return 1;
+  memset(buffer, ' ', sizeof buffer);
+  for (long long left = size; left > 0;) {
+    ssize_t n = write(fd, buffer, left < (long long)sizeof buffer ? (size_t)left : sizeof buffer);
+    if (n <= 0) return 1;
+    left -= n;
+  }
+  return close(fd) != 0;
 }
 
 int main(int argc, char** argv) {
-  paths = argv + 1;
-  count = argc - 1;
-  pthread_t threads[kReaders];
-  for (int t = 0; t < kReaders; ++t) pthread_create(&threads[t], 0, reader, 0);
-  for (int t = 0; t < kReaders; ++t) pthread_join(threads[t], 0);
-  return 0;
+  if (argc < 4) return 2;
+  for (int i = 3; i < argc; ++i) read_file(argv[i]);
+  return write_file("floor.cod", atoll(argv[1])) | write_file("floor.lst", atoll(argv[2]));
 }

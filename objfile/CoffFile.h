@@ -99,16 +99,8 @@ class Coff {
   // section headers by name and the contents (cScnHdr, cRawData), nothing else.
   enum class Contents { all, sections };
 
-  // Called by make once the symbol and string tables are in and before the
-  // sections are read, on a Coff that holds no sections yet: a caller that
-  // needs only the tables starts on them meanwhile. The Coff is the one make
-  // returns, unless a later read fails; then it is gone.
-  using TablesRead = std::function<void(const Coff&)>;
-
   // ---- reading (the caller owns the result; null after a reported error) ----
-  // `tablesRead` is called only when every table is kept.
-  static std::unique_ptr<Coff> make(const std::string& name, Contents contents = Contents::all,
-                                    const TablesRead& tablesRead = nullptr);
+  static std::unique_ptr<Coff> make(const std::string& name, Contents contents = Contents::all);
   // The image whose file header starts at `offset` of an open binary stream.
   static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
   // The image whose file header starts at `offset` of a whole file held in memory.

@@ -151,10 +151,9 @@ struct Named {
 
 class CoffReader {
  public:
-  CoffReader(FileBytes& file, int32_t offset, const std::string& name, Coff::Contents contents,
-             const Coff::TablesRead& tablesRead = nullptr)
+  CoffReader(FileBytes& file, int32_t offset, const std::string& name, Coff::Contents contents)
       : fIn(file, offset), fCoff(std::make_unique<Coff>()),
-        fKeepAll(contents == Coff::Contents::all), fTablesRead(tablesRead) {
+        fKeepAll(contents == Coff::Contents::all) {
     fCoff->cName = name;
   }
 
@@ -165,7 +164,6 @@ class CoffReader {
     const bool sectionsOnly = !fKeepAll;
     if (fOldLayout) fKeepAll = true;
     if (!readStringTable() || !readSymbolTable()) return nullptr;
-    if (fTablesRead && !sectionsOnly) fTablesRead(*fCoff);
     if (!readSections()) return nullptr;
     if (sectionsOnly && fKeepAll) {
       fCoff->cScnNum.clear();
@@ -459,7 +457,6 @@ class CoffReader {
   ImageReader fIn;
   std::unique_ptr<Coff> fCoff;
   bool fKeepAll;
-  Coff::TablesRead fTablesRead;
   bool fOldLayout = false;
   uint64_t fStringsPos = 0;           // the string table after its length
   const uint8_t* fStrings = nullptr;  // its bytes, once read
@@ -476,8 +473,7 @@ class CoffReader {
 
 }  // namespace
 
-std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents,
-                                 const TablesRead& tablesRead) {
+std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
   std::FILE* f = openForReading(name);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
@@ -488,7 +484,7 @@ std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents,
   std::unique_ptr<Coff> coff;
   {
     FileBytes file(f);
-    coff = CoffReader(file, 0, name, contents, tablesRead).run();
+    coff = CoffReader(file, 0, name, contents).run();
   }
   std::fclose(f);
   return coff;

@@ -90,21 +90,24 @@ bool looksLikeAbsolutePath(const std::string& arg) {
 
 namespace {
 
-// The name as given, or, when that does not open, the name looked up without
-// regard to case; -1 when neither opens.
+// The name as given, or, when no file has that name, the name looked up
+// without regard to case; -1 with errno set when neither opens.
 int openToRead(const std::string& path, int flags) {
   std::string native = toNativePath(path);
   int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd >= 0) return fd;
+  if (fd >= 0 || errno != ENOENT) return fd;
   std::string resolved = resolveExisting(path);
-  return resolved == native ? -1 : ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (resolved == native) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
 }
 
 // Reads an open file to its end into `out` (a std::string or FileBytes): a
 // regular file (`regular`, with its size) in one call, since it reads short only
-// at its end. A file too large to hold (a sparse one claims any size, a device
-// may never end) cannot be read, like any other unreadable file: the failed
-// allocation would otherwise end the program, on a reader's thread too.
+// at its end. False with errno set when a read fails, or (ENOMEM) when the
+// bytes find no room: the failed allocation would otherwise end the program.
 template <typename Buffer>
 bool readToEnd(int fd, const struct stat* regular, Buffer& out) {
   out.clear();
@@ -114,14 +117,19 @@ bool readToEnd(int fd, const struct stat* regular, Buffer& out) {
       size_t used = out.size();
       out.resize(used + want);
       ssize_t n = ::read(fd, out.data() + used, want);
+      const int why = errno;
       out.resize(used + size_t(n < 0 ? 0 : n));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
+      if (n < 0 && why == EINTR) continue;
+      if (n < 0) {
+        errno = why;
+        return false;
+      }
       if (n == 0 || (regular && size_t(n) < want)) return true;
       want = 65536;
     }
   } catch (const std::bad_alloc&) {
     out = Buffer();
+    errno = ENOMEM;
     return false;
   }
 }
@@ -145,40 +153,26 @@ bool readWholeFile(const std::string& path, std::string& out) { return readWhole
 
 bool readWholeFile(const std::string& path, FileBytes& out) { return readWholeFileInto(path, out); }
 
-Folder::~Folder() {
-  if (fFd >= 0) ::close(fFd);
-}
-
-int Folder::open(const std::string& native, int flags) {
-  auto slash = native.rfind('/');
-  if (slash == std::string::npos || slash + 1 == native.size()) return -1;
-  std::string_view folder(native.data(), slash == 0 ? 1 : slash);
-  if (fFd < 0 || fPath != folder) {
-    if (fFd >= 0) ::close(fFd);
-    fPath = folder;
-    fFd = ::open(fPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fFd < 0) return -1;
-  }
-  return ::openat(fFd, native.c_str() + slash + 1, flags);
-}
-
-ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder, size_t limit) {
-  // Opened without waiting: opening a pipe would wait for a writer. A name
-  // that does not open through the folder takes the usual way (and its
-  // look-up without regard to case).
+ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit, int* error) {
+  // Opened without waiting: opening a pipe would wait for a writer.
   out.clear();
-  int fd = folder ? folder->open(toNativePath(path), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
-  if (fd < 0) fd = openToRead(path, O_NONBLOCK);
-  if (fd < 0) return ReadResult::failed;
+  if (error) *error = 0;
+  int fd = openToRead(path, O_NONBLOCK);
+  if (fd < 0) {
+    if (error) *error = errno;
+    return ReadResult::failed;
+  }
   struct stat st;
   ReadResult result = ReadResult::notRegular;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (uint64_t(st.st_size) > limit)
+    if (uint64_t(st.st_size) > limit) {
       result = ReadResult::tooLarge;
-    else if (!readToEnd(fd, &st, out))
+    } else if (!readToEnd(fd, &st, out)) {
       result = ReadResult::failed;
-    else
+      if (error) *error = errno;
+    } else {
       result = out.size() > limit ? ReadResult::tooLarge : ReadResult::read;  // grown meanwhile
+    }
   }
   ::close(fd);
   if (result != ReadResult::read) out.clear();
@@ -186,7 +180,7 @@ ReadResult readRegularFile(const std::string& path, std::string& out, Folder* fo
 }
 
 bool readTextFile(const std::string& path, std::string& out) {
-  return readRegularFile(path, out, nullptr, kMaxTextFileSize) == ReadResult::read;
+  return readRegularFile(path, out, kMaxTextFileSize) == ReadResult::read;
 }
 
 std::string textFileFailure(const std::string& path) {

@@ -63,30 +63,13 @@ bool readWholeFile(const std::string& path, std::string& out);
 // The same into a buffer that is not cleared before the read fills it.
 bool readWholeFile(const std::string& path, FileBytes& out);
 
-// The folder of the last file opened through it, kept open: a file in the same
-// folder is opened relative to it, so the folder's path is not walked again
-// for each of many files.
-class Folder {
- public:
-  Folder() = default;
-  ~Folder();
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-  // Opens `native` (a path with "/" separators) relative to its folder; -1
-  // when it does not open that way.
-  int open(const std::string& native, int flags);
-
- private:
-  std::string fPath;
-  int fFd = -1;
-};
-
 // readWholeFile for a regular file only; anything else (a pipe would make the
 // reader wait) is left unread, and so is a file of more than `limit` bytes. With
-// `folder`, opened through it first.
+// `error`, the system's reason when the file fails to open or read (ENOENT,
+// EMFILE, ENOMEM when there is no memory to hold it...), else 0.
 enum class ReadResult { read, failed, notRegular, tooLarge };
-ReadResult readRegularFile(const std::string& path, std::string& out, Folder* folder = nullptr,
-                           size_t limit = SIZE_MAX);
+ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
+                           int* error = nullptr);
 
 // The most that a reader of the components' text files takes in (a workbook,
 // a scenario, a registry, a script): far more than any of them holds, and a

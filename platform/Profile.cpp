@@ -91,7 +91,7 @@ bool writeProfileSection(const std::string& path, const std::string& section,
                          const ProfileSection& keys, std::string& error) {
   std::string old;
   // Rewriting a file too large to read would lose all of it but this section.
-  if (readRegularFile(path, old, nullptr, kMaxTextFileSize) == ReadResult::tooLarge) {
+  if (readRegularFile(path, old, kMaxTextFileSize) == ReadResult::tooLarge) {
     error = path + " is larger than a settings file can be";
     return false;
   }

@@ -115,15 +115,17 @@ bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
 Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cPageLength = pageLength;
   cLineCount = 0;
-  // The readers stop here at the latest, whichever way the conversion ends;
-  // the names are views into this executable's string table.
-  struct StopReading {
+  // The names are views into this executable's string table: let go
+  // whichever way the conversion ends.
+  struct ForgetNames {
     Coff2Cod& c;
-    ~StopReading() { c.stopReading(); }
-  } stopReading{*this};
+    ~ForgetNames() {
+      c.cFileNames.clear();
+      c.cSourceTexts.clear(0);
+    }
+  } forgetNames{*this};
   if (!checkExecutable(coff, noListing)) return nullptr;
-  if (cNamesOf != &coff) gatherFileNames(coff);
-  if (!noListing) startReadingSources();
+  gatherFileNames(coff);
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -16,8 +17,6 @@
 #include "codconv/src/SourceTexts.h"
 #include "objfile/CoffFile.h"
 #include "platform/OutputFile.h"
-#include "platform/ReadAhead.h"
-#include "platform/WriteBehind.h"
 
 class Coff2Cod : public Cod {
  public:
@@ -35,20 +34,6 @@ class Coff2Cod : public Cod {
   std::span<const LstLine> linesAt(int32_t srcndx, int32_t line) const;
 
   Coff2Cod() = default;
-
-  // Starts the threads that read the listing's source files, so that they
-  // are running by the time transform needs them (called before the
-  // executable is read). Without it transform starts them for many files.
-  // The thread that writes the listing starts with the listing, which waits
-  // for sources anyway: a thread costs its starter much of a millisecond.
-  void startReader();
-
-  // Hands the readers the source files that `coff` names, once: as soon as
-  // its symbol and string tables are in (Coff::make's TablesRead), so that
-  // they read while its sections are read; else transform does.
-  void readSources(const Coff& coff);
-  // Stops the readers and lets the names go (the executable is going).
-  void stopReading();
 
   // Runs every phase; the object itself, or null as soon as a phase fails.
   Cod* transform(Coff& coff, int pageLength, bool noListing);
@@ -79,6 +64,7 @@ class Coff2Cod : public Cod {
   // ---- listing steps ----
   void lstBanner(bool first);
   void doBanner();
+  // False after an error that ends the listing.
   bool doNextFile(Coff& coff, size_t& position);
   bool getNextFileIndex(Coff& coff, size_t& position);
   bool getEofIndex(Coff& coff, size_t& position);
@@ -131,19 +117,22 @@ class Coff2Cod : public Cod {
   bool findInclude(Coff& coff, size_t position, uint32_t line);
   void applyListMarks(Coff& coff, size_t position, uint32_t line);
   void refreshMarks(const Coff& coff);
-  bool openListedFile(Coff& coff, size_t& position, ListedFile& file);
-  // The text of the source file `name`, whose ".file" is gathered (at
-  // cReadCursor) or not; null when it cannot be read.
-  const SourceTexts::Text* sourceText(std::string_view name, bool gathered);
+  enum class Opened { yes, skipped, failed };
+  // Opens the ".file" at `position` as the file at `depth` of cOpenFiles.
+  Opened openListedFile(Coff& coff, size_t& position, ListedFile& file, size_t depth);
+  Opened notOpened(std::string_view name, int error);
+  // The text of the source file `name`, read into `scratch` or, without it,
+  // kept under its name; null when it cannot be read, with `error` the
+  // system's reason when it failed to open or read, else 0.
+  const std::string* sourceText(std::string_view name, std::string* scratch, int& error);
   void gatherFileNames(const Coff& coff);
-  void startReadingSources();
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
   void writeListLine(std::string_view address, std::string_view value,
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
   void putListText(std::string_view text);
-  void flushListText(bool all);
+  void flushListText();
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
     if (directory >= cLineInfoTable.size()) directory = 0;
@@ -179,22 +168,23 @@ class Coff2Cod : public Cod {
   uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;
   std::string cListText;  // listing text not yet handed to cListFile
-  std::unique_ptr<platform::WriteBehind> cListWriter;  // while the listing is made
   size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
   SourceTexts cSourceTexts;  // names viewed in the executable's string table
   // Every ".file" entry with an auxiliary entry, not flagged, whose name the
   // string table holds, in table order: its name, looked up once for the
   // phases that ask (the look-up is a tree search), and its COD file number
-  // once createSourceFileInfo has given one. The read-ahead list is these
-  // names in this order; cReadCursor is how far the listing has come in them.
+  // once createSourceFileInfo has given one; cReadCursor is how far the
+  // listing has come in them.
   struct FileName {
     size_t symbol;
     std::string_view name;
     int number;
+    bool again;  // the name is given more than once: its text is kept
   };
-  std::vector<FileName> cFileNames;
-  const Coff* cNamesOf = nullptr;  // whose names cFileNames holds, until transform ends
-  std::unique_ptr<platform::ReadAhead> cReadAhead;
+  std::vector<FileName> cFileNames;  // until transform ends
   std::vector<ListedFile> cOpenFiles;  // the file listed and those including it
+  // The text of a file named once, by its depth in cOpenFiles: read into room
+  // kept from file to file rather than a fresh block for each of thousands.
+  std::deque<std::string> cReadBuffers;
   size_t cReadCursor = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
 constexpr size_t LIST_CHUNK = 256 * 1024;  // listing text handed to the file at a time
+// A source larger than this (a sparse file claims any size) cannot be read, as
+// an unreadable one; one that fits and finds no memory is an error.
+constexpr size_t LARGEST_SOURCE = size_t(4) << 30;
 
 enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
 
@@ -156,22 +160,22 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
-  if (!cListWriter) cListWriter = std::make_unique<platform::WriteBehind>(cListFile);
   size_t position = 0;
   cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
   cEntryCursor = 0;
   lstBanner(true);
-  while (getNextFileIndex(coff, position)) {
+  bool listed = true;
+  while (listed && getNextFileIndex(coff, position)) {
     cListOn = true;
-    doNextFile(coff, position);
+    listed = doNextFile(coff, position);
   }
-  // The last piece is written while the readers stop; the texts are views
-  // into what they read.
-  flushListText(true);
   cSourceTexts.clear(0);
-  cReadAhead.reset();
-  cListWriter->finish();
-  cListWriter.reset();
+  if (!listed) {
+    cListText.clear();
+    cListFile.discard();
+    return false;
+  }
+  flushListText();
   if (!cListFile.commit()) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
                   cListFile.withReason("Could not write list file '" + name + "'."));
@@ -183,27 +187,13 @@ bool Coff2Cod::createListFile(Coff& coff) {
 void Coff2Cod::putListText(std::string_view text) {
   cListText += text;
   cListText += "\r\n";
-  if (cListText.size() >= LIST_CHUNK) flushListText(false);
+  if (cListText.size() >= LIST_CHUNK) flushListText();
 }
 
-// Hands the file the listing text in whole pieces of LIST_CHUNK bytes, so
-// that each lies at a multiple of LIST_CHUNK in the file (the system writes
-// those into its cache in large pages, at half the cost), and with `all` what
-// is left. Write failures stay with the file and are reported when it is
-// committed.
-void Coff2Cod::flushListText(bool all) {
-  const size_t piece = all ? cListText.size() : LIST_CHUNK;
-  if (!cListWriter) {
-    cListFile.write(cListText.data(), piece);
-    cListText.erase(0, piece);
-    return;
-  }
-  std::string rest(cListText, piece);
-  cListText.resize(piece);
-  cListWriter->put(cListText);
-  // A piece is filled up to LIST_CHUNK and one line more.
-  if (cListText.capacity() < LIST_CHUNK + 4096) cListText.reserve(LIST_CHUNK + 4096);
-  cListText += rest;
+// Write failures stay with the file and are reported when it is committed.
+void Coff2Cod::flushListText() {
+  cListFile.write(cListText);
+  cListText.clear();
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -291,79 +281,63 @@ void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
 
 // ---- source files ----
 
-void Coff2Cod::startReader() {
-  if (!cReadAhead) cReadAhead = std::make_unique<platform::ReadAhead>();
-}
-
-void Coff2Cod::readSources(const Coff& coff) {
-  if (cNamesOf != &coff) gatherFileNames(coff);
-  startReadingSources();
-}
-
-void Coff2Cod::stopReading() {
-  cSourceTexts.clear(0);
-  cReadAhead.reset();
-  cFileNames.clear();
-  cNamesOf = nullptr;
-}
-
 void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
-  cNamesOf = &coff;
   cReadCursor = 0;
   StringCursor strings(coff.cStrTbl);
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
     std::string_view name = strings.at(aux.x_offset);
-    if (name.data() != nullptr) cFileNames.push_back({i, name, 0});
+    if (name.data() != nullptr) cFileNames.push_back({i, name, 0, false});
   }
-}
-
-// Hands the reader the source files, read while the COD image is built: every
-// named ".file" of the symbol table in table order, the order in which the
-// listing comes to them (a name given twice is read twice; the listing keeps
-// the first). Without a reader started, one is started for enough files to pay
-// off; fewer are read where the listing asks for them.
-void Coff2Cod::startReadingSources() {
-  constexpr size_t kFilesForThread = 16;
-  if (!cReadAhead && cFileNames.size() < kFilesForThread) return;
-  std::vector<std::string_view> paths;
-  paths.reserve(cFileNames.size());
-  for (const FileName& f : cFileNames) paths.push_back(f.name);
-  startReader();
-  cReadAhead->read(paths);
+  NameIndex names;
+  names.clear(cFileNames.size());
+  std::vector<size_t> first;  // by name: its first entry in cFileNames
+  for (size_t k = 0; k < cFileNames.size(); ++k) {
+    auto [at, added] = names.add(cFileNames[k].name);
+    if (added) first.push_back(k);
+    cFileNames[k].again = cFileNames[first[at]].again = !added;
+  }
 }
 
 // A name read before (a header every module includes) is listed from the
-// text read first, and its copy read ahead is let go, so that it holds no room
-// the readers need. Only a regular file is read: a pipe or a device named as a
+// text read first. Only a regular file is read: a pipe or a device named as a
 // source would make the listing wait, or never end.
-const SourceTexts::Text* Coff2Cod::sourceText(std::string_view name, bool gathered) {
-  auto [text, added] = cSourceTexts.add(name);
-  if (!added) {
-    if (cReadAhead && gathered) cReadAhead->drop(cReadCursor);
-    return text;
+const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scratch, int& error) {
+  error = 0;
+  std::string* text = scratch;
+  if (!scratch) {
+    auto [kept, added] = cSourceTexts.add(name);
+    if (!added) return kept;
+    text = kept;
   }
-  bool read;
-  if (cReadAhead && gathered) {
-    read = cReadAhead->take(cReadCursor, text->bytes);
-  } else {
-    read = platform::readRegularFile(std::string(name), text->owned) == platform::ReadResult::read;
-    text->bytes = text->owned;
-  }
-  if (!read) {
-    cSourceTexts.removeLast();
+  if (platform::readRegularFile(std::string(name), *text, LARGEST_SOURCE, &error) !=
+      platform::ReadResult::read) {
+    if (!scratch) cSourceTexts.removeLast();
     return nullptr;
   }
-  if (text->bytes.find('\r') != std::string_view::npos) {
-    text->owned = textMode(text->bytes);
-    text->bytes = text->owned;
-  }
+  if (text->find('\r') != std::string::npos) *text = textMode(*text);
   return text;
 }
 
-bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
+// A source that is missing or cannot be read is left out, as designed; one
+// that finds no descriptor or no memory would be left out by chance, and ends
+// the listing instead.
+Coff2Cod::Opened Coff2Cod::notOpened(std::string_view name, int error) {
+  if (error == EMFILE || error == ENFILE || error == ENOMEM) {
+    Error::report(Error::ERROR, "Coff2Cod::doNextFile()",
+                  "Could not open source file '" + std::string(name) + "'. " + std::strerror(error) + ".");
+    return Opened::failed;
+  }
+  Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
+                "Could not open source file '" + std::string(name) +
+                    "'.\nThis file will not be present in the list file.");
+  return Opened::skipped;
+}
+
+Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file,
+                                          size_t depth) {
   file = ListedFile();
   file.fileIndex = position;
   // Files open in table order: this one's gathered name and number, if any, is
@@ -372,6 +346,11 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     ++cReadCursor;
   const bool gathered =
       cReadCursor < cFileNames.size() && cFileNames[cReadCursor].symbol == position;
+  std::string* scratch = nullptr;
+  if (gathered && !cFileNames[cReadCursor].again) {
+    while (cReadBuffers.size() <= depth) cReadBuffers.emplace_back();
+    scratch = &cReadBuffers[depth];
+  }
   if (gathered) {
     file.number = cFileNames[cReadCursor].number;
     file.name = cFileNames[cReadCursor].name;
@@ -383,15 +362,14 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
     file.name = stringAt(coff, aux.x_offset);
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
-  const SourceTexts::Text* text = sourceText(file.name, gathered);
+  int error = 0;
+  const std::string* text = sourceText(file.name, scratch, error);
   if (!text) {
-    ++position;
-    Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
-                  "Could not open source file '" + std::string(file.name) +
-                      "'.\nThis file will not be present in the list file.");
-    return false;
+    const Opened opened = notOpened(file.name, error);
+    if (opened == Opened::skipped) ++position;
+    return opened;
   }
-  file.text = text->bytes;
+  file.text = *text;
   file.hasNul = file.text.find('\0') != std::string_view::npos;
   // Files open in increasing order of their ".file": where each one's entries
   // start only moves on, so one cursor finds it without a search per file.
@@ -401,7 +379,7 @@ bool Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFile& file) {
   while (cEntryCursor < cLine.size() && cLine[cEntryCursor].key() < first) ++cEntryCursor;
   file.entry = cEntryCursor;
   position += 2;
-  return true;
+  return Opened::yes;
 }
 
 // Lists the next source file and, right after their including lines, the files it
@@ -411,7 +389,8 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   if (!getNextFileIndex(coff, position)) return true;
   std::vector<ListedFile>& open = cOpenFiles;  // kept from file to file: no block for each
   open.assign(1, ListedFile());
-  if (!openListedFile(coff, position, open.back())) return false;
+  if (const Opened first = openListedFile(coff, position, open.back(), 0); first != Opened::yes)
+    return first == Opened::skipped;
   while (!open.empty()) {
     ListedFile& file = open.back();
     if (!nextPiece(file.text, file.hasNul, file.at, cSourceLine)) {
@@ -424,7 +403,9 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
     if (cListOn) listSourceLine(coff, file);
     if (hasInclude(coff, position, file.line) && getNextFileIndex(coff, position)) {
       ListedFile included;
-      if (openListedFile(coff, position, included)) open.push_back(std::move(included));
+      const Opened opened = openListedFile(coff, position, included, open.size());
+      if (opened == Opened::failed) return false;
+      if (opened == Opened::yes) open.push_back(std::move(included));
     }
   }
   return true;
@@ -455,7 +436,7 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(fileAt, file);
   line[fileAt + file.size()] = '\r';
   line[fileAt + file.size() + 1] = '\n';
-  if (cListText.size() >= LIST_CHUNK) flushListText(false);
+  if (cListText.size() >= LIST_CHUNK) flushListText();
   doBanner();
 }
 

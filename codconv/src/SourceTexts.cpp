@@ -5,7 +5,7 @@ void SourceTexts::clear(size_t names) {
   fTexts.clear();
 }
 
-std::pair<SourceTexts::Text*, bool> SourceTexts::add(std::string_view name) {
+std::pair<std::string*, bool> SourceTexts::add(std::string_view name) {
   auto [at, added] = fNames.add(name);
   if (added) fTexts.emplace_back();
   return {&fTexts[at], added};

@@ -14,24 +14,17 @@
 
 class SourceTexts {
  public:
-  // A file's text: a view of bytes kept elsewhere (by the reader that read
-  // them), or of `owned` when they were read or changed here.
-  struct Text {
-    std::string_view bytes;
-    std::string owned;
-  };
-
   // Empties the table, made ready for about `names` names.
   void clear(size_t names);
 
   // The text kept under `name`, and whether the name is new; a new name gets
   // an empty text to fill.
-  std::pair<Text*, bool> add(std::string_view name);
+  std::pair<std::string*, bool> add(std::string_view name);
 
   // Takes back the name just added (its file could not be read), before any other.
   void removeLast();
 
  private:
   NameIndex fNames;
-  std::deque<Text> fTexts;  // by the names' positions
+  std::deque<std::string> fTexts;  // by the names' positions
 };

@@ -2,6 +2,7 @@
 // read back with the independent COD reader and compared with reviewed files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -324,6 +325,88 @@ TEST(DorritListing, MissingOrIrregularSourceFileIsAWarning) {
     EXPECT_NE(listing.find("00000a   0001     HALT"), std::string::npos) << kind;
     EXPECT_EQ(listing.find("\tnop"), std::string::npos) << kind;
   }
+}
+
+// An executable that names `count` sources s0000.asm..., each with a line of
+// its own and the source number `missing` left out.
+void buildManySources(const testkit::TempDir& dir, int count, int missing) {
+  std::string symbols, strings;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%04d.asm", i);
+    symbols += std::string(i ? ",\n" : "") + R"({"name": ".file", "sclass": 103, "aux": [{"kind": "file", "name": ")" +
+               name + R"(", "x_incline": 0}]}, {"name": ".eof", "sclass": 107})";
+    strings += std::string(i ? ", " : "") + "\"" + name + "\"";
+    if (i != missing) testkit::writeFile(dir.file(name), "; source " + std::to_string(i) + "\n\tnop\n");
+  }
+  testkit::writeFile(dir.file("many.json"),
+                     R"({"flags": 2, "opt": {"proc_type": "0x8042", "rom_width_bits": 8, "ram_width_bits": 8},
+                         "sections": [{"name": ".code", "flags": 32, "paddr": 0, "data": "0000"}],
+                         "symbols": [)" + symbols + "],\n\"strings\": [" + strings + "]}");
+  testkit::RunResult r =
+      testkit::run(KV_PYTHON3, {testkit::sourcePath("tests/tools/cofftool.py"), "build", dir.file("many.json"),
+                                dir.file("p.out")}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// With few file descriptors, dorrit lists every source that exists or fails
+// with the system's reason and writes nothing; it never leaves out a source
+// that exists and calls that a success. The one source missing is warned
+// about, in verbose mode only, either way.
+TEST(DorritListing, FewDescriptorsListEverySourceOrFail) {
+  testkit::TempDir dir;
+  buildManySources(dir, 5000, 1234);
+  const std::string missing = "Warning - Could not open source file 's1234.asm'.\nThis file will not be "
+                              "present in the list file.\n";
+  testkit::RunResult quiet = dorrit(dir, {"p.out"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, BANNER + SUMMARY_OK);
+  testkit::RunResult plain = dorrit(dir, {"-v", "p.out"});
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_EQ(plain.out, BANNER + missing + "Errors    : 0\nWarnings  : 1\n\n");
+  const std::string listing = testkit::readFile(dir.file("p.lst"));
+  const std::string cod = testkit::readFile(dir.file("p.cod"));
+  EXPECT_NE(listing.find("; source 4999"), std::string::npos);
+  EXPECT_EQ(listing.find("; source 1234"), std::string::npos);
+  bool failed = false;  // some limit left a source without a descriptor
+#if defined(__SANITIZE_ADDRESS__)
+  failed = true;  // those limits fail the sanitizers first
+#endif
+  // Descriptors the test inherited are closed first, so that the limits that
+  // fail the listing lie within the range tried.
+  const std::string script = "for fd in 3 4 5 6 7 8 9; do eval \"exec $fd>&-\"; done; ulimit -n $1; "
+                             "exec \"$0\" -v p.out";
+  for (int limit = 4; limit <= 16; ++limit) {
+    std::filesystem::remove(dir.file("p.lst"));
+    std::filesystem::remove(dir.file("p.cod"));
+    testkit::RunResult r = testkit::run(
+        "/bin/sh", {"-c", script, testkit::toolPath("dorrit"), std::to_string(limit)}, dir.path());
+    if (r.status == 127 && r.err.find("loading shared libraries") != std::string::npos)
+      continue;  // too few for the program to start
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers check memory through a pipe of their own: with the
+    // fewest descriptors they fail on their own account, before dorrit can.
+    if (r.err.find("runtime error") != std::string::npos || r.err.find("Sanitizer") != std::string::npos)
+      continue;
+#endif
+    if (r.status == 0) {
+      EXPECT_EQ(r.out, plain.out) << limit;
+      EXPECT_EQ(testkit::readFile(dir.file("p.lst")), listing) << limit;
+      EXPECT_EQ(testkit::readFile(dir.file("p.cod")), cod) << limit;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << limit << r.out;
+    EXPECT_EQ(r.out.find("Warning - "), std::string::npos) << limit << r.out;
+    EXPECT_NE(r.out.find("Errors    : 1\n"), std::string::npos) << limit << r.out;
+    EXPECT_FALSE(testkit::exists(dir.file("p.lst"))) << limit;
+    EXPECT_FALSE(testkit::exists(dir.file("p.cod"))) << limit;
+    const size_t source = r.out.find("Error - Could not open source file 's");
+    if (source == std::string::npos) continue;  // no descriptor for the executable itself
+    failed = true;
+    EXPECT_NE(r.out.find(".asm'. Too many open files.\nErrors    : 1\n", source), std::string::npos)
+        << limit << r.out;
+  }
+  EXPECT_TRUE(failed) << "no limit left the listing without a descriptor for a source";
 }
 
 // Outputs that cannot be written in full are errors, and leave no damaged file.

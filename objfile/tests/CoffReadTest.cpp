@@ -222,30 +222,4 @@ TEST(CoffRead, ImageAtAnOffsetOfAStream) {
   EXPECT_EQ(Coff::getName(coff->cSymTbl[0], coff->cStrTbl), "main");
 }
 
-// The tables are handed over before any section is read, to the Coff that
-// make then returns; a read that keeps only the sections hands nothing over.
-TEST(CoffRead, TablesReadBeforeTheSections) {
-  testkit::TempDir dir;
-  std::string path = cofftest::build(
-      dir, "m.o", R"({"sections": [{"name": "c", "flags": 32, "data": "aabb"}],
-                      "symbols": [{"name": "a_long_symbol_name", "scnum": 1, "sclass": 2}]})");
-  int calls = 0;
-  const Coff* handed = nullptr;
-  auto coff = Coff::make(path, Coff::Contents::all, [&](const Coff& tables) {
-    ++calls;
-    handed = &tables;
-    EXPECT_TRUE(tables.cScnHdr.empty());
-    EXPECT_TRUE(tables.cRawData.empty());
-    ASSERT_EQ(tables.cSymTbl.size(), 1u);
-    EXPECT_EQ(Coff::getName(tables.cSymTbl[0], tables.cStrTbl), "a_long_symbol_name");
-  });
-  ASSERT_TRUE(coff);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(handed, coff.get());
-  EXPECT_EQ(coff->cRawData.at("c").size(), 2u);
-  auto sections = Coff::make(path, Coff::Contents::sections, [&](const Coff&) { ++calls; });
-  ASSERT_TRUE(sections);
-  EXPECT_EQ(calls, 1);
-}
-
 }  // namespace

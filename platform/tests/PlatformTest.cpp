@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -15,11 +16,9 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
-#include "platform/Heap.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
-#include "platform/ReadAhead.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -67,91 +66,61 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("inc.h"));  // ambiguous
 }
 
-// Files read ahead come out as readRegularFile reads them, whether a reader got
-// to them first or take did, in whatever order they are taken or dropped, with
-// any number of readers. Anything but a regular file is refused: a device (which
-// would read as empty, or never end) and a pipe, on which no reader may wait
-// (the one here is never taken).
-// The heap stays an ordinary heap: blocks of every size, freed and taken again,
-// by this thread and by others, whether or not the system gave large pages.
-TEST(Heap, ReservedHeapServesEveryBlock) {
-  platform::reserveHeap(8u << 20);
-  platform::reserveHeap(8u << 20);
-  std::vector<std::unique_ptr<char[]>> blocks;
-  for (size_t size : {size_t(1), size_t(100), size_t(4096), size_t(1) << 20, size_t(40) << 20}) {
-    blocks.emplace_back(new char[size]);
-    std::memset(blocks.back().get(), 0x5A, size);
-    EXPECT_EQ(blocks.back()[size - 1], 0x5A);
-  }
-  blocks.clear();
-  std::thread other([] {
-    std::vector<std::string> texts(1000, std::string(300, 'x'));
-    EXPECT_EQ(texts.back().size(), 300u);
-  });
-  other.join();
-  std::unique_ptr<char[]> again(new char[3u << 20]);
-  again[0] = 1;
-  EXPECT_EQ(again[0], 1);
-}
-
-TEST(ReadAhead, GivesWhatReadRegularFileGives) {
+// A source is read whole, whatever its size, in a folder of its own or not,
+// and under a name that differs in letter case only where it alone matches.
+// Anything but a regular file is refused: a device (which would read as empty,
+// or never end), a folder and a pipe, on which no reader may wait. A failure
+// to open says why: a file that does not exist, or no descriptor left.
+TEST(ReadRegularFile, ReadsRegularFilesAndSaysWhyOthersFail) {
   testkit::TempDir d;
-  std::vector<std::string> paths;
-  for (int i = 0; i < 40; ++i) {
-    paths.push_back(d.file("f" + std::to_string(i)));
-    testkit::writeFile(paths.back(), std::string(size_t(i) * 97, char('a' + i % 26)));
-  }
+  testkit::writeFile(d.file("small"), "a few bytes");
   testkit::writeFile(d.file("big"), std::string(200000, 'b'));
+  testkit::writeFile(d.file("empty"), "");
   testkit::writeFile(d.file("Upper.Asm"), "case");
   std::filesystem::create_directory(d.file("sub"));
   testkit::writeFile(d.file("sub/inner"), "in a folder of its own");
-  // Folders change between files, and a folder's name is given in two ways.
-  for (const char* name : {"big", "sub/inner", "f3", "sub/../f5", "upper.asm", "missing", "."})
-    paths.push_back(d.file(name));
-  paths.push_back("/dev/null");
   ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0600), 0);
-  paths.push_back(d.file("pipe"));
-  struct Case {
-    size_t budget;
-    bool backwards;
-    unsigned threads;
-  } cases[] = {{8u << 20, false, 3}, {1, false, 3}, {1000, true, 3}, {8u << 20, true, 4},
-               {8u << 20, false, 1}, {1, true, 1}, {8u << 20, false, 0}, {5000, false, 8}};
-  for (const Case& c : cases) {
-    platform::ReadAhead ahead(c.budget, c.threads);
-    ahead.read(std::vector<std::string_view>(paths.begin(), paths.end()));
-    std::vector<std::pair<std::string_view, std::string>> taken;
-    for (size_t k = 0; k + 1 < paths.size(); ++k) {
-      size_t i = c.backwards ? paths.size() - 2 - k : k;
-      if (k % 5 == 4) {
-        ahead.drop(i);  // never taken: the others come out all the same
-        continue;
-      }
-      std::string expected;
-      std::string_view got = "stale";
-      bool readable = platform::readRegularFile(paths[i], expected) == platform::ReadResult::read;
-      EXPECT_EQ(readable, paths[i] != "/dev/null" && paths[i] != d.file(".") && paths[i] != d.file("missing"))
-          << paths[i];
-      EXPECT_EQ(ahead.take(i, got), readable)
-          << paths[i] << " budget " << c.budget << " threads " << c.threads;
-      if (readable) {
-        EXPECT_EQ(got, expected) << paths[i] << " budget " << c.budget << " threads " << c.threads;
-        taken.emplace_back(got, expected);
-      }
-    }
-    // What was taken stays in place while the reader lasts.
-    for (const auto& [got, expected] : taken) EXPECT_EQ(got, expected);
+  const struct {
+    std::string path;
+    platform::ReadResult result;
+    std::string text;
+    int error;
+  } cases[] = {
+      {d.file("small"), platform::ReadResult::read, "a few bytes", 0},
+      {d.file("big"), platform::ReadResult::read, std::string(200000, 'b'), 0},
+      {d.file("empty"), platform::ReadResult::read, "", 0},
+      {d.file("sub/inner"), platform::ReadResult::read, "in a folder of its own", 0},
+      {d.file("sub/../small"), platform::ReadResult::read, "a few bytes", 0},
+      {d.file("upper.asm"), platform::ReadResult::read, "case", 0},
+      {d.file("missing"), platform::ReadResult::failed, "", ENOENT},
+      {d.file("sub/missing"), platform::ReadResult::failed, "", ENOENT},
+      {d.file("."), platform::ReadResult::notRegular, "", 0},
+      {"/dev/null", platform::ReadResult::notRegular, "", 0},
+      {d.file("pipe"), platform::ReadResult::notRegular, "", 0},
+  };
+  for (const auto& c : cases) {
+    std::string text = "old";
+    int error = -1;
+    EXPECT_EQ(platform::readRegularFile(c.path, text, SIZE_MAX, &error), c.result) << c.path;
+    EXPECT_EQ(text, c.text) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
   }
-  {
-    platform::ReadAhead idle;  // never handed a list: it stops all the same
-    std::string_view text;
-    EXPECT_FALSE(idle.take(0, text));
-  }
-  std::string text;
-  EXPECT_EQ(platform::readRegularFile(d.file("pipe"), text), platform::ReadResult::notRegular);
-  EXPECT_EQ(platform::readRegularFile(d.file("missing"), text), platform::ReadResult::failed);
-  EXPECT_EQ(platform::readRegularFile(d.file("upper.asm"), text), platform::ReadResult::read);
-  EXPECT_EQ(text, "case");
+  // No descriptor left: the file exists, and the reason is the system's own.
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  const int lowest = ::dup(0);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  struct rlimit tight = old;
+  tight.rlim_cur = rlim_t(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::string text = "old";
+  int error = 0;
+  const platform::ReadResult result = platform::readRegularFile(d.file("small"), text, SIZE_MAX, &error);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &old), 0);
+  EXPECT_EQ(result, platform::ReadResult::failed);
+  EXPECT_EQ(error, EMFILE);
+  EXPECT_EQ(text, "");
 }
 
 // The components' text files are regular files of at most kMaxTextFileSize
@@ -181,7 +150,7 @@ TEST(TextFiles, OnlyRegularFilesThatFit) {
     SCOPED_TRACE(c.path);
     std::string text = "old";
     const auto result =
-        platform::readRegularFile(c.path, text, nullptr, platform::kMaxTextFileSize);
+        platform::readRegularFile(c.path, text, platform::kMaxTextFileSize);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(platform::readTextFile(c.path, text), c.result == platform::ReadResult::read);
     if (c.result != platform::ReadResult::read) {
