@@ -1,14 +1,14 @@
-// The symbol table: a hash map from each name to its node; the name-ordered
+// The symbol table: an index from each name to its node; the name-ordered
 // outputs (listing, COD tables, cross reference) sort the nodes when they ask.
 #include "assembler/SymTab.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
 
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
@@ -22,14 +22,28 @@ namespace brevik {
 
 namespace {
 
-// Hashes a std::string key and a std::string_view alike: a look-up builds no string.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
-};
+// The nodes; an erased node is reused before a new one is made. A node does not
+// move while it lives.
+std::deque<SymbolNode> gNodes;
+std::vector<SymbolNode*> gFreeNodes;
 
-// A node does not move while it lives.
-std::unordered_map<std::string, SymbolNode, NameHash, std::equal_to<>> gTable;
+// An open-addressed index over the live nodes (linear probing, at most 3/4 full
+// counting the slots of erased nodes): one flat array, where a node-based map
+// costs an allocation per name and a second cache miss per look-up (bench lines
+// "macros and data" and "macros written out" at 1,000,000 lines, which fell
+// behind as with a standard map).
+struct Slot {
+  SymbolNode* Node = nullptr;  // null: empty
+  size_t Hash = 0;
+};
+std::vector<Slot> gSlots;
+SymbolNode gErasedMark;  // the node of a slot whose node was erased
+size_t gLive = 0;        // slots holding a node
+size_t gUsed = 0;        // slots holding a node or the erased mark
+
+bool Holds(const Slot& slot) { return slot.Node && slot.Node != &gErasedMark; }
+
+size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
 
 // The lines each node is referenced on already (cross reference).
 std::set<std::tuple<const SymbolNode*, uint8_t, int32_t>> gReferencedLines;
@@ -48,34 +62,80 @@ bool IsOuterName(std::string_view name) {
 std::vector<const SymbolNode*> gOrdered;
 bool gOrderedValid = false;
 
-SymbolNode* Exact(std::string_view name) {
-  auto found = gTable.find(name);
-  return found == gTable.end() ? nullptr : &found->second;
+// The slot of `name`, or the empty slot where its probe ends.
+size_t FindSlot(std::string_view name, size_t hash) {
+  const size_t mask = gSlots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = gSlots[i];
+    if (!slot.Node) return i;
+    if (slot.Node != &gErasedMark && slot.Hash == hash && slot.Node->Name == name) return i;
+  }
 }
 
+SymbolNode* Exact(std::string_view name) {
+  if (gSlots.empty()) return nullptr;
+  return gSlots[FindSlot(name, HashOf(name))].Node;
+}
+
+// The live nodes placed again in a table at most half full; erased marks go.
+void RebuildSlots() {
+  size_t size = 1024;
+  while (2 * (gLive + 1) > size) size *= 2;
+  std::vector<Slot> old(size);
+  old.swap(gSlots);
+  for (const Slot& slot : old) {
+    if (!Holds(slot)) continue;
+    size_t i = slot.Hash & (size - 1);
+    while (gSlots[i].Node) i = (i + 1) & (size - 1);
+    gSlots[i] = slot;
+  }
+  gUsed = gLive;
+}
+
+SymbolNode* NewNode() {
+  if (gFreeNodes.empty()) return &gNodes.emplace_back();
+  SymbolNode* node = gFreeNodes.back();
+  gFreeNodes.pop_back();
+  return node;
+}
+
+// `name` is in no slot.
 SymbolNode* Insert(std::string_view name) {
-  SymbolNode& node = gTable.try_emplace(std::string(name)).first->second;
-  node.Name = std::string(name);
+  if (4 * (gUsed + 1) > 3 * gSlots.size()) RebuildSlots();
+  const size_t hash = HashOf(name);
+  const size_t mask = gSlots.size() - 1;
+  size_t i = hash & mask;
+  while (Holds(gSlots[i])) i = (i + 1) & mask;
+  if (!gSlots[i].Node) ++gUsed;
+  SymbolNode* node = NewNode();
+  node->Name = std::string(name);
+  gSlots[i] = {node, hash};
+  ++gLive;
   if (IsOuterName(name)) ++gOuterNames;
   gOrderedValid = false;
-  return &node;
+  return node;
 }
 
-void Erase(SymbolNode* node) {
+// Empties the slot of a live node and gives the node back.
+void EraseSlot(Slot& slot) {
+  SymbolNode* node = slot.Node;
   for (const SymbolReference& ref : node->References)
     gReferencedLines.erase({node, ref.FileNumber, ref.Line});
   if (IsOuterName(node->Name)) --gOuterNames;
+  *node = SymbolNode();
+  gFreeNodes.push_back(node);
+  slot.Node = &gErasedMark;
+  --gLive;
   gOrderedValid = false;
-  gTable.erase(gTable.find(node->Name));
 }
+
+void Erase(SymbolNode* node) { EraseSlot(gSlots[FindSlot(node->Name, HashOf(node->Name))]); }
 
 // Erases every node `doomed` picks.
 template <typename Doomed>
 void EraseWhere(Doomed doomed) {
-  std::vector<SymbolNode*> nodes;
-  for (auto& entry : gTable)
-    if (doomed(entry.second)) nodes.push_back(&entry.second);
-  for (SymbolNode* node : nodes) Erase(node);
+  for (Slot& slot : gSlots)
+    if (Holds(slot) && doomed(*slot.Node)) EraseSlot(slot);
 }
 
 // The first eight bytes of a name, zero-padded, as a number: numbers that differ
@@ -91,8 +151,9 @@ uint64_t OrderKey(const std::string& name) {
 const std::vector<const SymbolNode*>& OrderedNodes() {
   if (!gOrderedValid) {
     std::vector<std::pair<uint64_t, const SymbolNode*>> keyed;
-    keyed.reserve(gTable.size());
-    for (const auto& entry : gTable) keyed.emplace_back(OrderKey(entry.first), &entry.second);
+    keyed.reserve(gLive);
+    for (const Slot& slot : gSlots)
+      if (Holds(slot)) keyed.emplace_back(OrderKey(slot.Node->Name), slot.Node);
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
       return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
     });
@@ -393,7 +454,11 @@ void WriteCodLongSymbols() {
 }
 
 void FreeSymbolTable() {
-  gTable.clear();
+  gSlots.clear();
+  gLive = 0;
+  gUsed = 0;
+  gNodes.clear();
+  gFreeNodes.clear();
   gReferencedLines.clear();
   gOuterNames = 0;
   gOrdered.clear();
