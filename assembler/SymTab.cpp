@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -25,25 +26,28 @@ namespace {
 // The nodes; an erased node is reused before a new one is made. A node does not
 // move while it lives.
 std::deque<SymbolNode> gNodes;
-std::vector<SymbolNode*> gFreeNodes;
+std::vector<uint32_t> gFreeNodes;
 
 // An open-addressed index over the live nodes (linear probing, at most 3/4 full
-// counting the slots of erased nodes): one flat array, where a node-based map
-// costs an allocation per name and a second cache miss per look-up (bench lines
-// "macros and data" and "macros written out" at 1,000,000 lines, which fell
-// behind as with a standard map).
+// counting the slots of erased nodes): one flat array of eight-byte slots, where a
+// node-based map costs an allocation per name and a second cache miss per look-up
+// (bench lines "macros and data" and "macros written out" at 1,000,000 lines,
+// which fell behind with a standard map).
+constexpr uint32_t kEmpty = 0;
+constexpr uint32_t kErased = UINT32_MAX;
 struct Slot {
-  SymbolNode* Node = nullptr;  // null: empty
-  size_t Hash = 0;
+  uint32_t Node = kEmpty;  // else the node's number, from 1, or kErased
+  uint32_t Hash = 0;
 };
 std::vector<Slot> gSlots;
-SymbolNode gErasedMark;  // the node of a slot whose node was erased
-size_t gLive = 0;        // slots holding a node
-size_t gUsed = 0;        // slots holding a node or the erased mark
+size_t gLive = 0;  // slots holding a node
+size_t gUsed = 0;  // slots holding a node or kErased
 
-bool Holds(const Slot& slot) { return slot.Node && slot.Node != &gErasedMark; }
+bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErased; }
 
-size_t HashOf(std::string_view name) { return std::hash<std::string_view>()(name); }
+SymbolNode* NodeAt(uint32_t number) { return &gNodes[number - 1]; }
+
+uint32_t HashOf(std::string_view name) { return uint32_t(std::hash<std::string_view>()(name)); }
 
 // The lines each node is referenced on already (cross reference).
 std::set<std::tuple<const SymbolNode*, uint8_t, int32_t>> gReferencedLines;
@@ -63,18 +67,19 @@ std::vector<const SymbolNode*> gOrdered;
 bool gOrderedValid = false;
 
 // The slot of `name`, or the empty slot where its probe ends.
-size_t FindSlot(std::string_view name, size_t hash) {
+size_t FindSlot(std::string_view name, uint32_t hash) {
   const size_t mask = gSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = gSlots[i];
-    if (!slot.Node) return i;
-    if (slot.Node != &gErasedMark && slot.Hash == hash && slot.Node->Name == name) return i;
+    if (slot.Node == kEmpty) return i;
+    if (slot.Node != kErased && slot.Hash == hash && NodeAt(slot.Node)->Name == name) return i;
   }
 }
 
 SymbolNode* Exact(std::string_view name) {
   if (gSlots.empty()) return nullptr;
-  return gSlots[FindSlot(name, HashOf(name))].Node;
+  const Slot& slot = gSlots[FindSlot(name, HashOf(name))];
+  return slot.Node == kEmpty ? nullptr : NodeAt(slot.Node);
 }
 
 // The live nodes placed again in a table at most half full; erased marks go.
@@ -86,30 +91,35 @@ void RebuildSlots() {
   for (const Slot& slot : old) {
     if (!Holds(slot)) continue;
     size_t i = slot.Hash & (size - 1);
-    while (gSlots[i].Node) i = (i + 1) & (size - 1);
+    while (gSlots[i].Node != kEmpty) i = (i + 1) & (size - 1);
     gSlots[i] = slot;
   }
   gUsed = gLive;
 }
 
-SymbolNode* NewNode() {
-  if (gFreeNodes.empty()) return &gNodes.emplace_back();
-  SymbolNode* node = gFreeNodes.back();
+// The number of a node to fill.
+uint32_t NewNode() {
+  if (gFreeNodes.empty()) {
+    gNodes.emplace_back();
+    return uint32_t(gNodes.size());
+  }
+  const uint32_t number = gFreeNodes.back();
   gFreeNodes.pop_back();
-  return node;
+  return number;
 }
 
 // `name` is in no slot.
 SymbolNode* Insert(std::string_view name) {
   if (4 * (gUsed + 1) > 3 * gSlots.size()) RebuildSlots();
-  const size_t hash = HashOf(name);
+  const uint32_t hash = HashOf(name);
   const size_t mask = gSlots.size() - 1;
   size_t i = hash & mask;
   while (Holds(gSlots[i])) i = (i + 1) & mask;
-  if (!gSlots[i].Node) ++gUsed;
-  SymbolNode* node = NewNode();
+  if (gSlots[i].Node == kEmpty) ++gUsed;
+  const uint32_t number = NewNode();
+  SymbolNode* node = NodeAt(number);
   node->Name = std::string(name);
-  gSlots[i] = {node, hash};
+  gSlots[i] = {number, hash};
   ++gLive;
   if (IsOuterName(name)) ++gOuterNames;
   gOrderedValid = false;
@@ -118,13 +128,13 @@ SymbolNode* Insert(std::string_view name) {
 
 // Empties the slot of a live node and gives the node back.
 void EraseSlot(Slot& slot) {
-  SymbolNode* node = slot.Node;
+  SymbolNode* node = NodeAt(slot.Node);
   for (const SymbolReference& ref : node->References)
     gReferencedLines.erase({node, ref.FileNumber, ref.Line});
   if (IsOuterName(node->Name)) --gOuterNames;
   *node = SymbolNode();
-  gFreeNodes.push_back(node);
-  slot.Node = &gErasedMark;
+  gFreeNodes.push_back(slot.Node);
+  slot.Node = kErased;
   --gLive;
   gOrderedValid = false;
 }
@@ -135,7 +145,7 @@ void Erase(SymbolNode* node) { EraseSlot(gSlots[FindSlot(node->Name, HashOf(node
 template <typename Doomed>
 void EraseWhere(Doomed doomed) {
   for (Slot& slot : gSlots)
-    if (Holds(slot) && doomed(*slot.Node)) EraseSlot(slot);
+    if (Holds(slot) && doomed(*NodeAt(slot.Node))) EraseSlot(slot);
 }
 
 // The first eight bytes of a name, zero-padded, as a number: numbers that differ
@@ -153,7 +163,7 @@ const std::vector<const SymbolNode*>& OrderedNodes() {
     std::vector<std::pair<uint64_t, const SymbolNode*>> keyed;
     keyed.reserve(gLive);
     for (const Slot& slot : gSlots)
-      if (Holds(slot)) keyed.emplace_back(OrderKey(slot.Node->Name), slot.Node);
+      if (Holds(slot)) keyed.emplace_back(OrderKey(NodeAt(slot.Node)->Name), NodeAt(slot.Node));
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
       return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
     });
