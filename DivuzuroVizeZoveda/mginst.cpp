@@ -98,6 +98,14 @@ void setOperandThree(uint16_t* word, uint32_t value, InstSet family) {
   opsOf(family).setOperand[2](word, narrow(value));
 }
 
+uint16_t buildWord(InstType type, InstSet family, uint32_t one, uint32_t two) {
+  uint16_t word = 0;
+  setInstType(&word, type, family);
+  setOperandOne(&word, one, family);
+  setOperandTwo(&word, two, family);
+  return word;
+}
+
 int hasOperandOne(InstType type, InstSet family) { return hasOperand(type, family, 0); }
 int hasOperandTwo(InstType type, InstSet family) { return hasOperand(type, family, 1); }
 int hasOperandThree(InstType type, InstSet family) { return hasOperand(type, family, 2); }

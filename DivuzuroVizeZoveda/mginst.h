@@ -59,6 +59,9 @@ void setInstType(uint16_t* word, InstType type, InstSet family);
 void setOperandOne(uint16_t* word, uint32_t value, InstSet family);
 void setOperandTwo(uint16_t* word, uint32_t value, InstSet family);
 void setOperandThree(uint16_t* word, uint32_t value, InstSet family);
+// A whole word built from 0: the type, then operands one and two (an operand the
+// type lacks is ignored). The words the assembler and the linker generate.
+uint16_t buildWord(InstType type, InstSet family, uint32_t one, uint32_t two = 0);
 
 int hasOperandOne(InstType type, InstSet family);
 int hasOperandTwo(InstType type, InstSet family);

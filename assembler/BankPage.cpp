@@ -1,7 +1,9 @@
 // The instruction words that set the bank or page bits for an absolute address,
-// per core type (BANKSEL, BANKISEL, PAGESEL, PAGESELW and the long jumps).
+// per core type (BANKSEL, BANKISEL, PAGESEL, PAGESELW and the long jumps), built
+// through the instruction model as the linker builds them for a relocated address.
 #include <cstdint>
 
+#include "DivuzuroVizeZoveda/mginst.h"
 #include "assembler/BankPage.h"
 #include "assembler/Emit.h"
 #include "assembler/Mapper.h"
@@ -11,15 +13,46 @@
 namespace brevik {
 namespace {
 
-bool Bit(int32_t value, int n) { return (uint32_t(value) >> n) & 1; }
-int32_t BankBits(int32_t address) { return (address >> 8) & 0xF; }
+// The registers that hold the selection bits.
+constexpr uint32_t kStatus = 0x03;      // 12-bit and 14-bit cores: page (12-bit) and bank bits
+constexpr uint32_t kFsr12 = 0x04;       // 12-bit core: bank bits
+constexpr uint32_t kPclath14 = 0x0A;    // 14-bit core: page bits
+constexpr uint32_t kPclath16 = 0x03;    // older 16-bit cores
+
+InstSet Family() {
+  switch (Run.CoreType) {
+    case kCoreBase12: return Base12;
+    case kCoreMid14: return Mid14;
+    case kCoreEnhanced: return Enh16;
+    default: return High16;
+  }
+}
+
+void EmitInstruction(InstType type, uint32_t one, uint32_t two = 0) {
+  EmitWord(buildWord(type, Family(), one, two));
+}
+
+// BSF when bit `from` of the address is set, else BCF, on bit `bit` of `reg`.
+void EmitBitSelect(uint32_t reg, uint32_t bit, int32_t address, int from) {
+  const bool set = (uint32_t(address) >> from) & 1;
+  EmitInstruction(set ? INST_BSF : INST_BCF, reg, bit);
+}
+
+uint32_t BankBits(int32_t address) { return (uint32_t(address) >> 8) & 0xF; }
+
 // MOVLB, or on the core with two bank registers MOVLR when bits 4 to 7 of the
 // address are 2 or more (its high register file).
 void EmitOlderCoreBank(int32_t address) {
   if (Run.CoreType == kCoreHigh16B && ((address >> 4) & 0xF) >= 2)
-    EmitWord(0xBA00 + BankBits(address) * 16);
+    EmitInstruction(INST_MOVLR, BankBits(address));
   else
-    EmitWord(0xB800 + BankBits(address));
+    EmitInstruction(INST_MOVLB, BankBits(address));
+}
+
+// The high byte of the address through W into the latch of the program counter.
+void EmitPageLatch(int32_t address, uint32_t latch) {
+  EmitInstruction(INST_MOVLW, (uint32_t(address) >> 8) & 0xFF);
+  EmitInstruction(INST_MOVWF, latch);
 }
 
 }  // namespace
@@ -28,7 +61,7 @@ void EmitIndirectBankSelect(int32_t address) {
   CheckRamAddress(address);
   switch (Run.CoreType) {
     case kCoreMid14:
-      EmitWord(Bit(address, 8) ? 0x1783 : 0x1383);
+      EmitBitSelect(kStatus, 7, address, 8);
       break;
     case kCoreHigh16A:
     case kCoreHigh16B:
@@ -43,19 +76,19 @@ void EmitBankSelect(int32_t address, int32_t bankCount) {
   CheckRamAddress(address);
   switch (Run.CoreType) {
     case kCoreBase12:
-      EmitWord(Bit(address, 5) ? 0x05A4 : 0x04A4);
-      EmitWord(Bit(address, 6) ? 0x05C4 : 0x04C4);
+      EmitBitSelect(kFsr12, 5, address, 5);
+      EmitBitSelect(kFsr12, 6, address, 6);
       break;
     case kCoreMid14:
-      EmitWord(Bit(address, 7) ? 0x1683 : 0x1283);
-      if (bankCount >= 3) EmitWord(Bit(address, 8) ? 0x1703 : 0x1303);
+      EmitBitSelect(kStatus, 5, address, 7);
+      if (bankCount >= 3) EmitBitSelect(kStatus, 6, address, 8);
       break;
     case kCoreHigh16A:
     case kCoreHigh16B:
       EmitOlderCoreBank(address);
       break;
     case kCoreEnhanced:
-      EmitWord(0x0100 + BankBits(address));
+      EmitInstruction(INST_MOVLB, BankBits(address));
       break;
     default:
       break;
@@ -64,11 +97,11 @@ void EmitBankSelect(int32_t address, int32_t bankCount) {
 
 void EmitPageBits(int32_t address, int32_t pageCount) {
   if (Run.CoreType == kCoreBase12) {
-    EmitWord(Bit(address, 9) ? 0x05A3 : 0x04A3);
-    if (pageCount > 2) EmitWord(Bit(address, 10) ? 0x05C3 : 0x04C3);
+    EmitBitSelect(kStatus, 5, address, 9);
+    if (pageCount > 2) EmitBitSelect(kStatus, 6, address, 10);
   } else if (Run.CoreType == kCoreMid14) {
-    EmitWord(Bit(address, 11) ? 0x158A : 0x118A);
-    if (pageCount > 2) EmitWord(Bit(address, 12) ? 0x160A : 0x120A);
+    EmitBitSelect(kPclath14, 3, address, 11);
+    if (pageCount > 2) EmitBitSelect(kPclath14, 4, address, 12);
   }
 }
 
@@ -79,17 +112,12 @@ void EmitPageSelect(int32_t address, int32_t pageCount, bool throughW) {
       EmitPageBits(address, pageCount);
       break;
     case kCoreMid14:
-      if (throughW) {
-        EmitWord(0x3000 + ((address >> 8) & 0xFF));
-        EmitWord(0x008A);
-      } else {
-        EmitPageBits(address, pageCount);
-      }
+      if (throughW) EmitPageLatch(address, kPclath14);
+      else EmitPageBits(address, pageCount);
       break;
     case kCoreHigh16A:
     case kCoreHigh16B:
-      EmitWord(0xB000 + ((address >> 8) & 0xFF));
-      EmitWord(0x0103);
+      EmitPageLatch(address, kPclath16);
       break;
     default:
       break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DivuzuroVizeZoveda/mginst.h"
 #include "assembler/BankPage.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveHandlers.h"
@@ -214,7 +215,7 @@ void DirBanksel(const std::string&, const std::string& operands) {
   Pass.PendingRelocType = RELOCT_BANKSEL;
   int placeholders = 1;
   if (Run.CoreType == kCoreBase12 || (Run.CoreType == kCoreMid14 && banks > 2)) placeholders = 2;
-  int32_t word = Run.CoreType == kCoreEnhanced ? 0x0100 : 0;
+  int32_t word = Run.CoreType == kCoreEnhanced ? buildWord(INST_MOVLB, Enh16, 0) : 0;
   SelectionWords(operands, placeholders, word, [banks](int32_t v) { EmitBankSelect(v, banks); });
 }
 

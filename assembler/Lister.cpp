@@ -188,29 +188,13 @@ void ListLocation() {
 }
 
 std::string PageHeaderLine(int pageNumber) {
-  // All but the page number stays the same through a run: built again only when a part
-  // it is made of changes.
-  struct Parts {
-    std::string SourceFileName, VersionText, Minutes, Seconds;
-    int Month = -1, Day = -1, Year = -1, Hour = -1;
-  };
-  static Parts built;
-  static std::string prefix;
-  if (built.Month != Lister.Month || built.Day != Lister.Day || built.Year != Lister.Year ||
-      built.Hour != Lister.Hour || built.Minutes != Lister.Minutes ||
-      built.Seconds != Lister.Seconds || built.SourceFileName != Options.SourceFileName ||
-      built.VersionText != Run.VersionText) {
-    built = {Options.SourceFileName, Run.VersionText, Lister.Minutes, Lister.Seconds,
-             Lister.Month,           Lister.Day,      Lister.Year,    Lister.Hour};
-    std::string source = platform::fileNameOf(Options.SourceFileName);
-    source = UpperText(source.substr(0, kMaxName));
-    std::string date = std::to_string(Lister.Month) + "-" + std::to_string(Lister.Day) + "-" +
-                       std::to_string(Lister.Year);
-    std::string time = std::to_string(Lister.Hour) + ":" + Lister.Minutes + ":" + Lister.Seconds;
-    prefix = "Brevik " + Run.VersionText + "  " + PadLeft(source, 32) + "   " + date + "  " +
-             time + std::string(9, ' ') + "PAGE ";
-  }
-  return prefix + PadLeft(std::to_string(pageNumber), 2);
+  std::string source = platform::fileNameOf(Options.SourceFileName);
+  source = UpperText(source.substr(0, kMaxName));
+  std::string date = std::to_string(Lister.Month) + "-" + std::to_string(Lister.Day) + "-" +
+                     std::to_string(Lister.Year);
+  std::string time = std::to_string(Lister.Hour) + ":" + Lister.Minutes + ":" + Lister.Seconds;
+  return "Brevik " + Run.VersionText + "  " + PadLeft(source, 32) + "   " + date + "  " + time +
+         std::string(9, ' ') + "PAGE " + PadLeft(std::to_string(pageNumber), 2);
 }
 
 bool NewListPage(int linesNeeded) {

@@ -37,17 +37,10 @@ struct SymbolReference {
 struct SymbolNode {
   std::string Name;
   uint8_t Type = SymUnknown;
-  bool Live = false;  // the table's own: whether the node holds a symbol now
-  // The table's own: a name dropped between passes whose node keeps its name and
-  // its place in the index until the name is made again.
-  bool Asleep = false;
   int32_t Value = 0;
   int32_t SectionNumber = 0;
   int32_t ObjectSymbolIndex = -1;
-  // The table's own: the node's place among all nodes made (from 1) and the hash
-  // of its name.
-  uint32_t Number = 0;
-  uint32_t Hash = 0;
+  std::vector<SymbolReference> References;  // the cross reference's, in the order they came
 };
 
 void DefineSymbol(const std::string& name, int type, int32_t value);

@@ -74,6 +74,8 @@ TEST(MginstBuild, LinkerWords) {
     if (b.two >= 0) setOperandTwo(&word, static_cast<uint32_t>(b.two), b.family);
     EXPECT_EQ(word, b.expected) << getInstName(b.type) << " family " << b.family;
     EXPECT_EQ(getInstType(word, b.family), b.type);
+    EXPECT_EQ(buildWord(b.type, b.family, b.one, b.two >= 0 ? uint32_t(b.two) : 0), b.expected)
+        << getInstName(b.type) << " family " << b.family;
   }
 }
 

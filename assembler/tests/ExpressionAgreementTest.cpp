@@ -1,9 +1,7 @@
-// Most operands are computed as they are read, without the expression tree; anything
-// unusual goes to the full parse. The two must agree on every text: an operand written
-// as "+(text)" always takes the full parse (a unary operator first), so where the text's
-// parentheses pair up, it and its wrapped form must give the same value and both report
-// (errors and warnings) or both stay silent. A text whose parentheses do not pair up
-// must report (wrapped, a stray ")" would close the wrapping "(" instead).
+// A text and the same text written as "+(text)" (a unary operator over a group) must
+// agree: where the text's parentheses pair up, both give the same value and both
+// report (errors and warnings) or both stay silent. A text whose parentheses do not
+// pair up must report (wrapped, a stray ")" would close the wrapping "(" instead).
 #include <gtest/gtest.h>
 
 #include <random>

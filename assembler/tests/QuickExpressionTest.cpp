@@ -1,6 +1,5 @@
-// Operands that the assembler computes without its full expression parse must leave
-// the same traces as the parse: every symbol use in the cross-reference file, and a
-// lone relocatable name in object mode recorded as a use and a relocation.
+// Every kind of operand leaves its traces: every symbol use in the cross-reference
+// file, and a lone relocatable name in object mode recorded as a use and a relocation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,8 +35,8 @@ TEST(QuickExpressions, UsesAreCrossReferencedInObjectMode) {
       "top     nop\n"                  // 5
       "        goto    top\n"          // 6: a lone relocatable name
       "        call    far\n"          // 7: a lone external
-      "        movlw   k + 1\n"        // 8: computed without the parse
-      "        movlw   low top\n"      // 9: the full parse
+      "        movlw   k + 1\n"        // 8: a constant expression
+      "        movlw   low top\n"      // 9: a keyword operator
       "        movlw   (k*2)|k\n"      // 10: a group
       "        end\n";
   testkit::TempDir dir;
@@ -51,7 +50,7 @@ TEST(QuickExpressions, UsesAreCrossReferencedInObjectMode) {
   EXPECT_EQ(EndOf(XrefRow(xref, "k"), 14), "3*    8.   10.");
 }
 
-// The same operands where a relocation is not allowed: the full parse's Error 151.
+// A lone relocatable name where a relocation is not allowed: Error 151.
 TEST(QuickExpressions, LoneRelocatableNameWhereAConstantIsNeeded) {
   const std::string source =
       "        processor KE2768LA\n"

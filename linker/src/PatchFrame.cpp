@@ -48,11 +48,7 @@ PatchRequest fieldWrite(const char* family, const char* typeName, uint32_t rawOf
 
 PatchRequest instructionWord(uint32_t rawOffset, InstType type, InstSet family, uint32_t one,
                              uint32_t two) {
-  uint16_t w = 0;
-  setInstType(&w, type, family);
-  setOperandOne(&w, one, family);
-  if (type == INST_BCF || type == INST_BSF) setOperandTwo(&w, two, family);
-  return {rawOffset, w, 0, 0, 16};
+  return {rawOffset, buildWord(type, family, one, two), 0, 0, 16};
 }
 
 PatchRequest bitSelectWord(uint32_t rawOffset, InstSet family, uint32_t reg, uint32_t bit,

@@ -1,3 +1,8 @@
+// The bank and page selection words of every core, as the listing shows them.
+#include <cstdio>
+#include <ostream>
+#include <string>
+
 #include "assembler/BankPage.h"
 #include "assembler/Mapper.h"
 #include "assembler/tests/tables/InProcess.h"
@@ -63,7 +68,22 @@ TEST_P(BankPageTest, EmitsTheCoreWords) {
   EXPECT_TRUE(TakeDiagnostics().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, BankPageTest, ::testing::ValuesIn(kCases));
+// "Mid14_Bank_1A5_of4": the core, the directive, the address and the bank or page count.
+std::string Describe(const Case& c) {
+  static const char* const kCores[] = {"None", "Base12", "Mid14", "High16A",
+                                       "High16B", "Eeprom8", "Eeprom16", "Enhanced"};
+  static const char* const kOps[] = {"Bank", "IndirectBank", "Page", "PageW"};
+  char address[16];
+  std::snprintf(address, sizeof address, "%X", unsigned(c.address));
+  return std::string(kCores[c.core]) + "_" + kOps[c.op] + "_" + address + "_of" +
+         std::to_string(c.count);
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << Describe(c); }
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return Describe(info.param); }
+
+INSTANTIATE_TEST_SUITE_P(Words, BankPageTest, ::testing::ValuesIn(kCases), CaseName);
 
 class BankPageChecks : public InProcessTest {};
 

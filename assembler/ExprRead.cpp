@@ -1,0 +1,429 @@
+// The expression reader: operands and operators read left to right into a tree,
+// the operators placed by their precedence.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "assembler/Diagnostics.h"
+#include "assembler/ExprTree.h"
+#include "assembler/NewTypes.h"
+#include "assembler/ObjFile.h"
+#include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik::expr {
+
+namespace {
+
+// Set while the operand of a section operator is read.
+bool gSectionOperand = false;
+
+const std::array<int8_t, OpCount> kPrecedence = [] {
+  std::array<int8_t, OpCount> t{};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(std::string(kOpNames[i])));
+  return t;
+}();
+
+int Precedence(Op op) { return kPrecedence[op]; }
+
+// The keyword `name` stands for, in any case, or OpNone.
+Op UnaryKeyword(std::string_view name) {
+  for (int op = OpHigh; op <= OpScnstartUpper; ++op)
+    if (EqualsKeyword(name, kOpNames[size_t(op)])) return Op(op);
+  return OpNone;
+}
+
+// A section operand must be a name; it stands for the section's external symbol.
+void DeclareSectionOperand(std::string_view given) {
+  std::string text(given);
+  if (!IsValidSymbolName(text, kMaxName, true)) {
+    ReportError(162, text);
+  } else {
+    DefineSymbol("." + text, SymExtern, 0);
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+uint32_t ValueInRadix(std::string_view digits, int radix) {
+  switch (radix) {
+    case 0: return DecimalValue(digits);
+    case 2: return OctalValue(digits);
+    default: return HexValue(digits);
+  }
+}
+
+// Value of the text between the quotes of a character constant.
+int32_t CharacterValue(std::string_view body) {
+  if (!body.empty() && body[0] == '\\') {
+    if (body.size() == 2) return EscapeChar(body[1]);
+    if (body.size() >= 4 && body[1] >= '0' && body[1] <= '7')
+      return int32_t(OctalValue(body.substr(1, 3)));
+    if (body.size() >= 4 && UpperChar(body[1]) == 'X') return int32_t(HexValue(body.substr(2, 2)));
+    ReportError(108, std::string(body));
+    return 0;
+  }
+  if (body.size() != 1) ReportError(124, "expected single character");
+  return body.empty() ? 0 : int32_t(uint8_t(body[0]));
+}
+
+// The text from a quote to its closing quote; Warning 209 when it has none.
+std::string_view QuotedBody(std::string_view text, size_t& pos) {
+  size_t close = SkipQuoted(text, pos + 1) - 1;  // 0-based index of the closing quote
+  if (close >= text.size()) {
+    ReportWarning(209);
+    std::string_view body = text.substr(pos + 1);
+    pos = text.size();
+    return body;
+  }
+  std::string_view body = text.substr(pos + 1, close - pos - 1);
+  pos = close + 1;
+  return body;
+}
+
+// A symbol operand: one look-up gives value, type and section, and records the use.
+void ReadSymbol(std::string_view name, ExprNode& node) {
+  std::string sectionName;
+  std::string_view given = name;
+  if (gSectionOperand) given = sectionName.assign(".").append(name);
+  if (SymbolNode* symbol = LookUpSymbol(given)) {
+    RecordReference(*symbol, 2);
+    node.Value = symbol->Value;
+    node.SymbolType = symbol->Type;
+    node.Section = symbol->SectionNumber;
+    node.ObjectIndex = symbol->ObjectSymbolIndex;
+  } else {
+    ReportError(113, std::string(given.substr(0, kMaxName)));  // the name as given, cut
+    node.SymbolType = SymUnknown;
+  }
+  switch (node.SymbolType) {
+    case SymAddress: case SymConstant: case SymLocal: case SymUnknown:
+    case SymVarLabel: case SymExtern: case SymGlobal: case SymSegment:
+      break;
+    default:
+      ReportWarning(225, std::string(name));
+  }
+}
+
+int32_t NumberValue(std::string_view text, size_t& pos) {
+  if (pos + 2 < text.size() && UpperChar(text[pos + 1]) == 'X') {
+    size_t end = pos + 2;
+    while (end < text.size() && IsAlnum(text[end])) ++end;
+    int32_t value = int32_t(HexValue(text.substr(pos + 2, end - pos - 2)));
+    pos = end;
+    return value;
+  }
+  size_t end = pos;
+  while (end < text.size() && IsHexDigit(text[end])) ++end;
+  std::string_view run = text.substr(pos, end - pos);
+  char next = end < text.size() ? UpperChar(text[end]) : '\0';
+  char last = UpperChar(run.back());
+  int32_t value;
+  if (next == 'H') {
+    value = int32_t(HexValue(run));
+    ++end;
+  } else if (next == 'O' || next == 'Q') {
+    value = int32_t(OctalValue(run));
+    ++end;
+  } else if (last == 'B' && Pass.Radix != 1) {
+    value = int32_t(BinaryValue(run.substr(0, run.size() - 1)));
+  } else if (last == 'D' && Pass.Radix != 1) {
+    value = int32_t(DecimalValue(run.substr(0, run.size() - 1)));
+  } else {
+    value = int32_t(ValueInRadix(run, Pass.Radix));
+  }
+  pos = end;
+  return value;
+}
+
+// What one step of the parse read: an operand node, or an operator.
+struct Token {
+  int Operand = kNoNode;
+  Op Operator = OpNone;
+  bool Unary = false;
+};
+
+// An operand at `pos` (0-based), or a unary keyword (HIGH, LOW, ...) as an operator;
+// false, with `pos` unchanged, when none starts there.
+bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
+  char c = text[pos];
+  char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+  char up = UpperChar(c);
+  int32_t value = 0;
+  if (IsDigit(c)) {
+    value = NumberValue(text, pos);
+  } else if (next == '\'' && (up == 'B' || up == 'D' || up == 'H' || up == 'O' || up == 'Q')) {
+    ++pos;
+    std::string_view digits = QuotedBody(text, pos);
+    value = int32_t(up == 'B' ? BinaryValue(digits) : up == 'D' ? DecimalValue(digits)
+                    : up == 'H' ? HexValue(digits) : OctalValue(digits));
+  } else if (next == '\'' && up == 'A') {
+    ++pos;
+    value = CharacterValue(QuotedBody(text, pos));
+  } else if (c == '.' && IsDigit(next) && !gSectionOperand) {
+    size_t end = pos + 1;
+    while (end < text.size() && IsAlnum(text[end])) ++end;
+    value = int32_t(DecimalValue(text.substr(pos + 1, end - pos - 1)));
+    pos = end;
+  } else if (c == '\\') {
+    size_t end = pos + 1;
+    while (end < text.size() && IsAlnum(text[end])) ++end;
+    if (end == pos + 1) ReportError(107, "\\");
+    value = int32_t(OctalValue(text.substr(pos + 1, end - pos - 1)));
+    pos = end;
+  } else if (c == '\'' || c == '"') {
+    value = CharacterValue(QuotedBody(text, pos));
+  } else if (IsIdentStart(c)) {
+    size_t end = pos;
+    while (end < text.size() && IsIdentChar(text[end])) ++end;
+    std::string_view name = text.substr(pos, end - pos);
+    pos = end;
+    if (Op keyword = UnaryKeyword(name)) {
+      token.Operator = keyword;
+      token.Unary = true;
+      return true;
+    }
+    ExprNode symbol;
+    ReadSymbol(name, symbol);
+    token.Operand = NewNode();
+    Node(token.Operand) = symbol;
+    return true;
+  } else {
+    return false;
+  }
+  token.Operand = NewNode();
+  Node(token.Operand).Value = value;
+  return true;
+}
+
+// "$": the location counter (in words where the core counts words); in object mode an
+// address symbol at this place of the section, so that it can be relocated.
+int LocationOperand() {
+  ExprNode node;
+  uint32_t location = Pass.LocationCounter;
+  if (Run.Processor.AddressingMode == 1) location /= 2;
+  node.Value = int32_t(location);
+  if (Options.ObjectMode) {
+    if (!CurrentSection.Open) {
+      ReportError(150);
+    } else {
+      std::string hex = location > 0xFFFF ? Hex8(location) : Hex4(location);
+      std::string name = "_" + CurrentSection.Name + "_" + hex;
+      // Cut names would collide: the section number keeps them apart.
+      if (name.size() > size_t(kMaxName))
+        name = "_@" + std::to_string(CurrentSection.Number) + "_" + hex;
+      DefineSymbol(name, SymAddress, int32_t(location));
+      node.SymbolType = SymAddress;
+      GetSymbolSection(name, node.Section, node.ObjectIndex);
+    }
+  }
+  int index = NewNode();
+  Node(index) = node;
+  return index;
+}
+
+// The operator at `pos` (or "$"); "+" and "-" are binary after a complete operand or
+// when a blank or the end follows. False (Error 108) for any other character.
+bool ReadOperator(std::string_view text, size_t& pos, bool rootComplete, Token& token,
+                  bool& ok) {
+  char c = text[pos];
+  char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+  Op two = OpNone;
+  switch (c) {
+    case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
+    case '>': two = next == '>' ? OpShr : next == '=' ? OpGe : OpNone; break;
+    case '&': two = next == '&' ? OpLogAnd : OpNone; break;
+    case '|': two = next == '|' ? OpLogOr : OpNone; break;
+    case '=': two = next == '=' ? OpEq : OpNone; break;
+    case '!': two = next == '=' ? OpNe : OpNone; break;
+    default: break;
+  }
+  if (two != OpNone) {
+    token.Operator = two;
+    pos += 2;
+    return true;
+  }
+  ++pos;
+  switch (c) {
+    case '*': token.Operator = OpMul; return true;
+    case '/': token.Operator = OpDiv; return true;
+    case '%': token.Operator = OpMod; return true;
+    case '&': token.Operator = OpAnd; return true;
+    case '|': token.Operator = OpOr; return true;
+    case '^': token.Operator = OpXor; return true;
+    case '<': token.Operator = OpLt; return true;
+    case '>': token.Operator = OpGt; return true;
+    case '(': token.Operator = OpOpen; return true;
+    case ')': token.Operator = OpClose; return true;
+    case '!': token.Operator = OpNot; token.Unary = true; return true;
+    case '~': token.Operator = OpCompl; token.Unary = true; return true;
+    case '$': token.Operand = LocationOperand(); return true;
+    case '+': case '-': {
+      bool binary = pos >= text.size() || text[pos] == ' ' || rootComplete;
+      token.Operator = c == '+' ? OpAdd : OpSub;
+      token.Unary = !binary;
+      return true;
+    }
+    default:
+      --pos;
+      ReportError(108, std::string(1, c));
+      ok = false;
+      return false;
+  }
+}
+
+class Parser {
+ public:
+  // Parses `text`; `ok` is cleared on failure (shared with enclosing groups).
+  int Parse(std::string_view text, bool& ok);
+
+ private:
+  void ParseGroup(std::string_view text, size_t& pos, int& root, bool& ok);
+  void AddBinary(Op op, std::string_view text, size_t& pos, int& root, bool& ok);
+  void AddUnary(Op op, std::string_view text, size_t& pos, int& root, bool& ok);
+  int ParseTerm(std::string_view text, size_t& pos);
+  void Attach(int& root, int node, bool& ok);
+};
+
+bool RootComplete(int root) {
+  return root != kNoNode && (Node(root).Kind == NodeKind::Operand || Node(root).Right != kNoNode);
+}
+
+bool RootLacksRight(int root) {
+  return root != kNoNode && Node(root).Kind == NodeKind::Binary && Node(root).Right == kNoNode;
+}
+
+// Reports `error` and stops the parse (and every enclosing group's).
+void Fail(int error, bool& ok) {
+  ReportError(error);
+  ok = false;
+}
+
+void SkipBlanks(std::string_view text, size_t& pos) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+}
+
+void Parser::Attach(int& root, int node, bool& ok) {
+  if (root == kNoNode) {
+    root = node;
+  } else if (RootLacksRight(root)) {
+    Node(root).Right = node;
+  } else {
+    Fail(112, ok);
+  }
+}
+
+// A term: an optional "-", then a parenthesised group, or one character and the
+// symbol characters after it, with a quoted tail.
+int Parser::ParseTerm(std::string_view text, size_t& pos) {
+  SkipBlanks(text, pos);
+  size_t start = pos;
+  if (pos < text.size() && text[pos] == '-') ++pos;
+  if (pos < text.size() && text[pos] == '(') {
+    size_t close = MatchParen(text, pos + 1) - 1;
+    pos = std::min(close + 1, text.size());
+  } else if (pos < text.size()) {
+    if (text[pos] != '\'' && text[pos] != '"') ++pos;
+    while (pos < text.size() && IsIdentChar(text[pos])) ++pos;
+    if (pos < text.size() && (text[pos] == '\'' || text[pos] == '"')) {
+      size_t close = SkipQuoted(text, pos + 1) - 1;
+      pos = std::min(close + 1, text.size());
+    }
+  }
+  std::string_view term = text.substr(start, pos - start);
+  if (gSectionOperand) DeclareSectionOperand(term);
+  bool termOk = true;
+  return Parse(term, termOk);
+}
+
+// "(": the text up to the matching ")" is parsed on its own and attached as one operand;
+// a group keeps its place against operators of any precedence.
+void Parser::ParseGroup(std::string_view text, size_t& pos, int& root, bool& ok) {
+  size_t close = MatchParen(text, pos);  // 1-based position of ")"
+  if (close > text.size()) return Fail(109, ok);
+  std::string_view inner = text.substr(pos, close - 1 - pos);
+  pos = close;
+  int group = Parse(inner, ok);
+  if (!ok) return;
+  if (group == kNoNode) return Fail(124, ok);
+  if (Node(group).Kind != NodeKind::Operand) Node(group).Priority = 9;
+  Attach(root, group, ok);
+}
+
+// A binary operator takes the tree so far as its left side, or, when it binds tighter
+// than the root, the root's right side and the next term.
+void Parser::AddBinary(Op op, std::string_view text, size_t& pos, int& root, bool& ok) {
+  if (root == kNoNode || RootLacksRight(root)) return Fail(128, ok);
+  int node = NewNode(NodeKind::Binary);
+  Node(node).Operator = op;
+  Node(node).Priority = int8_t(Precedence(op));
+  if (Node(root).Kind == NodeKind::Operand || Node(root).Priority >= Node(node).Priority) {
+    Node(node).Left = root;
+    root = node;
+    return;
+  }
+  Node(node).Left = Node(root).Right;
+  int right = ParseTerm(text, pos);
+  if (right == kNoNode) return Fail(128, ok);
+  Node(node).Right = right;
+  Node(root).Right = node;
+}
+
+// A unary operator reads its operand at once; the operand of a section operator is
+// a section name.
+void Parser::AddUnary(Op op, std::string_view text, size_t& pos, int& root, bool& ok) {
+  if (root != kNoNode && Node(root).Kind != NodeKind::Binary) return Fail(128, ok);
+  if (root != kNoNode && Node(root).Right != kNoNode) return Fail(112, ok);
+  int node = NewNode(NodeKind::Unary);
+  Node(node).Operator = op;
+  Node(node).Priority = 8;
+  bool section = IsSectionOperator(op);
+  if (section && !Options.ObjectMode) ReportError(147, std::string(kOpNames[op]));
+  bool saved = gSectionOperand;
+  if (section) gSectionOperand = true;
+  int right = ParseTerm(text, pos);
+  gSectionOperand = saved;
+  if (right == kNoNode) return Fail(128, ok);
+  Node(node).Right = right;
+  Attach(root, node, ok);
+}
+
+// The loop reads operands and operators left to right, growing the tree at its root.
+int Parser::Parse(std::string_view text, bool& ok) {
+  int root = kNoNode;
+  size_t pos = 0;
+  while (ok) {
+    SkipBlanks(text, pos);
+    if (pos >= text.size()) break;
+    Token token;
+    if (!ReadOperand(text, pos, token) && !ReadOperator(text, pos, RootComplete(root), token, ok))
+      break;
+    if (token.Operand != kNoNode) Attach(root, token.Operand, ok);
+    else if (token.Operator == OpOpen) ParseGroup(text, pos, root, ok);
+    else if (token.Operator == OpClose) Fail(110, ok);
+    else if (token.Unary) AddUnary(token.Operator, text, pos, root, ok);
+    else AddBinary(token.Operator, text, pos, root, ok);
+  }
+  if (ok && RootLacksRight(root)) Fail(128, ok);
+  return root;
+}
+
+}  // namespace
+
+int ParseExpression(std::string_view text, bool sectionOperand, bool& ok) {
+  gSectionOperand = sectionOperand;
+  if (sectionOperand) DeclareSectionOperand(text);
+  Parser parser;
+  int root = parser.Parse(text, ok);
+  gSectionOperand = false;
+  return root;
+}
+
+void ResetReader() { gSectionOperand = false; }
+
+}  // namespace brevik::expr

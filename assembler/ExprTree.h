@@ -1,0 +1,84 @@
+// The expression tree that the reader (ExprRead.cpp) builds from a text and the
+// evaluator (Expr.cpp) computes, folds and relocates.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "assembler/SymTab.h"
+
+namespace brevik::expr {
+
+// Operators. A unary "+" or "-" is OpAdd or OpSub in a unary node.
+enum Op : uint8_t {
+  OpNone,
+  OpMul, OpDiv, OpMod, OpAdd, OpSub, OpShl, OpShr, OpLt, OpGt, OpLe, OpGe, OpEq, OpNe,
+  OpAnd, OpXor, OpOr, OpLogAnd, OpLogOr, OpOpen, OpClose,
+  OpNot, OpCompl,
+  // The unary keywords, in this order; the section operators last.
+  OpHigh, OpLow, OpUpper, OpPage, OpBank,
+  OpScnszLow, OpScnszHigh, OpScnszUpper, OpScnendLow, OpScnendHigh, OpScnendUpper,
+  OpScnstartLow, OpScnstartHigh, OpScnstartUpper,
+  OpCount
+};
+
+inline constexpr std::array<std::string_view, OpCount> kOpNames = {
+    "", "*", "/", "%", "+", "-", "<<", ">>", "<", ">", "<=", ">=", "==", "!=",
+    "&", "^", "|", "&&", "||", "(", ")",
+    "!", "~",
+    "HIGH", "LOW", "UPPER", "PAGE", "BANK",
+    "SCNSZ_LOW", "SCNSZ_HIGH", "SCNSZ_UPPER", "SCNEND_LOW", "SCNEND_HIGH", "SCNEND_UPPER",
+    "SCNSTART_LOW", "SCNSTART_HIGH", "SCNSTART_UPPER"};
+
+inline bool IsSectionOperator(Op op) { return op >= OpScnszLow && op <= OpScnstartUpper; }
+
+enum class NodeKind : uint8_t { Operand, Binary, Unary };
+
+constexpr int kNoNode = -1;
+
+// A node of the tree; nodes refer to each other by their index in the pool.
+struct ExprNode {
+  NodeKind Kind = NodeKind::Operand;
+  Op Operator = OpNone;
+  int8_t Priority = 0;
+  uint8_t SymbolType = SymConstant;
+  int32_t Value = 0;
+  int32_t Section = -1;
+  int32_t ObjectIndex = -1;
+  int32_t Left = kNoNode, Right = kNoNode;
+};
+
+// The nodes of the expressions under way; the room stays from one expression to
+// the next. A reference to a node lasts until the next NewNode.
+inline std::vector<ExprNode> gNodes;
+
+inline int NewNode(NodeKind kind = NodeKind::Operand) {
+  gNodes.emplace_back().Kind = kind;
+  return int(gNodes.size() - 1);
+}
+
+inline ExprNode& Node(int index) { return gNodes[size_t(index)]; }
+
+// Gives the nodes made during its life back to the pool.
+class NodeScope {
+ public:
+  NodeScope() : fBase(gNodes.size()) {}
+  ~NodeScope() { gNodes.resize(fBase); }
+  NodeScope(const NodeScope&) = delete;
+  NodeScope& operator=(const NodeScope&) = delete;
+
+ private:
+  size_t fBase;
+};
+
+// The tree of `text`, or kNoNode when it is empty; `ok` is cleared when the text
+// was refused (the error is reported). With `sectionOperand`, every name read is
+// a section's name.
+int ParseExpression(std::string_view text, bool sectionOperand, bool& ok);
+
+// Start of an assembly: no section operand under way.
+void ResetReader();
+
+}  // namespace brevik::expr
