@@ -222,11 +222,18 @@ def goals(results, sizes, counts):
         lines.append(ok)
         print(f"  [{'held' if ok else 'MISSED'}] {text}")
 
-    for label, kind, *_ in ASM_CASES[:3]:
-        if (label, 100_000) in results:
-            f = results[(label, 100_000)]
+    if "startup" in results:
+        r = ratio(results["startup"]["brevikwin"], results["startup"]["as"])
+        say(r is not None and r <= 0.9, "brevikwin/as <= 0.9 on a 20-line program (start-up): "
+            + (f"{r:.2f}" if r else "no figure"))
+    for label, kind, *_ in ASM_CASES:
+        for lines in sizes:
+            f = results.get((label, lines))
+            # A listing of 1,000,000 lines passes the COD format's block limit.
+            if not f or f["brevikwin"].error:
+                continue
             r = ratio(f["brevikwin"], f["as"])
-            say(r is not None and r <= 1.0, f"brevikwin/as <= 1.0 on {label}, 100,000 lines: "
+            say(r is not None and r <= 0.9, f"brevikwin/as <= 0.9 on {label}, {lines:,} lines: "
                 + (f"{r:.2f}" if r else "no figure"))
     if 1_000_000 in sizes:
         for label, kind, *_ in ASM_CASES:

@@ -39,7 +39,7 @@ std::vector<std::string> NamesInOrder() {
 }
 
 // Names of every length up to the cut, sharing prefixes, in shuffled order; a third
-// of them undefined again (the index closes its gaps), then half of those back.
+// of them undefined again (their slots marked erased), then half of those back.
 TEST_F(SymbolIndexTest, ManyNamesComingAndGoing) {
   std::mt19937 random(43);
   std::vector<std::string> names;
@@ -153,11 +153,11 @@ TEST_F(SymbolIndexTest, NamesDroppedBetweenPassesComeBack) {
   EXPECT_EQ(Pass.ErrorCount, 0);
 }
 
-// Sleeping names survive the index being rebuilt, as it is when the macro-local
-// names (most of the table here) go at once: made again, in this pass and the
-// next, each wakes its own node. A second node made beside a sleeper the index
+// Names kept between passes survive the index being rebuilt, as it is when the
+// macro-local names (most of the table here) go at once: made again, in this pass
+// and the next, each finds its own node. A second node made for a name the index
 // lost shows later, when a look-up through the index meets the wrong one.
-TEST_F(SymbolIndexTest, SleepingNamesSurviveARebuiltIndex) {
+TEST_F(SymbolIndexTest, KeptNamesSurviveARebuiltIndex) {
   for (int i = 0; i < 500; ++i) DefineSymbol("v" + std::to_string(i), SymVarLabel, i);
   PruneSymbolsForPass();
   for (int i = 0; i < 3000; ++i) DefineSymbol("_1local" + std::to_string(i), SymAddress, i);
