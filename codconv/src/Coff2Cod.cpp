@@ -115,15 +115,13 @@ bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
 Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   cPageLength = pageLength;
   cLineCount = 0;
-  // The names are views into this executable's string table: let go
-  // whichever way the conversion ends.
-  struct ForgetNames {
+  // The names are views into this executable's string table, and what only
+  // the listing reads is done with: let go whichever way the conversion ends,
+  // so that writing the COD file finds the room free again.
+  struct ForgetListing {
     Coff2Cod& c;
-    ~ForgetNames() {
-      c.cFileNames.clear();
-      c.cSourceTexts.clear(0);
-    }
-  } forgetNames{*this};
+    ~ForgetListing() { c.releaseListing(); }
+  } forgetListing{*this};
   if (!checkExecutable(coff, noListing)) return nullptr;
   gatherFileNames(coff);
   buildLineMap(coff);

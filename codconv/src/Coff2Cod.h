@@ -25,6 +25,7 @@ class Coff2Cod : public Cod {
   int cLineCount = 0;
   std::string_view cSourceLine;  // the source line being listed, in its file's text
   platform::OutputFile cListFile;
+  // Both serve the listing and are freed when transform ends.
   std::map<int, int> cFileNumber;  // index of a source-file symbol -> COD file number
   // Every line-number entry of the code sections, ordered by source index, then
   // line; entries of one line keep the order of their section names.
@@ -126,6 +127,9 @@ class Coff2Cod : public Cod {
   // system's reason when it failed to open or read, else 0.
   const std::string* sourceText(std::string_view name, std::string* scratch, int& error);
   void gatherFileNames(const Coff& coff);
+  // Frees the line map, the marks, the source texts and the other tables the
+  // listing alone reads.
+  void releaseListing();
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
   void writeListLine(std::string_view address, std::string_view value,
@@ -144,7 +148,7 @@ class Coff2Cod : public Cod {
   size_t spanEnd(const Coff& coff, size_t position) {
     if (position >= coff.cSymTbl.size()) return SIZE_MAX;
     markAt(coff, position);
-    return cSpanEnd[position];
+    return widen(cSpanEnd[position]);
   }
 
   std::string cTimeStamp;
@@ -153,9 +157,13 @@ class Coff2Cod : public Cod {
   uint32_t cDeviceProcType = 0;
   uint16_t cDeviceFlags = 0;
   Device cDevice;
+  // An entry's index in 32 bits, as the file header counts them, so that the
+  // tables below take half the room; kNowhere stands for npos.
+  static constexpr uint32_t kNowhere = UINT32_MAX;
+  static size_t widen(uint32_t index) { return index == kNowhere ? SIZE_MAX : index; }
   std::vector<uint8_t> cMarks;
-  std::vector<size_t> cSpanEnd;  // spanEnd of every entry, worked out with the marks
-  std::vector<size_t> cNextFile;  // where getNextFileIndex stops from each entry; npos: nowhere
+  std::vector<uint32_t> cSpanEnd;  // spanEnd of every entry, worked out with the marks
+  std::vector<uint32_t> cNextFile;  // where getNextFileIndex stops from each entry
   // The ".list"/".nolist" entries of the span that starts at cListSpan, by value
   // and then by index, so a line finds the first of its value in one search.
   size_t cListSpan = SIZE_MAX;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <type_traits>
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "codconv/src/Coff2Cod.h"
@@ -136,14 +137,14 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
   }
   // The scans stop at the first ".file" or ".eof" and never look at the last
   // entry; getNextFileIndex stops at the first ".file" that can be listed.
-  cSpanEnd.assign(n, std::string::npos);
-  cNextFile.assign(n, std::string::npos);
+  cSpanEnd.assign(n, kNowhere);
+  cNextFile.assign(n, kNowhere);
   for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
     bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
-    cSpanEnd[k] = stop ? k : cSpanEnd[k + 1];
+    cSpanEnd[k] = stop ? static_cast<uint32_t>(k) : cSpanEnd[k + 1];
     aux_file aux;
     bool listable = cMarks[k] == FILE_MARK && fileAux(coff, k, aux) && !(aux.x_flags & 1);
-    cNextFile[k] = listable ? k : cNextFile[k + 1];
+    cNextFile[k] = listable ? static_cast<uint32_t>(k) : cNextFile[k + 1];
   }
   cListSpan = SIZE_MAX;
   cIncludeSpan = SIZE_MAX;
@@ -224,7 +225,7 @@ void Coff2Cod::doBanner() {
 bool Coff2Cod::getNextFileIndex(Coff& coff, size_t& position) {
   if (position + 1 >= coff.cSymTbl.size()) return false;
   markAt(coff, position);
-  size_t next = cNextFile[position];
+  size_t next = widen(cNextFile[position]);
   position = next == std::string::npos ? coff.cSymTbl.size() - 1 : next;
   return next != std::string::npos;
 }
@@ -299,6 +300,24 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
     if (added) first.push_back(k);
     cFileNames[k].again = cFileNames[first[at]].again = !added;
   }
+}
+
+void Coff2Cod::releaseListing() {
+  auto release = [](auto& table) { std::remove_reference_t<decltype(table)>().swap(table); };
+  release(cLine);
+  release(cFileNumber);
+  release(cMarks);
+  release(cSpanEnd);
+  release(cNextFile);
+  release(cListMarks);
+  release(cListText);
+  release(cFileNames);
+  release(cOpenFiles);
+  release(cReadBuffers);
+  cSourceTexts = SourceTexts();
+  cMarkedCoff = nullptr;
+  cListSpan = cIncludeSpan = SIZE_MAX;
+  cEntryCursor = cReadCursor = 0;
 }
 
 // A name read before (a header every module includes) is listed from the
