@@ -81,7 +81,6 @@ void ClockStimulusPage::OnWindowDestroying() {
 }
 
 int ClockStimulusPage::NameCounter() { return gNameCounter; }
-void ClockStimulusPage::SetNameCounterForTests(int value) { gNameCounter = value; }
 
 ui::FormSpec ClockStimulusPage::Dialog() {
   ui::FormSpec d{.title = "Clock Stimulus", .width = 360, .height = 181, .style = 0};
