@@ -56,9 +56,10 @@ TEST(WorkbookClock, EveryKindThroughStimhost) {
 // The device's pins fill the page's sorted pin lists on every load. A signals
 // file of tens of thousands of pins, all distinct or one name given again and
 // again (each line read as given), is read and listed in a few tenths of a
-// second; the CPU limit on the run is many times that, and a reading whose cost
-// grows with the square of the pins passes it many times over (SIGXCPU). The
-// extra pins change nothing in the SCL.
+// second (a few seconds in the sanitizer build); the CPU limit on the run lies
+// well above that, and a reading whose cost grows with the square of the pins
+// passes it several times over (SIGXCPU). The extra pins change nothing in the
+// SCL.
 TEST(WorkbookClock, SignalsFileOfManyPins) {
   const std::string shipped = testkit::readFile(testkit::sourcePath("stimulus/host/signals/km535t.signals"));
   ASSERT_FALSE(shipped.empty());
@@ -79,7 +80,7 @@ TEST(WorkbookClock, SignalsFileOfManyPins) {
     testkit::writeFile(dir.file("many.signals"), signals);
     const std::string out = dir.file("OUT.scl");
     const auto r = runStimhost(dir, {"--signals", "many.signals", "--open", kWorkbook, "--generate", out, "quillet"},
-                               {"/usr/bin/prlimit", "--cpu=5:10", "--"});
+                               {"/usr/bin/prlimit", "--cpu=10:15", "--"});
     EXPECT_EQ(0, r.status) << "status " << r.status << " (" << 128 + SIGXCPU << " for SIGXCPU)\n" << r.err;
     if (r.status == 0) {
       EXPECT_EQ(replaced(golden(), "@PATH@", out), testkit::readFile(out));
