@@ -1,6 +1,7 @@
 """The stimulus components in the bench: the workbook opened, generated and
-saved at two sizes, the controller's imports of older stimulus files at two
-sizes, and the start-up of batch runs beside the assembler's."""
+saved at two sizes, the workbook on a device of very many pins at two sizes,
+the controller's imports of older stimulus files at two sizes, and the
+start-up of batch runs beside the assembler's."""
 import os
 
 import generate
@@ -34,6 +35,19 @@ def bench_workbook(bin_dir, folder, rows, repeat, results):
         figures = compare(f"workbook open, generate and save, rows {where}", commands, folder, repeat,
                           [(names[1], names[0])])
         results[key] = (figures, names, files)
+
+
+def bench_signals(bin_dir, folder, pins, repeat, results):
+    shipped = os.path.join(bin_dir, "..", "share", "korvid", "signals", DEVICE.lower() + ".signals")
+    book = stimulus_inputs.write_workbook(folder, 1)
+    commands = {}
+    for n in pins:
+        path = stimulus_inputs.write_signals(folder, shipped, n)
+        commands[f"{n:,} pins"] = _host(bin_dir, "--signals", path, "--open", book, "--generate", "pins.scl",
+                                        "quillet")
+    names = list(commands)
+    results["signals"] = (compare("a one-row workbook generated on a device of very many pins (its signals file "
+                                  "read, its pins listed)", commands, folder, repeat, [(names[1], names[0])]), names)
 
 
 def bench_imports(bin_dir, folder, lines, repeat, results):
@@ -77,6 +91,7 @@ def run(bin_dir, out, quick, results):
         timing.ENV.pop(name, None)
     bench_startup(bin_dir, folder, results)
     bench_workbook(bin_dir, folder, [10_000, 100_000], 3 if quick else 5, results)
+    bench_signals(bin_dir, folder, [10_000, 100_000], 3 if quick else 5, results)
     bench_imports(bin_dir, folder, [100_000, 1_000_000], 3 if quick else 5, results)
 
 
@@ -100,6 +115,11 @@ def goals(results, say):
         say(big.memory * 1024 <= 2 * sizes,
             f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
             f"input and outputs: {2 * sizes / 2**20:.0f} MB")
+    if "signals" in results:
+        figures, names = results["signals"]
+        r = ratio(figures[names[1]], figures[names[0]])
+        say(r is not None and r < 10, f"signals file linear in its pins: {names[1]} in {r:.1f} times the {names[0]} "
+            "time (< 10)" if r else "signals file: no figure")
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         if ("import", kind) in results:
             figures, names = results[("import", kind)]

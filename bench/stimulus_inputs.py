@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes stimulus inputs for the bench: workbooks with ROWS rows on every page,
-and older stimulus files of LINES lines for the controller's import.
+older stimulus files of LINES lines for the controller's import, and signals
+files of a device with very many pins.
 
   stimulus_inputs.py workbook OUT ROWS        OUT/workbook-ROWS.sbs
   stimulus_inputs.py page1 OUT ROWS           OUT/page1-ROWS.sbs: rows on page 1 only
   stimulus_inputs.py import OUT KIND LINES    OUT/KIND-LINES.KIND (sti, ssti, ssti-wide, psti)
+  stimulus_inputs.py signals OUT SHIPPED PINS OUT/pins-PINS.signals: SHIPPED and PINS more pins
 
 The workbooks are for the device KM535T and use its shipped signals; every row
 differs from its neighbours, as typed rows would. "ssti-wide" names a new
@@ -140,6 +142,16 @@ def write_import(out, kind, lines):
     return path
 
 
+def write_signals(out, shipped, pins):
+    """The shipped signals file of a device with `pins` pins more (RX0, RX1, ...)."""
+    path = os.path.join(out, f"pins-{pins}.signals")
+    with open(shipped) as f:
+        text = f.read()
+    with open(path, "w") as f:
+        f.write(text + "".join(f"pin RX{i}\n" for i in range(pins)))
+    return path
+
+
 def main(argv):
     if len(argv) == 4 and argv[1] in ("workbook", "page1"):
         os.makedirs(argv[2], exist_ok=True)
@@ -149,9 +161,14 @@ def main(argv):
         os.makedirs(argv[2], exist_ok=True)
         print(write_import(argv[2], argv[3], int(argv[4])))
         return 0
+    if len(argv) == 5 and argv[1] == "signals":
+        os.makedirs(argv[2], exist_ok=True)
+        print(write_signals(argv[2], argv[3], int(argv[4])))
+        return 0
     sys.stderr.write(__doc__)
     return 2
 
 
 if __name__ == "__main__":
     sys.exit(main(sys.argv))
+

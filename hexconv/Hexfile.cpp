@@ -81,32 +81,9 @@ void HexRange::print(std::ostream& os) const {
 
 bool hexrange_less(const HexRange& a, const HexRange& b) { return a.cStart < b.cStart; }
 
-void Hex::sortRanges() {
-  // Sorted as small keys, then each range moved once, in place: the algorithm
-  // makes the same comparisons on the keys as on the ranges, so equal starts end
-  // up alike.
-  std::vector<std::pair<uint32_t, uint32_t>> keys;
-  keys.reserve(cRanges.size());
-  for (size_t i = 0; i < cRanges.size(); ++i)
-    keys.emplace_back(cRanges[i].cStart, static_cast<uint32_t>(i));
-  std::sort(keys.begin(), keys.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  // Position j takes the range at keys[j].second; each cycle of that mapping is
-  // followed once, and a settled position points at itself.
-  for (uint32_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].second == i) continue;
-    HexRange held = std::move(cRanges[i]);
-    uint32_t j = i;
-    while (keys[j].second != i) {
-      const uint32_t from = keys[j].second;
-      cRanges[j] = std::move(cRanges[from]);
-      keys[j].second = j;
-      j = from;
-    }
-    cRanges[j] = std::move(held);
-    keys[j].second = j;
-  }
-}
+// Ranges of one start keep the order this sort has always left them in: the
+// records, and so the files, follow it.
+void Hex::sortRanges() { std::sort(cRanges.begin(), cRanges.end(), hexrange_less); }
 
 void Hex::print(std::ostream& os) const {
   os << "Hex: cFileBaseName=" << cFileBaseName << ", cRanges:\n";

@@ -227,6 +227,11 @@ class Form {
   virtual void clearItems(int id) = 0;
   // Adds at the end, or at the sorted place; returns the index.
   virtual int addItem(int id, const std::string& text, int64_t data = 0) = 0;
+  // Adds every text with data 0 as addItem would one after the other; a back
+  // end whose sorted insertion costs the list's length per item does it at once.
+  virtual void addItems(int id, const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) addItem(id, text);
+  }
   virtual int insertItem(int id, int index, const std::string& text, int64_t data = 0) = 0;
   virtual void removeItem(int id, int index) = 0;
   virtual int itemCount(int id) const = 0;

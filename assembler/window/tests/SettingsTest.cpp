@@ -94,7 +94,9 @@ TEST_F(SettingsTest, WritesTheKeysInTheirOrder) {
   s.Choices.CrossReferenceFile = true;
   s.Choices.Processor = "KB123";
   s.Choices.TabSize = 4;
-  s.Choices.ExtraOptions = "/q";
+  // Moved in, not assigned from the literal: GCC 12 at -O3 takes that assignment
+  // to an empty string for a read of its unset bytes.
+  s.Choices.ExtraOptions = std::string("/q");
   s.Top = 10;
   s.Left = 20;
   std::string error;

@@ -21,6 +21,13 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The order of a sorted list: letters compared ignoring case.
+bool lessIgnoringCase(const std::string& a, const std::string& b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 bool hasItems(ControlKind k) {
   return k == ControlKind::ListBox || k == ControlKind::ComboList || k == ControlKind::ComboEdit ||
          k == ControlKind::RadioGroup || k == ControlKind::TabControl;
@@ -269,12 +276,33 @@ void HeadlessForm::clearItems(int id) {
 int HeadlessForm::addItem(int id, const std::string& text, int64_t data) {
   Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
-  int index = static_cast<int>(c.items.size());
-  if (c.decl.style & StyleSorted) {
-    index = 0;
-    while (index < static_cast<int>(c.items.size()) && lower(c.items[index].text) <= lower(text)) ++index;
+  auto at = c.items.end();
+  // An equal item stays before the new one.
+  if (c.decl.style & StyleSorted)
+    at = std::upper_bound(c.items.begin(), c.items.end(), text,
+                          [](const std::string& t, const Item& item) { return lessIgnoringCase(t, item.text); });
+  return insertItem(id, static_cast<int>(at - c.items.begin()), text, data);
+}
+
+// A sorted list takes the new items sorted among themselves and merged in,
+// both stably: the order that adding them one by one gives.
+void HeadlessForm::addItems(int id, const std::vector<std::string>& texts) {
+  Control& c = ctl(id);
+  if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
+  std::vector<Item> added;
+  added.reserve(texts.size());
+  for (const std::string& text : texts) added.push_back(Item{text, 0});
+  const auto byText = [](const Item& a, const Item& b) { return lessIgnoringCase(a.text, b.text); };
+  const bool sorted = c.decl.style & StyleSorted;
+  if (sorted) {
+    std::stable_sort(added.begin(), added.end(), byText);
+    // The selected item moves down by the new items that sort before it.
+    if (c.sel >= 0)
+      c.sel += static_cast<int>(std::lower_bound(added.begin(), added.end(), c.items[c.sel], byText) - added.begin());
   }
-  return insertItem(id, index, text, data);
+  const auto old = static_cast<std::ptrdiff_t>(c.items.size());
+  c.items.insert(c.items.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+  if (sorted) std::inplace_merge(c.items.begin(), c.items.begin() + old, c.items.end(), byText);
 }
 
 int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t data) {

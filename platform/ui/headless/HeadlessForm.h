@@ -60,6 +60,7 @@ class HeadlessForm : public Form {
 
   void clearItems(int id) override;
   int addItem(int id, const std::string& text, int64_t data) override;
+  void addItems(int id, const std::vector<std::string>& texts) override;
   int insertItem(int id, int index, const std::string& text, int64_t data) override;
   void removeItem(int id, int index) override;
   int itemCount(int id) const override;

@@ -146,6 +146,40 @@ TEST_F(FormTest, ListsKeepItemsSortedWithTheirData) {
   EXPECT_EQ(form->selection(List), 1);
 }
 
+// Items added at once land where adding them one by one puts them: sorted
+// among the present ones (an equal text, ignoring case, after them), the
+// selection kept on its item; an unsorted list appends them.
+TEST_F(FormTest, ItemsAddedAtOnceLandAsOneByOne) {
+  struct Case {
+    int id;
+    std::vector<std::string> present, added;
+    int selected;  // among the present items, -1 for none
+  };
+  const Case cases[] = {
+      {List, {}, {"pear", "Apple", "fig", "apple", "PEAR"}, -1},
+      {List, {"b", "D"}, {"c", "B", "a", "d", "b", "E"}, 1},
+      {List, {"b", "D"}, {"c", "B", "a"}, 0},
+      {List, {"m"}, {}, 0},
+      {Combo, {}, {"us", "cyc", "ms"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.added));
+    auto one = ui.createForm(testSpec()), all = ui.createForm(testSpec());
+    for (Form* f : {one.get(), all.get()}) {
+      for (size_t i = 0; i < c.present.size(); ++i) f->addItem(c.id, c.present[i], static_cast<int64_t>(i) + 1);
+      if (c.selected >= 0) f->setSelection(c.id, c.selected);
+    }
+    for (const std::string& text : c.added) one->addItem(c.id, text);
+    all->addItems(c.id, c.added);
+    ASSERT_EQ(all->itemCount(c.id), one->itemCount(c.id));
+    for (int i = 0; i < one->itemCount(c.id); ++i) {
+      EXPECT_EQ(all->itemText(c.id, i), one->itemText(c.id, i)) << i;
+      EXPECT_EQ(all->itemData(c.id, i), one->itemData(c.id, i)) << i;
+    }
+    EXPECT_EQ(all->selection(c.id), one->selection(c.id));
+  }
+}
+
 TEST_F(FormTest, WrongIdsAndKindsAreErrors) {
   EXPECT_THROW(form->text(999), UiError);
   EXPECT_THROW(form->setChecked(Edit, true), UiError);

@@ -81,7 +81,6 @@ void ClockStimulusPage::OnWindowDestroying() {
 }
 
 int ClockStimulusPage::NameCounter() { return gNameCounter; }
-void ClockStimulusPage::SetNameCounterForTests(int value) { gNameCounter = value; }
 
 ui::FormSpec ClockStimulusPage::Dialog() {
   ui::FormSpec d{.title = "Clock Stimulus", .width = 360, .height = 181, .style = 0};
@@ -174,10 +173,10 @@ void ClockStimulusPage::OnWindowCreated() {
 
 void ClockStimulusPage::FillAddressBoxes() {
   ui::Form& form = *window();
+  const std::vector<std::string> labels = SplitBars(shell().signals().programLabels());
   for (int id : {IdBeginAddress, IdEndAddress}) {
     form.clearItems(id);
-    for (const std::string& label : SplitBars(shell().signals().programLabels()))
-      form.addItem(id, label);
+    form.addItems(id, labels);
   }
 }
 
@@ -189,7 +188,7 @@ void ClockStimulusPage::PrepareGroups() {
   for (bool endGroup : {false, true}) {
     const GroupIds& ids = IdsOf(endGroup);
     form.clearItems(ids.pin);
-    for (const std::string& pin : pins) form.addItem(ids.pin, pin);
+    form.addItems(ids.pin, pins);
     form.clearItems(ids.level);
     form.addItem(ids.level, "Low");
     form.addItem(ids.level, "High");

@@ -87,10 +87,9 @@ class ClockStimulusPage : public WorkbookPage {
   void LoadSection(std::istream& in, const std::string& formatVersion) override;
   void RefreshSymbolLists() override;
 
-  // The component's counter of generated process names (tests set it so that
-  // expected names do not depend on what ran before in the process).
+  // The component's counter of generated process names: the number of the
+  // last name given.
   static int NameCounter();
-  static void SetNameCounterForTests(int value);
 
   // For tests: the group state last applied, the row and column the groups edit.
   int beginState() const { return fBeginState; }

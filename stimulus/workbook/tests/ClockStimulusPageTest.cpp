@@ -3,6 +3,7 @@
 // of clocks of every begin and end kind, and the "## CLOCK" section.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 
 #include "platform/ui/headless/HeadlessForm.h"
@@ -19,6 +20,23 @@ using platform::ui::headless::GridDriver;
 
 std::string dataFile(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
 
+// `text` with every generated name clk_N (and its clk_N_end) numbered N + `base`.
+std::string countedOn(const std::string& text, int base) {
+  const std::string prefix = "clk_";
+  std::string out;
+  size_t from = 0;
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, from)) {
+    size_t end = at + prefix.size();
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    out += text.substr(from, at - from) + prefix;
+    if (end > at + prefix.size()) out += std::to_string(std::stoi(text.substr(at + prefix.size())) + base);
+    from = end;
+  }
+  return out + text.substr(from);
+}
+
+std::string clk(int n) { return "clk_" + std::to_string(n); }
+
 // Label, pin, initial, low, high, begin, end, comment.
 struct Row {
   std::string cells[8];
@@ -33,8 +51,12 @@ class ClockPage : public WorkbookTest {
     stim().setReserved({"loop"});
     host().symbols = {{"main", 0, 6}};
     start();
-    ClockStimulusPage::SetNameCounterForTests(0);
+    // The counter of generated names is the component's: earlier tests in this
+    // process have counted on, and this one counts on from there.
+    fNamed = ClockStimulusPage::NameCounter();
   }
+  int fNamed = 0;
+  std::string everyKindScl() { return countedOn(testkit::readFile(dataFile("clock-every-kind.scl")), fNamed); }
   ClockStimulusPage& page() { return dlg().clockStimulus(); }
   platform::ui::Form& form() { return *page().window(); }
   platform::ui::Grid& grid() { return form().grid(IdClockGrid); }
@@ -338,14 +360,10 @@ TEST_F(ClockPage, LabelsAreCheckedAndUnique) {
 
 TEST_F(ClockPage, EveryBeginAndEndKindAsScl) {
   everyKind();
-  EXPECT_EQ(testkit::readFile(dataFile("clock-every-kind.scl")), scl());
-  EXPECT_EQ(3, ClockStimulusPage::NameCounter());
+  EXPECT_EQ(everyKindScl(), scl());
+  EXPECT_EQ(fNamed + 3, ClockStimulusPage::NameCounter());
   // The counter is the component's: generating again gives new names.
-  const std::string again = scl();
-  EXPECT_NE(std::string::npos, again.find("    clk_4: process is\r\n"));
-  EXPECT_NE(std::string::npos, again.find("        variable clk_5_end: cycle;\r\n"));
-  EXPECT_NE(std::string::npos, again.find("    end process clk_6;\r\n"));
-  EXPECT_EQ(std::string::npos, again.find("clk_1"));
+  EXPECT_EQ(countedOn(everyKindScl(), 3), scl());
   std::set<std::string> labels;
   page().CollectSharedLabels(labels);
   EXPECT_EQ(std::set<std::string>{"main"}, labels);
@@ -355,18 +373,20 @@ TEST_F(ClockPage, LongLabelsKeepWholeNames) {
   // Labels that agree in their first eleven characters and more.
   setRow(1, {{"a_very_long_clock_one", "RB0", "Low", "1", "1", "At Start", "50 cyc"}});
   setRow(2, {{"a_very_long_clock_two", "RB1", "Low", "1", "1", "At Start", "50 cyc"}});
-  // A label that a generated name would take is skipped over.
-  setRow(3, {{"clk_1", "RB2", "Low", "1", "1", "At Start", "Never"}});
+  // A label that the next generated name would take is skipped over.
+  setRow(3, {{clk(fNamed + 1), "RB2", "Low", "1", "1", "At Start", "Never"}});
   setRow(4, {{"", "RB3", "Low", "1", "1", "At Start", "Never"}});
   const std::string text = scl();
-  for (const char* line :
-       {"    a_very_long_clock_one: process is\r\n", "        variable a_very_long_clock_one_end: cycle;\r\n",
-        "        a_very_long_clock_one_end:= 50 ic;\r\n", "    end process a_very_long_clock_one;\r\n",
-        "    a_very_long_clock_two: process is\r\n", "        variable a_very_long_clock_two_end: cycle;\r\n",
-        "    end process a_very_long_clock_two;\r\n", "    clk_1: process is\r\n",
-        "    clk_2: process is\r\n"})
+  const std::vector<std::string> lines = {
+      "    a_very_long_clock_one: process is\r\n", "        variable a_very_long_clock_one_end: cycle;\r\n",
+      "        a_very_long_clock_one_end:= 50 ic;\r\n", "    end process a_very_long_clock_one;\r\n",
+      "    a_very_long_clock_two: process is\r\n", "        variable a_very_long_clock_two_end: cycle;\r\n",
+      "    end process a_very_long_clock_two;\r\n", "    " + clk(fNamed + 1) + ": process is\r\n",
+      "    " + clk(fNamed + 2) + ": process is\r\n"};
+  for (const std::string& line : lines)
     EXPECT_NE(std::string::npos, text.find(line)) << line;
-  EXPECT_EQ(text.find("clk_1: process is"), text.rfind("clk_1: process is"));
+  const std::string taken = clk(fNamed + 1) + ": process is";
+  EXPECT_EQ(text.find(taken), text.rfind(taken));
 }
 
 TEST_F(ClockPage, GenerateWritesThePageInTheTestbench) {
@@ -376,8 +396,7 @@ TEST_F(ClockPage, GenerateWritesThePageInTheTestbench) {
   const std::string text = testkit::readFile(path);
   EXPECT_NE(std::string::npos, text.find("    shared label main;\r\nend configuration;"));
   EXPECT_NE(std::string::npos,
-            text.find("begin\r\n" + testkit::readFile(dataFile("clock-every-kind.scl")) +
-                      "end testbench;\r\n"));
+            text.find("begin\r\n" + everyKindScl() + "end testbench;\r\n"));
 }
 
 // --- the workbook section ---------------------------------------------------------------
