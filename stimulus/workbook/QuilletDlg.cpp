@@ -416,6 +416,10 @@ bool PageKeyFilter::filterKey(const KeyMessage& m) {
   WorkbookPage* page = fDlg.CurrentPage();
   Form* pageForm = page ? page->window() : nullptr;
   if (!dialog || !pageForm) return false;
+  // A grid takes every key itself: its Tab moves between its cells.
+  if (m.form && m.controlId >= 0 && m.form->hasControl(m.controlId) &&
+      m.form->kindOf(m.controlId) == ControlKind::Grid)
+    return false;
   if (m.form == dialog && m.controlId == IdPageTabs) {
     const std::vector<int> stops = pageForm->tabStops();
     if (stops.empty()) return false;

@@ -323,6 +323,7 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->Bind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   fGrid->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
+  fGrid->Bind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
   fGrid->Bind(wxEVT_SIZE, &WxGridControl::onSize, this);
   bindMouse(fGrid->GetGridWindow(), true);
   applyFreeze();
@@ -333,6 +334,7 @@ WxGridControl::~WxGridControl() {
   fGrid->Unbind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   fGrid->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
+  fGrid->Unbind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
   fGrid->Unbind(wxEVT_SIZE, &WxGridControl::onSize, this);
   for (wxWindow* cells : cellWindows()) bindMouse(cells, false);
 }
@@ -529,6 +531,24 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
   } else if (!hasSelection()) {
     fGrid->CallAfter([this] { currentChanged(); });
   }
+}
+
+// Tab and Shift+Tab walk the cells that can be current, row by row, and
+// never leave the grid: past its last (or first) cell the edit ends in place.
+void WxGridControl::onTab(wxGridEvent& e) {
+  const int step = e.ShiftDown() ? -1 : 1;
+  int r = currentRow(), c = currentCol() + step;
+  if (c >= cols()) {
+    ++r;
+    c = fixedCols();
+  } else if (c < fixedCols()) {
+    --r;
+    c = cols() - 1;
+  }
+  if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols())
+    fGrid->GoToCell(r, c);
+  else if (fGrid->IsCellEditControlEnabled())
+    fGrid->DisableCellEditControl();
 }
 
 void WxGridControl::onEditorShown(wxGridEvent& e) {

@@ -1,0 +1,87 @@
+// The grids of both components with the habits of a person at the keyboard
+// and the mouse, through the X server: Tab between cells, Return commits, a
+// list's arrow opens it, typed first letters choose an entry, an editor
+// covers its cell.
+#include <gtest/gtest.h>
+
+#include <wx/grid.h>
+
+#include "platform/ui/tests/RealInput.h"
+#include "platform/ui/wx/WxForm.h"
+#include "stimulus/controller/ControllerTexts.h"
+#include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/workbook/QuilletDlg.h"
+
+namespace {
+
+namespace pwx = platform::ui::wx;
+using pwx::windowtest::RealInput;
+using pwx::windowtest::shotPath;
+using namespace stimhost;
+using platform::ui::Form;
+using platform::ui::Grid;
+
+using GridHabits = windowtest::HostWindowTest;
+
+// A workbook whose Pin / Register Actions table has two signal columns.
+constexpr const char* kTwoSignals =
+    "## Quillet Setup File: Do not edit!!\r\n\r\n## VERSION: 1.40.0.0\r\n## FORMAT:  v1.40.00\r\n"
+    "## DEVICE:  KM535T\r\n\r\n## PINREGACTIONS\r\ncyc\r\nNo Repeat\r\nPORTB\r\nRB0\r\n--\r\n&\r\n";
+
+class WorkbookHabits : public GridHabits {
+ protected:
+  // The workbook with two signal columns, its table shown.
+  void openTable() {
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    const std::string file = fDir.file("two.sbs");
+    testkit::writeFile(file, kTwoSignals);
+    ASSERT_EQ(S_OK, session->openFile(file));
+    page = pwx::windowtest::formHolding(session->frame(), quillet::IdActionTable);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ("PORTB", page->grid(quillet::IdActionTable).text(0, 1));
+  }
+  void closeWithoutSaving(RealInput& in) {
+    in.whenWindowOpens(quillet::kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    EXPECT_TRUE(session->close());
+  }
+  Form* page = nullptr;
+
+ private:
+  testkit::TempDir fDir;
+};
+
+// Tab and Shift+Tab go from cell to cell inside the table, from a row's last
+// cell to the next row's first; Return commits and moves down. None of them
+// reaches the buttons below (Delete Row once took the row).
+TEST_F(WorkbookHabits, TabMovesBetweenCellsAndReturnCommits) {
+  ASSERT_NO_FATAL_FAILURE(openTable());
+  Grid& table = page->grid(quillet::IdActionTable);
+  RealInput in;
+  in.clickCell(*page, quillet::IdActionTable, 2, 0);
+  in.type("100");
+  in.key(WXK_TAB);
+  in.type("5A");
+  in.key(WXK_TAB);
+  in.type("1");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("100", table.text(2, 0));
+  EXPECT_EQ("5A", table.text(2, 1));
+  EXPECT_EQ("1", table.text(2, 2));
+  EXPECT_EQ(3, table.currentRow());
+  EXPECT_EQ(2, table.currentCol());
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-tab-return.png")));
+
+  // From the row's last cell (the add column) to the next row's first, and back.
+  in.clickCell(*page, quillet::IdActionTable, 2, table.cols() - 1, 0.2);
+  ASSERT_EQ(table.cols() - 1, table.currentCol());
+  in.key(WXK_TAB);
+  EXPECT_EQ(3, table.currentRow());
+  EXPECT_EQ(0, table.currentCol());
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_EQ(2, table.currentRow());
+  EXPECT_EQ(table.cols() - 1, table.currentCol());
+  EXPECT_EQ("100", table.text(2, 0)) << "a key took the row";
+  closeWithoutSaving(in);
+}
+
+}  // namespace
