@@ -27,6 +27,21 @@ bool cellMatches(std::string_view hay, std::string_view needle, bool caseSensiti
   return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameBlind) != hay.end();
 }
 
+// The entry that letters typed into a list cell choose, as a list box's
+// type-ahead does: the one whose key they are (in any case), else the first
+// whose key or description they begin; -1 when none or nothing was typed.
+int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed) {
+  if (typed.empty()) return -1;
+  auto begins = [&](const std::string& text) {
+    return text.size() >= typed.size() && std::equal(typed.begin(), typed.end(), text.begin(), sameBlind);
+  };
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].key.size() == typed.size() && begins(entries[i].key)) return static_cast<int>(i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (begins(entries[i].key) || begins(entries[i].description)) return static_cast<int>(i);
+  return -1;
+}
+
 bool textMeansChecked(const std::string& text) {
   std::string t = lower(text);
   return t == "1" || t == "-1" || t == "true";
@@ -438,6 +453,7 @@ bool GridCore::userBeginEdit(int row, int col) {
   if (fCurRow != row || fCurCol != col) return false;  // the handler moved elsewhere
   fEditListSet = false;
   fEditTextSet = false;
+  fTyped = false;
   fListIndex = -1;
   GridEvent before = event(GridEventKind::BeforeEdit, row, col);
   raise(before);
@@ -461,6 +477,11 @@ bool GridCore::userBeginEdit(int row, int col) {
 
 void GridCore::userSetEditorText(const std::string& text) {
   if (!fEditing) throw UiError("no grid cell is being edited");
+  fTyped = true;
+  changeEditorText(text);
+}
+
+void GridCore::changeEditorText(const std::string& text) {
   fEditText = text;
   GridEvent e = event(GridEventKind::ChangeEdit, fEditRow, fEditCol);
   raise(e);
@@ -472,8 +493,9 @@ void GridCore::userChooseListEntry(int index) {
   if (index < 0 || index >= static_cast<int>(entries.size()))
     throw UiError("list entry " + std::to_string(index) + " out of range");
   fListIndex = index;
+  fTyped = false;
   int row = fEditRow, col = fEditCol;
-  userSetEditorText(entries[index].key);
+  changeEditorText(entries[index].key);
   GridEvent e = event(GridEventKind::ListChosen, row, col);
   raise(e);
 }
@@ -481,6 +503,12 @@ void GridCore::userChooseListEntry(int index) {
 bool GridCore::userEndEdit() {
   if (!fEditing) throw UiError("no grid cell is being edited");
   int row = fEditRow, col = fEditCol;
+  // Typed text that begins an entry of the cell's list is that entry, however the edit ends.
+  if (fTyped && editList() != "...") {
+    const int typed = typedEntry(parseGridList(editList()), fEditText);
+    if (typed >= 0) userChooseListEntry(typed);
+    if (!fEditing) return false;  // the handler closed the editor itself
+  }
   GridEvent validate = event(GridEventKind::ValidateEdit, row, col);
   raise(validate);
   if (!fEditing) return false;  // the handler closed the editor itself

@@ -88,6 +88,7 @@ class GridCore : public Grid {
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit
   void userChooseListEntry(int index);         // ChangeEdit, ListChosen
+  // Typed text that begins an entry of the cell's list chooses that entry first.
   bool userEndEdit();                          // false when ValidateEdit vetoed
   void userCancelEdit();                       // no events
   bool userToggleCheck(int row, int col);
@@ -142,6 +143,7 @@ class GridCore : public Grid {
   void clampCurrent();
   std::string listInForce(int row, int col) const;
   void closeEditor();
+  void changeEditorText(const std::string& text);  // ChangeEdit
   GridEvent event(GridEventKind kind, int row, int col) const;
 
   GridHandler fHandler;
@@ -156,6 +158,7 @@ class GridCore : public Grid {
   std::string fEditList;
   std::string fEditText;
   bool fEditTextSet = false;
+  bool fTyped = false;  // the editor's text was typed since it opened or an entry was chosen
   int fListIndex = -1;
   int fMouseRow = -1, fMouseCol = -1;
   int fPointerStyle = 0;

@@ -218,6 +218,43 @@ TEST_F(GridTest, ListCellsTakeTheKeyOfTheChosenEntry) {
                       "AfterEdit 1,2", "AfterUserEdit 1,2"}));
 }
 
+// Typed text that begins a list entry ends the edit as that entry, as a list
+// box's type-ahead chooses it; other text stays as typed.
+TEST_F(GridTest, TypedFirstLettersChooseTheListEntry) {
+  grid->setColumnList(2, "cyc\tinstruction cycle|ns\tnanosecond|us\tmicrosecond|sec\tsecond|s2\tsecond two|");
+  struct Case {
+    const char* typed;
+    const char* cell;
+    int chosen;  // listIndex afterwards, -1: none chosen
+  };
+  const Case cases[] = {
+      {"n", "ns", 1},          {"NS", "ns", 1},        {"micro", "us", 2},  {"s", "sec", 3},
+      {"s2", "s2", 4},         {"second t", "s2", 4}, {"x", "x", -1},      {"", "", -1},
+      {"cycles", "cycles", -1},
+  };
+  GridDriver user(*grid);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    grid->setText(1, 2, "old");
+    ASSERT_TRUE(user.beginEdit(1, 2));
+    user.clearEditor();
+    user.type(c.typed);
+    log.clear();
+    ASSERT_TRUE(user.endEdit());
+    EXPECT_EQ(c.cell, grid->text(1, 2));
+    EXPECT_EQ(c.chosen, grid->listIndex());
+    if (c.chosen >= 0) {
+      EXPECT_EQ(log, (Log{"ChangeEdit 1,2", "ListChosen 1,2", "ValidateEdit 1,2", "AfterEdit 1,2",
+                          "AfterUserEdit 1,2"}));
+    }
+  }
+  // Opened and committed untouched: the cell keeps its text, a begun word too.
+  grid->setText(1, 2, "mi");
+  ASSERT_TRUE(user.beginEdit(1, 2));
+  ASSERT_TRUE(user.endEdit());
+  EXPECT_EQ("mi", grid->text(1, 2));
+}
+
 TEST_F(GridTest, EditListSetBeforeTheEditReplacesTheColumnList) {
   grid->setColumnList(1, "Set High|Set Low");
   onEvent = [&](GridEvent& e) {

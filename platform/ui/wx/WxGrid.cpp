@@ -146,7 +146,6 @@ class CoreEditor : public wxGridCellEditor {
       fText = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
       SetWindow(fText);
     } else {
-      fEntries = parseGridList(fList);
       fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(fList),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
       SetWindow(fCombo);
@@ -204,15 +203,8 @@ class CoreEditor : public wxGridCellEditor {
       core->userCancelEdit();
       return false;
     }
-    if (fCombo && fCombo->GetSelection() == wxNOT_FOUND) {
-      // Letters typed into a list cell choose the entry they begin (the whole
-      // key first); any other text stays as typed.
-      int typedEntry = entryTyped(str(fCombo->GetValue()));
-      if (typedEntry >= 0)
-        core->userChooseListEntry(typedEntry);
-      else if (str(fCombo->GetValue()) != core->editText())
-        core->userSetEditorText(str(fCombo->GetValue()));
-    }
+    if (fCombo && fCombo->GetSelection() == wxNOT_FOUND && str(fCombo->GetValue()) != core->editText())
+      core->userSetEditorText(str(fCombo->GetValue()));
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
   }
@@ -230,23 +222,9 @@ class CoreEditor : public wxGridCellEditor {
   wxGridCellEditor* Clone() const override { return new CoreEditor(fTable, fLink, fList); }
 
  private:
-  // The entry whose key is `typed` (ignoring case), else the first whose key
-  // or description begins with it; -1 when none or nothing typed.
-  int entryTyped(const std::string& typed) const {
-    if (typed.empty()) return -1;
-    wxString t = wxs(typed).Lower();
-    for (size_t i = 0; i < fEntries.size(); ++i)
-      if (wxs(fEntries[i].key).Lower() == t) return static_cast<int>(i);
-    for (size_t i = 0; i < fEntries.size(); ++i)
-      if (wxs(fEntries[i].key).Lower().StartsWith(t) || wxs(fEntries[i].description).Lower().StartsWith(t))
-        return static_cast<int>(i);
-    return -1;
-  }
-
   CoreTable* fTable;
   std::shared_ptr<CoreLink> fLink;
   std::string fList;
-  std::vector<ListEntry> fEntries;
   wxTextCtrl* fText = nullptr;
   wxComboBox* fCombo = nullptr;
   bool fLoading = false;

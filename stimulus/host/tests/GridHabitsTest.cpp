@@ -84,4 +84,51 @@ TEST_F(WorkbookHabits, TabMovesBetweenCellsAndReturnCommits) {
   closeWithoutSaving(in);
 }
 
+class ControllerHabits : public GridHabits {
+ protected:
+  void openGrid() {
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+    form = session->componentForm();
+    ASSERT_NE(form, nullptr);
+  }
+  void TearDown() override {
+    if (form) form->grid(ravelin::IdGrid).clearData();  // nothing to save
+    if (session) {
+      EXPECT_TRUE(session->close());
+    }
+    GridHabits::TearDown();
+  }
+  Form* form = nullptr;
+};
+
+// Typed first letters of a list entry give that entry however the edit ends:
+// Tab, Return or a click on another cell; text that begins no entry stays.
+TEST_F(ControllerHabits, TypedFirstLettersChooseTheEntry) {
+  using namespace ravelin;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(IdGrid);
+  RealInput in;
+  in.clickCell(*form, IdGrid, 1, ColName);
+  in.type("RB0");
+  in.key(WXK_TAB);
+  in.type("T");
+  in.key(WXK_TAB);
+  EXPECT_EQ("Toggle", g.text(1, ColAction));
+  EXPECT_EQ(RowCodePinAction, g.rowData(1)) << "the row is not ready to fire";
+
+  in.clickCell(*form, IdGrid, 2, ColName);
+  in.type("rb1");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("RB1", g.text(2, ColName));
+  in.clickCell(*form, IdGrid, 2, ColAction);
+  in.type("pulse l");
+  in.clickCell(*form, IdGrid, 2, ColComment);
+  EXPECT_EQ("Pulse Low", g.text(2, ColAction));
+  in.clickCell(*form, IdGrid, 2, ColUnits);
+  in.type("micro");  // a description's first letters
+  in.key(WXK_TAB);
+  EXPECT_EQ("us", g.text(2, ColUnits));
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-typed-entries.png")));
+}
+
 }  // namespace
