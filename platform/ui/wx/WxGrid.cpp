@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
 
 namespace platform::ui::wx {
@@ -151,6 +152,8 @@ class CoreEditor : public wxGridCellEditor {
       SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
+    // A press on the arrow opens the list and leaves the edit open.
+    if (fCombo) gtk::keepFocusOnArrow(fCombo);
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
       e.Skip();
       WxGridControl* core = fLink->core;
@@ -207,6 +210,13 @@ class CoreEditor : public wxGridCellEditor {
       core->userSetEditorText(str(fCombo->GetValue()));
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
+  }
+  // The text field covers its cell whole: a list's arrow lies beside the cell.
+  void SetSize(const wxRect& rect) override {
+    wxRect r = rect;
+    int arrow = 0;
+    if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+    wxGridCellEditor::SetSize(r);
   }
   void ApplyEdit(int, int, wxGrid*) override {}
   void Reset() override {

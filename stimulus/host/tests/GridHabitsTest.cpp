@@ -7,6 +7,7 @@
 #include <wx/grid.h>
 
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/HostWindowKit.h"
@@ -16,6 +17,7 @@ namespace {
 
 namespace pwx = platform::ui::wx;
 using pwx::windowtest::RealInput;
+using pwx::windowtest::ScreenPoint;
 using pwx::windowtest::shotPath;
 using namespace stimhost;
 using platform::ui::Form;
@@ -27,6 +29,37 @@ using GridHabits = windowtest::HostWindowTest;
 constexpr const char* kTwoSignals =
     "## Quillet Setup File: Do not edit!!\r\n\r\n## VERSION: 1.40.0.0\r\n## FORMAT:  v1.40.00\r\n"
     "## DEVICE:  KM535T\r\n\r\n## PINREGACTIONS\r\ncyc\r\nNo Repeat\r\nPORTB\r\nRB0\r\n--\r\n&\r\n";
+
+wxGrid& nativeGrid(Form& form, int id) {
+  auto* grid = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(id));
+  if (!grid) throw platform::ui::UiError("no grid " + std::to_string(id));
+  return *grid;
+}
+
+// The open in-place editor: the grid's child that holds the focus.
+wxWindow* openEditor(Form& form, int id) {
+  wxGrid& grid = nativeGrid(form, id);
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    if (w->GetParent() == grid.GetGridWindow()) return w;
+  return nullptr;
+}
+
+// The width of the open editor's text: a list editor's text field, or the editor.
+int editorTextWidth(Form& form, int id) {
+  wxWindow* editor = openEditor(form, id);
+  if (!editor) return 0;
+  int width = editor->GetSize().x;
+  if (dynamic_cast<wxComboBox*>(editor) && !pwx::gtk::textFieldWidth(editor, width)) return 0;
+  return width;
+}
+
+// The right end of the open editor, where a list's arrow is.
+ScreenPoint editorArrow(Form& form, int id) {
+  wxWindow* editor = openEditor(form, id);
+  if (!editor) throw platform::ui::UiError("no editor open");
+  const wxPoint p = editor->ClientToScreen(wxPoint(editor->GetClientSize().x - 8, editor->GetClientSize().y / 2));
+  return {p.x, p.y};
+}
 
 class WorkbookHabits : public GridHabits {
  protected:
@@ -129,6 +162,40 @@ TEST_F(ControllerHabits, TypedFirstLettersChooseTheEntry) {
   in.key(WXK_TAB);
   EXPECT_EQ("us", g.text(2, ColUnits));
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-typed-entries.png")));
+}
+
+// A click on a list editor's arrow opens the list (and leaves the editor
+// open); every editor's text is at least as wide as its cell.
+TEST_F(ControllerHabits, ListArrowOpensTheListAndEditorsCoverTheirCells) {
+  using namespace ravelin;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(IdGrid);
+  wxGrid& native = nativeGrid(*form, IdGrid);
+  RealInput in;
+  in.doubleClickCell(*form, IdGrid, 1, ColName);
+  in.type("RB0");
+  ASSERT_TRUE(g.isEditing());
+  EXPECT_GE(editorTextWidth(*form, IdGrid), native.CellToRect(1, ColName).width) << "the Pin / SFR editor is cut";
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-name-editor.png")));
+  in.key(WXK_TAB);
+  in.type("Tog");
+  in.key(WXK_TAB);
+  ASSERT_EQ("Toggle", g.text(1, ColAction));
+  in.doubleClickCell(*form, IdGrid, 1, ColComment);
+  ASSERT_TRUE(g.isEditing());
+  EXPECT_GE(editorTextWidth(*form, IdGrid), native.CellToRect(1, ColComment).width) << "the text editor is cut";
+  in.key(WXK_ESCAPE);
+
+  in.doubleClickCell(*form, IdGrid, 1, ColAction);
+  ASSERT_TRUE(g.isEditing());
+  in.clickAt(editorArrow(*form, IdGrid));
+  EXPECT_TRUE(g.isEditing()) << "the arrow's click closed the editor";
+  in.key(WXK_DOWN);  // the list opens on its first entry: Down is the second
+  in.key(WXK_RETURN);
+  in.key(WXK_RETURN);
+  EXPECT_EQ("Set Low", g.text(1, ColAction));
+  EXPECT_FALSE(g.isEditing());
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-list-arrow.png")));
 }
 
 }  // namespace
