@@ -73,6 +73,25 @@ GridCore::GridCore() {
   fRows.assign(2, makeRow());
 }
 
+void GridCore::changed(unsigned what) {
+  fPending |= what;
+  if (fUpdateDepth > 0) return;
+  const unsigned now = fPending;
+  fPending = 0;
+  if (now & kShape) {
+    shapeChanged();
+  } else {
+    if (now & kHeaders) headersChanged();
+    if (now & kCells) cellsChanged();
+  }
+  if (now & kCurrent) currentChanged();
+}
+
+void GridCore::endUpdate() {
+  if (fUpdateDepth == 0) throw UiError("a grid update ended that did not begin");
+  if (--fUpdateDepth == 0 && fPending != 0) changed(0);
+}
+
 GridCore::Row GridCore::makeRow() const {
   Row r;
   r.cells.resize(fCols.size());
@@ -108,7 +127,7 @@ void GridCore::setRows(int n) {
   fRows.resize(static_cast<size_t>(n), makeRow());
   fFixedRows = std::min(fFixedRows, n);
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::setCols(int n) {
@@ -117,21 +136,21 @@ void GridCore::setCols(int n) {
   for (Row& r : fRows) r.cells.resize(static_cast<size_t>(n));
   fFixedCols = std::min(fFixedCols, n);
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::setFixedRows(int n) {
   if (n < 0 || n > rows()) throw UiError("fixed rows " + std::to_string(n) + " out of range");
   fFixedRows = n;
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::setFixedCols(int n) {
   if (n < 0 || n > cols()) throw UiError("fixed columns " + std::to_string(n) + " out of range");
   fFixedCols = n;
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::insertRow(const std::string& text, int index) {
@@ -150,7 +169,7 @@ void GridCore::insertRow(const std::string& text, int index) {
   }
   fRows.insert(fRows.begin() + index, std::move(r));
   if (fEditing && fEditRow >= index) ++fEditRow;
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::removeRow(int row) {
@@ -160,7 +179,7 @@ void GridCore::removeRow(int row) {
   fRows.erase(fRows.begin() + row);
   fFixedRows = std::min(fFixedRows, rows());
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::moveColumn(int col, int newPos) {
@@ -175,13 +194,13 @@ void GridCore::moveColumn(int col, int newPos) {
   };
   move(fCols);
   for (Row& r : fRows) move(r.cells);
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::clearData() {
   if (fEditing) closeEditor();
   for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) fRows[r] = makeRow();
-  cellsChanged();
+  changed(kCells);
 }
 
 std::string GridCore::text(int row, int col) const {
@@ -198,7 +217,7 @@ void GridCore::setText(int row, int col, const std::string& text) {
     c.checked = textMeansChecked(text);
   else
     c.text = text;
-  cellsChanged();
+  changed(row < fFixedRows ? kHeaders : kCells);
 }
 
 int64_t GridCore::rowData(int row) const {
@@ -224,7 +243,7 @@ void GridCore::setCellData(int row, int col, int64_t data) {
 void GridCore::setCellBackground(int row, int col, CellBackground background) {
   checkCell(row, col);
   fRows[row].cells[col].background = background;
-  cellsChanged();
+  changed(kCells);
 }
 
 CellBackground GridCore::cellBackground(int row, int col) const {
@@ -234,7 +253,7 @@ CellBackground GridCore::cellBackground(int row, int col) const {
 
 void GridCore::setSecondBackColour(Colour colour) {
   fSecondBack = colour;
-  cellsChanged();
+  changed(kCells);
 }
 
 int GridCore::find(const std::string& text, int startRow, int col, bool caseSensitive, bool wholeCell) const {
@@ -251,7 +270,7 @@ int GridCore::find(const std::string& text, int startRow, int col, bool caseSens
 void GridCore::setColWidth(int col, int twips) {
   checkCol(col);
   fCols[col].widthTwips = std::max(0, twips);
-  shapeChanged();
+  changed(kShape);
 }
 
 int GridCore::colWidth(int col) const {
@@ -262,7 +281,7 @@ int GridCore::colWidth(int col) const {
 void GridCore::setColAlignment(int col, Align align) {
   checkCol(col);
   fCols[col].align = align;
-  cellsChanged();
+  changed(kCells);
 }
 
 Align GridCore::colAlignment(int col) const {
@@ -300,7 +319,7 @@ void GridCore::setColumnType(int col, ColumnType type) {
     }
   }
   fCols[col].type = type;
-  cellsChanged();
+  changed(kCells);
 }
 
 ColumnType GridCore::columnType(int col) const {
@@ -311,7 +330,7 @@ ColumnType GridCore::columnType(int col) const {
 void GridCore::setColumnList(int col, const std::string& list) {
   checkCol(col);
   fCols[col].list = list;
-  cellsChanged();
+  changed(kCells);
 }
 
 std::string GridCore::columnList(int col) const {
@@ -327,7 +346,7 @@ void GridCore::setChecked(int row, int col, bool checked) {
   checkCell(row, col);
   if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
   fRows[row].cells[col].checked = checked;
-  cellsChanged();
+  changed(kCells);
 }
 
 bool GridCore::isChecked(int row, int col) const {
@@ -347,7 +366,7 @@ void GridCore::select(int row, int col) {
   fCurRow = row;
   fCurCol = col;
   fSelected = true;
-  currentChanged();
+  changed(kCurrent);
 }
 
 void GridCore::setEditList(const std::string& list) {
@@ -436,7 +455,7 @@ bool GridCore::userMoveTo(int row, int col) {
   fCurRow = row;
   fCurCol = col;
   fSelected = true;
-  currentChanged();
+  changed(kCurrent);
   GridEvent after = event(GridEventKind::AfterRowColChange, oldRow, oldCol);
   after.newRow = row;
   after.newCol = col;
@@ -516,7 +535,7 @@ bool GridCore::userEndEdit() {
   closeEditor();
   if (validate.cancel) return false;
   fRows[row].cells[col].text = text;
-  cellsChanged();
+  changed(kCells);
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
   GridEvent user = event(GridEventKind::AfterUserEdit, row, col);
@@ -537,7 +556,7 @@ bool GridCore::userToggleCheck(int row, int col) {
   raise(before);
   if (before.cancel) return false;
   fRows[row].cells[col].checked = !fRows[row].cells[col].checked;
-  cellsChanged();
+  changed(kCells);
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
   GridEvent user = event(GridEventKind::AfterUserEdit, row, col);

@@ -620,7 +620,10 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
   }
   fFormatVersion = format;
   bool untitled = false;
-  auto load = [&](WorkbookPage& page) { page.LoadSection(in, format); };
+  auto load = [&](WorkbookPage& page) {
+    WorkbookPage::GridsUpdate batch(page);
+    page.LoadSection(in, format);
+  };
   switch (LayoutOfFormat(format)) {
     case SectionLayout::ConfigThenPages1To4:
       SkipConfigSection(in);

@@ -411,3 +411,47 @@ TEST_F(GridTest, TabWrapsToTheNextRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A back end that counts the screen updates the core asks it for.
+struct CountingGrid : GridCore {
+  int shapes = 0, headers = 0, cells = 0, currents = 0;
+  void shapeChanged() override { ++shapes; }
+  void headersChanged() override { ++headers; }
+  void cellsChanged() override { ++cells; }
+  void currentChanged() override { ++currents; }
+  std::vector<int> counts() const { return {shapes, headers, cells, currents}; }
+};
+
+}  // namespace
+
+// Only a header's text asks for the headers again (the back end measures
+// them); inside an update the screen catches up once, at its end.
+TEST(GridUpdates, HeadersAloneAreMeasuredAndUpdatesCatchUpOnce) {
+  CountingGrid g;
+  g.setText(1, 0, "cell");
+  EXPECT_EQ(g.counts(), (std::vector<int>{0, 0, 1, 0}));
+  g.setText(0, 1, "Title");
+  EXPECT_EQ(g.counts(), (std::vector<int>{0, 1, 1, 0}));
+  {
+    GridUpdate outer(g);
+    for (int r = 0; r < 100; ++r) {
+      GridUpdate inner(g);
+      g.insertRow("a\tb", g.rows());
+      g.setText(g.rows() - 1, 0, "c");
+      g.setText(0, 0, "T");
+    }
+    g.select(50, 1);
+    EXPECT_EQ(g.counts(), (std::vector<int>{0, 1, 1, 0})) << "an update inside a batch";
+  }
+  EXPECT_EQ(g.counts(), (std::vector<int>{1, 1, 1, 1}));  // the shape stands for headers and cells
+  EXPECT_EQ("c", g.text(101, 0));
+  EXPECT_EQ(50, g.currentRow());
+  {
+    GridUpdate batch(g);
+    g.setText(2, 0, "d");
+  }
+  EXPECT_EQ(g.counts(), (std::vector<int>{1, 1, 2, 1}));
+  EXPECT_THROW(g.endUpdate(), UiError);
+}

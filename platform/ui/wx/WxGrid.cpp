@@ -439,11 +439,13 @@ void WxGridControl::tellShape(int r, int c) {
   applyColumns();
 }
 
-void WxGridControl::cellsChanged() {
-  applyColumns();  // a header text may have changed
+void WxGridControl::headersChanged() {
+  applyColumns();  // a header's text sets its column's least width
   applyFreeze();   // and with it the width of the frozen columns
   fGrid->ForceRefresh();
 }
+
+void WxGridControl::cellsChanged() { fGrid->ForceRefresh(); }
 
 void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;

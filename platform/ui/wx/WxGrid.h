@@ -26,6 +26,7 @@ class WxGridControl : public GridCore {
 
  protected:
   void shapeChanged() override;
+  void headersChanged() override;
   void cellsChanged() override;
   void currentChanged() override;
   void editorOpened() override;
