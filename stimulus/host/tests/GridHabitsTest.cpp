@@ -4,7 +4,12 @@
 // covers its cell.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/grid.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
 
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/wx/GtkCalls.h"
@@ -199,3 +204,108 @@ TEST_F(ControllerHabits, ListArrowOpensTheListAndEditorsCoverTheirCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// One habit of a person on one kind of cell, and what the grid holds after it.
+// `steps` are what the person does, in order: click, dclick (on the cell),
+// click@R,C (another cell), arrow (the open list editor's arrow), type:TEXT,
+// and the keys Tab, S-Tab, Return, Escape, F2, Down, Up, Left, Right, Delete,
+// Home, End, A-Down, Space.
+struct Habit {
+  const char* kind;
+  const char* habit;
+  int grid;  // the control id of the grid
+  int row, col;
+  const char* steps;
+  const char* text;  // the cell (row, col) afterwards
+  int curRow, curCol;
+  bool editing;
+};
+
+int keyOf(const std::string& name, int& modifiers) {
+  static const std::map<std::string, std::pair<int, int>> keys = {
+      {"Tab", {WXK_TAB, wxMOD_NONE}},       {"S-Tab", {WXK_TAB, wxMOD_SHIFT}}, {"Return", {WXK_RETURN, wxMOD_NONE}},
+      {"Escape", {WXK_ESCAPE, wxMOD_NONE}}, {"F2", {WXK_F2, wxMOD_NONE}},      {"Down", {WXK_DOWN, wxMOD_NONE}},
+      {"Up", {WXK_UP, wxMOD_NONE}},         {"Left", {WXK_LEFT, wxMOD_NONE}},  {"Right", {WXK_RIGHT, wxMOD_NONE}},
+      {"Delete", {WXK_DELETE, wxMOD_NONE}}, {"Home", {WXK_HOME, wxMOD_NONE}},  {"End", {WXK_END, wxMOD_NONE}},
+      {"A-Down", {WXK_DOWN, wxMOD_ALT}},    {"Space", {WXK_SPACE, wxMOD_NONE}},
+  };
+  auto it = keys.find(name);
+  if (it == keys.end()) throw platform::ui::UiError("no key " + name);
+  modifiers = it->second.second;
+  return it->second.first;
+}
+
+// Plays a habit's steps on its grid through the X server.
+void play(RealInput& in, Form& form, const Habit& h) {
+  std::istringstream steps(h.steps);
+  for (std::string s; steps >> s;) {
+    int r = 0, c = 0, modifiers = 0;
+    if (s == "click")
+      in.clickCell(form, h.grid, h.row, h.col, 0.3);
+    else if (s == "dclick")
+      in.doubleClickCell(form, h.grid, h.row, h.col);
+    else if (std::sscanf(s.c_str(), "click@%d,%d", &r, &c) == 2)
+      in.clickCell(form, h.grid, r, c, 0.3);
+    else if (s == "arrow")
+      in.clickAt(editorArrow(form, h.grid));
+    else if (s.rfind("type:", 0) == 0)
+      in.type(s.substr(5));
+    else
+      in.key(keyOf(s, modifiers), modifiers);
+  }
+  in.settle();
+}
+
+void checkHabit(RealInput& in, Form& form, const Habit& h) {
+  SCOPED_TRACE(std::string(h.kind) + ", " + h.habit + ": " + h.steps);
+  ASSERT_NO_FATAL_FAILURE(play(in, form, h));
+  Grid& g = form.grid(h.grid);
+  EXPECT_EQ(h.text, g.text(h.row, h.col));
+  EXPECT_EQ(h.curRow, g.currentRow());
+  EXPECT_EQ(h.curCol, g.currentCol());
+  EXPECT_EQ(h.editing, g.isEditing());
+  if (g.isEditing()) in.key(WXK_ESCAPE);
+}
+
+}  // namespace
+
+// The controller's cells: Pin / SFR and Action lists, Width and Comments
+// text, the Fire buttons; row 1 is a pulse on RB0 before each habit.
+TEST_F(ControllerHabits, HabitTable) {
+  using namespace ravelin;
+  constexpr int G = IdGrid;
+  const Habit habits[] = {
+      {"text", "click and type, Return", G, 1, ColWidth, "click type:5 Return", "5", 2, ColWidth, false},
+      {"text", "double-click, type", G, 1, ColWidth, "dclick type:7", "1", 1, ColWidth, true},
+      {"text", "F2, End, type, Return", G, 1, ColWidth, "click F2 End type:2 Return", "12", 2, ColWidth, false},
+      {"text", "F2, Home, type, Tab", G, 1, ColWidth, "click F2 Home type:3 Tab", "31", 1, ColUnits, false},
+      {"text", "type, Escape", G, 1, ColWidth, "click type:9 Escape", "1", 1, ColWidth, false},
+      {"text", "type, Tab at the row's end", G, 1, ColComment, "click type:hi Tab", "hi", 2, ColName, false},
+      {"text", "arrows", G, 1, ColWidth, "click Right Left Left", "1", 1, ColAction, false},
+      {"text", "Delete on the cell", G, 1, ColWidth, "click Delete", "1", 1, ColWidth, false},
+      {"text", "Delete in the editor", G, 1, ColWidth, "click type:34 Home Delete Return", "4", 2, ColWidth, false},
+      {"list", "type first letters, Return", G, 1, ColAction, "click type:tog Return", "Toggle", 2, ColAction, false},
+      {"list", "type first letters, Tab", G, 1, ColAction, "click type:set Tab", "Set High", 1, ColWidth, false},
+      {"list", "type, click elsewhere", G, 1, ColUnits, "click type:mi click@1,1", "us", 1, ColName, false},
+      {"list", "Alt+Down, Down, Return", G, 1, ColUnits, "dclick A-Down Down Return Return", "ns", 2, ColUnits, false},
+      {"list", "arrow, Down, Return", G, 1, ColUnits, "dclick arrow Down Return Return", "ns", 2, ColUnits, false},
+      {"list", "double-click, Escape", G, 1, ColAction, "dclick type:x Escape", "Pulse High", 1, ColAction, false},
+      {"list", "unknown text, Return", G, 1, ColName, "click type:QQ Return", "QQ", 2, ColName, false},
+      {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},
+  };
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(G);
+  RealInput in;
+  for (const Habit& h : habits) {
+    g.clearData();
+    for (auto [col, text] : std::vector<std::pair<int, const char*>>{
+             {ColName, "RB0"}, {ColAction, "Pulse High"}, {ColWidth, "1"}, {ColUnits, "cyc"}})
+      g.setText(1, col, text);
+    g.setRowData(1, RowCodePinAction);
+    g.select(1, ColName);
+    checkHabit(in, *form, h);
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-controller-table.png")));
+}
