@@ -84,14 +84,19 @@ bool keepFocusOnArrow(wxWindow* combo) {
   return true;
 }
 
-bool comboArrowWidth(wxWindow* combo, int& result) {
-  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
+// A combo box's text field, nullptr when the toolkit cannot tell.
+void* textFieldOf(wxWindow* combo) {
   static auto child = find<GetChild>("gtk_bin_get_child");
   void* widget = widgetOf(combo);
-  void* entry = widget && child ? child(widget) : nullptr;
+  return widget && child ? child(widget) : nullptr;
+}
+
+bool comboArrowWidth(wxWindow* combo, int& result) {
+  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
+  void* entry = textFieldOf(combo);
   if (!width || !entry) return false;
   int whole = 0, text = 0, natural = 0;
-  width(widget, &whole, &natural);
+  width(widgetOf(combo), &whole, &natural);
   width(entry, &text, &natural);
   result = whole - text;
   return result > 0;
@@ -99,9 +104,7 @@ bool comboArrowWidth(wxWindow* combo, int& result) {
 
 bool textFieldWidth(wxWindow* combo, int& result) {
   static auto allocation = find<GetAllocation>("gtk_widget_get_allocation");
-  static auto child = find<GetChild>("gtk_bin_get_child");
-  void* widget = widgetOf(combo);
-  void* entry = widget && child ? child(widget) : nullptr;
+  void* entry = textFieldOf(combo);
   if (!allocation || !entry) return false;
   Allocation a{};
   allocation(entry, &a);
