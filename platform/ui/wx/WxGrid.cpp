@@ -188,6 +188,7 @@ class CoreEditor : public wxGridCellEditor {
     GetWindow()->SetFocus();
   }
   // The key that opened the editor is its first typed character.
+  // Delete opens it emptied.
   void StartingKey(wxKeyEvent& event) override {
     wxChar ch = event.GetUnicodeKey();
     if (ch == WXK_NONE || ch < WXK_SPACE) {
@@ -196,7 +197,8 @@ class CoreEditor : public wxGridCellEditor {
     }
     wxTextEntry* entry = fText ? static_cast<wxTextEntry*>(fText) : static_cast<wxTextEntry*>(fCombo);
     if (fCombo) fCombo->SetSelection(wxNOT_FOUND);
-    entry->SetValue(wxString(ch));  // raises the text event: ChangeEdit as for any typing
+    // Raises the text event: ChangeEdit as for any typing.
+    entry->SetValue(ch == WXK_DELETE ? wxString() : wxString(ch));
     entry->SetInsertionPointEnd();
   }
   bool EndEdit(int, int, const wxGrid*, const wxString&, wxString*) override {

@@ -309,3 +309,45 @@ TEST_F(ControllerHabits, HabitTable) {
   }
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-controller-table.png")));
 }
+
+namespace {
+
+// The workbook's cells: the Pin / Register Actions table's text cells (time,
+// then PORTB in hex and RB0 in binary) and its Time Units list cell; row 2
+// is 10, 5A, 1 and the unit cyc before each habit.
+TEST_F(WorkbookHabits, HabitTable) {
+  constexpr int T = quillet::IdActionTable, U = quillet::IdUnitGrid;
+  const Habit habits[] = {
+      {"text", "click and type, Return", T, 2, 0, "click type:42 Return", "42", 3, 0, false},
+      {"text", "double-click, type, Return", T, 2, 0, "dclick type:7 Return", "7", 3, 0, false},
+      {"text", "F2, End, type, Return", T, 2, 0, "click F2 End type:5 Return", "105", 3, 0, false},
+      {"text", "F2, Home, type, Return", T, 2, 0, "click F2 Home type:5 Return", "510", 3, 0, false},
+      {"text", "Return", T, 2, 0, "click Return", "10", 3, 0, false},
+      {"text", "type, Escape", T, 2, 0, "click type:99 Escape", "10", 2, 0, false},
+      {"text", "type, Tab", T, 2, 0, "click type:42 Tab", "42", 2, 1, false},
+      {"text", "arrows", T, 2, 0, "click Down Right Up", "10", 2, 1, false},
+      {"text", "Delete on the cell, Return", T, 2, 0, "click Delete Return", "0", 3, 0, false},
+      {"text", "Delete on the cell, Escape", T, 2, 0, "click Delete Escape", "10", 2, 0, false},
+      {"text", "Delete in the editor", T, 2, 0, "click F2 Home Delete Return", "0", 3, 0, false},
+      {"list", "type first letters, Return", U, 0, 1, "click type:m Return", "ms", 0, 1, false},
+      {"list", "type first letters, Tab", U, 0, 1, "click type:u Tab", "us", 0, 1, false},
+      {"list", "type, Escape", U, 0, 1, "click type:m Escape", "cyc", 0, 1, false},
+      {"list", "Alt+Down, Down, Return", U, 0, 1, "dclick A-Down Down Return Return", "h:m:s", 0, 1, false},
+      {"list", "arrow, Down, Return", U, 0, 1, "dclick arrow Down Return Return", "h:m:s", 0, 1, false},
+  };
+  ASSERT_NO_FATAL_FAILURE(openTable());
+  Grid& table = page->grid(T);
+  RealInput in;
+  for (const Habit& h : habits) {
+    table.clearData();
+    for (auto [col, text] : std::vector<std::pair<int, const char*>>{{0, "10"}, {1, "5A"}, {2, "1"}})
+      table.setText(2, col, text);
+    page->grid(U).setText(0, 1, "cyc");
+    table.select(2, 0);
+    checkHabit(in, *page, h);
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-workbook-table.png")));
+  closeWithoutSaving(in);
+}
+
+}  // namespace
