@@ -168,6 +168,24 @@ class Grid {
   virtual void setPointerStyle(int style) = 0;  // 0 normal, 1 a hand over active header cells
   virtual int pointerStyle() const = 0;
   virtual void refresh() = 0;  // repaint (owner-drawn cells ask DrawCell again)
+
+  // --- updates ---
+  // Between beginUpdate and endUpdate (they nest) the screen does not follow
+  // each change: it catches up once, at the last endUpdate. A loader filling
+  // many rows holds a GridUpdate.
+  virtual void beginUpdate() = 0;
+  virtual void endUpdate() = 0;
+};
+
+class GridUpdate {
+ public:
+  explicit GridUpdate(Grid& grid) : fGrid(grid) { fGrid.beginUpdate(); }
+  ~GridUpdate() { fGrid.endUpdate(); }
+  GridUpdate(const GridUpdate&) = delete;
+  GridUpdate& operator=(const GridUpdate&) = delete;
+
+ private:
+  Grid& fGrid;
 };
 
 }  // namespace platform::ui

@@ -27,6 +27,21 @@ bool cellMatches(std::string_view hay, std::string_view needle, bool caseSensiti
   return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameBlind) != hay.end();
 }
 
+// The entry that letters typed into a list cell choose, as a list box's
+// type-ahead does: the one whose key they are (in any case), else the first
+// whose key or description they begin; -1 when none or nothing was typed.
+int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed) {
+  if (typed.empty()) return -1;
+  auto begins = [&](const std::string& text) {
+    return text.size() >= typed.size() && std::equal(typed.begin(), typed.end(), text.begin(), sameBlind);
+  };
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].key.size() == typed.size() && begins(entries[i].key)) return static_cast<int>(i);
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (begins(entries[i].key) || begins(entries[i].description)) return static_cast<int>(i);
+  return -1;
+}
+
 bool textMeansChecked(const std::string& text) {
   std::string t = lower(text);
   return t == "1" || t == "-1" || t == "true";
@@ -56,6 +71,25 @@ std::vector<ListEntry> parseGridList(const std::string& list) {
 GridCore::GridCore() {
   fCols.resize(2);
   fRows.assign(2, makeRow());
+}
+
+void GridCore::changed(unsigned what) {
+  fPending |= what;
+  if (fUpdateDepth > 0) return;
+  const unsigned now = fPending;
+  fPending = 0;
+  if (now & kShape) {
+    shapeChanged();
+  } else {
+    if (now & kHeaders) headersChanged();
+    if (now & kCells) cellsChanged();
+  }
+  if (now & kCurrent) currentChanged();
+}
+
+void GridCore::endUpdate() {
+  if (fUpdateDepth == 0) throw UiError("a grid update ended that did not begin");
+  if (--fUpdateDepth == 0 && fPending != 0) changed(0);
 }
 
 GridCore::Row GridCore::makeRow() const {
@@ -93,7 +127,7 @@ void GridCore::setRows(int n) {
   fRows.resize(static_cast<size_t>(n), makeRow());
   fFixedRows = std::min(fFixedRows, n);
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::setCols(int n) {
@@ -102,21 +136,21 @@ void GridCore::setCols(int n) {
   for (Row& r : fRows) r.cells.resize(static_cast<size_t>(n));
   fFixedCols = std::min(fFixedCols, n);
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::setFixedRows(int n) {
   if (n < 0 || n > rows()) throw UiError("fixed rows " + std::to_string(n) + " out of range");
   fFixedRows = n;
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::setFixedCols(int n) {
   if (n < 0 || n > cols()) throw UiError("fixed columns " + std::to_string(n) + " out of range");
   fFixedCols = n;
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::insertRow(const std::string& text, int index) {
@@ -135,7 +169,7 @@ void GridCore::insertRow(const std::string& text, int index) {
   }
   fRows.insert(fRows.begin() + index, std::move(r));
   if (fEditing && fEditRow >= index) ++fEditRow;
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::removeRow(int row) {
@@ -145,7 +179,7 @@ void GridCore::removeRow(int row) {
   fRows.erase(fRows.begin() + row);
   fFixedRows = std::min(fFixedRows, rows());
   clampCurrent();
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::moveColumn(int col, int newPos) {
@@ -160,13 +194,13 @@ void GridCore::moveColumn(int col, int newPos) {
   };
   move(fCols);
   for (Row& r : fRows) move(r.cells);
-  shapeChanged();
+  changed(kShape);
 }
 
 void GridCore::clearData() {
   if (fEditing) closeEditor();
   for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) fRows[r] = makeRow();
-  cellsChanged();
+  changed(kCells);
 }
 
 std::string GridCore::text(int row, int col) const {
@@ -183,7 +217,7 @@ void GridCore::setText(int row, int col, const std::string& text) {
     c.checked = textMeansChecked(text);
   else
     c.text = text;
-  cellsChanged();
+  changed(row < fFixedRows ? kHeaders : kCells);
 }
 
 int64_t GridCore::rowData(int row) const {
@@ -209,7 +243,7 @@ void GridCore::setCellData(int row, int col, int64_t data) {
 void GridCore::setCellBackground(int row, int col, CellBackground background) {
   checkCell(row, col);
   fRows[row].cells[col].background = background;
-  cellsChanged();
+  changed(kCells);
 }
 
 CellBackground GridCore::cellBackground(int row, int col) const {
@@ -219,7 +253,7 @@ CellBackground GridCore::cellBackground(int row, int col) const {
 
 void GridCore::setSecondBackColour(Colour colour) {
   fSecondBack = colour;
-  cellsChanged();
+  changed(kCells);
 }
 
 int GridCore::find(const std::string& text, int startRow, int col, bool caseSensitive, bool wholeCell) const {
@@ -236,7 +270,7 @@ int GridCore::find(const std::string& text, int startRow, int col, bool caseSens
 void GridCore::setColWidth(int col, int twips) {
   checkCol(col);
   fCols[col].widthTwips = std::max(0, twips);
-  shapeChanged();
+  changed(kShape);
 }
 
 int GridCore::colWidth(int col) const {
@@ -247,7 +281,7 @@ int GridCore::colWidth(int col) const {
 void GridCore::setColAlignment(int col, Align align) {
   checkCol(col);
   fCols[col].align = align;
-  cellsChanged();
+  changed(kCells);
 }
 
 Align GridCore::colAlignment(int col) const {
@@ -285,7 +319,7 @@ void GridCore::setColumnType(int col, ColumnType type) {
     }
   }
   fCols[col].type = type;
-  cellsChanged();
+  changed(kCells);
 }
 
 ColumnType GridCore::columnType(int col) const {
@@ -296,7 +330,7 @@ ColumnType GridCore::columnType(int col) const {
 void GridCore::setColumnList(int col, const std::string& list) {
   checkCol(col);
   fCols[col].list = list;
-  cellsChanged();
+  changed(kCells);
 }
 
 std::string GridCore::columnList(int col) const {
@@ -312,7 +346,7 @@ void GridCore::setChecked(int row, int col, bool checked) {
   checkCell(row, col);
   if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
   fRows[row].cells[col].checked = checked;
-  cellsChanged();
+  changed(kCells);
 }
 
 bool GridCore::isChecked(int row, int col) const {
@@ -332,7 +366,7 @@ void GridCore::select(int row, int col) {
   fCurRow = row;
   fCurCol = col;
   fSelected = true;
-  currentChanged();
+  changed(kCurrent);
 }
 
 void GridCore::setEditList(const std::string& list) {
@@ -421,7 +455,7 @@ bool GridCore::userMoveTo(int row, int col) {
   fCurRow = row;
   fCurCol = col;
   fSelected = true;
-  currentChanged();
+  changed(kCurrent);
   GridEvent after = event(GridEventKind::AfterRowColChange, oldRow, oldCol);
   after.newRow = row;
   after.newCol = col;
@@ -438,6 +472,7 @@ bool GridCore::userBeginEdit(int row, int col) {
   if (fCurRow != row || fCurCol != col) return false;  // the handler moved elsewhere
   fEditListSet = false;
   fEditTextSet = false;
+  fTyped = false;
   fListIndex = -1;
   GridEvent before = event(GridEventKind::BeforeEdit, row, col);
   raise(before);
@@ -461,6 +496,11 @@ bool GridCore::userBeginEdit(int row, int col) {
 
 void GridCore::userSetEditorText(const std::string& text) {
   if (!fEditing) throw UiError("no grid cell is being edited");
+  fTyped = true;
+  changeEditorText(text);
+}
+
+void GridCore::changeEditorText(const std::string& text) {
   fEditText = text;
   GridEvent e = event(GridEventKind::ChangeEdit, fEditRow, fEditCol);
   raise(e);
@@ -472,8 +512,9 @@ void GridCore::userChooseListEntry(int index) {
   if (index < 0 || index >= static_cast<int>(entries.size()))
     throw UiError("list entry " + std::to_string(index) + " out of range");
   fListIndex = index;
+  fTyped = false;
   int row = fEditRow, col = fEditCol;
-  userSetEditorText(entries[index].key);
+  changeEditorText(entries[index].key);
   GridEvent e = event(GridEventKind::ListChosen, row, col);
   raise(e);
 }
@@ -481,6 +522,12 @@ void GridCore::userChooseListEntry(int index) {
 bool GridCore::userEndEdit() {
   if (!fEditing) throw UiError("no grid cell is being edited");
   int row = fEditRow, col = fEditCol;
+  // Typed text that begins an entry of the cell's list is that entry, however the edit ends.
+  if (fTyped && editList() != "...") {
+    const int typed = typedEntry(parseGridList(editList()), fEditText);
+    if (typed >= 0) userChooseListEntry(typed);
+    if (!fEditing) return false;  // the handler closed the editor itself
+  }
   GridEvent validate = event(GridEventKind::ValidateEdit, row, col);
   raise(validate);
   if (!fEditing) return false;  // the handler closed the editor itself
@@ -488,7 +535,7 @@ bool GridCore::userEndEdit() {
   closeEditor();
   if (validate.cancel) return false;
   fRows[row].cells[col].text = text;
-  cellsChanged();
+  changed(kCells);
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
   GridEvent user = event(GridEventKind::AfterUserEdit, row, col);
@@ -509,7 +556,7 @@ bool GridCore::userToggleCheck(int row, int col) {
   raise(before);
   if (before.cancel) return false;
   fRows[row].cells[col].checked = !fRows[row].cells[col].checked;
-  cellsChanged();
+  changed(kCells);
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
   GridEvent user = event(GridEventKind::AfterUserEdit, row, col);

@@ -61,7 +61,10 @@ class GridCore : public Grid {
   int currentCol() const override { return fCurCol; }
   void setCurrentCol(int col) override;
   void select(int row, int col) override;
-  void clearSelection() override { fSelected = false; currentChanged(); }
+  void clearSelection() override {
+    fSelected = false;
+    changed(kCurrent);
+  }
   bool hasSelection() const { return fSelected; }
   bool isEditing() const override { return fEditing; }
   int editRow() const { return fEditRow; }
@@ -80,7 +83,9 @@ class GridCore : public Grid {
   void hitTest(int x, int y, int& row, int& col) const override;
   void setPointerStyle(int style) override { fPointerStyle = style; pointerStyleChanged(); }
   int pointerStyle() const override { return fPointerStyle; }
-  void refresh() override { cellsChanged(); }
+  void refresh() override { changed(kCells); }
+  void beginUpdate() override { ++fUpdateDepth; }
+  void endUpdate() override;
 
   // --- the user's actions; each raises the events documented in Grid.h ---
   // All check their cell and throw UiError when it is out of range.
@@ -88,6 +93,7 @@ class GridCore : public Grid {
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit
   void userChooseListEntry(int index);         // ChangeEdit, ListChosen
+  // Typed text that begins an entry of the cell's list chooses that entry first.
   bool userEndEdit();                          // false when ValidateEdit vetoed
   void userCancelEdit();                       // no events
   bool userToggleCheck(int row, int col);
@@ -104,8 +110,10 @@ class GridCore : public Grid {
   static constexpr int rowHeightPx = 18;
 
  protected:
-  // Hooks for a back end that mirrors the state on screen.
+  // Hooks for a back end that mirrors the state on screen. Inside an update
+  // they come once, at its end; a changed shape stands for changed headers and cells.
   virtual void shapeChanged() {}
+  virtual void headersChanged() {}  // the text of a fixed row's cell
   virtual void cellsChanged() {}
   virtual void currentChanged() {}
   virtual void editorOpened() {}
@@ -138,10 +146,13 @@ class GridCore : public Grid {
     ColumnType type = ColumnType::Text;
     std::string list;
   };
+  enum Change : unsigned { kShape = 1, kHeaders = 2, kCells = 4, kCurrent = 8 };
+  void changed(unsigned what);
   Row makeRow() const;
   void clampCurrent();
   std::string listInForce(int row, int col) const;
   void closeEditor();
+  void changeEditorText(const std::string& text);  // ChangeEdit
   GridEvent event(GridEventKind kind, int row, int col) const;
 
   GridHandler fHandler;
@@ -156,9 +167,12 @@ class GridCore : public Grid {
   std::string fEditList;
   std::string fEditText;
   bool fEditTextSet = false;
+  bool fTyped = false;  // the editor's text was typed since it opened or an entry was chosen
   int fListIndex = -1;
   int fMouseRow = -1, fMouseCol = -1;
   int fPointerStyle = 0;
+  int fUpdateDepth = 0;
+  unsigned fPending = 0;  // Change bits held back by an update
   Colour fSecondBack{192, 192, 192};
 };
 

@@ -170,6 +170,7 @@ void StimGrid::AddRow(const RowCells& row, int& place) {
 // --- the scenario's rows -----------------------------------------------------------------------
 
 void StimGrid::LoadRows(const std::vector<RowCells>& rows, const std::string* projectDir) {
+  GridUpdate batch(grid());
   int r = 1;
   for (const RowCells& row : rows) {
     while (r >= grid().rows()) grid().setRows(grid().rows() + kGrowBy);

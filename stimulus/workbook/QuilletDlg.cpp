@@ -416,6 +416,10 @@ bool PageKeyFilter::filterKey(const KeyMessage& m) {
   WorkbookPage* page = fDlg.CurrentPage();
   Form* pageForm = page ? page->window() : nullptr;
   if (!dialog || !pageForm) return false;
+  // A grid takes every key itself: its Tab moves between its cells.
+  if (m.form && m.controlId >= 0 && m.form->hasControl(m.controlId) &&
+      m.form->kindOf(m.controlId) == ControlKind::Grid)
+    return false;
   if (m.form == dialog && m.controlId == IdPageTabs) {
     const std::vector<int> stops = pageForm->tabStops();
     if (stops.empty()) return false;
@@ -616,7 +620,10 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
   }
   fFormatVersion = format;
   bool untitled = false;
-  auto load = [&](WorkbookPage& page) { page.LoadSection(in, format); };
+  auto load = [&](WorkbookPage& page) {
+    WorkbookPage::GridsUpdate batch(page);
+    page.LoadSection(in, format);
+  };
   switch (LayoutOfFormat(format)) {
     case SectionLayout::ConfigThenPages1To4:
       SkipConfigSection(in);

@@ -12,4 +12,15 @@ bool WorkbookPage::SetStimCtrl(IStimCtrl* stimCtrl) {
   return stimCtrl != nullptr;
 }
 
+WorkbookPage::GridsUpdate::GridsUpdate(const WorkbookPage& page) {
+  if (!page.window()) return;
+  for (const platform::ui::ControlSpec& c : page.decl().controls)
+    if (c.kind == platform::ui::ControlKind::Grid) fGrids.push_back(&page.window()->grid(c.id));
+  for (platform::ui::Grid* g : fGrids) g->beginUpdate();
+}
+
+WorkbookPage::GridsUpdate::~GridsUpdate() {
+  for (platform::ui::Grid* g : fGrids) g->endUpdate();
+}
+
 }  // namespace quillet

@@ -29,6 +29,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/com/Unknown.h"
 #include "platform/ui/Ui.h"
@@ -73,6 +74,18 @@ class WorkbookPage {
   virtual void SaveSection(std::ostream&) const {}
   virtual void LoadSection(std::istream&, const std::string&) {}
   virtual void RefreshSymbolLists() {}
+
+  // Holds back the screen updates of every grid of the page (a load of many rows).
+  class GridsUpdate {
+   public:
+    explicit GridsUpdate(const WorkbookPage& page);
+    ~GridsUpdate();
+    GridsUpdate(const GridsUpdate&) = delete;
+    GridsUpdate& operator=(const GridsUpdate&) = delete;
+
+   private:
+    std::vector<platform::ui::Grid*> fGrids;
+  };
 
  protected:
   virtual void OnWindowCreated() {}

@@ -218,6 +218,43 @@ TEST_F(GridTest, ListCellsTakeTheKeyOfTheChosenEntry) {
                       "AfterEdit 1,2", "AfterUserEdit 1,2"}));
 }
 
+// Typed text that begins a list entry ends the edit as that entry, as a list
+// box's type-ahead chooses it; other text stays as typed.
+TEST_F(GridTest, TypedFirstLettersChooseTheListEntry) {
+  grid->setColumnList(2, "cyc\tinstruction cycle|ns\tnanosecond|us\tmicrosecond|sec\tsecond|s2\tsecond two|");
+  struct Case {
+    const char* typed;
+    const char* cell;
+    int chosen;  // listIndex afterwards, -1: none chosen
+  };
+  const Case cases[] = {
+      {"n", "ns", 1},          {"NS", "ns", 1},        {"micro", "us", 2},  {"s", "sec", 3},
+      {"s2", "s2", 4},         {"second t", "s2", 4}, {"x", "x", -1},      {"", "", -1},
+      {"cycles", "cycles", -1},
+  };
+  GridDriver user(*grid);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    grid->setText(1, 2, "old");
+    ASSERT_TRUE(user.beginEdit(1, 2));
+    user.clearEditor();
+    user.type(c.typed);
+    log.clear();
+    ASSERT_TRUE(user.endEdit());
+    EXPECT_EQ(c.cell, grid->text(1, 2));
+    EXPECT_EQ(c.chosen, grid->listIndex());
+    if (c.chosen >= 0) {
+      EXPECT_EQ(log, (Log{"ChangeEdit 1,2", "ListChosen 1,2", "ValidateEdit 1,2", "AfterEdit 1,2",
+                          "AfterUserEdit 1,2"}));
+    }
+  }
+  // Opened and committed untouched: the cell keeps its text, a begun word too.
+  grid->setText(1, 2, "mi");
+  ASSERT_TRUE(user.beginEdit(1, 2));
+  ASSERT_TRUE(user.endEdit());
+  EXPECT_EQ("mi", grid->text(1, 2));
+}
+
 TEST_F(GridTest, EditListSetBeforeTheEditReplacesTheColumnList) {
   grid->setColumnList(1, "Set High|Set Low");
   onEvent = [&](GridEvent& e) {
@@ -374,3 +411,47 @@ TEST_F(GridTest, TabWrapsToTheNextRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A back end that counts the screen updates the core asks it for.
+struct CountingGrid : GridCore {
+  int shapes = 0, headers = 0, cells = 0, currents = 0;
+  void shapeChanged() override { ++shapes; }
+  void headersChanged() override { ++headers; }
+  void cellsChanged() override { ++cells; }
+  void currentChanged() override { ++currents; }
+  std::vector<int> counts() const { return {shapes, headers, cells, currents}; }
+};
+
+}  // namespace
+
+// Only a header's text asks for the headers again (the back end measures
+// them); inside an update the screen catches up once, at its end.
+TEST(GridUpdates, HeadersAloneAreMeasuredAndUpdatesCatchUpOnce) {
+  CountingGrid g;
+  g.setText(1, 0, "cell");
+  EXPECT_EQ(g.counts(), (std::vector<int>{0, 0, 1, 0}));
+  g.setText(0, 1, "Title");
+  EXPECT_EQ(g.counts(), (std::vector<int>{0, 1, 1, 0}));
+  {
+    GridUpdate outer(g);
+    for (int r = 0; r < 100; ++r) {
+      GridUpdate inner(g);
+      g.insertRow("a\tb", g.rows());
+      g.setText(g.rows() - 1, 0, "c");
+      g.setText(0, 0, "T");
+    }
+    g.select(50, 1);
+    EXPECT_EQ(g.counts(), (std::vector<int>{0, 1, 1, 0})) << "an update inside a batch";
+  }
+  EXPECT_EQ(g.counts(), (std::vector<int>{1, 1, 1, 1}));  // the shape stands for headers and cells
+  EXPECT_EQ("c", g.text(101, 0));
+  EXPECT_EQ(50, g.currentRow());
+  {
+    GridUpdate batch(g);
+    g.setText(2, 0, "d");
+  }
+  EXPECT_EQ(g.counts(), (std::vector<int>{1, 1, 2, 1}));
+  EXPECT_THROW(g.endUpdate(), UiError);
+}

@@ -16,6 +16,7 @@ using GetFlag = int (*)(void* widget);
 using NthPage = void* (*)(void* notebook, int page);
 using TabLabel = void* (*)(void* notebook, void* child);
 using GetAllocation = void (*)(void* widget, Allocation* allocation);
+using GetChild = void* (*)(void* bin);
 
 template <class Fn>
 Fn find(const char* name) {
@@ -72,6 +73,42 @@ bool tabShown(wxNotebook* book, size_t page, wxRect& where) {
   allocation(widget, &own);
   // A notebook without a window of its own allocates its children in its parent's pixels.
   where = wxRect(a.x - own.x, a.y - own.y, a.width, a.height);
+  return true;
+}
+
+bool keepFocusOnArrow(wxWindow* combo) {
+  static auto focusOnClick = find<SetFlag>("gtk_widget_set_focus_on_click");
+  void* widget = widgetOf(combo);
+  if (!focusOnClick || !widget) return false;
+  focusOnClick(widget, 0);
+  return true;
+}
+
+// A combo box's text field, nullptr when the toolkit cannot tell.
+void* textFieldOf(wxWindow* combo) {
+  static auto child = find<GetChild>("gtk_bin_get_child");
+  void* widget = widgetOf(combo);
+  return widget && child ? child(widget) : nullptr;
+}
+
+bool comboArrowWidth(wxWindow* combo, int& result) {
+  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
+  void* entry = textFieldOf(combo);
+  if (!width || !entry) return false;
+  int whole = 0, text = 0, natural = 0;
+  width(widgetOf(combo), &whole, &natural);
+  width(entry, &text, &natural);
+  result = whole - text;
+  return result > 0;
+}
+
+bool textFieldWidth(wxWindow* combo, int& result) {
+  static auto allocation = find<GetAllocation>("gtk_widget_get_allocation");
+  void* entry = textFieldOf(combo);
+  if (!allocation || !entry) return false;
+  Allocation a{};
+  allocation(entry, &a);
+  result = a.width;
   return true;
 }
 

@@ -16,4 +16,14 @@ bool tabsWidth(wxNotebook* book, int& width);
 // the notebook's own pixels.
 bool tabShown(wxNotebook* book, size_t page, wxRect& where);
 
+// Keeps the arrow of a combo box from taking the focus from its text field
+// when it is pressed.
+bool keepFocusOnArrow(wxWindow* combo);
+// The width of a combo box's arrow beside its text field: the box's minimum
+// width less its text field's.
+bool comboArrowWidth(wxWindow* combo, int& width);
+
+// The width the toolkit gave a combo box's text field.
+bool textFieldWidth(wxWindow* combo, int& width);
+
 }  // namespace platform::ui::wx::gtk

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
 
 namespace platform::ui::wx {
@@ -146,12 +147,13 @@ class CoreEditor : public wxGridCellEditor {
       fText = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
       SetWindow(fText);
     } else {
-      fEntries = parseGridList(fList);
       fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(fList),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
       SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
+    // A press on the arrow opens the list and leaves the edit open.
+    if (fCombo) gtk::keepFocusOnArrow(fCombo);
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
       e.Skip();
       WxGridControl* core = fLink->core;
@@ -186,6 +188,7 @@ class CoreEditor : public wxGridCellEditor {
     GetWindow()->SetFocus();
   }
   // The key that opened the editor is its first typed character.
+  // Delete opens it emptied.
   void StartingKey(wxKeyEvent& event) override {
     wxChar ch = event.GetUnicodeKey();
     if (ch == WXK_NONE || ch < WXK_SPACE) {
@@ -194,7 +197,8 @@ class CoreEditor : public wxGridCellEditor {
     }
     wxTextEntry* entry = fText ? static_cast<wxTextEntry*>(fText) : static_cast<wxTextEntry*>(fCombo);
     if (fCombo) fCombo->SetSelection(wxNOT_FOUND);
-    entry->SetValue(wxString(ch));  // raises the text event: ChangeEdit as for any typing
+    // Raises the text event: ChangeEdit as for any typing.
+    entry->SetValue(ch == WXK_DELETE ? wxString() : wxString(ch));
     entry->SetInsertionPointEnd();
   }
   bool EndEdit(int, int, const wxGrid*, const wxString&, wxString*) override {
@@ -204,17 +208,17 @@ class CoreEditor : public wxGridCellEditor {
       core->userCancelEdit();
       return false;
     }
-    if (fCombo && fCombo->GetSelection() == wxNOT_FOUND) {
-      // Letters typed into a list cell choose the entry they begin (the whole
-      // key first); any other text stays as typed.
-      int typedEntry = entryTyped(str(fCombo->GetValue()));
-      if (typedEntry >= 0)
-        core->userChooseListEntry(typedEntry);
-      else if (str(fCombo->GetValue()) != core->editText())
-        core->userSetEditorText(str(fCombo->GetValue()));
-    }
+    if (fCombo && fCombo->GetSelection() == wxNOT_FOUND && str(fCombo->GetValue()) != core->editText())
+      core->userSetEditorText(str(fCombo->GetValue()));
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
+  }
+  // The text field covers its cell whole: a list's arrow lies beside the cell.
+  void SetSize(const wxRect& rect) override {
+    wxRect r = rect;
+    int arrow = 0;
+    if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+    wxGridCellEditor::SetSize(r);
   }
   void ApplyEdit(int, int, wxGrid*) override {}
   void Reset() override {
@@ -230,23 +234,9 @@ class CoreEditor : public wxGridCellEditor {
   wxGridCellEditor* Clone() const override { return new CoreEditor(fTable, fLink, fList); }
 
  private:
-  // The entry whose key is `typed` (ignoring case), else the first whose key
-  // or description begins with it; -1 when none or nothing typed.
-  int entryTyped(const std::string& typed) const {
-    if (typed.empty()) return -1;
-    wxString t = wxs(typed).Lower();
-    for (size_t i = 0; i < fEntries.size(); ++i)
-      if (wxs(fEntries[i].key).Lower() == t) return static_cast<int>(i);
-    for (size_t i = 0; i < fEntries.size(); ++i)
-      if (wxs(fEntries[i].key).Lower().StartsWith(t) || wxs(fEntries[i].description).Lower().StartsWith(t))
-        return static_cast<int>(i);
-    return -1;
-  }
-
   CoreTable* fTable;
   std::shared_ptr<CoreLink> fLink;
   std::string fList;
-  std::vector<ListEntry> fEntries;
   wxTextCtrl* fText = nullptr;
   wxComboBox* fCombo = nullptr;
   bool fLoading = false;
@@ -323,6 +313,7 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->Bind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   fGrid->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
+  fGrid->Bind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
   fGrid->Bind(wxEVT_SIZE, &WxGridControl::onSize, this);
   bindMouse(fGrid->GetGridWindow(), true);
   applyFreeze();
@@ -333,6 +324,7 @@ WxGridControl::~WxGridControl() {
   fGrid->Unbind(wxEVT_GRID_EDITOR_SHOWN, &WxGridControl::onEditorShown, this);
   fGrid->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
+  fGrid->Unbind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
   fGrid->Unbind(wxEVT_SIZE, &WxGridControl::onSize, this);
   for (wxWindow* cells : cellWindows()) bindMouse(cells, false);
 }
@@ -449,11 +441,13 @@ void WxGridControl::tellShape(int r, int c) {
   applyColumns();
 }
 
-void WxGridControl::cellsChanged() {
-  applyColumns();  // a header text may have changed
+void WxGridControl::headersChanged() {
+  applyColumns();  // a header's text sets its column's least width
   applyFreeze();   // and with it the width of the frozen columns
   fGrid->ForceRefresh();
 }
+
+void WxGridControl::cellsChanged() { fGrid->ForceRefresh(); }
 
 void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;
@@ -529,6 +523,24 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
   } else if (!hasSelection()) {
     fGrid->CallAfter([this] { currentChanged(); });
   }
+}
+
+// Tab and Shift+Tab walk the cells that can be current, row by row, and
+// never leave the grid: past its last (or first) cell the edit ends in place.
+void WxGridControl::onTab(wxGridEvent& e) {
+  const int step = e.ShiftDown() ? -1 : 1;
+  int r = currentRow(), c = currentCol() + step;
+  if (c >= cols()) {
+    ++r;
+    c = fixedCols();
+  } else if (c < fixedCols()) {
+    --r;
+    c = cols() - 1;
+  }
+  if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols())
+    fGrid->GoToCell(r, c);
+  else if (fGrid->IsCellEditControlEnabled())
+    fGrid->DisableCellEditControl();
 }
 
 void WxGridControl::onEditorShown(wxGridEvent& e) {

@@ -26,6 +26,7 @@ class WxGridControl : public GridCore {
 
  protected:
   void shapeChanged() override;
+  void headersChanged() override;
   void cellsChanged() override;
   void currentChanged() override;
   void editorOpened() override;
@@ -38,6 +39,7 @@ class WxGridControl : public GridCore {
   void onEditorShown(wxGridEvent& e);
   void onSelectCell(wxGridEvent& e);
   void onEditorHidden(wxGridEvent& e);
+  void onTab(wxGridEvent& e);
   void onMouse(wxMouseEvent& e);
   void onSize(wxSizeEvent& e);
   void applyColumns();

@@ -249,6 +249,8 @@ TEST_F(Shell, EnterIsTheOkCommand) {
   EXPECT_EQ(S_OK, dlg().QueryClose()) << "answered once: the close asks no more";
 }
 
+// Tab on a page's last tab stop goes on to the workbook's buttons; a grid
+// there keeps its Tab, which moves between its cells.
 TEST_F(Shell, TabGoesThroughThePageToTheButtons) {
   start();
   FormDriver user(shellWindow());
@@ -258,9 +260,25 @@ TEST_F(Shell, TabGoesThroughThePageToTheButtons) {
   const std::vector<int> stops = page.tabStops();
   ASSERT_FALSE(stops.empty());
   EXPECT_EQ(stops.front(), page.focusedControl());
-  FormDriver pageUser(page);
-  pageUser.focus(stops.back());
-  pageUser.pressKey(platform::ui::KeyTab);
+  ASSERT_EQ(IdActionTable, stops.back());
+  FormDriver(page).focus(IdActionTable);
+  const platform::ui::KeyMessage tabInTable{platform::ui::KeyPhase::Down, platform::ui::KeyTab, 0, &page,
+                                            IdActionTable};
+  EXPECT_FALSE(ui().keyFilters().dispatch(tabInTable)) << "the table's Tab was taken from it";
+  EXPECT_NE(IdGenerateButton, shellWindow().focusedControl());
+
+  user.selectTab(IdPageTabs, 2);
+  platform::ui::Form& clock = *dlg().clockStimulus().window();
+  // A clock row whose Begin cell is entered enables its End group's buttons after the grid.
+  clock.grid(IdClockGrid).setText(1, ClockPin, "RB0");
+  clock.grid(IdClockGrid).select(1, ClockBegin);
+  FormDriver(clock).grid(IdClockGrid).beginEdit(1, ClockBegin);
+  const std::vector<int> clockStops = clock.tabStops();
+  ASSERT_FALSE(clockStops.empty());
+  ASSERT_NE(platform::ui::ControlKind::Grid, clock.kindOf(clockStops.back()));
+  FormDriver clockUser(clock);
+  clockUser.focus(clockStops.back());
+  clockUser.pressKey(platform::ui::KeyTab);
   EXPECT_EQ(IdGenerateButton, shellWindow().focusedControl());
   dlg().DestroyControlWindow();
   EXPECT_TRUE(ui().keyFilters().empty());

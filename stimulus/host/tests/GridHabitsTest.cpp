@@ -1,0 +1,353 @@
+// The grids of both components with the habits of a person at the keyboard
+// and the mouse, through the X server: Tab between cells, Return commits, a
+// list's arrow opens it, typed first letters choose an entry, an editor
+// covers its cell.
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/grid.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "platform/ui/tests/RealInput.h"
+#include "platform/ui/wx/GtkCalls.h"
+#include "platform/ui/wx/WxForm.h"
+#include "stimulus/controller/ControllerTexts.h"
+#include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/workbook/QuilletDlg.h"
+
+namespace {
+
+namespace pwx = platform::ui::wx;
+using pwx::windowtest::RealInput;
+using pwx::windowtest::ScreenPoint;
+using pwx::windowtest::shotPath;
+using namespace stimhost;
+using platform::ui::Form;
+using platform::ui::Grid;
+
+using GridHabits = windowtest::HostWindowTest;
+
+// A workbook whose Pin / Register Actions table has two signal columns.
+constexpr const char* kTwoSignals =
+    "## Quillet Setup File: Do not edit!!\r\n\r\n## VERSION: 1.40.0.0\r\n## FORMAT:  v1.40.00\r\n"
+    "## DEVICE:  KM535T\r\n\r\n## PINREGACTIONS\r\ncyc\r\nNo Repeat\r\nPORTB\r\nRB0\r\n--\r\n&\r\n";
+
+wxGrid& nativeGrid(Form& form, int id) {
+  auto* grid = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(id));
+  if (!grid) throw platform::ui::UiError("no grid " + std::to_string(id));
+  return *grid;
+}
+
+// The open in-place editor: the grid's child that holds the focus.
+wxWindow* openEditor(Form& form, int id) {
+  wxGrid& grid = nativeGrid(form, id);
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    if (w->GetParent() == grid.GetGridWindow()) return w;
+  return nullptr;
+}
+
+// The width of the open editor's text: a list editor's text field, or the editor.
+int editorTextWidth(Form& form, int id) {
+  wxWindow* editor = openEditor(form, id);
+  if (!editor) return 0;
+  int width = editor->GetSize().x;
+  if (dynamic_cast<wxComboBox*>(editor) && !pwx::gtk::textFieldWidth(editor, width)) return 0;
+  return width;
+}
+
+// The right end of the open editor, where a list's arrow is.
+ScreenPoint editorArrow(Form& form, int id) {
+  wxWindow* editor = openEditor(form, id);
+  if (!editor) throw platform::ui::UiError("no editor open");
+  const wxPoint p = editor->ClientToScreen(wxPoint(editor->GetClientSize().x - 8, editor->GetClientSize().y / 2));
+  return {p.x, p.y};
+}
+
+class WorkbookHabits : public GridHabits {
+ protected:
+  // The workbook with two signal columns, its table shown.
+  void openTable() {
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    const std::string file = fDir.file("two.sbs");
+    testkit::writeFile(file, kTwoSignals);
+    ASSERT_EQ(S_OK, session->openFile(file));
+    page = pwx::windowtest::formHolding(session->frame(), quillet::IdActionTable);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ("PORTB", page->grid(quillet::IdActionTable).text(0, 1));
+  }
+  void closeWithoutSaving(RealInput& in) {
+    in.whenWindowOpens(quillet::kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    EXPECT_TRUE(session->close());
+  }
+  Form* page = nullptr;
+
+ private:
+  testkit::TempDir fDir;
+};
+
+// Tab and Shift+Tab go from cell to cell inside the table, from a row's last
+// cell to the next row's first; Return commits and moves down. None of them
+// reaches the buttons below (Delete Row once took the row).
+TEST_F(WorkbookHabits, TabMovesBetweenCellsAndReturnCommits) {
+  ASSERT_NO_FATAL_FAILURE(openTable());
+  Grid& table = page->grid(quillet::IdActionTable);
+  RealInput in;
+  in.clickCell(*page, quillet::IdActionTable, 2, 0);
+  in.type("100");
+  in.key(WXK_TAB);
+  in.type("5A");
+  in.key(WXK_TAB);
+  in.type("1");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("100", table.text(2, 0));
+  EXPECT_EQ("5A", table.text(2, 1));
+  EXPECT_EQ("1", table.text(2, 2));
+  EXPECT_EQ(3, table.currentRow());
+  EXPECT_EQ(2, table.currentCol());
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-tab-return.png")));
+
+  // From the row's last cell (the add column) to the next row's first, and back.
+  in.clickCell(*page, quillet::IdActionTable, 2, table.cols() - 1, 0.2);
+  ASSERT_EQ(table.cols() - 1, table.currentCol());
+  in.key(WXK_TAB);
+  EXPECT_EQ(3, table.currentRow());
+  EXPECT_EQ(0, table.currentCol());
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_EQ(2, table.currentRow());
+  EXPECT_EQ(table.cols() - 1, table.currentCol());
+  EXPECT_EQ("100", table.text(2, 0)) << "a key took the row";
+  closeWithoutSaving(in);
+}
+
+class ControllerHabits : public GridHabits {
+ protected:
+  void openGrid() {
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+    form = session->componentForm();
+    ASSERT_NE(form, nullptr);
+  }
+  void TearDown() override {
+    if (form) form->grid(ravelin::IdGrid).clearData();  // nothing to save
+    if (session) {
+      EXPECT_TRUE(session->close());
+    }
+    GridHabits::TearDown();
+  }
+  Form* form = nullptr;
+};
+
+// Typed first letters of a list entry give that entry however the edit ends:
+// Tab, Return or a click on another cell; text that begins no entry stays.
+TEST_F(ControllerHabits, TypedFirstLettersChooseTheEntry) {
+  using namespace ravelin;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(IdGrid);
+  RealInput in;
+  in.clickCell(*form, IdGrid, 1, ColName);
+  in.type("RB0");
+  in.key(WXK_TAB);
+  in.type("T");
+  in.key(WXK_TAB);
+  EXPECT_EQ("Toggle", g.text(1, ColAction));
+  EXPECT_EQ(RowCodePinAction, g.rowData(1)) << "the row is not ready to fire";
+
+  in.clickCell(*form, IdGrid, 2, ColName);
+  in.type("rb1");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("RB1", g.text(2, ColName));
+  in.clickCell(*form, IdGrid, 2, ColAction);
+  in.type("pulse l");
+  in.clickCell(*form, IdGrid, 2, ColComment);
+  EXPECT_EQ("Pulse Low", g.text(2, ColAction));
+  in.clickCell(*form, IdGrid, 2, ColUnits);
+  in.type("micro");  // a description's first letters
+  in.key(WXK_TAB);
+  EXPECT_EQ("us", g.text(2, ColUnits));
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-typed-entries.png")));
+}
+
+// A click on a list editor's arrow opens the list (and leaves the editor
+// open); every editor's text is at least as wide as its cell.
+TEST_F(ControllerHabits, ListArrowOpensTheListAndEditorsCoverTheirCells) {
+  using namespace ravelin;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(IdGrid);
+  wxGrid& native = nativeGrid(*form, IdGrid);
+  RealInput in;
+  in.doubleClickCell(*form, IdGrid, 1, ColName);
+  in.type("RB0");
+  ASSERT_TRUE(g.isEditing());
+  EXPECT_GE(editorTextWidth(*form, IdGrid), native.CellToRect(1, ColName).width) << "the Pin / SFR editor is cut";
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-name-editor.png")));
+  in.key(WXK_TAB);
+  in.type("Tog");
+  in.key(WXK_TAB);
+  ASSERT_EQ("Toggle", g.text(1, ColAction));
+  in.doubleClickCell(*form, IdGrid, 1, ColComment);
+  ASSERT_TRUE(g.isEditing());
+  EXPECT_GE(editorTextWidth(*form, IdGrid), native.CellToRect(1, ColComment).width) << "the text editor is cut";
+  in.key(WXK_ESCAPE);
+
+  in.doubleClickCell(*form, IdGrid, 1, ColAction);
+  ASSERT_TRUE(g.isEditing());
+  in.clickAt(editorArrow(*form, IdGrid));
+  EXPECT_TRUE(g.isEditing()) << "the arrow's click closed the editor";
+  in.key(WXK_DOWN);  // the list opens on its first entry: Down is the second
+  in.key(WXK_RETURN);
+  in.key(WXK_RETURN);
+  EXPECT_EQ("Set Low", g.text(1, ColAction));
+  EXPECT_FALSE(g.isEditing());
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-list-arrow.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// One habit of a person on one kind of cell, and what the grid holds after it.
+// `steps` are what the person does, in order: click, dclick (on the cell),
+// click@R,C (another cell), arrow (the open list editor's arrow), type:TEXT,
+// and the keys Tab, S-Tab, Return, Escape, F2, Down, Up, Left, Right, Delete,
+// Home, End, A-Down, Space.
+struct Habit {
+  const char* kind;
+  const char* habit;
+  int grid;  // the control id of the grid
+  int row, col;
+  const char* steps;
+  const char* text;  // the cell (row, col) afterwards
+  int curRow, curCol;
+  bool editing;
+};
+
+int keyOf(const std::string& name, int& modifiers) {
+  static const std::map<std::string, std::pair<int, int>> keys = {
+      {"Tab", {WXK_TAB, wxMOD_NONE}},       {"S-Tab", {WXK_TAB, wxMOD_SHIFT}}, {"Return", {WXK_RETURN, wxMOD_NONE}},
+      {"Escape", {WXK_ESCAPE, wxMOD_NONE}}, {"F2", {WXK_F2, wxMOD_NONE}},      {"Down", {WXK_DOWN, wxMOD_NONE}},
+      {"Up", {WXK_UP, wxMOD_NONE}},         {"Left", {WXK_LEFT, wxMOD_NONE}},  {"Right", {WXK_RIGHT, wxMOD_NONE}},
+      {"Delete", {WXK_DELETE, wxMOD_NONE}}, {"Home", {WXK_HOME, wxMOD_NONE}},  {"End", {WXK_END, wxMOD_NONE}},
+      {"A-Down", {WXK_DOWN, wxMOD_ALT}},    {"Space", {WXK_SPACE, wxMOD_NONE}},
+  };
+  auto it = keys.find(name);
+  if (it == keys.end()) throw platform::ui::UiError("no key " + name);
+  modifiers = it->second.second;
+  return it->second.first;
+}
+
+// Plays a habit's steps on its grid through the X server.
+void play(RealInput& in, Form& form, const Habit& h) {
+  std::istringstream steps(h.steps);
+  for (std::string s; steps >> s;) {
+    int r = 0, c = 0, modifiers = 0;
+    if (s == "click")
+      in.clickCell(form, h.grid, h.row, h.col, 0.3);
+    else if (s == "dclick")
+      in.doubleClickCell(form, h.grid, h.row, h.col);
+    else if (std::sscanf(s.c_str(), "click@%d,%d", &r, &c) == 2)
+      in.clickCell(form, h.grid, r, c, 0.3);
+    else if (s == "arrow")
+      in.clickAt(editorArrow(form, h.grid));
+    else if (s.rfind("type:", 0) == 0)
+      in.type(s.substr(5));
+    else
+      in.key(keyOf(s, modifiers), modifiers);
+  }
+  in.settle();
+}
+
+void checkHabit(RealInput& in, Form& form, const Habit& h) {
+  SCOPED_TRACE(std::string(h.kind) + ", " + h.habit + ": " + h.steps);
+  ASSERT_NO_FATAL_FAILURE(play(in, form, h));
+  Grid& g = form.grid(h.grid);
+  EXPECT_EQ(h.text, g.text(h.row, h.col));
+  EXPECT_EQ(h.curRow, g.currentRow());
+  EXPECT_EQ(h.curCol, g.currentCol());
+  EXPECT_EQ(h.editing, g.isEditing());
+  if (g.isEditing()) in.key(WXK_ESCAPE);
+}
+
+}  // namespace
+
+// The controller's cells: Pin / SFR and Action lists, Width and Comments
+// text, the Fire buttons; row 1 is a pulse on RB0 before each habit.
+TEST_F(ControllerHabits, HabitTable) {
+  using namespace ravelin;
+  constexpr int G = IdGrid;
+  const Habit habits[] = {
+      {"text", "click and type, Return", G, 1, ColWidth, "click type:5 Return", "5", 2, ColWidth, false},
+      {"text", "double-click, type", G, 1, ColWidth, "dclick type:7", "1", 1, ColWidth, true},
+      {"text", "F2, End, type, Return", G, 1, ColWidth, "click F2 End type:2 Return", "12", 2, ColWidth, false},
+      {"text", "F2, Home, type, Tab", G, 1, ColWidth, "click F2 Home type:3 Tab", "31", 1, ColUnits, false},
+      {"text", "type, Escape", G, 1, ColWidth, "click type:9 Escape", "1", 1, ColWidth, false},
+      {"text", "type, Tab at the row's end", G, 1, ColComment, "click type:hi Tab", "hi", 2, ColName, false},
+      {"text", "arrows", G, 1, ColWidth, "click Right Left Left", "1", 1, ColAction, false},
+      {"text", "Delete on the cell", G, 1, ColWidth, "click Delete", "1", 1, ColWidth, false},
+      {"text", "Delete in the editor", G, 1, ColWidth, "click type:34 Home Delete Return", "4", 2, ColWidth, false},
+      {"list", "type first letters, Return", G, 1, ColAction, "click type:tog Return", "Toggle", 2, ColAction, false},
+      {"list", "type first letters, Tab", G, 1, ColAction, "click type:set Tab", "Set High", 1, ColWidth, false},
+      {"list", "type, click elsewhere", G, 1, ColUnits, "click type:mi click@1,1", "us", 1, ColName, false},
+      {"list", "Alt+Down, Down, Return", G, 1, ColUnits, "dclick A-Down Down Return Return", "ns", 2, ColUnits, false},
+      {"list", "arrow, Down, Return", G, 1, ColUnits, "dclick arrow Down Return Return", "ns", 2, ColUnits, false},
+      {"list", "double-click, Escape", G, 1, ColAction, "dclick type:x Escape", "Pulse High", 1, ColAction, false},
+      {"list", "unknown text, Return", G, 1, ColName, "click type:QQ Return", "QQ", 2, ColName, false},
+      {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},
+  };
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(G);
+  RealInput in;
+  for (const Habit& h : habits) {
+    g.clearData();
+    for (auto [col, text] : std::vector<std::pair<int, const char*>>{
+             {ColName, "RB0"}, {ColAction, "Pulse High"}, {ColWidth, "1"}, {ColUnits, "cyc"}})
+      g.setText(1, col, text);
+    g.setRowData(1, RowCodePinAction);
+    g.select(1, ColName);
+    checkHabit(in, *form, h);
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-controller-table.png")));
+}
+
+namespace {
+
+// The workbook's cells: the Pin / Register Actions table's text cells (time,
+// then PORTB in hex and RB0 in binary) and its Time Units list cell; row 2
+// is 10, 5A, 1 and the unit cyc before each habit.
+TEST_F(WorkbookHabits, HabitTable) {
+  constexpr int T = quillet::IdActionTable, U = quillet::IdUnitGrid;
+  const Habit habits[] = {
+      {"text", "click and type, Return", T, 2, 0, "click type:42 Return", "42", 3, 0, false},
+      {"text", "double-click, type, Return", T, 2, 0, "dclick type:7 Return", "7", 3, 0, false},
+      {"text", "F2, End, type, Return", T, 2, 0, "click F2 End type:5 Return", "105", 3, 0, false},
+      {"text", "F2, Home, type, Return", T, 2, 0, "click F2 Home type:5 Return", "510", 3, 0, false},
+      {"text", "Return", T, 2, 0, "click Return", "10", 3, 0, false},
+      {"text", "type, Escape", T, 2, 0, "click type:99 Escape", "10", 2, 0, false},
+      {"text", "type, Tab", T, 2, 0, "click type:42 Tab", "42", 2, 1, false},
+      {"text", "arrows", T, 2, 0, "click Down Right Up", "10", 2, 1, false},
+      {"text", "Delete on the cell, Return", T, 2, 0, "click Delete Return", "0", 3, 0, false},
+      {"text", "Delete on the cell, Escape", T, 2, 0, "click Delete Escape", "10", 2, 0, false},
+      {"text", "Delete in the editor", T, 2, 0, "click F2 Home Delete Return", "0", 3, 0, false},
+      {"list", "type first letters, Return", U, 0, 1, "click type:m Return", "ms", 0, 1, false},
+      {"list", "type first letters, Tab", U, 0, 1, "click type:u Tab", "us", 0, 1, false},
+      {"list", "type, Escape", U, 0, 1, "click type:m Escape", "cyc", 0, 1, false},
+      {"list", "Alt+Down, Down, Return", U, 0, 1, "dclick A-Down Down Return Return", "h:m:s", 0, 1, false},
+      {"list", "arrow, Down, Return", U, 0, 1, "dclick arrow Down Return Return", "h:m:s", 0, 1, false},
+  };
+  ASSERT_NO_FATAL_FAILURE(openTable());
+  Grid& table = page->grid(T);
+  RealInput in;
+  for (const Habit& h : habits) {
+    table.clearData();
+    for (auto [col, text] : std::vector<std::pair<int, const char*>>{{0, "10"}, {1, "5A"}, {2, "1"}})
+      table.setText(2, col, text);
+    page->grid(U).setText(0, 1, "cyc");
+    table.select(2, 0);
+    checkHabit(in, *page, h);
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-workbook-table.png")));
+  closeWithoutSaving(in);
+}
+
+}  // namespace
