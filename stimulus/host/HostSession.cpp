@@ -335,6 +335,13 @@ bool HostSession::restart(std::string& error) {
   return create(fModulePath, error) && startComponent(false, error);
 }
 
+bool HostSession::restartOrSay() {
+  std::string error;
+  if (restart(error)) return true;
+  fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost", .icon = ui::BoxIcon::Error});
+  return false;
+}
+
 void HostSession::onDeviceTyped() {
   // Typing ahead: the first device that starts with what was typed fills the
   // field, its unwritten rest selected so that the next letter replaces it.
@@ -371,18 +378,22 @@ void HostSession::takeTypedDevice() {
 }
 
 void HostSession::onCommand(int id) {
-  std::string error;
   switch (id) {
+    // After the component's Exit, New and Open start a fresh one, as
+    // reopening the tool window does; Save and Exit have nothing to act on.
     case FrameNew:
-      // After the component's Exit, New opens a fresh one, as reopening the tool window does.
-      if (!fWindowDestroyed)
-        mode(0);
-      else if (!restart(error))
-        fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost", .icon = ui::BoxIcon::Error});
+      if (componentShown()) mode(0);
+      else restartOrSay();
       break;
-    case FrameOpen: mode(1); break;
-    case FrameSave: mode(4); break;
-    case FrameExit: mode(3); break;
+    case FrameOpen:
+      if (componentShown() || restartOrSay()) mode(1);
+      break;
+    case FrameSave:
+      if (componentShown()) mode(4);
+      break;
+    case FrameExit:
+      if (componentShown()) mode(3);
+      break;
     case FrameSaveProject:
       if (FAILED(saveProject()))
         fUi.services().messageBox(fFrame.get(), {.text = "The project could not be saved.",

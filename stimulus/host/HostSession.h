@@ -93,6 +93,7 @@ class HostSession final : public HostFrame {
   void takeTypedDevice();
   // A fresh component in the frame, the old one released; it starts empty.
   bool restart(std::string& error);
+  bool restartOrSay();  // restart, its failure told in a box
   bool componentShown() const { return !fClosed && !fWindowDestroyed && fWindow; }
   void refreshDevice();
   void release();

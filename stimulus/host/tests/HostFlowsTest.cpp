@@ -98,3 +98,138 @@ TEST_F(HostFlows, DeviceTypedIntoTheWindowGivesTheControllerItsLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- the component's Exit, answered, then the host's Open or New -------------------------
+
+enum class Answer { Yes, No, Cancel };
+enum class Then { Open, New };
+
+struct ExitFlow {
+  ComponentKind kind;
+  Answer answer;
+  Then then;
+};
+
+std::string flowName(const ExitFlow& f) {
+  static const char* answers[] = {"Yes", "No", "Cancel"};
+  return std::string(f.kind == ComponentKind::Workbook ? "Workbook" : "Controller") + "Exit" +
+         answers[static_cast<int>(f.answer)] + "Then" + (f.then == Then::Open ? "Open" : "New");
+}
+
+void PrintTo(const ExitFlow& flow, std::ostream* out) { *out << flowName(flow); }
+
+// What the flows need of each component: its box caption, its Exit button,
+// its files, and one cell that a person fills.
+struct ComponentFace {
+  const char* caption;
+  int exitButton;
+  const char* extension;
+  const char* savedFile;  // the expected file of a Yes on a new document, "" when not compared
+  int grid, row, col;
+  std::vector<std::pair<int, std::string>> typed;  // column, text typed into the row
+  std::string filled;                              // what the cell shows then
+};
+
+const ComponentFace& faceOf(ComponentKind kind) {
+  static const ComponentFace workbook{quillet::kMessageCaption, quillet::IdExitButton, "sbs", "",
+                                      quillet::IdActionTable, 2, 0, {{0, "42"}}, "42"};
+  static const ComponentFace controller{ravelin::kCaption, ravelin::IdExitButton, "stc",
+                                        "stimulus/host/tests/data/exit-saved-scenario.stc",
+                                        ravelin::IdGrid, 1, ravelin::ColName,
+                                        {{ravelin::ColName, "RB0"}, {ravelin::ColAction, "Tog"}}, "RB0"};
+  return kind == ComponentKind::Workbook ? workbook : controller;
+}
+
+// The component's form that holds the face's grid; nullptr when the component shows none.
+Form* cellForm(HostSession& session, const ComponentFace& face) {
+  return session.componentForm() ? pwx::windowtest::formHolding(session.frame(), face.grid) : nullptr;
+}
+
+std::string cellShown(HostSession& session, const ComponentFace& face) {
+  Form* form = cellForm(session, face);
+  return form ? form->grid(face.grid).text(face.row, face.col) : "<no component>";
+}
+
+RealInput::Step answerKey(Answer answer) {
+  switch (answer) {
+    case Answer::Yes: return [](RealInput& r) { r.key('Y', wxMOD_ALT); };
+    case Answer::No: return [](RealInput& r) { r.key('N', wxMOD_ALT); };
+    default: return [](RealInput& r) { r.key(WXK_ESCAPE); };
+  }
+}
+
+// The pointer on the frame's log, so that the menu's keys reach the frame without a window manager.
+void pointAtFrame(RealInput& in, Form& frame) { in.moveTo(in.controlCentre(frame, FrameLog)); }
+
+class ExitThen : public windowtest::HostWindowTest, public testing::WithParamInterface<ExitFlow> {};
+
+TEST_P(ExitThen, OpenOrNewShowsWhatTheHostHolds) {
+  const ExitFlow flow = GetParam();
+  const ComponentFace& face = faceOf(flow.kind);
+  ASSERT_NO_FATAL_FAILURE(open(flow.kind));
+  Form& frame = session->frame();
+  testkit::TempDir dir;
+  RealInput in;
+  for (const auto& [col, text] : face.typed) {
+    in.doubleClickCell(*cellForm(*session, face), face.grid, face.row, col);
+    in.type(text);
+    in.key(WXK_RETURN);
+  }
+  ASSERT_EQ(face.filled, cellShown(*session, face));
+  // The file Open takes later: the Yes writes it, else the batch save.
+  const std::string file = dir.file(std::string("work.") + face.extension);
+  if (flow.answer != Answer::Yes) {
+    ASSERT_EQ(S_OK, session->saveAs(file));
+  }
+
+  in.whenWindowOpens(face.caption, {answerKey(flow.answer)});
+  if (flow.answer == Answer::Yes) in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(file, true));
+  in.clickControl(*session->componentForm(), face.exitButton);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "Exit asked nothing";
+  in.settle();
+  const bool exited = flow.answer != Answer::Cancel;
+  EXPECT_EQ(exited, session->componentForm() == nullptr);
+  ASSERT_TRUE(testkit::exists(file));
+  if (flow.answer == Answer::Yes && *face.savedFile) {
+    EXPECT_EQ(testkit::readFile(testkit::sourcePath(face.savedFile)), testkit::readFile(file));
+  }
+
+  // The component still open asks about its work first: it was saved already.
+  if (!exited) in.whenWindowOpens(face.caption, {answerKey(Answer::No)});
+  pointAtFrame(in, frame);
+  if (flow.then == Then::Open) {
+    in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(file, false));
+    in.key('O', wxMOD_CONTROL);
+  } else {
+    in.key('N', wxMOD_CONTROL);
+  }
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "a box or the Open dialog did not come";
+  in.settle();
+  ASSERT_NE(session->componentForm(), nullptr) << "the window shows no component";
+  EXPECT_TRUE(session->componentForm()->isShown());
+  EXPECT_TRUE(frame.isEnabled(FrameTabs));
+  EXPECT_EQ(flow.then == Then::Open ? face.filled : "", cellShown(*session, face));
+  if (flow.then == Then::Open) {
+    EXPECT_NE(std::string::npos, frame.title().find("work.")) << frame.title();
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("flows-" + flowName(flow) + ".png")));
+  in.whenWindowOpens(face.caption, {answerKey(Answer::No)});
+  EXPECT_TRUE(session->close());
+}
+
+
+constexpr ComponentKind kW = ComponentKind::Workbook, kC = ComponentKind::Controller;
+INSTANTIATE_TEST_SUITE_P(HostFlows, ExitThen,
+                         testing::Values(ExitFlow{kW, Answer::Yes, Then::Open}, ExitFlow{kW, Answer::Yes, Then::New},
+                                         ExitFlow{kW, Answer::No, Then::Open}, ExitFlow{kW, Answer::No, Then::New},
+                                         ExitFlow{kW, Answer::Cancel, Then::Open},
+                                         ExitFlow{kW, Answer::Cancel, Then::New},
+                                         ExitFlow{kC, Answer::Yes, Then::Open}, ExitFlow{kC, Answer::Yes, Then::New},
+                                         ExitFlow{kC, Answer::No, Then::Open}, ExitFlow{kC, Answer::No, Then::New},
+                                         ExitFlow{kC, Answer::Cancel, Then::Open},
+                                         ExitFlow{kC, Answer::Cancel, Then::New}),
+                         [](const testing::TestParamInfo<ExitFlow>& info) { return flowName(info.param); });
+
+}  // namespace
