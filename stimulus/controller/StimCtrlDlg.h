@@ -122,6 +122,14 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   void SendAsyncStimulus(const std::string& process) override;
   void SetModified() override { fModified = true; }
 
+  // ComponentShell's mode steps (RunMode).
+  friend ComponentShell;
+  bool ModeMayReset() { return MayResetScenario(); }
+  void ModeReset() { ResetScenario(); }
+  void ModeOpenDialog() { OpenCommand(); }
+  void ModeOpenFile(const std::optional<std::string>& path) { OpenScenarioFile(path); }
+  void ModeNew();
+
   HRESULT FetchDevice(com::ComPtr<IDeviceInfo>& device);
   void OnDeviceChanged();
   void BuildSignalLists();

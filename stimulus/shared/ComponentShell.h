@@ -163,6 +163,38 @@ class ComponentShell
   void CallCloseCallback() {
     if (com::ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);
   }
+  // The dialog interface's mode call (SetWorkbookModeParam,
+  // SetScenarioModeParam): 1 the open dialog, 2 the file that `param` names,
+  // 3 Exit, 4 Save, any other a new document; S_OK whatever the person
+  // answered. The steps are the component's own:
+  //   bool ModeMayReset()   false when the person keeps the document
+  //   void ModeReset()      the document emptied before the open dialog
+  //   void ModeOpenDialog(), ModeOpenFile(std::optional<std::string>), ExitCommand(), SaveCommand()
+  //   void ModeNew()        the document emptied for new work
+  HRESULT RunMode(uint32_t mode, IUnknown* param) {
+    Derived& self = static_cast<Derived&>(*this);
+    switch (mode) {
+      case 1:
+        if (!self.ModeMayReset()) break;
+        self.ModeReset();
+        self.ModeOpenDialog();
+        break;
+      case 2:
+        self.ModeOpenFile(FileNameOf(param));
+        break;
+      case 3:
+        self.ExitCommand();
+        break;
+      case 4:
+        self.SaveCommand();
+        break;
+      default:
+        if (!self.ModeMayReset()) break;
+        self.ModeNew();
+        break;
+    }
+    return S_OK;
+  }
 
   com::ComPtr<IUnknown> fHost;
   com::ComPtr<ICallback> fCloseCallback;

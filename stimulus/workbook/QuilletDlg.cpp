@@ -102,29 +102,7 @@ HRESULT QuilletDlg::Close() { return CloseToolWindow(); }
 
 HRESULT QuilletDlg::SetWorkbookMode(uint32_t) { return E_NOTIMPL; }
 
-HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
-  switch (mode) {
-    case ModeLoadDialog:
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      LoadCommand();
-      break;
-    case ModeLoadFile:
-      OpenWorkbookFile(FileNameOf(param));
-      break;
-    case ModeExit:
-      ExitCommand();
-      break;
-    case ModeSave:
-      SaveCommand();
-      break;
-    default:
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      break;
-  }
-  return S_OK;
-}
+HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) { return RunMode(mode, param); }
 
 // --- IPersistStorage -----------------------------------------------------------
 

@@ -164,6 +164,13 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   WorkbookPage* CurrentPage();
   void HelpCommand();
   bool AskIfModified();
+  // ComponentShell's mode steps (RunMode).
+  friend ComponentShell;
+  bool ModeMayReset() { return AskIfModified(); }
+  void ModeReset() { ResetWorkbook(); }
+  void ModeOpenDialog() { LoadCommand(); }
+  void ModeOpenFile(const std::optional<std::string>& path) { OpenWorkbookFile(path); }
+  void ModeNew() { ResetWorkbook(); }
   void DeviceChangePrompt();
   std::optional<std::string> AskWorkbookFile(bool withInitialFolder);
   bool SaveWorkbookAs(bool withInitialFolder);
