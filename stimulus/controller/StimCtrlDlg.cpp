@@ -155,11 +155,6 @@ void StimCtrlDlg::OnDeviceChanged() {
 
 // --- IHostedComponent, IHostedWindow ------------------------------------------------------
 
-HRESULT StimCtrlDlg::SetHost(IUnknown* host) {
-  if (!host) return E_POINTER;
-  return TakeToolWindowHost(host);
-}
-
 HRESULT StimCtrlDlg::RefreshDevice() {
   ComPtr<IDeviceInfo> device;
   if (HRESULT hr = FetchDevice(device); FAILED(hr)) return hr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,12 @@ class ComponentShell
     *title = com::taskStringFromUtf8(fIdentity.title);
     return *title ? S_OK : E_OUTOFMEMORY;
   }
+  // The component's HostArriving(host) step comes before the host is kept.
+  HRESULT SetHost(IUnknown* host) override {
+    if (!host) return E_POINTER;
+    static_cast<Derived*>(this)->HostArriving(host);
+    return TakeToolWindowHost(host);
+  }
   HRESULT Slot7() override { return S_OK; }
   // IHostedWindow
   HRESULT Slot3() override { return S_OK; }
@@ -110,6 +117,28 @@ class ComponentShell
     *height = r.h;
     return S_OK;
   }
+  // The dialog in a new tab of the host's tab control, then the component's
+  // WindowCreated(parent) step.
+  HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override {
+    if (fWindow) return E_UNEXPECTED;
+    platform::ui::Ui* layer = platform::ui::current();
+    if (!parent || !layer) return E_FAIL;
+    fWindow = layer->createChildForm(fIdentity.dialog(), *parent, tabControlId);
+    parent->addTab(tabControlId, fIdentity.title, fWindow.get());
+    static_cast<Derived*>(this)->WindowCreated(*parent);
+    return S_OK;
+  }
+  // The component's WindowGoing() step, the dialog's end, then the close callback.
+  HRESULT DestroyControlWindow() override {
+    if (!fWindow) return S_FALSE;
+    // The callback may release this object: keep it alive to the end of the call.
+    com::ComPtr<DialogInterface> self(this);
+    static_cast<Derived*>(this)->WindowGoing();
+    fWindow.reset();
+    CallCloseCallback();
+    return S_OK;
+  }
+  platform::ui::Form* ControlForm() override { return fWindow.get(); }
 
  protected:
   ~ComponentShell() = default;
@@ -196,9 +225,13 @@ class ComponentShell
     return S_OK;
   }
 
+  // A component without more to do when the host arrives.
+  void HostArriving(IUnknown*) {}
+
   com::ComPtr<IUnknown> fHost;
   com::ComPtr<ICallback> fCloseCallback;
   com::ComPtr<IStorage> fStorage;
+  std::unique_ptr<platform::ui::Form> fWindow;  // the component's dialog, while it exists
 
  private:
   ComponentIdentity fIdentity;
