@@ -44,9 +44,23 @@ void typeDevice(RealInput& in, Form& frame, const std::string& name, const char*
   in.settle();
 }
 
-// What the workbook's Advanced Pin / Register page puts into COND1's signal
-// cell when its kind is set to SFR by a person.
-std::string workbookSfrSignal(RealInput& in, HostSession& session) {
+// What a register page shows in the register cell of its first row once a person typed `start` there and
+// pressed Return: the first register of its list that `start` begins.
+std::string typedRegister(RealInput& in, Form& frame, Form& shell, int tab, int gridId, const std::string& start) {
+  in.clickTab(shell, quillet::IdPageTabs, tab);
+  Form* page = pwx::windowtest::formHolding(frame, gridId);
+  if (!page) return "<no page>";
+  in.clickCell(*page, gridId, 1, quillet::RegisterAccessPage::ColRegVar);
+  in.type(start);
+  in.key(WXK_RETURN);
+  return page->grid(gridId).text(1, quillet::RegisterAccessPage::ColRegVar);
+}
+
+// The workbook's register lists as a person meets them: COND1's signal once
+// its kind is set to SFR on Advanced Pin / Register, and the register that
+// the first three letters of `first` complete to on Register Injection (the
+// same register on Register Trace would be refused as used).
+std::string workbookRegisters(RealInput& in, HostSession& session, const std::string& first) {
   Form& frame = session.frame();
   Form* shell = pwx::windowtest::formHolding(frame, quillet::IdPageTabs);
   if (!shell) return "<no workbook>";
@@ -56,46 +70,78 @@ std::string workbookSfrSignal(RealInput& in, HostSession& session) {
   in.clickCell(*page, quillet::IdConditionsGrid, 1, quillet::CondKind);
   in.type("S");
   in.key(WXK_RETURN);
-  return page->grid(quillet::IdConditionsGrid).text(1, quillet::CondSignal);
+  return page->grid(quillet::IdConditionsGrid).text(1, quillet::CondSignal) + " " +
+         typedRegister(in, frame, *shell, quillet::RegisterInjectionPage::kIndex, quillet::RegisterInjectionPage::kGridId,
+                       first.substr(0, 3));
 }
 
-TEST_F(HostFlows, DeviceTypedIntoTheWindowGivesTheWorkbookItsLists) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
-  RealInput in;
-  typeDevice(in, session->frame(), "KM535T");
-  ASSERT_TRUE(model().device().has_value());
-  const std::string expected = firstRegister(model());
-  ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(expected, workbookSfrSignal(in, *session));
-  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("flows-device-typed.png")));
-  in.whenWindowOpens(quillet::kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
-  EXPECT_TRUE(session->close());
-}
-
-}  // namespace
-
-namespace {
-
-// What the controller's Name cell holds after a person typed `text` into it
-// and pressed Return: the first pin or message register that `text` begins.
-std::string controllerName(RealInput& in, HostSession& session, const std::string& text) {
+// What the controller's Name cell holds after a person typed "RCR" into it
+// and pressed Return: the message register RCREG when the controller has the
+// device's names.
+std::string controllerRegisters(RealInput& in, HostSession& session) {
   Form* form = session.componentForm();
   if (!form) return "<no controller>";
   in.doubleClickCell(*form, ravelin::IdGrid, 1, ravelin::ColName);
-  in.type(text);
+  in.type("RCR");
   in.key(WXK_RETURN);
-  return form->grid(ravelin::IdGrid).text(1, ravelin::ColName);
+  const std::string name = form->grid(ravelin::IdGrid).text(1, ravelin::ColName);
+  form->grid(ravelin::IdGrid).clearData();
+  return name;
 }
 
-TEST_F(HostFlows, DeviceTypedIntoTheWindowGivesTheControllerItsLists) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller, ""));
+struct DeviceFlow {
+  const char* name;
+  ComponentKind kind;
+  const char* start;  // the device the host starts on, "" for none
+  bool afterExit;     // the component's Exit first, New after the device
+  const char* device;
+};
+
+void PrintTo(const DeviceFlow& flow, std::ostream* out) { *out << flow.name; }
+
+class DevicePicked : public windowtest::HostWindowTest, public testing::WithParamInterface<DeviceFlow> {};
+
+TEST_P(DevicePicked, TheComponentHasItsLists) {
+  const DeviceFlow flow = GetParam();
+  const bool workbook = flow.kind == ComponentKind::Workbook;
+  const char* caption = workbook ? quillet::kMessageCaption : ravelin::kCaption;
+  ASSERT_NO_FATAL_FAILURE(open(flow.kind, flow.start));
+  Form& frame = session->frame();
   RealInput in;
-  typeDevice(in, session->frame(), "KH715B");
-  EXPECT_EQ("RCREG", controllerName(in, *session, "RCR"));
-  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("flows-device-controller.png")));
-  session->componentForm()->grid(ravelin::IdGrid).clearData();
+  if (flow.afterExit) {
+    in.clickControl(*session->componentForm(), workbook ? int{quillet::IdExitButton} : int{ravelin::IdExitButton});
+    ASSERT_EQ(nullptr, session->componentForm());
+  }
+  // The component's device-change box comes when it is open and knew a device.
+  typeDevice(in, frame, flow.device, !flow.afterExit && *flow.start ? caption : nullptr);
+  ASSERT_TRUE(model().device().has_value());
+  ASSERT_EQ(flow.device, model().device()->name());
+  if (flow.afterExit) {
+    in.moveTo(in.controlCentre(frame, FrameLog));
+    in.key('N', wxMOD_CONTROL);
+    ASSERT_NE(nullptr, session->componentForm());
+  }
+  const std::string first = firstRegister(model());
+  if (workbook) {
+    EXPECT_EQ(first + " " + first, workbookRegisters(in, *session, first));
+  } else {
+    EXPECT_EQ("RCREG", controllerRegisters(in, *session));
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath(std::string("flows-device-") + flow.name + ".png")));
+  in.whenWindowOpens(caption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   EXPECT_TRUE(session->close());
 }
+
+constexpr DeviceFlow kDeviceFlows[] = {
+    {"WorkbookWithoutDevice", ComponentKind::Workbook, "", false, "KM535T"},
+    {"WorkbookChangedDevice", ComponentKind::Workbook, "KM535T", false, "KH715B"},
+    {"WorkbookAfterExit", ComponentKind::Workbook, "KM535T", true, "KE2438B"},
+    {"ControllerWithoutDevice", ComponentKind::Controller, "", false, "KH715B"},
+    {"ControllerChangedDevice", ComponentKind::Controller, "KM535T", false, "KE2438B"},
+    {"ControllerAfterExit", ComponentKind::Controller, "", true, "KM535T"},
+};
+INSTANTIATE_TEST_SUITE_P(HostFlows, DevicePicked, testing::ValuesIn(kDeviceFlows),
+                         [](const testing::TestParamInfo<DeviceFlow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -126,17 +172,18 @@ struct ComponentFace {
   const char* caption;
   int exitButton;
   const char* extension;
-  const char* savedFile;  // the expected file of a Yes on a new document, "" when not compared
+  const char* savedFile;  // the file that saving the typed work writes
   int grid, row, col;
   std::vector<std::pair<int, std::string>> typed;  // column, text typed into the row
   std::string filled;                              // what the cell shows then
 };
 
 const ComponentFace& faceOf(ComponentKind kind) {
-  static const ComponentFace workbook{quillet::kMessageCaption, quillet::IdExitButton, "sbs", "",
+  static const ComponentFace workbook{quillet::kMessageCaption, quillet::IdExitButton, "sbs",
+                                      "stimulus/host/tests/data/one-time-workbook.sbs",
                                       quillet::IdActionTable, 2, 0, {{0, "42"}}, "42"};
   static const ComponentFace controller{ravelin::kCaption, ravelin::IdExitButton, "stc",
-                                        "stimulus/host/tests/data/exit-saved-scenario.stc",
+                                        "stimulus/host/tests/data/one-row-scenario.stc",
                                         ravelin::IdGrid, 1, ravelin::ColName,
                                         {{ravelin::ColName, "RB0"}, {ravelin::ColAction, "Tog"}}, "RB0"};
   return kind == ComponentKind::Workbook ? workbook : controller;
@@ -192,7 +239,7 @@ TEST_P(ExitThen, OpenOrNewShowsWhatTheHostHolds) {
   const bool exited = flow.answer != Answer::Cancel;
   EXPECT_EQ(exited, session->componentForm() == nullptr);
   ASSERT_TRUE(testkit::exists(file));
-  if (flow.answer == Answer::Yes && *face.savedFile) {
+  if (flow.answer == Answer::Yes) {
     EXPECT_EQ(testkit::readFile(testkit::sourcePath(face.savedFile)), testkit::readFile(file));
   }
 
@@ -231,5 +278,83 @@ INSTANTIATE_TEST_SUITE_P(HostFlows, ExitThen,
                                          ExitFlow{kC, Answer::Cancel, Then::Open},
                                          ExitFlow{kC, Answer::Cancel, Then::New}),
                          [](const testing::TestParamInfo<ExitFlow>& info) { return flowName(info.param); });
+
+}  // namespace
+
+namespace {
+
+// --- the host's own File menu on a component holding work -----------------------------------
+
+enum class Command { Save, New, Close };
+
+struct MenuFlow {
+  ComponentKind kind;
+  Command command;
+};
+
+std::string menuFlowName(const MenuFlow& f) {
+  static const char* commands[] = {"Save", "New", "Close"};
+  return std::string(f.kind == ComponentKind::Workbook ? "Workbook" : "Controller") +
+         commands[static_cast<int>(f.command)];
+}
+
+void PrintTo(const MenuFlow& flow, std::ostream* out) { *out << menuFlowName(flow); }
+
+class MenuCommand : public windowtest::HostWindowTest, public testing::WithParamInterface<MenuFlow> {};
+
+// Save writes the work through the Save As dialog; New asks about it ("No")
+// and empties the component; Close asks ("No") and ends the host.
+TEST_P(MenuCommand, ActsOnTheWork) {
+  const MenuFlow flow = GetParam();
+  const ComponentFace& face = faceOf(flow.kind);
+  ASSERT_NO_FATAL_FAILURE(open(flow.kind));
+  Form& frame = session->frame();
+  testkit::TempDir dir;
+  RealInput in;
+  for (const auto& [col, text] : face.typed) {
+    in.doubleClickCell(*cellForm(*session, face), face.grid, face.row, col);
+    in.type(text);
+    in.key(WXK_RETURN);
+  }
+  ASSERT_EQ(face.filled, cellShown(*session, face));
+  const std::string file = dir.file(std::string("saved.") + face.extension);
+  pointAtFrame(in, frame);
+  switch (flow.command) {
+    case Command::Save:
+      in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(file, true));
+      in.key('S', wxMOD_CONTROL);
+      break;
+    case Command::New:
+      in.whenWindowOpens(face.caption, {answerKey(Answer::No)});
+      in.key('N', wxMOD_CONTROL);
+      break;
+    case Command::Close:
+      in.whenWindowOpens(face.caption, {answerKey(Answer::No)});
+      in.key('Q', wxMOD_CONTROL);
+      break;
+  }
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "no box or dialog came";
+  in.settle();
+  if (flow.command == Command::Close) {
+    EXPECT_TRUE(session->closed());
+    return;
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("flows-" + menuFlowName(flow) + ".png")));
+  if (flow.command == Command::Save) {
+    ASSERT_TRUE(testkit::exists(file));
+    EXPECT_EQ(testkit::readFile(testkit::sourcePath(face.savedFile)), testkit::readFile(file));
+    EXPECT_EQ(face.filled, cellShown(*session, face));
+  } else {
+    EXPECT_EQ("", cellShown(*session, face));
+  }
+  in.whenWindowOpens(face.caption, {answerKey(Answer::No)});
+  EXPECT_TRUE(session->close());
+}
+
+INSTANTIATE_TEST_SUITE_P(HostFlows, MenuCommand,
+                         testing::Values(MenuFlow{kW, Command::Save}, MenuFlow{kW, Command::New},
+                                         MenuFlow{kW, Command::Close}, MenuFlow{kC, Command::Save},
+                                         MenuFlow{kC, Command::New}, MenuFlow{kC, Command::Close}),
+                         [](const testing::TestParamInfo<MenuFlow>& info) { return menuFlowName(info.param); });
 
 }  // namespace
