@@ -210,21 +210,30 @@ RealInput::Step answerKey(Answer answer) {
 // The pointer on the frame's log, so that the menu's keys reach the frame without a window manager.
 void pointAtFrame(RealInput& in, Form& frame) { in.moveTo(in.controlCentre(frame, FrameLog)); }
 
-class ExitThen : public windowtest::HostWindowTest, public testing::WithParamInterface<ExitFlow> {};
+// A component opened and its cells filled by a person, as the face says.
+class WorkTest : public windowtest::HostWindowTest {
+ protected:
+  void openWithWork(ComponentKind kind, RealInput& in) {
+    const ComponentFace& face = faceOf(kind);
+    ASSERT_NO_FATAL_FAILURE(open(kind));
+    for (const auto& [col, text] : face.typed) {
+      in.doubleClickCell(*cellForm(*session, face), face.grid, face.row, col);
+      in.type(text);
+      in.key(WXK_RETURN);
+    }
+    ASSERT_EQ(face.filled, cellShown(*session, face));
+  }
+};
+
+class ExitThen : public WorkTest, public testing::WithParamInterface<ExitFlow> {};
 
 TEST_P(ExitThen, OpenOrNewShowsWhatTheHostHolds) {
   const ExitFlow flow = GetParam();
   const ComponentFace& face = faceOf(flow.kind);
-  ASSERT_NO_FATAL_FAILURE(open(flow.kind));
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(openWithWork(flow.kind, in));
   Form& frame = session->frame();
   testkit::TempDir dir;
-  RealInput in;
-  for (const auto& [col, text] : face.typed) {
-    in.doubleClickCell(*cellForm(*session, face), face.grid, face.row, col);
-    in.type(text);
-    in.key(WXK_RETURN);
-  }
-  ASSERT_EQ(face.filled, cellShown(*session, face));
   // The file Open takes later: the Yes writes it, else the batch save.
   const std::string file = dir.file(std::string("work.") + face.extension);
   if (flow.answer != Answer::Yes) {
@@ -300,23 +309,17 @@ std::string menuFlowName(const MenuFlow& f) {
 
 void PrintTo(const MenuFlow& flow, std::ostream* out) { *out << menuFlowName(flow); }
 
-class MenuCommand : public windowtest::HostWindowTest, public testing::WithParamInterface<MenuFlow> {};
+class MenuCommand : public WorkTest, public testing::WithParamInterface<MenuFlow> {};
 
 // Save writes the work through the Save As dialog; New asks about it ("No")
 // and empties the component; Close asks ("No") and ends the host.
 TEST_P(MenuCommand, ActsOnTheWork) {
   const MenuFlow flow = GetParam();
   const ComponentFace& face = faceOf(flow.kind);
-  ASSERT_NO_FATAL_FAILURE(open(flow.kind));
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(openWithWork(flow.kind, in));
   Form& frame = session->frame();
   testkit::TempDir dir;
-  RealInput in;
-  for (const auto& [col, text] : face.typed) {
-    in.doubleClickCell(*cellForm(*session, face), face.grid, face.row, col);
-    in.type(text);
-    in.key(WXK_RETURN);
-  }
-  ASSERT_EQ(face.filled, cellShown(*session, face));
   const std::string file = dir.file(std::string("saved.") + face.extension);
   pointAtFrame(in, frame);
   switch (flow.command) {
