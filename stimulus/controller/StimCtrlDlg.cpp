@@ -112,29 +112,11 @@ HRESULT StimCtrlDlg::UpdateDevice() {
 
 HRESULT StimCtrlDlg::SetScenarioMode(uint32_t) { return E_NOTIMPL; }
 
-HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) {
-  switch (mode) {
-    case ModeOpenDialog:
-      if (!MayResetScenario()) break;
-      ResetScenario();
-      OpenCommand();
-      break;
-    case ModeOpenFile:
-      OpenScenarioFile(FileNameOf(param));
-      break;
-    case ModeExit:
-      ExitCommand();
-      break;
-    case ModeSave:
-      SaveCommand();
-      break;
-    default:
-      if (!MayResetScenario()) break;
-      ResetScenario();
-      if (fGrid) fGrid->SetRowCount(kInitialRows);
-      break;
-  }
-  return S_OK;
+HRESULT StimCtrlDlg::SetScenarioModeParam(uint32_t mode, IUnknown* param) { return RunMode(mode, param); }
+
+void StimCtrlDlg::ModeNew() {
+  ResetScenario();
+  if (fGrid) fGrid->SetRowCount(kInitialRows);
 }
 
 // --- the device and the name lists ------------------------------------------------------
@@ -172,11 +154,6 @@ void StimCtrlDlg::OnDeviceChanged() {
 }
 
 // --- IHostedComponent, IHostedWindow ------------------------------------------------------
-
-HRESULT StimCtrlDlg::SetHost(IUnknown* host) {
-  if (!host) return E_POINTER;
-  return TakeToolWindowHost(host);
-}
 
 HRESULT StimCtrlDlg::RefreshDevice() {
   ComPtr<IDeviceInfo> device;

@@ -57,16 +57,11 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   HRESULT GetSizeMax(uint64_t* size) override;
   HRESULT InitNew() override { return S_OK; }
   // IHostedComponent
-  HRESULT SetHost(IUnknown* host) override;
   HRESULT RefreshDevice() override;
   HRESULT ReleaseHost() override;
   // IHostedWindow
   HRESULT QueryClose() override;
   HRESULT GetPlacement(WINDOWPLACEMENT* placement) override;
-  // IComponentWindow
-  HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override;
-  HRESULT DestroyControlWindow() override;
-  platform::ui::Form* ControlForm() override { return fWindow.get(); }
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) override;
@@ -122,6 +117,17 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   void SendAsyncStimulus(const std::string& process) override;
   void SetModified() override { fModified = true; }
 
+  // ComponentShell's mode steps (RunMode).
+  friend ComponentShell;
+  bool ModeMayReset() { return MayResetScenario(); }
+  void ModeReset() { ResetScenario(); }
+  void ModeOpenDialog() { OpenCommand(); }
+  void ModeOpenFile(const std::optional<std::string>& path) { OpenScenarioFile(path); }
+  void ModeNew();
+  // ComponentShell's window steps.
+  void WindowCreated(platform::ui::Form& parent);
+  void WindowGoing();
+
   HRESULT FetchDevice(com::ComPtr<IDeviceInfo>& device);
   void OnDeviceChanged();
   void BuildSignalLists();
@@ -145,7 +151,6 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   com::ComPtr<IDeviceInfo> fDevice;
   com::ComPtr<IStimCtrl> fStimCtrl;
 
-  std::unique_ptr<platform::ui::Form> fWindow;
   platform::ui::Form* fParent = nullptr;
   std::unique_ptr<StimGrid> fGrid;
   StimulusImporter fImporter;

@@ -51,14 +51,9 @@ bool StimCtrlDlg::HasScenarioContent() {
 
 // --- the window ------------------------------------------------------------------------------
 
-HRESULT StimCtrlDlg::CreateControlWindow(Form* parent, int32_t tabControlId) {
-  if (fWindow) return E_UNEXPECTED;
-  if (!parent || !current()) return E_FAIL;
-  fWindow = ui().createChildForm(ControllerDialogSpec(), *parent, tabControlId);
-  fParent = parent;
-  parent->addTab(tabControlId, kCaption, fWindow.get());
+void StimCtrlDlg::WindowCreated(Form& parent) {
+  fParent = &parent;
   SetupWindow();
-  return S_OK;
 }
 
 void StimCtrlDlg::SetupWindow() {
@@ -77,19 +72,13 @@ void StimCtrlDlg::SetupWindow() {
   }
 }
 
-HRESULT StimCtrlDlg::DestroyControlWindow() {
-  if (!fWindow) return S_FALSE;
-  // The callback may release this object: keep it alive to the end of the call.
-  ComPtr<IStimCtrlDlg> self(this);
+void StimCtrlDlg::WindowGoing() {
   fClosing = false;
   fSavedByEnvironment = false;
   fWindow->killTimer(kFocusTimerId);
   UnregisterHookedDialog(fWindow.get());
   fGrid.reset();  // the rows and their packet files go with the window
-  fWindow.reset();
   fParent = nullptr;
-  CallCloseCallback();
-  return S_OK;
 }
 
 void StimCtrlDlg::OnWindowEvent(FormEvent& e) {

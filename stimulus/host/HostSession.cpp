@@ -130,7 +130,7 @@ void HostSession::showDevice() {
     fFrame->setText(FrameDevice, "");
 }
 
-bool HostSession::openStorage(std::string& error) {
+bool HostSession::openStorage(bool load, std::string& error) {
   fStorage.reset();
   if (!fModel.project() || !fPersist) return true;
   const std::string folder = projectStorageFolder(*fModel.project(), fKind);
@@ -141,13 +141,15 @@ bool HostSession::openStorage(std::string& error) {
     return false;
   }
   fStorage.attach(storage);
-  // An existing project is loaded; a new one starts empty.
-  HRESULT hr = existed ? fPersist->Load(fStorage.get()) : fPersist->InitNew(fStorage.get());
+  // An existing project is loaded; a new one, or a fresh component, starts empty.
+  HRESULT hr = existed && load ? fPersist->Load(fStorage.get()) : fPersist->InitNew(fStorage.get());
   (void)hr;  // a workbook path that no longer loads is the component's to report
   return true;
 }
 
-bool HostSession::start(std::string& error) {
+bool HostSession::start(std::string& error) { return startComponent(true, error); }
+
+bool HostSession::startComponent(bool loadProject, std::string& error) {
   fStimCtrl = new SimStimCtrl(fModel.device() ? &fModel.device()->signals() : nullptr, fModel.log());
   fHost = new Host(fModel, this);
   fCallback = new CloseCallback([this] {
@@ -176,7 +178,7 @@ bool HostSession::start(std::string& error) {
   refreshDevice();
   // The project's storage last, once the component knows its device: what it
   // keeps there (a workbook path, a scenario) is checked against the device.
-  if (!openStorage(error)) return false;
+  if (!openStorage(loadProject, error)) return false;
   LPOLESTR title = nullptr;
   if (SUCCEEDED(fHosted->GetTitle(&title))) {
     fTitle = com::toUtf8(com::takeTaskString(title));
@@ -245,8 +247,12 @@ bool HostSession::switchDevice(const std::string& name, std::string& error) {
   if (!fModel.selectDevice(name, error)) return false;
   if (fStimCtrl) fStimCtrl->setSignals(&fModel.device()->signals());
   showDevice();
+  if (!componentShown()) return true;  // the next component starts on it
   refreshDevice();
-  return true;
+  // A component builds its name lists once, in Initialize: after its own
+  // device-change prompt, a fresh one takes the new device's lists.
+  if (fWindow->QueryClose() != S_OK) return true;  // the person kept the old one
+  return restart(error);
 }
 
 bool HostSession::switchProject(const std::optional<std::string>& directory, std::string& error) {
@@ -261,7 +267,7 @@ bool HostSession::switchProject(const std::optional<std::string>& directory, std
   }
   fModel.setProject(directory);
   if (fFrame) fFrame->setText(FrameProject, "Project: " + directory.value_or("(none)"));
-  return openStorage(error);
+  return openStorage(true, error);
 }
 
 bool HostSession::reloadSymbols(const std::string& path, HostEventType type, std::string& error) {
@@ -325,7 +331,15 @@ bool HostSession::restart(std::string& error) {
   release();
   fClosed = false;
   fWindowDestroyed = false;
-  return create(fModulePath, error) && start(error);
+  fCloseCallbacks = 0;
+  return create(fModulePath, error) && startComponent(false, error);
+}
+
+bool HostSession::restartOrSay() {
+  std::string error;
+  if (restart(error)) return true;
+  fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost", .icon = ui::BoxIcon::Error});
+  return false;
 }
 
 void HostSession::onDeviceTyped() {
@@ -364,18 +378,22 @@ void HostSession::takeTypedDevice() {
 }
 
 void HostSession::onCommand(int id) {
-  std::string error;
   switch (id) {
+    // After the component's Exit, New and Open start a fresh one, as
+    // reopening the tool window does; Save and Exit have nothing to act on.
     case FrameNew:
-      // After the component's Exit, New opens a fresh one, as reopening the tool window does.
-      if (!fWindowDestroyed)
-        mode(0);
-      else if (!restart(error))
-        fUi.services().messageBox(fFrame.get(), {.text = error, .caption = "stimhost", .icon = ui::BoxIcon::Error});
+      if (componentShown()) mode(0);
+      else restartOrSay();
       break;
-    case FrameOpen: mode(1); break;
-    case FrameSave: mode(4); break;
-    case FrameExit: mode(3); break;
+    case FrameOpen:
+      if (componentShown() || restartOrSay()) mode(1);
+      break;
+    case FrameSave:
+      if (componentShown()) mode(4);
+      break;
+    case FrameExit:
+      if (componentShown()) mode(3);
+      break;
     case FrameSaveProject:
       if (FAILED(saveProject()))
         fUi.services().messageBox(fFrame.get(), {.text = "The project could not be saved.",

@@ -70,7 +70,7 @@ class HostSession final : public HostFrame {
   platform::ui::Form& frame() { return *fFrame; }
   platform::ui::Form* componentForm();
   Host& host() { return *fHost.get(); }
-  // How often the component's close callback came (once per window).
+  // How often the current component's close callback came (once per window).
   int closeCallbacks() const { return fCloseCallbacks; }
   ComponentKind kind() const { return fKind; }
 
@@ -80,7 +80,9 @@ class HostSession final : public HostFrame {
   void placement(WINDOWPLACEMENT& placement) override;
 
  private:
-  bool openStorage(std::string& error);
+  // Load (or InitNew, when `load` is false or the storage is new) on the project's storage.
+  bool openStorage(bool load, std::string& error);
+  bool startComponent(bool loadProject, std::string& error);
   static platform::ui::MenuSpec fileMenu();
   void buildFrame();
   void attachLog();
@@ -89,8 +91,10 @@ class HostSession final : public HostFrame {
   void onCommand(int id);
   void onDeviceTyped();
   void takeTypedDevice();
-  // A fresh component in the frame after the old one's window went away.
+  // A fresh component in the frame, the old one released; it starts empty.
   bool restart(std::string& error);
+  bool restartOrSay();  // restart, its failure told in a box
+  bool componentShown() const { return !fClosed && !fWindowDestroyed && fWindow; }
   void refreshDevice();
   void release();
 

@@ -200,7 +200,10 @@ bool ScriptRunner::mode(const Step& s) {
   return true;
 }
 
-bool ScriptRunner::device(const Step& s) { return fSession.switchDevice(s.rest, s.error); }
+bool ScriptRunner::device(const Step& s) {
+  fTarget = nullptr;  // a fresh component follows the device: the forms addressed before are gone
+  return fSession.switchDevice(s.rest, s.error);
+}
 
 bool ScriptRunner::project(const Step& s) {
   return fSession.switchProject(

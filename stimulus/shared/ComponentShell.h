@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,6 +91,12 @@ class ComponentShell
     *title = com::taskStringFromUtf8(fIdentity.title);
     return *title ? S_OK : E_OUTOFMEMORY;
   }
+  // The component's HostArriving(host) step comes before the host is kept.
+  HRESULT SetHost(IUnknown* host) override {
+    if (!host) return E_POINTER;
+    static_cast<Derived*>(this)->HostArriving(host);
+    return TakeToolWindowHost(host);
+  }
   HRESULT Slot7() override { return S_OK; }
   // IHostedWindow
   HRESULT Slot3() override { return S_OK; }
@@ -110,6 +117,28 @@ class ComponentShell
     *height = r.h;
     return S_OK;
   }
+  // The dialog in a new tab of the host's tab control, then the component's
+  // WindowCreated(parent) step.
+  HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override {
+    if (fWindow) return E_UNEXPECTED;
+    platform::ui::Ui* layer = platform::ui::current();
+    if (!parent || !layer) return E_FAIL;
+    fWindow = layer->createChildForm(fIdentity.dialog(), *parent, tabControlId);
+    parent->addTab(tabControlId, fIdentity.title, fWindow.get());
+    static_cast<Derived*>(this)->WindowCreated(*parent);
+    return S_OK;
+  }
+  // The component's WindowGoing() step, the dialog's end, then the close callback.
+  HRESULT DestroyControlWindow() override {
+    if (!fWindow) return S_FALSE;
+    // The callback may release this object: keep it alive to the end of the call.
+    com::ComPtr<DialogInterface> self(this);
+    static_cast<Derived*>(this)->WindowGoing();
+    fWindow.reset();
+    CallCloseCallback();
+    return S_OK;
+  }
+  platform::ui::Form* ControlForm() override { return fWindow.get(); }
 
  protected:
   ~ComponentShell() = default;
@@ -163,10 +192,46 @@ class ComponentShell
   void CallCloseCallback() {
     if (com::ComPtr<ICallback> callback = fCloseCallback) callback->DoCallback(nullptr);
   }
+  // The dialog interface's mode call (SetWorkbookModeParam,
+  // SetScenarioModeParam): 1 the open dialog, 2 the file that `param` names,
+  // 3 Exit, 4 Save, any other a new document; S_OK whatever the person
+  // answered. The steps are the component's own:
+  //   bool ModeMayReset()   false when the person keeps the document
+  //   void ModeReset()      the document emptied before the open dialog
+  //   void ModeOpenDialog(), ModeOpenFile(std::optional<std::string>), ExitCommand(), SaveCommand()
+  //   void ModeNew()        the document emptied for new work
+  HRESULT RunMode(uint32_t mode, IUnknown* param) {
+    Derived& self = static_cast<Derived&>(*this);
+    switch (mode) {
+      case 1:
+        if (!self.ModeMayReset()) break;
+        self.ModeReset();
+        self.ModeOpenDialog();
+        break;
+      case 2:
+        self.ModeOpenFile(FileNameOf(param));
+        break;
+      case 3:
+        self.ExitCommand();
+        break;
+      case 4:
+        self.SaveCommand();
+        break;
+      default:
+        if (!self.ModeMayReset()) break;
+        self.ModeNew();
+        break;
+    }
+    return S_OK;
+  }
+
+  // A component without more to do when the host arrives.
+  void HostArriving(IUnknown*) {}
 
   com::ComPtr<IUnknown> fHost;
   com::ComPtr<ICallback> fCloseCallback;
   com::ComPtr<IStorage> fStorage;
+  std::unique_ptr<platform::ui::Form> fWindow;  // the component's dialog, while it exists
 
  private:
   ComponentIdentity fIdentity;

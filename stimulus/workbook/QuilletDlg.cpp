@@ -102,29 +102,7 @@ HRESULT QuilletDlg::Close() { return CloseToolWindow(); }
 
 HRESULT QuilletDlg::SetWorkbookMode(uint32_t) { return E_NOTIMPL; }
 
-HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) {
-  switch (mode) {
-    case ModeLoadDialog:
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      LoadCommand();
-      break;
-    case ModeLoadFile:
-      OpenWorkbookFile(FileNameOf(param));
-      break;
-    case ModeExit:
-      ExitCommand();
-      break;
-    case ModeSave:
-      SaveCommand();
-      break;
-    default:
-      if (!AskIfModified()) break;
-      ResetWorkbook();
-      break;
-  }
-  return S_OK;
-}
+HRESULT QuilletDlg::SetWorkbookModeParam(uint32_t mode, IUnknown* param) { return RunMode(mode, param); }
 
 // --- IPersistStorage -----------------------------------------------------------
 
@@ -198,15 +176,13 @@ HRESULT QuilletDlg::OnEvent(IUnknown*, HostEventType type, intptr_t) {
   return S_OK;
 }
 
-HRESULT QuilletDlg::SetHost(IUnknown* host) {
-  if (!host) return E_POINTER;
+void QuilletDlg::HostArriving(IUnknown* host) {
   ComPtr<IHostEventSource> source;
   if (SUCCEEDED(host->QueryInterface(IHostEventSource::iid, source.putVoid())) && source) {
     if (fEventSource) fEventSource->Unadvise(this, 0);
     fEventSource = source;
     fEventSource->Advise(this, 0);
   }
-  return TakeToolWindowHost(host);
 }
 
 HRESULT QuilletDlg::RefreshDevice() {
@@ -266,11 +242,7 @@ HRESULT QuilletDlg::GetPlacement(WINDOWPLACEMENT* placement) {
 
 // --- IComponentWindow ------------------------------------------------------------
 
-HRESULT QuilletDlg::CreateControlWindow(Form* parent, int32_t tabControlId) {
-  if (fWindow) return E_UNEXPECTED;
-  if (!parent || !current()) return E_FAIL;
-  fWindow = ui().createChildForm(ShellDialogSpec(), *parent, tabControlId);
-  parent->addTab(tabControlId, kComponentTitle, fWindow.get());
+void QuilletDlg::WindowCreated(Form&) {
   fWindow->setHandler([this](FormEvent& e) { OnWindowEvent(e); });
   ui().keyFilters().install(&fKeyFilter);
   if (pagesExist()) {
@@ -278,19 +250,12 @@ HRESULT QuilletDlg::CreateControlWindow(Form* parent, int32_t tabControlId) {
     fWindow->setSelection(IdPageTabs, 0);
     fCurrentTab = 0;
   }
-  return S_OK;
 }
 
-HRESULT QuilletDlg::DestroyControlWindow() {
-  if (!fWindow) return S_FALSE;
-  // The callback may release this object: keep it alive to the end of the call.
-  ComPtr<IQuilletDlg> self(this);
+void QuilletDlg::WindowGoing() {
   ui().keyFilters().remove(&fKeyFilter);
   DestroyPageWindows();
-  fWindow.reset();
   fCurrentTab = -1;
-  CallCloseCallback();
-  return S_OK;
 }
 
 // --- IComponentBatch ------------------------------------------------------------

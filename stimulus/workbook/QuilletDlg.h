@@ -85,16 +85,11 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   // IHostEventSink
   HRESULT OnEvent(IUnknown* source, HostEventType type, intptr_t data) override;
   // IHostedComponent
-  HRESULT SetHost(IUnknown* host) override;
   HRESULT RefreshDevice() override;
   HRESULT ReleaseHost() override;
   // IHostedWindow
   HRESULT QueryClose() override;
   HRESULT GetPlacement(WINDOWPLACEMENT* placement) override;
-  // IComponentWindow
-  HRESULT CreateControlWindow(platform::ui::Form* parent, int32_t tabControlId) override;
-  HRESULT DestroyControlWindow() override;
-  platform::ui::Form* ControlForm() override { return fWindow.get(); }
   // IComponentBatch
   HRESULT SaveAs(LPCOLESTR path) override;
   HRESULT ImportFile(LPCOLESTR, BOOL) override { return E_NOTIMPL; }
@@ -164,6 +159,17 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   WorkbookPage* CurrentPage();
   void HelpCommand();
   bool AskIfModified();
+  // ComponentShell's mode steps (RunMode).
+  friend ComponentShell;
+  bool ModeMayReset() { return AskIfModified(); }
+  void ModeReset() { ResetWorkbook(); }
+  void ModeOpenDialog() { LoadCommand(); }
+  void ModeOpenFile(const std::optional<std::string>& path) { OpenWorkbookFile(path); }
+  void ModeNew() { ResetWorkbook(); }
+  // ComponentShell's host and window steps.
+  void HostArriving(IUnknown* host);
+  void WindowCreated(platform::ui::Form& parent);
+  void WindowGoing();
   void DeviceChangePrompt();
   std::optional<std::string> AskWorkbookFile(bool withInitialFolder);
   bool SaveWorkbookAs(bool withInitialFolder);
@@ -175,7 +181,6 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   com::ComPtr<IStimCtrl> fStimCtrl;
   com::ComPtr<IHostEventSource> fEventSource;
 
-  std::unique_ptr<platform::ui::Form> fWindow;
   std::array<std::unique_ptr<WorkbookPage>, kPageCount> fPages;
   int fCurrentTab = -1;
   PageKeyFilter fKeyFilter{*this};
