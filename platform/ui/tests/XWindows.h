@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::ui::wx::windowtest {
 
@@ -18,6 +19,8 @@ class XWindows {
   // A window on the screen with this title (or, with `prefix`, a title that
   // begins with it); 0 when there is none.
   unsigned long findByTitle(const std::string& title, bool prefix = false);
+  // Every window on the screen with exactly this title.
+  std::vector<unsigned long> allByTitle(const std::string& title);
   // The same, waiting up to `seconds` for the window to appear.
   unsigned long waitForTitle(const std::string& title, int seconds, bool prefix = false);
   bool savePicture(unsigned long window, const std::string& pngPath);
