@@ -66,7 +66,7 @@ class ModalGuard : public wxModalDialogHook, public wxTimer {
 
  protected:
   int Enter(wxDialog* dialog) override {
-    fOpen.push_back(dialog);
+    fOpen.emplace_back(dialog);
     auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
     gShown.push_back({str(dialog->GetTitle()), box ? str(box->GetMessage()) : ""});
     fTries = 0;
@@ -74,41 +74,71 @@ class ModalGuard : public wxModalDialogHook, public wxTimer {
     return wxID_NONE;
   }
   void Exit(wxDialog* dialog) override {
-    std::erase(fOpen, dialog);
+    std::erase_if(fOpen, [dialog](const ModalCloser& c) { return c.dialog() == dialog; });
     fTries = 0;
     if (fOpen.empty()) Stop();
   }
   void Notify() override {
     if (fOpen.empty() || Clock::now() - gStepTime < std::chrono::seconds(kModalSeconds)) return;
-    const std::string title = str(fOpen.back()->GetTitle());
+    const std::string title = str(fOpen.back().dialog()->GetTitle());
     if (fTries == 0)
       ADD_FAILURE() << "the window \"" << title << "\" was still open " << kModalSeconds
                     << " s after the step: " << gStep << "; it is closed now";
-    close(title, fTries++);
+    noteStep("closing the window left open: \"" + title + "\"");
+    ++fTries;
+    fOpen.back().tryToClose();
   }
 
  private:
-  // Escape first, as a person closes a box; then the window manager's close.
-  void close(const std::string& title, int attempt) {
-    noteStep("closing the window left open: \"" + title + "\"");
-    const unsigned long w = fX.ok() ? fX.findByTitle(title) : 0;
-    if (!w) return;
-    fX.pointAt(w);
-    if (attempt == 0)
-      fSim.Char(WXK_ESCAPE);
-    else
-      fX.askToClose(w);
-  }
-
-  std::vector<wxDialog*> fOpen;
+  std::vector<ModalCloser> fOpen;
   int fTries = 0;
-  XWindows fX;
-  wxUIActionSimulator fSim;
 };
 
 ModalGuard* gGuard = nullptr;
 
 }  // namespace
+
+ModalCloser::ModalCloser(wxDialog* dialog) : fDialog(dialog) {
+  XWindows x;
+  if (x.ok()) fBefore = x.allByTitle(str(dialog->GetTitle()));
+}
+
+unsigned long ModalCloser::window() {
+  XWindows x;
+  if (!x.ok()) return 0;
+  for (unsigned long w : x.allByTitle(str(fDialog->GetTitle())))
+    if (std::find(fBefore.begin(), fBefore.end(), w) == fBefore.end()) return w;
+  return 0;
+}
+
+void ModalCloser::tryToClose() {
+  XWindows x;
+  const unsigned long w = window();
+  // A window on its way to the screen is waited for a few tries: the keys would go elsewhere.
+  if (!w && fWaited++ < 5) return;
+  const int attempt = fTries++;
+  if (attempt >= 4) {
+    if (fDialog->IsModal()) fDialog->EndModal(wxID_CANCEL);
+    return;
+  }
+  wxUIActionSimulator sim;
+  if (w) {
+    x.pointAt(w);
+    x.focus(w);
+  } else {  // a window without a title is found where the toolkit placed it
+    const wxRect r = fDialog->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  // A box that asks Yes or No takes no Escape: its No is the careful answer.
+  if (attempt == 0)
+    sim.Char(WXK_ESCAPE);
+  else if (attempt == 1)
+    sim.Char('N', wxMOD_ALT);
+  else if (attempt == 2 && w)
+    x.askToClose(w);
+  else
+    sim.Char(WXK_RETURN);
+}
 
 void noteStep(const std::string& what) {
   gStep = what;

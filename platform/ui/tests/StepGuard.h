@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class wxDialog;
+
 namespace platform::ui::wx::windowtest {
 
 inline constexpr int kStepSeconds = 60;
@@ -27,6 +29,24 @@ struct ShownWindow {
   std::string message;
 };
 const std::vector<ShownWindow>& modalWindowsShown();
+
+// Closes a modal window that stays open, one try per call: Escape to it, as a
+// person closes a box; then its No (Alt+N), the window manager's close, its
+// default button (Return); from the fifth try the dialog's end by force. Made when the window opens: its
+// title may be that of a window already on the screen (the frame under a box).
+class ModalCloser {
+ public:
+  explicit ModalCloser(wxDialog* dialog);
+  void tryToClose();
+  wxDialog* dialog() const { return fDialog; }
+
+ private:
+  unsigned long window();  // the window on the screen, 0 when not found
+  wxDialog* fDialog;
+  std::vector<unsigned long> fBefore;
+  int fTries = 0;
+  int fWaited = 0;
+};
 
 // Starts the guard once the toolkit runs; stops it again.
 void startStepGuard();

@@ -102,6 +102,11 @@ void XWindows::pointAt(unsigned long window) {
   XFlush(display);
 }
 
+void XWindows::focus(unsigned long window) {
+  XSetInputFocus(Dpy(fDisplay), window, RevertToPointerRoot, CurrentTime);
+  XFlush(Dpy(fDisplay));
+}
+
 bool closeProgramWindow(const std::function<void()>& program, const std::string& title,
                         const std::string& shot) {
   std::thread running(program);

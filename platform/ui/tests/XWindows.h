@@ -28,6 +28,9 @@ class XWindows {
   // Puts the pointer on the window's middle: without a window manager the
   // keyboard goes to the window under the pointer.
   void pointAt(unsigned long window);
+  // Gives the window the keyboard, as a window manager does on a click: the
+  // pointer alone does not once a window took the focus for itself.
+  void focus(unsigned long window);
 
  private:
   void* fDisplay = nullptr;
