@@ -105,12 +105,12 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
     platform::ui::Rect screen = picker()->screenRect();
     r.clickAt({screen.x + area.x + 30, screen.y + area.y + 10});
   };
-  int shownAtTop = -1, lastBefore = -1;
+  int shownAtTop = -1, filtered = -1;
   std::vector<std::string> chosen;
   bool chosenShown = false;
   auto record = [&](RealInput&) {
     shownAtTop = list()->GetTopItem();
-    lastBefore = static_cast<int>(list()->GetCount());
+    filtered = static_cast<int>(list()->GetCount());
   };
   auto recordChoice = [&](RealInput&) {
     for (int i : picker()->selectedItems(IdAvailableList)) chosen.push_back(picker()->itemText(IdAvailableList, i));
@@ -125,7 +125,7 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
   in.clickCell(actions, kActionTable, 0, 1);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the signal picker did not open or answer";
   in.settle();
-  EXPECT_EQ(22, lastBefore) << "the filter did not change to the pins";
+  EXPECT_EQ(22, filtered) << "the filter did not change to the pins";
   EXPECT_EQ(0, shownAtTop) << "the list did not show its first entry after the filter changed";
   EXPECT_EQ(std::vector<std::string>{"RB5"}, chosen);
   EXPECT_TRUE(chosenShown) << "the chosen entry is out of view";
