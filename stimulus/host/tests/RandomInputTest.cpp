@@ -135,6 +135,11 @@ TEST_P(RandomInput, HostLivesAndStaysQuiet) {
   for (int i = 0; i < kActions; ++i) randomAction(sim, rng, area);
   pwx::windowtest::RealInput().settle();
   const bool shown = session->frame().isShown();
+  // Closing the component asks about what the keys changed: that box is
+  // answered here too, while the Escapes still come.
+  pwx::windowtest::noteStep("the component closed");
+  session.reset();
+  pwx::windowtest::RealInput().settle();
   const std::string err = testing::internal::GetCapturedStderr();
   std::string dismissed;
   for (const pwx::windowtest::ShownWindow& w : pwx::windowtest::modalWindowsShown())
