@@ -38,6 +38,7 @@ class WxGridControl : public GridCore {
   void onEditorShown(wxGridEvent& e);
   void onSelectCell(wxGridEvent& e);
   void onEditorHidden(wxGridEvent& e);
+  bool editorWindowHidden() const;  // an editor's window hidden and not yet gone
   void onMouse(wxMouseEvent& e);
   void onSize(wxSizeEvent& e);
   void applyColumns();
