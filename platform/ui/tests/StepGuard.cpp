@@ -115,7 +115,8 @@ void ModalCloser::tryToClose() {
   XWindows x;
   const unsigned long w = window();
   // A window on its way to the screen is waited for a few tries: the keys would go elsewhere.
-  if (!w && fWaited++ < 5) return;
+  // One without a title is never found by it: a single try is its wait.
+  if (!w && fWaited++ < (fDialog->GetTitle().empty() ? 1 : 5)) return;
   const int attempt = fTries++;
   if (attempt >= 4) {
     if (fDialog->IsModal()) fDialog->EndModal(wxID_CANCEL);
