@@ -95,10 +95,10 @@ void ViewerDialog::viewWithBrowser() {
   int row = fForm->selection(IdHelpList);
   if (row < 0 || row >= static_cast<int>(fTables.helpFiles.size())) return;
   const std::string& path = fTables.helpFiles[row].path;
+  const ViewerReport report{.caption = kViewerTitle, .before = "Could not open " + path + " with the browser: ",
+                            .after = "."};
   std::string why;
-  if (fUi.services().openWithViewer(path, why)) return;  // it does not wait
-  fUi.services().messageBox(fForm.get(), {.text = "Could not open " + path + " with the browser: " + why + ".",
-                                          .caption = kViewerTitle, .icon = BoxIcon::Error});
+  if (!fUi.services().openWithViewer(path, why, report)) fUi.services().messageBox(fForm.get(), report.box(why));
 }
 
 void ViewerDialog::onEvent(FormEvent& e) {

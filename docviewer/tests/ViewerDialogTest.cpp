@@ -74,6 +74,15 @@ TEST_F(ViewerWindow, SelectingAHelpFileShowsItAndEnablesTheButton) {
             "Could not open " + root + "/help/guide.htm with the browser: " + headless::kScriptedRefusal + ".");
   EXPECT_EQ(ui.script().boxes()[0].decl.caption, "Korvid IDE Document Viewer");
   EXPECT_EQ(ui.script().boxes()[0].decl.icon, BoxIcon::Error);
+  // One that starts and then fails is said to fail in the same words.
+  ui.script().setViewerResult(true);
+  ui.script().setViewerEnd("xdg-open ended with exit status 3");
+  user.click(IdBrowseButton);
+  ASSERT_EQ(ui.script().boxes().size(), 2u);
+  EXPECT_EQ(ui.script().boxes()[1].decl.text,
+            "Could not open " + root + "/help/guide.htm with the browser: xdg-open ended with exit status 3.");
+  EXPECT_EQ(ui.script().boxes()[1].decl.caption, "Korvid IDE Document Viewer");
+  ui.script().setViewerEnd("");
 
   // Back to the release notes: the help selection goes, the button is disabled.
   user.select(IdReleaseList, 1);

@@ -61,6 +61,19 @@ class Random {
   uint32_t fState = 1;
 };
 
+// What is said when a viewer that had started ends in failure: an error box
+// captioned `caption` whose text is `before`, the reason, then `after`;
+// nothing when the caption is empty. Data alone: the report comes from the
+// event loop, maybe after the window (or the module) that asked has gone.
+struct ViewerReport {
+  std::string caption{};
+  std::string before{};
+  std::string after{};
+  MessageBoxSpec box(const std::string& why) const {
+    return {.text = before + why + after, .caption = caption, .icon = BoxIcon::Error};
+  }
+};
+
 class Services {
  public:
   virtual ~Services() = default;
@@ -72,11 +85,13 @@ class Services {
   virtual std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) = 0;
   // Shows the topic `context` of a help file (a file, or a folder of pages
   // named <context>.html); false with the reason in `why` when it cannot be shown.
-  virtual bool showHelpTopic(const std::string& helpFile, int context, std::string& why) = 0;
+  virtual bool showHelpTopic(const std::string& helpFile, int context, std::string& why,
+                             const ViewerReport& report = {}) = 0;
   // Hands a file or folder to the desktop's viewer (xdg-open, started with an
   // argument vector, never through a shell). Does not wait. False with the
-  // reason in `why` when it cannot start.
-  virtual bool openWithViewer(const std::string& path, std::string& why) = 0;
+  // reason in `why` when it cannot start; a viewer that starts and then ends
+  // in failure is reported later as `report` says.
+  virtual bool openWithViewer(const std::string& path, std::string& why, const ViewerReport& report = {}) = 0;
   // Milliseconds of the window system's clock (the one form timers run on).
   virtual int64_t clockMs() = 0;
   virtual Random& random() = 0;

@@ -10,10 +10,9 @@ bool ShowHelpTopic(platform::ui::Services& services, int context, const char* ca
     if (bin.empty()) return false;
     helpFile = bin + "../share/korvid/help/sim";
   }
+  const platform::ui::ViewerReport report{.caption = caption, .before = "The help could not be shown: ", .after = "."};
   std::string why;
-  if (services.showHelpTopic(helpFile, context, why)) return true;
-  services.messageBox(nullptr, {.text = "The help could not be shown: " + why + ".",
-                                .caption = caption,
-                                .icon = platform::ui::BoxIcon::Error});
+  if (services.showHelpTopic(helpFile, context, why, report)) return true;
+  services.messageBox(nullptr, report.box(why));
   return false;
 }

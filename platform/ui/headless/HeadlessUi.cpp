@@ -92,16 +92,21 @@ std::optional<std::string> HeadlessServices::saveFile(const Form* owner, const F
   return fileDialog(true, owner, decl);
 }
 
-bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context, std::string& why) {
+bool HeadlessServices::showHelpTopic(const std::string& helpFile, int context, std::string& why,
+                                     const ViewerReport& report) {
   fScript.fHelp.push_back({helpFile, context});
-  if (!fScript.fHelpResult) why = kScriptedRefusal;
-  return fScript.fHelpResult;
+  return started(fScript.fHelpResult, why, report);
 }
 
-bool HeadlessServices::openWithViewer(const std::string& path, std::string& why) {
+bool HeadlessServices::openWithViewer(const std::string& path, std::string& why, const ViewerReport& report) {
   fScript.fViewed.push_back(path);
-  if (!fScript.fViewerResult) why = kScriptedRefusal;
-  return fScript.fViewerResult;
+  return started(fScript.fViewerResult, why, report);
+}
+
+bool HeadlessServices::started(bool ok, std::string& why, const ViewerReport& report) {
+  if (!ok) why = kScriptedRefusal;
+  if (ok && !fScript.fViewerEnd.empty() && !report.caption.empty()) messageBox(nullptr, report.box(fScript.fViewerEnd));
+  return ok;
 }
 
 std::vector<DirEntry> HeadlessServices::listDirectory(const std::string& path) { return system::listDirectory(path); }

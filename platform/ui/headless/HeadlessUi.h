@@ -99,6 +99,9 @@ class Script {
     fFileFallback = std::move(answer);
   }
   void setViewerResult(bool ok) { fViewerResult = ok; }
+  // A viewer or help page that starts and then ends in failure, for this
+  // reason, reported at once ("": they end well).
+  void setViewerEnd(std::string failure) { fViewerEnd = std::move(failure); }
 
   const std::vector<BoxRecord>& boxes() const { return fBoxes; }
   const std::vector<FileDialogRecord>& fileDialogs() const { return fFiles; }
@@ -115,6 +118,7 @@ class Script {
   std::deque<std::optional<std::string>> fFileAnswers;
   std::deque<std::function<void(FormDriver&)>> fModal;
   bool fHelpResult = true, fViewerResult = true;
+  std::string fViewerEnd;
   std::function<BoxAnswer(const MessageBoxSpec&)> fBoxFallback;
   std::function<std::optional<std::string>(bool, const FileDialogSpec&)> fFileFallback;
   std::vector<BoxRecord> fBoxes{};
@@ -129,8 +133,8 @@ class HeadlessServices : public Services {
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) override;
   std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) override;
   std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) override;
-  bool showHelpTopic(const std::string& helpFile, int context, std::string& why) override;
-  bool openWithViewer(const std::string& path, std::string& why) override;
+  bool showHelpTopic(const std::string& helpFile, int context, std::string& why, const ViewerReport& report) override;
+  bool openWithViewer(const std::string& path, std::string& why, const ViewerReport& report) override;
   int64_t clockMs() override { return fClock.now(); }
   Random& random() override { return fRandom; }
   std::vector<DirEntry> listDirectory(const std::string& path) override;
@@ -139,6 +143,8 @@ class HeadlessServices : public Services {
 
  private:
   std::optional<std::string> fileDialog(bool save, const Form* owner, const FileDialogSpec& decl);
+  // The scripted start of a viewer, and its scripted end.
+  bool started(bool ok, std::string& why, const ViewerReport& report);
   Script& fScript;
   ManualClock& fClock;
   Random fRandom;

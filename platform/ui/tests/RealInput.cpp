@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/ui/tests/StepGuard.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
@@ -29,6 +30,29 @@ wxGrid& unscrolledGrid(Form& form, int gridId) {
   wxGrid& grid = nativeGrid(form, gridId);
   if (grid.GetViewStart() != wxPoint(0, 0)) throw UiError("grid " + std::to_string(gridId) + " has scrolled");
   return grid;
+}
+
+std::string at(ScreenPoint p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+std::string cellName(int gridId, int row, int col) {
+  return "cell (" + std::to_string(row) + ", " + std::to_string(col) + ") of grid " + std::to_string(gridId);
+}
+
+std::string keyName(int keyCode, int modifiers) {
+  static const std::pair<int, const char*> kNames[] = {
+      {WXK_RETURN, "Return"}, {WXK_ESCAPE, "Escape"}, {WXK_TAB, "Tab"},     {WXK_DELETE, "Delete"},
+      {WXK_BACK, "BackSpace"}, {WXK_LEFT, "Left"},    {WXK_RIGHT, "Right"}, {WXK_UP, "Up"},
+      {WXK_DOWN, "Down"},     {WXK_HOME, "Home"},     {WXK_END, "End"},     {WXK_F2, "F2"},
+      {WXK_SPACE, "Space"},
+  };
+  std::string name;
+  if (modifiers & wxMOD_CONTROL) name += "Ctrl+";
+  if (modifiers & wxMOD_ALT) name += "Alt+";
+  if (modifiers & wxMOD_SHIFT) name += "Shift+";
+  for (auto [code, text] : kNames)
+    if (code == keyCode) return name + text;
+  if (keyCode > ' ' && keyCode < 127) return name + static_cast<char>(keyCode);
+  return name + "key " + std::to_string(keyCode);
 }
 
 Form* holding(wxWindow* w, int id) {
@@ -52,9 +76,11 @@ struct RealInput::Watch : wxTimer {
     std::string title;
     std::vector<Step> steps;
     int msBetween;
+    std::vector<unsigned long> before;  // windows of that title already there: not the awaited one
   };
   explicit Watch(RealInput& in) : fIn(in) {}
   void add(Awaited a) {
+    if (fX.ok()) a.before = fX.allByTitle(a.title);
     fQueue.push_back(std::move(a));
     if (!IsRunning()) Start(30);
   }
@@ -65,7 +91,7 @@ struct RealInput::Watch : wxTimer {
     }
     Awaited& a = fQueue.front();
     if (!fFound) {
-      const unsigned long w = fX.ok() ? fX.findByTitle(a.title) : 0;
+      const unsigned long w = fX.ok() ? newWindow(a) : 0;
       if (!w) {
         fSeen = 0;
         return;
@@ -92,6 +118,11 @@ struct RealInput::Watch : wxTimer {
     step(fIn);
   }
   bool done() const { return fQueue.empty(); }
+  unsigned long newWindow(const Awaited& a) {
+    for (unsigned long w : fX.allByTitle(a.title))
+      if (std::find(a.before.begin(), a.before.end(), w) == a.before.end()) return w;
+    return 0;
+  }
   RealInput& fIn;
   XWindows fX;
   std::vector<Awaited> fQueue;
@@ -108,6 +139,11 @@ RealInput::~RealInput() {
 void RealInput::settle() { platform::ui::wx::settle(); }
 
 bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
+  const std::string waitAfter = " ms after: ";
+  std::string before = lastStep();
+  if (size_t at = before.find(waitAfter); before.rfind("a wait", 0) == 0 && at != std::string::npos)
+    before = before.substr(at + waitAfter.size());
+  noteStep("a wait of up to " + std::to_string(ms) + waitAfter + before);
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;
@@ -117,21 +153,27 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
-void RealInput::moveTo(ScreenPoint p) {
+void RealInput::press(ScreenPoint p, int clicks) {
   fSim->MouseMove(p.x, p.y);
   settle();
+  if (clicks == 1) fSim->MouseClick();
+  if (clicks == 2) fSim->MouseDblClick();
+  if (clicks) settle();
+}
+
+void RealInput::moveTo(ScreenPoint p) {
+  noteStep("the pointer moved to " + at(p));
+  press(p, 0);
 }
 
 void RealInput::clickAt(ScreenPoint p) {
-  moveTo(p);
-  fSim->MouseClick();
-  settle();
+  noteStep("a click at " + at(p));
+  press(p, 1);
 }
 
 void RealInput::doubleClickAt(ScreenPoint p) {
-  moveTo(p);
-  fSim->MouseDblClick();
-  settle();
+  noteStep("a double click at " + at(p));
+  press(p, 2);
 }
 
 ScreenPoint RealInput::controlCentre(Form& form, int id) {
@@ -140,7 +182,11 @@ ScreenPoint RealInput::controlCentre(Form& form, int id) {
   return {p.x, p.y};
 }
 
-void RealInput::clickControl(Form& form, int id) { clickAt(controlCentre(form, id)); }
+void RealInput::clickControl(Form& form, int id) {
+  const ScreenPoint p = controlCentre(form, id);
+  noteStep("a click on control " + std::to_string(id) + " of \"" + form.title() + "\"");
+  press(p, 1);
+}
 
 ScreenPoint RealInput::cellPoint(Form& form, int gridId, int row, int col, double xFraction) {
   wxGrid* grid = &nativeGrid(form, gridId);
@@ -183,11 +229,15 @@ bool samePixels(const wxImage& a, const wxImage& b) {
 }
 
 void RealInput::clickCell(Form& form, int gridId, int row, int col, double xFraction) {
-  clickAt(cellPoint(form, gridId, row, col, xFraction));
+  const ScreenPoint p = cellPoint(form, gridId, row, col, xFraction);
+  noteStep("a click on " + cellName(gridId, row, col));
+  press(p, 1);
 }
 
 void RealInput::doubleClickCell(Form& form, int gridId, int row, int col) {
-  doubleClickAt(cellPoint(form, gridId, row, col));
+  const ScreenPoint p = cellPoint(form, gridId, row, col);
+  noteStep("a double click on " + cellName(gridId, row, col));
+  press(p, 2);
 }
 
 void RealInput::clickTab(Form& form, int tabControlId, int index) {
@@ -200,7 +250,8 @@ void RealInput::clickTab(Form& form, int tabControlId, int index) {
       long flags = 0;
       if (tabs->HitTest(wxPoint(x, y), &flags) == index && (flags & wxBK_HITTEST_ONLABEL)) {
         wxPoint p = tabs->ClientToScreen(wxPoint(x + 8, y));
-        clickAt({p.x, p.y});
+        noteStep("a click on tab " + std::to_string(index) + " of control " + std::to_string(tabControlId));
+        press({p.x, p.y}, 1);
         return;
       }
     }
@@ -208,6 +259,7 @@ void RealInput::clickTab(Form& form, int tabControlId, int index) {
 }
 
 void RealInput::type(const std::string& text) {
+  noteStep("\"" + text + "\" typed");
   for (char c : text) {
     // The simulator finds no key for '-' by its character; the keypad's minus types it.
     if (c == '-')
@@ -220,6 +272,7 @@ void RealInput::type(const std::string& text) {
 }
 
 void RealInput::paste(const std::string& text) {
+  noteStep("\"" + text + "\" pasted");
   if (wxTheClipboard->Open()) {
     wxTheClipboard->SetData(new wxTextDataObject(wxs(text)));
     wxTheClipboard->Close();
@@ -236,13 +289,15 @@ void RealInput::pump(int ms) {
 }
 
 void RealInput::key(int keyCode, int modifiers) {
+  noteStep(keyName(keyCode, modifiers) + " pressed");
   fSim->Char(keyCode, modifiers);
   settle();
 }
 
 void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween) {
+  noteStep("the window \"" + title + "\" awaited");
   if (!fWatch) fWatch = std::make_unique<Watch>(*this);
-  fWatch->add({title, std::move(steps), msBetween});
+  fWatch->add({title, std::move(steps), msBetween, {}});
 }
 
 bool RealInput::answered() const { return fWatch && fWatch->done(); }

@@ -11,6 +11,9 @@
 //
 // A modal dialog (message box, file dialog) runs its own event loop inside the
 // click that opens it; `whenWindowOpens` answers it from inside that loop.
+//
+// Every action is noted as a step (StepGuard.h): a test stuck after one, or a
+// modal window that a failed step left open, fails naming that step.
 #pragma once
 
 #include <wx/defs.h>
@@ -77,6 +80,8 @@ class RealInput {
   bool answered() const;
 
  private:
+  // The pointer to p, then `clicks` clicks (0: none, 2: a double click).
+  void press(ScreenPoint p, int clicks);
   struct Watch;
   std::unique_ptr<wxUIActionSimulator> fSim;
   std::unique_ptr<Watch> fWatch;

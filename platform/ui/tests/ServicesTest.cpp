@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/headless/HeadlessUi.h"
@@ -133,6 +135,62 @@ TEST(SystemServices, FailuresSayWhy) {
   ::setenv("PATH", saved.c_str(), 1);
   EXPECT_FALSE(system::showHelpTopic(dir.path(), 1300, why));
   EXPECT_EQ(why, "no page for topic 1300 in " + dir.path());
+}
+
+}  // namespace
+
+namespace {
+
+// How a stand-in xdg-open ends, and what its caller is told.
+struct ViewerEndCase {
+  const char* end;  // the stand-in's last command
+  const char* report;
+};
+
+const ViewerEndCase kViewerEnds[] = {
+    {"exit 0", nullptr},
+    {"exit 3", "Could not open /docs/a.html: xdg-open ended with exit status 3."},
+    {"kill -9 $$", "Could not open /docs/a.html: xdg-open was ended by signal 9."},
+};
+
+// A viewer that started is reaped when it ends, an end in failure is reported
+// in the box its caller described, and what it prints stays off our terminal.
+TEST(SystemServices, StartedViewersAreReapedAndTheirFailuresReported) {
+  testkit::TempDir dir;
+  const char* path = std::getenv("PATH");
+  const std::string saved = path ? path : "";
+  ::setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+  const ViewerReport report{.caption = "Viewer", .before = "Could not open /docs/a.html: ", .after = "."};
+  for (const ViewerEndCase& c : kViewerEnds) {
+    SCOPED_TRACE(c.end);
+    testkit::writeFile(dir.file("xdg-open"), std::string("#!/bin/sh\necho \"xdg-open: no method for $1\"\n") +
+                                                 "echo \"xdg-open: no method for $1\" >&2\n" + c.end + "\n");
+    std::filesystem::permissions(dir.file("xdg-open"), std::filesystem::perms::owner_all);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    std::string why;
+    const bool started = system::openWithViewer("/docs/a.html", why, report);
+    std::vector<MessageBoxSpec> boxes;
+    bool running = started;
+    for (int i = 0; i < 1000 && running; ++i) {
+      for (const MessageBoxSpec& b : system::reapViewers(running)) boxes.push_back(b);
+      if (running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started) << why;
+    EXPECT_FALSE(running) << "the viewer was not reaped";
+    EXPECT_EQ(out + err, "");
+    if (!c.report) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, c.report);
+    EXPECT_EQ(boxes[0].caption, "Viewer");
+    EXPECT_EQ(boxes[0].icon, BoxIcon::Error);
+  }
+  ::setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/ui/tests/StepGuard.h"
 #include "platform/ui/wx/WxUi.h"
 
 namespace platform::ui::wx::windowtest {
@@ -13,7 +14,9 @@ Toolkit* gToolkit = nullptr;
 int runTests(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   gToolkit = new Toolkit(argc, argv);
+  if (gToolkit->ok()) startStepGuard();
   int rc = RUN_ALL_TESTS();
+  stopStepGuard();
   delete gToolkit;
   gToolkit = nullptr;
   return rc;

@@ -14,24 +14,25 @@ namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
-Window FindIn(Display* display, Window parent, const std::string& title, bool prefix) {
+// The shown windows under `parent` whose title matches, in tree order; stops at
+// the first unless `all`.
+void FindIn(Display* display, Window parent, const std::string& title, bool prefix, bool all,
+            std::vector<Window>& found) {
   Window root, parentOut, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) {
+  if (!XQueryTree(display, parent, &root, &parentOut, &children, &count)) return;
+  for (unsigned i = 0; i < count && (all || found.empty()); ++i) {
     char* name = nullptr;
     if (XFetchName(display, children[i], &name) && name) {
       XWindowAttributes at;
       bool named = prefix ? std::string(name).rfind(title, 0) == 0 : title == name;
       if (named && XGetWindowAttributes(display, children[i], &at) && at.map_state == IsViewable)
-        found = children[i];
+        found.push_back(children[i]);
       XFree(name);
     }
-    if (!found) found = FindIn(display, children[i], title, prefix);
+    FindIn(display, children[i], title, prefix, all, found);
   }
   if (children) XFree(children);
-  return found;
 }
 
 }  // namespace
@@ -43,7 +44,15 @@ XWindows::~XWindows() {
 }
 
 unsigned long XWindows::findByTitle(const std::string& title, bool prefix) {
-  return FindIn(Dpy(fDisplay), DefaultRootWindow(Dpy(fDisplay)), title, prefix);
+  std::vector<Window> found;
+  FindIn(Dpy(fDisplay), DefaultRootWindow(Dpy(fDisplay)), title, prefix, false, found);
+  return found.empty() ? 0 : found.front();
+}
+
+std::vector<unsigned long> XWindows::allByTitle(const std::string& title) {
+  std::vector<Window> found;
+  FindIn(Dpy(fDisplay), DefaultRootWindow(Dpy(fDisplay)), title, false, true, found);
+  return {found.begin(), found.end()};
 }
 
 unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool prefix) {
@@ -91,6 +100,11 @@ void XWindows::pointAt(unsigned long window) {
   if (!XGetWindowAttributes(display, window, &at)) return;
   XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
   XFlush(display);
+}
+
+void XWindows::focus(unsigned long window) {
+  XSetInputFocus(Dpy(fDisplay), window, RevertToPointerRoot, CurrentTime);
+  XFlush(Dpy(fDisplay));
 }
 
 bool closeProgramWindow(const std::function<void()>& program, const std::string& title,

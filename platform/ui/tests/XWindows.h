@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::ui::wx::windowtest {
 
@@ -18,6 +19,8 @@ class XWindows {
   // A window on the screen with this title (or, with `prefix`, a title that
   // begins with it); 0 when there is none.
   unsigned long findByTitle(const std::string& title, bool prefix = false);
+  // Every window on the screen with exactly this title.
+  std::vector<unsigned long> allByTitle(const std::string& title);
   // The same, waiting up to `seconds` for the window to appear.
   unsigned long waitForTitle(const std::string& title, int seconds, bool prefix = false);
   bool savePicture(unsigned long window, const std::string& pngPath);
@@ -25,6 +28,9 @@ class XWindows {
   // Puts the pointer on the window's middle: without a window manager the
   // keyboard goes to the window under the pointer.
   void pointAt(unsigned long window);
+  // Gives the window the keyboard, as a window manager does on a click: the
+  // pointer alone does not once a window took the focus for itself.
+  void focus(unsigned long window);
 
  private:
   void* fDisplay = nullptr;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/wx/WxUi.h"
 
@@ -130,6 +131,7 @@ class WxForm : public Form {
     int extent = 0;
     mutable int tabChrome = 0;  // tab control: the height of its tab row and frame
     std::unique_ptr<WxGridControl> grid;
+    TypeAhead typeAhead;  // list box: the letters typed into it
   };
   Control& ctl(int id);
   const Control& ctl(int id) const;
@@ -147,6 +149,8 @@ class WxForm : public Form {
   // WxFormEvents.cpp
   void bindEvents(Control& c);
   void bindChoiceEvents(Control& c);
+  void bindListEvents(Control& c);
+  void typeIntoList(Control& c, wxKeyEvent& e);
   void bindFocusAndHint(Control& c);
   void bindFormEvents();
   void onClose(wxCloseEvent& e);

@@ -38,8 +38,7 @@ void WxForm::bindEvents(Control& c) {
       bindChoiceEvents(c);
       break;
     case ControlKind::ListBox:
-      bind(w, wxEVT_LISTBOX, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::SelectionChanged, id); });
-      bind(w, wxEVT_LISTBOX_DCLICK, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::DoubleClicked, id); });
+      bindListEvents(c);
       break;
     case ControlKind::SpinEdit:
       bind(w, wxEVT_SPINCTRL, [this, id](wxSpinEvent&) { raiseUser(FormEventKind::ValueChanged, id); });
@@ -74,6 +73,36 @@ void WxForm::bindChoiceEvents(Control& c) {
     raiseUser(FormEventKind::SelectionChanged, id);
     raiseUser(FormEventKind::SelectionEnded, id);
   });
+}
+
+void WxForm::bindListEvents(Control& c) {
+  int id = c.decl.id;
+  wxWindow* w = c.w;
+  bind(w, wxEVT_LISTBOX, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::SelectionChanged, id); });
+  bind(w, wxEVT_LISTBOX_DCLICK, [this, id](wxCommandEvent&) { raiseUser(FormEventKind::DoubleClicked, id); });
+  bind(w, wxEVT_CHAR, [this, &c](wxKeyEvent& e) { typeIntoList(c, e); });
+}
+
+// A printable letter chooses the item it begins, as in a list box of the
+// original platform; the toolkit's own search box never opens.
+void WxForm::typeIntoList(Control& c, wxKeyEvent& e) {
+  const wxChar typed = e.GetUnicodeKey();
+  if (typed <= ' ' || typed >= 127 || e.HasAnyModifiers()) {
+    e.Skip();
+    return;
+  }
+  auto* list = static_cast<wxListBox*>(c.w);
+  std::vector<std::string> texts;
+  for (unsigned i = 0; i < list->GetCount(); ++i) texts.push_back(str(list->GetString(i)));
+  const int chosen = c.typeAhead.choose(texts, selection(c.decl.id), static_cast<char>(typed), wxGetLocalTimeMillis().GetValue());
+  if (chosen < 0 || (list->IsSelected(chosen) && selectedItems(c.decl.id).size() == 1)) return;
+  {
+    ProgramCall call(*this);
+    if (c.decl.style & StyleMultiSelect) list->DeselectAll();
+    list->SetSelection(chosen);
+    list->EnsureVisible(chosen);
+  }
+  raiseUser(FormEventKind::SelectionChanged, c.decl.id);
 }
 
 void WxForm::bindFocusAndHint(Control& c) {

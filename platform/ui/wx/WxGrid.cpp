@@ -495,6 +495,12 @@ void WxGridControl::onEditorHidden(wxGridEvent& e) {
   });
 }
 
+bool WxGridControl::editorWindowHidden() const {
+  for (wxWindow* child : fGrid->GetGridWindow()->GetChildren())
+    if (!child->IsShown()) return true;
+  return false;
+}
+
 void WxGridControl::pointerStyleChanged() {
   const wxCursor cursor = pointerStyle() == 1 ? wxCursor(wxCURSOR_HAND) : wxNullCursor;
   for (wxWindow* cells : cellWindows()) cells->SetCursor(cursor);
@@ -520,6 +526,14 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
   if (!moved || currentRow() != r || currentCol() != c) {
     e.Veto();
     fGrid->CallAfter([this] { currentChanged(); });
+  } else if (editorWindowHidden()) {
+    // Return closed the edit and moves on in one native event: scrolling to the
+    // new cell now would move the editor's window, hidden and not yet gone.
+    e.Veto();
+    fGrid->CallAfter([this] {
+      currentChanged();
+      fGrid->MakeCellVisible(currentRow(), currentCol());
+    });
   } else if (!hasSelection()) {
     fGrid->CallAfter([this] { currentChanged(); });
   }

@@ -5,6 +5,7 @@
 #include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/popupwin.h>
+#include <wx/timer.h>
 
 #include <chrono>
 
@@ -158,11 +159,12 @@ class WxServices : public Services {
   }
   std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& s) override { return file(false, owner, s); }
   std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& s) override { return file(true, owner, s); }
-  bool showHelpTopic(const std::string& helpFile, int context, std::string& why) override {
-    return system::showHelpTopic(helpFile, context, why);
+  bool showHelpTopic(const std::string& helpFile, int context, std::string& why,
+                     const ViewerReport& report) override {
+    return watched(system::showHelpTopic(helpFile, context, why, report));
   }
-  bool openWithViewer(const std::string& path, std::string& why) override {
-    return system::openWithViewer(path, why);
+  bool openWithViewer(const std::string& path, std::string& why, const ViewerReport& report) override {
+    return watched(system::openWithViewer(path, why, report));
   }
   int64_t clockMs() override {
     using namespace std::chrono;
@@ -174,6 +176,23 @@ class WxServices : public Services {
   bool setCurrentDirectory(const std::string& path) override { return system::setCurrentDirectory(path); }
 
  private:
+  // A started viewer is reaped when it ends, on a timer of the event loop: the
+  // window never waits for it.
+  struct Reaper : wxTimer {
+    explicit Reaper(Services& services) : fServices(services) {}
+    void Notify() override {
+      bool running = false;
+      const std::vector<MessageBoxSpec> failures = system::reapViewers(running);
+      if (!running) Stop();
+      for (const MessageBoxSpec& box : failures) fServices.messageBox(nullptr, box);
+    }
+    Services& fServices;
+  };
+  bool watched(bool started) {
+    if (started && !fReaper.IsRunning()) fReaper.Start(200);
+    return started;
+  }
+
   std::optional<std::string> file(bool save, const Form* owner, const FileDialogSpec& s) {
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
     long style = save ? wxFD_SAVE : wxFD_OPEN;
@@ -192,6 +211,7 @@ class WxServices : public Services {
     return path;
   }
   Random fRandom;
+  Reaper fReaper{*this};
 };
 
 // --- tooltip ---

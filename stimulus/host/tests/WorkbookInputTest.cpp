@@ -91,6 +91,48 @@ std::vector<RealInput::Step> addTwoSignals() {
   return {firstAvailable, add, firstAvailable, add, [picker](RealInput& r) { r.clickControl(*picker(), IdPickerOk); }};
 }
 
+// The picker's list of available signals scrolled to its end, then the filter
+// changed: the list shows its first entry. Letters typed into it choose the
+// entry they begin and show it.
+TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(session->frame(), kActionTable);
+  RealInput in;
+  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
+  auto list = [picker] { return dynamic_cast<wxListBox*>(pwx::wxForm(*picker()).controlWindow(IdAvailableList)); };
+  auto firstAvailable = [picker](RealInput& r) {
+    platform::ui::Rect area = picker()->controlRect(IdAvailableList);
+    platform::ui::Rect screen = picker()->screenRect();
+    r.clickAt({screen.x + area.x + 30, screen.y + area.y + 10});
+  };
+  int shownAtTop = -1, filtered = -1;
+  std::vector<std::string> chosen;
+  bool chosenShown = false;
+  auto record = [&](RealInput&) {
+    shownAtTop = list()->GetTopItem();
+    filtered = static_cast<int>(list()->GetCount());
+  };
+  auto recordChoice = [&](RealInput&) {
+    for (int i : picker()->selectedItems(IdAvailableList)) chosen.push_back(picker()->itemText(IdAvailableList, i));
+    const int at = picker()->selection(IdAvailableList), top = list()->GetTopItem();
+    chosenShown = at >= top && at < top + list()->GetCountPerPage();
+  };
+  in.whenWindowOpens(kPicker, {firstAvailable, [](RealInput& r) { r.key(WXK_END); },
+                               [picker](RealInput& r) { r.clickControl(*picker(), IdFilterCombo); },
+                               [](RealInput& r) { r.key(WXK_UP); }, [](RealInput& r) { r.key(WXK_RETURN); }, record,
+                               firstAvailable, [](RealInput& r) { r.type("rb5"); }, recordChoice,
+                               [picker](RealInput& r) { r.clickControl(*picker(), IdPickerCancel); }});
+  in.clickCell(actions, kActionTable, 0, 1);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the signal picker did not open or answer";
+  in.settle();
+  EXPECT_EQ(22, filtered) << "the filter did not change to the pins";
+  EXPECT_EQ(0, shownAtTop) << "the list did not show its first entry after the filter changed";
+  EXPECT_EQ(std::vector<std::string>{"RB5"}, chosen);
+  EXPECT_TRUE(chosenShown) << "the chosen entry is out of view";
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+}
+
 // The workbook's main job with mouse and keys alone: two signals from the
 // picker, three timed rows, a clock, an injection row, and the SCL written
 // through the Generate button and the file dialog.

@@ -1,0 +1,46 @@
+#include "platform/ui/TypeAhead.h"
+
+#include <cctype>
+
+namespace platform::ui {
+
+namespace {
+
+bool beginsWith(const std::string& text, const std::string& typed) {
+  if (text.size() < typed.size()) return false;
+  for (size_t i = 0; i < typed.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(typed[i])))
+      return false;
+  return true;
+}
+
+// The first item from `from` on, round the end, that begins with `typed`.
+int firstFrom(const std::vector<std::string>& items, int from, const std::string& typed) {
+  const int n = static_cast<int>(items.size());
+  for (int k = 0; k < n; ++k) {
+    const int i = ((from + k) % n + n) % n;
+    if (beginsWith(items[i], typed)) return i;
+  }
+  return -1;
+}
+
+bool oneLetterRepeated(const std::string& typed) {
+  return typed.find_first_not_of(typed.front()) == std::string::npos;
+}
+
+}  // namespace
+
+int TypeAhead::choose(const std::vector<std::string>& items, int current, char letter, int64_t nowMs) {
+  const bool soon = !fTyped.empty() && nowMs - fLastMs < kTypeAheadPauseMs;
+  fTyped = soon ? fTyped + letter : std::string(1, letter);
+  fLastMs = nowMs;
+  if (items.empty()) return -1;
+  // A longer text may still fit the selected item; one letter looks past it.
+  if (fTyped.size() > 1) {
+    const int match = firstFrom(items, current < 0 ? 0 : current, fTyped);
+    if (match >= 0 || !oneLetterRepeated(fTyped)) return match;
+  }
+  return firstFrom(items, current + 1, std::string(1, letter));
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,167 @@
+#include "platform/ui/tests/StepGuard.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "platform/ui/tests/XWindows.h"
+#include "platform/ui/wx/WxForm.h"
+
+namespace platform::ui::wx::windowtest {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string gTest;
+std::vector<ShownWindow> gShown;
+std::string gStep;
+Clock::time_point gStepTime = Clock::now();
+// What the alarm writes: made ready at each step, since a signal handler may
+// only write what exists.
+char gAlarmText[1024];
+size_t gAlarmLength = 0;
+
+void onAlarm(int) {
+  [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, gAlarmText, gAlarmLength);
+  ::_exit(1);
+}
+
+void prepareAlarm() {
+  const std::string text = "\n" + gTest + ": no progress for " + std::to_string(kStepSeconds) +
+                           " s after the step: " + (gStep.empty() ? "(none)" : gStep) + "\n";
+  gAlarmLength = std::min(text.size(), sizeof gAlarmText);
+  std::memcpy(gAlarmText, text.data(), gAlarmLength);
+}
+
+class TestTimes : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& info) override {
+    gTest = std::string(info.test_suite_name()) + "." + info.name();
+    gStep.clear();
+    gShown.clear();
+    noteStep("(the test's start)");
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override { ::alarm(0); }
+};
+
+// Watches the modal windows of the process, native boxes and file dialogs included.
+class ModalGuard : public wxModalDialogHook, public wxTimer {
+ public:
+  ModalGuard() { Register(); }
+  ~ModalGuard() override {
+    Stop();
+    Unregister();
+  }
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    fOpen.emplace_back(dialog);
+    auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+    gShown.push_back({str(dialog->GetTitle()), box ? str(box->GetMessage()) : ""});
+    fTries = 0;
+    if (!IsRunning()) Start(250);
+    return wxID_NONE;
+  }
+  void Exit(wxDialog* dialog) override {
+    std::erase_if(fOpen, [dialog](const ModalCloser& c) { return c.dialog() == dialog; });
+    fTries = 0;
+    if (fOpen.empty()) Stop();
+  }
+  void Notify() override {
+    if (fOpen.empty() || Clock::now() - gStepTime < std::chrono::seconds(kModalSeconds)) return;
+    const std::string title = str(fOpen.back().dialog()->GetTitle());
+    if (fTries == 0)
+      ADD_FAILURE() << "the window \"" << title << "\" was still open " << kModalSeconds
+                    << " s after the step: " << gStep << "; it is closed now";
+    noteStep("closing the window left open: \"" + title + "\"");
+    ++fTries;
+    fOpen.back().tryToClose();
+  }
+
+ private:
+  std::vector<ModalCloser> fOpen;
+  int fTries = 0;
+};
+
+ModalGuard* gGuard = nullptr;
+
+}  // namespace
+
+ModalCloser::ModalCloser(wxDialog* dialog) : fDialog(dialog) {
+  XWindows x;
+  if (x.ok()) fBefore = x.allByTitle(str(dialog->GetTitle()));
+}
+
+unsigned long ModalCloser::window() {
+  XWindows x;
+  if (!x.ok()) return 0;
+  for (unsigned long w : x.allByTitle(str(fDialog->GetTitle())))
+    if (std::find(fBefore.begin(), fBefore.end(), w) == fBefore.end()) return w;
+  return 0;
+}
+
+void ModalCloser::tryToClose() {
+  XWindows x;
+  const unsigned long w = window();
+  // A window on its way to the screen is waited for a few tries: the keys would go elsewhere.
+  // One without a title is never found by it: a single try is its wait.
+  if (!w && fWaited++ < (fDialog->GetTitle().empty() ? 1 : 5)) return;
+  const int attempt = fTries++;
+  if (attempt >= 4) {
+    if (fDialog->IsModal()) fDialog->EndModal(wxID_CANCEL);
+    return;
+  }
+  wxUIActionSimulator sim;
+  if (w) {
+    x.pointAt(w);
+    x.focus(w);
+  } else {  // a window without a title is found where the toolkit placed it
+    const wxRect r = fDialog->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+  }
+  // A box that asks Yes or No takes no Escape: its No is the careful answer.
+  if (attempt == 0)
+    sim.Char(WXK_ESCAPE);
+  else if (attempt == 1)
+    sim.Char('N', wxMOD_ALT);
+  else if (attempt == 2 && w)
+    x.askToClose(w);
+  else
+    sim.Char(WXK_RETURN);
+}
+
+void noteStep(const std::string& what) {
+  gStep = what;
+  gStepTime = Clock::now();
+  prepareAlarm();
+  ::alarm(kStepSeconds);
+}
+
+std::string lastStep() { return gStep; }
+
+const std::vector<ShownWindow>& modalWindowsShown() { return gShown; }
+
+void startStepGuard() {
+  std::signal(SIGALRM, onAlarm);
+  ::testing::UnitTest::GetInstance()->listeners().Append(new TestTimes);
+  gGuard = new ModalGuard;
+}
+
+void stopStepGuard() {
+  ::alarm(0);
+  delete gGuard;
+  gGuard = nullptr;
+}
+
+}  // namespace platform::ui::wx::windowtest
