@@ -227,13 +227,13 @@ def goals(results, sizes, counts):
         say(r is not None and r <= 0.9, "brevikwin/as <= 0.9 on a 20-line program (start-up): "
             + (f"{r:.2f}" if r else "no figure"))
     for label, kind, *_ in ASM_CASES:
-        for lines in sizes:
-            f = results.get((label, lines))
+        for size in sizes:
+            f = results.get((label, size))
             # A listing of 1,000,000 lines passes the COD format's block limit.
             if not f or f["brevikwin"].error:
                 continue
             r = ratio(f["brevikwin"], f["as"])
-            say(r is not None and r <= 0.9, f"brevikwin/as <= 0.9 on {label}, {lines:,} lines: "
+            say(r is not None and r <= 0.9, f"brevikwin/as <= 0.9 on {label}, {size:,} lines: "
                 + (f"{r:.2f}" if r else "no figure"))
     if 1_000_000 in sizes:
         for label, kind, *_ in ASM_CASES:
