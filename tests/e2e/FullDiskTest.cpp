@@ -85,10 +85,18 @@ class FullDisk : public ::testing::Test {
 };
 
 TEST_F(FullDisk, AFailedWriteSaysWhyAndKeepsTheOlderFile) {
+  // The machine, not a tool, decides whether the test can run: a mount of its
+  // own is tried once, before any tool runs.
+  if (!testkit::exists("/usr/bin/unshare"))
+    GTEST_SKIP() << "unshare is missing: no mount space of the test's own can be made here";
+  testkit::RunResult probe = testkit::run(
+      "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                           "mount -t tmpfs -o size=256k korvid-full FULL"}, fDir.path());
+  if (probe.status != 0)
+    GTEST_SKIP() << "no small file system of the test's own can be mounted here: " << probe.err;
   for (const FullCase& c : Cases()) {
     testkit::RunResult r = RunOnFullDisk(c);
-    if (r.status == 99 || r.err.rfind("unshare:", 0) == 0 || !testkit::exists("/usr/bin/unshare"))
-      GTEST_SKIP() << "no small file system of the test's own can be mounted here: " << r.err;
+    ASSERT_NE(r.status, 99) << c.name << ": the mount failed after the probe succeeded: " << r.err;
     ASSERT_NE(r.status, 98) << c.name << ": " << r.err;
     EXPECT_EQ(r.status, 1) << c.name << r.out << r.err;
     EXPECT_NE(r.out.find("\n" + c.said + "\n"), std::string::npos) << c.name << ":\n" << r.out;
