@@ -262,12 +262,15 @@ def goals(results, sizes, counts):
             r = ratio(f["tolvane"], f["ld65"])
             say(r is not None and r <= 1.0, f"tolvane/ld65 <= 1.0 at {count} modules: "
                 + (f"{r:.2f}" if r else "no figure"))
+            ours, theirs = f["tolvane"], f["ld65"]
+            say(not ours.error and not theirs.error and ours.memory < theirs.memory,
+                f"tolvane's peak memory below ld65's at {count} modules: "
+                f"{ours.memory / 1024:.1f} MB, ld65 {theirs.memory / 1024:.1f} MB")
     if ("link", 1000) in results and ("link", 5000) in results:
         small, big = results[("link", 1000)]["tolvane"], results[("link", 5000)]["tolvane"]
         growth = results.get(("link", "growth"))
         r = ratio(growth["5000 modules"], growth["1000 modules"]) if growth else median_ratio(big, small)
         say(r is not None and r <= 6, f"tolvane linear in modules: 5,000 in {r:.1f} times the 1,000-module time (<= 6)")
-        say(big.memory < 100 * 1024, f"tolvane under 100 MB at 5,000 modules: {big.memory / 1024:.0f} MB")
     if "pellam" in results:
         r = ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"])
         say(r is not None and r <= 2.0, "pellam within twice objcopy on the same executable content: "
