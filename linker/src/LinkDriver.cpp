@@ -12,6 +12,7 @@ bool Linker::run(std::string& error) {
 bool Linker::runPhases(std::string& error) {
   if (cOutputFile.empty()) cOutputFile = "a.out";
   if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error)) return false;
+  releaseLibraries();
   // Beyond this point no module is added.
   if (!verifyProcessor(error) || !verifyConfigurationSettings(error)) return false;
   if (!buildSectionAttribs(error) || !verifySectionDesc(error)) return false;
@@ -26,6 +27,7 @@ bool Linker::runPhases(std::string& error) {
     buildInterferenceGraph();
     buildScnActivationRecordMap();
   }
+  releaseReferenceDefs();
   bool mapped = mapSections(error);
   // The partial map helps most when a later step fails, so it is written now.
   writeErrorMapFile();
@@ -34,11 +36,19 @@ bool Linker::runPhases(std::string& error) {
   // Beyond this point every symbol value is final.
   if (!relocateSymbols(error) || !relocateLineInfo(error) || !resolveExternals(error))
     return false;
+  releaseSymbolDefs();
   if (!verifyRelocations(error) || !patchSections(error)) return false;
-  if (!buildOutputScnNum(error) || !buildOutputSymbolTbl(error) || !buildOutputRawData(error) ||
-      !buildOutputLineInfo(error) || !addInitScnNames(error) || !buildOutputScnHdrs(error) ||
-      !buildOutputHdrs(error))
+  releaseRelocations();
+  // Each module's table goes as soon as the executable has its own.
+  if (!buildOutputScnNum(error) || !buildOutputSymbolTbl(error)) return false;
+  releaseModuleSymbols();
+  if (!buildOutputRawData(error)) return false;
+  releaseModuleContents();
+  if (!buildOutputLineInfo(error)) return false;
+  releaseModuleLines();
+  if (!addInitScnNames(error) || !buildOutputScnHdrs(error) || !buildOutputHdrs(error))
     return false;
+  releaseModules();
   if (!buildOutputHoles(error)) return false;
   cOutput.preWrite();
   if (!cOutput.verify()) {

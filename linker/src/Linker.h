@@ -147,6 +147,16 @@ class Linker final : public ParserClient {
   uint16_t bytesPerLocation(MemType type) const;
   uint32_t calcProgMemSize() const;
 
+  // ---- letting go: runPhases drops each table once no later phase reads it ----
+  void releaseLibraries();        // after the members are imported
+  void releaseReferenceDefs();    // after the activation records
+  void releaseSymbolDefs();       // after the externals are resolved
+  void releaseRelocations();      // after the patching
+  void releaseModuleSymbols();    // after the executable's symbol table
+  void releaseModuleContents();   // after the executable's contents
+  void releaseModuleLines();      // after the executable's line numbers
+  void releaseModules();          // after the executable's headers
+
   // ---- map files ----
   void writeErrorMapFile();
   void writeErrorMap();

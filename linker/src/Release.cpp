@@ -1,0 +1,52 @@
+// A link of thousands of modules holds each table only while a phase still
+// reads it: what the executable has taken goes before the next table is made,
+// so the largest link needs about the room of its inputs, not of inputs and
+// output together (the tolvane memory lines of bench/bench.py).
+#include "linker/src/Linker.h"
+
+namespace {
+
+// Clears a container and gives its storage back (clear alone keeps a vector's).
+template <class T>
+void release(T& table) {
+  T().swap(table);
+}
+
+}  // namespace
+
+void Linker::releaseLibraries() {
+  // The members no module needed, and the libraries' symbol indexes.
+  cArchives.clear();
+}
+
+void Linker::releaseReferenceDefs() { release(cExtRefDef); }
+
+void Linker::releaseSymbolDefs() { release(cExtSymDef); }
+
+void Linker::releaseRelocations() {
+  for (const auto& module : cCoff) release(module->cRelocs);
+}
+
+void Linker::releaseModuleSymbols() {
+  for (const auto& module : cCoff) {
+    release(module->cSymTbl);
+    release(module->cAuxKinds);
+  }
+}
+
+void Linker::releaseModuleContents() {
+  for (const auto& module : cCoff) release(module->cRawData);
+}
+
+void Linker::releaseModuleLines() {
+  for (const auto& module : cCoff) release(module->cLineNums);
+  release(cSymIndexBase);
+}
+
+void Linker::releaseModules() {
+  release(cCallGraph);
+  release(cInterferenceGraph);
+  release(cLoaded);
+  cNextLoaded = 0;
+  cCoff.clear();
+}
