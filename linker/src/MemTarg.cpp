@@ -26,7 +26,7 @@ uint64_t alignUp(uint64_t start, uint16_t alignment) {
 // ---------------------------------------------------------------- Range
 
 Range::Range(uint32_t start, uint64_t size, MemType t, uint16_t widthBits)
-    : cStart(start), cSize(size), pc(start), type(t), cWidthBits(widthBits) {}
+    : cSize(size), pc(start), cStart(start), type(t), cWidthBits(widthBits) {}
 
 uint32_t Range::getEnd() const {
   KV_ASSERT(cSize > 0);
@@ -34,9 +34,9 @@ uint32_t Range::getEnd() const {
 }
 
 uint32_t Range::getStart(const std::string& secName) const {
-  if (actRecs.empty()) return cStart;
-  auto it = actRecs.find(secName);
-  return cStart + (it == actRecs.end() ? 0 : it->second);
+  if (!actRecs) return cStart;
+  auto it = actRecs->find(secName);
+  return cStart + (it == actRecs->end() ? 0 : it->second);
 }
 
 uint32_t Range::getStart(const std::string& file, const std::string& secName) const {
@@ -45,9 +45,9 @@ uint32_t Range::getStart(const std::string& file, const std::string& secName) co
   bool loaded = part != parts.end();
   KV_ASSERT(loaded);
   uint64_t start = part->second.start;
-  if (!actRecs.empty()) {
-    auto it = actRecs.find(secName);
-    if (it != actRecs.end()) start += it->second;
+  if (actRecs) {
+    auto it = actRecs->find(secName);
+    if (it != actRecs->end()) start += it->second;
   }
   return static_cast<uint32_t>(start);
 }
@@ -112,7 +112,7 @@ void Range::allocate(const std::string& secName, uint32_t start, uint32_t length
                      std::list<Range>& newHoles, bool overlay) {
   KV_ASSERT(!isAllocated ());
   KV_ASSERT(canFit (start, length));
-  allocName = secName;
+  fNamed = !secName.empty();
   isOverlay = overlay;
   cut(start, length, newHoles);
 }
@@ -121,7 +121,9 @@ void Range::allocateActRecs(ActRecSet records, uint32_t start, uint32_t length,
                             std::list<Range>& newHoles) {
   KV_ASSERT(!isAllocated ());
   KV_ASSERT(canFit (start, length));
-  for (const auto& [name, offset] : records) actRecs[name] = offset;
+  auto offsets = std::make_shared<NameMap<uint32_t>>();
+  for (const auto& [name, offset] : records) (*offsets)[name] = offset;
+  if (!offsets->empty()) actRecs = std::move(offsets);
   isOverlay = false;
   cut(start, length, newHoles);
 }
@@ -166,16 +168,17 @@ bool Range::load(const std::string& file, uint32_t start, uint32_t length) {
   return true;
 }
 
-void Range::print(std::ostream& os) const {
-  if (allocName.empty()) {
+void Range::print(std::ostream& os, const std::string& name) const {
+  if (!fNamed) {
     os << "Range:    actRecs=";
     const char* sep = "";
-    for (const auto& rec : actRecs) {
-      os << sep << rec.first;
-      sep = ", ";
-    }
+    if (actRecs)
+      for (const auto& rec : *actRecs) {
+        os << sep << rec.first;
+        sep = ", ";
+      }
   } else {
-    os << "Range:   allocName=" << allocName << " start=" << hexPrint(cStart, 4)
+    os << "Range:   allocName=" << name << " start=" << hexPrint(cStart, 4)
        << " size=" << hexPrint(size(), 4);
   }
   if (cSize != 0) os << " end=" << hexPrint(getEnd(), 4);
@@ -459,11 +462,11 @@ void Memory::print(std::ostream& os) const {
   os << indent << "---Allocated Ranges--- \n";
   for (const auto& entry : allocatedRanges) {
     os << indent;
-    entry.second.print(os);
+    entry.second.print(os, entry.first);
   }
   os << indent << "---Unallocated Ranges--- \n";
   for (const auto& hole : holes) {
     os << indent;
-    hole.print(os);
+    hole.print(os, "");
   }
 }

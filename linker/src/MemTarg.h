@@ -7,6 +7,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -49,7 +50,7 @@ class Range {
   uint32_t size(const std::string& file) const;
   uint32_t locs(uint32_t length) const;
   uint64_t locations() const { return cSize; }
-  bool isAllocated() const { return !allocName.empty() || !actRecs.empty(); }
+  bool isAllocated() const { return fNamed || actRecs; }
 
   bool canFit(uint32_t length, uint16_t alignment) const;
   bool canFit(uint32_t start, uint32_t length) const;
@@ -64,21 +65,26 @@ class Range {
   bool load(const std::string& file, uint32_t start, uint32_t size);
   bool loadComplete() const { return isComplete; }
 
-  void print(std::ostream& os) const;
+  // `name` is the one the range was allocated under (its key in the region).
+  void print(std::ostream& os, const std::string& name) const;
 
  private:
   void cut(uint32_t start, uint32_t length, std::list<Range>& newHoles);
 
-  std::string allocName;
-  NameMap<uint32_t> actRecs;
-  uint32_t cStart;
+  // A region holds a range per placed section, under the section's name: the
+  // range keeps no second copy of it, and the rare activation records' offsets
+  // are shared by the ranges of their group (the tolvane memory lines of
+  // bench/bench.py).
+  std::shared_ptr<const NameMap<uint32_t>> actRecs;  // null for none
   // Up to 2^32 locations: a region may span the whole 32-bit address space.
   uint64_t cSize;
   uint64_t pc;
+  uint32_t cStart;
   MemType type;
   uint16_t cWidthBits;
   bool isOverlay = false;
   bool isComplete = false;
+  bool fNamed = false;  // allocated to a section, not to activation records
   // The modules' parts loaded into the range, by module; `order` counts the loads.
   // One node per part, and a range small enough to be a small block.
   struct Part {
