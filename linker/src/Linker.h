@@ -205,7 +205,6 @@ class Linker final : public ParserClient {
   std::set<Func*> cFuncs;
   CallGraph cCallGraph;
   CallGraph cInterferenceGraph;
-  std::map<const Coff*, int32_t> cSymIndexBase;
   const std::string cInitScnName = ".cinit";
   Data cInitTable;
   syment cCinitSym{};
@@ -251,11 +250,15 @@ class Linker final : public ParserClient {
   struct LoadedModule {
     const Coff* module;
     std::vector<LoadedPart> parts;
+    uint32_t symBase = 0;  // its first entry in the executable's symbol table
   };
   // In module order. Every later phase asks for each module's entry in that
   // order, so the entry after the last one found is tried first, then the
   // entries from the first on (where a phase starts).
   const LoadedModule& loadedModule(const Coff& module) const;
+  LoadedModule& loadedModule(const Coff& module) {
+    return const_cast<LoadedModule&>(std::as_const(*this).loadedModule(module));
+  }
   std::vector<LoadedModule> cLoaded;
   mutable size_t cNextLoaded = 0;
   // The names declared so far, to refuse a second declaration of one.

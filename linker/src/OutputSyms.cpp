@@ -67,12 +67,13 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + entries);
   cOutput.cAuxKinds.reserve(cOutput.cAuxKinds.size() + entries);
   for (const auto& module : cCoff) {
-    cSymIndexBase[module.get()] = static_cast<int32_t>(base);
+    LoadedModule& loaded = loadedModule(*module);
+    loaded.symBase = base;
     // The module's section numbers in the output, in the order of its own numbers,
     // read from the sections' entries once per section, not per symbol.
     std::vector<std::pair<int32_t, int16_t>> renumber;
     renumber.reserve(module->cScnNum.size());
-    auto part = loadedParts(*module).begin();
+    auto part = loaded.parts.begin();
     for (const auto& [number, name] : module->cScnNum)
       renumber.emplace_back(number, static_cast<int16_t>((part++)->section->outNumber));
     const auto& table = module->cSymTbl;
@@ -109,8 +110,9 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
   if (cStrip) return true;
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputLineInfo"));
   for (const auto& module : cCoff) {
-    const uint32_t base = static_cast<uint32_t>(cSymIndexBase.at(module.get()));
-    auto part = loadedParts(*module).begin();
+    const LoadedModule& loaded = loadedModule(*module);
+    const uint32_t base = loaded.symBase;
+    auto part = loaded.parts.begin();
     for (const auto& [number, name] : module->cScnNum) {
       if ((part++)->section->type != Coff::code) continue;
       auto lines = module->cLineNums.find(name);

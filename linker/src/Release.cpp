@@ -40,7 +40,6 @@ void Linker::releaseModuleContents() {
 
 void Linker::releaseModuleLines() {
   for (const auto& module : cCoff) release(module->cLineNums);
-  release(cSymIndexBase);
 }
 
 void Linker::releaseModules() {
