@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "linker/src/Linker.h"
+#include "linker/src/Parser.h"
 #include "linker/tests/LinkFixture.h"
 
 namespace {
@@ -201,6 +202,43 @@ TEST(LinkerStrings, MergedTableKeepsEveryName) {
   }
   EXPECT_EQ(table, expected);
   for (const auto& c : l.cCoff) EXPECT_EQ(c->cStrTbl, l.cOutput.cStrTbl);
+}
+
+// A whole link lets go of its inputs and tables once the executable holds what
+// it needs (a large link needs about the room of its inputs, not of inputs and
+// outputs together), and the executable and map still get every module's part.
+TEST(LinkerRun, LetsGoOfInputsOnceTheExecutableHasThem) {
+  Fixture f;
+  const std::string lines = R"(, "lines": [[0, 1, 0, 0, 0], [0, 2, 2, 0, 0]])";
+  f.object("main.o", module(kKM310, 0, {{".code", kCode, 4, 0, "", lines}}, {{"alpha", 0}, {"start", 1}}));
+  f.library("one.lib", {{"a.o", module(kKM310, 0, {{"ca", kCode, 2}}, {{"alpha", 1}})},
+                        {"unused.o", module(kKM310, 0, {{"cu", kCode, 2}}, {{"omega", 1}})}});
+  f.text("t.lkr", "LIBPATH " + f.dir().path() +
+                      "\nFILES main.o one.lib\nCODEPAGE NAME=page START=0 END=0xFF\n"
+                      "DATABANK NAME=gpr START=0x20 END=0x7F\n");
+  f.build();
+  const std::string lkr = f.dir().file("t.lkr"), out = f.dir().file("t.out"), map = f.dir().file("t.map");
+  const char* argv[] = {"tolvane", lkr.c_str(), "/o", out.c_str(), "/m", map.c_str()};
+  Linker l;
+  Parser parser;
+  parser.parse(6, argv, l);
+  std::string e;
+  ASSERT_TRUE(l.run(e)) << e;
+  EXPECT_TRUE(l.cCoff.empty());
+  EXPECT_TRUE(l.cArchives.empty());
+  EXPECT_TRUE(l.cExtSymDef.empty());
+  EXPECT_TRUE(l.cExtRefDef.empty());
+  // The executable keeps every module's entries and lines.
+  EXPECT_EQ(l.cOutput.cScnNum.size(), 3u);  // .code, ca and the table
+  EXPECT_EQ(l.cOutput.cLineNums.at(".code").size(), 2u);
+  bool started = false;
+  for (auto [i, s] : primarySymbols(l.cOutput.cSymTbl))
+    started = started || Coff::getName(s, l.cOutput.cStrTbl) == "start";
+  EXPECT_TRUE(started);
+  auto written = Coff::make(out);
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(written->cSymTbl.size(), l.cOutput.cSymTbl.size());
+  EXPECT_TRUE(testkit::readFile(map).find("alpha") != std::string::npos);
 }
 
 }  // namespace
