@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -181,15 +182,20 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
   map += "\n\n";
 }
 
+// The map is made once the link has let go of its modules: rows in pieces come
+// from the room they left, where one block of every row would take pages of its
+// own (the tolvane memory lines of bench/bench.py). A deque moves no row either.
+template <class Row>
+using Rows = std::deque<Row>;
+
 // The sections in number order, and the location of each section number (none: -1).
 struct SectionRows {
-  std::vector<SectionInfo> rows;
+  Rows<SectionInfo> rows;
   std::vector<int8_t> locationByNumber;
 };
 
 SectionRows sectionRows(const Coff& output) {
   SectionRows sections;
-  sections.rows.reserve(output.cScnNum.size());
   for (const auto& [number, section] : output.cScnNum) {
     const scnhdr& h = output.cScnHdr.at(section);
     Coff::ScnType type = Coff::getScnType(h);
@@ -206,7 +212,7 @@ SectionRows sectionRows(const Coff& output) {
 }
 
 // Each kind in address order, equal addresses in number order.
-void sortSections(const std::vector<SectionInfo>& rows, SectionOrder& prog, SectionOrder& data) {
+void sortSections(const Rows<SectionInfo>& rows, SectionOrder& prog, SectionOrder& data) {
   for (const SectionInfo& row : rows)
     (row.cLocation == SectionInfo::dataMem ? data : prog).push_back(&row);
   for (auto* order : {&prog, &data})
@@ -216,7 +222,7 @@ void sortSections(const std::vector<SectionInfo>& rows, SectionOrder& prog, Sect
 }
 
 struct SymbolRows {
-  std::vector<SymbolRow> prog, data;
+  Rows<SymbolRow> prog, data;
 };
 
 // The rows of the symbols the map shows, each with the file open where it
@@ -225,10 +231,6 @@ SymbolRows symbolRows(const Coff& output, const std::vector<int8_t>& locationByN
   SymbolRows rows;
   std::vector<std::string_view> files;  // the files open at this point of the table
   const auto& table = output.cSymTbl;
-  // Room for every entry: only the pages the rows fill are ever touched, and no
-  // row is moved by a doubling.
-  rows.prog.reserve(table.size());
-  rows.data.reserve(table.size());
   for (auto [i, s] : primarySymbols(table)) {
     std::string_view symbol = linker_detail::nameOf(s, output.cStrTbl);
     const syment* fileAux = symbol == ".file" ? firstAux(table, i) : nullptr;
