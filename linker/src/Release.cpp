@@ -47,5 +47,7 @@ void Linker::releaseModules() {
   release(cInterferenceGraph);
   release(cLoaded);
   cNextLoaded = 0;
+  // The functions of the activation records were entries of the modules.
+  for (auto& entry : cSections) entry.second.actRecFcn = nullptr;
   cCoff.clear();
 }
