@@ -23,11 +23,12 @@ constexpr uint32_t kVersionStamp = 50100;  // version 5.01
 constexpr uint16_t kGenericExtendedProcessor = 0x4620;
 
 // The file goes out in pieces through one buffer of bounded size: the object
-// image is never held whole beside the tables it is made from.
+// image is never held whole beside the tables it is made from. The buffer is not
+// cleared: a small object touches only the pages it fills.
 class ImageWriter {
  public:
   explicit ImageWriter(platform::OutputFile& output)
-      : fOutput(output), fBuffer(std::make_unique<uint8_t[]>(kChunk)) {}
+      : fOutput(output), fBuffer(std::make_unique_for_overwrite<uint8_t[]>(kChunk)) {}
   ~ImageWriter() { flush(); }
 
   // Each record's encoder fills all `size` bytes of it.

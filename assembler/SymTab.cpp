@@ -32,7 +32,7 @@ std::vector<uint32_t> gFreeNodes;
 // counting the slots of erased nodes): one flat array of eight-byte slots, where a
 // node-based map costs an allocation per name and a second cache miss per look-up
 // (bench lines "macros and data" and "macros written out" at 1,000,000 lines,
-// which fell behind with a standard map).
+// which fall behind their peer with std::unordered_map).
 constexpr uint32_t kEmpty = 0;
 constexpr uint32_t kErased = UINT32_MAX;
 struct Slot {
