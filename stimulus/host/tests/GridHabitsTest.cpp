@@ -306,6 +306,18 @@ TEST_F(ControllerHabits, HabitTable) {
       {"list", "type, Shift+Tab at a row's start", G, 2, ColName, "click type:RB1 Tab type:tog Tab click type:RB3 S-Tab",
        "RB3", 1, ColComment, false},
       {"list", "type, Shift+Tab at the first cell", G, 1, ColName, "click type:RB2 S-Tab", "RB2", 1, ColName, false},
+      {"register", "type first letter, Tab", G, 2, ColAction, "click@2,1 type:RCREG Tab type:D Tab", "Direct Message", 2,
+       ColWidth, false},
+      {"register", "type first letter, Tab", G, 2, ColAction, "click@2,1 type:RCREG Tab type:F Tab", "File Message", 2,
+       ColWidth, false},
+      {"register", "click, type first letter, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return click type:D Tab",
+       "Direct Message", 2, ColWidth, false},
+      {"register", "type first letter, click elsewhere", G, 2, ColAction, "click@2,1 type:RCREG Tab type:d click@2,1",
+       "Direct Message", 2, ColName, false},
+      {"register", "double-click, type first letter, Tab", G, 2, ColAction,
+       "click@2,1 type:RCREG Return dclick type:Di Tab", "Direct Message", 2, ColWidth, false},
+      {"register", "Alt+Down, Down, Return, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return dclick A-Down Down Return Tab",
+       "Direct Message", 2, ColWidth, false},
   };
   ASSERT_NO_FATAL_FAILURE(openGrid());
   Grid& g = form->grid(G);
