@@ -318,6 +318,10 @@ TEST_F(ControllerHabits, HabitTable) {
        "click@2,1 type:RCREG Return dclick type:Di Tab", "Direct Message", 2, ColWidth, false},
       {"register", "Alt+Down, Down, Return, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return dclick A-Down Down Return Tab",
        "Direct Message", 2, ColWidth, false},
+      {"register", "arrow, Down, Return, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return dclick arrow Down Return Tab",
+       "Direct Message", 2, ColWidth, false},
+      {"register", "type first letter, Escape", G, 2, ColAction, "click@2,1 type:RCREG Tab type:d Escape", "", 2, ColAction,
+       false},
   };
   ASSERT_NO_FATAL_FAILURE(openGrid());
   Grid& g = form->grid(G);
