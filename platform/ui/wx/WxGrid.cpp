@@ -190,6 +190,13 @@ class CoreEditor : public wxGridCellEditor {
   // The key that opened the editor is its first typed character.
   // Delete opens it emptied.
   void StartingKey(wxKeyEvent& event) override {
+    // The grid picked this editor before the edit began and chose its own
+    // list: the key belongs to the editor shown.
+    if (CoreEditor* shown = fTable->shownEditor(); shown != this) {
+      if (shown) shown->StartingKey(event);
+      else event.Skip();
+      return;
+    }
     wxChar ch = event.GetUnicodeKey();
     if (ch == WXK_NONE || ch < WXK_SPACE) {
       event.Skip();
@@ -484,14 +491,18 @@ void WxGridControl::editorClosed() {
 void WxGridControl::onEditorHidden(wxGridEvent& e) {
   e.Skip();
   CoreEditor* hidden = fTable->shownEditor();
-  fTable->editorHidden();
   if (!hidden) return;
+  // The event comes before the grid hides the editor and saves its value,
+  // asking the table for the cell's editor each time: the table hands out the
+  // shown one until then.
   // The toolkit gives every child of the cell window a new place when it
   // scrolls, hidden ones too, and complains about each hidden one: an editor's
   // window goes once it is hidden, and the next edit makes it anew.
   fGrid->CallAfter([table = fTable, hidden] {
     WxGridControl* core = table->core();
-    if (core && !core->isEditing() && hidden->IsCreated() && !hidden->GetWindow()->IsShown()) hidden->Destroy();
+    if (!core || core->isEditing()) return;
+    if (table->shownEditor() == hidden) table->editorHidden();
+    if (hidden->IsCreated() && !hidden->GetWindow()->IsShown()) hidden->Destroy();
   });
 }
 
@@ -569,10 +580,14 @@ void WxGridControl::onEditorShown(wxGridEvent& e) {
     userPressCellButton(r, c);
     return;
   }
+  fTable->editorHidden();  // an editor that closed before is no longer the cell's
   if (!userBeginEdit(r, c)) {
     e.Veto();
     return;
   }
+  // The edit's own list (set as it began) picks the editor: the grid must not
+  // reuse the cell's attribute cached while the column's list was in force.
+  fGrid->RefreshAttr(r, c);
   if (showsButton(r, c)) {
     e.Veto();  // the cell shows its button now; a press raises CellButtonClick
     fGrid->ForceRefresh();

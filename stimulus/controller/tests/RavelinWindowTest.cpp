@@ -3,13 +3,19 @@
 // build's screenshots folder.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
+#include <wx/grid.h>
+
 #include "platform/ui/GridCore.h"
+#include "platform/ui/tests/RealInput.h"
+#include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 
 namespace {
 
 namespace pwx = platform::ui::wx;
+using pwx::windowtest::RealInput;
 using pwx::windowtest::shotPath;
 using namespace stimhost;
 
@@ -49,6 +55,48 @@ TEST_F(RavelinWindow, ControllerGridInTheHostFrame) {
   pwx::settle();
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("stimhost-ravelin.png")));
   // An empty grid closes without asking to save (a question would wait for a person).
+  g.clearData();
+  EXPECT_TRUE(session->close());
+}
+
+// The entries of the list editor open in the grid, as its drop-down shows them.
+std::vector<std::string> openListEntries(platform::ui::Form& form) {
+  auto* grid = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(ravelin::IdGrid));
+  if (!grid) return {};
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    if (auto* combo = dynamic_cast<wxComboBox*>(w); combo && combo->GetParent() == grid->GetGridWindow()) {
+      std::vector<std::string> out;
+      for (const wxString& entry : combo->GetStrings()) out.push_back(pwx::str(entry));
+      return out;
+    }
+  return {};
+}
+
+// A register row's Action cell offers the register actions, whatever the
+// column's list, and typed first letters choose among them.
+TEST_F(RavelinWindow, RegisterRowOffersTheRegisterActions) {
+  using namespace ravelin;
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+  platform::ui::Form& form = *session->componentForm();
+  platform::ui::Grid& g = form.grid(IdGrid);
+  RealInput in;
+  in.clickCell(form, IdGrid, 1, ColName);
+  in.type("RCREG");
+  in.key(WXK_TAB);
+  ASSERT_EQ("RCREG", g.text(1, ColName));
+  in.type("D");
+  EXPECT_EQ(std::vector<std::string>({kFileMessage, kDirectMessage}), openListEntries(form));
+  in.key(WXK_TAB);
+  EXPECT_EQ(kDirectMessage, g.text(1, ColAction));
+
+  in.doubleClickCell(form, IdGrid, 1, ColAction);
+  ASSERT_TRUE(g.isEditing());
+  EXPECT_EQ(std::vector<std::string>({kFileMessage, kDirectMessage}), openListEntries(form));
+  in.type("f");
+  in.clickCell(form, IdGrid, 1, ColName);
+  EXPECT_EQ(kFileMessage, g.text(1, ColAction));
+  EXPECT_FALSE(g.isEditing());
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("ravelin-register-actions.png")));
   g.clearData();
   EXPECT_TRUE(session->close());
 }

@@ -252,8 +252,11 @@ void play(RealInput& in, Form& form, const Habit& h) {
       in.clickAt(editorArrow(form, h.grid));
     else if (s.rfind("type:", 0) == 0)
       in.type(s.substr(5));
-    else
-      in.key(keyOf(s, modifiers), modifiers);
+    else {
+      // keyOf sets the modifiers: it runs before they are passed on.
+      const int key = keyOf(s, modifiers);
+      in.key(key, modifiers);
+    }
   }
   in.settle();
 }
@@ -294,6 +297,31 @@ TEST_F(ControllerHabits, HabitTable) {
       {"list", "double-click, Escape", G, 1, ColAction, "dclick type:x Escape", "Pulse High", 1, ColAction, false},
       {"list", "unknown text, Return", G, 1, ColName, "click type:QQ Return", "QQ", 2, ColName, false},
       {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},
+      {"text", "Shift+Tab", G, 1, ColWidth, "click S-Tab", "1", 1, ColAction, false},
+      {"text", "type, Shift+Tab", G, 1, ColWidth, "click type:7 S-Tab", "7", 1, ColAction, false},
+      {"text", "F2, End, type, Shift+Tab", G, 1, ColWidth, "click F2 End type:2 S-Tab", "12", 1, ColAction, false},
+      {"list", "type first letters, Shift+Tab", G, 1, ColAction, "click type:tog S-Tab", "Toggle", 1, ColName, false},
+      {"list", "Shift+Tab at a row's start", G, 2, ColName, "click type:RB1 Tab type:tog Tab click S-Tab", "RB1", 1,
+       ColComment, false},
+      {"list", "type, Shift+Tab at a row's start", G, 2, ColName, "click type:RB1 Tab type:tog Tab click type:RB3 S-Tab",
+       "RB3", 1, ColComment, false},
+      {"list", "type, Shift+Tab at the first cell", G, 1, ColName, "click type:RB2 S-Tab", "RB2", 1, ColName, false},
+      {"register", "type first letter, Tab", G, 2, ColAction, "click@2,1 type:RCREG Tab type:D Tab", "Direct Message", 2,
+       ColWidth, false},
+      {"register", "type first letter, Tab", G, 2, ColAction, "click@2,1 type:RCREG Tab type:F Tab", "File Message", 2,
+       ColWidth, false},
+      {"register", "click, type first letter, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return click type:D Tab",
+       "Direct Message", 2, ColWidth, false},
+      {"register", "type first letter, click elsewhere", G, 2, ColAction, "click@2,1 type:RCREG Tab type:d click@2,1",
+       "Direct Message", 2, ColName, false},
+      {"register", "double-click, type first letter, Tab", G, 2, ColAction,
+       "click@2,1 type:RCREG Return dclick type:Di Tab", "Direct Message", 2, ColWidth, false},
+      {"register", "Alt+Down, Down, Return, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return dclick A-Down Down Return Tab",
+       "Direct Message", 2, ColWidth, false},
+      {"register", "arrow, Down, Return, Tab", G, 2, ColAction, "click@2,1 type:RCREG Return dclick arrow Down Return Tab",
+       "Direct Message", 2, ColWidth, false},
+      {"register", "type first letter, Escape", G, 2, ColAction, "click@2,1 type:RCREG Tab type:d Escape", "", 2, ColAction,
+       false},
   };
   ASSERT_NO_FATAL_FAILURE(openGrid());
   Grid& g = form->grid(G);
@@ -334,6 +362,13 @@ TEST_F(WorkbookHabits, HabitTable) {
       {"list", "type, Escape", U, 0, 1, "click type:m Escape", "cyc", 0, 1, false},
       {"list", "Alt+Down, Down, Return", U, 0, 1, "dclick A-Down Down Return Return", "h:m:s", 0, 1, false},
       {"list", "arrow, Down, Return", U, 0, 1, "dclick arrow Down Return Return", "h:m:s", 0, 1, false},
+      {"text", "Shift+Tab", T, 2, 1, "click S-Tab", "5A", 2, 0, false},
+      {"text", "type, Shift+Tab", T, 2, 1, "click type:7F S-Tab", "7F", 2, 0, false},
+      {"text", "F2, Home, Delete, type, Shift+Tab", T, 2, 1, "click F2 Home Delete type:7 S-Tab", "7A", 2, 0, false},
+      {"text", "Shift+Tab at a row's start", T, 3, 0, "click S-Tab", "", 2, 3, false},
+      {"text", "type, Shift+Tab at a row's start", T, 3, 0, "click type:20 S-Tab", "20", 2, 3, false},
+      {"text", "type, Shift+Tab at the first cell", T, 2, 0, "click type:42 S-Tab", "42", 2, 0, false},
+      {"list", "type first letters, Shift+Tab", U, 0, 1, "click type:u S-Tab", "us", 0, 1, false},
   };
   ASSERT_NO_FATAL_FAILURE(openTable());
   Grid& table = page->grid(T);
