@@ -498,7 +498,7 @@ const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
 
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
   const Device device = listDevice(coff);
-  const uint32_t address = entry.cLineno.l_paddr;
+  const uint32_t address = entry.cPaddr;
   addLineInfo(address / (65536 / device.bytesPerLocation),
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));

@@ -268,9 +268,9 @@ TEST(Coff2CodLineMap, GroupsByFileAndLineInSectionNameOrder) {
   ASSERT_EQ(c.cLine.size(), 5u);
   auto entries = c.linesAt(5, 10);
   std::vector<uint32_t> addresses;
-  for (const LstLine& l : entries) addresses.push_back(l.cLineno.l_paddr);
+  for (const LstLine& l : entries) addresses.push_back(l.cPaddr);
   EXPECT_EQ(addresses, (std::vector<uint32_t>{0x100, 0, 2}));
-  EXPECT_EQ(entries.front().cScnName, ".alpha");
+  EXPECT_STREQ(entries.front().cScnName, ".alpha");
   // A byte to an address: the words at each entry's address in its section's
   // four bytes, the next one 0 past their end.
   EXPECT_TRUE(entries[0].cHasWord);
@@ -325,7 +325,7 @@ TEST(Coff2CodLineMap, OrderWhateverTheSectionsHold) {
     c.buildLineMap(b.coff);
     std::vector<Entry> got;
     for (const LstLine& l : c.cLine)
-      got.emplace_back(l.key().first, l.key().second, std::string(l.cScnName), l.cLineno.l_paddr);
+      got.emplace_back(l.key().first, l.key().second, std::string(l.cScnName), l.cPaddr);
     EXPECT_EQ(got, expected) << "case " << k;
   }
 }
