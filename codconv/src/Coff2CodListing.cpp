@@ -23,7 +23,7 @@
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
-constexpr size_t LIST_CHUNK = 256 * 1024;  // listing text handed to the file at a time
+constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
 // A source larger than this (a sparse file claims any size) cannot be read, as
 // an unreadable one; one that fits and finds no memory is an error.
 constexpr size_t LARGEST_SOURCE = size_t(4) << 30;
@@ -161,6 +161,10 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
+  // Room for a chunk and the line that passes it, made once: text that moves
+  // as it grows touches fresh pages each time, and those cost more than the copy.
+  cListText.reserve(2 * LIST_CHUNK);
+  reserveLineRecords(coff);
   size_t position = 0;
   cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
   cEntryCursor = 0;
@@ -183,6 +187,30 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   return true;
+}
+
+void Coff2Cod::reserveLineRecords(const Coff& coff) {
+  // Every line-map entry is one record in its address's directory. Directory 0
+  // has one for each source line without code: a file's last line with code
+  // and a few lines after it bound most files' lines; and a banner's records
+  // on every page. Room only reserved is never touched, so a bound too large
+  // costs nothing, and one too small only a regrowth.
+  constexpr size_t kLinesAfterCode = 16;
+  constexpr size_t kBannerRecords = 8;
+  std::vector<size_t> records(cLineInfoTable.size());
+  if (records.empty()) return;
+  const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
+  size_t lines = kBannerRecords;
+  for (size_t i = 0; i < cLine.size(); ++i) {
+    const size_t directory = cLine[i].cPaddr / perDirectory;
+    ++records[directory < records.size() ? directory : 0];
+    if (i + 1 == cLine.size() || cLine[i + 1].cSrcndx != cLine[i].cSrcndx)
+      lines += cLine[i].cLnno + kLinesAfterCode;
+  }
+  if (cPageLength > 0) lines += (lines + cLine.size()) / size_t(cPageLength) * kBannerRecords;
+  records[0] += lines;
+  for (size_t d = 0; d < records.size(); ++d)
+    cLineInfoTable[d].reserve(cLineInfoTable[d].size() + records[d]);
 }
 
 void Coff2Cod::putListText(std::string_view text) {
