@@ -250,7 +250,11 @@ class CoffReader {
     }
     if (fKeepAll) {
       if (!loadStrings()) return fail("' could not read string table.");
-      fNextFree = walkStrings(true) + 4;
+      size_t strings = 0;
+      const size_t end = walkStrings(false, &strings);
+      fCoff->cStrTbl.reserve(strings, end - strings);
+      walkStrings(true);
+      fNextFree = end + 4;
     }
     return true;
   }
@@ -261,8 +265,8 @@ class CoffReader {
   }
 
   // The strings run up to the first empty one; each is entered under its offset
-  // when `enter`. Returns where the run ends.
-  size_t walkStrings(bool enter) {
+  // when `enter`, and counted in `count` when given. Returns where the run ends.
+  size_t walkStrings(bool enter, size_t* count = nullptr) {
     size_t at = 0;
     while (at < fStringBytes) {
       const void* zero = std::memchr(fStrings + at, 0, fStringBytes - at);
@@ -271,7 +275,8 @@ class CoffReader {
       if (end == at) break;
       if (enter)
         fCoff->cStrTbl.append(static_cast<int32_t>(at + 4),
-                              std::string(reinterpret_cast<const char*>(fStrings + at), end - at));
+                              std::string_view(reinterpret_cast<const char*>(fStrings + at), end - at));
+      if (count) ++*count;
       at = end + 1;
     }
     return at;
@@ -343,7 +348,7 @@ class CoffReader {
     std::string name(reinterpret_cast<const char*>(raw), len);
     aux_file file{};
     if (fNextFree <= 0x7FFFFFFF) {
-      fCoff->cStrTbl[static_cast<int32_t>(fNextFree)] = name;
+      fCoff->cStrTbl.append(static_cast<int32_t>(fNextFree), name);
       file.x_offset = static_cast<uint32_t>(fNextFree);
     } else {
       file.x_offset = static_cast<uint32_t>(fNextFree);  // unreachable key: verify reports it
