@@ -13,6 +13,7 @@
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "codconv/src/Coff2Cod.h"
+#include "codfile/CodBlock.h"
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
@@ -208,7 +209,10 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
       lines += cLine[i].cLnno + kLinesAfterCode;
   }
   if (cPageLength > 0) lines += (lines + cLine.size()) / size_t(cPageLength) * kBannerRecords;
-  records[0] += lines;
+  // Line numbers are outside input: more records than a COD file holds would
+  // only be refused when it is written.
+  constexpr size_t kMostRecords = size_t(COD_MAX_BLOCKS) * (COD_BLOCK_SIZE / LineInfo::SIZE);
+  records[0] += std::min(lines, kMostRecords);
   for (size_t d = 0; d < records.size(); ++d)
     cLineInfoTable[d].reserve(cLineInfoTable[d].size() + records[d]);
 }

@@ -409,6 +409,26 @@ TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
   EXPECT_NE(listing.find(line), std::string::npos) << listing;
 }
 
+// Room for the COD line records is reserved from the line map before any
+// source is read; line numbers that claim 200,000 files of 65,535 lines
+// each (80 GB of records) ask for no more than a COD file can hold.
+TEST(Coff2CodListing, LineNumbersOfManyLongFilesReserveNoMoreThanACodFileHolds) {
+  testkit::TempDir dir;
+  CoffBuilder b(ENH16_CODE);
+  b.coff.cName = dir.file("p.o");
+  b.section(".code", STYP_TEXT, 0, bytes(2));
+  size_t file = b.file(dir.file("p.asm"));
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  b.line(".code", static_cast<uint32_t>(file), 1, 0);
+  for (uint32_t k = 1; k <= 200000; ++k) b.line(".code", 100 + k, 65535, k % 0x8000);
+  testkit::writeFile(dir.file("p.asm"), "\tcode\n");
+  Coff2Cod c;
+  ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
+  EXPECT_NE(testkit::readFile(dir.file("p.lst")).find("\tcode"), std::string::npos);
+  EXPECT_EQ(c.cLineInfoTable[0].size(), 8u + 1u);
+}
+
 // A flagged ".file" is never listed, and the mark scans of the file around it stop there.
 TEST(Coff2CodListing, FlaggedFileStopsTheScans) {
   testkit::TempDir dir;
