@@ -19,7 +19,7 @@ std::string lookUp(uint32_t offset, const Coff::StrTbl& strTbl, const char* what
                   std::string("Unable to find ") + what + " name in string table.", true);
     Error::terminate(1);  // a fatal report never returns
   }
-  return it->second;
+  return std::string(it->second);
 }
 
 // Stores `name` inline when it has 8 characters or fewer, else as the offset of

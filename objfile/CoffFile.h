@@ -12,6 +12,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "objfile/Coff.h"
@@ -26,51 +28,60 @@ class Coff {
  public:
   enum ScnType { unknown = 0, code = 1, idata = 2, udata = 3, romdata = 4, actrec = 5 };
 
-  // String-table offset -> text. Copies share one table until either side is
-  // changed, so a link can hand its merged table to every module in constant time.
+  // String-table offset -> text, in offset order. The texts live in blocks the
+  // table owns, so a view of one stays valid while the table lives, whatever
+  // is entered after it; an executable holds thousands of them, which a tree of
+  // separately allocated strings would spread over three times the pages.
+  // Copies share one table until either side is changed, so a link can hand
+  // its merged table to every module in constant time.
   class StrTbl {
    public:
-    using Map = std::map<int32_t, std::string>;
-    using value_type = Map::value_type;
-    using const_iterator = Map::const_iterator;
+    using value_type = std::pair<int32_t, std::string_view>;
+    using Entries = std::vector<value_type>;
+    using const_iterator = Entries::const_iterator;
     using iterator = const_iterator;
 
     StrTbl() = default;
-    StrTbl(std::initializer_list<value_type> entries)
-        : fMap(std::make_shared<Map>(entries)) {}
+    // Of entries with one offset the first is kept.
+    StrTbl(std::initializer_list<value_type> entries);
 
     const_iterator begin() const { return view().begin(); }
     const_iterator end() const { return view().end(); }
-    Map::const_reverse_iterator rbegin() const { return view().rbegin(); }
-    Map::const_reverse_iterator rend() const { return view().rend(); }
-    const_iterator find(int32_t offset) const { return view().find(offset); }
-    size_t count(int32_t offset) const { return view().count(offset); }
+    Entries::const_reverse_iterator rbegin() const { return view().rbegin(); }
+    Entries::const_reverse_iterator rend() const { return view().rend(); }
+    const_iterator find(int32_t offset) const;
+    size_t count(int32_t offset) const { return find(offset) != end() ? 1 : 0; }
     size_t size() const { return view().size(); }
     bool empty() const { return view().empty(); }
 
-    std::string& operator[](int32_t offset) { return own()[offset]; }
+    // Enters `text` at `offset`, or makes it the text there.
+    void set(int32_t offset, std::string_view text);
     // Enters a string whose offset is above every offset in the table.
-    void append(int32_t offset, std::string text) {
-      Map& map = own();
-      map.emplace_hint(map.end(), offset, std::move(text));
-    }
-    void clear() { fMap.reset(); }
+    void append(int32_t offset, std::string_view text);
+    // Room for `strings` more strings of `bytes` in all (each without its zero byte).
+    void reserve(size_t strings, size_t bytes);
+    void clear() { fTable.reset(); }
 
     friend bool operator==(const StrTbl& a, const StrTbl& b) {
-      return a.fMap == b.fMap || a.view() == b.view();
+      return a.fTable == b.fTable || a.view() == b.view();
     }
 
    private:
-    const Map& view() const {
-      static const Map kNone;
-      return fMap ? *fMap : kNone;
+    struct Table {
+      Entries entries;
+      std::vector<std::unique_ptr<char[]>> blocks;
+      char* free = nullptr;  // the unused end of the last block
+      size_t room = 0;
+      // A block of `bytes` when the last one has less room left.
+      void makeRoom(size_t bytes);
+      std::string_view keep(std::string_view text);
+    };
+    const Entries& view() const {
+      static const Entries kNone;
+      return fTable ? fTable->entries : kNone;
     }
-    Map& own() {
-      if (!fMap) fMap = std::make_shared<Map>();
-      else if (fMap.use_count() > 1) fMap = std::make_shared<Map>(*fMap);
-      return *fMap;
-    }
-    std::shared_ptr<Map> fMap;
+    Table& own();
+    std::shared_ptr<Table> fTable;
   };
 
   // Receives the image piece by piece; false when a piece was not stored.

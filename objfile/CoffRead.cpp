@@ -74,6 +74,29 @@ class FileBytes {
     return fData + pos;
   }
 
+  // Hands the bytes [pos, pos + n), n > 0, of the file's length to `take` in
+  // runs of whole `unit`-byte records; false when they cannot be read. From a
+  // stream they go through a buffer of a piece and are not kept: a table that
+  // is decoded once needs no second copy, and every page of one is a fault.
+  template <class Take>
+  bool pass(uint64_t pos, uint64_t n, uint64_t unit, Take&& take) {
+    if (!fStream) {
+      take(fData + pos, n);
+      return true;
+    }
+    const uint64_t run = std::max(unit, kPiece / unit * unit);
+    std::vector<uint8_t> buffer(std::min(n, run));
+    for (uint64_t done = 0; done < n;) {
+      const uint64_t count = std::min(n - done, run);
+      if (std::fseek(fStream, static_cast<long>(pos + done), SEEK_SET) != 0 ||
+          std::fread(buffer.data(), 1, count, fStream) != count)
+        return false;
+      take(buffer.data(), count);
+      done += count;
+    }
+    return true;
+  }
+
  private:
   static constexpr uint64_t kPiece = 64 * 1024;
   const uint8_t* fData = nullptr;
@@ -98,6 +121,13 @@ class ImageReader {
   // The n > 0 bytes at image position pos; null when any of them is missing.
   const uint8_t* view(uint64_t pos, uint64_t n) {
     return fits(pos, n) ? fFile.load(fBase + pos, n) : nullptr;
+  }
+
+  // The n > 0 bytes at image position pos handed to `take` as FileBytes::pass
+  // does; false when any of them is missing.
+  template <class Take>
+  bool pass(uint64_t pos, uint64_t n, uint64_t unit, Take&& take) {
+    return fits(pos, n) && fFile.pass(fBase + pos, n, unit, take);
   }
 
   // Bytes at image position pos that a view has already obtained.
@@ -220,7 +250,11 @@ class CoffReader {
     }
     if (fKeepAll) {
       if (!loadStrings()) return fail("' could not read string table.");
-      fNextFree = walkStrings(true) + 4;
+      size_t strings = 0;
+      const size_t end = walkStrings(false, &strings);
+      fCoff->cStrTbl.reserve(strings, end - strings);
+      walkStrings(true);
+      fNextFree = end + 4;
     }
     return true;
   }
@@ -231,8 +265,8 @@ class CoffReader {
   }
 
   // The strings run up to the first empty one; each is entered under its offset
-  // when `enter`. Returns where the run ends.
-  size_t walkStrings(bool enter) {
+  // when `enter`, and counted in `count` when given. Returns where the run ends.
+  size_t walkStrings(bool enter, size_t* count = nullptr) {
     size_t at = 0;
     while (at < fStringBytes) {
       const void* zero = std::memchr(fStrings + at, 0, fStringBytes - at);
@@ -241,7 +275,8 @@ class CoffReader {
       if (end == at) break;
       if (enter)
         fCoff->cStrTbl.append(static_cast<int32_t>(at + 4),
-                              std::string(reinterpret_cast<const char*>(fStrings + at), end - at));
+                              std::string_view(reinterpret_cast<const char*>(fStrings + at), end - at));
+      if (count) ++*count;
       at = end + 1;
     }
     return at;
@@ -249,36 +284,53 @@ class CoffReader {
 
   bool readSymbolTable() {
     const filehdr& fh = fCoff->cFileHdr;
-    uint64_t count = fh.f_nsyms;
-    const uint8_t* bytes = nullptr;
-    if (count == 0 || !(fKeepAll ? (bytes = fIn.view(fh.f_symptr, SYMESZ * count)) != nullptr
-                                 : fIn.fits(fh.f_symptr, SYMESZ * count)))
+    const uint64_t count = fh.f_nsyms;
+    if (count == 0 || !fIn.fits(fh.f_symptr, SYMESZ * count))
       return fail("' could not read symbol table.");
     if (!fKeepAll) return true;
-    auto entry = [&](uint64_t i) {
-      syment s;
-      decode(bytes + SYMESZ * i, s);
-      return s;
-    };
     fCoff->cSymTbl.reserve(count);
     fCoff->cAuxKinds.reserve(count);
-    for (uint64_t i = 0; i < count; ++i) {
-      syment s = entry(i);
-      append(s, AUX_NONE);
-      int kind = hasAux(s);
-      uint64_t numAux = s.n_numaux;
-      if (kind != AUX_NONE) {
-        if (i + numAux < count) {
-          for (uint64_t a = 1; a <= numAux; ++a) {
-            syment aux = entry(i + a);
-            if (a == 1 && kind == AUX_FILE && fOldLayout) aux = moveFileName(aux);
-            append(aux, a == 1 ? kind : AUX_FCN_CALLS);
-          }
-        }
-        i += numAux;
-      }
-    }
+    SymbolWalk walk{count};
+    auto take = [&](const uint8_t* bytes, uint64_t n) {
+      for (uint64_t at = 0; at < n; at += SYMESZ) enter(bytes + at, walk);
+    };
+    if (!fIn.pass(fh.f_symptr, SYMESZ * count, SYMESZ, take))
+      return fail("' could not read symbol table.");
     return true;
+  }
+
+  // Where a walk of the stored entries is: the auxiliary entries of the last
+  // symbol still to come, and whether they are kept.
+  struct SymbolWalk {
+    uint64_t count;
+    uint64_t index = 0;
+    int kind = AUX_NONE;
+    uint64_t auxLeft = 0;
+    uint64_t auxTaken = 0;
+    bool keepAux = false;
+  };
+
+  // The next stored entry: a symbol, or an auxiliary entry of the last one. A
+  // symbol whose first entry names no kind has its count step over nothing;
+  // the auxiliary entries of a last symbol that the table cuts short are not kept.
+  void enter(const uint8_t* stored, SymbolWalk& w) {
+    syment s;
+    decode(stored, s);
+    const uint64_t i = w.index++;
+    if (w.auxLeft > 0) {
+      --w.auxLeft;
+      if (!w.keepAux) return;
+      const bool first = w.auxTaken++ == 0;
+      if (first && w.kind == AUX_FILE && fOldLayout) s = moveFileName(s);
+      append(s, first ? w.kind : AUX_FCN_CALLS);
+      return;
+    }
+    append(s, AUX_NONE);
+    w.kind = hasAux(s);
+    if (w.kind == AUX_NONE) return;
+    w.auxLeft = s.n_numaux;
+    w.auxTaken = 0;
+    w.keepAux = i + w.auxLeft < w.count;
   }
 
   void append(const syment& s, int kind) {
@@ -296,7 +348,7 @@ class CoffReader {
     std::string name(reinterpret_cast<const char*>(raw), len);
     aux_file file{};
     if (fNextFree <= 0x7FFFFFFF) {
-      fCoff->cStrTbl[static_cast<int32_t>(fNextFree)] = name;
+      fCoff->cStrTbl.append(static_cast<int32_t>(fNextFree), name);
       file.x_offset = static_cast<uint32_t>(fNextFree);
     } else {
       file.x_offset = static_cast<uint32_t>(fNextFree);  // unreachable key: verify reports it

@@ -208,8 +208,10 @@ const char* putStrings(const Coff::StrTbl& strings, const Coff::Sink& sink, RunW
   uint8_t lenBytes[4];
   platform::putLE32(lenBytes, static_cast<uint32_t>(length));
   if (!sink(lenBytes, 4)) return "string table length";
+  const uint8_t zero = 0;
   for (const auto& [offset, text] : strings)
-    if (!out.append(reinterpret_cast<const uint8_t*>(text.c_str()), text.size() + 1))
+    if (!out.append(reinterpret_cast<const uint8_t*>(text.data()), text.size()) ||
+        !out.append(&zero, 1))
       return "string";
   if (!out.flush()) return "string";
   return nullptr;

@@ -135,6 +135,8 @@ class Coff2Cod : public Cod {
   void writeListLine(std::string_view address, std::string_view value,
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
+  // Room in the COD line records for what the listing will add to them.
+  void reserveLineRecords(const Coff& coff);
   void putListText(std::string_view text);
   void flushListText();
   // One record per listing line: inline.

@@ -34,7 +34,7 @@ class SectionCursor {
 // The words of `entry`'s address in its section's contents, `bytesPerLocation`
 // bytes to an address.
 void readWords(LstLine& entry, const scnhdr& hdr, const Data* raw, uint32_t bytesPerLocation) {
-  const uint32_t address = entry.cLineno.l_paddr;
+  const uint32_t address = entry.cPaddr;
   if (!raw || address < hdr.s_paddr) return;
   const uint64_t offset = uint64_t(address - hdr.s_paddr) * bytesPerLocation;
   if (offset + 2 > raw->size()) return;
@@ -75,7 +75,7 @@ void Coff2Cod::buildLineMap(Coff& coff) {
   const uint32_t bytesPerLocation = deviceOf(coff).bytesPerLocation;
   auto add = [&](const Section& s) {
     for (const coff_lineno& l : *s.lines)
-      readWords(cLine.emplace_back(*s.name, l), *s.hdr, s.raw, bytesPerLocation);
+      readWords(cLine.emplace_back(s.name->c_str(), l), *s.hdr, s.raw, bytesPerLocation);
   };
   // Where each section's entries are in order and no two sections' keys
   // interleave (one module's code for one source file, as a linker lays it
@@ -127,7 +127,7 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: \n";
     for (const LstLine& e : cLine)
       std::cout << "   srcndx=" << e.key().first << ",  linenum=" << e.key().second
-                << ",  paddr=" << e.cLineno.l_paddr << ",  secName=" << e.cScnName << "\n";
+                << ",  paddr=" << e.cPaddr << ",  secName=" << e.cScnName << "\n";
   }
 }
 

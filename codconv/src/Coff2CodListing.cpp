@@ -13,6 +13,7 @@
 
 #include "DivuzuroVizeZoveda/mginst.h"
 #include "codconv/src/Coff2Cod.h"
+#include "codfile/CodBlock.h"
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
-constexpr size_t LIST_CHUNK = 256 * 1024;  // listing text handed to the file at a time
+constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
 // A source larger than this (a sparse file claims any size) cannot be read, as
 // an unreadable one; one that fits and finds no memory is an error.
 constexpr size_t LARGEST_SOURCE = size_t(4) << 30;
@@ -161,6 +162,10 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
+  // Room for a chunk and the line that passes it, made once: text that moves
+  // as it grows touches fresh pages each time, and those cost more than the copy.
+  cListText.reserve(2 * LIST_CHUNK);
+  reserveLineRecords(coff);
   size_t position = 0;
   cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
   cEntryCursor = 0;
@@ -183,6 +188,33 @@ bool Coff2Cod::createListFile(Coff& coff) {
     return false;
   }
   return true;
+}
+
+void Coff2Cod::reserveLineRecords(const Coff& coff) {
+  // Every line-map entry is one record in its address's directory. Directory 0
+  // has one for each source line without code: a file's last line with code
+  // and a few lines after it bound most files' lines; and a banner's records
+  // on every page. Room only reserved is never touched, so a bound too large
+  // costs nothing, and one too small only a regrowth.
+  constexpr size_t kLinesAfterCode = 16;
+  constexpr size_t kBannerRecords = 8;
+  std::vector<size_t> records(cLineInfoTable.size());
+  if (records.empty()) return;
+  const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
+  size_t lines = kBannerRecords;
+  for (size_t i = 0; i < cLine.size(); ++i) {
+    const size_t directory = cLine[i].cPaddr / perDirectory;
+    ++records[directory < records.size() ? directory : 0];
+    if (i + 1 == cLine.size() || cLine[i + 1].cSrcndx != cLine[i].cSrcndx)
+      lines += cLine[i].cLnno + kLinesAfterCode;
+  }
+  if (cPageLength > 0) lines += (lines + cLine.size()) / size_t(cPageLength) * kBannerRecords;
+  // Line numbers are outside input: more records than a COD file holds would
+  // only be refused when it is written.
+  constexpr size_t kMostRecords = size_t(COD_MAX_BLOCKS) * (COD_BLOCK_SIZE / LineInfo::SIZE);
+  records[0] += std::min(lines, kMostRecords);
+  for (size_t d = 0; d < records.size(); ++d)
+    cLineInfoTable[d].reserve(cLineInfoTable[d].size() + records[d]);
 }
 
 void Coff2Cod::putListText(std::string_view text) {
@@ -498,7 +530,7 @@ const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
 
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
   const Device device = listDevice(coff);
-  const uint32_t address = entry.cLineno.l_paddr;
+  const uint32_t address = entry.cPaddr;
   addLineInfo(address / (65536 / device.bytesPerLocation),
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));

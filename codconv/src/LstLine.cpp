@@ -1,10 +1,13 @@
 #include "codconv/src/LstLine.h"
 
+#include <string_view>
+
 bool LstLine::operator<(const LstLine& other) const {
-  if (cScnName != other.cScnName) return cScnName < other.cScnName;
-  return cLineno.l_paddr < other.cLineno.l_paddr;
+  const std::string_view name(cScnName), otherName(other.cScnName);
+  if (name != otherName) return name < otherName;
+  return cPaddr < other.cPaddr;
 }
 
 bool LstLine::operator==(const LstLine& other) const {
-  return cScnName == other.cScnName && cLineno.l_paddr == other.cLineno.l_paddr;
+  return std::string_view(cScnName) == other.cScnName && cPaddr == other.cPaddr;
 }

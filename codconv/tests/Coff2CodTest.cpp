@@ -268,9 +268,9 @@ TEST(Coff2CodLineMap, GroupsByFileAndLineInSectionNameOrder) {
   ASSERT_EQ(c.cLine.size(), 5u);
   auto entries = c.linesAt(5, 10);
   std::vector<uint32_t> addresses;
-  for (const LstLine& l : entries) addresses.push_back(l.cLineno.l_paddr);
+  for (const LstLine& l : entries) addresses.push_back(l.cPaddr);
   EXPECT_EQ(addresses, (std::vector<uint32_t>{0x100, 0, 2}));
-  EXPECT_EQ(entries.front().cScnName, ".alpha");
+  EXPECT_STREQ(entries.front().cScnName, ".alpha");
   // A byte to an address: the words at each entry's address in its section's
   // four bytes, the next one 0 past their end.
   EXPECT_TRUE(entries[0].cHasWord);
@@ -325,7 +325,7 @@ TEST(Coff2CodLineMap, OrderWhateverTheSectionsHold) {
     c.buildLineMap(b.coff);
     std::vector<Entry> got;
     for (const LstLine& l : c.cLine)
-      got.emplace_back(l.key().first, l.key().second, std::string(l.cScnName), l.cLineno.l_paddr);
+      got.emplace_back(l.key().first, l.key().second, std::string(l.cScnName), l.cPaddr);
     EXPECT_EQ(got, expected) << "case " << k;
   }
 }
@@ -407,6 +407,26 @@ TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
   std::string listing = testkit::readFile(dir.file("p.lst"));
   std::string line = "000010   " + std::string(6 + 3 + 24 + 1, ' ') + "\tbare";
   EXPECT_NE(listing.find(line), std::string::npos) << listing;
+}
+
+// Room for the COD line records is reserved from the line map before any
+// source is read; line numbers that claim 200,000 files of 65,535 lines
+// each (80 GB of records) ask for no more than a COD file can hold.
+TEST(Coff2CodListing, LineNumbersOfManyLongFilesReserveNoMoreThanACodFileHolds) {
+  testkit::TempDir dir;
+  CoffBuilder b(ENH16_CODE);
+  b.coff.cName = dir.file("p.o");
+  b.section(".code", STYP_TEXT, 0, bytes(2));
+  size_t file = b.file(dir.file("p.asm"));
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  b.line(".code", static_cast<uint32_t>(file), 1, 0);
+  for (uint32_t k = 1; k <= 200000; ++k) b.line(".code", 100 + k, 65535, k % 0x8000);
+  testkit::writeFile(dir.file("p.asm"), "\tcode\n");
+  Coff2Cod c;
+  ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
+  EXPECT_NE(testkit::readFile(dir.file("p.lst")).find("\tcode"), std::string::npos);
+  EXPECT_EQ(c.cLineInfoTable[0].size(), 8u + 1u);
 }
 
 // A flagged ".file" is never listed, and the mark scans of the file around it stop there.

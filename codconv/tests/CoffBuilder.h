@@ -41,7 +41,7 @@ class CoffBuilder {
                 uint8_t numaux = 0) {
     syment s{};
     if (name.size() > 8) {
-      coff.cStrTbl[fNextString] = name;
+      coff.cStrTbl.set(fNextString, name);
       s._n_offset = static_cast<uint32_t>(fNextString);
       fNextString += static_cast<int32_t>(name.size()) + 1;
     } else {
@@ -59,7 +59,7 @@ class CoffBuilder {
   // A ".file" symbol and its auxiliary entry; returns the symbol's index.
   size_t file(const std::string& name, uint32_t incline = 0, uint8_t flags = 0) {
     size_t index = symbol(".file", 0, N_DEBUG, C_FILE, 1);
-    coff.cStrTbl[fNextString] = name;
+    coff.cStrTbl.set(fNextString, name);
     aux_file aux{};
     aux.x_offset = static_cast<uint32_t>(fNextString);
     aux.x_incline = incline;

@@ -23,9 +23,8 @@ void Linker::mergeStringTbls() {
   cOutput.cStrTbl.clear();
   int32_t offset = 4;
   for (std::string_view text : strings) {
-    std::string& stored = cOutput.cStrTbl[offset];
-    stored.assign(text);
-    offsets.emplace(stored, offset);
+    cOutput.cStrTbl.append(offset, text);
+    offsets.emplace(cOutput.cStrTbl.rbegin()->second, offset);
     offset += static_cast<int32_t>(text.size()) + 1;
   }
   if (Debug("Linker::mergeStringTbls")) {

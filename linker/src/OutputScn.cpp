@@ -52,7 +52,7 @@ void appendString(Coff::StrTbl& table, const std::string& text) {
     const auto& [offset, last] = *table.rbegin();
     next = offset + static_cast<int32_t>(last.size()) + 1;
   }
-  table[next] = text;
+  table.append(next, text);
 }
 
 // Each text of the table with the offset of its first occurrence, made when the
@@ -87,7 +87,7 @@ void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
 
 bool Linker::addInitScnNames(std::string& /*error*/) {
   std::unordered_set<std::string> known;
-  for (const auto& [offset, text] : cOutput.cStrTbl) known.insert(text);
+  for (const auto& [offset, text] : cOutput.cStrTbl) known.emplace(text);
   for (const auto& [name, section] : cSections) {
     if (!section.typed) continue;
     const std::string image = getInitImageName(name);

@@ -38,6 +38,44 @@ TEST(CoffFile, InlineAndStringTableNames) {
   EXPECT_EQ(Coff::getName(f, table), "dup_name_x");
 }
 
+// The string table keeps offset order however its entries come, keeps the
+// first of two at one offset unless set replaces it, and a view of a text
+// stays valid while thousands more are entered (the linker keys its offsets
+// by such views) and after a copy is changed.
+TEST(CoffFile, StringTableEntriesAndViews) {
+  Coff::StrTbl table{{30, "late"}, {4, "early"}, {30, "second at 30"}, {12, ""}};
+  using Entry = std::pair<int32_t, std::string>;
+  auto entries = [](const Coff::StrTbl& t) { return std::vector<Entry>(t.begin(), t.end()); };
+  EXPECT_EQ(entries(table), (std::vector<Entry>{{4, "early"}, {12, ""}, {30, "late"}}));
+  EXPECT_NE(table.find(12)->second.data(), nullptr);  // an empty text is found, not missing
+  EXPECT_EQ(table.find(13), table.end());
+  table.append(20, "between");
+  table.append(30, "ignored");
+  table.set(4, "replaced");
+  EXPECT_EQ(entries(table),
+            (std::vector<Entry>{{4, "replaced"}, {12, ""}, {20, "between"}, {30, "late"}}));
+
+  const std::string_view kept = table.find(20)->second;
+  for (int32_t offset = 40; offset < 40 + 20000 * 8; offset += 8)
+    table.append(offset, "t" + std::to_string(offset));
+  EXPECT_EQ(kept, "between");
+  EXPECT_EQ(kept.data(), table.find(20)->second.data());
+  EXPECT_EQ(table.size(), 4u + 20000);
+  EXPECT_EQ(table.find(40 + 8 * 19999)->second, "t160032");
+
+  Coff::StrTbl copy = table;
+  EXPECT_TRUE(copy == table);
+  copy.set(20, "changed in the copy");
+  copy.append(8, "added to the copy");
+  EXPECT_EQ(kept, "between");
+  EXPECT_EQ(table.find(20)->second, "between");
+  EXPECT_EQ(table.find(8), table.end());
+  EXPECT_EQ(copy.find(20)->second, "changed in the copy");
+  EXPECT_EQ(copy.find(8)->second, "added to the copy");
+  EXPECT_EQ(copy.size(), table.size() + 1);
+  EXPECT_FALSE(copy == table);
+}
+
 TEST(CoffFile, SectionTypesAndFlags) {
   scnhdr h{};
   h.s_flags = 0x60;
@@ -73,14 +111,14 @@ TEST(CoffFile, CopiesShareNothing) {
   a.cRawData[".code"] = Data(4);
   a.cSymTbl.push_back(symbol("x", 1, C_EXT));
   a.cAuxKinds.push_back(0);
-  a.cStrTbl[4] = "text";
+  a.cStrTbl.set(4, "text");
   Coff b(a);
   b.cRawData[".code"].bytes()[0] = 9;
   b.cSymTbl[0].n_value = 5;
-  b.cStrTbl[4] = "changed";
+  b.cStrTbl.set(4, "changed");
   EXPECT_EQ(a.cRawData[".code"].bytes()[0], 0);
   EXPECT_EQ(a.cSymTbl[0].n_value, 0u);
-  EXPECT_EQ(a.cStrTbl[4], "text");
+  EXPECT_EQ(a.cStrTbl.find(4)->second, "text");
   Coff& self = a;
   a = self;
   EXPECT_EQ(a.cStrTbl.size(), 1u);
@@ -100,7 +138,7 @@ TEST(CoffFile, DumpOfAnEmptyObjectAndOfASectionWithoutData) {
   c.cScnHdr["s"] = scnhdr{};
   c.cSymTbl = {symbol(".file", -2, C_FILE, 0, 1), auxEntry(aux_file{4, 0, 0, {}})};
   c.cAuxKinds = {0, AUX_FILE};
-  c.cStrTbl[4] = "a.asm";
+  c.cStrTbl.set(4, "a.asm");
   std::ostringstream os2;
   c.print(os2);
   EXPECT_NE(os2.str().find("s_flags=0x00000000\n\nRaw Data: \nSymbol Table: \nIndex[0]= Symbol: "

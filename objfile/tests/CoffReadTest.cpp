@@ -222,4 +222,38 @@ TEST(CoffRead, ImageAtAnOffsetOfAStream) {
   EXPECT_EQ(Coff::getName(coff->cSymTbl[0], coff->cStrTbl), "main");
 }
 
+// A symbol table larger than a piece, read from the file as it is passed over
+// and from the file held whole: the same entries and kinds, with runs of
+// auxiliary entries lying across every border between pieces, and a last
+// symbol whose auxiliary entry the table cuts short.
+TEST(CoffRead, LargeSymbolTableReadFromTheFileAndHeldWhole) {
+  std::string symbols;
+  std::vector<int32_t> kinds;
+  for (int i = 0; i < 4000; ++i) {
+    symbols += R"({"name": "f)" + std::to_string(i) +
+               R"(", "scnum": -1, "sclass": 2, "type": 64, "aux": [{"kind": "fcn"})";
+    kinds.push_back(AUX_NONE);
+    kinds.push_back(AUX_FCN);
+    for (int k = 0; k < i % 5; ++k) {
+      symbols += R"(, {"kind": "calls"})";
+      kinds.push_back(AUX_FCN_CALLS);
+    }
+    symbols += "]}, ";
+  }
+  symbols += R"({"name": ".file", "scnum": -2, "sclass": 103, "numaux": 1})";
+  kinds.push_back(AUX_NONE);
+  testkit::TempDir dir;
+  const std::string path = cofftest::build(dir, "big.o", R"({"symbols": [)" + symbols + "]}");
+  auto fromFile = Coff::make(path);
+  const std::string bytes = testkit::readFile(path);
+  auto held = Coff::make(std::vector<uint8_t>(bytes.begin(), bytes.end()), 0, path);
+  ASSERT_TRUE(fromFile);
+  ASSERT_TRUE(held);
+  EXPECT_GT(SYMESZ * kinds.size(), 2u * 64 * 1024);
+  EXPECT_EQ(fromFile->cAuxKinds, kinds);
+  EXPECT_EQ(held->cAuxKinds, kinds);
+  EXPECT_EQ(cofftest::image(*fromFile), cofftest::image(*held));
+  EXPECT_EQ(Coff::getName(fromFile->cSymTbl[kinds.size() - 1], fromFile->cStrTbl), ".file");
+}
+
 }  // namespace
