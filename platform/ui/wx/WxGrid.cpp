@@ -314,6 +314,7 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   fGrid->Bind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
+  fGrid->Bind(wxEVT_KEY_DOWN, &WxGridControl::onKey, this);
   fGrid->Bind(wxEVT_SIZE, &WxGridControl::onSize, this);
   bindMouse(fGrid->GetGridWindow(), true);
   applyFreeze();
@@ -325,6 +326,7 @@ WxGridControl::~WxGridControl() {
   fGrid->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   fGrid->Unbind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
+  fGrid->Unbind(wxEVT_KEY_DOWN, &WxGridControl::onKey, this);
   fGrid->Unbind(wxEVT_SIZE, &WxGridControl::onSize, this);
   for (wxWindow* cells : cellWindows()) bindMouse(cells, false);
 }
@@ -555,6 +557,19 @@ void WxGridControl::onTab(wxGridEvent& e) {
     fGrid->GoToCell(r, c);
   else if (fGrid->IsCellEditControlEnabled())
     fGrid->DisableCellEditControl();
+}
+
+// Return on a cell that shows a button presses it, as Space and a click do;
+// the grid alone would only move down.
+void WxGridControl::onKey(wxKeyEvent& e) {
+  const int key = e.GetKeyCode();
+  const int r = currentRow(), c = currentCol();
+  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
+      !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
+    userPressCellButton(r, c);
+    return;
+  }
+  e.Skip();
 }
 
 void WxGridControl::onEditorShown(wxGridEvent& e) {
