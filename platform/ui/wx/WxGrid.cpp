@@ -607,8 +607,13 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
     hitTest(p.x, p.y, r, c);
     fAfterDoubleClick = true;
     e.Skip(false);
-    // Each press of a double click toggled a check box already, as a check box does.
-    if (r < fixedRows() || c < fixedCols() || isCheckCell(r, c) || showsButton(r, c)) return;
+    if (r < fixedRows() || c < fixedCols() || showsButton(r, c)) return;
+    // The toolkit reports a double click's second press as this event alone:
+    // it toggles a check box again, as a check box's second press does.
+    if (isCheckCell(r, c)) {
+      if (r == currentRow() && c == currentCol()) userToggleCheck(r, c);
+      return;
+    }
     // After the toolkit is done with the press (it gives the grid the focus,
     // which would take it from an editor opened now).
     fGrid->CallAfter([g = fGrid, table = fTable, r, c] {
