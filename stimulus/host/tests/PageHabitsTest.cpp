@@ -75,6 +75,24 @@ class PageHabits : public HostWindowTest {
   RealInput fIn;
 };
 
+// Pin / Register Actions: the add column's button, which opens the signal
+// picker; row 2 is the table's first row of times.
+TEST_F(PageHabits, PinRegisterActionsButton) {
+  constexpr int A = IdActionTable;
+  Form* page = showPage(PinRegisterActionsPage::kIndex, A);
+  ASSERT_NE(page, nullptr);
+  const char* add = "Click here to Add Signals";
+  playTable(*page,
+            {
+                {"button", "click, Escape", A, 0, 1, "on:picker=Escape button@2,1", add, 2, 1, false},
+                {"button", "Space, Escape", A, 0, 1, "click@2,1 on:picker=Escape Space", add, 2, 1, false},
+                {"button", "Return, Escape", A, 0, 1, "click@2,1 on:picker=Escape Return", add, 2, 1, false},
+                {"signal picker", "type, Return", A, 0, 1, "on:picker=type:rb5,Return button@2,1", "RB5", 2, 1, false},
+            },
+            {});
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-actions-button.png")));
+}
+
 // Advanced Pin / Register. Conditions: COND1 waits for an SFR (kind, signal
 // and compare lists, value, wait and comment text, the unit list, the name
 // that the page makes). Triggers: an enabled (check box) continuous trigger
