@@ -321,6 +321,7 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->Bind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   fGrid->Bind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
+  fGrid->Bind(wxEVT_KEY_DOWN, &WxGridControl::onKey, this);
   fGrid->Bind(wxEVT_SIZE, &WxGridControl::onSize, this);
   bindMouse(fGrid->GetGridWindow(), true);
   applyFreeze();
@@ -332,6 +333,7 @@ WxGridControl::~WxGridControl() {
   fGrid->Unbind(wxEVT_GRID_SELECT_CELL, &WxGridControl::onSelectCell, this);
   fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   fGrid->Unbind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
+  fGrid->Unbind(wxEVT_KEY_DOWN, &WxGridControl::onKey, this);
   fGrid->Unbind(wxEVT_SIZE, &WxGridControl::onSize, this);
   for (wxWindow* cells : cellWindows()) bindMouse(cells, false);
 }
@@ -568,6 +570,19 @@ void WxGridControl::onTab(wxGridEvent& e) {
     fGrid->DisableCellEditControl();
 }
 
+// Return on a cell that shows a button presses it, as Space and a click do;
+// the grid alone would only move down.
+void WxGridControl::onKey(wxKeyEvent& e) {
+  const int key = e.GetKeyCode();
+  const int r = currentRow(), c = currentCol();
+  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
+      !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
+    userPressCellButton(r, c);
+    return;
+  }
+  e.Skip();
+}
+
 void WxGridControl::onEditorShown(wxGridEvent& e) {
   int r = e.GetRow(), c = e.GetCol();
   if (columnType(c) == ColumnType::CheckBox) {
@@ -607,8 +622,13 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
     hitTest(p.x, p.y, r, c);
     fAfterDoubleClick = true;
     e.Skip(false);
-    // Each press of a double click toggled a check box already, as a check box does.
-    if (r < fixedRows() || c < fixedCols() || isCheckCell(r, c) || showsButton(r, c)) return;
+    if (r < fixedRows() || c < fixedCols() || showsButton(r, c)) return;
+    // The toolkit reports a double click's second press as this event alone:
+    // it toggles a check box again, as a check box's second press does.
+    if (isCheckCell(r, c)) {
+      if (r == currentRow() && c == currentCol()) userToggleCheck(r, c);
+      return;
+    }
     // After the toolkit is done with the press (it gives the grid the focus,
     // which would take it from an editor opened now).
     fGrid->CallAfter([g = fGrid, table = fTable, r, c] {

@@ -40,6 +40,7 @@ class WxGridControl : public GridCore {
   void onSelectCell(wxGridEvent& e);
   void onEditorHidden(wxGridEvent& e);
   void onTab(wxGridEvent& e);
+  void onKey(wxKeyEvent& e);
   bool editorWindowHidden() const;  // an editor's window hidden and not yet gone
   void onMouse(wxMouseEvent& e);
   void onSize(wxSizeEvent& e);

@@ -2,31 +2,14 @@
 // and the mouse, through the X server: Tab between cells, Return commits, a
 // list's arrow opens it, typed first letters choose an entry, an editor
 // covers its cell.
-#include <gtest/gtest.h>
-
-#include <wx/combobox.h>
-#include <wx/grid.h>
-
-#include <cstdio>
-#include <map>
-#include <sstream>
-
-#include "platform/ui/tests/RealInput.h"
-#include "platform/ui/wx/GtkCalls.h"
-#include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
-#include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/workbook/QuilletDlg.h"
 
 namespace {
 
-namespace pwx = platform::ui::wx;
-using pwx::windowtest::RealInput;
-using pwx::windowtest::ScreenPoint;
-using pwx::windowtest::shotPath;
 using namespace stimhost;
-using platform::ui::Form;
-using platform::ui::Grid;
+using namespace stimhost::windowtest;
 
 using GridHabits = windowtest::HostWindowTest;
 
@@ -34,37 +17,6 @@ using GridHabits = windowtest::HostWindowTest;
 constexpr const char* kTwoSignals =
     "## Quillet Setup File: Do not edit!!\r\n\r\n## VERSION: 1.40.0.0\r\n## FORMAT:  v1.40.00\r\n"
     "## DEVICE:  KM535T\r\n\r\n## PINREGACTIONS\r\ncyc\r\nNo Repeat\r\nPORTB\r\nRB0\r\n--\r\n&\r\n";
-
-wxGrid& nativeGrid(Form& form, int id) {
-  auto* grid = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(id));
-  if (!grid) throw platform::ui::UiError("no grid " + std::to_string(id));
-  return *grid;
-}
-
-// The open in-place editor: the grid's child that holds the focus.
-wxWindow* openEditor(Form& form, int id) {
-  wxGrid& grid = nativeGrid(form, id);
-  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-    if (w->GetParent() == grid.GetGridWindow()) return w;
-  return nullptr;
-}
-
-// The width of the open editor's text: a list editor's text field, or the editor.
-int editorTextWidth(Form& form, int id) {
-  wxWindow* editor = openEditor(form, id);
-  if (!editor) return 0;
-  int width = editor->GetSize().x;
-  if (dynamic_cast<wxComboBox*>(editor) && !pwx::gtk::textFieldWidth(editor, width)) return 0;
-  return width;
-}
-
-// The right end of the open editor, where a list's arrow is.
-ScreenPoint editorArrow(Form& form, int id) {
-  wxWindow* editor = openEditor(form, id);
-  if (!editor) throw platform::ui::UiError("no editor open");
-  const wxPoint p = editor->ClientToScreen(wxPoint(editor->GetClientSize().x - 8, editor->GetClientSize().y / 2));
-  return {p.x, p.y};
-}
 
 class WorkbookHabits : public GridHabits {
  protected:
@@ -201,75 +153,6 @@ TEST_F(ControllerHabits, ListArrowOpensTheListAndEditorsCoverTheirCells) {
   EXPECT_EQ("Set Low", g.text(1, ColAction));
   EXPECT_FALSE(g.isEditing());
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-list-arrow.png")));
-}
-
-}  // namespace
-
-namespace {
-
-// One habit of a person on one kind of cell, and what the grid holds after it.
-// `steps` are what the person does, in order: click, dclick (on the cell),
-// click@R,C (another cell), arrow (the open list editor's arrow), type:TEXT,
-// and the keys Tab, S-Tab, Return, Escape, F2, Down, Up, Left, Right, Delete,
-// Home, End, A-Down, Space.
-struct Habit {
-  const char* kind;
-  const char* habit;
-  int grid;  // the control id of the grid
-  int row, col;
-  const char* steps;
-  const char* text;  // the cell (row, col) afterwards
-  int curRow, curCol;
-  bool editing;
-};
-
-int keyOf(const std::string& name, int& modifiers) {
-  static const std::map<std::string, std::pair<int, int>> keys = {
-      {"Tab", {WXK_TAB, wxMOD_NONE}},       {"S-Tab", {WXK_TAB, wxMOD_SHIFT}}, {"Return", {WXK_RETURN, wxMOD_NONE}},
-      {"Escape", {WXK_ESCAPE, wxMOD_NONE}}, {"F2", {WXK_F2, wxMOD_NONE}},      {"Down", {WXK_DOWN, wxMOD_NONE}},
-      {"Up", {WXK_UP, wxMOD_NONE}},         {"Left", {WXK_LEFT, wxMOD_NONE}},  {"Right", {WXK_RIGHT, wxMOD_NONE}},
-      {"Delete", {WXK_DELETE, wxMOD_NONE}}, {"Home", {WXK_HOME, wxMOD_NONE}},  {"End", {WXK_END, wxMOD_NONE}},
-      {"A-Down", {WXK_DOWN, wxMOD_ALT}},    {"Space", {WXK_SPACE, wxMOD_NONE}},
-  };
-  auto it = keys.find(name);
-  if (it == keys.end()) throw platform::ui::UiError("no key " + name);
-  modifiers = it->second.second;
-  return it->second.first;
-}
-
-// Plays a habit's steps on its grid through the X server.
-void play(RealInput& in, Form& form, const Habit& h) {
-  std::istringstream steps(h.steps);
-  for (std::string s; steps >> s;) {
-    int r = 0, c = 0, modifiers = 0;
-    if (s == "click")
-      in.clickCell(form, h.grid, h.row, h.col, 0.3);
-    else if (s == "dclick")
-      in.doubleClickCell(form, h.grid, h.row, h.col);
-    else if (std::sscanf(s.c_str(), "click@%d,%d", &r, &c) == 2)
-      in.clickCell(form, h.grid, r, c, 0.3);
-    else if (s == "arrow")
-      in.clickAt(editorArrow(form, h.grid));
-    else if (s.rfind("type:", 0) == 0)
-      in.type(s.substr(5));
-    else {
-      // keyOf sets the modifiers: it runs before they are passed on.
-      const int key = keyOf(s, modifiers);
-      in.key(key, modifiers);
-    }
-  }
-  in.settle();
-}
-
-void checkHabit(RealInput& in, Form& form, const Habit& h) {
-  SCOPED_TRACE(std::string(h.kind) + ", " + h.habit + ": " + h.steps);
-  ASSERT_NO_FATAL_FAILURE(play(in, form, h));
-  Grid& g = form.grid(h.grid);
-  EXPECT_EQ(h.text, g.text(h.row, h.col));
-  EXPECT_EQ(h.curRow, g.currentRow());
-  EXPECT_EQ(h.curCol, g.currentCol());
-  EXPECT_EQ(h.editing, g.isEditing());
-  if (g.isEditing()) in.key(WXK_ESCAPE);
 }
 
 }  // namespace

@@ -6,19 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/tests/RealInput.h"
-#include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 #include "stimulus/workbook/QuilletDlg.h"
 
 namespace {
 
-namespace pwx = platform::ui::wx;
-using platform::ui::Form;
-using pwx::windowtest::RealInput;
-using pwx::windowtest::shotPath;
 using namespace stimhost;
+using namespace stimhost::windowtest;
 
 using HostFlows = windowtest::HostWindowTest;
 

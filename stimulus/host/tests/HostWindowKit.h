@@ -9,12 +9,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/WxTestKit.h"
+#include "platform/ui/wx/WxForm.h"
 #include "stimulus/host/HostSession.h"
 #include "stimulus/host/StimHostApp.h"
 #include "tests/support/TestKit.h"
 
 namespace stimhost::windowtest {
+
+namespace pwx = platform::ui::wx;
+using platform::ui::Form;
+using pwx::windowtest::RealInput;
+using pwx::windowtest::shotPath;
 
 class HostWindowTest : public platform::ui::wx::windowtest::WxUiTest {
  protected:

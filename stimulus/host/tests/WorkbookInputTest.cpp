@@ -1,20 +1,14 @@
 // The workbook in stimhost's frame driven with real input through the X server.
-#include <gtest/gtest.h>
+#include <wx/listbox.h>
 
-#include <wx/grid.h>
-
-#include "platform/ui/tests/RealInput.h"
-#include "platform/ui/wx/WxForm.h"
-#include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/workbook/QuilletDlg.h"
 #include "stimulus/workbook/SignalPicker.h"
 
 namespace {
 
-namespace pwx = platform::ui::wx;
-using pwx::windowtest::RealInput;
-using pwx::windowtest::shotPath;
 using namespace stimhost;
+using namespace stimhost::windowtest;
 
 using WorkbookInput = windowtest::HostWindowTest;
 
@@ -65,17 +59,6 @@ constexpr int kPageTabs = IdPageTabs;
 constexpr int kClockGrid = IdClockGrid;
 constexpr int kInjectionGrid = RegisterInjectionPage::kGridId;
 constexpr int kGenerateButton = IdGenerateButton;
-
-// A person's entry of one cell: a click on it (again when the page held the
-// cursor back the first time, as a person clicks again), the text typed, Return.
-void enter(RealInput& in, platform::ui::Form& form, int grid, int row, int col, const std::string& text) {
-  platform::ui::Grid& g = form.grid(grid);
-  for (int i = 0; i < 2 && (g.currentRow() != row || g.currentCol() != col); ++i) in.clickCell(form, grid, row, col);
-  ASSERT_EQ(row, g.currentRow());
-  ASSERT_EQ(col, g.currentCol());
-  in.type(text);
-  in.key(WXK_RETURN);
-}
 
 constexpr const char* kPicker = "Add/Remove Pin/Registers";
 
@@ -153,7 +136,7 @@ TEST_F(WorkbookInput, MainJobThroughTheWindow) {
   const std::vector<std::vector<std::string>> rows = {{"10", "1", "0"}, {"25", "0", "1"}, {"40", "1", "1"}};
   for (size_t r = 0; r < rows.size(); ++r)
     for (size_t c = 0; c < rows[r].size(); ++c)
-      enter(in, *actions, kActionTable, static_cast<int>(r) + 2, static_cast<int>(c), rows[r][c]);
+      enterCell(in, *actions, kActionTable, static_cast<int>(r) + 2, static_cast<int>(c), rows[r][c]);
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-actions.png")));
 
   platform::ui::Form& shell = *pwx::windowtest::formHolding(frame, kPageTabs);
@@ -161,7 +144,7 @@ TEST_F(WorkbookInput, MainJobThroughTheWindow) {
   platform::ui::Form* clock = pwx::windowtest::formHolding(frame, kClockGrid);
   ASSERT_NE(clock, nullptr);
   for (auto [col, text] : std::vector<std::pair<int, std::string>>{{1, "RB1"}, {2, "L"}, {3, "2"}, {4, "3"}})
-    enter(in, *clock, kClockGrid, 1, col, text);
+    enterCell(in, *clock, kClockGrid, 1, col, text);
   // Begin: a cycle count typed into the Begin group; End: the default, Never.
   in.doubleClickCell(*clock, kClockGrid, 1, ClockBegin);
   in.clickControl(*clock, IdBeginCycle);
@@ -175,8 +158,8 @@ TEST_F(WorkbookInput, MainJobThroughTheWindow) {
   in.clickTab(shell, kPageTabs, 3);
   platform::ui::Form* injection = pwx::windowtest::formHolding(frame, kInjectionGrid);
   ASSERT_NE(injection, nullptr);
-  enter(in, *injection, kInjectionGrid, 1, 1, "PORTB");
-  enter(in, *injection, kInjectionGrid, 1, 0, "inj");
+  enterCell(in, *injection, kInjectionGrid, 1, 1, "PORTB");
+  enterCell(in, *injection, kInjectionGrid, 1, 0, "inj");
   EXPECT_EQ("PORTB", injection->grid(kInjectionGrid).text(1, 1));
   in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(data, false));
   in.clickCell(*injection, kInjectionGrid, 1, 5, 0.95);

@@ -1,0 +1,141 @@
+#include "stimulus/host/tests/GridHabits.h"
+
+#include <wx/combobox.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+
+#include "platform/ui/wx/GtkCalls.h"
+
+namespace stimhost::windowtest {
+
+namespace {
+
+int keyOf(const std::string& name, int& modifiers) {
+  static const std::map<std::string, std::pair<int, int>> keys = {
+      {"Tab", {WXK_TAB, wxMOD_NONE}},       {"S-Tab", {WXK_TAB, wxMOD_SHIFT}}, {"Return", {WXK_RETURN, wxMOD_NONE}},
+      {"Escape", {WXK_ESCAPE, wxMOD_NONE}}, {"F2", {WXK_F2, wxMOD_NONE}},      {"Down", {WXK_DOWN, wxMOD_NONE}},
+      {"Up", {WXK_UP, wxMOD_NONE}},         {"Left", {WXK_LEFT, wxMOD_NONE}},  {"Right", {WXK_RIGHT, wxMOD_NONE}},
+      {"Delete", {WXK_DELETE, wxMOD_NONE}}, {"Home", {WXK_HOME, wxMOD_NONE}},  {"End", {WXK_END, wxMOD_NONE}},
+      {"A-Down", {WXK_DOWN, wxMOD_ALT}},    {"Space", {WXK_SPACE, wxMOD_NONE}}, {"A-o", {'O', wxMOD_ALT}},
+  };
+  auto it = keys.find(name);
+  if (it == keys.end()) throw platform::ui::UiError("no key " + name);
+  modifiers = it->second.second;
+  return it->second.first;
+}
+
+// A key or a typed text, as a step inside a window that another step opened.
+RealInput::Step inputStep(const std::string& s) {
+  if (s.rfind("type:", 0) == 0) return [text = s.substr(5)](RealInput& r) { r.type(text); };
+  int modifiers = 0;
+  const int code = keyOf(s, modifiers);
+  return [code, modifiers](RealInput& r) { r.key(code, modifiers); };
+}
+
+// "on:WINDOW=STEP,STEP,...": the window awaited with its answer.
+void awaitWindow(RealInput& in, const std::string& s) {
+  static const std::map<std::string, std::string> titles = {{"open", "Open"}, {"picker", "Add/Remove Pin/Registers"}};
+  const size_t equals = s.find('=');
+  auto title = titles.find(s.substr(3, equals == std::string::npos ? std::string::npos : equals - 3));
+  if (title == titles.end() || equals == std::string::npos) throw platform::ui::UiError("no window in " + s);
+  std::vector<RealInput::Step> steps;
+  std::istringstream answer(s.substr(equals + 1));
+  for (std::string step; std::getline(answer, step, ',');) steps.push_back(inputStep(step));
+  in.whenWindowOpens(title->second, std::move(steps));
+}
+
+// A double click on the habit's cell. The editor it opens takes the focus a
+// moment later; a person's next key comes after that moment.
+void doubleClick(RealInput& in, Form& form, const Habit& h) {
+  in.doubleClickCell(form, h.grid, h.row, h.col);
+  in.waitUntil([&] { return !form.grid(h.grid).isEditing() || openEditor(form, h.grid); }, 3000);
+}
+
+constexpr double kButtonPlace = 0.95;  // a cell's button lies at its right end
+
+}  // namespace
+
+wxGrid& nativeGrid(Form& form, int id) {
+  auto* grid = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(id));
+  if (!grid) throw platform::ui::UiError("no grid " + std::to_string(id));
+  return *grid;
+}
+
+wxWindow* openEditor(Form& form, int id) {
+  wxGrid& grid = nativeGrid(form, id);
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+    if (w->GetParent() == grid.GetGridWindow()) return w;
+  return nullptr;
+}
+
+int editorTextWidth(Form& form, int id) {
+  wxWindow* editor = openEditor(form, id);
+  if (!editor) return 0;
+  int width = editor->GetSize().x;
+  if (dynamic_cast<wxComboBox*>(editor) && !pwx::gtk::textFieldWidth(editor, width)) return 0;
+  return width;
+}
+
+ScreenPoint editorArrow(Form& form, int id) {
+  wxWindow* editor = openEditor(form, id);
+  if (!editor) throw platform::ui::UiError("no editor open");
+  const wxPoint p = editor->ClientToScreen(wxPoint(editor->GetClientSize().x - 8, editor->GetClientSize().y / 2));
+  return {p.x, p.y};
+}
+
+void enterCell(RealInput& in, Form& form, int grid, int row, int col, const std::string& text) {
+  Grid& g = form.grid(grid);
+  for (int i = 0; i < 2 && (g.currentRow() != row || g.currentCol() != col); ++i) in.clickCell(form, grid, row, col);
+  ASSERT_EQ(row, g.currentRow());
+  ASSERT_EQ(col, g.currentCol());
+  in.type(text);
+  in.key(WXK_RETURN);
+}
+
+void play(RealInput& in, Form& form, const Habit& h) {
+  std::istringstream steps(h.steps);
+  for (std::string s; steps >> s;) {
+    int r = 0, c = 0, modifiers = 0;
+    if (s == "click")
+      in.clickCell(form, h.grid, h.row, h.col, 0.3);
+    else if (s == "dclick")
+      doubleClick(in, form, h);
+    else if (s == "button")
+      in.clickCell(form, h.grid, h.row, h.col, kButtonPlace);
+    else if (std::sscanf(s.c_str(), "click@%d,%d", &r, &c) == 2)
+      in.clickCell(form, h.grid, r, c, 0.3);
+    else if (std::sscanf(s.c_str(), "button@%d,%d", &r, &c) == 2)
+      in.clickCell(form, h.grid, r, c, kButtonPlace);
+    else if (s == "arrow")
+      in.clickAt(editorArrow(form, h.grid));
+    else if (s.rfind("type:", 0) == 0)
+      in.type(s.substr(5));
+    else if (s.rfind("on:", 0) == 0)
+      awaitWindow(in, s);
+    else {
+      // keyOf sets the modifiers: it runs before they are passed on.
+      const int key = keyOf(s, modifiers);
+      in.key(key, modifiers);
+    }
+  }
+  in.settle();
+}
+
+void checkHabit(RealInput& in, Form& form, const Habit& h) {
+  SCOPED_TRACE(std::string(h.kind) + ", " + h.habit + ": " + h.steps);
+  ASSERT_NO_FATAL_FAILURE(play(in, form, h));
+  if (std::string(h.steps).find("on:") != std::string::npos) {
+    EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "the window the habit opens did not open";
+    in.settle();
+  }
+  Grid& g = form.grid(h.grid);
+  EXPECT_EQ(h.text, g.text(h.row, h.col));
+  EXPECT_EQ(h.curRow, g.currentRow());
+  EXPECT_EQ(h.curCol, g.currentCol());
+  EXPECT_EQ(h.editing, g.isEditing());
+  if (g.isEditing()) in.key(WXK_ESCAPE);
+}
+
+}  // namespace stimhost::windowtest
