@@ -155,10 +155,17 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
 
 void RealInput::press(ScreenPoint p, int clicks) {
   fSim->MouseMove(p.x, p.y);
-  settle();
+  if (!fAtOnce) settle();
   if (clicks == 1) fSim->MouseClick();
   if (clicks == 2) fSim->MouseDblClick();
-  if (clicks) settle();
+  if (clicks && !fAtOnce) settle();
+}
+
+void RealInput::atOnce(const std::function<void(RealInput&)>& actions) {
+  fAtOnce = true;
+  actions(*this);
+  fAtOnce = false;
+  settle();
 }
 
 void RealInput::moveTo(ScreenPoint p) {
@@ -266,9 +273,9 @@ void RealInput::type(const std::string& text) {
       fSim->Char(WXK_NUMPAD_SUBTRACT);
     else
       fSim->Text(std::string(1, c).c_str());
-    pump(30);
+    if (!fAtOnce) pump(30);
   }
-  settle();
+  if (!fAtOnce) settle();
 }
 
 void RealInput::paste(const std::string& text) {
@@ -291,7 +298,7 @@ void RealInput::pump(int ms) {
 void RealInput::key(int keyCode, int modifiers) {
   noteStep(keyName(keyCode, modifiers) + " pressed");
   fSim->Char(keyCode, modifiers);
-  settle();
+  if (!fAtOnce) settle();
 }
 
 void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween) {

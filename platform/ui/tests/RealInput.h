@@ -62,6 +62,10 @@ class RealInput {
   // file dialog whose completion would race with typing.
   void paste(const std::string& text);
 
+  // Runs `actions` with no pause for the toolkit between their input, as a
+  // quick hand or a script sends it; settles after the last.
+  void atOnce(const std::function<void(RealInput&)>& actions);
+
   // Lets the toolkit deliver what was sent and paint.
   void settle();
   void pump(int ms);  // the same for a given time
@@ -85,6 +89,7 @@ class RealInput {
   struct Watch;
   std::unique_ptr<wxUIActionSimulator> fSim;
   std::unique_ptr<Watch> fWatch;
+  bool fAtOnce = false;
 };
 
 // The steps that put a path into the toolkit's file dialog and accept it:

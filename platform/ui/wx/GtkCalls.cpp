@@ -17,6 +17,12 @@ using NthPage = void* (*)(void* notebook, int page);
 using TabLabel = void* (*)(void* notebook, void* child);
 using GetAllocation = void (*)(void* widget, Allocation* allocation);
 using GetChild = void* (*)(void* bin);
+using KeyHandler = int (*)(void* widget, void* event, void* data);
+using FreeData = void (*)(void* data, void* closure);
+using Connect = unsigned long (*)(void* instance, const char* signal, KeyHandler handler, void* data,
+                                  FreeData destroy, int flags);
+using EventField = int (*)(const void* event, unsigned* value);
+using EventType = int (*)(const void* event);
 
 template <class Fn>
 Fn find(const char* name) {
@@ -110,6 +116,48 @@ bool textFieldWidth(wxWindow* combo, int& result) {
   allocation(entry, &a);
   result = a.width;
   return true;
+}
+
+namespace {
+
+using KeyFirst = std::function<bool(int key)>;
+
+// GDK's key symbols and modifier bits, from its stable interface.
+constexpr unsigned kReturn = 0xff0d, kKeypadEnter = 0xff8d, kIsoEnter = 0xfe34, kSpace = 0x20;
+constexpr int kKeyPress = 8;
+constexpr unsigned kShiftMask = 1u << 0, kControlMask = 1u << 2, kAltMask = 1u << 3;
+
+int wxKeyOf(unsigned keyval) {
+  if (keyval == kReturn || keyval == kIsoEnter) return WXK_RETURN;
+  if (keyval == kKeypadEnter) return WXK_NUMPAD_ENTER;
+  if (keyval == kSpace) return WXK_SPACE;
+  return 0;
+}
+
+int onKeyPress(void*, void* event, void* data) {
+  static auto keyval = find<EventField>("gdk_event_get_keyval");
+  static auto state = find<EventField>("gdk_event_get_state");
+  static auto type = find<EventType>("gdk_event_get_event_type");
+  unsigned key = 0, modifiers = 0;
+  if (type(event) != kKeyPress || !keyval(event, &key) || !state(event, &modifiers)) return 0;
+  if (modifiers & (kShiftMask | kControlMask | kAltMask)) return 0;
+  const int wxKey = wxKeyOf(key);
+  return wxKey && (*static_cast<KeyFirst*>(data))(wxKey) ? 1 : 0;
+}
+
+void freeKeyFirst(void* data, void*) { delete static_cast<KeyFirst*>(data); }
+
+}  // namespace
+
+bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first) {
+  static auto connect = find<Connect>("g_signal_connect_data");
+  static auto keyval = find<EventField>("gdk_event_get_keyval");
+  static auto state = find<EventField>("gdk_event_get_state");
+  static auto type = find<EventType>("gdk_event_get_event_type");
+  void* widget = widgetOf(top);
+  if (!connect || !keyval || !state || !type || !widget) return false;
+  // Its "event" signal comes before "key-press-event", whose first handler is wxWidgets'.
+  return connect(widget, "event", onKeyPress, new KeyFirst(std::move(first)), freeKeyFirst, 0) != 0;
 }
 
 }  // namespace platform::ui::wx::gtk

@@ -6,6 +6,8 @@
 
 #include <wx/notebook.h>
 
+#include <functional>
+
 namespace platform::ui::wx::gtk {
 
 // The smallest size the toolkit lets the native widget of `w` have.
@@ -25,5 +27,12 @@ bool comboArrowWidth(wxWindow* combo, int& width);
 
 // The width the toolkit gave a combo box's text field.
 bool textFieldWidth(wxWindow* combo, int& width);
+
+// Hands Return, the keypad's Enter and Space, pressed without a modifier, to
+// `first` as soon as the top-level window `top` receives them, before any
+// widget inside does (a list box acts on Return in a handler of its own, ahead
+// of the key events of wxWidgets). `first` gets WXK_RETURN, WXK_NUMPAD_ENTER
+// or WXK_SPACE; true ends the key there.
+bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first);
 
 }  // namespace platform::ui::wx::gtk

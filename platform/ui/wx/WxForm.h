@@ -155,7 +155,9 @@ class WxForm : public Form {
   void bindFormEvents();
   void onClose(wxCloseEvent& e);
   void onCharHook(wxKeyEvent& e);
-  bool hasDefaultButton() const;
+  int defaultButton() const;  // the shown, enabled default button; -1 when none
+  int buttonForKey(int key, int focused) const;
+  static bool pressButtonAtOnce(int key);
   // WxFormLayout.cpp
   void layOut();
   void applyLayout(const std::vector<Rect>& rects);

@@ -2,6 +2,7 @@
 // for the same input, in the same order.
 #include <wx/radiobox.h>
 
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxFormParts.h"
 
 namespace platform::ui::wx {
@@ -153,13 +154,13 @@ void WxForm::onClose(wxCloseEvent& e) {
   }
 }
 
-bool WxForm::hasDefaultButton() const {
+int WxForm::defaultButton() const {
   for (int id : fOrder) {
     const Control& c = ctl(id);
     if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleDefault) && c.w->IsShown() && c.w->IsEnabled())
-      return true;
+      return id;
   }
-  return false;
+  return -1;
 }
 
 void WxForm::onCharHook(wxKeyEvent& e) {
@@ -173,7 +174,7 @@ void WxForm::onCharHook(wxKeyEvent& e) {
   bool enter = k == WXK_RETURN || k == WXK_NUMPAD_ENTER;
   // Enter in a combo box of a form without a default button is the form's
   // key, as the headless back end hands it on.
-  bool comboEnter = enter && id != -1 && !hasDefaultButton() &&
+  bool comboEnter = enter && id != -1 && defaultButton() == -1 &&
                     (kindOf(id) == ControlKind::ComboEdit || kindOf(id) == ControlKind::ComboList);
   if (comboEnter || (k != WXK_TAB && !enter && k != WXK_ESCAPE)) {
     FormEvent ev{FormEventKind::KeyDown, id};
@@ -182,6 +183,37 @@ void WxForm::onCharHook(wxKeyEvent& e) {
     raise(ev);
   }
   e.Skip();
+}
+
+// The button that Return (the default button) or Space (the focused button)
+// presses while `focused` has the focus; -1 when the key is the control's own.
+int WxForm::buttonForKey(int key, int focused) const {
+  if (focused == -1) return -1;
+  const ControlKind kind = kindOf(focused);
+  if (key == WXK_SPACE) return kind == ControlKind::PushButton ? focused : -1;
+  // These take Return themselves.
+  const bool multiLine =
+      kind == ControlKind::RichText || (kind == ControlKind::Edit && (ctl(focused).decl.style & StyleMultiLine));
+  if (multiLine || kind == ControlKind::Grid || kind == ControlKind::ComboList || kind == ControlKind::ComboEdit)
+    return -1;
+  return defaultButton();
+}
+
+// The toolkit answers Return or Space on a button with a quarter second of
+// pressed look, the keyboard held by the button: a dialog stays up that long,
+// its parent blocked, and the click and keys a quick hand sends next are lost.
+// The key presses the button at once instead, after the key filters, as in the
+// headless back end (where Return in a list box is the default button's too,
+// not a double click).
+bool WxForm::pressButtonAtOnce(int key) {
+  int focused = -1;
+  WxForm* f = owning(wxWindow::FindFocus(), &focused);
+  const int button = f ? f->buttonForKey(key, focused) : -1;
+  if (button == -1) return false;
+  const KeyMessage m{KeyPhase::Down, key == WXK_SPACE ? int{' '} : int{KeyReturn}, 0, f, focused};
+  if (Ui* ui = current(); ui && ui->keyFilters().dispatch(m)) return true;
+  f->raiseUser(FormEventKind::Clicked, button);
+  return true;
 }
 
 void WxForm::bindFormEvents() {
@@ -199,6 +231,7 @@ void WxForm::bindFormEvents() {
       for (const auto& [id, c] : fControls)
         if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleCancel)) d->SetEscapeId(c.w->GetId());
     }
+    gtk::keyPressFirst(fWin, pressButtonAtOnce);
     bind(fWin, wxEVT_MENU, [this](wxCommandEvent& e) {
       auto it = fMenuIds.find(e.GetId());
       if (it != fMenuIds.end()) raiseUser(FormEventKind::Clicked, it->second);

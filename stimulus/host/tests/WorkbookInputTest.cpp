@@ -116,6 +116,41 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
   EXPECT_TRUE(session->close());
 }
 
+// A quick hand answers the signal picker with a key and at once clicks a time
+// cell and types: the click and every key reach the table, none the picker
+// on its way out. Return is the OK button's, from the list that has the focus.
+TEST_F(WorkbookInput, ClickAndKeysRightAfterThePickerReachTheTable) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(session->frame(), kActionTable);
+  platform::ui::Grid& table = actions.grid(kActionTable);
+  const struct {
+    const char* name;
+    int key;
+    int row;
+    const char* typed;
+  } kAnswers[] = {{"Return", WXK_RETURN, 3, "42"}, {"Escape", WXK_ESCAPE, 4, "57"}};
+  RealInput in;
+  for (const auto& a : kAnswers) {
+    SCOPED_TRACE(a.name);
+    const pwx::windowtest::ScreenPoint cell = in.cellPoint(actions, kActionTable, a.row, 0);
+    in.whenWindowOpens(kPicker, {[&](RealInput& r) {
+                         r.atOnce([&](RealInput& quick) {
+                           quick.key(a.key);
+                           quick.clickAt(cell);
+                           quick.type(a.typed);
+                         });
+                       }});
+    in.clickCell(actions, kActionTable, 0, 1);
+    ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "the signal picker did not open";
+    in.key(WXK_RETURN);
+    EXPECT_EQ(a.typed, table.text(a.row, 0));
+    EXPECT_EQ(2, table.cols()) << "the picker's answer added a signal";
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("input-workbook-after-picker.png")));
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+}
+
 // The workbook's main job with mouse and keys alone: two signals from the
 // picker, three timed rows, a clock, an injection row, and the SCL written
 // through the Generate button and the file dialog.
