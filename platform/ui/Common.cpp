@@ -49,6 +49,15 @@ bool runDialogKey(int key, int modifiers, const std::vector<int>& order, int foc
   }
   const uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;
   if (!style) return false;
+  // Return on a focused button presses that button, as the dialog manager and
+  // the toolkit both do; elsewhere it presses the default button.
+  if (key == KeyReturn && focused != -1) {
+    const ControlState c = state(focused);
+    if (c.decl.kind == ControlKind::PushButton && c.enabled && c.shown) {
+      click(focused);
+      return true;
+    }
+  }
   for (int id : order) {
     const ControlState c = state(id);
     if (c.decl.kind == ControlKind::PushButton && (c.decl.style & style) && c.enabled && c.shown) {

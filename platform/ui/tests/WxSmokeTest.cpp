@@ -466,3 +466,46 @@ TEST_F(WxSmoke, ModuleLoadedWithDlopenSharesTheWindowLayer) {
 }
 
 }  // namespace
+
+// Return presses the focused button, not the default one; from any other
+// control it presses the default button. A person who tabs to "No" and
+// presses Return must get "No".
+TEST_F(WxSmoke, ReturnPressesTheFocusedButton) {
+  enum { Field = 1, Yes = 2, No = 3, Cancel = 4 };
+  FormSpec s{.title = "Save?", .width = 200, .height = 60};
+  s.controls = {
+      {.id = Field, .kind = ControlKind::Edit, .text = "", .rect = {7, 7, 80, 12}},
+      {.id = Yes, .kind = ControlKind::PushButton, .text = "&Yes", .rect = {7, 30, 50, 14}, .style = StyleDefault},
+      {.id = No, .kind = ControlKind::PushButton, .text = "&No", .rect = {62, 30, 50, 14}},
+      {.id = Cancel, .kind = ControlKind::PushButton, .text = "Cancel", .rect = {117, 30, 50, 14}, .style = StyleCancel},
+  };
+  auto form = ui->createForm(s);
+  form->setHandler([this](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked) formLog.push_back(std::to_string(e.id));
+  });
+  form->show();
+  pwx::settle();
+  pwx::windowtest::RealInput in;
+  in.clickControl(*form, Field);
+  in.key(WXK_TAB);
+  in.key(WXK_TAB);
+  ASSERT_EQ(form->focusedControl(), No);
+  in.key(WXK_RETURN);
+  in.clickControl(*form, Field);
+  in.key(WXK_RETURN);
+  EXPECT_EQ(formLog, (std::vector<std::string>{"3", "2"}));
+
+  // The headless back end answers the same keys the same way.
+  headless::HeadlessUi hui;
+  auto hform = hui.createForm(s);
+  std::vector<std::string> headlessLog;
+  hform->setHandler([&](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked) headlessLog.push_back(std::to_string(e.id));
+  });
+  headless::FormDriver user(*hform);
+  user.focus(No);
+  user.pressKey(KeyReturn);
+  user.focus(Field);
+  user.pressKey(KeyReturn);
+  EXPECT_EQ(headlessLog, formLog);
+}

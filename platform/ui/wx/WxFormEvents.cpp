@@ -185,12 +185,14 @@ void WxForm::onCharHook(wxKeyEvent& e) {
   e.Skip();
 }
 
-// The button that Return (the default button) or Space (the focused button)
-// presses while `focused` has the focus; -1 when the key is the control's own.
+// The button that Return or Space presses while `focused` has the focus: a
+// focused button itself, else for Return the default button; -1 when the key
+// is the control's own.
 int WxForm::buttonForKey(int key, int focused) const {
   if (focused == -1) return -1;
   const ControlKind kind = kindOf(focused);
-  if (key == WXK_SPACE) return kind == ControlKind::PushButton ? focused : -1;
+  if (kind == ControlKind::PushButton) return focused;
+  if (key == WXK_SPACE) return -1;
   // These take Return themselves.
   const bool multiLine =
       kind == ControlKind::RichText || (kind == ControlKind::Edit && (ctl(focused).decl.style & StyleMultiLine));
