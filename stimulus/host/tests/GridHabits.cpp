@@ -19,6 +19,7 @@ int keyOf(const std::string& name, int& modifiers) {
       {"Up", {WXK_UP, wxMOD_NONE}},         {"Left", {WXK_LEFT, wxMOD_NONE}},  {"Right", {WXK_RIGHT, wxMOD_NONE}},
       {"Delete", {WXK_DELETE, wxMOD_NONE}}, {"Home", {WXK_HOME, wxMOD_NONE}},  {"End", {WXK_END, wxMOD_NONE}},
       {"A-Down", {WXK_DOWN, wxMOD_ALT}},    {"Space", {WXK_SPACE, wxMOD_NONE}}, {"A-o", {'O', wxMOD_ALT}},
+      {"A-a", {'A', wxMOD_ALT}},
   };
   auto it = keys.find(name);
   if (it == keys.end()) throw platform::ui::UiError("no key " + name);

@@ -87,7 +87,7 @@ TEST_F(PageHabits, PinRegisterActionsButton) {
                 {"button", "click, Escape", A, 0, 1, "on:picker=Escape button@2,1", add, 2, 1, false},
                 {"button", "Space, Escape", A, 0, 1, "click@2,1 on:picker=Escape Space", add, 2, 1, false},
                 {"button", "Return, Escape", A, 0, 1, "click@2,1 on:picker=Escape Return", add, 2, 1, false},
-                {"signal picker", "type, Return", A, 0, 1, "on:picker=type:rb5,Return button@2,1", "RB5", 2, 1, false},
+                {"signal picker", "type, Alt+A, Return", A, 0, 1, "on:picker=type:rb5,A-a,Return button@2,1", "RB5", 2, 1, false},
             },
             {});
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-actions-button.png")));
@@ -146,9 +146,10 @@ TEST_F(PageHabits, AdvancedPinRegister) {
       {"button", "click, Escape", T, 0, TrigFirstSignal, "on:picker=Escape button@1,5", "Click here to Add Signals", 1, TrigFirstSignal, false},
       {"button", "Space, Escape", T, 0, TrigFirstSignal, "click@1,5 on:picker=Escape Space", "Click here to Add Signals", 1, TrigFirstSignal, false},
       {"button", "Return, Escape", T, 0, TrigFirstSignal, "click@1,5 on:picker=Escape Return", "Click here to Add Signals", 1, TrigFirstSignal, false},
-      // The signal picker: typed first letters choose a signal, Return takes it, Escape leaves the grid alone.
+      // The signal picker: typed first letters choose a signal, Add takes it, Return closes the picker (OK),
+      // Escape leaves the grid alone.
       {"signal picker", "type, Escape", T, 0, TrigFirstSignal, "on:picker=type:rb5,Escape button@1,5", "Click here to Add Signals", 1, TrigFirstSignal, false},
-      {"signal picker", "type, Return", T, 0, TrigFirstSignal, "on:picker=type:rb5,Return button@1,5", "RB5", 1, TrigFirstSignal, false},
+      {"signal picker", "type, Alt+A, Return", T, 0, TrigFirstSignal, "on:picker=type:rb5,A-a,Return button@1,5", "RB5", 1, TrigFirstSignal, false},
   };
   playTable(*page, habits, {&conditions, &triggers});
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-advanced.png")));
