@@ -118,6 +118,37 @@ TEST(ParserCmdFile, LinesAndDirectives) {
   });
 }
 
+// How a line is cut into words: any C white space separates, quotes group only
+// the names that FILES, INCLUDE, LIBPATH and LKRPATH read.
+TEST(ParserCmdFile, Tokens) {
+  const std::string ok = "parsed\n";
+  check({
+      {"TabsAndSeveralBlanks", one("\tFILES\t a.o \t\tb.lib   \n"), {"t.lkr"},
+       "AddObjectFile(a.o)\nAddLibraryFile(b.lib)\n" + ok, 0},
+      {"VerticalTabFormFeedAndInnerCr", one("FILES\va.o\fb.o\rc.o\n"), {"t.lkr"},
+       "AddObjectFile(a.o)\nAddObjectFile(b.o)\nAddObjectFile(c.o)\n" + ok, 0},
+      {"TrailingBlanksAfterAttributes", one("HEAP MINSIZE=4   \t \n"), {"t.lkr"},
+       "AddMinHeapSize(4)\n" + ok, 0},
+      {"CommentRightAfterAName", one("FILES a.o//b.o\n"), {"t.lkr"}, "AddObjectFile(a.o)\n" + ok, 0},
+      {"QuotedNameWithBlanks", one("FILES \"my a.o\" b\"c d\".o\n"), {"t.lkr"},
+       "AddObjectFile(my a.o)\nAddObjectFile(bc d.o)\n" + ok, 0},
+      {"EmptyQuotesEndTheNames", one("FILES a.o \"\" LIBPATH x\n"), {"t.lkr"},
+       "AddObjectFile(a.o)\nAddLibPath(x)\n" + ok, 0},
+      {"UnclosedQuoteTakesTheRestOfTheLine", one("FILES a.o \"b.o LIBPATH x\nFILES c.o\n"),
+       {"t.lkr"}, "AddObjectFile(a.o)\nAddObjectFile(c.o)\n" + ok, 0},
+      {"QuotedKeywordIsNoKeyword", one("\"FILES\" a.o\n"), {"t.lkr"},
+       "Error - Unrecognized input in './t.lkr:1': \"FILES\"\n" + kFail, 1},
+      {"QuotesDoNotGroupAttributes", one("SECTION NAME=\"a b\" RAM=x\n"), {"t.lkr"},
+       "Error - Invalid attributes for SECTION in './t.lkr:1'\n" + kFail, 1},
+      {"ValueMayStartWithEquals", one("SECTION NAME=a RAM==x\n"), {"t.lkr"},
+       "AddSectionDesc(SectionDesc:  cName=a, cLoadMemory=, cRunMemory==x)\n" + ok, 0},
+      {"WordWithoutKey", one("SECTION =a RAM=x\n"), {"t.lkr"},
+       "Error - Invalid attributes for SECTION in './t.lkr:1'\n" + kFail, 1},
+      {"WordWithoutValue", one("STACK SIZE=\n"), {"t.lkr"},
+       "Error - Invalid attributes for STACK in './t.lkr:1'\n" + kFail, 1},
+  });
+}
+
 TEST(ParserCmdFile, AttributeDirectives) {
   check({{"EveryDirective",
           one("CODEPAGE NAME=page0 START=0x0 END=0x7FF\n"
@@ -263,12 +294,13 @@ TEST(ParserDirectives, FillIsPaddedToWholeWords) {
       {"0x3FF", "0x03FF"}, {"0x1", "0x0001"}, {"0x12345", "0x00012345"},
       {"0X1234", "0X1234"}, {"0X1", "0x0001"}, {"255", "255"}, {"0x", "0x"}};
   for (const auto& [written, stored] : cases) {
-    std::istringstream in(std::string("NAME=p START=0 END=1 FILL=") + written + " ");
+    std::string text = std::string("NAME=p START=0 END=1 FILL=") + written + " ";
+    std::string_view in(text);
     Memory m = Parser::parseMemory(in, "CODEPAGE", "t.lkr", 1, rom);
     EXPECT_EQ(m.getFill(), stored) << written;
     EXPECT_TRUE(m.hasFill());
   }
-  std::istringstream stack("RAM=gpr0 SIZE=0x40");
+  std::string_view stack("RAM=gpr0 SIZE=0x40");
   StackDesc s = Parser::parseStack(stack, "t.lkr", 1);
   EXPECT_EQ(s.getSize(), 64u);
   EXPECT_EQ(s.getRunMemory(), "gpr0");
