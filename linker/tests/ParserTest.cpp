@@ -121,32 +121,40 @@ TEST(ParserCmdFile, LinesAndDirectives) {
 // How a line is cut into words: any C white space separates, quotes group only
 // the names that FILES, INCLUDE, LIBPATH and LKRPATH read.
 TEST(ParserCmdFile, Tokens) {
-  const std::string ok = "parsed\n";
-  check({
-      {"TabsAndSeveralBlanks", one("\tFILES\t a.o \t\tb.lib   \n"), {"t.lkr"},
-       "AddObjectFile(a.o)\nAddLibraryFile(b.lib)\n" + ok, 0},
-      {"VerticalTabFormFeedAndInnerCr", one("FILES\va.o\fb.o\rc.o\n"), {"t.lkr"},
-       "AddObjectFile(a.o)\nAddObjectFile(b.o)\nAddObjectFile(c.o)\n" + ok, 0},
-      {"TrailingBlanksAfterAttributes", one("HEAP MINSIZE=4   \t \n"), {"t.lkr"},
-       "AddMinHeapSize(4)\n" + ok, 0},
-      {"CommentRightAfterAName", one("FILES a.o//b.o\n"), {"t.lkr"}, "AddObjectFile(a.o)\n" + ok, 0},
-      {"QuotedNameWithBlanks", one("FILES \"my a.o\" b\"c d\".o\n"), {"t.lkr"},
-       "AddObjectFile(my a.o)\nAddObjectFile(bc d.o)\n" + ok, 0},
-      {"EmptyQuotesEndTheNames", one("FILES a.o \"\" LIBPATH x\n"), {"t.lkr"},
-       "AddObjectFile(a.o)\nAddLibPath(x)\n" + ok, 0},
-      {"UnclosedQuoteTakesTheRestOfTheLine", one("FILES a.o \"b.o LIBPATH x\nFILES c.o\n"),
-       {"t.lkr"}, "AddObjectFile(a.o)\nAddObjectFile(c.o)\n" + ok, 0},
-      {"QuotedKeywordIsNoKeyword", one("\"FILES\" a.o\n"), {"t.lkr"},
-       "Error - Unrecognized input in './t.lkr:1': \"FILES\"\n" + kFail, 1},
-      {"QuotesDoNotGroupAttributes", one("SECTION NAME=\"a b\" RAM=x\n"), {"t.lkr"},
-       "Error - Invalid attributes for SECTION in './t.lkr:1'\n" + kFail, 1},
-      {"ValueMayStartWithEquals", one("SECTION NAME=a RAM==x\n"), {"t.lkr"},
-       "AddSectionDesc(SectionDesc:  cName=a, cLoadMemory=, cRunMemory==x)\n" + ok, 0},
-      {"WordWithoutKey", one("SECTION =a RAM=x\n"), {"t.lkr"},
-       "Error - Invalid attributes for SECTION in './t.lkr:1'\n" + kFail, 1},
-      {"WordWithoutValue", one("STACK SIZE=\n"), {"t.lkr"},
-       "Error - Invalid attributes for STACK in './t.lkr:1'\n" + kFail, 1},
-  });
+  struct Row {
+    const char* name;
+    std::string text;  // the whole command file
+    std::string out;   // then "parsed" when status is 0, the error count when 1
+    int status;
+  };
+  const std::string section = "Error - Invalid attributes for SECTION in './t.lkr:1'\n";
+  const Row rows[] = {
+      {"TabsAndSeveralBlanks", "\tFILES\t a.o \t\tb.lib   \n",
+       "AddObjectFile(a.o)\nAddLibraryFile(b.lib)\n", 0},
+      {"VerticalTabFormFeedAndInnerCr", "FILES\va.o\fb.o\rc.o\n",
+       "AddObjectFile(a.o)\nAddObjectFile(b.o)\nAddObjectFile(c.o)\n", 0},
+      {"TrailingBlanksAfterAttributes", "HEAP MINSIZE=4   \t \n", "AddMinHeapSize(4)\n", 0},
+      {"CommentRightAfterAName", "FILES a.o//b.o\n", "AddObjectFile(a.o)\n", 0},
+      {"QuotedNameWithBlanks", "FILES \"my a.o\" b\"c d\".o\n",
+       "AddObjectFile(my a.o)\nAddObjectFile(bc d.o)\n", 0},
+      {"EmptyQuotesEndTheNames", "FILES a.o \"\" LIBPATH x\n",
+       "AddObjectFile(a.o)\nAddLibPath(x)\n", 0},
+      {"UnclosedQuoteTakesTheRestOfTheLine", "FILES a.o \"b.o LIBPATH x\nFILES c.o\n",
+       "AddObjectFile(a.o)\nAddObjectFile(c.o)\n", 0},
+      {"QuotedKeywordIsNoKeyword", "\"FILES\" a.o\n",
+       "Error - Unrecognized input in './t.lkr:1': \"FILES\"\n", 1},
+      {"QuotesDoNotGroupAttributes", "SECTION NAME=\"a b\" RAM=x\n", section, 1},
+      {"ValueMayStartWithEquals", "SECTION NAME=a RAM==x\n",
+       "AddSectionDesc(SectionDesc:  cName=a, cLoadMemory=, cRunMemory==x)\n", 0},
+      {"WordWithoutKey", "SECTION =a RAM=x\n", section, 1},
+      {"WordWithoutValue", "STACK SIZE=\n",
+       "Error - Invalid attributes for STACK in './t.lkr:1'\n", 1},
+  };
+  std::vector<ProbeCase> cases;
+  for (const auto& r : rows)
+    cases.push_back(
+        {r.name, one(r.text), {"t.lkr"}, r.out + (r.status ? kFail : "parsed\n"), r.status});
+  check(cases);
 }
 
 TEST(ParserCmdFile, AttributeDirectives) {
