@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
-#include <iostream>
 #include <sstream>
 
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -144,11 +144,11 @@ bool Archive::makeSymbols() {
     }
   }
   if (Debug("Archive::makeSymbols")) {
-    std::cout << "  Symbols: \n";
+    platform::traceOutput() << "  Symbols: \n";
     for (const auto& [name, member] : cSymbols)
-      std::cout << "    " << std::setw(15) << std::right << ("'" + name + "'") << " -> "
-                << member->cName << '\n';
-    std::cout << '\n';
+      platform::traceOutput() << "    " << std::setw(15) << std::right << ("'" + name + "'")
+                              << " -> " << member->cName << '\n';
+    platform::traceOutput() << '\n';
   }
   return ok;
 }

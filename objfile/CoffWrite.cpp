@@ -2,7 +2,6 @@
 // file header, optional header, section headers, raw data, relocations, line
 // numbers, symbol table, string table; every pointer counts from the image start.
 #include <cstring>
-#include <iostream>
 
 #include "objfile/CoffFile.h"
 #include "objfile/UtDebug.h"
@@ -12,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ Layout computeLayout(const Coff& coff) {
 
 void traceLayout(const Layout& l) {
   auto line = [](const char* what, const Block& b) {
-    std::cout << what << "Start=" << hexPrint(uint32_t(b.start), 4) << ", " << what
-              << "Length=" << hexPrint(uint32_t(b.length), 4) << '\n';
+    platform::traceOutput() << what << "Start=" << hexPrint(uint32_t(b.start), 4) << ", " << what
+                            << "Length=" << hexPrint(uint32_t(b.length), 4) << '\n';
   };
   line("secHdr", l.scnHdr);
   line("rawData", l.rawData);
@@ -75,16 +75,16 @@ void traceLayout(const Layout& l) {
 uint32_t Coff::size() const {
   Layout l = computeLayout(*this);
   if (Debug("Coff::size")) {
-    std::cout << "\nCoff::size\n";
+    platform::traceOutput() << "\nCoff::size\n";
     traceLayout(l);
-    std::cout << "fileLength=" << hexPrint(uint32_t(l.string.end()), 4) << '\n';
+    platform::traceOutput() << "fileLength=" << hexPrint(uint32_t(l.string.end()), 4) << '\n';
   }
   return static_cast<uint32_t>(l.string.end());
 }
 
 void Coff::preWrite() {
   bool trace = static_cast<bool>(Debug("Coff::preWrite"));
-  if (trace) std::cout << "\nCoff::preWrite\n";
+  if (trace) platform::traceOutput() << "\nCoff::preWrite\n";
   Layout l = computeLayout(*this);
   if (trace) traceLayout(l);
 
@@ -101,10 +101,13 @@ void Coff::preWrite() {
     size_t nreloc = countOf(cRelocs, name);
     size_t nline = countOf(cLineNums, name);
     if (trace) {
-      std::cout << "scnNum=" << number << ", secName=" << name << '\n'
-                << "raw data: size=" << size << ", ptr=" << hexPrint(uint32_t(d), 4) << '\n'
-                << "reloc: num=" << nreloc << ", ptr=" << hexPrint(uint32_t(r), 4) << '\n'
-                << "line: num=" << nline << ", ptr=" << hexPrint(uint32_t(ln), 4) << '\n';
+      platform::traceOutput() << "scnNum=" << number << ", secName=" << name << '\n'
+                              << "raw data: size=" << size << ", ptr=" << hexPrint(uint32_t(d), 4)
+                              << '\n'
+                              << "reloc: num=" << nreloc << ", ptr=" << hexPrint(uint32_t(r), 4)
+                              << '\n'
+                              << "line: num=" << nline << ", ptr=" << hexPrint(uint32_t(ln), 4)
+                              << '\n';
     }
     h.s_size = size;
     h.s_scnptr = (size == 0 || bss) ? 0 : static_cast<uint32_t>(d);
@@ -140,9 +143,10 @@ void Coff::fixupAuxFcns() {
           if (hasFcnIndex(l) && l.l_fcnndx == i) {
             uint32_t value = base + LINESZ * e;
             if (trace)
-              std::cout << "Coff::fixupAuxFcns() - symbol '" << getName(sym, cStrTbl)
-                        << "' in section '" << number->second << "'  from "
-                        << hexPrint(aux.x_lnnoptr, 4) << " to " << hexPrint(value, 4) << '\n';
+              platform::traceOutput()
+                  << "Coff::fixupAuxFcns() - symbol '" << getName(sym, cStrTbl) << "' in section '"
+                  << number->second << "'  from " << hexPrint(aux.x_lnnoptr, 4) << " to "
+                  << hexPrint(value, 4) << '\n';
             aux.x_lnnoptr = value;
           }
           ++e;

@@ -74,25 +74,44 @@ std::list<std::string> split(const std::string& text, char separator) {
   return out;
 }
 
-bool extractToken(std::istream& in, std::string& token) {
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void skipBlanks(std::string_view& in) {
+  size_t n = 0;
+  while (n < in.size() && isBlank(in[n])) ++n;
+  in.remove_prefix(n);
+}
+
+}  // namespace
+
+bool extractWord(std::string_view& in, std::string& word) {
+  skipBlanks(in);
+  if (in.empty()) return false;
+  size_t n = 0;
+  while (n < in.size() && !isBlank(in[n])) ++n;
+  word.assign(in.substr(0, n));
+  in.remove_prefix(n);
+  return true;
+}
+
+bool extractToken(std::string_view& in, std::string& token) {
   token.clear();
-  auto isBlank = [](int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-  };
-  while (in && isBlank(in.peek())) in.get();
+  skipBlanks(in);
   bool inQuotes = false;
   bool appended = false;
-  int c;
-  while ((c = in.get()) != std::char_traits<char>::eof()) {
+  while (!in.empty()) {
+    char c = in.front();
+    in.remove_prefix(1);  // the blank that ends a token goes with it
     if (c == '"') {
       inQuotes = !inQuotes;
-    } else if (inQuotes) {
-      token += static_cast<char>(c);
-      appended = true;
-    } else if (isBlank(c)) {
+    } else if (!inQuotes && isBlank(c)) {
       break;
     } else {
-      token += static_cast<char>(c);
+      token += c;
       appended = true;
     }
   }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <list>
 #include <string>
+#include <string_view>
 
 // Hexadecimal when the text has three or more characters and its second is "x"
 // or "X", else decimal; saturates at 0xFFFFFFFF like a 32-bit strtoul.
@@ -16,8 +16,15 @@ std::string unquote(const std::string& text);  // removes every double quote
 // Cuts at every separator; a trailing empty field is dropped.
 std::list<std::string> split(const std::string& text, char separator);
 
+// The readers below take their text from the front of `in` and leave the rest
+// there. White space is the C locale's: blank, tab, CR, LF, VT and FF.
+
+// Next white-space separated word; false when only white space is left.
+bool extractWord(std::string_view& in, std::string& word);
+
 // Next white-space separated token; double quotes group and are not stored.
-bool extractToken(std::istream& in, std::string& token);
+// False for an empty token ("") and for one whose quote is never closed.
+bool extractToken(std::string_view& in, std::string& token);
 
 uint32_t swapBytes(uint32_t value);
 

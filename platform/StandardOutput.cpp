@@ -3,16 +3,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace platform {
 
 bool standardOutputWritten(std::string& why) {
   errno = 0;
-  std::cout.flush();
   const bool flushFailed = std::fflush(stdout) != 0;
   const int reason = errno;
-  if (!flushFailed && !std::ferror(stdout) && std::cout.good()) return true;
+  if (!flushFailed && !std::ferror(stdout)) return true;
   // A failure before the last flush left no reason behind.
   why = std::strerror(reason ? reason : EIO);
   return false;

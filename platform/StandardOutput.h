@@ -6,8 +6,9 @@
 
 namespace platform {
 
-// Flushes standard output (the C++ stream and the C one); true when everything
-// written to it arrived, else false with the system's reason in `why`.
+// Flushes standard output (std::cout, left in step with C's stdout, writes
+// through it); true when everything written to it arrived, else false with the
+// system's reason in `why`.
 bool standardOutputWritten(std::string& why);
 
 // The same, telling a failure on standard error as

@@ -3,7 +3,6 @@
 // phases end the process on their errors; the allocation is the last step of
 // section allocation.
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
+#include "platform/TraceOutput.h"
 
 struct Linker::Func {
   const syment& sym;
@@ -111,12 +111,12 @@ void Linker::buildCallGraph() {
          "class");
 
   if (traceOf("Linker::buildCallGraph")) {
-    std::cout << "Linker::buildCallGraph():\n";
+    platform::traceOutput() << "Linker::buildCallGraph():\n";
     for (Func* f : funcs) {
-      std::cout << "  " << f->name << " level=" << f->interruptLevel << " calls";
+      platform::traceOutput() << "  " << f->name << " level=" << f->interruptLevel << " calls";
       for (const syment* callee : cCallGraph[&f->sym])
-        std::cout << " " << static_cast<const void*>(callee);
-      std::cout << "\n";
+        platform::traceOutput() << " " << static_cast<const void*>(callee);
+      platform::traceOutput() << "\n";
     }
   }
 }
@@ -130,8 +130,8 @@ void Linker::buildInterferenceGraph() {
   const bool trace = traceOf("Linker::buildInterferenceGraph");
   for (Func* f : funcs) {
     if (trace)
-      std::cout << "Linker::buildInterferenceGraph(): " << f->name << " reaches "
-                << cInterferenceGraph[&f->sym].size() << " functions\n";
+      platform::traceOutput() << "Linker::buildInterferenceGraph(): " << f->name << " reaches "
+                              << cInterferenceGraph[&f->sym].size() << " functions\n";
     if (f->hasActRec && cInterferenceGraph[&f->sym].count(&f->sym))
       fail("Recursion not supported for functions with locals of \"overlay\" storage class: " +
            f->name);
@@ -171,6 +171,7 @@ bool Linker::allocateActUnassigned(ActRecSet& records, std::list<Memory>& region
   for (const auto& [name, region] : regionOf)
     setRegion(name, sectionEntry(name), *region, region->getAllocatedStart(name));
   if (traceOf("Linker::allocateActUnassigned"))
-    std::cout << "Linker::allocateActUnassigned(): " << (placed ? "placed" : error) << "\n";
+    platform::traceOutput() << "Linker::allocateActUnassigned(): " << (placed ? "placed" : error)
+                            << "\n";
   return placed;
 }

@@ -4,7 +4,6 @@
 // records last, into what is left.
 #include <algorithm>
 #include <deque>
-#include <iostream>
 #include <set>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtMisc.h"
 #include "platform/Assert.h"
+#include "platform/TraceOutput.h"
 
 using linker_detail::hasName;
 
@@ -42,14 +42,14 @@ std::string memoryCannotFit(const std::string& name, const std::string& memory) 
 }
 
 void traceFits(const char* operation, const Memory& region) {
-  std::cout << operation << "(): memory '" << region.getName()
-            << "' can fit the section! Will allocate.\n\n";
+  platform::traceOutput() << operation << "(): memory '" << region.getName()
+                          << "' can fit the section! Will allocate.\n\n";
 }
 
 void printDump(const char* heading, const Linker::SectionSizes& dump) {
-  std::cout << heading << "\n";
+  platform::traceOutput() << heading << "\n";
   for (const auto& [name, size] : dump)
-    std::cout << "    section '" << name << "', size=" << size << "\n";
+    platform::traceOutput() << "    section '" << name << "', size=" << size << "\n";
 }
 
 }  // namespace
@@ -135,9 +135,9 @@ bool Linker::placeAbsoluteSections(SectionSizes* placed, std::string& error) {
     bool overlay = section.overlay;
     const SectionDesc* desc = findSectionDesc(name);
     if (desc != nullptr && trace) {
-      std::cout << "Linker::mapSections() - absolute section '" << name
-                << "' has the following SECTION:\n   ";
-      desc->print(std::cout);
+      platform::traceOutput() << "Linker::mapSections() - absolute section '" << name
+                              << "' has the following SECTION:\n   ";
+      desc->print(platform::traceOutput());
     }
     bool fits =
         desc != nullptr
@@ -167,9 +167,9 @@ bool Linker::placeAssignedSections(const NameSet& images, SectionSizes* placed,
     std::list<Memory>* regions = placeableRegions(name, &section, error);
     if (regions == nullptr) return false;
     if (trace) {
-      std::cout << "Linker::mapSections() - relocatable section '" << name
-                << "' has the following SECTION:\n   ";
-      desc.print(std::cout);
+      platform::traceOutput() << "Linker::mapSections() - relocatable section '" << name
+                              << "' has the following SECTION:\n   ";
+      desc.print(platform::traceOutput());
     }
     if (!allocateRelAssigned(*regions, memoryAttribute(desc, section.type), name, section.size,
                              section.overlay, error))
@@ -258,7 +258,7 @@ bool Linker::mapSections(std::string& error) {
   if (!placeUnassignedSections(images, trace ? &unassigned : nullptr, error)) return false;
   if (!placeActivationRecords(trace ? &records : nullptr, error)) return false;
   if (trace) {
-    std::cout << "Linker::mapSections():\n";
+    platform::traceOutput() << "Linker::mapSections():\n";
     printDump("  absolute dump: ", absolute);
     printDump("  relocatable assigned dump: ", assigned);
     printDump("  relocatable unassigned dump: ", unassigned);
@@ -277,9 +277,10 @@ bool Linker::allocateAbsAssigned(std::list<Memory>& regions, const std::string& 
     return false;
   }
   if (trace)
-    std::cout << "Linker::allocateAbsAssigned(): trying to allocate section '" << name
-              << "' with start=" << hexPrint(start, 4) << ", length=" << hexPrint(length, 4)
-              << " into Memory '" << memoryName << "'.\n";
+    platform::traceOutput() << "Linker::allocateAbsAssigned(): trying to allocate section '" << name
+                            << "' with start=" << hexPrint(start, 4)
+                            << ", length=" << hexPrint(length, 4) << " into Memory '" << memoryName
+                            << "'.\n";
   std::list<Memory>::iterator region;
   if (!hasName(regions, region, memoryName)) {
     error = notDefined(name, memoryName);
@@ -305,9 +306,9 @@ bool Linker::allocateAbsUnassigned(std::list<Memory>& regions, const std::string
     return false;
   }
   if (trace)
-    std::cout << "Linker::allocateAbsUnassigned(): looking for a Memory for section '" << name
-              << "' with start=" << hexPrint(start, 4) << ", length=" << hexPrint(length, 4)
-              << ".\n";
+    platform::traceOutput() << "Linker::allocateAbsUnassigned(): looking for a Memory for section '"
+                            << name << "' with start=" << hexPrint(start, 4)
+                            << ", length=" << hexPrint(length, 4) << ".\n";
   for (auto& region : regions) {
     if (!region.canFit(start, length)) continue;
     if (trace) traceFits("Linker::allocateAbsUnassigned", region);
@@ -323,9 +324,9 @@ bool Linker::allocateRelAssigned(std::list<Memory>& regions, const std::string& 
                                  std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::allocateRelAssigned"));
   if (trace)
-    std::cout << "Linker::allocateRelAssigned(): trying to allocate section '" << name
-              << "' with length=" << hexPrint(length, 4) << " into Memory '" << memoryName
-              << "'.\n";
+    platform::traceOutput() << "Linker::allocateRelAssigned(): trying to allocate section '" << name
+                            << "' with length=" << hexPrint(length, 4) << " into Memory '"
+                            << memoryName << "'.\n";
   std::list<Memory>::iterator region;
   if (!hasName(regions, region, memoryName)) {
     error = notDefined(name, memoryName);
@@ -353,8 +354,8 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
                                    std::string& error) {
   const bool trace = static_cast<bool>(Debug("Linker::allocateRelUnassigned"));
   if (trace)
-    std::cout << "Linker::allocateRelUnassigned(): looking for a Memory for section '" << name
-              << "' with length=" << hexPrint(length, 4) << ".\n";
+    platform::traceOutput() << "Linker::allocateRelUnassigned(): looking for a Memory for section '"
+                            << name << "' with length=" << hexPrint(length, 4) << ".\n";
   // Smallest largest hole first, equal ones in region order: the order a multiset
   // under memsize_less gives, by a stable insertion sort of the few regions
   // (a tree node per region and section was most of this function).
@@ -367,11 +368,11 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
     for (size_t j = i; j > 0 && memsize_less()(candidates[j], candidates[j - 1]); --j)
       std::swap(candidates[j], candidates[j - 1]);
   if (trace) {
-    std::cout << "Linker::allocateRelUnassigned():\n  ********** \n"
-              << "  dumping memory's sorted by increasing largest hole size: \n";
+    platform::traceOutput() << "Linker::allocateRelUnassigned():\n  ********** \n"
+                            << "  dumping memory's sorted by increasing largest hole size: \n";
     for (const auto& candidate : candidates) {
-      std::cout << "    ";
-      candidate.first->print(std::cout);
+      platform::traceOutput() << "    ";
+      candidate.first->print(platform::traceOutput());
     }
   }
   uint16_t alignment = alignmentOf(section);
@@ -455,7 +456,7 @@ bool Linker::loadSections(std::string& /*error*/) {
       const scnhdr& header = module->cScnHdr.at(name);
       auto found = cSections.find(name);
       if (found == cSections.end() || found->second.mem == nullptr) {
-        std::cout << name << " not allocated???\n";
+        platform::traceOutput() << name << " not allocated???\n";
         bool allocated = false;
         KV_ASSERT(allocated);
       }

@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <memory>
-#include <sstream>
 
 #include "linker/src/Parser.h"
 #include "linker/src/ParserDetail.h"
@@ -107,13 +106,12 @@ void Parser::parseCmdFile(const std::string& name, ParserClient& client) {
     if (read == LineRead::tooLong)
       usage("Line longer than " + std::to_string(kMaxLine) + " characters in '" + location + "'");
     eatComments(line);
-    line += ' ';
-    std::istringstream in(line);
-    parseLine(in, location, file, number, client);
+    std::string_view rest(line);
+    parseLine(rest, location, file, number, client);
   }
 }
 
-void Parser::parsePathList(std::istream& in, const std::string& location, bool libPath,
+void Parser::parsePathList(std::string_view& in, const std::string& location, bool libPath,
                            ParserClient& client) {
   using parser_detail::accept;
   std::string error = libPath ? "Illegal <libpath> for LIBPATH in '" + location + "'"
@@ -126,7 +124,7 @@ void Parser::parsePathList(std::istream& in, const std::string& location, bool l
   });
 }
 
-void Parser::parseFiles(std::istream& in, const std::string& location, ParserClient& client) {
+void Parser::parseFiles(std::string_view& in, const std::string& location, ParserClient& client) {
   using parser_detail::accept;
   std::string error = "Illegal <filename> for FILES in '" + location + "'";
   std::string token, message;
@@ -140,7 +138,7 @@ void Parser::parseFiles(std::istream& in, const std::string& location, ParserCli
   if (!any) usage(error);
 }
 
-void Parser::parseIncludes(std::istream& in, const std::string& location, ParserClient& client) {
+void Parser::parseIncludes(std::string_view& in, const std::string& location, ParserClient& client) {
   std::string error = "Illegal <filename> for INCLUDE in '" + location + "'";
   std::string token;
   bool any = false;
@@ -152,12 +150,12 @@ void Parser::parseIncludes(std::istream& in, const std::string& location, Parser
   if (!any) usage(error);
 }
 
-void Parser::parseLine(std::istream& in, const std::string& location, const std::string& file,
+void Parser::parseLine(std::string_view& in, const std::string& location, const std::string& file,
                        int line, ParserClient& client) {
   using parser_detail::accept;
   std::string message;
   std::string word;
-  while (in >> word) {
+  while (extractWord(in, word)) {
     const Directive* d = findDirective(word);
     if (!d) usage("Unrecognized input in '" + location + "': " + word);
     switch (d->kind) {

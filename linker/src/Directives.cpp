@@ -15,11 +15,11 @@ struct Attributes {
 
 // Reads the KEY=value words of the rest of the line; any word outside the grammar
 // ends the run with error.
-Attributes readAttributes(std::istream& in, const std::set<std::string>& keys, bool region,
+Attributes readAttributes(std::string_view& in, const std::set<std::string>& keys, bool region,
                           const std::string& error) {
   Attributes attrs;
   std::string word;
-  while (in >> word) {
+  while (extractWord(in, word)) {
     if (region && word == "PROTECTED") {
       if (attrs.isProtected) Parser::usage(error);
       attrs.isProtected = true;
@@ -49,7 +49,7 @@ std::string normaliseFill(const std::string& value) {
 
 }  // namespace
 
-Memory Parser::parseMemory(std::istream& in, const std::string& keyword, const std::string& file,
+Memory Parser::parseMemory(std::string_view& in, const std::string& keyword, const std::string& file,
                            int line, MemType type) {
   std::string error = errorText(keyword, file, line);
   std::set<std::string> keys{"NAME", "START", "END"};
@@ -67,21 +67,21 @@ Memory Parser::parseMemory(std::istream& in, const std::string& keyword, const s
                 hasFill ? normaliseFill(a.values["FILL"]) : "");
 }
 
-SectionDesc Parser::parseSection(std::istream& in, const std::string& file, int line) {
+SectionDesc Parser::parseSection(std::string_view& in, const std::string& file, int line) {
   std::string error = errorText("SECTION", file, line);
   Attributes a = readAttributes(in, {"NAME", "ROM", "RAM"}, false, error);
   if (!a.has("NAME") || (!a.has("ROM") && !a.has("RAM"))) usage(error);
   return SectionDesc(a.values["NAME"], a.values["ROM"], a.values["RAM"]);
 }
 
-StackDesc Parser::parseStack(std::istream& in, const std::string& file, int line) {
+StackDesc Parser::parseStack(std::string_view& in, const std::string& file, int line) {
   std::string error = errorText("STACK", file, line);
   Attributes a = readAttributes(in, {"SIZE", "RAM"}, false, error);
   if (!a.has("SIZE")) usage(error);
   return StackDesc(str2ul(a.values["SIZE"]), a.values["RAM"]);
 }
 
-uint32_t Parser::parseHeap(std::istream& in, const std::string& file, int line) {
+uint32_t Parser::parseHeap(std::string_view& in, const std::string& file, int line) {
   std::string error = errorText("HEAP", file, line);
   Attributes a = readAttributes(in, {"MINSIZE"}, false, error);
   if (!a.has("MINSIZE")) usage(error);

@@ -1,7 +1,6 @@
 // Fill sections: every free range of a CODEPAGE with a FILL value becomes a code
 // section of the executable that repeats the fill pattern.
 #include <cctype>
-#include <iostream>
 #include <vector>
 
 #include "linker/src/Linker.h"
@@ -11,6 +10,7 @@
 #include "objfile/UtMisc.h"
 #include "platform/Assert.h"
 #include "platform/ByteOrder.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ bool Linker::buildOutputHole(const std::string& name, uint32_t first, uint32_t l
   cOutput.cScnHdr[section] = h;
   cOutput.cRawData[section] = std::move(data);
   if (Debug("Linker::buildOutputHole"))
-    std::cout << "Linker::buildOutputHole() - start=" << hexPrint(first, 4)
-              << " end=" << hexPrint(last, 4) << " fill=" << fill << "\n";
+    platform::traceOutput() << "Linker::buildOutputHole() - start=" << hexPrint(first, 4)
+                            << " end=" << hexPrint(last, 4) << " fill=" << fill << "\n";
   return true;
 }

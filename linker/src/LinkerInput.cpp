@@ -1,6 +1,5 @@
 // The first phases of a link: object files, libraries and the library members
 // that define what the modules still reference.
-#include <iostream>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +8,7 @@
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
 #include "platform/Path.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -132,8 +132,9 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
     else
       member = std::make_unique<Coff>(*source);
     if (trace)
-      std::cout << "Linker::importLibraryMembers() - imported library '" << library.cName
-                << "', member '" << member->cName << "' for symbol '" << name << "'.\n";
+      platform::traceOutput() << "Linker::importLibraryMembers() - imported library '"
+                              << library.cName << "', member '" << member->cName << "' for symbol '"
+                              << name << "'.\n";
     cCoff.push_back(std::move(member));
     take(*cCoff.back());
   }

@@ -1,13 +1,13 @@
 // One string table for the whole link, shared by the output and every module.
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
+#include "platform/TraceOutput.h"
 
 void Linker::mergeStringTbls() {
   // Views into the modules' tables, in bytewise order (as std::string compares).
@@ -28,9 +28,9 @@ void Linker::mergeStringTbls() {
     offset += static_cast<int32_t>(text.size()) + 1;
   }
   if (Debug("Linker::mergeStringTbls")) {
-    std::cout << "Linker::mergeStringTbls() - cOutput=\n";
-    cOutput.print(std::cout);
-    std::cout << "\n";
+    platform::traceOutput() << "Linker::mergeStringTbls() - cOutput=\n";
+    cOutput.print(platform::traceOutput());
+    platform::traceOutput() << "\n";
   }
   for (const auto& module : cCoff) replaceStringTbl(*module, cOutput.cStrTbl, offsets);
 }

@@ -1,10 +1,10 @@
 // The table of external definitions, the linker's own symbols included, and the
 // definition of every external reference.
-#include <iostream>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -40,8 +40,8 @@ bool Linker::buildExtSymDef(std::string& error) {
         return;
       }
       if (trace)
-        std::cout << "Linker::buildExtSymDef() - adding external definition symbol '" << name
-                  << "' in file '" << module->cName << "'. \n";
+        platform::traceOutput() << "Linker::buildExtSymDef() - adding external definition symbol '"
+                                << name << "' in file '" << module->cName << "'. \n";
     });
     if (!ok) return false;
   }
@@ -65,8 +65,9 @@ bool Linker::buildExtRefDef(std::string& error) {
       }
       cExtRefDef[&s] = def->second;
       if (trace)
-        std::cout << "Linker::buildExtRefDef() - found definition of external reference symbol '"
-                  << name << "' in file '" << module->cName << "\n";
+        platform::traceOutput()
+            << "Linker::buildExtRefDef() - found definition of external reference symbol '" << name
+            << "' in file '" << module->cName << "\n";
     });
     if (!ok) return false;
   }

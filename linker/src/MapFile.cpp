@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "objfile/Version.h"
 #include "platform/Assert.h"
 #include "platform/Clock.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -255,12 +255,12 @@ SymbolRows symbolRows(const Coff& output, const std::vector<int8_t>& locationByN
 void traceRows(const SectionOrder& progSections, const SectionOrder& dataSections,
                const SymbolRows& symbols) {
   for (const auto* rows : {&progSections, &dataSections})
-    for (const SectionInfo* row : *rows) row->print(std::cout);
+    for (const SectionInfo* row : *rows) row->print(platform::traceOutput());
   for (const auto* rows : {&symbols.prog, &symbols.data})
     for (const SymbolRow& row : *rows)
       SymbolInfo(std::string(row.name), row.address, row.location, row.storageClass, row.kind,
                  std::string(row.file))
-          .print(std::cout);
+          .print(platform::traceOutput());
 }
 
 // Both symbol tables: by name, then stably by address. The rows stay where they

@@ -2,11 +2,11 @@
 // section, the ROM images of initialised data, the table and the stack.
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 
 #include "linker/src/Linker.h"
 #include "objfile/UtDebug.h"
 #include "platform/ByteOrder.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -51,8 +51,8 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
       uint32_t n = std::min<uint64_t>(own->second.size(), out.size() - offset);
       if (n != 0) std::memcpy(out.bytes() + offset, own->second.bytes(), n);
       if (trace)
-        std::cout << "Linker::buildOutputRawData() - copied " << n << " bytes of '" << module->cName
-                  << ":" << name << "' to offset " << offset << "\n";
+        platform::traceOutput() << "Linker::buildOutputRawData() - copied " << n << " bytes of '"
+                                << module->cName << ":" << name << "' to offset " << offset << "\n";
     }
   }
   for (const auto& [name, section] : cSections) {

@@ -1,6 +1,5 @@
 // The executable's sections: their numbers, names, headers, and the file and
 // optional headers.
-#include <iostream>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/Version.h"
 #include "platform/Assert.h"
+#include "platform/TraceOutput.h"
 
 bool Linker::buildOutputScnNum(std::string& /*error*/) {
   // A name is numbered where it first comes; a section's entry keeps its number.
@@ -39,7 +39,8 @@ bool Linker::buildOutputScnNum(std::string& /*error*/) {
   if (cHasStackDesc) number(cStackScnName, sectionEntry(cStackScnName));
   if (Debug("Linker::buildOutputScnNum"))
     for (const auto& [n, name] : cOutput.cScnNum)
-      std::cout << "Linker::buildOutputScnNum() - section " << n << " is '" << name << "'\n";
+      platform::traceOutput() << "Linker::buildOutputScnNum() - section " << n << " is '" << name
+                              << "'\n";
   return true;
 }
 

@@ -1,12 +1,12 @@
 // The executable's symbol table and line numbers: every module's entries in
 // load order, symbol indices moved by the count of entries before the module.
 #include <algorithm>
-#include <iostream>
 #include <vector>
 
 #include "linker/src/Linker.h"
 #include "objfile/UtDebug.h"
 #include "platform/Assert.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
           KV_ASSERT(known);
           entry.n_scnum = found->second;
           if (trace)
-            std::cout << "Linker::buildOutputSymbolTbl() - symbol[" << base + i << "] section "
-                      << old << " to " << entry.n_scnum << "\n";
+            platform::traceOutput() << "Linker::buildOutputSymbolTbl() - symbol[" << base + i
+                                    << "] section " << old << " to " << entry.n_scnum << "\n";
         }
       } else {
         entry = rebaseAux(entry, kind, base);
@@ -126,8 +126,8 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
         line.l_srcndx += base;
         line.l_fcnndx += base;
         if (trace)
-          std::cout << "Linker::buildOutputLineInfo() - line " << line.l_lnno << " of section '"
-                    << name << "' at " << line.l_paddr << "\n";
+          platform::traceOutput() << "Linker::buildOutputLineInfo() - line " << line.l_lnno
+                                  << " of section '" << name << "' at " << line.l_paddr << "\n";
         out.push_back(line);
       }
     }

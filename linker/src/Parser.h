@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <list>
 #include <string>
+#include <string_view>
 
 #include "linker/src/MemTarg.h"
 #include "linker/src/ParserClient.h"
@@ -28,11 +28,11 @@ class Parser {
   static bool isNum(const std::string& name);
 
   // The attribute directives: read the rest of the line, build the item.
-  static Memory parseMemory(std::istream& in, const std::string& keyword,
+  static Memory parseMemory(std::string_view& in, const std::string& keyword,
                             const std::string& file, int line, MemType type);
-  static SectionDesc parseSection(std::istream& in, const std::string& file, int line);
-  static StackDesc parseStack(std::istream& in, const std::string& file, int line);
-  static uint32_t parseHeap(std::istream& in, const std::string& file, int line);
+  static SectionDesc parseSection(std::string_view& in, const std::string& file, int line);
+  static StackDesc parseStack(std::string_view& in, const std::string& file, int line);
+  static uint32_t parseHeap(std::string_view& in, const std::string& file, int line);
 
  private:
   // What checkCommandLine needs to know about the whole command line.
@@ -51,13 +51,13 @@ class Parser {
   // Where a command file of that name is read from, or "" when it is nowhere.
   std::string findCmdFile(const std::string& name) const;
   // One line of a command file: its directives in turn. `location` is "file:line".
-  void parseLine(std::istream& in, const std::string& location, const std::string& file,
+  void parseLine(std::string_view& in, const std::string& location, const std::string& file,
                  int line, ParserClient& client);
   // The rest of the line after LIBPATH (libPath) or LKRPATH, FILES and INCLUDE.
-  void parsePathList(std::istream& in, const std::string& location, bool libPath,
+  void parsePathList(std::string_view& in, const std::string& location, bool libPath,
                      ParserClient& client);
-  void parseFiles(std::istream& in, const std::string& location, ParserClient& client);
-  void parseIncludes(std::istream& in, const std::string& location, ParserClient& client);
+  void parseFiles(std::string_view& in, const std::string& location, ParserClient& client);
+  void parseIncludes(std::string_view& in, const std::string& location, ParserClient& client);
 
   std::list<std::string> cmdFiles;
   std::list<std::string> lkrPaths;

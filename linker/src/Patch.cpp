@@ -1,19 +1,20 @@
 // The two patching phases: the 12-bit core's call check, then every relocation
 // of every module applied to that module's own copy of its sections.
-#include <iostream>
 
 #include "linker/src/Linker.h"
 #include "linker/src/Patch.h"
 #include "objfile/UtDebug.h"
 #include "platform/Assert.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
 void trace(const char* sw, const std::string& module, const std::string& section,
            const reloc& r) {
   if (!Debug(sw)) return;
-  std::cout << sw << "() -  file '" << module << "', section '" << section << "',    reloc=";
-  print(std::cout, r);
+  platform::traceOutput() << sw << "() -  file '" << module << "', section '" << section
+                          << "',    reloc=";
+  print(platform::traceOutput(), r);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // The patching frame: the writing primitive, the family dispatch and the check
 // that every field a rule asks for lies inside the section's contents.
-#include <iostream>
 #include <iterator>
 
 #include "linker/src/Linker.h"
@@ -8,6 +7,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtMisc.h"
 #include "platform/Assert.h"
+#include "platform/TraceOutput.h"
 
 namespace patching {
 
@@ -40,9 +40,10 @@ uint32_t relocationValue(const PatchEntry& e) {
 PatchRequest fieldWrite(const char* family, const char* typeName, uint32_t rawOffset,
                         uint32_t value, uint16_t srcBegin, uint16_t dstBegin, uint16_t width) {
   if (Debug(family))
-    std::cout << family << "() -  " << typeName << ", srcBegin=" << srcBegin
-              << ", dstBegin=" << dstBegin << ", width=" << width << ", rawOffset=" << rawOffset
-              << ", value=" << hexPrint(value, 2) << "\n\n";
+    platform::traceOutput() << family << "() -  " << typeName << ", srcBegin=" << srcBegin
+                            << ", dstBegin=" << dstBegin << ", width=" << width
+                            << ", rawOffset=" << rawOffset << ", value=" << hexPrint(value, 2)
+                            << "\n\n";
   return {rawOffset, value, srcBegin, dstBegin, width};
 }
 
@@ -59,11 +60,11 @@ PatchRequest bitSelectWord(uint32_t rawOffset, InstSet family, uint32_t reg, uin
 void traceWords(const char* sw, uint16_t type, const PatchPlan& plan, size_t first,
                 std::initializer_list<std::pair<const char*, uint32_t>> bits) {
   if (!Debug(sw)) return;
-  std::cout << sw << "() -  " << relocTypeName(type);
+  platform::traceOutput() << sw << "() -  " << relocTypeName(type);
   for (size_t i = first; i < plan.size(); ++i)
-    std::cout << ", opcode" << (i - first + 1) << "=" << hexPrint(plan[i].value, 2);
-  for (const auto& [name, bit] : bits) std::cout << ", " << name << "=" << (bit & 1u);
-  std::cout << "\n\n";
+    platform::traceOutput() << ", opcode" << (i - first + 1) << "=" << hexPrint(plan[i].value, 2);
+  for (const auto& [name, bit] : bits) platform::traceOutput() << ", " << name << "=" << (bit & 1u);
+  platform::traceOutput() << "\n\n";
 }
 
 void selectBits(PatchPlan& plan, uint32_t at, InstSet family, uint32_t reg, uint32_t bit,
@@ -79,7 +80,7 @@ void selectPageByLatch(PatchPlan& plan, uint32_t at, InstSet family, uint32_t va
 }
 
 void traceSkipped(const char* sw, const char* text) {
-  if (Debug(sw)) std::cout << sw << "() - " << text << "\n";
+  if (Debug(sw)) platform::traceOutput() << sw << "() - " << text << "\n";
 }
 
 const char* relocTypeName(uint16_t type) {

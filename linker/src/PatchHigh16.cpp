@@ -1,8 +1,8 @@
 // Patch rules of the older 16-bit core.
-#include <iostream>
 
 #include "linker/src/Patch.h"
 #include "objfile/UtDebug.h"
+#include "platform/TraceOutput.h"
 
 namespace patching {
 
@@ -34,7 +34,8 @@ bool special(const PatchTarget& t, const PatchEntry&, const Site& s, PatchPlan& 
       // General-purpose registers are banked by MOVLR, special-function ones by MOVLB.
       bool gpr = isGpr(t.processor, value) != 0;
       if (Debug(kSwitch))
-        std::cout << "Linker::doPatchHigh16() -  RELOCT_BANKSEL, isgpr=" << gpr << "\n";
+        platform::traceOutput() << "Linker::doPatchHigh16() -  RELOCT_BANKSEL, isgpr=" << gpr
+                                << "\n";
       plan.push_back(instructionWord(s.at, gpr ? INST_MOVLR : INST_MOVLB, High16,
                                      getDataBankNumber(t.processor, value)));
       traceWords(kSwitch, s.type, plan, s.first, {});

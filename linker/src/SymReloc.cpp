@@ -1,12 +1,12 @@
 // Final symbol values: each module's symbols and line numbers move with the place
 // where that module's part of their section was loaded, and every external
 // reference takes the value of its definition or the start of a section.
-#include <iostream>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
 #include "objfile/UtMisc.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -53,9 +53,10 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
         uint32_t old = s.n_value;
         s.n_value = old + delta;
         if (trace)
-          std::cout << "Linker::relocateSymbols() - symbol '" << Coff::getName(s, module->cStrTbl)
-                    << "' in section '" << module->cName << ":" << name << "'  from "
-                    << hexPrint(old, 4) << " to " << hexPrint(s.n_value, 4) << "\n";
+          platform::traceOutput() << "Linker::relocateSymbols() - symbol '"
+                                  << Coff::getName(s, module->cStrTbl) << "' in section '"
+                                  << module->cName << ":" << name << "'  from " << hexPrint(old, 4)
+                                  << " to " << hexPrint(s.n_value, 4) << "\n";
       });
     });
   }
@@ -74,9 +75,10 @@ bool Linker::relocateLineInfo(std::string& /*error*/) {
         uint32_t old = line.l_paddr;
         line.l_paddr = old + delta;
         if (trace)
-          std::cout << "Linker::relocateLineInfo() - line num '" << line.l_lnno << "' in section '"
-                    << module->cName << ":" << name << "'  from " << hexPrint(old, 4) << " to "
-                    << hexPrint(line.l_paddr, 4) << "\n";
+          platform::traceOutput() << "Linker::relocateLineInfo() - line num '" << line.l_lnno
+                                  << "' in section '" << module->cName << ":" << name << "'  from "
+                                  << hexPrint(old, 4) << " to " << hexPrint(line.l_paddr, 4)
+                                  << "\n";
       }
     });
   }
@@ -102,9 +104,10 @@ bool Linker::resolveExternals(std::string& error) {
         }
         s.n_value = found->second.start;
         if (trace)
-          std::cout << "Linker::resolveExternals() - resolving external reference symbol '"
-                    << section << "' in file '" << module->cName << "'; from " << hexPrint(old, 4)
-                    << " to address " << s.n_value << "\n";
+          platform::traceOutput()
+              << "Linker::resolveExternals() - resolving external reference symbol '" << section
+              << "' in file '" << module->cName << "'; from " << hexPrint(old, 4) << " to address "
+              << s.n_value << "\n";
         return;
       }
       auto def = cExtSymDef.find(name);
@@ -115,9 +118,10 @@ bool Linker::resolveExternals(std::string& error) {
       }
       s.n_value = def->second->n_value;
       if (trace)
-        std::cout << "Linker::resolveExternals() - resolving external reference symbol '" << name
-                  << "' in file '" << module->cName << "'; from " << hexPrint(old, 4) << " to "
-                  << hexPrint(s.n_value, 4) << "\n";
+        platform::traceOutput()
+            << "Linker::resolveExternals() - resolving external reference symbol '" << name
+            << "' in file '" << module->cName << "'; from " << hexPrint(old, 4) << " to "
+            << hexPrint(s.n_value, 4) << "\n";
     });
     if (!ok) return false;
   }

@@ -1,7 +1,6 @@
 // The linker's program: prints the banner, lets the parser fill the Linker, runs
 // the link and turns its outcome into the exit status.
 #include <cstdio>
-#include <iostream>
 #include <new>
 
 #include "linker/src/Linker.h"
@@ -9,6 +8,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
+#include "platform/TraceOutput.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     // aborting the program; the outputs' temporary files go on the way out.
     error = "out of memory.";
   }
-  if (debug) linker.print(std::cout);
+  if (debug) linker.print(platform::traceOutput());
   if (linked) Error::terminate(0);
   if (!error.empty()) Error::report(Error::ERROR, "main()", error);
   Error::terminate(1);

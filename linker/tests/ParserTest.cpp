@@ -118,6 +118,45 @@ TEST(ParserCmdFile, LinesAndDirectives) {
   });
 }
 
+// How a line is cut into words: any C white space separates, quotes group only
+// the names that FILES, INCLUDE, LIBPATH and LKRPATH read.
+TEST(ParserCmdFile, Tokens) {
+  struct Row {
+    const char* name;
+    std::string text;  // the whole command file
+    std::string out;   // then "parsed" when status is 0, the error count when 1
+    int status;
+  };
+  const std::string section = "Error - Invalid attributes for SECTION in './t.lkr:1'\n";
+  const Row rows[] = {
+      {"TabsAndSeveralBlanks", "\tFILES\t a.o \t\tb.lib   \n",
+       "AddObjectFile(a.o)\nAddLibraryFile(b.lib)\n", 0},
+      {"VerticalTabFormFeedAndInnerCr", "FILES\va.o\fb.o\rc.o\n",
+       "AddObjectFile(a.o)\nAddObjectFile(b.o)\nAddObjectFile(c.o)\n", 0},
+      {"TrailingBlanksAfterAttributes", "HEAP MINSIZE=4   \t \n", "AddMinHeapSize(4)\n", 0},
+      {"CommentRightAfterAName", "FILES a.o//b.o\n", "AddObjectFile(a.o)\n", 0},
+      {"QuotedNameWithBlanks", "FILES \"my a.o\" b\"c d\".o\n",
+       "AddObjectFile(my a.o)\nAddObjectFile(bc d.o)\n", 0},
+      {"EmptyQuotesEndTheNames", "FILES a.o \"\" LIBPATH x\n",
+       "AddObjectFile(a.o)\nAddLibPath(x)\n", 0},
+      {"UnclosedQuoteTakesTheRestOfTheLine", "FILES a.o \"b.o LIBPATH x\nFILES c.o\n",
+       "AddObjectFile(a.o)\nAddObjectFile(c.o)\n", 0},
+      {"QuotedKeywordIsNoKeyword", "\"FILES\" a.o\n",
+       "Error - Unrecognized input in './t.lkr:1': \"FILES\"\n", 1},
+      {"QuotesDoNotGroupAttributes", "SECTION NAME=\"a b\" RAM=x\n", section, 1},
+      {"ValueMayStartWithEquals", "SECTION NAME=a RAM==x\n",
+       "AddSectionDesc(SectionDesc:  cName=a, cLoadMemory=, cRunMemory==x)\n", 0},
+      {"WordWithoutKey", "SECTION =a RAM=x\n", section, 1},
+      {"WordWithoutValue", "STACK SIZE=\n",
+       "Error - Invalid attributes for STACK in './t.lkr:1'\n", 1},
+  };
+  std::vector<ProbeCase> cases;
+  for (const auto& r : rows)
+    cases.push_back(
+        {r.name, one(r.text), {"t.lkr"}, r.out + (r.status ? kFail : "parsed\n"), r.status});
+  check(cases);
+}
+
 TEST(ParserCmdFile, AttributeDirectives) {
   check({{"EveryDirective",
           one("CODEPAGE NAME=page0 START=0x0 END=0x7FF\n"
@@ -263,12 +302,13 @@ TEST(ParserDirectives, FillIsPaddedToWholeWords) {
       {"0x3FF", "0x03FF"}, {"0x1", "0x0001"}, {"0x12345", "0x00012345"},
       {"0X1234", "0X1234"}, {"0X1", "0x0001"}, {"255", "255"}, {"0x", "0x"}};
   for (const auto& [written, stored] : cases) {
-    std::istringstream in(std::string("NAME=p START=0 END=1 FILL=") + written + " ");
+    std::string text = std::string("NAME=p START=0 END=1 FILL=") + written + " ";
+    std::string_view in(text);
     Memory m = Parser::parseMemory(in, "CODEPAGE", "t.lkr", 1, rom);
     EXPECT_EQ(m.getFill(), stored) << written;
     EXPECT_TRUE(m.hasFill());
   }
-  std::istringstream stack("RAM=gpr0 SIZE=0x40");
+  std::string_view stack("RAM=gpr0 SIZE=0x40");
   StackDesc s = Parser::parseStack(stack, "t.lkr", 1);
   EXPECT_EQ(s.getSize(), 64u);
   EXPECT_EQ(s.getRunMemory(), "gpr0");

@@ -67,7 +67,7 @@ TEST(ExtractToken, QuoteRules) {
       {"\"with space\"  next", {{true, "with space"}, {true, "next"}}},
   };
   for (const auto& c : cases) {
-    std::istringstream in(c.input);
+    std::string_view in(c.input);
     for (const auto& [ok, text] : c.tokens) {
       std::string token = "stale";
       EXPECT_EQ(extractToken(in, token), ok) << c.input;
