@@ -124,12 +124,25 @@ void Parser::parsePathList(std::string_view& in, const std::string& location, bo
   });
 }
 
+namespace {
+
+// The next file name of a list; false at its end (the line's end, or "").
+// A quote never closed is an error: taking it as the list's end would drop
+// the file it holds without a word.
+bool nextFileName(std::string_view& in, std::string& token, const std::string& error) {
+  if (extractToken(in, token)) return true;
+  if (!token.empty()) Parser::usage(error);
+  return false;
+}
+
+}  // namespace
+
 void Parser::parseFiles(std::string_view& in, const std::string& location, ParserClient& client) {
   using parser_detail::accept;
   std::string error = "Illegal <filename> for FILES in '" + location + "'";
   std::string token, message;
   bool any = false;
-  while (extractToken(in, token)) {
+  while (nextFileName(in, token, error)) {
     any = true;
     if (isObjectFile(token)) accept(client.AddObjectFile(token, message), message);
     else if (isLibraryFile(token)) accept(client.AddLibraryFile(token, message), message);
@@ -142,7 +155,7 @@ void Parser::parseIncludes(std::string_view& in, const std::string& location, Pa
   std::string error = "Illegal <filename> for INCLUDE in '" + location + "'";
   std::string token;
   bool any = false;
-  while (extractToken(in, token)) {
+  while (nextFileName(in, token, error)) {
     any = true;
     if (!isCmdFile(token)) usage(error);
     parseCmdFile(token, client);
