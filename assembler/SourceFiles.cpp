@@ -1,5 +1,10 @@
 #include "assembler/SourceFiles.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <vector>
 
@@ -15,13 +20,74 @@ std::vector<std::unique_ptr<platform::FileBytes>> RetiredSourceTexts;
 
 namespace {
 
+// Bytes read at a time: a few read calls per file and pass, and no more fresh
+// memory than two pieces whatever the size of the source.
+constexpr size_t kSourcePiece = size_t(64) << 10;
+// More than a cut line and its CR: the scan of the start alone says what the
+// scan of the whole line would.
+constexpr size_t kLongLineStart = 256;
+static_assert(kLongLineStart > size_t(kMaxLine) + 1 && kLongLineStart < kSourcePiece / 2);
+// The largest file the 32-bit file functions of the original platform reach; a
+// larger one is reported as a file that cannot be read, as it was when each file
+// was read whole.
+constexpr uintmax_t kMaxSourceFileSize = 0xFFFFFFFFu;
+
+// Pieces no line is read from any more, kept to be filled again: memory that is
+// filled once costs no new pages when it is filled again.
+std::vector<std::unique_ptr<platform::FileBytes>> gSparePieces;
+
+std::unique_ptr<platform::FileBytes> TakePiece() {
+  if (gSparePieces.empty()) return std::make_unique<platform::FileBytes>();
+  std::unique_ptr<platform::FileBytes> piece = std::move(gSparePieces.back());
+  gSparePieces.pop_back();
+  return piece;
+}
+
 void RetireText(SourceFileEntry& entry) {
   if (entry.Text) RetiredSourceTexts.push_back(std::move(entry.Text));
 }
 
+void CloseStream(SourceFileEntry& entry) {
+  entry.Stream.reset();
+  entry.StreamEnded = false;
+}
+
 }  // namespace
 
+bool ReadSourcePiece(SourceFileEntry& entry) {
+  if (!entry.Stream || entry.StreamEnded) return false;
+  const char* rest = nullptr;
+  size_t keep = 0;
+  if (entry.Text && entry.NextByte < entry.Text->size()) {
+    rest = entry.Text->data() + entry.NextByte;
+    keep = entry.Text->size() - entry.NextByte;
+  }
+  // A line longer than half a piece keeps only its start: what a line is read
+  // for ends at 200 characters, and its length counts only up to that cut.
+  if (keep > kSourcePiece / 2) keep = kLongLineStart;
+  const size_t room = kSourcePiece;
+  std::unique_ptr<platform::FileBytes> piece = TakePiece();
+  piece->resize(room);
+  if (keep > 0) std::memcpy(piece->data(), rest, keep);
+  RetireText(entry);  // the statement being handled may hold a view into it
+  const size_t got = std::fread(piece->data() + keep, 1, room - keep, entry.Stream.get());
+  piece->resize(keep + got);
+  entry.Text = std::move(piece);
+  entry.NextByte = 0;
+  if (got < room - keep) {
+    entry.StreamEnded = true;
+    if (std::ferror(entry.Stream.get())) ReportError(105, entry.Description + " \"" + entry.OpenPath + "\"");
+  }
+  return got > 0;
+}
 
+void RecycleRetiredSourceTexts() {
+  for (auto& piece : RetiredSourceTexts) {
+    piece->clear();
+    gSparePieces.push_back(std::move(piece));
+  }
+  RetiredSourceTexts.clear();
+}
 
 SourceFileEntry* AddSourceFile(uint16_t number, const std::string& name) {
   auto entry = std::make_unique<SourceFileEntry>();
@@ -62,23 +128,35 @@ uint16_t TotalSourceLines() {
 }
 
 void FreeSourceFiles() {
+  ReleaseSourceTexts();
   Run.SourceFileList.clear();
   Pass.SourceFiles.fill(nullptr);
-  RetiredSourceTexts.clear();
 }
 
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   // A file that includes itself is opened again while a line of it is in use.
   RetireText(entry);
+  CloseStream(entry);
   entry.NextByte = 0;
   entry.Open = false;
+  entry.Description = description;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  auto text = std::make_unique<platform::FileBytes>();
-  if (!platform::isRegularFile(native) || !platform::readWholeFile(native, *text)) {
+  std::error_code sizeError;
+  if (platform::isRegularFile(native) &&
+      std::filesystem::file_size(native, sizeError) <= kMaxSourceFileSize && !sizeError)
+    entry.Stream.reset(std::fopen(native.c_str(), "rb"));
+  if (!entry.Stream) {
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;
   }
-  entry.Text = std::move(text);
+  // Unbuffered: each piece is read straight into its place, and no buffer of the
+  // stream's own is allocated.
+  std::setvbuf(entry.Stream.get(), nullptr, _IONBF, 0);
+  ReadSourcePiece(entry);
+  if (std::ferror(entry.Stream.get())) {  // reported by the read
+    CloseStream(entry);
+    return false;
+  }
   entry.Open = true;
   return true;
 }
@@ -86,17 +164,22 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
 void ReleaseSourceTexts() {
   for (auto& entry : Run.SourceFileList) CloseSourceFile(*entry);
   RetiredSourceTexts.clear();
+  gSparePieces.clear();
 }
 
 bool RewindSourceFile(SourceFileEntry& entry) {
-  if (!entry.Open || !entry.Text) return false;
+  if (!entry.Open || !entry.Stream) return false;
+  RetireText(entry);
   entry.NextByte = 0;
+  entry.StreamEnded = false;
+  if (std::fseek(entry.Stream.get(), 0, SEEK_SET) != 0) return false;
   return true;
 }
 
 void CloseSourceFile(SourceFileEntry& entry) {
   entry.Open = false;
   RetireText(entry);
+  CloseStream(entry);
   entry.NextByte = 0;
 }
 
