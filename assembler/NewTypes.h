@@ -6,12 +6,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DivuzuroVizeZoveda/CoreType.h"
+#include "platform/InputFile.h"
 #include "platform/Path.h"
 
 namespace brevik {
@@ -77,11 +77,9 @@ struct SourceFileEntry {
   std::unique_ptr<platform::FileBytes> Text;
   size_t NextByte = 0;           // where the next physical line starts in Text
   bool Open = false;
-  struct StreamCloser {
-    void operator()(std::FILE* stream) const { std::fclose(stream); }
-  };
-  std::unique_ptr<std::FILE, StreamCloser> Stream;  // open while the file is
+  platform::InputFile Stream;    // open while the file is
   bool StreamEnded = false;      // every byte of the file is in Text
+  bool ReadFailed = false;       // reported; the file ends where the read failed
   std::string Description;       // how Error 105 names the file
   uint16_t LineCounter = 0;      // number of the line last read
   uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)

@@ -1,10 +1,7 @@
 #include "assembler/SourceFiles.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <memory>
 #include <vector>
 
@@ -30,7 +27,7 @@ static_assert(kLongLineStart > size_t(kMaxLine) + 1 && kLongLineStart < kSourceP
 // The largest file the 32-bit file functions of the original platform reach; a
 // larger one is reported as a file that cannot be read, as it was when each file
 // was read whole.
-constexpr uintmax_t kMaxSourceFileSize = 0xFFFFFFFFu;
+constexpr uint64_t kMaxSourceFileSize = 0xFFFFFFFFu;
 
 // Pieces no line is read from any more, kept to be filled again: memory that is
 // filled once costs no new pages when it is filled again.
@@ -48,14 +45,15 @@ void RetireText(SourceFileEntry& entry) {
 }
 
 void CloseStream(SourceFileEntry& entry) {
-  entry.Stream.reset();
+  entry.Stream.close();
   entry.StreamEnded = false;
+  entry.ReadFailed = false;
 }
 
 }  // namespace
 
 bool ReadSourcePiece(SourceFileEntry& entry) {
-  if (!entry.Stream || entry.StreamEnded) return false;
+  if (!entry.Stream.isOpen() || entry.StreamEnded) return false;
   const char* rest = nullptr;
   size_t keep = 0;
   if (entry.Text && entry.NextByte < entry.Text->size()) {
@@ -65,18 +63,22 @@ bool ReadSourcePiece(SourceFileEntry& entry) {
   // A line longer than half a piece keeps only its start: what a line is read
   // for ends at 200 characters, and its length counts only up to that cut.
   if (keep > kSourcePiece / 2) keep = kLongLineStart;
-  const size_t room = kSourcePiece;
+  // A small file takes no more than its size: the rest of a piece would reach
+  // into pages not used yet.
+  size_t room = kSourcePiece;
+  if (entry.Stream.size() < room) room = std::max(size_t(entry.Stream.size()) + 1, 2 * keep + 1);
   std::unique_ptr<platform::FileBytes> piece = TakePiece();
   piece->resize(room);
   if (keep > 0) std::memcpy(piece->data(), rest, keep);
   RetireText(entry);  // the statement being handled may hold a view into it
-  const size_t got = std::fread(piece->data() + keep, 1, room - keep, entry.Stream.get());
-  piece->resize(keep + got);
+  const ptrdiff_t got = entry.Stream.read(piece->data() + keep, room - keep);
+  piece->resize(keep + size_t(got < 0 ? 0 : got));
   entry.Text = std::move(piece);
   entry.NextByte = 0;
-  if (got < room - keep) {
-    entry.StreamEnded = true;
-    if (std::ferror(entry.Stream.get())) ReportError(105, entry.Description + " \"" + entry.OpenPath + "\"");
+  if (got < ptrdiff_t(room - keep)) entry.StreamEnded = true;
+  if (got < 0) {
+    entry.ReadFailed = true;
+    ReportError(105, entry.Description + " \"" + entry.OpenPath + "\"");
   }
   return got > 0;
 }
@@ -141,19 +143,13 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   entry.Open = false;
   entry.Description = description;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  std::error_code sizeError;
-  if (platform::isRegularFile(native) &&
-      std::filesystem::file_size(native, sizeError) <= kMaxSourceFileSize && !sizeError)
-    entry.Stream.reset(std::fopen(native.c_str(), "rb"));
-  if (!entry.Stream) {
+  if (!entry.Stream.open(native) || entry.Stream.size() > kMaxSourceFileSize) {
+    CloseStream(entry);
     ReportError(105, description + " \"" + entry.OpenPath + "\"");
     return false;
   }
-  // Unbuffered: each piece is read straight into its place, and no buffer of the
-  // stream's own is allocated.
-  std::setvbuf(entry.Stream.get(), nullptr, _IONBF, 0);
   ReadSourcePiece(entry);
-  if (std::ferror(entry.Stream.get())) {  // reported by the read
+  if (entry.ReadFailed) {  // reported by the read
     CloseStream(entry);
     return false;
   }
@@ -168,11 +164,10 @@ void ReleaseSourceTexts() {
 }
 
 bool RewindSourceFile(SourceFileEntry& entry) {
-  if (!entry.Open || !entry.Stream) return false;
+  if (!entry.Open || !entry.Stream.rewind()) return false;
   RetireText(entry);
   entry.NextByte = 0;
   entry.StreamEnded = false;
-  if (std::fseek(entry.Stream.get(), 0, SEEK_SET) != 0) return false;
   return true;
 }
 
