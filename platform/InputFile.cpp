@@ -11,7 +11,8 @@ InputFile::~InputFile() { close(); }
 
 bool InputFile::open(const std::string& path) {
   close();
-  fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: opening a pipe would wait for a writer.
+  fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fFd < 0) return false;
   struct stat st;
   if (::fstat(fFd, &st) != 0 || !S_ISREG(st.st_mode)) {
