@@ -59,8 +59,8 @@ void ResetPassState() {
   Pass.CurrentWarningLevel = Options.StartWarningLevel;
   ResetObjectPass();
 
-  // The main file is read once: pass 2 reads the text pass 1 read. Included
-  // files are read again where they are included.
+  // The main file stays open between the passes and is read again from its
+  // start; included files are opened again where they are included.
   SourceFileEntry* main = Run.SourceFileList.empty() ? nullptr : Run.SourceFileList.front().get();
   for (auto& entry : Run.SourceFileList)
     if (entry.get() != main) CloseSourceFile(*entry);
@@ -119,8 +119,8 @@ void PassTwo() {
 }
 
 void BuildFiles() {
-  // No line is read any more: the source texts (the main file's the size of the
-  // source) go before the output tables are built, so the two never add up.
+  // No line is read any more: the source files are closed before the output
+  // files are opened.
   ReleaseSourceTexts();
   if (Run.AbortAssembly) {
     DiscardOutputs();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DivuzuroVizeZoveda/CoreType.h"
+#include "platform/InputFile.h"
 #include "platform/Path.h"
 
 namespace brevik {
@@ -69,12 +70,17 @@ struct SourceFileEntry {
   std::string Path;              // upper-cased, as registered
   std::string DisplayName;       // Path's file name, shown with the progress
   std::string OpenPath;          // the name the file system opens
-  // The file's bytes, read when the file is opened. Held by pointer: lines are
-  // handed on as views into it, and a text replaced while such a view may be in
-  // use is kept alive until the statement is done (see SourceFiles.h).
+  // The piece of the file read last: the file is read in pieces, each pass
+  // again, so that the whole source never sits in memory. Held by pointer: lines
+  // are handed on as views into it, and a piece replaced while such a view may be
+  // in use is kept alive until the statement is done (see SourceFiles.h).
   std::unique_ptr<platform::FileBytes> Text;
   size_t NextByte = 0;           // where the next physical line starts in Text
   bool Open = false;
+  platform::InputFile Stream;    // open while the file is
+  bool StreamEnded = false;      // every byte of the file is in Text
+  bool ReadFailed = false;       // reported; the file ends where the read failed
+  std::string Description;       // how Error 105 names the file
   uint16_t LineCounter = 0;      // number of the line last read
   uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)
   int32_t FileSymbolIndex = -1;  // object mode: index of its .file symbol

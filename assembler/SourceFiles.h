@@ -28,12 +28,13 @@ uint16_t TotalSourceLines();
 void FreeSourceFiles();
 
 // Opens a source file for reading (from its first line); false with Error 105
-// ("<description> \"<path>\"") when it cannot be read.
+// ("<description> \"<path>\"") when it cannot be read. A read that fails later
+// gives the same error and ends the file there.
 bool OpenSourceFile(SourceFileEntry& entry, const std::string& description);
-// Reads an open file again from its first line, from the text already read;
-// false when the file is not open.
+// Reads an open file again from its first line; false when the file is not open.
 bool RewindSourceFile(SourceFileEntry& entry);
-// Frees every file's text once no line is read any more (the entries stay).
+// Closes every file and frees its pieces once no line is read any more (the
+// entries stay).
 void ReleaseSourceTexts();
 // What one scan of a physical line finds out, so that most lines need neither a
 // copy nor a second search.
@@ -56,14 +57,13 @@ inline constexpr std::array<bool, 256> kLineStop = [] {
 
 }  // namespace detail
 
-// Next physical line of the file; false at its end. The view stays valid until
-// the file's text is replaced and then released (ReleaseRetiredSourceTexts).
-// Lines are taken from the file's bytes as they are read, without a table of
-// lines: a line ends at LF, and a CR before the LF is not part of it. One pass
-// over the line finds its end and the characters the front end asks about
-// (inline: it is the front end's loop over every byte of the source).
-[[gnu::always_inline]] inline bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan) {
-  if (!entry.Open || !entry.Text || entry.NextByte >= entry.Text->size()) return false;
+namespace detail {
+// The line that starts at NextByte in the piece read last; false, with nothing
+// taken, when its end is not in the piece and more of the file is to come. A
+// line ends at LF, and a CR before the LF is not part of it. One pass over the
+// line finds its end and the characters the front end asks about (inline: it is
+// the front end's loop over every byte of the source).
+[[gnu::always_inline]] inline bool ScanLineInPiece(SourceFileEntry& entry, SourceLineScan& scan) {
   constexpr size_t kNone = std::string_view::npos;
   const char* const base = entry.Text->data();
   const char* const start = base + entry.NextByte;
@@ -123,6 +123,7 @@ inline constexpr std::array<bool, 256> kLineStop = [] {
 #endif
   for (; feed == nullptr && p < limit; ++p)
     if (detail::kLineStop[uint8_t(*p)]) stop(p);
+  if (feed == nullptr && !entry.StreamEnded) return false;
   const char* const end = feed == nullptr ? limit : feed;
   size_t length = size_t(end - start);
   if (length > 0 && end[-1] == '\r') --length;
@@ -135,13 +136,35 @@ inline constexpr std::array<bool, 256> kLineStop = [] {
   return true;
 }
 
+}  // namespace detail
+
+// Carries the unread end of the piece to the front of a fresh one and reads
+// the file on after it; false when the file has no more bytes.
+bool ReadSourcePiece(SourceFileEntry& entry);
+
+// Next physical line of the file; false at its end. The view stays valid until
+// the piece it is in is replaced and then released (ReleaseRetiredSourceTexts).
+[[gnu::always_inline]] inline bool ScanSourceLine(SourceFileEntry& entry, SourceLineScan& scan) {
+  if (!entry.Open) return false;
+  for (;;) {
+    if (entry.Text && entry.NextByte < entry.Text->size() && detail::ScanLineInPiece(entry, scan))
+      return true;
+    if (!ReadSourcePiece(entry)) {
+      entry.StreamEnded = true;
+      return entry.Text && entry.NextByte < entry.Text->size() && detail::ScanLineInPiece(entry, scan);
+    }
+  }
+}
+
 void CloseSourceFile(SourceFileEntry& entry);
-// Texts of files closed or re-opened while the statement being handled may still
-// hold a view into one of their lines.
+// Pieces replaced, or of files closed or re-opened, while the statement being
+// handled may still hold a view into one of their lines.
 extern std::vector<std::unique_ptr<platform::FileBytes>> RetiredSourceTexts;
-// Frees them. Called only between statements (inline: once per statement).
+// Keeps them for the pieces still to be read.
+void RecycleRetiredSourceTexts();
+// Called only between statements (inline: once per statement).
 inline void ReleaseRetiredSourceTexts() {
-  if (!RetiredSourceTexts.empty()) RetiredSourceTexts.clear();
+  if (!RetiredSourceTexts.empty()) RecycleRetiredSourceTexts();
 }
 
 // The file being read (SourceFiles at IncludeDepth), or nullptr.

@@ -168,6 +168,7 @@ const std::vector<const SymbolNode*>& OrderedNodes() {
       return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
     });
     gOrdered.clear();
+    gOrdered.reserve(keyed.size());
     for (const auto& entry : keyed) gOrdered.push_back(entry.second);
     gOrderedValid = true;
   }
@@ -379,6 +380,9 @@ std::string RenameMacroLocals(const std::string& text) {
 }
 
 void PruneSymbolsForPass() {
+  // Room for every node at once: the list is then filled without being copied
+  // as it grows, and the room never written costs no page.
+  gFreeNodes.reserve(gFreeNodes.size() + gLive);
   EraseWhere([](const SymbolNode& node) {
     return node.Type != SymAddress && node.Type != SymConstant && node.Type != SymExtern &&
            node.Type != SymSegment;

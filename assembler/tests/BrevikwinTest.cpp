@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -222,6 +224,15 @@ TEST(Brevikwin, SourceTooLargeToHoldIsReportedAsAMissingOne) {
   EXPECT_EQ(large.Result.status, missing.Result.status);
   EXPECT_EQ(large.Result.out, missing.Result.out);
 #endif
+}
+
+// A pipe is no source: opening it to find out must not wait for a writer.
+TEST(Brevikwin, SourcePipeIsReportedAsAMissingOne) {
+  testkit::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.asm").c_str(), 0600), 0);
+  const Assembled pipe = Assemble(dir, {}, {"pipe.asm", "/q"});
+  EXPECT_EQ(pipe.Result.status, 1);
+  EXPECT_EQ(pipe.Result.out, "Error\nDOS Error: File not found.\n");
 }
 
 TEST(Brevikwin, NoTemporaryFilesAreLeft) {

@@ -4,6 +4,7 @@
 // characters at every position around the sixteen-byte steps.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -44,10 +45,7 @@ std::vector<Expected> ReadPlainly(const std::string& text) {
   return lines;
 }
 
-void ExpectSameReading(const std::string& text) {
-  brevik::SourceFileEntry entry;
-  entry.Text = std::make_unique<platform::FileBytes>(text.begin(), text.end());
-  entry.Open = true;
+void ExpectSameLines(brevik::SourceFileEntry& entry, const std::string& text) {
   const std::vector<Expected> expected = ReadPlainly(text);
   brevik::SourceLineScan scan;
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -62,6 +60,28 @@ void ExpectSameReading(const std::string& text) {
     }
   }
   EXPECT_FALSE(brevik::ScanSourceLine(entry, scan));
+}
+
+void ExpectSameReading(const std::string& text) {
+  brevik::SourceFileEntry entry;
+  entry.Text = std::make_unique<platform::FileBytes>(text.begin(), text.end());
+  entry.Open = true;
+  ExpectSameLines(entry, text);
+}
+
+// The same text read from a file in pieces, twice as the two passes read it.
+void ExpectSameReadingFromFile(const std::string& text) {
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("t.asm"), text);
+  brevik::SourceFileEntry entry;
+  entry.OpenPath = dir.file("t.asm");
+  ASSERT_TRUE(brevik::OpenSourceFile(entry, "source file"));
+  ExpectSameLines(entry, text);
+  brevik::ReleaseRetiredSourceTexts();
+  ASSERT_TRUE(brevik::RewindSourceFile(entry));
+  ExpectSameLines(entry, text);
+  brevik::CloseSourceFile(entry);
+  brevik::ReleaseRetiredSourceTexts();
 }
 
 TEST(LineScan, LineEndsAndCut) {
@@ -109,6 +129,33 @@ TEST(LineScan, RandomText) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     ExpectSameReading(text);
   }
+}
+
+// Around each of the first piece ends: a line that straddles it at every offset
+// near it, with the CR and the LF of a line end on either side; lines longer
+// than a piece, with their 200-character cut and CR near the piece ends; a last
+// line without a line feed; an empty file.
+TEST(LineScan, LinesAcrossPieceEnds) {
+  const size_t piece = size_t(64) << 10;
+  std::vector<std::string> texts = {"", "\n", "x", "x\r", std::string(3 * piece, '\n')};
+  for (size_t end : {piece, 2 * piece})
+    for (size_t before = 1; before <= 210; before += (before < 8 || before > 196) ? 1 : 13)
+      for (const char* feed : {"\n", "\r\n"}) {
+        std::string text(end - before, ';');
+        for (size_t at = 80; at < text.size(); at += 81) text[at] = '\n';
+        text.back() = '\n';
+        text += std::string(before + 30, 'a') + feed + "\tb#c 'd' ;e" + feed;
+        texts.push_back(text);
+      }
+  for (size_t extra : {size_t(0), size_t(1), size_t(2), size_t(200), piece / 2, piece + 7})
+    for (const char* tail : {"\n", "\r\n", ";x\r\n", ""}) {
+      std::string longLine(piece + extra, 'l');
+      longLine[5] = '"';
+      texts.push_back("first\n" + longLine + tail + "after\r\n" + longLine + "\r");
+      texts.push_back(std::string(201, 'm') + "\r\n" + std::string(piece - 204, 'n') + "\r\n" +
+                      std::string(202, 'o') + tail);
+    }
+  for (const std::string& text : texts) ExpectSameReadingFromFile(text);
 }
 
 }  // namespace
@@ -179,6 +226,50 @@ TEST(LineScan, MacroLinesWithAndWithoutParameters) {
                            "000002 0E05               M         movlw   5 ; b is outer's",
                            "000004 0C62 0C62          M         dt      'b', \"b\" ; b"})
     EXPECT_EQ(ListedLines(listing, line), 1u) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// A program whose code lines end at and around the ends of the pieces the source
+// is read in, among lines longer than a piece, beside an empty INCLUDE file and
+// one without a last line feed: every line is assembled and listed once, in order.
+TEST(LineScan, ProgramReadInPieces) {
+  testkit::TempDir dir;
+  testkit::writeFile(dir.file("empty.inc"), "");
+  testkit::writeFile(dir.file("nofeed.inc"), "        dw      0xBEEF");
+  std::string source = "        processor KE2768LA\n        org 0\n        include \"empty.inc\"\n"
+                       "        include \"nofeed.inc\"\n";
+  std::vector<std::string> expected = {"000000 BEEF           00001         dw      0xBEEF"};
+  int line = 4;
+  for (unsigned word = 1; source.size() < 500000; ++word) {
+    // Padding that changes the length of each line, so that the piece ends fall
+    // at every place in a line, the CR LF included.
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%04X", word);
+    std::string text = "        dw      0x" + std::string(digits) + " ; " +
+                       std::string(word % 37, char('a' + word % 26));
+    char row[64];
+    std::snprintf(row, sizeof row, "%06X %s           %05d ", word * 2, digits, ++line);
+    if (word == 3000) {  // longer than a piece: listed as cut, on rows of its own
+      expected.push_back(row + text);
+      text += std::string(70000, 'q');
+    } else {
+      expected.push_back(row + text + "\r\n");
+    }
+    source += text + (word % 2 == 0 ? "\r\n" : "\n");
+  }
+  source += "        end";
+  testkit::writeFile(dir.file("p.asm"), source);
+  testkit::run(testkit::toolPath("brevikwin"), {"./p.asm", "/q"}, dir.path());
+  EXPECT_EQ(testkit::readFile(dir.file("p.ERR")), "");
+  const std::string listing = testkit::readFile(dir.file("p.LST"));
+  size_t at = 0;
+  for (const std::string& row : expected) {
+    at = listing.find("\n" + row, at);
+    ASSERT_NE(at, std::string::npos) << row;
+  }
 }
 
 }  // namespace
