@@ -158,7 +158,7 @@ TEST_F(PageHabits, AdvancedPinRegister) {
 // Clock: a clock on RB1 (label text, pin and initial-level lists, cycle
 // texts, the Begin and End cells that hand over to the groups below, comment).
 // Return keeps the cursor in the row on its first empty cell, Begin, until
-// the row is whole; a list opens on its first entry, so Down chooses RA1.
+// the row is whole; a list opens on the cell's entry, so Down chooses RB2.
 TEST_F(PageHabits, Clock) {
   constexpr int K = IdClockGrid;
   Form* page = showPage(ClockStimulusPage::kIndex, K);
@@ -174,8 +174,9 @@ TEST_F(PageHabits, Clock) {
       {"list", "type first letters, Return", K, 1, ClockPin, "click type:rb2 Return", "RB2", 1, ClockBegin, false},
       {"list", "double-click, type, Escape", K, 1, ClockPin, "dclick type:x Escape", "RB1", 1, ClockPin, false},
       {"list", "F2", K, 1, ClockPin, "click F2", "RB1", 1, ClockPin, true},
-      {"list", "Alt+Down, Down, Return", K, 1, ClockPin, "dclick A-Down Down Return Return", "RA1", 1, ClockBegin, false},
-      {"list", "arrow, Down, Return", K, 1, ClockPin, "dclick arrow Down Return Return", "RA1", 1, ClockBegin, false},
+      {"list", "Alt+Down, Down, Return", K, 1, ClockPin, "dclick A-Down Down Return Return", "RB2", 1, ClockBegin, false},
+      {"list", "Alt+Down, Return", K, 1, ClockPin, "dclick A-Down Return Return", "RB1", 1, ClockBegin, false},
+      {"list", "arrow, Down, Return", K, 1, ClockPin, "dclick arrow Down Return Return", "RB2", 1, ClockBegin, false},
       {"list", "type first letters, Tab", K, 1, ClockInitial, "click type:h Tab", "High", 1, ClockLowCycles, false},
       {"list", "type, Escape", K, 1, ClockInitial, "click type:h Escape", "Low", 1, ClockInitial, false},
       {"text", "type, Return", K, 1, ClockLowCycles, "click type:5 Return", "5", 1, ClockBegin, false},
