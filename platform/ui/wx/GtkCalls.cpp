@@ -105,23 +105,29 @@ void* textFieldOf(wxWindow* combo) {
   return widget && child ? child(widget) : nullptr;
 }
 
-bool openListOn(wxWindow* combo, int index) {
-  static auto setActive = find<SetActive>("gtk_combo_box_set_active");
-  static auto getText = find<GetText>("gtk_entry_get_text");
+// Sets an entry's text without the handlers that `owner` connected to it.
+bool setTextUnheard(void* entry, void* owner, const std::string& text) {
   static auto setText = find<SetText>("gtk_entry_set_text");
   static auto block = find<BlockMatched>("g_signal_handlers_block_matched");
   static auto unblock = find<BlockMatched>("g_signal_handlers_unblock_matched");
+  if (!setText || !block || !unblock) return false;
+  block(entry, kMatchData, 0, 0, nullptr, nullptr, owner);
+  setText(entry, text.c_str());
+  unblock(entry, kMatchData, 0, 0, nullptr, nullptr, owner);
+  return true;
+}
+
+bool openListOn(wxWindow* combo, int index) {
+  static auto setActive = find<SetActive>("gtk_combo_box_set_active");
+  static auto getText = find<GetText>("gtk_entry_get_text");
   void* widget = widgetOf(combo);
   void* entry = textFieldOf(combo);
-  if (!setActive || !getText || !setText || !block || !unblock || !entry) return false;
+  if (!setActive || !getText || !entry) return false;
   const std::string text = getText(entry);
   setActive(widget, index);
   // The box forgets its entry when its text field's text changes: its own
-  // handler of that change (the one that carries the box) is held meanwhile.
-  block(entry, kMatchData, 0, 0, nullptr, nullptr, widget);
-  setText(entry, text.c_str());
-  unblock(entry, kMatchData, 0, 0, nullptr, nullptr, widget);
-  return true;
+  // handler of that change (the one that carries the box) stays unheard.
+  return setTextUnheard(entry, widget, text);
 }
 
 bool comboArrowWidth(wxWindow* combo, int& result) {
