@@ -75,6 +75,10 @@ struct ListEntry {
   std::string description;
 };
 std::vector<ListEntry> parseGridList(const std::string& list);
+// The entry that letters typed into a list cell choose, as a list box's
+// type-ahead does: the one whose key they are (in any case), else the first
+// whose key or description they begin; -1 when none or nothing was typed.
+int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed);
 
 // A table of text cells. Rows and columns count from 0; the first fixedRows()
 // rows (1 by default: the title row) and fixedCols() columns are headers that

@@ -27,9 +27,13 @@ bool cellMatches(std::string_view hay, std::string_view needle, bool caseSensiti
   return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameBlind) != hay.end();
 }
 
-// The entry that letters typed into a list cell choose, as a list box's
-// type-ahead does: the one whose key they are (in any case), else the first
-// whose key or description they begin; -1 when none or nothing was typed.
+bool textMeansChecked(const std::string& text) {
+  std::string t = lower(text);
+  return t == "1" || t == "-1" || t == "true";
+}
+
+}  // namespace
+
 int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed) {
   if (typed.empty()) return -1;
   auto begins = [&](const std::string& text) {
@@ -41,13 +45,6 @@ int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed) 
     if (begins(entries[i].key) || begins(entries[i].description)) return static_cast<int>(i);
   return -1;
 }
-
-bool textMeansChecked(const std::string& text) {
-  std::string t = lower(text);
-  return t == "1" || t == "-1" || t == "true";
-}
-
-}  // namespace
 
 std::vector<ListEntry> parseGridList(const std::string& list) {
   std::vector<ListEntry> entries;

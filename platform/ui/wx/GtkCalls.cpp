@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace platform::ui::wx::gtk {
 
 namespace {
@@ -23,6 +25,12 @@ using Connect = unsigned long (*)(void* instance, const char* signal, KeyHandler
                                   FreeData destroy, int flags);
 using EventField = int (*)(const void* event, unsigned* value);
 using EventType = int (*)(const void* event);
+using SetActive = void (*)(void* combo, int index);
+using GetText = const char* (*)(void* entry);
+using SetText = void (*)(void* entry, const char* text);
+using BlockMatched = unsigned (*)(void* instance, int mask, unsigned signal, unsigned detail, void* closure,
+                                  void* func, void* data);
+constexpr int kMatchData = 1 << 4;  // G_SIGNAL_MATCH_DATA
 
 template <class Fn>
 Fn find(const char* name) {
@@ -95,6 +103,31 @@ void* textFieldOf(wxWindow* combo) {
   static auto child = find<GetChild>("gtk_bin_get_child");
   void* widget = widgetOf(combo);
   return widget && child ? child(widget) : nullptr;
+}
+
+// Sets an entry's text without the handlers that `owner` connected to it.
+bool setTextUnheard(void* entry, void* owner, const std::string& text) {
+  static auto setText = find<SetText>("gtk_entry_set_text");
+  static auto block = find<BlockMatched>("g_signal_handlers_block_matched");
+  static auto unblock = find<BlockMatched>("g_signal_handlers_unblock_matched");
+  if (!setText || !block || !unblock) return false;
+  block(entry, kMatchData, 0, 0, nullptr, nullptr, owner);
+  setText(entry, text.c_str());
+  unblock(entry, kMatchData, 0, 0, nullptr, nullptr, owner);
+  return true;
+}
+
+bool openListOn(wxWindow* combo, int index) {
+  static auto setActive = find<SetActive>("gtk_combo_box_set_active");
+  static auto getText = find<GetText>("gtk_entry_get_text");
+  void* widget = widgetOf(combo);
+  void* entry = textFieldOf(combo);
+  if (!setActive || !getText || !entry) return false;
+  const std::string text = getText(entry);
+  setActive(widget, index);
+  // The box forgets its entry when its text field's text changes: its own
+  // handler of that change (the one that carries the box) stays unheard.
+  return setTextUnheard(entry, widget, text);
 }
 
 bool comboArrowWidth(wxWindow* combo, int& result) {

@@ -25,6 +25,10 @@ bool keepFocusOnArrow(wxWindow* combo);
 // width less its text field's.
 bool comboArrowWidth(wxWindow* combo, int& width);
 
+// Makes entry `index` the one a combo box's list opens on, leaving the text
+// in its text field as it is.
+bool openListOn(wxWindow* combo, int index);
+
 // The width the toolkit gave a combo box's text field.
 bool textFieldWidth(wxWindow* combo, int& width);
 

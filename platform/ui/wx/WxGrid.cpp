@@ -181,6 +181,8 @@ class CoreEditor : public wxGridCellEditor {
     } else {
       fCombo->SetSelection(wxNOT_FOUND);
       fCombo->ChangeValue(v);
+      // The list opens on the entry the cell holds, so that Down goes to the next one.
+      if (int at = typedEntry(parseGridList(fList), str(v)); at >= 0) gtk::openListOn(fCombo, at);
       fCombo->SelectAll();
     }
     fLoading = false;

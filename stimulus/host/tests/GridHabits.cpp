@@ -109,8 +109,13 @@ void play(RealInput& in, Form& form, const Habit& h) {
       in.clickCell(form, h.grid, r, c, 0.3);
     else if (std::sscanf(s.c_str(), "button@%d,%d", &r, &c) == 2)
       in.clickCell(form, h.grid, r, c, kButtonPlace);
-    else if (s == "arrow")
-      in.clickAt(editorArrow(form, h.grid));
+    else if (s == "arrow" || s == "A-Down") {
+      // The editor a double click opens comes after the click's events are
+      // handled: on a busy page the key would otherwise reach the grid first.
+      in.waitUntil([&] { return openEditor(form, h.grid) != nullptr; }, 3000);
+      if (s == "arrow") in.clickAt(editorArrow(form, h.grid));
+      else in.key(WXK_DOWN, wxMOD_ALT);
+    }
     else if (s.rfind("type:", 0) == 0)
       in.type(s.substr(5));
     else if (s.rfind("on:", 0) == 0)

@@ -147,10 +147,10 @@ TEST_F(ControllerHabits, ListArrowOpensTheListAndEditorsCoverTheirCells) {
   ASSERT_TRUE(g.isEditing());
   in.clickAt(editorArrow(*form, IdGrid));
   EXPECT_TRUE(g.isEditing()) << "the arrow's click closed the editor";
-  in.key(WXK_DOWN);  // the list opens on its first entry: Down is the second
+  in.key(WXK_DOWN);  // the list opens on the cell's Toggle: Down is the entry after it
   in.key(WXK_RETURN);
   in.key(WXK_RETURN);
-  EXPECT_EQ("Set Low", g.text(1, ColAction));
+  EXPECT_EQ("Pulse High", g.text(1, ColAction));
   EXPECT_FALSE(g.isEditing());
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-list-arrow.png")));
 }
@@ -177,6 +177,11 @@ TEST_F(ControllerHabits, HabitTable) {
       {"list", "type, click elsewhere", G, 1, ColUnits, "click type:mi click@1,1", "us", 1, ColName, false},
       {"list", "Alt+Down, Down, Return", G, 1, ColUnits, "dclick A-Down Down Return Return", "ns", 2, ColUnits, false},
       {"list", "arrow, Down, Return", G, 1, ColUnits, "dclick arrow Down Return Return", "ns", 2, ColUnits, false},
+      // An open list starts on the cell's entry.
+      {"list", "Alt+Down, Down, Return", G, 1, ColName, "dclick A-Down Down Return Return", "RB1", 2, ColName, false},
+      {"list", "Alt+Down, Return", G, 1, ColName, "dclick A-Down Return Return", "RB0", 2, ColName, false},
+      {"list", "arrow, Down, Return", G, 1, ColAction, "dclick arrow Down Return Return", "Pulse Low", 2, ColAction, false},
+      {"list", "arrow, Return", G, 1, ColAction, "dclick arrow Return Return", "Pulse High", 2, ColAction, false},
       {"list", "double-click, Escape", G, 1, ColAction, "dclick type:x Escape", "Pulse High", 1, ColAction, false},
       {"list", "unknown text, Return", G, 1, ColName, "click type:QQ Return", "QQ", 2, ColName, false},
       {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},

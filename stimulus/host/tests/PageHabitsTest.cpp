@@ -119,9 +119,12 @@ TEST_F(PageHabits, AdvancedPinRegister) {
       {"list", "double-click", C, 1, CondKind, "dclick", "SFR", 1, CondKind, true},
       {"list", "F2", C, 1, CondKind, "click F2", "SFR", 1, CondKind, true},
       {"list", "arrow, Down, Return", C, 1, CondKind, "dclick arrow Down Return Return", "Bit", 2, CondKind, false},
+      {"list", "Alt+Down, Down, Return", C, 1, CondKind, "dclick A-Down Down Return Return", "Bit", 2, CondKind, false},
+      {"list", "Alt+Down, Return", C, 1, CondKind, "dclick A-Down Return Return", "SFR", 2, CondKind, false},
       {"list", "type, Escape", C, 1, CondKind, "click type:p Escape", "SFR", 1, CondKind, false},
       {"signal list", "type first letters, Return", C, 1, CondSignal, "click type:portb Return", "PORTB", 2, CondSignal, false},
       {"signal list", "double-click, type, Escape", C, 1, CondSignal, "dclick type:x Escape", sfr.c_str(), 1, CondSignal, false},
+      {"signal list", "Alt+Down, Return", C, 1, CondSignal, "dclick A-Down Return Return", sfr.c_str(), 2, CondSignal, false},
       {"compare list", "type first letters, Return", C, 1, CondCompare, "click type:! Return", "!=", 2, CondCompare, false},
       {"compare list", "type first letters, Tab", C, 1, CondCompare, "click type:>= Tab", ">=", 1, CondValue, false},
       {"text", "F2, End, type, Return", C, 1, CondComment, "click F2 End type:b Return", "b", 2, CondComment, false},
@@ -137,9 +140,11 @@ TEST_F(PageHabits, AdvancedPinRegister) {
       {"check box", "Return", T, 1, TrigEnable, "click@1,1 Left Return", "1", 2, TrigEnable, false},
       {"list", "double-click", T, 1, TrigCondition, "dclick", "COND1", 1, TrigCondition, true},
       {"list", "type first letters, Return", T, 1, TrigCondition, "click type:co Return", "COND1", 2, TrigCondition, false},
+      {"list", "Alt+Down, Return", T, 1, TrigCondition, "dclick A-Down Return Return", "COND1", 2, TrigCondition, false},
       {"list", "type first letters, Return", T, 1, TrigType, "click type:1 Return", "1x", 2, TrigType, false},
       {"list", "F2, Escape", T, 1, TrigType, "click F2 Escape", "Cont", 1, TrigType, false},
       {"list", "arrow, Down, Return", T, 1, TrigType, "dclick arrow Down Return Return", "1x", 2, TrigType, false},
+      {"list", "Alt+Down, Down, Return", T, 1, TrigType, "dclick A-Down Down Return Return", "1x", 2, TrigType, false},
       {"text", "type, Return", T, 1, TrigDelay, "click type:7 Return", "7", 2, TrigDelay, false},
       {"text", "F2, Home, type, Tab", T, 1, TrigDelay, "click F2 Home type:5 Tab", "50", 1, TrigUnit, false},
       {"list", "type first letters, Tab", T, 1, TrigUnit, "click type:u Tab", "us", 1, TrigFirstSignal, false},
@@ -158,7 +163,7 @@ TEST_F(PageHabits, AdvancedPinRegister) {
 // Clock: a clock on RB1 (label text, pin and initial-level lists, cycle
 // texts, the Begin and End cells that hand over to the groups below, comment).
 // Return keeps the cursor in the row on its first empty cell, Begin, until
-// the row is whole; a list opens on its first entry, so Down chooses RA1.
+// the row is whole; a list opens on the cell's entry, so Down chooses RB2.
 TEST_F(PageHabits, Clock) {
   constexpr int K = IdClockGrid;
   Form* page = showPage(ClockStimulusPage::kIndex, K);
@@ -174,8 +179,9 @@ TEST_F(PageHabits, Clock) {
       {"list", "type first letters, Return", K, 1, ClockPin, "click type:rb2 Return", "RB2", 1, ClockBegin, false},
       {"list", "double-click, type, Escape", K, 1, ClockPin, "dclick type:x Escape", "RB1", 1, ClockPin, false},
       {"list", "F2", K, 1, ClockPin, "click F2", "RB1", 1, ClockPin, true},
-      {"list", "Alt+Down, Down, Return", K, 1, ClockPin, "dclick A-Down Down Return Return", "RA1", 1, ClockBegin, false},
-      {"list", "arrow, Down, Return", K, 1, ClockPin, "dclick arrow Down Return Return", "RA1", 1, ClockBegin, false},
+      {"list", "Alt+Down, Down, Return", K, 1, ClockPin, "dclick A-Down Down Return Return", "RB2", 1, ClockBegin, false},
+      {"list", "Alt+Down, Return", K, 1, ClockPin, "dclick A-Down Return Return", "RB1", 1, ClockBegin, false},
+      {"list", "arrow, Down, Return", K, 1, ClockPin, "dclick arrow Down Return Return", "RB2", 1, ClockBegin, false},
       {"list", "type first letters, Tab", K, 1, ClockInitial, "click type:h Tab", "High", 1, ClockLowCycles, false},
       {"list", "type, Escape", K, 1, ClockInitial, "click type:h Escape", "Low", 1, ClockInitial, false},
       {"text", "type, Return", K, 1, ClockLowCycles, "click type:5 Return", "5", 1, ClockBegin, false},
