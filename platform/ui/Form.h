@@ -171,6 +171,10 @@ class Form {
   // --- the form as a whole ---
   virtual void show(bool visible = true) = 0;  // modeless
   virtual bool isShown() const = 0;
+  // Gives the controls made while the form is on the screen their places at
+  // once rather than when the toolkit is next idle: a click queued meanwhile
+  // then reaches the control at its point.
+  virtual void layOutNow() = 0;
   // Shows the form modally until endModal; returns its code.
   virtual int runModal() = 0;
   virtual void endModal(int code) = 0;

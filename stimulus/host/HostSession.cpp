@@ -252,7 +252,11 @@ bool HostSession::switchDevice(const std::string& name, std::string& error) {
   // A component builds its name lists once, in Initialize: after its own
   // device-change prompt, a fresh one takes the new device's lists.
   if (fWindow->QueryClose() != S_OK) return true;  // the person kept the old one
-  return restart(error);
+  if (!restart(error)) return false;
+  // What a person clicked and typed while the component was rebuilt waits in
+  // the queue, aimed at the new component's controls.
+  fFrame->layOutNow();
+  return true;
 }
 
 bool HostSession::switchProject(const std::optional<std::string>& directory, std::string& error) {

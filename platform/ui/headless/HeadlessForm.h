@@ -21,6 +21,7 @@ class HeadlessForm : public Form {
   void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
   void show(bool visible) override;
   bool isShown() const override;
+  void layOutNow() override {}
   int runModal() override;
   void endModal(int code) override;
   bool close() override;

@@ -161,11 +161,11 @@ void RealInput::press(ScreenPoint p, int clicks) {
   if (clicks && !fAtOnce) settle();
 }
 
-void RealInput::atOnce(const std::function<void(RealInput&)>& actions) {
+void RealInput::atOnce(const std::function<void(RealInput&)>& actions, bool settleAfter) {
   fAtOnce = true;
   actions(*this);
   fAtOnce = false;
-  settle();
+  if (settleAfter) settle();
 }
 
 void RealInput::moveTo(ScreenPoint p) {

@@ -63,8 +63,10 @@ class RealInput {
   void paste(const std::string& text);
 
   // Runs `actions` with no pause for the toolkit between their input, as a
-  // quick hand or a script sends it; settles after the last.
-  void atOnce(const std::function<void(RealInput&)>& actions);
+  // quick hand or a script sends it; settles after the last unless told not
+  // to: sent from inside a modal loop's step, the input then reaches the
+  // program only once that loop and what follows it have run.
+  void atOnce(const std::function<void(RealInput&)>& actions, bool settleAfter = true);
 
   // Lets the toolkit deliver what was sent and paint.
   void settle();

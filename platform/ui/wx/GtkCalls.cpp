@@ -193,4 +193,12 @@ bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first) {
   return connect(widget, "event", onKeyPress, new KeyFirst(std::move(first)), freeKeyFirst, 0) != 0;
 }
 
+bool allocateNow(wxWindow* top) {
+  using CheckResize = void (*)(void* container);
+  static auto check = find<CheckResize>("gtk_container_check_resize");
+  if (!check || !widgetOf(top)) return false;
+  check(widgetOf(top));
+  return true;
+}
+
 }  // namespace platform::ui::wx::gtk

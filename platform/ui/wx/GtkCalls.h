@@ -39,4 +39,8 @@ bool textFieldWidth(wxWindow* combo, int& width);
 // or WXK_SPACE; true ends the key there.
 bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first);
 
+// Has the toolkit place the widgets of the shown top-level window `top` now,
+// as it would when next idle, after the input already queued.
+bool allocateNow(wxWindow* top);
+
 }  // namespace platform::ui::wx::gtk

@@ -3,6 +3,7 @@
 #include <wx/dcmemory.h>
 #include <wx/statbmp.h>
 
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxFormParts.h"
 #include "platform/ui/wx/WxGrid.h"
 
@@ -170,6 +171,8 @@ void WxForm::show(bool visible) {
   fWin->Show(visible);
   if (visible) applyPendingFocus();
 }
+
+void WxForm::layOutNow() { gtk::allocateNow(wxGetTopLevelParent(fWin)); }
 
 void WxForm::applyPendingFocus() {
   // The last control asked for that is on the screen now: the pages of a tab

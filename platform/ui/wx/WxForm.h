@@ -46,6 +46,7 @@ class WxForm : public Form {
   void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
   void show(bool visible) override;
   bool isShown() const override { return fWin->IsShownOnScreen(); }
+  void layOutNow() override;
   int runModal() override;
   void endModal(int code) override;
   bool close() override;

@@ -9,6 +9,7 @@
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 #include "stimulus/workbook/QuilletDlg.h"
+#include "stimulus/workbook/pages/PinRegisterActionsPage.h"
 
 namespace {
 
@@ -82,6 +83,36 @@ std::string controllerRegisters(RealInput& in, HostSession& session) {
   const std::string name = form->grid(ravelin::IdGrid).text(1, ravelin::ColName);
   form->grid(ravelin::IdGrid).clearData();
   return name;
+}
+
+// A click on a cell and keys sent the moment the device-change box closed,
+// while the workbook is rebuilt for the new device, reach that cell of the
+// rebuilt workbook.
+TEST_F(HostFlows, ClickAndTypeRightAfterTheDeviceBox) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, "KM535T"));
+  Form& frame = session->frame();
+  Form* page = pwx::windowtest::formHolding(frame, quillet::IdActionTable);
+  ASSERT_NE(nullptr, page);
+  RealInput in;
+  const pwx::windowtest::ScreenPoint cell = in.cellPoint(*page, quillet::IdActionTable, 2, 0);
+  in.clickControl(frame, FrameDevice);
+  in.key('A', wxMOD_CONTROL);
+  in.type("KH715B");
+  in.whenWindowOpens(quillet::kMessageCaption, {[cell](RealInput& r) {
+                       r.key(WXK_RETURN);
+                       r.atOnce([cell](RealInput& q) { q.clickAt(cell); q.type("25"); q.key(WXK_RETURN); }, false);
+                     }});
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "no device-change box";
+  in.pump(300);
+  ASSERT_EQ("KH715B", model().device()->name());
+  page = pwx::windowtest::formHolding(frame, quillet::IdActionTable);
+  ASSERT_NE(nullptr, page);
+  EXPECT_EQ("25", page->grid(quillet::IdActionTable).text(2, 0));
+  EXPECT_EQ(quillet::IdActionTable, page->focusedControl());
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("flows-device-box-then-click.png")));
+  in.whenWindowOpens(quillet::kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
 }
 
 struct DeviceFlow {
