@@ -25,13 +25,14 @@ struct Program {
   std::vector<std::string> args;
   const char* title;  // the start of its main window's title
   int tabs;           // Tab presses that walk the window's controls once it is up
+  bool openDialog;    // then Ctrl+O opens the file dialog and Escape closes it
 };
 
 const Program kPrograms[] = {
-    {"brevikwin", {}, "Brevik v", 20},
-    {"stimhost", {"quillet"}, "stimhost", 40},
-    {"stimhost", {"ravelin"}, "stimhost", 20},
-    {"vesperine", {}, "Korvid IDE Document Viewer", 10},
+    {"brevikwin", {}, "Brevik v", 20, false},
+    {"stimhost", {"quillet"}, "stimhost", 40, true},
+    {"stimhost", {"ravelin"}, "stimhost", 20, false},
+    {"vesperine", {}, "Korvid IDE Document Viewer", 10, false},
 };
 
 // The lines of `err` that the toolkit wrote.
@@ -41,7 +42,7 @@ std::vector<std::string> toolkitLines(const std::string& err) {
   while (at < err.size()) {
     size_t end = err.find('\n', at);
     std::string line = err.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    for (const char* mark : {"Gtk-WARNING", "Gtk-CRITICAL", "GLib"})
+    for (const char* mark : {"Gtk-WARNING", "Gtk-CRITICAL", "GLib", "-WARNING **"})
       if (line.find(mark) != std::string::npos) {
         found.push_back(line);
         break;
@@ -66,7 +67,10 @@ TEST_P(ToolkitMessages, NoneOnStandardError) {
     result = testkit::run("/usr/bin/timeout", args, dir.path(),
                           {{"XDG_CONFIG_HOME", dir.file("config")},
                            {"KORVID_REGISTRY", dir.file("registry")},
-                           {"WAYLAND_DISPLAY", ""}});
+                           {"WAYLAND_DISPLAY", ""},
+                           // As on a bare X server: no session bus, no chosen settings store.
+                           {"DBUS_SESSION_BUS_ADDRESS", ""},
+                           {"GSETTINGS_BACKEND", ""}});
   });
   XWindows x;
   ASSERT_TRUE(x.ok());
@@ -79,6 +83,13 @@ TEST_P(ToolkitMessages, NoneOnStandardError) {
     for (int i = 0; i < p.tabs; ++i) {
       user.Char(WXK_TAB);
       wxMilliSleep(20);
+    }
+    if (p.openDialog) {
+      // The file dialog stores its settings as it opens.
+      user.Char('O', wxMOD_CONTROL);
+      wxMilliSleep(2000);
+      user.Char(WXK_ESCAPE);
+      wxMilliSleep(500);
     }
     x.askToClose(window);
   }

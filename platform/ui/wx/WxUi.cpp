@@ -7,7 +7,11 @@
 #include <wx/popupwin.h>
 #include <wx/timer.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/wx/WxForm.h"
@@ -16,11 +20,33 @@ namespace platform::ui::wx {
 
 // --- toolkit ---
 
+namespace {
+
+// The toolkit stores its settings (a file dialog's size and folder) through a
+// session bus. Where none can be reached (a bare X server) every store prints
+// a warning and is lost anyway: keep them in memory instead. A user's own
+// choice of back end stands.
+void settingsInMemoryWithoutABus() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  if (set("GSETTINGS_BACKEND") || set("DBUS_SESSION_BUS_ADDRESS")) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    struct stat st{};
+    if (stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) return;
+  }
+  setenv("GSETTINGS_BACKEND", "memory", 1);
+}
+
+}  // namespace
+
 Toolkit::Toolkit(int& argc, char** argv) {
   if (wxTheApp) {
     fOk = true;  // a host started it and keeps it
     return;
   }
+  settingsInMemoryWithoutABus();
   wxApp::SetInstance(new wxApp());
   // A failed start (no display) has cleaned up after itself; cleaning up again crashes.
   if (!wxEntryStart(argc, argv)) return;
