@@ -167,12 +167,23 @@ int wxKeyOf(unsigned keyval) {
   return 0;
 }
 
+// The event readers a key hook needs, found once.
+struct EventCalls {
+  EventField keyval = find<EventField>("gdk_event_get_keyval");
+  EventField state = find<EventField>("gdk_event_get_state");
+  EventType type = find<EventType>("gdk_event_get_event_type");
+  bool ok() const { return keyval && state && type; }
+};
+
+const EventCalls& eventCalls() {
+  static const EventCalls calls;
+  return calls;
+}
+
 int onKeyPress(void*, void* event, void* data) {
-  static auto keyval = find<EventField>("gdk_event_get_keyval");
-  static auto state = find<EventField>("gdk_event_get_state");
-  static auto type = find<EventType>("gdk_event_get_event_type");
+  const EventCalls& e = eventCalls();
   unsigned key = 0, modifiers = 0;
-  if (type(event) != kKeyPress || !keyval(event, &key) || !state(event, &modifiers)) return 0;
+  if (e.type(event) != kKeyPress || !e.keyval(event, &key) || !e.state(event, &modifiers)) return 0;
   if (modifiers & (kShiftMask | kControlMask | kAltMask)) return 0;
   const int wxKey = wxKeyOf(key);
   return wxKey && (*static_cast<KeyFirst*>(data))(wxKey) ? 1 : 0;
@@ -184,11 +195,8 @@ void freeKeyFirst(void* data, void*) { delete static_cast<KeyFirst*>(data); }
 
 bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first) {
   static auto connect = find<Connect>("g_signal_connect_data");
-  static auto keyval = find<EventField>("gdk_event_get_keyval");
-  static auto state = find<EventField>("gdk_event_get_state");
-  static auto type = find<EventType>("gdk_event_get_event_type");
   void* widget = widgetOf(top);
-  if (!connect || !keyval || !state || !type || !widget) return false;
+  if (!connect || !eventCalls().ok() || !widget) return false;
   // Its "event" signal comes before "key-press-event", whose first handler is wxWidgets'.
   return connect(widget, "event", onKeyPress, new KeyFirst(std::move(first)), freeKeyFirst, 0) != 0;
 }
