@@ -1,6 +1,5 @@
 #include "platform/Environment.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -31,19 +30,6 @@ bool displayNamed() {
     if (value && *value) return true;
   }
   return false;
-}
-
-void* loadModuleEntry(const std::string& module, const char* entry, std::string& error) {
-  // Never closed: what the module starts (a window toolkit) lives until exit.
-  void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* reason = ::dlerror();
-    error = reason ? reason : "cannot load " + module;
-    return nullptr;
-  }
-  void* function = ::dlsym(handle, entry);
-  if (!function) error = module + " has no " + entry;
-  return function;
 }
 
 }  // namespace platform
