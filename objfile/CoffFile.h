@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "objfile/Coff.h"
 #include "objfile/Data.h"
 #include "objfile/NameOrder.h"
+#include "objfile/SectionMap.h"
 
 namespace platform {
 class OutputFile;
@@ -91,10 +93,10 @@ class Coff {
   filehdr cFileHdr{};
   opthdr cOptHdr{};
   std::map<int32_t, std::string> cScnNum;                // section number (from 1) -> name
-  NameMap<scnhdr> cScnHdr;                 // name -> header
-  NameMap<Data> cRawData;                  // name -> contents
-  NameMap<std::vector<reloc>> cRelocs;       // name -> relocations, file order
-  NameMap<std::vector<coff_lineno>> cLineNums;  // name -> line numbers
+  SectionMap<scnhdr> cScnHdr;                 // name -> header
+  SectionMap<Data> cRawData;                  // name -> contents
+  SectionMap<std::vector<reloc>> cRelocs;       // name -> relocations, file order
+  SectionMap<std::vector<coff_lineno>> cLineNums;  // name -> line numbers
   std::vector<syment> cSymTbl;                           // symbols and auxiliary entries
   std::vector<int32_t> cAuxKinds;                        // AuxKind of each cSymTbl entry
   StrTbl cStrTbl;
@@ -115,7 +117,7 @@ class Coff {
   // The image whose file header starts at `offset` of an open binary stream.
   static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
   // The image whose file header starts at `offset` of a whole file held in memory.
-  static std::unique_ptr<Coff> make(const std::vector<uint8_t>& file, int32_t offset,
+  static std::unique_ptr<Coff> make(std::span<const uint8_t> file, int32_t offset,
                                     const std::string& name);
   // Every byte of an open binary stream; false (and no bytes) when it cannot be read.
   static bool readAll(std::FILE* stream, std::vector<uint8_t>& bytes);

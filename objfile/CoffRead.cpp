@@ -7,12 +7,14 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "objfile/CoffFile.h"
 #include "objfile/UtError.h"
 #include "platform/ByteOrder.h"
+#include "platform/MappedFile.h"
 #include "platform/Path.h"
 
 namespace {
@@ -27,12 +29,17 @@ constexpr uint64_t kMaxUnstoredBytes = uint64_t(1) << 24;
 // pieces rather than one per table.
 class FileBytes {
  public:
-  explicit FileBytes(const std::vector<uint8_t>& whole)
-      : fData(whole.data()), fLength(whole.size()) {}
+  explicit FileBytes(std::span<const uint8_t> whole) : fData(whole.data()), fLength(whole.size()) {}
 
-  // Sized as a whole read sizes it. A stream that cannot be sized, or whose
-  // first piece cannot be read, reads as empty: the header read reports it.
-  explicit FileBytes(std::FILE* stream) {
+  // Seen in place where the file can be mapped; else sized as a whole read
+  // sizes it. A stream that cannot be sized, or whose first piece cannot be
+  // read, reads as empty: the header read reports it.
+  explicit FileBytes(std::FILE* stream) : fMap(fileno(stream)) {
+    if (fMap.mapped()) {
+      fData = fMap.data();
+      fLength = fMap.size();
+      return;
+    }
     if (std::fseek(stream, 0, SEEK_END) != 0) return;
     long end = std::ftell(stream);
     if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return;
@@ -104,6 +111,9 @@ class FileBytes {
   std::FILE* fStream = nullptr;
   std::unique_ptr<uint8_t[]> fOwned;
   std::vector<char> fRead;  // per piece: read yet
+  // An executable of thousands of modules, read into memory, took a page
+  // fault for every 4 KB and a copy (the dorrit line of bench/bench.py).
+  platform::MappedFile fMap;
 };
 
 // Bounded access to the image that starts at `base` of a file.
@@ -388,6 +398,7 @@ class CoffReader {
     const uint64_t first = FILHSZ + uint64_t(fh.f_opthdr);
     std::vector<Named> named;
     named.reserve(fh.f_nscns);
+    size_t withData = 0, withLines = 0, withRelocs = 0;
     for (uint32_t k = 0; k < fh.f_nscns; ++k) {
       const uint8_t* stored = fIn.view(first + SCNHSZ * uint64_t(k), SCNHSZ);
       if (!stored) return fail("' could not read section header.");
@@ -396,6 +407,16 @@ class CoffReader {
       named.push_back(Named::of(sectionName(hdr, stored), k));
       if (hdr.s_size == 0) continue;
       if (!checkRawData(hdr) || !checkLineNumbers(hdr) || !checkRelocations(hdr)) return false;
+      ++withData;
+      withLines += hdr.s_nlnno != 0;
+      withRelocs += hdr.s_nreloc != 0;
+    }
+    // Each table sized once: a table that grew would leave its old room behind.
+    fCoff->cScnHdr.reserve(named.size());
+    fCoff->cRawData.reserve(withData);
+    if (fKeepAll) {
+      fCoff->cLineNums.reserve(withLines);
+      fCoff->cRelocs.reserve(withRelocs);
     }
 
     if (fKeepAll) {
@@ -548,7 +569,7 @@ std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::s
   return make(file, offset, name);
 }
 
-std::unique_ptr<Coff> Coff::make(const std::vector<uint8_t>& file, int32_t offset,
+std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
                                  const std::string& name) {
   FileBytes bytes(file);
   return CoffReader(bytes, offset, name, Contents::all).run();

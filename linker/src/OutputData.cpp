@@ -27,12 +27,12 @@ Data romImage(const Data& bytes, uint32_t imageSize, InstSet family) {
 
 bool Linker::buildOutputRawData(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputRawData"));
-  // In name order: each new entry goes last, found without a search.
+  // In name order: each new entry goes last, found without a search. The
+  // table moves its entries as it grows: they are pointed at once all are made.
   for (auto& [name, section] : cSections)
-    if (section.sized)
-      section.outData =
-          &cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size))
-               ->second;
+    if (section.sized) cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));
+  for (auto& [name, section] : cSections)
+    if (section.sized) section.outData = &cOutput.cRawData.find(name)->second;
   for (const auto& module : cCoff) {
     auto part = loadedParts(*module).begin();
     for (const auto& [number, name] : module->cScnNum) {
@@ -57,8 +57,10 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
   }
   for (const auto& [name, section] : cSections) {
     if (!section.typed || section.type != Coff::idata) continue;
+    // Made before the table takes the image's entry, which moves the section's.
     const Data& data = cOutput.cRawData.at(name);
-    cOutput.cRawData[getInitImageName(name)] = romImage(data, getInitImageSize(data.size()), cInstSet);
+    Data image = romImage(data, getInitImageSize(data.size()), cInstSet);
+    cOutput.cRawData[getInitImageName(name)] = std::move(image);
   }
   cOutput.cRawData[cInitScnName] = romImage(cInitTable, getInitImageSize(cInitTable.size()), cInstSet);
   if (cHasStackDesc) cOutput.cRawData[cStackScnName] = Data(cStackDesc.getSize());

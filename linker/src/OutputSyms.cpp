@@ -109,6 +109,12 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
 bool Linker::buildOutputLineInfo(std::string& /*error*/) {
   if (cStrip) return true;
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputLineInfo"));
+  // Modules come in link order, not name order: the table of every code section
+  // is made first, in name order, so that adding to one is a search, not an
+  // insert that moves the tables after it; those that get no line go again.
+  for (const auto& [name, section] : cSections)
+    if (section.typed && section.type == Coff::code)
+      cOutput.cLineNums.emplace_hint(cOutput.cLineNums.end(), name, std::vector<coff_lineno>());
   for (const auto& module : cCoff) {
     const LoadedModule& loaded = loadedModule(*module);
     const uint32_t base = loaded.symBase;
@@ -132,5 +138,6 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
       }
     }
   }
+  cOutput.cLineNums.eraseIf([](const auto& entry) { return entry.second.empty(); });
   return true;
 }

@@ -157,9 +157,10 @@ TEST(CoffSectionsRead, DamagedImagesReportAlike) {
   for (const Image& image : kImages) expectSameReads(image);
 }
 
-// A file larger than memory can hold (a sparse one claims any size) is reported
-// as unreadable, as an object file and as a library, rather than ending the
-// reader with an uncaught allocation failure.
+// A file larger than memory can hold (a sparse one claims any size) is refused
+// with an error, as an object file and as a library, rather than ending the
+// reader with an uncaught allocation failure: where it can be mapped, its
+// zeros are no valid file; where it cannot, it is unreadable.
 TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
   testkit::TempDir dir;
   testkit::HugeFile file(dir, "huge.o");
@@ -181,7 +182,10 @@ TEST(CoffSectionsRead, FileTooLargeToHoldIsUnreadable) {
     auto result = testkit::run(testkit::testProgramPath("coff_probe"), args, dir.path(),
                                {{"ASAN_OPTIONS", options}});
     EXPECT_EQ(result.status, 1) << as << ": " << result.err;
-    EXPECT_NE(result.out.find("ould not read"), std::string::npos) << as << ": " << result.out;
+    const bool refused = result.out.find("ould not read") != std::string::npos ||
+                         result.out.find("not a valid") != std::string::npos ||
+                         result.out.find("not appear to be a valid") != std::string::npos;
+    EXPECT_TRUE(refused) << as << ": " << result.out;
   }
 }
 

@@ -2,11 +2,14 @@
 // it decide the order of sections and symbols in every output.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "objfile/NameOrder.h"
+#include "objfile/SectionMap.h"
 
 namespace {
 
@@ -49,6 +52,39 @@ TEST(NameOrder, MapsFindByAnyText) {
   EXPECT_EQ(table.count(std::string_view(".code")), 1u);
   EXPECT_EQ(table.find("c")->second, 3);
   EXPECT_EQ(table.begin()->first, ".code");
+}
+
+// The section table must behave as the tree it replaced, whatever the order of
+// its inserts and however wrong a hint: random operations on both must leave
+// the same entries in the same order.
+TEST(SectionMap, BehavesAsAMapOfNames) {
+  std::mt19937 random(2024);
+  const std::vector<std::string> names = {"", ".code", ".code_a", ".cod", "c1", "c10", "c100", "c2",
+                                          ".idata", "_" + std::string(20, 'x'), "\x80", "\xff"};
+  SectionMap<int> table;
+  std::map<std::string, int> model;
+  for (int step = 0; step < 4000; ++step) {
+    const std::string& name = names[random() % names.size()];
+    const int value = static_cast<int>(random() % 100);
+    const auto hint = table.begin() + static_cast<long>(random() % (table.size() + 1));
+    switch (random() % 6) {
+      case 0: table[name] = value; model[name] = value; break;
+      case 1: table.insert_or_assign(hint, name, value); model.insert_or_assign(name, value); break;
+      case 2: table.emplace_hint(hint, name, value); model.emplace(name, value); break;
+      case 3: EXPECT_EQ(table.erase(name), model.erase(name)); break;
+      case 4: table.eraseIf([&](const auto& e) { return e.second == value; });
+              std::erase_if(model, [&](const auto& e) { return e.second == value; }); break;
+      default:
+        EXPECT_EQ(table.count(name), model.count(name)) << name;
+        if (model.count(name)) {
+          EXPECT_EQ(table.at(name), model.at(name)) << name;
+        }
+    }
+    ASSERT_TRUE(std::equal(table.begin(), table.end(), model.begin(), model.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+        << "after step " << step;
+  }
+  EXPECT_THROW(table.at("missing"), std::out_of_range);
 }
 
 }  // namespace
