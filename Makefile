@@ -3,7 +3,7 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
-PACKAGES   := cmake ninja-build g++ libgtest-dev libbenchmark-dev python3 srecord \
+PACKAGES   := cmake ninja-build g++ libc6-dev libgtest-dev libbenchmark-dev python3 srecord \
              libwxgtk3.2-dev libx11-dev xvfb xauth xdg-utils
 
 .PHONY: demo test deps build install asan fuzz bench clean
