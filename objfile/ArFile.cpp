@@ -5,12 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
-#include <span>
 #include <sstream>
 
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
-#include "platform/MappedFile.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/TraceOutput.h"
@@ -91,15 +89,9 @@ std::unique_ptr<Archive> Archive::make(const std::string& path) {
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
   bool ok = true;
-  // Members are decoded from the whole library, seen in place where it can be
-  // mapped: a library read into memory took fresh pages for each one, which
-  // the members read from it then split up (tolvane's memory lines of
-  // bench/bench.py); else read once.
-  platform::MappedFile mapped(fileno(f));
-  std::vector<uint8_t> read;
-  if (!mapped.mapped()) Coff::readAll(f, read);
-  const std::span<const uint8_t> file =
-      mapped.mapped() ? std::span<const uint8_t>(mapped.data(), mapped.size()) : std::span<const uint8_t>(read);
+  // The whole library is read once; members are decoded from memory.
+  std::vector<uint8_t> file;
+  Coff::readAll(f, file);
   const uint64_t length = file.size();
   if (length < SARMAG) {
     report(where, "Could not read archive magic string in library file '" + path + "'.");
