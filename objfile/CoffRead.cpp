@@ -23,10 +23,10 @@ namespace {
 // addresses more than 24 bits, so larger totals come only from damaged files.
 constexpr uint64_t kMaxUnstoredBytes = uint64_t(1) << 24;
 
-// The bytes of a file: held whole, or read from a stream in pieces as they are
-// first asked for, so a tool that needs part of a large image reads only that
-// part (pellam reads a fifth of a large executable), with one read per run of
-// pieces rather than one per table.
+// The bytes of a file: held whole, mapped from a named file, or read from a
+// stream in pieces as they are first asked for; either of the last two reads
+// only what a tool asks for (pellam reads a fifth of a large executable), the
+// pieces with one read per run of them rather than one per table.
 class FileBytes {
  public:
   explicit FileBytes(std::span<const uint8_t> whole) : fData(whole.data()), fLength(whole.size()) {}
