@@ -37,7 +37,7 @@ std::string pad(const std::string& text, size_t width) {
 
 // Lower-case hex digits, zero-filled to `width` (at most 8), in `text`: every
 // listed word takes two, so they come from a table, two digits at a time,
-// rather than a formatted print.
+// rather than a formatted print (the dorrit line of bench/bench.py).
 std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   static constexpr auto kPairs = [] {
     std::array<char, 512> pairs{};
@@ -54,33 +54,6 @@ std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
     std::memcpy(text + k, kPairs.data() + 2 * (value & 0xFF), 2);
   return std::string_view(text + 8 - n, size_t(n));
 }
-
-// The string-table text at each offset, as Coff2Cod::stringAt gives it, for
-// offsets asked in an order that mostly moves by an entry or two, up or down
-// (the ".file" entries of a link, module after module): found by stepping from
-// the last one, where a search of the tree took a cache miss at every level.
-class StringCursor {
- public:
-  explicit StringCursor(const Coff::StrTbl& table) : fTable(table), fAt(table.end()) {}
-
-  std::string_view at(uint32_t offset) {
-    if (offset > 0x7FFFFFFFu) return std::string_view();
-    const auto key = static_cast<int32_t>(offset);
-    auto it = fAt;
-    auto after = [&] { return it == fTable.end() || it->first > key; };
-    for (int step = 0; step < kSteps && it != fTable.end() && it->first < key; ++step) ++it;
-    for (int step = 0; step < kSteps && it != fTable.begin() && after(); ++step) --it;
-    if (it == fTable.end() || it->first != key) it = fTable.find(key);
-    if (it == fTable.end()) return std::string_view();
-    fAt = it;
-    return it->second;
-  }
-
- private:
-  static constexpr int kSteps = 4;
-  const Coff::StrTbl& fTable;
-  Coff::StrTbl::const_iterator fAt;
-};
 
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
 bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
@@ -317,11 +290,10 @@ void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
 void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
   cReadCursor = 0;
-  StringCursor strings(coff.cStrTbl);
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
-    std::string_view name = strings.at(aux.x_offset);
+    std::string_view name = stringAt(coff, aux.x_offset);
     if (name.data() != nullptr) cFileNames.push_back({i, name, 0, false});
   }
   NameIndex names;

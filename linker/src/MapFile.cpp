@@ -273,7 +273,7 @@ void symbolTables(linker_detail::MapWriter& writer, const SymbolRows& symbols) {
   }
   for (auto* order : {&progOrder, &dataOrder})
     std::stable_sort(order->begin(), order->end(), [](const SymbolRow* a, const SymbolRow* b) {
-      return name_order::compare(a->name, b->name) < 0;
+      return a->name < b->name;
     });
   symbolTable(writer, "Name", progOrder, dataOrder);
   for (auto* order : {&progOrder, &dataOrder})
@@ -289,7 +289,7 @@ bool sectioninfo_address_less(const SectionInfo& a, const SectionInfo& b) {
   return a.cAddress < b.cAddress;
 }
 bool symbolinfo_name_less(const SymbolInfo& a, const SymbolInfo& b) {
-  return name_order::compare(a.cName, b.cName) < 0;
+  return a.cName < b.cName;
 }
 bool symbolinfo_address_less(const SymbolInfo& a, const SymbolInfo& b) {
   return a.cAddress < b.cAddress;

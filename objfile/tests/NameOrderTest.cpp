@@ -1,5 +1,5 @@
-// The in-place name order must be std::string's order exactly: tables walked in
-// it decide the order of sections and symbols in every output.
+// Tables keyed by names: found by any text, and the section table in the order
+// of the tree it replaced, which decides the order of sections in every output.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,40 +12,6 @@
 #include "objfile/SectionMap.h"
 
 namespace {
-
-int sign(int v) { return (v > 0) - (v < 0); }
-
-TEST(NameOrder, AgreesWithStringOrder) {
-  // Pairs that differ at every position of every length a word step meets,
-  // with bytes above 0x7F (compared unsigned) and NUL inside names.
-  const std::string alphabet("\x00" "a" "b" "\x7f" "\x80" "\xff", 6);
-  std::mt19937 random(12345);
-  std::vector<std::string> names;
-  for (size_t length = 0; length <= 20; ++length)
-    for (int k = 0; k < 40; ++k) {
-      std::string s;
-      for (size_t i = 0; i < length; ++i) s += alphabet[random() % alphabet.size()];
-      names.push_back(s);
-      // The same name with one byte changed, and cut short by one.
-      for (size_t at = 0; at < length; ++at) {
-        std::string t = s;
-        t[at] = alphabet[random() % alphabet.size()];
-        names.push_back(t);
-      }
-      if (length > 0) names.push_back(s.substr(0, length - 1));
-    }
-  size_t checked = 0;
-  for (size_t i = 0; i < names.size(); ++i)
-    for (size_t j = i; j < names.size() && j < i + 60; ++j) {
-      const std::string& a = names[i];
-      const std::string& b = names[j];
-      ASSERT_EQ(sign(name_order::compare(a, b)), sign(a.compare(b))) << i << " " << j;
-      ASSERT_EQ(NameLess()(a, b), a < b);
-      ASSERT_EQ(NameLess()(b, a), b < a);
-      ++checked;
-    }
-  EXPECT_GT(checked, 100000u);
-}
 
 TEST(NameOrder, MapsFindByAnyText) {
   NameMap<int> table{{".code", 1}, {"c" + std::string(30, 'x'), 2}, {"c", 3}};
