@@ -20,17 +20,11 @@
 template <class T>
 class SectionMap {
  public:
-  using key_type = std::string;
   using mapped_type = T;
   using value_type = std::pair<std::string, T>;
   using Entries = std::vector<value_type>;
   using iterator = typename Entries::iterator;
   using const_iterator = typename Entries::const_iterator;
-
-  SectionMap() = default;
-  SectionMap(std::initializer_list<value_type> entries) {
-    for (const auto& entry : entries) insert_or_assign(entry.first, entry.second);
-  }
 
   iterator begin() { return fEntries.begin(); }
   iterator end() { return fEntries.end(); }
@@ -71,12 +65,6 @@ class SectionMap {
     }
     return fEntries.emplace(at, std::string(name), std::forward<V>(value));
   }
-  template <class V>
-  std::pair<iterator, bool> insert_or_assign(std::string_view name, V&& value) {
-    const size_t before = size();
-    auto at = insert_or_assign(end(), name, std::forward<V>(value));
-    return {at, size() != before};
-  }
   // An existing entry is kept as it is.
   template <class V>
   iterator emplace_hint(const_iterator hint, std::string_view name, V&& value) {
@@ -84,12 +72,6 @@ class SectionMap {
   }
 
   iterator erase(const_iterator at) { return fEntries.erase(at); }
-  size_t erase(std::string_view name) {
-    auto at = find(name);
-    if (at == end()) return 0;
-    fEntries.erase(at);
-    return 1;
-  }
 
   // Erases every entry for which `drop(entry)` holds, moving the others once.
   template <class Drop>

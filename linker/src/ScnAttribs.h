@@ -27,7 +27,9 @@ struct ScnAttribs {
   Memory* mem = nullptr;              // the region it was placed in; null until then
   uint32_t start = 0;                 // where it was placed (mem->getAllocatedStart)
   int32_t outNumber = 0;              // its number in the executable; 0 until numbered
-  Data* outData = nullptr;            // its contents in the executable, once made
+  // Its contents in the executable, for buildOutputRawData alone: the entries
+  // that phase adds later move them.
+  Data* outData = nullptr;
 
   bool isAbs() const { return described && absolute; }
   bool isShared() const { return described && shared; }
