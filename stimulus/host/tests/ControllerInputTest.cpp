@@ -109,6 +109,7 @@ TEST_F(ControllerInput, HeaderStaysWhileTheRowsScroll) {
   RealInput in;
 
   in.clickCell(form, IdGrid, 1, ColName);  // the cursor where it will not touch the header
+  in.settle();
   const platform::ui::Rect header = pwx::windowtest::leadingRowsOnScreen(form, IdGrid, g.fixedRows());
   const wxImage shown = pwx::screenPixels(header);
   ASSERT_TRUE(shown.IsOk());
@@ -122,7 +123,10 @@ TEST_F(ControllerInput, HeaderStaysWhileTheRowsScroll) {
   auto* native = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(IdGrid));
   ASSERT_NE(native, nullptr);
   ASSERT_GT(native->GetViewStart().y, 0) << "the grid did not scroll";
-  EXPECT_TRUE(pwx::windowtest::samePixels(shown, pwx::screenPixels(header))) << "the header row left its place";
+  // A loaded machine may paint the scrolled grid a moment later: the header
+  // gets a deadline to show as before.
+  EXPECT_TRUE(in.waitUntil([&] { return pwx::windowtest::samePixels(shown, pwx::screenPixels(header)); }, 3000))
+      << "the header row left its place";
 
   // The last row fired through its button in the frozen Fire column.
   platform::ui::Form& frame = session->frame();

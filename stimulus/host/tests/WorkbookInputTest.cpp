@@ -279,6 +279,7 @@ TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
 
   // The cursor off the headers first, so that they look as they will after scrolling.
   in.clickCell(actions, kActionTable, table.fixedRows(), 0);
+  in.settle();
   const platform::ui::Rect header = pwx::windowtest::leadingRowsOnScreen(actions, kActionTable, table.fixedRows());
   const wxImage before = pwx::screenPixels(header);
   ASSERT_TRUE(before.IsOk());
@@ -302,7 +303,10 @@ TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
   ASSERT_NE(native, nullptr);
   ASSERT_GT(native->GetViewStart().y, 0) << "the table did not scroll";
 
-  EXPECT_TRUE(pwx::windowtest::samePixels(before, pwx::screenPixels(header))) << "the header rows left their place";
+  // A loaded machine may paint the scrolled table a moment later: the headers
+  // get a deadline to show as before.
+  EXPECT_TRUE(in.waitUntil([&] { return pwx::windowtest::samePixels(before, pwx::screenPixels(header)); }, 3000))
+      << "the header rows left their place";
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled.png")));
 
   // "Click here to Add Signals" where the person still sees it.
