@@ -1,10 +1,8 @@
 // pellam: converts an executable object file to Intel HEX.
 #include <cstdio>
-#include <utility>
 
 #include "hexconv/CommandLine.h"
-#include "hexconv/coff2hex.h"
-#include "objfile/CoffFile.h"
+#include "hexconv/PellamRun.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
 
@@ -20,15 +18,5 @@ int main(int argc, char** argv) {
   }
   Error::verbose(options.verbose);
 
-  std::unique_ptr<Coff> coff = Coff::make(options.path, Coff::Contents::sections);
-  if (!coff) Error::terminate(1);
-  if (options.format == Hex::INHX8S && coff->cOptHdr.rom_width_bits == 8)
-    Error::report(Error::ERROR, "main()", "split hex file format not supported for this family",
-                  true);
-
-  coff2hex converter;
-  Hex* hex = converter.transform(std::move(*coff), options.ranges);
-  if (!hex) Error::terminate(1);
-  if (!hex->write(options.format)) Error::terminate(1);
-  Error::terminate(0);
+  Error::terminate(runPellam(options) ? 0 : 1);
 }

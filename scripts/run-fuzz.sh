@@ -4,6 +4,9 @@
 # that runs longer than FUZZ_TIMEOUT seconds is a finding, as a crash is. The
 # targets' own temporary files live in the scratch folder, which goes at the end.
 build=${1:-build-fuzz}
+# Absolute, because a target may work in its scratch folder while an input
+# runs, and libFuzzer writes a finding when it happens.
+case "$build" in /*) ;; *) build="$PWD/$build" ;; esac
 seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-5}
 status=0

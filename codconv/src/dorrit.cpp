@@ -1,8 +1,8 @@
 // dorrit: an executable object file to a COD file and an absolute listing.
 #include <cstdio>
 
-#include "codconv/src/Coff2Cod.h"
 #include "codconv/src/DorritCommandLine.h"
+#include "codconv/src/DorritRun.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
 
@@ -19,10 +19,5 @@ int main(int argc, char** argv) {
   if (command.noListing && command.pageLengthGiven)
     Error::report(Error::WARNING, "main()", "no listing file generated: /n switch ignored");
 
-  std::unique_ptr<Coff> coff = Coff::make(command.executable);
-  if (!coff) Error::terminate(1);
-  Coff2Cod converter;
-  Cod* cod = converter.transform(*coff, command.pageLength, command.noListing);
-  if (!cod || !cod->numberAndWrite()) Error::terminate(1);
-  Error::terminate(0);
+  Error::terminate(runDorrit(command) ? 0 : 1);
 }

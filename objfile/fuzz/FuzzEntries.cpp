@@ -5,6 +5,7 @@
 
 #include "objfile/ArFile.h"
 #include "objfile/UtError.h"
+#include "objfile/fuzz/FuzzScratch.h"
 #include "platform/OutputFile.h"
 
 namespace {
@@ -19,12 +20,7 @@ const std::string& scratchPath() {
   return file.path();
 }
 
-bool store(const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(scratchPath().c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(data, 1, size, f) == size;
-  return std::fclose(f) == 0 && ok;
-}
+bool store(const uint8_t* data, size_t size) { return fuzz::storeFile(scratchPath(), data, size); }
 
 void exercise(const Coff& coff) {
   // Dumping megabytes of zero-filled sections teaches the fuzzer nothing.
