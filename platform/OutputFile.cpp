@@ -34,22 +34,6 @@ extern "C" void removeTrackedAndDie(int signal) {
   ::raise(signal);  // delivered with the default action once the handler returns
 }
 
-// Installs the handler once, for each signal that still has its default action
-// (a signal the caller chose to ignore, as under nohup, stays ignored).
-void installHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (int signal : kCleanupSignals) {
-    struct sigaction old = {};
-    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-    struct sigaction mine = {};
-    mine.sa_handler = removeTrackedAndDie;
-    sigemptyset(&mine.sa_mask);
-    ::sigaction(signal, &mine, nullptr);
-  }
-}
-
 // Keeps the three signals out while the list and the files on it change together.
 class SignalsHeld {
  public:
@@ -64,6 +48,36 @@ class SignalsHeld {
  private:
   sigset_t fOld;
 };
+
+// A run that a fatal error ends with exit() unwinds no stack: the files of the
+// writers on it go here.
+extern "C" void removeTrackedAtExit() {
+  SignalsHeld held;
+  for (char*& path : gTracked) {
+    if (!path) continue;
+    ::unlink(path);
+    std::free(path);
+    path = nullptr;
+  }
+}
+
+// Installs the handler once, for each signal that still has its default action
+// (a signal the caller chose to ignore, as under nohup, stays ignored), and the
+// removal at exit.
+void installHandlers() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  std::atexit(removeTrackedAtExit);
+  for (int signal : kCleanupSignals) {
+    struct sigaction old = {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction mine = {};
+    mine.sa_handler = removeTrackedAndDie;
+    sigemptyset(&mine.sa_mask);
+    ::sigaction(signal, &mine, nullptr);
+  }
+}
 
 // Creates a file from a mkstemp template and lists it; call with the signals held.
 int createTracked(std::string& path, int& slot) {

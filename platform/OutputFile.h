@@ -4,7 +4,7 @@
 // A target that is a symbolic link is written through: the file it leads to is
 // replaced the same way, and the link stays. A target that exists and is not a
 // regular file (a device, a pipe) is written directly and never replaced. Temporary files are also removed
-// when the process ends on SIGINT, SIGTERM or SIGHUP.
+// when the process ends on SIGINT, SIGTERM or SIGHUP, or by exit().
 #pragma once
 
 #include <cstddef>

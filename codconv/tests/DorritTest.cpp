@@ -87,6 +87,10 @@ TEST(DorritCommandLine, Table) {
        BANNER + "Error - Coff file 'a.out' has a source-file symbol (entry 1) without its "
                 "auxiliary entry.\nErrors    : 1\n\n",
        1, false, false},
+      // Met while listing: the run ends at once, and the listing begun goes too.
+      {{"a.out"}, "exe/lostname",
+       BANNER + "Error - Unable to find symbol name in string table.\nErrors    : 1\n\n", 1,
+       false, false},
   };
   for (const CommandCase& c : cases) {
     std::string label;
@@ -98,6 +102,8 @@ TEST(DorritCommandLine, Table) {
     EXPECT_EQ(r.status, c.status) << label;
     EXPECT_EQ(testkit::exists(dir.file("a.cod")), c.cod) << label;
     EXPECT_EQ(testkit::exists(dir.file("a.lst")), c.lst) << label;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << label << ": left " << entry.path();
   }
 }
 
