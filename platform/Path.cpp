@@ -108,8 +108,10 @@ int openToRead(const std::string& path, int flags) {
 // regular file (`regular`, with its size) in one call, since it reads short only
 // at its end. False with errno set when a read fails, or (ENOMEM) when the
 // bytes find no room: the failed allocation would otherwise end the program.
+// Stops once it holds more than `limit` bytes: a file the system sizes 0 may
+// read on for ever.
 template <typename Buffer>
-bool readToEnd(int fd, const struct stat* regular, Buffer& out) {
+bool readToEnd(int fd, const struct stat* regular, Buffer& out, size_t limit = SIZE_MAX) {
   out.clear();
   size_t want = regular && regular->st_size > 0 ? size_t(regular->st_size) + 1 : 65536;
   try {
@@ -124,7 +126,7 @@ bool readToEnd(int fd, const struct stat* regular, Buffer& out) {
         errno = why;
         return false;
       }
-      if (n == 0 || (regular && size_t(n) < want)) return true;
+      if (n == 0 || (regular && size_t(n) < want) || out.size() > limit) return true;
       want = 65536;
     }
   } catch (const std::bad_alloc&) {
@@ -167,7 +169,7 @@ ReadResult readRegularFile(const std::string& path, std::string& out, size_t lim
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     if (uint64_t(st.st_size) > limit) {
       result = ReadResult::tooLarge;
-    } else if (!readToEnd(fd, &st, out)) {
+    } else if (!readToEnd(fd, &st, out, limit)) {
       result = ReadResult::failed;
       if (error) *error = errno;
     } else {

@@ -145,6 +145,9 @@ TEST(TextFiles, OnlyRegularFilesThatFit) {
       {d.file("pipe"), platform::ReadResult::notRegular},
       {"/dev/zero", platform::ReadResult::notRegular},
       {d.file("missing"), platform::ReadResult::failed},
+      // Sized 0, as the system's own files are, yet it reads on for hundreds of
+      // gigabytes: refused once it passes the limit, not read to its end.
+      {"/proc/self/pagemap", platform::ReadResult::tooLarge},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
