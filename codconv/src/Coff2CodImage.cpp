@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "codconv/src/Coff2Cod.h"
+#include "codfile/CodBlock.h"
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/UtMisc.h"
@@ -160,7 +161,9 @@ bool Coff2Cod::createRawDataAndMemoryMap(Coff& coff) {
     uint64_t first = s.addr * U;
     uint64_t last = first + data.size() - 1;
     // Byte addresses are 32 bits wide in a COD file: a range's number fits HighAddr.
-    if (last > 0xFFFFFFFFu) {
+    // Each range up to the last is a directory block, and no COD file numbers
+    // more blocks than COD_MAX_BLOCKS: refused here before thousands are made.
+    if (last > 0xFFFFFFFFu || (last >> 16) + 1 >= uint64_t(COD_MAX_BLOCKS)) {
       Error::report(Error::ERROR, "Coff2Cod::createRawDataAndMemoryMap()",
                     "Coff file '" + coff.cName + "' places section '" + *s.name +
                         "' beyond the byte addresses a COD file can hold.");

@@ -87,6 +87,12 @@ TEST(DorritCommandLine, Table) {
        BANNER + "Error - Coff file 'a.out' has a source-file symbol (entry 1) without its "
                 "auxiliary entry.\nErrors    : 1\n\n",
        1, false, false},
+      // A directory block for each 64 KB range up to 0x7fff0000: more blocks than
+      // a COD file numbers, refused before they are made and before any listing.
+      {{"a.out"}, "exe/farcode",
+       BANNER + "Error - Coff file 'a.out' places section '.far' beyond the byte addresses a "
+                "COD file can hold.\nErrors    : 1\n\n",
+       1, false, false},
       // Met while listing: the run ends at once, and the listing begun goes too.
       {{"a.out"}, "exe/lostname",
        BANNER + "Error - Unable to find symbol name in string table.\nErrors    : 1\n\n", 1,
