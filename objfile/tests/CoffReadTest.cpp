@@ -2,7 +2,10 @@
 // reader's documented quirks on images made by the independent builder.
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <unistd.h>
 
+#include "objfile/ArFile.h"
 #include "objfile/CoffFile.h"
 #include "objfile/UtError.h"
 #include "objfile/tests/CoffTestUtil.h"
@@ -76,6 +79,38 @@ TEST(CoffRead, ErrorTextsAndExitStatus) {
     EXPECT_EQ(r.out, std::string("Error - ") + c.error + "\nErrors    : 1\n\n") << c.what;
     EXPECT_EQ(r.err, "") << c.what;
   }
+}
+
+// A fatal report unwinds when asked to (the fuzz targets read many inputs in
+// one process): the file being read is closed on the way, the object's and
+// the library's alike.
+TEST(CoffRead, FatalReportClosesTheFileItUnwindsThrough) {
+  testkit::TempDir dir;
+  const std::string object = cofftest::build(
+      dir, "x.o", R"({"sections": [{"name_offset": 4000, "data": "01"}], "symbols": [{"name": "x"}]})");
+  const std::string library =
+      cofftest::build(dir, "x.lib", R"({"members": [{"name": "x.o", "file": ")" + object + R"("}]})");
+  auto lowestFree = [] {
+    const int fd = ::dup(0);
+    ::close(fd);
+    return fd;
+  };
+  const int before = lowestFree();
+  Error::quiet(true);  // capturing the reports would take descriptors of its own
+  Error::throwOnTerminate(true);
+  const std::function<void()> reads[] = {[&] { Coff::make(object); }, [&] { Archive::make(library); }};
+  for (const auto& read : reads) {
+    bool ended = false;
+    try {
+      read();
+    } catch (const Error::Terminated&) {
+      ended = true;
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(lowestFree(), before);
+  }
+  Error::throwOnTerminate(false);
+  Error::quiet(false);
 }
 
 std::unique_ptr<Coff> readBuilt(const std::string& json, std::string* output = nullptr) {
