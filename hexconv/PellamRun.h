@@ -4,5 +4,8 @@
 
 #include "hexconv/CommandLine.h"
 
-// The executable to Intel HEX in the chosen format; false after a reported error.
-bool runPellam(const PellamOptions& options);
+// The executable to Intel HEX in the chosen format; false after a reported
+// error. `end`, when given, gets the result while the tables still stand: the
+// program ends the process there rather than free them one by one (bench line
+// "pellam").
+bool runPellam(const PellamOptions& options, void (*end)(bool ok) = nullptr);

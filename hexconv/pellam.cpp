@@ -18,5 +18,5 @@ int main(int argc, char** argv) {
   }
   Error::verbose(options.verbose);
 
-  Error::terminate(runPellam(options) ? 0 : 1);
+  runPellam(options, [](bool ok) { Error::terminate(ok ? 0 : 1); });
 }

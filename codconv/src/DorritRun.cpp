@@ -5,10 +5,11 @@
 #include "codconv/src/Coff2Cod.h"
 #include "objfile/CoffFile.h"
 
-bool runDorrit(const DorritCommand& command) {
+bool runDorrit(const DorritCommand& command, void (*end)(bool ok)) {
   std::unique_ptr<Coff> coff = Coff::make(command.executable);
-  if (!coff) return false;
   Coff2Cod converter;
-  Cod* cod = converter.transform(*coff, command.pageLength, command.noListing);
-  return cod && cod->numberAndWrite();
+  Cod* cod = coff ? converter.transform(*coff, command.pageLength, command.noListing) : nullptr;
+  const bool ok = cod && cod->numberAndWrite();
+  if (end) end(ok);
+  return ok;
 }

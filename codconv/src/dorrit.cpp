@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
   if (command.noListing && command.pageLengthGiven)
     Error::report(Error::WARNING, "main()", "no listing file generated: /n switch ignored");
 
-  Error::terminate(runDorrit(command) ? 0 : 1);
+  runDorrit(command, [](bool ok) { Error::terminate(ok ? 0 : 1); });
 }
