@@ -160,4 +160,23 @@ TEST(LinkerRun, ExternalSymbols) {
   });
 }
 
+// An imported member is checked as an object file is, before any later phase
+// relies on its indexes; the checker's message ends the link.
+TEST(LinkerRun, FaultyLibraryMembers) {
+  const std::string main = module(kKM310, 0, {{".code", kCode, 2}}, {{"wanted", 0}});
+  auto library = [](std::vector<Sec> secs, std::vector<Sym> syms) {
+    return "{\"members\": [{\"name\": \"m.o\", \"object\": " + module(kKM310, 0, secs, syms) + "}]}";
+  };
+  const std::string lkr = "LIBPATH .\nFILES main.o m.lib\nCODEPAGE NAME=page START=0 END=0xFF\n";
+  checkFailures({
+      {"RelocationOfNoSymbol",
+       {{"main.o", main},
+        {"m.lib", library({{"other", kCode, 2, 0, "", R"(, "relocs": [[0, 99, 0, 0]])"}}, {{"wanted", 1}})}},
+       lkr, "Coff file 'm.o', section 'other' reloc[0] has an invalid r_symndx."},
+      {"SymbolOfNoSection",
+       {{"main.o", main}, {"m.lib", library({{"other", kCode, 2}}, {{"wanted", 1}, {"stray", 5}})}},
+       lkr, "Coff file 'm.o' symbol[1] has an invalid n_scnum."},
+  });
+}
+
 }  // namespace
