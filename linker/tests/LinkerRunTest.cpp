@@ -92,6 +92,8 @@ TEST(LinkerRun, SectionAttributes) {
   checkFailures({
       {"UnknownKind", {{"a.o", one({"odd", 0, 0})}}, "FILES a.o\n",
        "unknown section type for 'odd' in file './a.o'."},
+      {"NoName", {{"a.o", module(kKM310, 0, {{"s", kBss, 2}, {"\\u0000ab", kBss, 1}}, {})}}, "FILES a.o\n",
+       "section number 2 in file './a.o' has no name."},
       {"Overlay", {{"a.o", one({"s", kBss, 2})}, {"b.o", one({"s", kBss | kOverlay, 2})}}, "FILES a.o b.o\n",
        "section overlay types for 's' do not match across input files."},
       {"Absolute", {{"a.o", one({"s", kBss, 2})}, {"b.o", one({"s", kBss | kAbs, 2})}}, "FILES a.o b.o\n",
