@@ -40,7 +40,8 @@ std::vector<std::string> extracted() {
 }
 
 // Keeps the current folder of the process around the commands, which extract
-// into theirs: libFuzzer names its corpus and findings relative to it.
+// into theirs: libFuzzer names its corpus relative to it. (A finding during a
+// command is written there only under a full -artifact_prefix, as run-fuzz.sh gives.)
 class InFolder {
  public:
   explicit InFolder(const std::filesystem::path& folder) : fOld(std::filesystem::current_path()) {
