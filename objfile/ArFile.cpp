@@ -81,7 +81,7 @@ void Archive::init(const Archive& other) {
 
 std::unique_ptr<Archive> Archive::make(const std::string& path) {
   const char* where = "Archive::make()";
-  Coff::InFile f = Coff::openForReading(path);
+  std::FILE* f = Coff::openForReading(path);
   if (!f) {
     report(where, "Could not open library file '" + path + "' for reading.");
     return nullptr;
@@ -91,7 +91,7 @@ std::unique_ptr<Archive> Archive::make(const std::string& path) {
   bool ok = true;
   // The whole library is read once; members are decoded from memory.
   std::vector<uint8_t> file;
-  Coff::readAll(f.get(), file);
+  Coff::readAll(f, file);
   const uint64_t length = file.size();
   if (length < SARMAG) {
     report(where, "Could not read archive magic string in library file '" + path + "'.");
@@ -122,7 +122,7 @@ std::unique_ptr<Archive> Archive::make(const std::string& path) {
     offset += coff->size();
     archive->cMembers.push_back(std::move(coff));
   }
-  f.reset();
+  std::fclose(f);
   if (!ok) return nullptr;
   archive->makeSymbols();
   return archive;

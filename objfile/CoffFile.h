@@ -122,15 +122,9 @@ class Coff {
                                     const std::string& name);
   // Every byte of an open binary stream; false (and no bytes) when it cannot be read.
   static bool readAll(std::FILE* stream, std::vector<uint8_t>& bytes);
-  // An open file that closes itself however its reader ends: a fatal report
-  // unwinds through the readers when fuzz targets ask it to.
-  struct CloseFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  using InFile = std::unique_ptr<std::FILE, CloseFile>;
   // The named file opened for reading in binary, or null. A folder is refused
   // here: it opens, but sizes as many exabytes and reads as nothing.
-  static InFile openForReading(const std::string& name);
+  static std::FILE* openForReading(const std::string& name);
 
   // Reports every inconsistency between the tables; true when there was none.
   bool verify() const;

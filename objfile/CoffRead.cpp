@@ -548,15 +548,20 @@ class CoffReader {
 }  // namespace
 
 std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
-  InFile f = openForReading(name);
+  std::FILE* f = openForReading(name);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
                   "Could not open Coff file '" + name + "' for reading.");
     return nullptr;
   }
-  std::setvbuf(f.get(), nullptr, _IONBF, 0);  // pieces are read whole, straight into place
-  FileBytes file(f.get());
-  return CoffReader(file, 0, name, contents).run();
+  std::setvbuf(f, nullptr, _IONBF, 0);  // pieces are read whole, straight into place
+  std::unique_ptr<Coff> coff;
+  {
+    FileBytes file(f);
+    coff = CoffReader(file, 0, name, contents).run();
+  }
+  std::fclose(f);
+  return coff;
 }
 
 std::unique_ptr<Coff> Coff::make(std::FILE* stream, int32_t offset, const std::string& name) {
@@ -571,10 +576,10 @@ std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
   return CoffReader(bytes, offset, name, Contents::all).run();
 }
 
-Coff::InFile Coff::openForReading(const std::string& name) {
+std::FILE* Coff::openForReading(const std::string& name) {
   const std::string path = platform::resolveExisting(name);
   if (platform::directoryExists(path)) return nullptr;
-  return InFile(std::fopen(path.c_str(), "rb"));
+  return std::fopen(path.c_str(), "rb");
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

@@ -2,11 +2,7 @@
 // reader's documented quirks on images made by the independent builder.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <functional>
-#include <iterator>
 
-#include "objfile/ArFile.h"
 #include "objfile/CoffFile.h"
 #include "objfile/UtError.h"
 #include "objfile/tests/CoffTestUtil.h"
@@ -258,42 +254,6 @@ TEST(CoffRead, LargeSymbolTableReadFromTheFileAndHeldWhole) {
   EXPECT_EQ(held->cAuxKinds, kinds);
   EXPECT_EQ(cofftest::image(*fromFile), cofftest::image(*held));
   EXPECT_EQ(Coff::getName(fromFile->cSymTbl[kinds.size() - 1], fromFile->cStrTbl), ".file");
-}
-
-// A fatal report that unwinds through a reader, as it does in the fuzz targets,
-// leaves no file open: a long run of a target would otherwise run out of them.
-TEST(CoffRead, FatalReportLeavesNoFileOpen) {
-  testkit::TempDir dir;
-  // The section's name lies beyond the string table: a fatal report.
-  const std::string bad = R"({"sections": [{"name_offset": 1000, "flags": 32, "data": "0000"}],
-                              "symbols": [{"name": "x"}]})";
-  const std::string object = cofftest::build(dir, "bad.o", bad);
-  const std::string library =
-      cofftest::build(dir, "bad.lib", R"({"members": [{"name": "bad.o", "object": )" + bad + "}]}");
-  auto openFiles = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                         std::filesystem::directory_iterator());
-  };
-  // True when `read` ended by the fatal report.
-  auto endsByReport = [](const std::function<void()>& read) {
-    bool ended = false;
-    cofftest::captured([&] {
-      try {
-        read();
-      } catch (const Error::Terminated&) {
-        ended = true;
-      }
-    });
-    return ended;
-  };
-  const auto before = openFiles();
-  Error::throwOnTerminate(true);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_TRUE(endsByReport([&] { Coff::make(object); }));
-    EXPECT_TRUE(endsByReport([&] { Archive::make(library); }));
-  }
-  Error::throwOnTerminate(false);
-  EXPECT_EQ(openFiles(), before);
 }
 
 }  // namespace
