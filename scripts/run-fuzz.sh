@@ -15,10 +15,8 @@ for f in "$build"/fuzz/*_fuzzer; do
   mkdir "$scratch/inputs" "$scratch/tmp"
   echo "== $name ($seconds s, timeout $timeout s)"
   mkdir -p "$build/fuzz/artifacts/$name"
-  # A full path: a target may run its tool in another folder when the finding strikes.
-  artifacts=$(cd "$build/fuzz/artifacts/$name" && pwd)
   TMPDIR="$scratch/tmp" "$f" -max_total_time="$seconds" -timeout="$timeout" \
-    -artifact_prefix="$artifacts/" "$scratch/inputs" ${corpus:+"$corpus"} || status=1
+    -artifact_prefix="$build/fuzz/artifacts/$name/" "$scratch/inputs" ${corpus:+"$corpus"} || status=1
   rm -rf "$scratch"
 done
 exit $status

@@ -41,7 +41,7 @@ std::vector<std::string> extracted() {
 
 // Keeps the current folder of the process around the commands, which extract
 // into theirs: libFuzzer names its corpus relative to it. (A finding during a
-// command is written there only under a full -artifact_prefix, as run-fuzz.sh gives.)
+// command lands in the scratch folder unless -artifact_prefix is a full path.)
 class InFolder {
  public:
   explicit InFolder(const std::filesystem::path& folder) : fOld(std::filesystem::current_path()) {
