@@ -2,36 +2,19 @@
 // assemble to a result, never a crash, an overrun or a hang.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 
 #include "assembler/Brevik.h"
 #include "assembler/Lex.h"
 #include "assembler/NewTypes.h"
-
-namespace {
-
-// The folder the target assembles in, one per process, removed when it ends.
-struct ScratchDir {
-  std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("brevik-fuzz-" + std::to_string(::getpid()));
-  ScratchDir() { std::filesystem::create_directories(path); }
-  ~ScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-};
-
-}  // namespace
+#include "tests/support/FuzzKit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The source is named by its full path and the current folder stays as it is:
   // libFuzzer reads and writes its corpus by the paths it was given.
-  static const ScratchDir dir;
-  static const std::string source = (dir.path / "f.asm").string();
+  static const fuzzkit::ScratchDir dir("brevik");
+  static const std::string source = dir.file("f.asm");
   // A small budget keeps each runaway input quick; the paths are those of the real one.
   brevik::SetExpandedLineBudget(1000);
   {

@@ -58,6 +58,7 @@ class Linker final : public ParserClient {
   // ---- front-end phases, in the order run () calls them ----
   bool buildCoffs(std::string& error);
   bool buildLibs(std::string& error);
+  // Fails, the fault reported, on a member that Coff::verify refuses.
   bool importLibraryMembers(std::string& error);
   bool verifyProcessor(std::string& error);
   bool verifyConfigurationSettings(std::string& error);

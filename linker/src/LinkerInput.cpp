@@ -131,6 +131,8 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
       member = std::move(*slot->second);
     else
       member = std::make_unique<Coff>(*source);
+    // A member is checked as an object file is: the later phases rely on it.
+    if (!member->verify()) return false;
     if (trace)
       platform::traceOutput() << "Linker::importLibraryMembers() - imported library '"
                               << library.cName << "', member '" << member->cName << "' for symbol '"

@@ -1,5 +1,7 @@
 // One section of the link per name: what the modules say of it must agree, and
 // the SECTION directives must suit its contents.
+#include <string>
+
 #include "linker/src/Linker.h"
 
 namespace {
@@ -21,6 +23,10 @@ bool Linker::buildSectionAttribs(std::string& error) {
     for (const auto& [number, name] : module->cScnNum) {
       auto found = module->cScnHdr.find(name);
       if (found == module->cScnHdr.end()) continue;
+      // Placement tells a region's allocated ranges from its holes by their names.
+      if (name.empty())
+        return fail("section number " + std::to_string(number) + " in file '" + module->cName +
+                    "' has no name.");
       const scnhdr& h = found->second;
       Coff::ScnType type = Coff::getScnType(h);
       auto [entry, inserted] = cSections.try_emplace(name);

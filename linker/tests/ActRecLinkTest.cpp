@@ -245,8 +245,9 @@ TEST(ActRecLink, Errors) {
   });
 }
 
-// Tables that no assembler writes but a library member may carry (members are not
-// checked the way object files are): an error and status 1, never a crash.
+// Tables that no assembler writes: an error and status 1, never a crash. A library
+// member is checked as an object file is when it is imported, so a call to a
+// symbol it lacks is the checker's fault to report.
 TEST(ActRecLink, InconsistentInputs) {
   Fixture f;
   f.object("a/a.o", fnModule({{"main", "", 0, {"f"}}, {"f", "F", 2, {}, 0, 9}}));
@@ -263,8 +264,7 @@ TEST(ActRecLink, InconsistentInputs) {
   EXPECT_FALSE(testkit::exists(f.dir().file("a/t.map")));
 
   r = f.tolvane({"t.lkr", "/m", "t.map"}, "b");
-  EXPECT_EQ(r.out, failure("function 'g' in file 'm.o' calls symbol 99, which is not in its "
-                           "symbol table."));
+  EXPECT_EQ(r.out, failure("Coff file 'm.o' symbol[2] has an invalid index."));
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(testkit::exists(f.dir().file("b/t.map")));
 }

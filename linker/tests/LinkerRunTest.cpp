@@ -92,6 +92,8 @@ TEST(LinkerRun, SectionAttributes) {
   checkFailures({
       {"UnknownKind", {{"a.o", one({"odd", 0, 0})}}, "FILES a.o\n",
        "unknown section type for 'odd' in file './a.o'."},
+      {"NoName", {{"a.o", module(kKM310, 0, {{"s", kBss, 2}, {"\\u0000ab", kBss, 1}}, {})}}, "FILES a.o\n",
+       "section number 2 in file './a.o' has no name."},
       {"Overlay", {{"a.o", one({"s", kBss, 2})}, {"b.o", one({"s", kBss | kOverlay, 2})}}, "FILES a.o b.o\n",
        "section overlay types for 's' do not match across input files."},
       {"Absolute", {{"a.o", one({"s", kBss, 2})}, {"b.o", one({"s", kBss | kAbs, 2})}}, "FILES a.o b.o\n",
@@ -157,6 +159,25 @@ TEST(LinkerRun, ExternalSymbols) {
       {"FirstReferencingModuleIsNamed",
        {{"a.o", defs({{"absolute", -1}})}, {"b.o", defs({{"absolute", 0}})}, {"c.o", defs({{"absolute", 0}})}},
        "FILES a.o b.o c.o\n", "could not find definition of symbol 'absolute' in file './b.o'."},
+  });
+}
+
+// An imported member is checked as an object file is, before any later phase
+// relies on its indexes; the checker's message ends the link.
+TEST(LinkerRun, FaultyLibraryMembers) {
+  const std::string main = module(kKM310, 0, {{".code", kCode, 2}}, {{"wanted", 0}});
+  auto library = [](std::vector<Sec> secs, std::vector<Sym> syms) {
+    return "{\"members\": [{\"name\": \"m.o\", \"object\": " + module(kKM310, 0, secs, syms) + "}]}";
+  };
+  const std::string lkr = "LIBPATH .\nFILES main.o m.lib\nCODEPAGE NAME=page START=0 END=0xFF\n";
+  checkFailures({
+      {"RelocationOfNoSymbol",
+       {{"main.o", main},
+        {"m.lib", library({{"other", kCode, 2, 0, "", R"(, "relocs": [[0, 99, 0, 0]])"}}, {{"wanted", 1}})}},
+       lkr, "Coff file 'm.o', section 'other' reloc[0] has an invalid r_symndx."},
+      {"SymbolOfNoSection",
+       {{"main.o", main}, {"m.lib", library({{"other", kCode, 2}}, {{"wanted", 1}, {"stray", 5}})}},
+       lkr, "Coff file 'm.o' symbol[1] has an invalid n_scnum."},
   });
 }
 
