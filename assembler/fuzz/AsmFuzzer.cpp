@@ -8,13 +8,12 @@
 #include "assembler/Brevik.h"
 #include "assembler/Lex.h"
 #include "assembler/NewTypes.h"
-#include "tests/support/FuzzKit.h"
+#include "objfile/fuzz/FuzzScratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The source is named by its full path and the current folder stays as it is:
   // libFuzzer reads and writes its corpus by the paths it was given.
-  static const fuzzkit::ScratchDir dir("brevik");
-  static const std::string source = dir.file("f.asm");
+  static const std::string source = fuzz::scratchFolder() + "/f.asm";
   // A small budget keeps each runaway input quick; the paths are those of the real one.
   brevik::SetExpandedLineBudget(1000);
   {

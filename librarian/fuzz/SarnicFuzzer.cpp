@@ -14,7 +14,7 @@
 #include "librarian/ArParser.h"
 #include "librarian/Archiver.h"
 #include "objfile/UtError.h"
-#include "tests/support/FuzzKit.h"
+#include "objfile/fuzz/FuzzScratch.h"
 
 namespace {
 
@@ -39,32 +39,18 @@ std::vector<std::string> extracted() {
   return names;
 }
 
-// Keeps the current folder of the process around the commands, which extract
-// into theirs: libFuzzer names its corpus relative to it. (A finding during a
-// command lands in the scratch folder unless -artifact_prefix is a full path.)
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder) : fOld(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() { std::filesystem::current_path(fOld); }
-
- private:
-  std::filesystem::path fOld;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const fuzzkit::ScratchDir dir("sarnic");
-  // The members a run extracts go with its folder.
-  const std::filesystem::path work = dir.path / "work";
+  // The members a run extracts go with its folder. (A finding during a command
+  // lands there unless -artifact_prefix is a full path.)
+  static const std::filesystem::path work = fuzz::scratchFolder() + "/work";
   std::error_code ignored;
   std::filesystem::remove_all(work, ignored);
   if (!std::filesystem::create_directories(work, ignored)) return 0;
   Error::throwOnTerminate(true);
-  InFolder in(work);
-  if (!fuzzkit::store("in.lib", data, size)) return 0;
+  fuzz::WorkIn in(work.string());
+  if (!fuzz::storeFile("in.lib", data, size)) return 0;
   sarnic({"/t", "in.lib"});
   sarnic({"/x", "in.lib"});
   const std::vector<std::string> members = extracted();
@@ -73,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& name : members) args.push_back(name.c_str());
     sarnic(args);
   }
-  if (!fuzzkit::store("in.o", data, size)) return 0;
+  if (!fuzz::storeFile("in.o", data, size)) return 0;
   sarnic({"/c", "obj.lib", "in.o"});
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "linker/src/Linker.h"
 #include "linker/src/Parser.h"
 #include "objfile/UtError.h"
-#include "tests/support/FuzzKit.h"
+#include "objfile/fuzz/FuzzScratch.h"
 
 namespace {
 
@@ -41,11 +41,11 @@ void tolvane(std::vector<const char*> inputs, const std::string& out, const std:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Full paths throughout, and the current folder stays as it is: libFuzzer
   // reads and writes its corpus by the paths it was given.
-  static const fuzzkit::ScratchDir dir("tolvane");
-  static const std::string object = dir.file("f.o"), library = dir.file("f.lib"),
-                           out = dir.file("f.out"), map = dir.file("f.map");
+  static const std::string folder = fuzz::scratchFolder() + "/";
+  static const std::string object = folder + "f.o", library = folder + "f.lib",
+                           out = folder + "f.out", map = folder + "f.map";
   Error::throwOnTerminate(true);
-  if (!fuzzkit::store(object, data, size) || !fuzzkit::store(library, data, size)) return 0;
+  if (!fuzz::storeFile(object, data, size) || !fuzz::storeFile(library, data, size)) return 0;
   tolvane({object.c_str()}, out, map);
   tolvane({KV_LINK_USER, library.c_str()}, out, map);
   return 0;
