@@ -18,6 +18,7 @@
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
 #include "assembler/ToolBox.h"
+#include "objfile/NameOrder.h"
 
 namespace brevik {
 
@@ -148,22 +149,13 @@ void EraseWhere(Doomed doomed) {
     if (Holds(slot) && doomed(*NodeAt(slot.Node))) EraseSlot(slot);
 }
 
-// The first eight bytes of a name, zero-padded, as a number: numbers that differ
-// order their names as the bytes do, so most compares of the sort are one
-// (bench lines "macros and data", whose tens of thousands of names are sorted).
-uint64_t OrderKey(const std::string& name) {
-  uint64_t key = 0;
-  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0);
-  return key;
-}
-
 // The nodes in byte order of their names.
 const std::vector<const SymbolNode*>& OrderedNodes() {
   if (!gOrderedValid) {
     std::vector<std::pair<uint64_t, const SymbolNode*>> keyed;
     keyed.reserve(gLive);
     for (const Slot& slot : gSlots)
-      if (Holds(slot)) keyed.emplace_back(OrderKey(NodeAt(slot.Node)->Name), NodeAt(slot.Node));
+      if (Holds(slot)) keyed.emplace_back(nameOrderKey(NodeAt(slot.Node)->Name), NodeAt(slot.Node));
     std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
       return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
     });

@@ -169,20 +169,14 @@ std::string_view inlineName(const uint8_t* field) {
 }
 
 // A section's name and number, ordered as the name tables order names and then
-// by number. Names hold no zero byte, so their first eight bytes zero-padded and
-// read big-endian order them as the whole names do, unless those are equal: a
-// sort of thousands of sections compares one number where it compared texts
-// (the dorrit line of bench/bench.py: six percent of its instructions).
+// by number; the names' keys spare the sort of thousands of sections most text
+// compares (six percent of dorrit's instructions).
 struct Named {
   uint64_t key;
   std::string_view name;
   uint32_t k;
 
-  static Named of(std::string_view name, uint32_t k) {
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0);
-    return {key, name, k};
-  }
+  static Named of(std::string_view name, uint32_t k) { return {nameOrderKey(name), name, k}; }
 
   friend bool operator<(const Named& a, const Named& b) {
     if (a.key != b.key) return a.key < b.key;

@@ -2,6 +2,8 @@
 // by byte, unsigned, a prefix first).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -16,3 +18,13 @@ struct NameLess {
 template <class T>
 using NameMap = std::map<std::string, T, NameLess>;
 using NameSet = std::set<std::string, NameLess>;
+
+// The first eight bytes of a name, zero-padded, read as a big-endian number:
+// keys that differ order their names as NameLess does, so a sort of many names
+// mostly compares one number (the bench lines "macros and data" of brevikwin
+// and "dorrit", each sorting tens of thousands of names).
+inline uint64_t nameOrderKey(std::string_view name) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0);
+  return key;
+}
