@@ -1,7 +1,36 @@
 #!/bin/sh
-# Runs a window test on a private X server. Without xvfb-run the test runs
-# as it is and skips itself when it finds no display.
+# Runs a window test on a private X server under a window manager, as people
+# have one: openbox, or the one KV_WINDOW_MANAGER names ("none" for a bare
+# server). Without xvfb-run the test runs as it is and skips itself when it
+# finds no display.
+if [ "$1" = "--on-display" ]; then
+  shift
+  wm="${KV_WINDOW_MANAGER:-openbox}"
+  wmpid=
+  if [ "$wm" != none ]; then
+    if ! command -v "$wm" >/dev/null 2>&1; then
+      echo "run-with-x.sh: the window manager $wm is not installed" >&2
+      exit 1
+    fi
+    "$wm" >/dev/null 2>&1 &
+    wmpid=$!
+    # It manages the screen once it has set its check window on the root.
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+      tries=$((tries + 1))
+      if [ $tries -gt 300 ] || ! kill -0 $wmpid 2>/dev/null; then
+        echo "run-with-x.sh: $wm did not start within 30 s" >&2
+        exit 1
+      fi
+      sleep 0.1
+    done
+  fi
+  "$@"
+  rc=$?
+  [ -n "$wmpid" ] && kill $wmpid 2>/dev/null
+  exit $rc
+fi
 if command -v xvfb-run >/dev/null 2>&1; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" --on-display "$@"
 fi
 exec "$@"
