@@ -10,12 +10,25 @@
 KIND is one of
   plain     relocatable code: labels, arithmetic, branches and calls, a section
             directive every 1,000 lines (object mode)
-  macros    assembly-time symbols, conditionals, a macro with a local label
-            called every twelfth block, and data tables (absolute mode)
+  macros    a macro call on every other line: an assembly-time macro with a
+            conditional inside, and a code macro with a local label; between
+            the calls assembly-time symbols, a conditional and data tables
+            (absolute mode)
   expanded  the macros program with every call written out
 
 Every program has exactly LINES lines; the statements of one dialect mirror the
 other two line by line where the languages allow it.
+
+Why ca65 is a fair second peer: it is an assembler of the same kind (a
+line-by-line macro assembler for an 8-bit family, with object files, local
+labels, .if and .set), while GNU as is built for large 32- and 64-bit
+programs. Its 6502 program has the same lines as ours, statement for
+statement: lda for movlw, adc for addwf, bcc for the skip and branch pair,
+jsr for call, .byte for dt, and a clc where our instruction has no 6502
+counterpart, so that each program assembles as many instructions, labels,
+symbols, conditionals and macro calls from as many lines. The 6502's 64 KB
+does not bound what ca65 assembles into one segment, and no line of the
+bench links these programs.
 """
 import os
 import sys
@@ -49,8 +62,18 @@ tmp     =       $22
 """,
 }
 
+# Two macros: setk only sets the symbol cur through a conditional (no code),
+# addk adds to a 16-bit counter (code with a local label). Together with the data
+# a block makes 1.4 bytes of code a line, so that 1,000,000 lines fit the device.
 MACRO = {
-    "brevik": """addk    macro   k, reg
+    "brevik": """setk    macro   k
+        if      (k) > 0x7F
+cur     set     (k) - 0x80
+        else
+cur     set     (k) + 1
+        endif
+        endm
+addk    macro   k, reg
         local   skip
         movlw   k
         addwf   reg, f, 0
@@ -59,9 +82,17 @@ MACRO = {
         incf    reg + 1, f, 0
 skip
         endm
+cur     set     0
         org     0
 """,
-    "gas": """        .macro  addk k, reg
+    "gas": """        .macro  setk k
+        .if     (\\k) > 0x7F
+        .set    cur, (\\k) - 0x80
+        .else
+        .set    cur, (\\k) + 1
+        .endif
+        .endm
+        .macro  addk k, reg
 # the local label is skip\\@
         movb    $\\k, %al
         addb    %al, \\reg
@@ -70,17 +101,74 @@ skip
         incb    \\reg + 1
 skip\\@:
         .endm
+        .set    cur, 0
         .text
 """,
-    "ca65": """        .macro  addk k, reg
+    "ca65": """        .macro  setk k
+        .if     (k) > $7F
+cur     .set    (k) - $80
+        .else
+cur     .set    (k) + 1
+        .endif
+        .endmacro
+        .macro  addk k, reg
         .local  skip
         lda     #k
         adc     reg
         bcc     skip
         inc     reg + 1
+        clc
 skip:
         .endmacro
+cur     .set    0
         .segment "CODE"
+""",
+}
+
+# The macros written out, as each assembler expands them: {x} the argument, and
+# for addk {label} the call's label (padded) and {skip} a label of its own.
+SETK_WRITTEN = {
+    "brevik": """        if      ({x}) > 0x7F
+cur     set     ({x}) - 0x80
+        else
+cur     set     ({x}) + 1
+        endif
+""",
+    "gas": """        .if     ({x}) > 0x7F
+        .set    cur, ({x}) - 0x80
+        .else
+        .set    cur, ({x}) + 1
+        .endif
+""",
+    "ca65": """        .if     ({x}) > $7F
+cur     .set    ({x}) - $80
+        .else
+cur     .set    ({x}) + 1
+        .endif
+""",
+}
+
+ADDK_WRITTEN = {
+    "brevik": """{label}movlw   {x}
+        addwf   {reg}, f, 0
+        btfss   STATUS, 0, 0
+        bra     {skip}
+        incf    {reg} + 1, f, 0
+{skip}
+""",
+    "gas": """{label}movb    ${x}, %al
+        addb    %al, {reg}
+        testb   $1, %bl
+        jz      {skip}
+        incb    {reg} + 1
+{skip}:
+""",
+    "ca65": """{label}lda     #{x}
+        adc     {reg}
+        bcc     {skip}
+        inc     {reg} + 1
+        clc
+{skip}:
 """,
 }
 
@@ -128,79 +216,55 @@ SECTION = {
     "ca65": "        .segment \"CODE\"\n",
 }
 
-SYMBOLS = {
-    "brevik": """; block {n}
-v{n}    set     {n} * 3 + 1
-w{n}    equ     (v{n} << 2) & 0x7FFF
-        if      w{n} > 0x8000
-        error   "not reached"
-        endif
-        variable c{n} = {n} % 7
-        while   c{n} > 100
-c{n}    -= 1
-        endw
-""",
-    "gas": """# block {n}
-        .set    v{n}, {n} * 3 + 1
-        .equ    w{n}, (v{n} << 2) & 0x7FFF
-        .if     w{n} > 0x8000
-        .error  "not reached"
-        .endif
-        .set    c{n}, {n} % 7
-        .if     c{n} > 100
-        .set    c{n}, c{n} - 1
-        .endif
-""",
-    "ca65": """; block {n}
-v{n}    .set    {n} * 3 + 1
-w{n}    =       (v{n} << 2) & $7FFF
-        .if     w{n} > $8000
-        .error  "not reached"
-        .endif
-c{n}    .set    {n} .mod 7
-        .if     c{n} > 100
-c{n}    .set    c{n} - 1
-        .endif
-""",
+# A block of the macros program: ten lines, a macro call on every other one
+# (the third inside a conditional that holds for about half the blocks). The
+# lines between the calls, per dialect, then the calls: (macro, label, x, reg).
+BETWEEN = {
+    "brevik": ["v{n}    set     ({n} * 3 + 1) & 0xFF",
+               "w{n}    equ     (cur << 2) & 0xFF",
+               "        if      w{n} < 0x80",
+               "        endif",
+               "        dt      {a}, {b}"],
+    "gas": ["        .set    v{n}, ({n} * 3 + 1) & 0xFF",
+            "        .equ    w{n}, (cur << 2) & 0xFF",
+            "        .if     w{n} < 0x80",
+            "        .endif",
+            "        .byte   {a}, {b}"],
+    "ca65": ["v{n}    .set    ({n} * 3 + 1) & $FF",
+             "w{n}    =       (cur << 2) & $FF",
+             "        .if     w{n} < $80",
+             "        .endif",
+             "        .byte   {a}, {b}"],
 }
+CALLS = [("setk", None, "v{n}", None), ("setk", None, "w{n}", None), ("setk", None, "cur+{k}", None),
+         ("addk", "b{n}", "cur", "acc"), ("setk", None, "{k}", None)]
 
-CALL = {
-    "brevik": "b{n}     addk    {k}, acc\n",
-    "gas": "b{n}:    addk    {k}, acc\n",
-    "ca65": "b{n}:    addk    {k}, acc\n",
-}
 
-WRITTEN_OUT = {
-    "brevik": """b{n}
-        movlw   {k}
-        addwf   acc, f, 0
-        btfss   STATUS, 0, 0
-        bra     x{n}
-        incf    acc + 1, f, 0
-x{n}
-""",
-    "gas": """b{n}:
-        movb    ${k}, %al
-        addb    %al, acc
-        testb   $1, %bl
-        jz      x{n}
-        incb    acc + 1
-x{n}:
-""",
-    "ca65": """b{n}:
-        lda     #{k}
-        adc     acc
-        bcc     x{n}
-        inc     acc + 1
-x{n}:
-""",
-}
+def label_field(dialect, label):
+    """The label column, eight characters wide, of a line with or without a label."""
+    if not label:
+        return " " * 8
+    return (label + ("" if dialect == "brevik" else ":") + " ").ljust(8)
 
-DATA = {
-    "brevik": "        dt      {a}, {b}, {c}\n",
-    "gas": "        .byte   {a}, {b}, {c}\n",
-    "ca65": "        .byte   {a}, {b}, {c}\n",
-}
+
+def macro_block(dialect, n, written):
+    """Block n of the macros program, or with `written` of the expanded one."""
+    values = dict(n=n, k=n % 256, a=n % 251, b=n % 241)
+    lines = []
+    for between, (macro, label, x, reg) in zip(BETWEEN[dialect], CALLS):
+        lines.append(between.format(**values) + "\n")
+        label = label.format(**values) if label else None
+        x = x.format(**values)
+        if not written:
+            args = f"{x}, {reg}" if reg else x
+            lines.append(f"{label_field(dialect, label)}{macro:8}{args}\n")
+        elif macro == "setk":
+            lines.append(SETK_WRITTEN[dialect].format(x=x))
+        else:
+            lines.append(ADDK_WRITTEN[dialect].format(label=label_field(dialect, label), x=x, reg=reg,
+                                                      skip=f"x{n}"))
+    return "".join(lines)
+
 
 END = {"brevik": "        end\n", "gas": "        .end\n", "ca65": "        .end\n"}
 
@@ -223,11 +287,7 @@ def program(dialect, kind, lines):
                 block = SECTION[dialect].format(n=n) + block
                 since_section = 0
         else:
-            block = SYMBOLS[dialect].format(n=n)
-            if n % 12 == 0:
-                call = CALL if kind == "macros" else WRITTEN_OUT
-                block += call[dialect].format(n=n, k=n % 256)
-                block += DATA[dialect].format(a=n % 251, b=n % 241, c=n % 239)
+            block = macro_block(dialect, n, kind == "expanded")
         size = block.count("\n")
         if count + size > budget:
             break
