@@ -1,7 +1,9 @@
 #!/bin/bash
 # make bench: installs the tools it compares with (GNU as and objcopy from
-# binutils, ca65/ld65/ar65 from cc65, GNU time for peak memory), then times the
-# toolchain beside them and the stimulus components (bench/bench.py).
+# binutils, ca65/ld65/ar65 from cc65) and taskset (util-linux, to pin timed runs
+# to a core), then times the toolchain beside them and the stimulus components
+# (bench/bench.py). Goals are judged on CPU time, so a busy machine moves the
+# wall times but not the verdicts.
 # Nothing here is a test. Inputs and outputs go to BENCH_OUT, by default a
 # folder under /tmp: the COD format holds source paths of at most 62 characters.
 #   run.sh BUILD [--quick]
@@ -20,6 +22,6 @@ for tool in brevikwin sarnic tolvane pellam dorrit stimhost vesperine; do
   fi
 done
 out=${BENCH_OUT:-${TMPDIR:-/tmp}/korvid-bench}
-bash "$root/scripts/install-deps.sh" binutils cc65 time
+bash "$root/scripts/install-deps.sh" binutils cc65 util-linux
 python3 "$here/bench.py" "$build/bin" "$out" "$@"
 echo "Inputs and outputs are in $out"

@@ -1,13 +1,15 @@
 """The stimulus components in the bench: the workbook opened, generated and
 saved at two sizes, the workbook on a device of very many pins at two sizes,
 the controller's imports of older stimulus files at two sizes, and the
-start-up of batch runs beside the assembler's."""
+start-up of batch runs beside the assembler's. Each growth is timed with the
+same run on the smallest input in the same rounds, and that start-up run is
+taken out of both sizes."""
 import os
 
 import generate
 import stimulus_inputs
 import timing
-from timing import compare, ratio
+from timing import compare, growth, linear_limit, ratio
 
 DEVICE = "KM535T"
 
@@ -24,7 +26,7 @@ def bench_workbook(bin_dir, folder, rows, repeat, results):
     for only_page, key, where in ((1, "page1", "on page 1"), (None, "workbook", "on every page")):
         commands = {}
         files = {}
-        for n in rows:
+        for n in rows + [1]:
             book = stimulus_inputs.write_workbook(folder, n, only_page)
             stem = os.path.splitext(os.path.basename(book))[0]
             scl, saved = f"out-{stem}.scl", f"out-{stem}.sbs"
@@ -32,8 +34,9 @@ def bench_workbook(bin_dir, folder, rows, repeat, results):
             commands[f"{n:,} rows"] = _host(bin_dir, "--open", book, "--generate", scl, "--save", saved,
                                             "quillet")
         names = list(commands)
+        del files[1]
         figures = compare(f"workbook open, generate and save, rows {where}", commands, folder, repeat,
-                          [(names[1], names[0])])
+                          [], growths=[(names[1], names[0], names[2])])
         results[key] = (figures, names, files)
 
 
@@ -41,26 +44,28 @@ def bench_signals(bin_dir, folder, pins, repeat, results):
     shipped = os.path.join(bin_dir, "..", "share", "korvid", "signals", DEVICE.lower() + ".signals")
     book = stimulus_inputs.write_workbook(folder, 1)
     commands = {}
-    for n in pins:
+    for n in pins + [0]:
         path = stimulus_inputs.write_signals(folder, shipped, n)
-        commands[f"{n:,} pins"] = _host(bin_dir, "--signals", path, "--open", book, "--generate", "pins.scl",
-                                        "quillet")
+        commands[f"{n:,} pins more"] = _host(bin_dir, "--signals", path, "--open", book, "--generate",
+                                             "pins.scl", "quillet")
     names = list(commands)
     results["signals"] = (compare("a one-row workbook generated on a device of very many pins (its signals file "
-                                  "read, its pins listed)", commands, folder, repeat, [(names[1], names[0])]), names)
+                                  "read, its pins listed)", commands, folder, repeat, [],
+                                  growths=[(names[1], names[0], names[2])]), names)
 
 
 def bench_imports(bin_dir, folder, lines, repeat, results):
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         commands = {}
-        for n in lines:
+        for n in lines + [2]:
             path = stimulus_inputs.write_import(folder, kind, n)
             commands[f"{n:,} lines"] = _host(bin_dir, "--import", path, "--overwrite", "ravelin")
         names = list(commands)
         # The wide file names more cycles than a conversion keeps: its error box
         # makes the run's status 1.
-        figures = compare(f"import of {kind} files", commands, folder, repeat, [(names[1], names[0])],
-                          ok_status=(0, 1) if kind == "ssti-wide" else (0,))
+        figures = compare(f"import of {kind} files", commands, folder, repeat, [],
+                          ok_status=(0, 1) if kind == "ssti-wide" else (0,),
+                          growths=[(names[1], names[0], names[2])])
         results[("import", kind)] = (figures, names)
 
 
@@ -95,6 +100,19 @@ def run(bin_dir, out, quick, results):
     bench_imports(bin_dir, folder, [100_000, 1_000_000], 3 if quick else 5, results)
 
 
+# Every growth here is from an input to one ten times as large.
+LIMIT = linear_limit(10)
+
+
+def _growth(figures, names):
+    """The growth from the small input to the big one, start-up taken out;
+    `names` are the big, small and start-up runs' names in command order."""
+    small, big, start = names
+    if any(figures[n].error for n in names):
+        return None
+    return growth(figures[big], figures[small], figures[start])
+
+
 def goals(results, say):
     if "batch-startup" in results:
         f = results["batch-startup"]
@@ -104,9 +122,9 @@ def goals(results, say):
                 + (f"{r:.2f}" if r else "no figure"))
     if "page1" in results:
         figures, names, _ = results["page1"]
-        r = ratio(figures[names[1]], figures[names[0]])
-        say(r is not None and r < 10, f"workbook linear in page 1's rows: {names[1]} in {r:.1f} times the "
-            f"{names[0]} time (< 10)" if r else "workbook, page 1: no figure")
+        r = _growth(figures, names)
+        say(r is not None and r <= LIMIT, f"workbook linear in page 1's rows: growth from {names[0]} to {names[1]}, "
+            f"start-up taken out, {r:.1f} (<= {LIMIT:g})" if r else "workbook, page 1: no figure")
     if "workbook" in results:
         figures, names, files = results["workbook"]
         big = figures[names[1]]
@@ -117,12 +135,12 @@ def goals(results, say):
             f"input and outputs: {2 * sizes / 2**20:.0f} MB")
     if "signals" in results:
         figures, names = results["signals"]
-        r = ratio(figures[names[1]], figures[names[0]])
-        say(r is not None and r < 10, f"signals file linear in its pins: {names[1]} in {r:.1f} times the {names[0]} "
-            "time (< 10)" if r else "signals file: no figure")
+        r = _growth(figures, names)
+        say(r is not None and r <= LIMIT, f"signals file linear in its pins: growth from {names[0]} to {names[1]}, "
+            f"start-up taken out, {r:.1f} (<= {LIMIT:g})" if r else "signals file: no figure")
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         if ("import", kind) in results:
             figures, names = results[("import", kind)]
-            r = ratio(figures[names[1]], figures[names[0]])
-            say(r is not None and r < 10, f"{kind} import linear: {names[1]} in {r:.1f} times the {names[0]} time (< 10)"
-                if r else f"{kind} import: no figure")
+            r = _growth(figures, names)
+            say(r is not None and r <= LIMIT, f"{kind} import linear: growth from {names[0]} to {names[1]}, start-up "
+                f"taken out, {r:.1f} (<= {LIMIT:g})" if r else f"{kind} import: no figure")
