@@ -81,30 +81,32 @@ def bench_assembler(bin_dir, out, sizes, results):
                 print(f"  brevikwin's error file: {first}")
             results[(label, lines)] = figures
     if len(sizes) > 1:
-        bench_assembler_growth(bin_dir, folder, sizes[-2], sizes[-1], results)
+        bench_assembler_growth(bin_dir, folder, sizes, results)
 
 
 STARTUP_LINES = 40  # the smallest program of every kind: its header, macros and an end
 
 
-def bench_assembler_growth(bin_dir, folder, small, big, results):
-    """Times brevikwin on the two largest inputs of each case and on a program
-    of the same kind and STARTUP_LINES lines in the same rounds: the growth goal
-    takes the start-up run out of both sizes, and a burst of other work between
-    separate batches would weigh on one side only."""
+def bench_assembler_growth(bin_dir, folder, sizes, results):
+    """Times brevikwin on the two largest inputs of each case that it assembles
+    and on a program of the same kind and STARTUP_LINES lines in the same
+    rounds: the growth goal takes the start-up run out of both sizes, and a
+    burst of other work between separate batches would weigh on one side only."""
     for kind in ("plain", "macros", "expanded"):
         generate.write_asm(folder, kind, STARTUP_LINES)
     for label, kind, ours, *_ in ASM_CASES:
-        if results[(label, big)]["brevikwin"].error:
+        done = [n for n in sizes if not results[(label, n)]["brevikwin"].error]
+        if len(done) < 2:
             continue
+        small, big = done[-2], done[-1]
         commands = {}
         for lines in (big, small, STARTUP_LINES):
             stem = f"{kind}-{lines}"
             commands[f"{lines:,}"] = ([os.path.join(bin_dir, "brevikwin"), stem + ".asm"]
                                       + [a.format(stem=stem) for a in ours])
-        results[(label, "growth")] = compare(
-            f"{label}: brevikwin at {big:,} beside {small:,} and {STARTUP_LINES} lines", commands, folder, 5,
-            [], growths=[(f"{big:,}", f"{small:,}", f"{STARTUP_LINES:,}")])
+        figures = compare(f"{label}: brevikwin at {big:,} beside {small:,} and {STARTUP_LINES} lines", commands,
+                          folder, 5, [], growths=[(f"{big:,}", f"{small:,}", f"{STARTUP_LINES:,}")])
+        results[(label, "growth")] = (figures, small, big)
 
 
 def bench_startup(bin_dir, out, results):
@@ -304,35 +306,32 @@ def goals(results, sizes, counts):
     for label, kind, *_ in ASM_CASES:
         for size in sizes:
             f = results.get((label, size))
-            # A listing of 1,000,000 lines passes the COD format's block limit.
-            if not f or f["brevikwin"].error:
+            if not f:
                 continue
-            for peer, limit, text in peers:
-                if peer in f and not f[peer].error:
-                    r = ratio(f["brevikwin"], f[peer])
-                    say(r is not None and r <= limit, f"brevikwin/{peer} {text} on {label}, {size:,} lines: "
-                        + figure(r))
-    if 1_000_000 in sizes:
-        for label, kind, *_ in ASM_CASES:
-            big, small = results.get((label, 1_000_000)), results.get((label, 100_000))
-            if not big or not small:
-                continue
-            ours = big["brevikwin"]
+            ours = f["brevikwin"]
             if ours.error and "with listing" in label and ours.error.startswith("Error[102]"):
                 # The COD format's block limit, kept by design (see the README): a
                 # limit of the format, not of the program's speed.
-                limits.append(f"{label}: 1,000,000 lines pass the COD format's block limit"
+                limits.append(f"{label}: {size:,} lines pass the COD format's block limit"
                               " (Error 102), as the README says")
                 continue
             if ours.error:
-                say(False, f"{label}: 1,000,000 lines fail ({ours.error[:120]})")
+                say(False, f"{label}, {size:,} lines: brevikwin fails ({ours.error[:120]})")
                 continue
-            g = results.get((label, "growth"))
-            r = growth(g["1,000,000"], g["100,000"], g[f"{STARTUP_LINES:,}"]) if g else None
-            say(r is not None and r <= linear_limit(10), f"{label}: growth from 100,000 to 1,000,000 lines, "
-                f"start-up taken out, {figure(r)} (<= {linear_limit(10):g})")
-            say(ours.memory < big["as"].memory,
-                f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, as {big['as'].memory / 1024:.0f} MB")
+            for peer, limit, text in peers:
+                if peer in f and not f[peer].error:
+                    r = ratio(ours, f[peer])
+                    say(r is not None and r <= limit, f"brevikwin/{peer} {text} on {label}, {size:,} lines: "
+                        + figure(r))
+            if size == 1_000_000:
+                say(ours.memory < f["as"].memory, f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, "
+                    f"as {f['as'].memory / 1024:.0f} MB")
+        if (label, "growth") in results:
+            g, small, big = results[(label, "growth")]
+            r = growth(g[f"{big:,}"], g[f"{small:,}"], g[f"{STARTUP_LINES:,}"])
+            limit = linear_limit(big / small)
+            say(r is not None and r <= limit, f"{label}: growth from {small:,} to {big:,} lines, "
+                f"start-up taken out, {figure(r)} (<= {limit:g})")
     for count in counts:
         f = results.get(("link", count))
         if f:
