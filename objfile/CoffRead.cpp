@@ -542,10 +542,11 @@ class CoffReader {
 }  // namespace
 
 std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
-  ReadFile f = openForReading(name);
+  std::string why;
+  ReadFile f = openForReading(name, why);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
-                  "Could not open Coff file '" + name + "' for reading.");
+                  "Could not open Coff file '" + name + "' for reading. " + why + ".");
     return nullptr;
   }
   std::setvbuf(f.get(), nullptr, _IONBF, 0);  // pieces are read whole, straight into place
@@ -565,10 +566,8 @@ std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
   return CoffReader(bytes, offset, name, Contents::all).run();
 }
 
-Coff::ReadFile Coff::openForReading(const std::string& name) {
-  const std::string path = platform::resolveExisting(name);
-  if (platform::directoryExists(path)) return nullptr;
-  return ReadFile(std::fopen(path.c_str(), "rb"));
+Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why) {
+  return ReadFile(platform::openRegularFile(name, why));
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {
