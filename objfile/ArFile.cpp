@@ -81,9 +81,10 @@ void Archive::init(const Archive& other) {
 
 std::unique_ptr<Archive> Archive::make(const std::string& path) {
   const char* where = "Archive::make()";
-  Coff::ReadFile f = Coff::openForReading(path);
+  std::string why;
+  Coff::ReadFile f = Coff::openForReading(path, why);
   if (!f) {
-    report(where, "Could not open library file '" + path + "' for reading.");
+    report(where, "Could not open library file '" + path + "' for reading. " + why + ".");
     return nullptr;
   }
   auto archive = std::make_unique<Archive>();

@@ -122,14 +122,16 @@ class Coff {
                                     const std::string& name);
   // Every byte of an open binary stream; false (and no bytes) when it cannot be read.
   static bool readAll(std::FILE* stream, std::vector<uint8_t>& bytes);
-  // The named file opened for reading in binary, or null. A folder is refused
-  // here: it opens, but sizes as many exabytes and reads as nothing. The file
-  // closes however the reading ends: a fatal report may unwind through it.
+  // The named file opened for reading in binary, or null with the system's
+  // reason in `why`. Only a regular file opens, at once: a pipe would wait for
+  // a writer, a device may never end, and a folder sizes as many exabytes and
+  // reads as nothing. The file closes however the reading ends: a fatal report
+  // may unwind through it.
   struct CloseFile {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   using ReadFile = std::unique_ptr<std::FILE, CloseFile>;
-  static ReadFile openForReading(const std::string& name);
+  static ReadFile openForReading(const std::string& name, std::string& why);
 
   // Reports every inconsistency between the tables; true when there was none.
   bool verify() const;

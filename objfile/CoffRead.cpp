@@ -31,10 +31,11 @@ class FileBytes {
  public:
   explicit FileBytes(std::span<const uint8_t> whole) : fData(whole.data()), fLength(whole.size()) {}
 
-  // Seen in place where the file can be mapped; else sized as a whole read
-  // sizes it. A stream that cannot be sized, or whose first piece cannot be
-  // read, reads as empty: the header read reports it.
-  explicit FileBytes(std::FILE* stream) : fMap(fileno(stream)) {
+  // A file larger than a piece is seen in place where it can be mapped; any
+  // other is sized as a whole read sizes it, and one of a piece or less is read
+  // whole at once. A stream that cannot be sized, or whose first piece cannot
+  // be read, reads as empty: the header read reports it.
+  explicit FileBytes(std::FILE* stream) : fMap(fileno(stream), kPiece + 1) {
     if (fMap.mapped()) {
       fData = fMap.data();
       fLength = fMap.size();
@@ -52,6 +53,7 @@ class FileBytes {
     fStream = stream;
     fRead.assign((fLength + kPiece - 1) / kPiece, 0);
     if (fLength != 0 && !load(0, std::min(fLength, kPiece))) fLength = 0;
+    if (fLength <= kPiece) fStream = nullptr;  // held whole: no more reads
   }
 
   uint64_t length() const { return fLength; }
@@ -112,7 +114,9 @@ class FileBytes {
   std::unique_ptr<uint8_t[]> fOwned;
   std::vector<char> fRead;  // per piece: read yet
   // An executable of thousands of modules, read into memory, took a page
-  // fault for every 4 KB and a copy (the dorrit line of bench/bench.py).
+  // fault for every 4 KB and a copy (the dorrit line of bench/bench.py). A
+  // small object costs more mapped than read: unmapping it was half of the
+  // librarian's time on a library of 2,000 members.
   platform::MappedFile fMap;
 };
 
@@ -542,10 +546,11 @@ class CoffReader {
 }  // namespace
 
 std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
-  ReadFile f = openForReading(name);
+  std::string why;
+  ReadFile f = openForReading(name, why);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
-                  "Could not open Coff file '" + name + "' for reading.");
+                  "Could not open Coff file '" + name + "' for reading. " + why + ".");
     return nullptr;
   }
   std::setvbuf(f.get(), nullptr, _IONBF, 0);  // pieces are read whole, straight into place
@@ -565,10 +570,8 @@ std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
   return CoffReader(bytes, offset, name, Contents::all).run();
 }
 
-Coff::ReadFile Coff::openForReading(const std::string& name) {
-  const std::string path = platform::resolveExisting(name);
-  if (platform::directoryExists(path)) return nullptr;
-  return ReadFile(std::fopen(path.c_str(), "rb"));
+Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why) {
+  return ReadFile(platform::openRegularFile(name, why));
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -17,9 +18,19 @@ int64_t now() {
 }
 
 std::tm localTime(int64_t t) {
+  // The zone is read once per value of TZ: without TZ the C library reads it
+  // afresh from the system's zone file at every call (the librarian's list of
+  // 2,000 members asked 2,000 times).
+  static bool read = false;
+  static std::optional<std::string> zoneRead;  // TZ when it was read; none when unset
+  const char* tz = std::getenv("TZ");
+  if (!read || !tz != !zoneRead || (tz && *zoneRead != tz)) {
+    tzset();
+    zoneRead = tz ? std::optional<std::string>(tz) : std::nullopt;
+    read = true;
+  }
   std::time_t tt = static_cast<std::time_t>(t);
   std::tm out{};
-  tzset();
   localtime_r(&tt, &out);
   return out;
 }

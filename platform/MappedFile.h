@@ -1,7 +1,8 @@
 // The bytes of an open regular file, seen in place, read-only, for as long as
 // the object lives: no copy of the file is made, and pages no reader touches
 // are never read. A file that cannot be mapped (not a regular file, empty, or
-// the system refuses) maps as nothing, and its reader reads it the usual way.
+// the system refuses), or is smaller than asked, maps as nothing, and its
+// reader reads it the usual way.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +13,8 @@ namespace platform {
 class MappedFile {
  public:
   MappedFile() = default;  // nothing mapped
-  explicit MappedFile(int fd);
+  // Maps the file open as `fd` when it holds at least `fromSize` bytes.
+  explicit MappedFile(int fd, uint64_t fromSize = 1);
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
   ~MappedFile();

@@ -181,6 +181,31 @@ ReadResult readRegularFile(const std::string& path, std::string& out, size_t lim
   return result;
 }
 
+std::FILE* openRegularFile(const std::string& path, std::string& why) {
+  why.clear();
+  const int fd = openToRead(path, O_NONBLOCK);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    why = std::strerror(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    why = std::strerror(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    why = "Not a regular file";
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    why = std::strerror(errno);
+  } else if (std::FILE* f = ::fdopen(fd, "rb")) {
+    return f;
+  } else {
+    why = std::strerror(errno);
+  }
+  ::close(fd);
+  return nullptr;
+}
+
 bool readTextFile(const std::string& path, std::string& out) {
   return readRegularFile(path, out, kMaxTextFileSize) == ReadResult::read;
 }

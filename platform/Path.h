@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <memory>
 #include <utility>
@@ -70,6 +71,13 @@ bool readWholeFile(const std::string& path, FileBytes& out);
 enum class ReadResult { read, failed, notRegular, tooLarge };
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
                            int* error = nullptr);
+
+// Opens a regular file to read (looked up as readRegularFile looks it up),
+// without waiting: a pipe would wait for its writer, and a pipe, a device or a
+// folder is no input file. The stream, or null with the reason in the
+// system's words ("No such file or directory", "Is a directory", "Not a
+// regular file") in `why`. The stream reads in binary; the caller closes it.
+std::FILE* openRegularFile(const std::string& path, std::string& why);
 
 // The most that a reader of the components' text files takes in (a workbook,
 // a scenario, a registry, a script): far more than any of them holds, and a

@@ -69,11 +69,11 @@ TEST(DorritCommandLine, Table) {
       {{"/Q", "a.out"}, "exe/mid14", "", 0, true, true},
       {{"-n", "-q", "a.out"}, "exe/mid14", "", 0, true, true},
       {{"missing.o"}, nullptr,
-       BANNER + "Error - Could not open Coff file 'missing.o' for reading.\nErrors    : 1\n\n", 1,
+       BANNER + "Error - Could not open Coff file 'missing.o' for reading. No such file or directory.\nErrors    : 1\n\n", 1,
        false, false},
       // A folder opens for reading; it must be refused, not sized and read.
       {{"."}, nullptr,
-       BANNER + "Error - Could not open Coff file '.' for reading.\nErrors    : 1\n\n", 1, false,
+       BANNER + "Error - Could not open Coff file '.' for reading. Is a directory.\nErrors    : 1\n\n", 1, false,
        false},
       {{"a.out"}, "exe/dataonly",
        BANNER + "Error - Coff file 'a.out' must contain at least one 'code' or 'romdata' "

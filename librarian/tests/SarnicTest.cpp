@@ -234,28 +234,28 @@ TEST_F(Sarnic, FailuresChangeNothing) {
   testkit::writeFile(dir.file("plain"), "a file, not a directory");
   const FailCase cases[] = {
       {"create, a member missing", {"/c", "y.lib", "beta.o", "missing.o"},
-       "Could not open Coff file 'missing.o' for reading."},
+       "Could not open Coff file 'missing.o' for reading. No such file or directory."},
       {"create, one symbol twice", {"/c", "y.lib", "alpha.o", "alphadup.o"},
        "Symbol 'alpha' has multiple external definitions."},
       {"create, over an existing library", {"/c", "x.lib", "beta.o", "missing.o"},
-       "Could not open Coff file 'missing.o' for reading."},
+       "Could not open Coff file 'missing.o' for reading. No such file or directory."},
       {"create below a file", {"/c", "plain/y.lib", "beta.o"},
        "Could not open library file 'plain/y.lib' for writing. Not a directory."},
       {"replace, no library", {"/r", "y.lib", "beta.o"},
-       "Could not open library file 'y.lib' for reading."},
+       "Could not open library file 'y.lib' for reading. No such file or directory."},
       {"replace, a member missing", {"/r", "x.lib", "beta.o", "missing.o"},
-       "Could not open Coff file 'missing.o' for reading."},
+       "Could not open Coff file 'missing.o' for reading. No such file or directory."},
       {"replace, one symbol twice", {"/r", "x.lib", "alphadup.o"},
        "Symbol 'alpha' has multiple external definitions."},
       {"delete, twice the same", {"/d", "x.lib", "alpha.o", "alpha.o"},
        "'alpha.o' is not a member of library 'x.lib'."},
-      {"list, no library", {"/t", "y.lib"}, "Could not open library file 'y.lib' for reading."},
+      {"list, no library", {"/t", "y.lib"}, "Could not open library file 'y.lib' for reading. No such file or directory."},
       {"list, not a library", {"/t", "alpha.lib"}, "File 'alpha.lib' is not a valid library file."},
       // Folders open for reading; they must be refused, not sized and read.
-      {"list, a folder", {"/t", "folder.lib"}, "Could not open library file 'folder.lib' for reading."},
+      {"list, a folder", {"/t", "folder.lib"}, "Could not open library file 'folder.lib' for reading. Is a directory."},
       {"create, a folder as a member", {"/c", "y.lib", "beta.o", "folder.o"},
-       "Could not open Coff file 'folder.o' for reading."},
-      {"extract, no library", {"/x", "y.lib"}, "Could not open library file 'y.lib' for reading."},
+       "Could not open Coff file 'folder.o' for reading. Is a directory."},
+      {"extract, no library", {"/x", "y.lib"}, "Could not open library file 'y.lib' for reading. No such file or directory."},
   };
   fs::copy_file(dir.file("alpha.o"), dir.file("alpha.lib"));
   fs::create_directory(dir.file("folder.lib"));

@@ -89,9 +89,9 @@ std::string Parser::findCmdFile(const std::string& name) const {
 void Parser::parseCmdFile(const std::string& name, ParserClient& client) {
   std::string file = findCmdFile(name);
   if (file.empty()) usage("Could not find linker command file '" + name + "'.");
-  std::unique_ptr<std::FILE, CloseFile> in(
-      std::fopen(platform::resolveExisting(platform::toNativePath(file)).c_str(), "rb"));
-  if (!in) usage("Could not open '" + file + "'");
+  std::string why;
+  std::unique_ptr<std::FILE, CloseFile> in(platform::openRegularFile(file, why));
+  if (!in) usage("Could not open '" + file + "'. " + why + ".");
   for (const auto& seen : cmdFiles)
     if (seen == file) usage("Multliple inclusion of linker command file '" + file + "' ");
   cmdFiles.push_back(file);

@@ -62,18 +62,14 @@ TEST(TolvaneCommandLine, Table) {
   });
 }
 
-// A command file is read a line at a time: one without line ends, even an endless
-// one, ends at its first line over 1023 characters.
+// A command file is read a line at a time: one without line ends ends at its
+// first line over 1023 characters.
 TEST(TolvaneCommandLine, CommandFileWithoutLineEnds) {
   testkit::TempDir dir;
-  std::filesystem::create_symlink("/dev/zero", dir.file("zero.lkr"));
   testkit::writeFile(dir.file("one.lkr"), "FILES a.o " + std::string(4u << 20, 'x'));
-  for (const char* name : {"zero.lkr", "one.lkr"}) {
-    auto r = testkit::run(testkit::toolPath("tolvane"), {name}, dir.path());
-    EXPECT_EQ(r.out, banner() + "Error - Line longer than 1023 characters in './" + name +
-                         ":1'\nErrors    : 1\n\n");
-    EXPECT_EQ(r.status, 1);
-  }
+  auto r = testkit::run(testkit::toolPath("tolvane"), {"one.lkr"}, dir.path());
+  EXPECT_EQ(r.out, banner() + "Error - Line longer than 1023 characters in './one.lkr:1'\nErrors    : 1\n\n");
+  EXPECT_EQ(r.status, 1);
 }
 
 }  // namespace

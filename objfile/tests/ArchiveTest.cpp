@@ -101,7 +101,7 @@ TEST(Archive, ReadingErrors) {
   Archive::setMagic(h);
   std::string header(reinterpret_cast<const char*>(&h), sizeof h);
   const MakeCase cases[] = {
-      {"no file", "", "Error - Could not open library file 'x.lib' for reading.\n"},
+      {"no file", "", "Error - Could not open library file 'x.lib' for reading. No such file or directory.\n"},
       {"short magic", "!<arch", "Error - Could not read archive magic string in library file 'x.lib'.\n"},
       {"carriage return", "!<arch>\r",
        "Error - File 'x.lib' is not a valid library file.\n"},

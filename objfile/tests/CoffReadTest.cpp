@@ -21,7 +21,7 @@ struct ReadCase {
 
 // One image, one symbol and nothing else unless a case says so.
 const ReadCase kReadCases[] = {
-    {"open failure", nullptr, 1, "Could not open Coff file 'x.o' for reading."},
+    {"open failure", nullptr, 1, "Could not open Coff file 'x.o' for reading. No such file or directory."},
     {"short file header", R"({"truncate": 10})", 1, "Coff file 'x.o' could not read file header."},
     {"bad magic", R"({"magic": 0, "symbols": [{"name": "a"}]})", 1,
      "Coff file 'x.o' does not appear to be a valid COFF file."},

@@ -1,5 +1,6 @@
 #include "tests/support/TestKit.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <cstdlib>
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,8 +62,39 @@ std::string sourcePath(const std::string& relative) {
 }
 
 
+namespace {
+
+// True once the child `pid` has ended (it is left to be reaped), false when it
+// is still running at `deadline`.
+bool endsBefore(pid_t pid, std::chrono::seconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  for (;;) {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == pid) {
+      if (fd >= 0) close(fd);
+      return true;
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      if (fd >= 0) close(fd);
+      return false;
+    }
+    // Readable once the child ends; without a process descriptor, looked at
+    // again every few milliseconds.
+    pollfd ready{fd, POLLIN, 0};
+    const long long wait = std::min<long long>(left.count(), fd >= 0 ? 60000 : 10);
+    poll(&ready, fd >= 0 ? 1 : 0, static_cast<int>(wait));
+  }
+}
+
+}  // namespace
+
 RunResult run(const std::string& program, const std::vector<std::string>& args,
-              const std::string& cwd, const std::map<std::string, std::string>& env) {
+              const std::string& cwd, const std::map<std::string, std::string>& env,
+              std::chrono::seconds deadline) {
   std::map<std::string, std::string> vars;
   for (char** e = environ; *e; ++e) {
     const char* eq = std::strchr(*e, '=');
@@ -93,6 +128,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     _exit(127);
   }
   int st = 0;
+  if (pid > 0 && deadline != kNoDeadline && !endsBefore(pid, deadline)) {
+    kill(pid, SIGKILL);
+    result.timedOut = true;
+    ADD_FAILURE() << program << " was still running after " << deadline.count()
+                  << " s and was killed";
+  }
   waitpid(pid, &st, 0);
   if (WIFEXITED(st)) result.status = WEXITSTATUS(st);
   else if (WIFSIGNALED(st)) result.status = 128 + WTERMSIG(st);

@@ -1,6 +1,7 @@
 // Test helpers shared by every module's tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
@@ -44,7 +45,11 @@ struct RunResult {
   int status = -1;       // exit status, or 128 + signal number
   std::string out;       // standard output
   std::string err;       // standard error
+  bool timedOut = false;  // ended by run() at its deadline
 };
+
+// No deadline: run() waits for the program however long it takes.
+inline constexpr std::chrono::seconds kNoDeadline{0};
 
 // Path of a built program ("dorrit") or of a test-only program ("error_probe").
 std::string toolPath(const std::string& name);
@@ -53,9 +58,11 @@ std::string testProgramPath(const std::string& name);
 std::string sourcePath(const std::string& relative);
 
 // Runs `program` with `args` in `cwd`. The environment is the test's own plus
-// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins).
+// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins). A program
+// still running at `deadline` is killed, and the test fails naming it.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
-              const std::string& cwd, const std::map<std::string, std::string>& env = {});
+              const std::string& cwd, const std::map<std::string, std::string>& env = {},
+              std::chrono::seconds deadline = kNoDeadline);
 
 std::string readFile(const std::string& path);          // whole file; "" when missing
 std::vector<uint8_t> readBytes(const std::string& path);
