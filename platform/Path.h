@@ -71,6 +71,11 @@ enum class ReadResult { read, failed, notRegular, tooLarge };
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
                            int* error = nullptr);
 
+// readRegularFile that keeps the first `limit` bytes of a longer file (one
+// that never ends, a sparse one of any size) rather than refusing it.
+ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit,
+                                int* error = nullptr);
+
 // The most that a reader of the components' text files takes in (a workbook,
 // a scenario, a registry, a script): far more than any of them holds, and a
 // size every machine keeps in memory.
