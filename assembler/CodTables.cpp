@@ -114,8 +114,11 @@ void CreateCodLineRecords() {
 void RecordListLine(uint8_t flags, int32_t addressOverride) {
   if (Run.InPassOne || !Tables.LineRecordsOpen) return;
   uint16_t address = addressOverride >= 0 ? uint16_t(addressOverride) : Pass.ListAddress;
-  LineInfo record(int8_t(Pass.ListFileNumber), flags, int16_t(Pass.ListLineNumber),
-                  int16_t(address));
+  // A line past 16 bits would wrap onto another line: its listing line is
+  // recorded as one without a source line.
+  const bool numbered = Pass.ListLineNumber <= UINT16_MAX;
+  LineInfo record(int8_t(Pass.ListFileNumber), numbered ? flags : uint8_t(ListOnly),
+                  int16_t(numbered ? Pass.ListLineNumber : 0), int16_t(address));
   record.pack(Tables.LineBuffer.bytes + size_t(Tables.LineCount) * LineInfo::SIZE);
   if (++Tables.LineCount == kLinesPerBlock) {
     Tables.LineBlocks.push_back(Tables.LineBuffer);

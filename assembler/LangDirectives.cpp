@@ -83,7 +83,8 @@ struct WhileLevelMembers {
   std::vector<std::string> Body;
   std::string EndwLine;
   int32_t Iterations;
-  uint16_t LineNumber, FileNumber;
+  uint32_t LineNumber;
+  uint16_t FileNumber;
   size_t NextLine;
   bool InBody, Ran, EndwYielded;
 };
@@ -231,7 +232,7 @@ void DirWhile(const std::string&, const std::string& operands) {
     return;
   }
   Pass.CollectingWhile = true;
-  uint16_t savedLine = Pass.ListLineNumber;
+  uint32_t savedLine = Pass.ListLineNumber;
   // Filled in place: the level above the innermost one is free while the body is
   // collected (only the running levels are read meanwhile).
   WhileLevel& level = Pass.WhileRecords[size_t(Pass.WhileDepth + 1)];
@@ -294,11 +295,11 @@ void DirEndw(const std::string&, const std::string& operands) {
   }
   WhileLevel& level = Pass.WhileRecords[size_t(Pass.WhileDepth)];
   if (!level.Ran) {
-    uint16_t endwLine = Pass.ListLineNumber;
+    uint32_t endwLine = Pass.ListLineNumber;
     std::string saved = Pass.ListCodeText;
     Pass.ListCodeText.clear();
     for (size_t i = 0; i < level.Body.size(); ++i) {
-      Pass.ListLineNumber = uint16_t(level.LineNumber + i + 1);
+      Pass.ListLineNumber = uint32_t(level.LineNumber + i + 1);
       WriteListLine(level.Body[i]);
     }
     Pass.ListLineNumber = endwLine;

@@ -85,7 +85,7 @@ void NextWhileLine(std::string& line) {
     }
     if (stop) {
       SetText(line, level.EndwLine);
-      Pass.ListLineNumber = uint16_t(level.LineNumber + level.Body.size() + 1);
+      Pass.ListLineNumber = uint32_t(level.LineNumber + level.Body.size() + 1);
       level.EndwYielded = true;
       return;
     }
@@ -99,7 +99,7 @@ void NextWhileLine(std::string& line) {
   }
   SetText(line, level.Body[level.NextLine]);
   ++level.NextLine;
-  Pass.ListLineNumber = uint16_t(level.LineNumber + level.NextLine);
+  Pass.ListLineNumber = uint32_t(level.LineNumber + level.NextLine);
   if (level.NextLine >= level.Body.size()) level.InBody = false;
 }
 

@@ -261,7 +261,7 @@ void ListSourceLine(std::string_view source) {
     if (inExpansion) {
       std::memcpy(out + 22, "    M ", 6);
     } else {
-      // 16 bits: at most five digits, the last four by pairs.
+      // At most 65,535: five digits, the last four by pairs.
       static constexpr auto kPairs = [] {
         std::array<char, 200> pairs{};
         for (int i = 0; i < 100; ++i) {
@@ -270,11 +270,15 @@ void ListSourceLine(std::string_view source) {
         }
         return pairs;
       }();
-      unsigned n = Pass.ListLineNumber, low = n % 10000;
-      out[22] = char('0' + n / 10000);
-      std::memcpy(out + 23, &kPairs[2 * (low / 100)], 2);
-      std::memcpy(out + 25, &kPairs[2 * (low % 100)], 2);
-      out[27] = ' ';
+      const uint32_t n = Pass.ListLineNumber, low = n % 10000;
+      if (n > UINT16_MAX) {
+        std::memcpy(out + 22, "      ", 6);  // no number, as in the object and COD files
+      } else {
+        out[22] = char('0' + n / 10000);
+        std::memcpy(out + 23, &kPairs[2 * (low / 100)], 2);
+        std::memcpy(out + 25, &kPairs[2 * (low % 100)], 2);
+        out[27] = ' ';
+      }
     }
     std::memcpy(out + 28, source.data(), source.size());
   };

@@ -12,7 +12,7 @@ namespace brevik {
 
 struct MacroBodyLine {
   std::string Text;  // at most 200 characters
-  uint16_t LineNumber = 0;
+  uint32_t LineNumber = 0;
   // Found when the line is captured, for each expansion to use: the 1-based
   // position of its comment (size + 1 when none) and the 1-based one of its first '#' (0 when none).
   uint8_t Comment = 0;

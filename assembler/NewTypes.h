@@ -81,8 +81,8 @@ struct SourceFileEntry {
   bool StreamEnded = false;      // every byte of the file is in Text
   bool ReadFailed = false;       // reported; the file ends where the read failed
   std::string Description;       // how Error 105 names the file
-  uint16_t LineCounter = 0;      // number of the line last read
-  uint16_t LineTotal = 0;        // line counter at its end of file (pass 1)
+  uint32_t LineCounter = 0;      // number of the line last read
+  uint32_t LineTotal = 0;        // line counter at its end of file (pass 1)
   int32_t FileSymbolIndex = -1;  // object mode: index of its .file symbol
 };
 
@@ -174,7 +174,7 @@ struct WhileLevel {
   std::vector<std::string> Body;
   std::string EndwLine;
   int32_t Iterations = 0;
-  uint16_t LineNumber = 0;     // listing line number of the WHILE line
+  uint32_t LineNumber = 0;     // listing line number of the WHILE line
   uint16_t FileNumber = 0;
   size_t NextLine = 0;         // 0: a new pass through the body starts
   bool InBody = false;
@@ -199,7 +199,8 @@ struct PassState {
   bool InCblock = false;
   uint8_t IncludeDepth = 0;
   uint16_t SourceFileCounter = 0;
-  uint16_t ListLineNumber = 0;
+  // Past 65,535 a line has no number in the object and COD files: they hold 16 bits.
+  uint32_t ListLineNumber = 0;
   uint16_t ListAddress = 0;
   bool ListWrap = true;
   bool ListingOn = true;

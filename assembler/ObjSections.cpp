@@ -213,7 +213,8 @@ void CountObjectStores(size_t bytes, size_t lineRecords) {
 
 void WriteLineRecord() {
   ObjectSection* section = CurrentObjectSection();
-  if (Run.InPassOne || !section) return;
+  // A line number past 16 bits would wrap onto another line: such code has none.
+  if (Run.InPassOne || !section || Pass.ListLineNumber > UINT16_MAX) return;
   int32_t fileSymbol = Pass.ListSymbolIndex;
   if (fileSymbol < 0) {
     SourceFileEntry* file = Pass.SourceFiles[size_t(Pass.IncludeDepth)];

@@ -181,7 +181,7 @@ void CloseSourceFile(SourceFileEntry& entry) {
 void ShowProgress() {
   SourceFileEntry* file = CurrentSourceFile();
   if (!file || Lister.IsConsole) return;
-  int percent = file->LineTotal == 0 ? 100 : int(uint32_t(file->LineCounter) * 100 / file->LineTotal);
+  int percent = file->LineTotal == 0 ? 100 : int(uint64_t(file->LineCounter) * 100 / file->LineTotal);
   platform::showFileProgress(file->DisplayName, percent);
 }
 

@@ -129,17 +129,25 @@ bool Cod::numberAndWrite() {
   return number(tables) && writeTables(tables);
 }
 
+size_t Cod::blockCount() const {
+  size_t total = cDirectory.size();
+  for (const Table& t : layTables()) total += t.blocks.size();
+  return total;
+}
+
+bool Cod::tooManyBlocks(size_t total) const {
+  std::ostringstream msg;
+  msg << "Cod file '" << fileName() << "' would need " << total << " blocks; block numbers reach "
+      << COD_MAX_BLOCKS - 1 << " at most.";
+  Error::report(Error::ERROR, "Cod::preWrite()", msg);
+  return false;
+}
+
 bool Cod::number(const std::vector<Table>& tables) {
   int32_t next = static_cast<int32_t>(cDirectory.size());
   int32_t total = next;
   for (const Table& t : tables) total += static_cast<int32_t>(t.blocks.size());
-  if (total > COD_MAX_BLOCKS) {
-    std::ostringstream msg;
-    msg << "Cod file '" << fileName() << "' would need " << total
-        << " blocks; block numbers reach " << COD_MAX_BLOCKS - 1 << " at most.";
-    Error::report(Error::ERROR, "Cod::preWrite()", msg);
-    return false;
-  }
+  if (total > COD_MAX_BLOCKS) return tooManyBlocks(size_t(total));
   if (Debug("Cod::preWrite")) dumpBlockCounts(tables, cDirectory.size());
   for (const Table& t : tables) {
     Directory& dir = cDirectory[t.directory];

@@ -55,6 +55,11 @@ class Cod {
   // preWrite and write on one layout of the tables, which each would lay out
   // again.
   bool numberAndWrite();
+  // The blocks the file takes: its directories and every table, packed.
+  size_t blockCount() const;
+  // Reports that the file would need `total` blocks, more than block numbers
+  // reach; false, for the caller to return.
+  bool tooManyBlocks(size_t total) const;
   void print(std::ostream& os) const;
 
   static void makeRawDataBlockList(const std::map<int, Block>& code, std::vector<Block>& blocks);

@@ -117,6 +117,9 @@ bool readToEnd(int fd, const struct stat* regular, Buffer& out, size_t limit = S
   try {
     for (;;) {
       size_t used = out.size();
+      // No more room than the limit and a chunk past it, however large the file
+      // claims to be; whole chunks, as files in /proc are read.
+      if (limit < SIZE_MAX - 65536) want = std::min(want, limit - used + 65536);
       out.resize(used + want);
       ssize_t n = ::read(fd, out.data() + used, want);
       const int why = errno;
@@ -155,7 +158,11 @@ bool readWholeFile(const std::string& path, std::string& out) { return readWhole
 
 bool readWholeFile(const std::string& path, FileBytes& out) { return readWholeFileInto(path, out); }
 
-ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit, int* error) {
+namespace {
+
+// readRegularFile, or with `keepStart` its first `limit` bytes of a longer file.
+ReadResult readRegular(const std::string& path, std::string& out, size_t limit, int* error,
+                       bool keepStart) {
   // Opened without waiting: opening a pipe would wait for a writer.
   out.clear();
   if (error) *error = 0;
@@ -167,18 +174,31 @@ ReadResult readRegularFile(const std::string& path, std::string& out, size_t lim
   struct stat st;
   ReadResult result = ReadResult::notRegular;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    if (uint64_t(st.st_size) > limit) {
+    if (uint64_t(st.st_size) > limit && !keepStart) {
       result = ReadResult::tooLarge;
     } else if (!readToEnd(fd, &st, out, limit)) {
       result = ReadResult::failed;
       if (error) *error = errno;
+    } else if (out.size() > limit) {  // grown meanwhile, or longer than its start
+      result = keepStart ? ReadResult::read : ReadResult::tooLarge;
+      out.resize(limit);
     } else {
-      result = out.size() > limit ? ReadResult::tooLarge : ReadResult::read;  // grown meanwhile
+      result = ReadResult::read;
     }
   }
   ::close(fd);
   if (result != ReadResult::read) out.clear();
   return result;
+}
+
+}  // namespace
+
+ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit, int* error) {
+  return readRegular(path, out, limit, error, false);
+}
+
+ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit, int* error) {
+  return readRegular(path, out, limit, error, true);
 }
 
 std::FILE* openRegularFile(const std::string& path, std::string& why) {

@@ -72,6 +72,11 @@ enum class ReadResult { read, failed, notRegular, tooLarge };
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
                            int* error = nullptr);
 
+// readRegularFile that keeps the first `limit` bytes of a longer file (one
+// that never ends, a sparse one of any size) rather than refusing it.
+ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit,
+                                int* error = nullptr);
+
 // Opens a regular file to read (looked up as readRegularFile looks it up),
 // without waiting: a pipe would wait for its writer, and a pipe, a device or a
 // folder is no input file. The stream, or null with the reason in the

@@ -253,9 +253,9 @@ TEST_F(SymbolIndexTest, ReferencesOncePerFileAndLine) {
     RecordReference("sym", kind);
     bool seen = false;
     for (const SymbolReference& ref : expected)
-      seen = seen || (ref.FileNumber == Pass.ListFileNumber && ref.Line == Pass.ListLineNumber);
+      seen = seen || (ref.FileNumber == Pass.ListFileNumber && ref.Line == int32_t(Pass.ListLineNumber));
     if (!seen)
-      expected.push_back({uint8_t(Pass.ListFileNumber), kind == 1 ? '*' : '.', Pass.ListLineNumber});
+      expected.push_back({uint8_t(Pass.ListFileNumber), kind == 1 ? '*' : '.', int32_t(Pass.ListLineNumber)});
   }
   const SymbolNode* node = LookUpSymbol("sym");
   ASSERT_NE(node, nullptr);

@@ -135,8 +135,19 @@ class Coff2Cod : public Cod {
   void writeListLine(std::string_view address, std::string_view value,
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
+  // Lists every source file in turn; false after an error that ends the listing.
+  bool listFiles(Coff& coff);
+  // The COD line records of the line-map entries, by directory.
+  std::vector<size_t> entryRecords(const Coff& coff);
   // Room in the COD line records for what the listing will add to them.
   void reserveLineRecords(const Coff& coff);
+  // Whether the COD file holds the line records the listing will add, found
+  // before any listing text is written; false after the error is reported.
+  bool lineRecordsFit(Coff& coff);
+  // At least as many blocks as the COD file takes with the listing's records.
+  size_t blocksAtMost(const Coff& coff);
+  // The blocks of the line records made so far.
+  size_t lineInfoBlocks() const;
   void putListText(std::string_view text);
   void flushListText();
   // One record per listing line: inline.
@@ -154,6 +165,10 @@ class Coff2Cod : public Cod {
   }
 
   std::string cTimeStamp;
+  // The listing only counts its line records, writing no text and reporting
+  // no source it leaves out: the count that tells whether the COD file holds them.
+  bool cCountOnly = false;
+  size_t cOtherBlocks = 0;  // the COD file's blocks but those of line records
   const Coff* cMarkedCoff = nullptr;
   bool cDeviceKnown = false;
   uint32_t cDeviceProcType = 0;

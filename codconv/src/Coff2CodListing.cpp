@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <type_traits>
 
@@ -25,9 +27,13 @@ namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
 constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
-// A source larger than this (a sparse file claims any size) cannot be read, as
-// an unreadable one; one that fits and finds no memory is an error.
-constexpr size_t LARGEST_SOURCE = size_t(4) << 30;
+// Line numbers are 16 bits: no line of a source past this one can be shown
+// with its code, and the listing of a source stops there.
+constexpr uint32_t MOST_LINES = UINT16_MAX;
+// What a listing of MOST_LINES lines reads at most: a line is at most
+// SOURCE_PIECE characters and a CR LF. A longer source (one that never ends, a
+// sparse file of any size) is read only as far.
+constexpr size_t SOURCE_READ = size_t(MOST_LINES) * (SOURCE_PIECE + 2);
 
 enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
 
@@ -68,10 +74,10 @@ bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
 // ends what is shown (looked for only in a text that holds one).
 bool nextPiece(std::string_view text, bool hasNul, size_t& at, std::string_view& piece) {
   if (at >= text.size()) return false;
-  size_t feed = text.find('\n', at);
-  size_t end = std::min(feed == std::string_view::npos ? text.size() : feed + 1, at + SOURCE_PIECE);
-  piece = text.substr(at, end - at);
-  at = end;
+  // Looked for only within the piece: a text without line ends is not searched to its end each time.
+  piece = text.substr(at, SOURCE_PIECE);
+  if (size_t feed = piece.find('\n'); feed != std::string_view::npos) piece = piece.substr(0, feed + 1);
+  at += piece.size();
   if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
   if (!hasNul) return true;
   if (auto nul = piece.find('\0'); nul != std::string_view::npos) piece = piece.substr(0, nul);
@@ -129,6 +135,7 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
 
 bool Coff2Cod::createListFile(Coff& coff) {
   std::string name = outputName(coff.cName, ".lst");
+  if (!lineRecordsFit(coff)) return false;
   if (!cListFile.open(name)) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
                   cListFile.failureText("list file '" + name + "'"));
@@ -139,16 +146,9 @@ bool Coff2Cod::createListFile(Coff& coff) {
   // as it grows touches fresh pages each time, and those cost more than the copy.
   cListText.reserve(2 * LIST_CHUNK);
   reserveLineRecords(coff);
-  size_t position = 0;
-  cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
-  cEntryCursor = 0;
-  lstBanner(true);
-  bool listed = true;
-  while (listed && getNextFileIndex(coff, position)) {
-    cListOn = true;
-    listed = doNextFile(coff, position);
-  }
-  cSourceTexts.clear(0);
+  // The sources may have changed since they were counted.
+  const bool listed = listFiles(coff) && (cOtherBlocks + lineInfoBlocks() <= size_t(COD_MAX_BLOCKS) ||
+                                          tooManyBlocks(cOtherBlocks + lineInfoBlocks()));
   if (!listed) {
     cListText.clear();
     cListFile.discard();
@@ -163,6 +163,77 @@ bool Coff2Cod::createListFile(Coff& coff) {
   return true;
 }
 
+bool Coff2Cod::listFiles(Coff& coff) {
+  size_t position = 0;
+  cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
+  cEntryCursor = cReadCursor = 0;
+  cLineCount = 0;
+  lstBanner(true);
+  bool listed = true;
+  while (listed && getNextFileIndex(coff, position)) {
+    cListOn = true;
+    listed = doNextFile(coff, position);
+  }
+  cSourceTexts.clear(0);
+  return listed;
+}
+
+std::vector<size_t> Coff2Cod::entryRecords(const Coff& coff) {
+  std::vector<size_t> records(cLineInfoTable.size());
+  if (records.empty()) return records;
+  const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
+  for (const LstLine& entry : cLine) {
+    const size_t directory = entry.cPaddr / perDirectory;
+    ++records[directory < records.size() ? directory : 0];
+  }
+  return records;
+}
+
+size_t Coff2Cod::lineInfoBlocks() const {
+  constexpr size_t perBlock = COD_BLOCK_SIZE / LineInfo::SIZE;
+  size_t blocks = 0;
+  for (const auto& table : cLineInfoTable) blocks += (table.size() + perBlock - 1) / perBlock;
+  return blocks;
+}
+
+size_t Coff2Cod::blocksAtMost(const Coff& coff) {
+  // Each listed source adds at most a record for each of its lines, and it
+  // has no more lines than bytes; a file the system sizes 0 may have any number.
+  constexpr size_t kBannerRecords = 8;
+  uint64_t lines = 0;
+  for (const FileName& file : cFileNames) {
+    std::error_code error;
+    const std::filesystem::path path = platform::resolveExisting(std::string(file.name));
+    if (!std::filesystem::is_regular_file(path, error)) continue;
+    const uint64_t size = std::filesystem::file_size(path, error);
+    if (!error) lines += size == 0 ? MOST_LINES : std::min<uint64_t>(size, MOST_LINES);
+  }
+  std::vector<size_t> records = entryRecords(coff);
+  if (records.empty()) return cOtherBlocks;
+  const uint64_t listed = lines + cLine.size();
+  const uint64_t pages = cPageLength == 0 ? 1 : 1 + listed / uint64_t(std::abs(cPageLength));
+  constexpr uint64_t perBlock = COD_BLOCK_SIZE / LineInfo::SIZE;
+  uint64_t blocks = cOtherBlocks + (records[0] + lines + pages * kBannerRecords + perBlock - 1) / perBlock;
+  for (size_t d = 1; d < records.size(); ++d) blocks += (records[d] + perBlock - 1) / perBlock;
+  return size_t(std::min<uint64_t>(blocks, SIZE_MAX));
+}
+
+bool Coff2Cod::lineRecordsFit(Coff& coff) {
+  cOtherBlocks = blockCount() - lineInfoBlocks();
+  if (blocksAtMost(coff) <= size_t(COD_MAX_BLOCKS)) return true;
+  // Too close to tell: the listing is made once without its text, and its
+  // records counted.
+  std::vector<size_t> made;
+  for (const auto& table : cLineInfoTable) made.push_back(table.size());
+  cCountOnly = true;
+  const bool listed = listFiles(coff);
+  cCountOnly = false;
+  const size_t blocks = cOtherBlocks + lineInfoBlocks();
+  for (size_t d = 0; d < made.size(); ++d) cLineInfoTable[d].resize(made[d]);
+  if (!listed) return false;
+  return blocks <= size_t(COD_MAX_BLOCKS) || tooManyBlocks(blocks);
+}
+
 void Coff2Cod::reserveLineRecords(const Coff& coff) {
   // Every line-map entry is one record in its address's directory. Directory 0
   // has one for each source line without code: a file's last line with code
@@ -171,13 +242,10 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
   // costs nothing, and one too small only a regrowth.
   constexpr size_t kLinesAfterCode = 16;
   constexpr size_t kBannerRecords = 8;
-  std::vector<size_t> records(cLineInfoTable.size());
+  std::vector<size_t> records = entryRecords(coff);
   if (records.empty()) return;
-  const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
   size_t lines = kBannerRecords;
   for (size_t i = 0; i < cLine.size(); ++i) {
-    const size_t directory = cLine[i].cPaddr / perDirectory;
-    ++records[directory < records.size() ? directory : 0];
     if (i + 1 == cLine.size() || cLine[i + 1].cSrcndx != cLine[i].cSrcndx)
       lines += cLine[i].cLnno + kLinesAfterCode;
   }
@@ -191,6 +259,7 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
 }
 
 void Coff2Cod::putListText(std::string_view text) {
+  if (cCountOnly) return;
   cListText += text;
   cListText += "\r\n";
   if (cListText.size() >= LIST_CHUNK) flushListText();
@@ -335,7 +404,7 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
     if (!added) return kept;
     text = kept;
   }
-  if (platform::readRegularFile(std::string(name), *text, LARGEST_SOURCE, &error) !=
+  if (platform::readRegularFileStart(std::string(name), *text, SOURCE_READ, &error) !=
       platform::ReadResult::read) {
     if (!scratch) cSourceTexts.removeLast();
     return nullptr;
@@ -353,6 +422,7 @@ Coff2Cod::Opened Coff2Cod::notOpened(std::string_view name, int error) {
                   "Could not open source file '" + std::string(name) + "'. " + std::strerror(error) + ".");
     return Opened::failed;
   }
+  if (cCountOnly) return Opened::skipped;  // warned about when listed
   Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
                 "Could not open source file '" + std::string(name) +
                     "'.\nThis file will not be present in the list file.");
@@ -416,7 +486,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
     return first == Opened::skipped;
   while (!open.empty()) {
     ListedFile& file = open.back();
-    if (!nextPiece(file.text, file.hasNul, file.at, cSourceLine)) {
+    if (file.line >= MOST_LINES || !nextPiece(file.text, file.hasNul, file.at, cSourceLine)) {
       open.pop_back();
       getEofIndex(coff, position);
       continue;
@@ -439,6 +509,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
 void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
                              std::string_view disassembly, std::string_view source,
                              std::string_view file) {
+  if (cCountOnly) return doBanner();
   // Sized once, filled with blanks and the columns copied in place.
   auto width = [](std::string_view text, size_t least) { return std::max(text.size(), least); };
   const size_t valueAt = width(address, 6) + 3;
@@ -506,6 +577,7 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
   addLineInfo(address / (65536 / device.bytesPerLocation),
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
+  if (cCountOnly) return doBanner();
   // The word and the one after it, only where the section's contents hold them.
   char valueText[8], addressText[8];
   std::string_view value, disassembly;

@@ -456,22 +456,14 @@ TEST(Coff2CodListing, FlaggedFileStopsTheScans) {
 
 // Enough source files to be read ahead, and few enough to be read where the
 // listing asks for them: each is listed in table order with its own text, a name
-// given twice twice, CR LF ends folded, and a missing file, a device (no regular
-// file: read as empty, or without end) and a file too large to hold (where a
-// sparse one can be made and the allocator fails by throwing) warned about in
-// their places.
+// given twice twice, CR LF ends folded, and a missing file and a device (no
+// regular file: read as empty, or without end) warned about in their places.
 TEST(Coff2CodListing, ManySourceFilesInTableOrder) {
   struct Case {
-    int count, twice, missing, device, huge;
-  } cases[] = {{24, 7, 11, 13, 17}, {6, 5, 4, 1, 2}};
+    int count, twice, missing, device;
+  } cases[] = {{24, 7, 11, 13}, {6, 5, 4, 1}};
   for (const Case& k : cases) {
     testkit::TempDir dir;
-    testkit::HugeFile huge(dir, "huge.asm");
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const bool tooLarge = false;  // their allocators end the process on a failed new that may throw
-#else
-    const bool tooLarge = !huge.path().empty();
-#endif
     CoffBuilder b(ENH16_CODE);
     b.coff.cName = dir.file("p.o");
     b.section(".code", STYP_TEXT, 0, bytes(2));
@@ -480,11 +472,10 @@ TEST(Coff2CodListing, ManySourceFilesInTableOrder) {
       std::string name = dir.file("m" + std::to_string(i) + ".asm");
       if (i == k.twice) name = dir.file("m3.asm");  // the same file again
       if (i == k.device) name = "/dev/null";
-      if (i == k.huge && tooLarge) name = huge.path();
       b.file(name);
       b.symbol(".eof", 0, N_DEBUG, C_EOF);
       std::string text = "; module " + std::to_string(i == k.twice ? 3 : i);
-      if (i == k.missing || i == k.device || name == huge.path()) continue;  // not listed
+      if (i == k.missing || i == k.device) continue;  // not listed
       if (i != k.twice) testkit::writeFile(name, text + (i % 2 ? "\r\n" : "\n"));
       listed.push_back(std::string(43, ' ') + text + std::string(81 - text.size(), ' ') + name + "\r\n");
     }
@@ -493,7 +484,7 @@ TEST(Coff2CodListing, ManySourceFilesInTableOrder) {
     int warnings = Error::warnings();
     Captured run = capture([&] { ASSERT_NE(c.transform(b.coff, 0, false), nullptr); });
     EXPECT_EQ(run.errors, 0) << k.count;
-    EXPECT_EQ(Error::warnings() - warnings, tooLarge ? 3 : 2) << k.count;
+    EXPECT_EQ(Error::warnings() - warnings, 2) << k.count;
     std::vector<std::string> lines = {""};
     for (char ch : testkit::readFile(dir.file("p.lst"))) {
       lines.back() += ch;

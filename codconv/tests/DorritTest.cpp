@@ -300,29 +300,17 @@ TEST(DorritListing, WordsAreReadOnlyInsideTheirSection) {
             std::string::npos);
 }
 
-// A source file that is missing, that is no regular file (a pipe would make
-// the listing wait for a writer, a device read as empty or without end), or that
-// is too large to hold, is warned about and left out. Run under a time limit: a
+// A source file that is missing, or that is no regular file (a pipe would make
+// the listing wait for a writer, a device read as empty or without end), is
+// warned about and left out. Run under a time limit: a
 // listing that waits on the pipe fails rather than hangs.
 TEST(DorritListing, MissingOrIrregularSourceFileIsAWarning) {
-  std::vector<std::string> kinds = {"missing", "pipe", "device", "huge"};
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  kinds.pop_back();  // their allocators end the process on a failed new that may throw
-#endif
-  for (const std::string& kind : kinds) {
+  for (const std::string kind : {"missing", "pipe", "/dev/null", "/dev/zero"}) {
     testkit::TempDir dir;
     buildExe(dir, "listing/prog", "prog.o");
     copyFixture(dir, "listing/inc.inc", "inc.inc");
-    std::unique_ptr<testkit::HugeFile> huge;
-    if (kind == "pipe") {
-      ASSERT_EQ(mkfifo(dir.file("main.asm").c_str(), 0600), 0);
-    } else if (kind == "device") {
-      std::filesystem::create_symlink("/dev/null", dir.file("main.asm"));
-    } else if (kind == "huge") {
-      huge = std::make_unique<testkit::HugeFile>(dir, "huge.asm");
-      if (huge->path().empty()) GTEST_SKIP() << "no file system here holds a sparse file of a terabyte";
-      std::filesystem::create_symlink(huge->path(), dir.file("main.asm"));
-    }
+    if (kind == "pipe") ASSERT_EQ(mkfifo(dir.file("main.asm").c_str(), 0600), 0);
+    else if (kind != "missing") std::filesystem::create_symlink(kind, dir.file("main.asm"));
     testkit::RunResult r =
         testkit::run("/usr/bin/timeout", {"60", testkit::toolPath("dorrit"), "-v", "prog.o"}, dir.path());
     EXPECT_EQ(r.out, BANNER +
@@ -339,17 +327,14 @@ TEST(DorritListing, MissingOrIrregularSourceFileIsAWarning) {
   }
 }
 
-// An executable that names `count` sources s0000.asm..., each with a line of
-// its own and the source number `missing` left out.
-void buildManySources(const testkit::TempDir& dir, int count, int missing) {
+// p.out, an executable with one word of code that names the sources `names`,
+// in that order, each file on its own.
+void buildNaming(const testkit::TempDir& dir, const std::vector<std::string>& names) {
   std::string symbols, strings;
-  for (int i = 0; i < count; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "s%04d.asm", i);
+  for (size_t i = 0; i < names.size(); ++i) {
     symbols += std::string(i ? ",\n" : "") + R"({"name": ".file", "sclass": 103, "aux": [{"kind": "file", "name": ")" +
-               name + R"(", "x_incline": 0}]}, {"name": ".eof", "sclass": 107})";
-    strings += std::string(i ? ", " : "") + "\"" + name + "\"";
-    if (i != missing) testkit::writeFile(dir.file(name), "; source " + std::to_string(i) + "\n\tnop\n");
+               names[i] + R"(", "x_incline": 0}]}, {"name": ".eof", "sclass": 107})";
+    strings += std::string(i ? ", " : "") + "\"" + names[i] + "\"";
   }
   testkit::writeFile(dir.file("many.json"),
                      R"({"flags": 2, "opt": {"proc_type": "0x8042", "rom_width_bits": 8, "ram_width_bits": 8},
@@ -359,6 +344,90 @@ void buildManySources(const testkit::TempDir& dir, int count, int missing) {
       testkit::run(KV_PYTHON3, {testkit::sourcePath("tests/tools/cofftool.py"), "build", dir.file("many.json"),
                                 dir.file("p.out")}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
+}
+
+// Line numbers are 16 bits: a source is listed up to its line 65,535 and read
+// no further, whether it is long, never ends or is a sparse file of a
+// terabyte; each is listed at once, in bounded memory (an address-space limit
+// of 1 GB where the sanitizers do not reserve more), like a long ordinary file.
+TEST(DorritListing, SourceIsReadUpToTheLastLineANumberNames) {
+  std::map<std::string, size_t> listed;  // lines of main.asm in the listing, by kind
+  for (const std::string kind : {"long", "/proc/self/pagemap", "sparse"}) {
+    testkit::TempDir dir;
+    buildExe(dir, "listing/prog", "prog.o");
+    copyFixture(dir, "listing/inc.inc", "inc.inc");
+    std::unique_ptr<testkit::HugeFile> huge;
+    if (kind == "long") {
+      testkit::writeFile(dir.file("main.asm"), std::string(70000, '\n'));
+    } else if (kind == "sparse") {
+      huge = std::make_unique<testkit::HugeFile>(dir, "huge.asm");
+      if (huge->path().empty()) continue;  // no file system here holds one
+      std::filesystem::create_symlink(huge->path(), dir.file("main.asm"));
+    } else {
+      std::filesystem::create_symlink(kind, dir.file("main.asm"));
+    }
+    std::vector<std::string> command = {"60", testkit::toolPath("dorrit"), "-v", "prog.o"};
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    command.insert(command.begin(), {"--as=1000000000", "/usr/bin/timeout"});
+#endif
+    testkit::RunResult r = testkit::run(command.size() > 4 ? "/usr/bin/prlimit" : "/usr/bin/timeout",
+                                        command, dir.path());
+    EXPECT_EQ(r.out, BANNER + "Errors    : 0\nWarnings  : 0\n\n") << kind;
+    ASSERT_EQ(r.status, 0) << kind;
+    std::istringstream listing(testkit::readFile(dir.file("prog.lst")));
+    size_t lines = 0;
+    for (std::string line; std::getline(listing, line);) lines += line.ends_with("main.asm\r");
+    listed[kind] = lines;
+    EXPECT_LE(lines, 65535u) << kind;
+  }
+  for (const auto& [kind, lines] : listed) EXPECT_EQ(lines, listed["long"]) << kind;
+}
+
+// The COD file takes a line record for each listing line, and block numbers
+// are 16 bits: an executable that lists too many lines is refused before any
+// listing is written, older outputs left as they were. Cheapest that crosses:
+// one source of 65,535 lines named 45 times (one it names 600 times that
+// might be as long, but is empty, fits).
+TEST(DorritListing, ListingTooLargeForTheCodFileIsRefusedBeforeItIsWritten) {
+  struct Case {
+    int names;
+    std::string text;
+    bool fits;
+  } cases[] = {{45, std::string(65535, '\n'), false}, {600, "", true}};
+  for (const Case& c : cases) {
+    testkit::TempDir dir;
+    testkit::writeFile(dir.file("s.asm"), c.text);
+    buildNaming(dir, std::vector<std::string>(size_t(c.names), "s.asm"));
+    testkit::writeFile(dir.file("p.lst"), "older listing");
+    testkit::writeFile(dir.file("p.cod"), "older cod");
+    testkit::RunResult r = testkit::run("/usr/bin/timeout", {"60", testkit::toolPath("dorrit"), "-v", "p.out"},
+                                        dir.path());
+    if (c.fits) {
+      EXPECT_EQ(r.out, BANNER + "Errors    : 0\nWarnings  : 0\n\n") << c.names;
+      EXPECT_EQ(r.status, 0) << c.names;
+      EXPECT_NE(testkit::readFile(dir.file("p.lst")), "older listing") << c.names;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << c.names;
+    EXPECT_TRUE(r.out.starts_with(BANNER + "Error - Cod file 'p.cod' would need 34")) << r.out;
+    EXPECT_TRUE(r.out.ends_with(" blocks; block numbers reach 32767 at most.\nErrors    : 1\nWarnings  : 0\n\n"))
+        << r.out;
+    EXPECT_TRUE(testkit::readFile(dir.file("p.lst")) == "older listing");
+    EXPECT_TRUE(testkit::readFile(dir.file("p.cod")) == "older cod");
+  }
+}
+
+// An executable that names `count` sources s0000.asm..., each with a line of
+// its own and the source number `missing` left out.
+void buildManySources(const testkit::TempDir& dir, int count, int missing) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "s%04d.asm", i);
+    names.push_back(name);
+    if (i != missing) testkit::writeFile(dir.file(name), "; source " + std::to_string(i) + "\n\tnop\n");
+  }
+  buildNaming(dir, names);
 }
 
 // With few file descriptors, dorrit lists every source that exists or fails
