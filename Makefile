@@ -2,12 +2,13 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+NOWX_BUILD ?= build-nowx
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ libc6-dev libgtest-dev libbenchmark-dev python3 srecord \
              libwxgtk3.2-dev libx11-dev xvfb xauth xdg-utils \
              openbox x11-utils
 
-.PHONY: demo test deps build install asan fuzz bench clean
+.PHONY: demo test deps build install asan fuzz bench clean test-nowx
 
 demo: build
 	@bash examples/demo.sh $(BUILD)
@@ -38,6 +39,13 @@ asan: deps
 	UBSAN_OPTIONS=print_stacktrace=1:exitcode=$(SANITIZER_STATUS) \
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
+# A tree without the window toolkit, built and tested whole: the console tools,
+# stimhost's batch use and their tests (`make test` only configures one).
+test-nowx: deps
+	cmake -S . -B $(NOWX_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_DISABLE_FIND_PACKAGE_wxWidgets=TRUE
+	cmake --build $(NOWX_BUILD) -j $(JOBS)
+	ctest --test-dir $(NOWX_BUILD) --output-on-failure -j $(JOBS)
+
 # Runs each fuzz target for a bounded time (needs clang).
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ=ON
@@ -48,4 +56,4 @@ bench: build
 	@bash bench/run.sh $(BUILD) $(BENCH_ARGS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(NOWX_BUILD)

@@ -1,6 +1,7 @@
 #include "assembler/Brevik.h"
 
 #include <exception>
+#include <new>
 
 #include "assembler/AsmInit.h"
 #include "assembler/CodWriter.h"
@@ -29,6 +30,7 @@ namespace brevik {
 namespace {
 
 constexpr int kFileNotFound = 2;
+constexpr int kHeapOverflow = 203;
 
 // Drops every output of an aborted run; older files of the same names stay as they were.
 void DiscardOutputs() {
@@ -204,6 +206,8 @@ int AssembleGuarded(const std::string& optionString, const std::string& windowSo
     throw;
   } catch (const RunError& error) {
     failure = RunErrorText(uint16_t(error.Code));
+  } catch (const std::bad_alloc&) {
+    failure = RunErrorText(kHeapOverflow);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {

@@ -1,5 +1,6 @@
 // pellam: converts an executable object file to Intel HEX.
 #include <cstdio>
+#include <new>
 
 #include "hexconv/CommandLine.h"
 #include "hexconv/PellamRun.h"
@@ -18,5 +19,9 @@ int main(int argc, char** argv) {
   }
   Error::verbose(options.verbose);
 
-  runPellam(options, [](bool ok) { Error::terminate(ok ? 0 : 1); });
+  try {
+    runPellam(options, [](bool ok) { Error::terminate(ok ? 0 : 1); });
+  } catch (const std::bad_alloc&) {
+    Error::outOfMemory();
+  }
 }

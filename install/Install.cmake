@@ -8,10 +8,11 @@
 
 install(TARGETS brevikwin tolvane sarnic dorrit pellam stimhost stimreg vesperine
         RUNTIME DESTINATION bin)
-install(TARGETS kvcom platform_ui platform_ui_headless platform_ui_wx
+install(TARGETS kvcom platform_ui platform_ui_headless
         LIBRARY DESTINATION lib/korvid)
 install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
-foreach(optional brevikwin-window stimhost-window vesperine-window)
+# Built only with the window back end.
+foreach(optional platform_ui_wx brevikwin-window stimhost-window vesperine-window)
   if(TARGET ${optional})
     install(TARGETS ${optional} RUNTIME DESTINATION lib/korvid LIBRARY DESTINATION lib/korvid)
   endif()

@@ -1,5 +1,6 @@
 // sarnic: creates, lists and edits object libraries.
 #include <cstdio>
+#include <new>
 
 #include "librarian/ArParser.h"
 #include "librarian/Archiver.h"
@@ -7,11 +8,18 @@
 #include "objfile/Version.h"
 
 int main(int argc, char** argv) {
-  Archiver archiver;
-  ArParser parser;
   if (Error::quietRequested(argc, argv)) Error::quiet(true);
   if (!Error::isQuiet()) std::printf("%s\n%s\n\n", Version::librarian(), Version::notice());
 
-  parser.parse(argc, argv, archiver);
-  Error::terminate(archiver.run() ? 0 : 1);
+  bool done = false;
+  try {
+    Archiver archiver;
+    ArParser parser;
+    parser.parse(argc, argv, archiver);
+    done = archiver.run();
+  } catch (const std::bad_alloc&) {
+    // The library being rewritten stays as it was: its temporary file went on the way out.
+    Error::outOfMemory();
+  }
+  Error::terminate(done ? 0 : 1);
 }

@@ -45,9 +45,10 @@ class FileBytes {
     long end = std::ftell(stream);
     if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return;
     // Filled as pieces are read. A file too large to hold (a sparse one can
-    // claim any size) reads as empty too.
-    fOwned.reset(new (std::nothrow) uint8_t[static_cast<size_t>(end)]);
-    if (!fOwned) return;
+    // claim any size) reads as empty too; memory that runs out below that size
+    // is out of memory, for the tool to report.
+    if (static_cast<uint64_t>(end) > platform::kLargestReadableFile) return;
+    fOwned.reset(new uint8_t[static_cast<size_t>(end)]);
     fData = fOwned.get();
     fLength = static_cast<uint64_t>(end);
     fStream = stream;
@@ -579,11 +580,10 @@ bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {
   if (std::fseek(stream, 0, SEEK_END) != 0) return false;
   long end = std::ftell(stream);
   if (end < 0 || std::fseek(stream, 0, SEEK_SET) != 0) return false;
-  try {
-    bytes.resize(static_cast<size_t>(end));
-  } catch (const std::bad_alloc&) {
-    return false;  // too large to hold: unreadable
-  }
+  // Too large to hold: unreadable. Memory that runs out below that size is out
+  // of memory, for the tool to report, and no fault of the file.
+  if (static_cast<uint64_t>(end) > platform::kLargestReadableFile) return false;
+  bytes.resize(static_cast<size_t>(end));
   if (std::fread(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
     bytes.clear();
     return false;

@@ -32,6 +32,11 @@ void Error::report(int type, const char* where, std::ostringstream& message, boo
   report(type, where, text, fatal);
 }
 
+void Error::outOfMemory() {
+  report(ERROR, "main()", "out of memory.");
+  terminate(1);
+}
+
 void Error::terminate(int status) {
   if (!cQuiet) {
     std::fflush(stdout);

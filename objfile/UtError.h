@@ -21,6 +21,10 @@ class Error {
   static void report(int type, const char* where, std::ostringstream& message, bool fatal = false);
 
   [[noreturn]] static void terminate(int status);
+  // Memory ran out: one error with the tools' out-of-memory text, then terminate(1).
+  // Each tool's main calls it once the work's objects (and with them any
+  // temporary output files) are gone.
+  [[noreturn]] static void outOfMemory();
 
   // What terminate() throws instead of ending the process while throwOnTerminate
   // is on: fuzz targets run a tool's code many times in one process, and a fatal

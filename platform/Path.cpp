@@ -106,36 +106,38 @@ int openToRead(const std::string& path, int flags) {
 
 // Reads an open file to its end into `out` (a std::string or FileBytes): a
 // regular file (`regular`, with its size) in one call, since it reads short only
-// at its end. False with errno set when a read fails, or (ENOMEM) when the
-// bytes find no room: the failed allocation would otherwise end the program.
-// Stops once it holds more than `limit` bytes: a file the system sizes 0 may
-// read on for ever.
+// at its end. False with errno set when a read fails, or (EFBIG) when the file
+// is larger than any tool reads. Stops once it holds more than `limit` bytes: a
+// file the system sizes 0 may read on for ever.
 template <typename Buffer>
 bool readToEnd(int fd, const struct stat* regular, Buffer& out, size_t limit = SIZE_MAX) {
   out.clear();
-  size_t want = regular && regular->st_size > 0 ? size_t(regular->st_size) + 1 : 65536;
-  try {
-    for (;;) {
-      size_t used = out.size();
-      // No more room than the limit and a chunk past it, however large the file
-      // claims to be; whole chunks, as files in /proc are read.
-      if (limit < SIZE_MAX - 65536) want = std::min(want, limit - used + 65536);
-      out.resize(used + want);
-      ssize_t n = ::read(fd, out.data() + used, want);
-      const int why = errno;
-      out.resize(used + size_t(n < 0 ? 0 : n));
-      if (n < 0 && why == EINTR) continue;
-      if (n < 0) {
-        errno = why;
-        return false;
-      }
-      if (n == 0 || (regular && size_t(n) < want) || out.size() > limit) return true;
-      want = 65536;
-    }
-  } catch (const std::bad_alloc&) {
-    out = Buffer();
-    errno = ENOMEM;
+  if (regular && uint64_t(regular->st_size) > kLargestReadableFile) {
+    errno = EFBIG;
     return false;
+  }
+  size_t want = regular && regular->st_size > 0 ? size_t(regular->st_size) + 1 : 65536;
+  for (;;) {
+    size_t used = out.size();
+    if (used > kLargestReadableFile) {
+      out = Buffer();
+      errno = EFBIG;
+      return false;
+    }
+    // No more room than the limit and a chunk past it, however large the file
+    // claims to be; whole chunks, as files in /proc are read.
+    if (limit < SIZE_MAX - 65536) want = std::min(want, limit - used + 65536);
+    out.resize(used + want);
+    ssize_t n = ::read(fd, out.data() + used, want);
+    const int why = errno;
+    out.resize(used + size_t(n < 0 ? 0 : n));
+    if (n < 0 && why == EINTR) continue;
+    if (n < 0) {
+      errno = why;
+      return false;
+    }
+    if (n == 0 || (regular && size_t(n) < want) || out.size() > limit) return true;
+    want = 65536;
   }
 }
 

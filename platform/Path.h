@@ -59,6 +59,12 @@ bool sameFile(const std::string& a, const std::string& b);
 // second "/" and the part before its last "/" is an existing directory.
 bool looksLikeAbsolutePath(const std::string& arg);
 
+// No tool reads a file of more bytes than this (their formats count in 32 bits):
+// a larger one (a sparse file claims any size) is refused by its size, EFBIG,
+// before anything is allocated. Below it, memory that runs out is out of memory
+// (std::bad_alloc), never a file that cannot be read.
+constexpr uint64_t kLargestReadableFile = uint64_t(1) << 32;
+
 // Reads a whole file; false when it cannot be opened or read.
 bool readWholeFile(const std::string& path, std::string& out);
 // The same into a buffer that is not cleared before the read fills it.
@@ -67,7 +73,7 @@ bool readWholeFile(const std::string& path, FileBytes& out);
 // readWholeFile for a regular file only; anything else (a pipe would make the
 // reader wait) is left unread, and so is a file of more than `limit` bytes. With
 // `error`, the system's reason when the file fails to open or read (ENOENT,
-// EMFILE, ENOMEM when there is no memory to hold it...), else 0.
+// EMFILE, EFBIG for a file too large to hold...), else 0.
 enum class ReadResult { read, failed, notRegular, tooLarge };
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
                            int* error = nullptr);

@@ -1,5 +1,6 @@
 // dorrit: an executable object file to a COD file and an absolute listing.
 #include <cstdio>
+#include <new>
 
 #include "codconv/src/DorritCommandLine.h"
 #include "codconv/src/DorritRun.h"
@@ -19,5 +20,9 @@ int main(int argc, char** argv) {
   if (command.noListing && command.pageLengthGiven)
     Error::report(Error::WARNING, "main()", "no listing file generated: /n switch ignored");
 
-  runDorrit(command, [](bool ok) { Error::terminate(ok ? 0 : 1); });
+  try {
+    runDorrit(command, [](bool ok) { Error::terminate(ok ? 0 : 1); });
+  } catch (const std::bad_alloc&) {
+    Error::outOfMemory();
+  }
 }

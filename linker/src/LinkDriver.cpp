@@ -57,5 +57,8 @@ bool Linker::runPhases(std::string& error) {
   }
   if (!cOutput.write()) return false;
   if (cMapFile.empty()) return true;
+  // The full map takes the place of a deferred partial one, failed or not: a
+  // failure to write it is told once, by MapFile::write.
+  cErrorMapDeferred = false;
   return MapFile::write(cMapFile, cOutput, calcProgMemSize(), cErrorMapFailure);
 }

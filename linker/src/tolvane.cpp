@@ -26,30 +26,34 @@ const char* const kTraceSwitches[] = {
     "Linker::buildInterferenceGraph",
 };
 
+// Parses the command line and runs the link; ends the process.
+[[noreturn]] void runLink(int argc, char** argv, bool debug) {
+  Linker linker;
+  Parser parser;
+  parser.parse(argc, argv, linker);
+  std::string error;
+  const bool linked = linker.run(error);
+  if (debug) linker.print(platform::traceOutput());
+  if (linked) Error::terminate(0);
+  if (!error.empty()) Error::report(Error::ERROR, "main()", error);
+  Error::terminate(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Debug debug("debug", 0);
   if (debug)
     for (const char* name : kTraceSwitches) Debug(name, 1);
-  Linker linker;
-  Parser parser;
   if (Error::quietRequested(argc, argv)) Error::quiet(true);
   if (!Error::isQuiet()) std::printf("%s\n%s\n", Version::linker(), Version::notice());
   if (debug)
     for (int i = 0; i < argc; ++i) std::printf("_tolvane: argv[%d]='%s'\n", i, argv[i]);
-  parser.parse(argc, argv, linker);
-  std::string error;
-  bool linked = false;
   try {
-    linked = linker.run(error);
+    runLink(argc, argv, bool(debug));
   } catch (const std::bad_alloc&) {
     // A huge region or input (a fill over gigabytes) fails the link instead of
-    // aborting the program; the outputs' temporary files go on the way out.
-    error = "out of memory.";
+    // aborting the program; the outputs' temporary files went on the way out.
+    Error::outOfMemory();
   }
-  if (debug) linker.print(platform::traceOutput());
-  if (linked) Error::terminate(0);
-  if (!error.empty()) Error::report(Error::ERROR, "main()", error);
-  Error::terminate(1);
 }

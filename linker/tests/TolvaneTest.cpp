@@ -72,4 +72,19 @@ TEST(TolvaneCommandLine, CommandFileWithoutLineEnds) {
   EXPECT_EQ(r.status, 1);
 }
 
+// A map file that cannot be written is one failure, told once, though the link
+// would also have written its partial map there had it failed earlier.
+TEST(TolvaneMapFile, AFullDeviceIsOneError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  linktest::Fixture f;
+  f.object("a.o", linktest::module(linktest::kKM310, 0, {{"code", linktest::kCode, 2}}, {}));
+  f.text("t.lkr", "FILES a.o\nCODEPAGE NAME=page START=0 END=0x7FF\n");
+  f.build();
+  auto r = testkit::run(testkit::toolPath("tolvane"), {"t.lkr", "/o", "b.cof", "/m", "/dev/full"},
+                        f.dir().path());
+  EXPECT_EQ(r.out, banner() + "Error - Could not write map file '/dev/full': No space left on device.\n"
+                              "Errors    : 1\n\n");
+  EXPECT_EQ(r.status, 1);
+}
+
 }  // namespace

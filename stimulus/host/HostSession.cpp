@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <new>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/com/FolderStorage.h"
@@ -29,7 +30,15 @@ std::string projectStorageFolder(const std::string& project, ComponentKind kind)
 HostSession::HostSession(HostModel& model, ui::Ui& ui, ComponentKind kind)
     : fModel(model), fUi(ui), fKind(kind) {}
 
-HostSession::~HostSession() { release(); }
+HostSession::~HostSession() {
+  // Reached on the way out of a run that ran out of memory, too: the component's
+  // own release may ask for memory again, and that second failure must not end
+  // the program before it says why it stopped.
+  try {
+    release();
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 bool HostSession::create(const std::string& modulePath, std::string& error) {
   fModulePath = modulePath;

@@ -1,6 +1,7 @@
 #include "stimulus/host/ScriptRunner.h"
 
 #include <map>
+#include <new>
 #include <ostream>
 #include <sstream>
 
@@ -117,6 +118,8 @@ bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::st
   }
   try {
     return (this->*verb->run)(step);
+  } catch (const std::bad_alloc&) {
+    throw;  // no fault of the step: the run ends out of memory
   } catch (const std::exception& e) {
     error = e.what();
     return false;

@@ -1,6 +1,7 @@
 // stimhost: runs the stimulus workbook or the stimulus controller on Linux, in
 // a window for people or in batch use for scripts and tests.
 #include <iostream>
+#include <new>
 
 #include "platform/Environment.h"
 #include "platform/StandardOutput.h"
@@ -22,7 +23,14 @@ int main(int argc, char** argv) {
   }
   const HostPaths paths = hostPaths();
   if (!options.actions.empty()) {
-    const int status = runBatch(options, paths, std::cout, std::cerr);
+    int status = 1;
+    try {
+      status = runBatch(options, paths, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+      // The outputs' temporary files went on the way out; older files stay.
+      std::cerr << "stimhost: out of memory\n";
+      return 1;
+    }
     return platform::checkStandardOutput("stimhost: ") ? status : 1;
   }
 

@@ -117,6 +117,12 @@ TEST_F(DeviceOutput, NodesAndLinksToDevicesAreWrittenThrough) {
   }
 }
 
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 // A device that refuses the bytes (/dev/full) fails the command, with the reason.
 TEST_F(DeviceOutput, AFullDeviceFailsTheCommand) {
   if (!MakeNode(fDir.file("full"), 7)) GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
@@ -128,6 +134,11 @@ TEST_F(DeviceOutput, AFullDeviceFailsTheCommand) {
     testkit::RunResult r = Run(c.command);
     EXPECT_EQ(r.status, 1) << c.name << r.out << r.err;
     EXPECT_NE((r.out + r.err).find("No space left on device"), std::string::npos) << c.name << r.out << r.err;
+    // The console tools count what they report: one failure, one message.
+    if (r.out.find("Errors    : ") != std::string::npos) {
+      EXPECT_EQ(Occurrences(r.out, "No space left on device"), 1u) << c.name << r.out;
+      EXPECT_NE(r.out.find("Errors    : 1\n"), std::string::npos) << c.name << r.out;
+    }
     EXPECT_TRUE(fs::is_character_file(fs::symlink_status(out))) << c.name;
     fs::remove(out);
   }

@@ -53,16 +53,18 @@ std::string Installed::fInstallLog;
 }  // namespace
 
 TEST_F(Installed, LaysOutTheSuite) {
-  for (const char* file :
-       {"bin/brevikwin", "bin/tolvane", "bin/sarnic", "bin/dorrit", "bin/pellam", "bin/stimhost",
-        "bin/stimreg", "bin/vesperine", "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
-        "lib/korvid/libplatform_ui_wx.so", "lib/korvid/stimhost-window.so",
-        "lib/korvid/vesperine-window.so", "share/korvid/lkr/km535t.lkr",
-        "share/korvid/signals/km535t.signals", "share/korvid/READMES/brevikwin.txt",
-        "share/korvid/help/brevikwin.html", "share/applications/korvid-quillet.desktop",
-        "share/applications/korvid-vesperine.desktop",
-        "share/icons/hicolor/scalable/apps/korvid-brevikwin.svg"})
-    EXPECT_TRUE(fs::is_regular_file(at(file))) << file;
+  std::vector<std::string> files = {
+      "bin/brevikwin", "bin/tolvane", "bin/sarnic", "bin/dorrit", "bin/pellam", "bin/stimhost",
+      "bin/stimreg", "bin/vesperine", "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
+      "share/korvid/lkr/km535t.lkr", "share/korvid/signals/km535t.signals",
+      "share/korvid/READMES/brevikwin.txt", "share/korvid/help/brevikwin.html",
+      "share/applications/korvid-quillet.desktop", "share/applications/korvid-vesperine.desktop",
+      "share/icons/hicolor/scalable/apps/korvid-brevikwin.svg"};
+  // A build without the window toolkit has no window modules to install.
+  if (KV_WINDOWS_BUILT)
+    files.insert(files.end(), {"lib/korvid/libplatform_ui_wx.so", "lib/korvid/stimhost-window.so",
+                               "lib/korvid/vesperine-window.so"});
+  for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(at(file))) << file;
 }
 
 TEST_F(Installed, ViewerListsTheInstalledDocuments) {
