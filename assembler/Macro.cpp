@@ -110,7 +110,7 @@ std::string ReplaceParameters(const std::string& text, const std::vector<std::st
       bool startOk = pos == 0 || !IsIdentChar(out[pos - 1]);
       size_t end = pos + p.size();
       bool endOk = end >= out.size() || !IsIdentChar(out[end]) ||
-                   UpperText(out.substr(end, 3)) == "#V(";
+                   platform::asciiUpperCase(out.substr(end, 3)) == "#V(";
       if (startOk && endOk) {
         out.replace(pos, p.size(), args[i]);
         pos += args[i].size();
@@ -394,7 +394,7 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
 void CaptureMacroLine(std::string_view line) {
   size_t semi = line.find(';');
   std::string code(TrimmedView(line.substr(0, semi)));
-  if (UpperText(code.substr(0, 4)) == "ENDM" &&
+  if (platform::asciiUpperCase(code.substr(0, 4)) == "ENDM" &&
       (code.size() == 4 || code[4] == ' ' || code[4] == '\t')) {
     Pass.DefiningMacro = false;
     Pass.MacroBeingDefined = nullptr;
@@ -421,7 +421,7 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
     ReportError(137);
     return;
   }
-  std::string upper = UpperText(operands);
+  std::string upper = platform::asciiUpperCase(operands);
   if (upper.compare(0, 5, "MACRO") == 0 && (upper.size() == 5 || upper[5] == ' ' || upper[5] == '\t')) {
     ReportError(136, name);
     return;

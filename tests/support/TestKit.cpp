@@ -1,7 +1,5 @@
 #include "tests/support/TestKit.h"
 
-#include <cctype>
-
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -56,7 +54,6 @@ std::string testProgramPath(const std::string& name) {
 std::string sourcePath(const std::string& relative) {
   return std::string(KV_SOURCE_DIR) + "/" + relative;
 }
-
 
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::map<std::string, std::string>& env) {
@@ -119,11 +116,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
-std::string upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
