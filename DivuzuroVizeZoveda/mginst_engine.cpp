@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "DivuzuroVizeZoveda/mginst_family.h"
+#include "platform/Text.h"
 
 namespace mginst {
 
@@ -35,13 +36,6 @@ const InstRow& decodedRow(const Family& family, uint16_t word) {
 
 uint16_t readField(const Field& field, uint16_t word) {
   return static_cast<uint16_t>((word >> field.shift) & field.mask);
-}
-
-bool equalIgnoringAsciiCase(const char* a, const char* b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (lower(*a) != lower(*b)) return false;
-  return *a == *b;
 }
 
 // Writes the text into the family's result buffer, each operand after a comma
@@ -193,7 +187,7 @@ const char* disassemble(const Family& family, uint32_t address, uint16_t word, u
 int lookup(const Family& family, const char* text, InstType* type, int extended) {
   for (const InstRow& row : family.rows) {
     if (row.extendedOnly && !extended) continue;
-    if (equalIgnoringAsciiCase(text, getInstName(row.type))) {
+    if (platform::asciiEqualIgnoringCase(text, getInstName(row.type))) {
       *type = row.type;
       return 1;
     }

@@ -5,6 +5,7 @@
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Assert.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -86,14 +87,6 @@ const Family& familyOf(const Device& d) {
   }
 }
 
-char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameNameIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (foldCase(*a) != foldCase(*b)) return false;
-  return *a == *b;
-}
-
 }  // namespace
 
 // A failure names the line of the lookup that got the unknown key.
@@ -135,7 +128,7 @@ int32_t isDvsProcTypeSupported(uint16_t processorCode) {
 
 int32_t convertDvsProcName(const char* name, ProcId* id) {
   for (const Device& d : kDevices) {
-    if (sameNameIgnoringCase(name, d.name)) {
+    if (platform::asciiEqualIgnoringCase(name, d.name)) {
       *id = d.id;
       return 1;
     }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/Text.h"
 
 struct ProcessorEntry {
   char name[9];                   // upper case, at most 8 characters, NUL-terminated
@@ -35,8 +36,7 @@ inline constexpr std::array<ProcessorEntry, kProcessorCount> kProcessorTable = [
     const DeviceListRow& r = kDeviceList[i];
     ProcessorEntry& e = out[i];
     for (size_t k = 0; k < 8 && r.name[k] != '\0'; ++k) {
-      char c = r.name[k];
-      e.name[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      e.name[k] = platform::asciiUpper(r.name[k]);
     }
     e.listed = r.listed;
     e.processorCode = r.processorCode;

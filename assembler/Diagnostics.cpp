@@ -251,7 +251,7 @@ void ResetDiagnostics() {
 
 void OpenErrorFile(const std::string& name) {
   gErrorFile = ErrorFileState();
-  std::string upper = UpperText(name);
+  std::string upper = platform::asciiUpperCase(name);
   if (name.empty() || upper == "CON" || upper == "CON:") return;
   auto file = std::make_unique<platform::OutputFile>();
   if (!file->open(name)) {

@@ -64,7 +64,7 @@ int32_t CharacterValue(std::string_view body) {
     if (body.size() == 2) return EscapeChar(body[1]);
     if (body.size() >= 4 && body[1] >= '0' && body[1] <= '7')
       return int32_t(OctalValue(body.substr(1, 3)));
-    if (body.size() >= 4 && UpperChar(body[1]) == 'X') return int32_t(HexValue(body.substr(2, 2)));
+    if (body.size() >= 4 && platform::asciiUpper(body[1]) == 'X') return int32_t(HexValue(body.substr(2, 2)));
     ReportError(108, std::string(body));
     return 0;
   }
@@ -111,7 +111,7 @@ void ReadSymbol(std::string_view name, ExprNode& node) {
 }
 
 int32_t NumberValue(std::string_view text, size_t& pos) {
-  if (pos + 2 < text.size() && UpperChar(text[pos + 1]) == 'X') {
+  if (pos + 2 < text.size() && platform::asciiUpper(text[pos + 1]) == 'X') {
     size_t end = pos + 2;
     while (end < text.size() && IsAlnum(text[end])) ++end;
     int32_t value = int32_t(HexValue(text.substr(pos + 2, end - pos - 2)));
@@ -121,8 +121,8 @@ int32_t NumberValue(std::string_view text, size_t& pos) {
   size_t end = pos;
   while (end < text.size() && IsHexDigit(text[end])) ++end;
   std::string_view run = text.substr(pos, end - pos);
-  char next = end < text.size() ? UpperChar(text[end]) : '\0';
-  char last = UpperChar(run.back());
+  char next = end < text.size() ? platform::asciiUpper(text[end]) : '\0';
+  char last = platform::asciiUpper(run.back());
   int32_t value;
   if (next == 'H') {
     value = int32_t(HexValue(run));
@@ -153,7 +153,7 @@ struct Token {
 bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
   char c = text[pos];
   char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-  char up = UpperChar(c);
+  char up = platform::asciiUpper(c);
   int32_t value = 0;
   if (IsDigit(c)) {
     value = NumberValue(text, pos);

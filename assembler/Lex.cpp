@@ -343,7 +343,7 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   const std::string_view words = text.substr(wordsStart, wordsEnd - wordsStart);
 
   // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
-  const char first = words.empty() ? '\0' : UpperChar(words[0]);
+  const char first = words.empty() ? '\0' : platform::asciiUpper(words[0]);
   const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
   const LineKeyword keyword = keywordLine ? LineKeywordOf(words) : LineKeyword::None;
   const bool ifdefLine = keyword == LineKeyword::Ifdef;
@@ -352,16 +352,13 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   const bool hashInCode = line.Scanned
                               ? line.FirstHash < codeEnd
                               : std::memchr(words.data(), '#', words.size()) != nullptr;
-  // Most lines: nothing to substitute (no '#', no define, no macro argument that
-  // differs from its name), so the statement is the trimmed code part as it stands.
-  // In a macro one level deep with no define, a line that names none of the
-  // macro's parameters has nothing to substitute either (its arguments are
-  // what differs from their names).
+  // Most lines: nothing to substitute, so the statement is the trimmed code part as
+  // it stands. What was found of a macro line when it was captured holds only while
+  // its names keep their case.
   const bool asWritten =
       Pass.DefiningMacro ||
-      (!ifdefLine && !defineLine && codeEnd <= size_t(kMaxLine) && !hashInCode &&
-       (SubstitutionIdleFull() || (line.NamesNoParameter && Pass.MacroDepth == 1 &&
-                                   DefinedTextCount == 0 && Options.CaseSensitiveSymbols)));
+      (!ifdefLine && !defineLine &&
+       CodeSettledAsWritten(codeEnd, hashInCode, line.NamesNoParameter && Options.CaseSensitiveSymbols));
   std::string_view view = asWritten
                               ? text.substr(0, wordsEnd)
                               : SubstitutedStatement(text, codeEnd, defineLine, ifdefLine, scratch);

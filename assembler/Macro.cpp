@@ -110,7 +110,7 @@ std::string ReplaceParameters(const std::string& text, const std::vector<std::st
       bool startOk = pos == 0 || !IsIdentChar(out[pos - 1]);
       size_t end = pos + p.size();
       bool endOk = end >= out.size() || !IsIdentChar(out[end]) ||
-                   UpperText(out.substr(end, 3)) == "#V(";
+                   platform::asciiUpperCase(out.substr(end, 3)) == "#V(";
       if (startOk && endOk) {
         out.replace(pos, p.size(), args[i]);
         pos += args[i].size();
@@ -141,25 +141,22 @@ std::string SubstituteMacroArgument(const std::string& name) {
   return argument != nullptr ? *argument : name;
 }
 
-std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx);
-bool NoNameReplaced(std::string_view text, size_t limit, bool fullMode, size_t& scanEnd);
-
 // The text inside the parenthesis that opens at `open` (0-based): up to its match,
 // or without one (Error 109) to the end; `pos` is set after it.
-std::string ParenthesisedText(const std::string& text, size_t open, size_t& pos) {
+std::string ParenthesisedText(std::string_view text, size_t open, size_t& pos) {
   const size_t close = MatchParen(text, open + 1);  // 1-based
   if (close > text.size()) {
     ReportError(109);
     pos = text.size();
-    return text.substr(open + 1);
+    return std::string(text.substr(open + 1));
   }
   pos = close;
-  return text.substr(open + 1, close - 1 - (open + 1));
+  return std::string(text.substr(open + 1, close - 1 - (open + 1)));
 }
 
-std::string SubstituteName(const std::string& name, const std::string& text, size_t& pos) {
-  std::string argument = SubstituteMacroArgument(name);
-  if (argument != name) return argument;
+// The text of the define `name` (its arguments, read from `pos` on, in place of its
+// parameters), or the name itself when no define has it.
+std::string DefineReplacement(const std::string& name, std::string_view text, size_t& pos) {
   auto it = gDefines.find(name);
   if (it == gDefines.end()) return name;
   RecordReference(name, 2);
@@ -171,7 +168,7 @@ std::string SubstituteName(const std::string& name, const std::string& text, siz
   if (p < text.size() && text[p] == '(') {
     list = ParenthesisedText(text, p, pos);
   } else {
-    list = text.substr(p);
+    list = std::string(text.substr(p));
     pos = text.size();
   }
   std::vector<std::string> args = SplitArguments(SubstituteLine(list, kWholeLine, true));
@@ -186,8 +183,12 @@ std::string SubstituteName(const std::string& name, const std::string& text, siz
   return ReplaceParameters(define.Text, define.Parameters, args);
 }
 
-std::string Replace(const std::string& token, const std::string& text, size_t& pos, bool fullMode) {
-  return fullMode ? SubstituteName(token, text, pos) : SubstituteMacroArgument(token);
+// What stands for `name`: a macro argument that differs from it, else (in full mode)
+// a define's text, else the name itself.
+std::string Replace(const std::string& name, std::string_view text, size_t& pos, bool fullMode) {
+  const std::string argument = SubstituteMacroArgument(name);
+  if (argument != name || !fullMode) return argument;
+  return DefineReplacement(name, text, pos);
 }
 
 // False when Replace would give the name back unchanged: no macro argument other
@@ -203,11 +204,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The end of the token at `pos` (not a blank): a name, a quoted string, or a run
 // of other characters.
-inline size_t TokenEnd(std::string_view text, size_t pos, bool& isSymbol) {
+inline size_t TokenEnd(std::string_view text, size_t pos, bool& isName) {
   const size_t n = text.size();
   char c = text[pos];
-  isSymbol = IsIdentChar(c);
-  if (isSymbol) {
+  isName = IsIdentChar(c);
+  if (isName) {
     while (pos < n && IsIdentChar(text[pos])) ++pos;
   } else if (c == '\'' || c == '"') {
     pos = std::min(SkipQuoted(text, pos + 1), n);
@@ -219,23 +220,23 @@ inline size_t TokenEnd(std::string_view text, size_t pos, bool& isSymbol) {
   return pos;
 }
 
-// True when a name of `text`, read token by token as SubstituteDefines reads it,
-// is one of `names`.
-bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
-  if (names.empty()) return false;
+// The one reading of a text for substitution: blanks are passed over, and each
+// token that starts before column `limit` (0-based) goes to `visit(start, pos,
+// isName)`, `pos` at its end; `visit` moves `pos` on past what it consumes and
+// returns false to stop. The result is where reading stopped (after the blanks
+// behind the last token read), or npos when `visit` stopped it.
+template <class Visit>
+inline size_t ReadTokens(std::string_view text, size_t limit, Visit&& visit) {
+  const size_t n = text.size();
   size_t pos = SkipBlanks(text, 0);
-  while (pos < text.size()) {
+  while (pos < n && pos < limit) {
     const size_t start = pos;
-    bool isSymbol = false;
-    pos = TokenEnd(text, pos, isSymbol);
-    if (isSymbol) {
-      const std::string_view name = text.substr(start, pos - start);
-      for (const std::string& n : names)
-        if (n == name) return true;
-    }
+    bool isName = false;
+    pos = TokenEnd(text, pos, isName);
+    if (!visit(start, pos, isName)) return std::string_view::npos;
     pos = SkipBlanks(text, pos);
   }
-  return false;
+  return pos;
 }
 
 bool EndsWithHashV(std::string_view token) {
@@ -243,35 +244,133 @@ bool EndsWithHashV(std::string_view token) {
          (token.back() == 'V' || token.back() == 'v');
 }
 
-// The replacement of a name SubstituteDefines cannot copy as it stands: a "#v("
-// expression, a macro argument or a define, each substituted again.
-std::string GeneralReplacement(const std::string& text, std::string_view view, bool hashV,
-                               bool fullMode, size_t& pos, SubstitutionContext& ctx) {
-  std::string token(view);
-  std::string replacement = token;
-  if (hashV) {
-    std::string expression = ParenthesisedText(text, pos, pos);
-    SubstitutionContext inner{ctx.Depth, kWholeLine, false, ctx.EvaluateV};
-    std::string expr = SubstituteDefines(expression, true, inner);
-    --inner.Depth;
-    std::string prefix = token.substr(0, token.size() - 2);
-    size_t prefixPos = 0;
-    prefix = Replace(prefix, prefix, prefixPos, fullMode);
-    token = ctx.EvaluateV ? prefix + std::to_string(Evaluate(expr, false))
-                          : prefix + "#v(" + expr + ")";
-    replacement = token;
-  } else {
-    replacement = Replace(token, text, pos, fullMode);
-    if (replacement != token) {
-      SubstitutionContext again{ctx.Depth, kWholeLine, ctx.Overflow, ctx.EvaluateV};
-      replacement = SubstituteDefines(replacement, fullMode, again);
-      ctx.Overflow = ctx.Overflow || again.Overflow;
-    }
-  }
-  return replacement;
+// The substitution rule for one token, text[start, end): a name that ends in "#v"
+// before a '(' is a "#v(" expression; a name that a macro argument or (in full
+// mode) a define stands for is replaced; everything else stands as written.
+enum class Fate { AsWritten, HashV, Replaced };
+
+inline Fate FateOf(std::string_view text, size_t start, size_t end, bool isName, bool fullMode) {
+  if (!isName) return Fate::AsWritten;
+  const std::string_view name = text.substr(start, end - start);
+  if (EndsWithHashV(name) && end < text.size() && text[end] == '(') return Fate::HashV;
+  return MayBeReplaced(name, fullMode) ? Fate::Replaced : Fate::AsWritten;
 }
 
-std::string SubstituteDefines(const std::string& text, bool fullMode, SubstitutionContext& ctx) {
+// True when a name of `text`, read as substitution reads it, is one of `names`.
+bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
+  if (names.empty()) return false;
+  return ReadTokens(text, std::string_view::npos, [&](size_t start, size_t& pos, bool isName) {
+           if (!isName) return true;
+           const std::string_view name = text.substr(start, pos - start);
+           return std::none_of(names.begin(), names.end(), [&](const std::string& n) { return n == name; });
+         }) == std::string_view::npos;
+}
+
+// What substitution writes: for as long as every token stands as written, a prefix
+// of the text read, kept as its length (most lines need no copy); from the first
+// change on, a text of its own.
+class Output {
+ public:
+  explicit Output(std::string_view read) : fRead(read) {}
+  size_t Size() const { return fOwn ? fText.size() : fLength; }
+  // Writes read[from, to).
+  void Copy(size_t from, size_t to) {
+    if (!fOwn && from == fLength) {
+      fLength = to;
+      return;
+    }
+    Own();
+    fText.append(fRead.substr(from, to - from));
+  }
+  void Append(std::string_view text) {
+    Own();
+    fText.append(text);
+  }
+  void Pad(size_t blanks) {
+    Own();
+    fText.append(blanks, ' ');
+  }
+  void Cut(size_t size) {
+    if (!fOwn) fLength = std::min(fLength, size);
+    else if (fText.size() > size) fText.resize(size);
+  }
+  void Clear() {
+    fOwn = true;
+    fText.clear();
+  }
+  bool SameAsRead() const { return fOwn ? fText == fRead : fLength == fRead.size(); }
+  std::string_view View() const { return fOwn ? std::string_view(fText) : fRead.substr(0, fLength); }
+  std::string Take() { return fOwn ? std::move(fText) : std::string(fRead.substr(0, fLength)); }
+
+ private:
+  void Own() {
+    if (fOwn) return;
+    fText.assign(fRead.substr(0, fLength));
+    fOwn = true;
+  }
+
+  std::string_view fRead;
+  size_t fLength = 0;
+  bool fOwn = false;
+  std::string fText;
+};
+
+void SubstituteDefines(std::string_view text, bool fullMode, SubstitutionContext& ctx, Output& out);
+
+// The value of the "#v(" expression named by `token` that opens at `pos`: the name
+// before "#v" (replaced, not read again) and the number, or with EvaluateV off the
+// expression substituted in place; `pos` moves past its parenthesis.
+std::string HashVText(std::string_view text, std::string_view token, bool fullMode, size_t& pos,
+                      SubstitutionContext& ctx) {
+  std::string expression = ParenthesisedText(text, pos, pos);
+  SubstitutionContext inner{ctx.Depth, kWholeLine, false, ctx.EvaluateV};
+  Output expr(expression);
+  SubstituteDefines(expression, true, inner, expr);
+  std::string prefix(token.substr(0, token.size() - 2));
+  size_t prefixPos = 0;
+  prefix = Replace(prefix, prefix, prefixPos, fullMode);
+  return ctx.EvaluateV ? prefix + std::to_string(Evaluate(expr.View(), false))
+                       : prefix + "#v(" + std::string(expr.View()) + ")";
+}
+
+// Writes what replaces the token text[start, pos), whose fate is not AsWritten: the
+// value of a "#v(" expression, or what Replace gives, itself substituted again.
+void WriteReplacement(std::string_view text, size_t start, size_t& pos, Fate fate, bool fullMode,
+                      SubstitutionContext& ctx, Output& out) {
+  const std::string_view token = text.substr(start, pos - start);
+  if (fate == Fate::HashV) {
+    const std::string value = HashVText(text, token, fullMode, pos, ctx);
+    if (out.Size() + value.size() > size_t(kMaxLine)) ctx.Overflow = true;
+    out.Append(value);
+    return;
+  }
+  // A macro argument is read where it stands, without a copy of its own.
+  std::string owned;
+  std::string_view replacement;
+  const std::string* argument = MacroArgumentFor(token);
+  if (argument != nullptr && *argument != token) {
+    replacement = *argument;
+  } else {
+    owned = Replace(std::string(token), text, pos, fullMode);
+    replacement = owned;
+  }
+  if (replacement == token) {
+    if (out.Size() + token.size() > size_t(kMaxLine)) ctx.Overflow = true;
+    out.Copy(start, start + token.size());
+    return;
+  }
+  SubstitutionContext again{ctx.Depth, kWholeLine, ctx.Overflow, ctx.EvaluateV};
+  Output substituted(replacement);
+  SubstituteDefines(replacement, fullMode, again, substituted);
+  ctx.Overflow = ctx.Overflow || again.Overflow;
+  if (out.Size() + substituted.Size() > size_t(kMaxLine)) ctx.Overflow = true;
+  out.Append(substituted.View());
+}
+
+// Substitution proper: blanks and the tokens that stand as written are copied, the
+// others replaced, up to the token that reaches column ctx.Limit - 1 and the blanks
+// behind it; a line that grows past 200 characters is cut there (ctx.Overflow).
+void SubstituteDefines(std::string_view text, bool fullMode, SubstitutionContext& ctx, Output& out) {
   ++ctx.Depth;
   struct DepthGuard {
     SubstitutionContext& c;
@@ -279,49 +378,31 @@ std::string SubstituteDefines(const std::string& text, bool fullMode, Substituti
   } guard{ctx};
   if (ctx.Depth >= kMaxDefineDepth + 1) {
     ReportError(106);
-    return "";
+    out.Clear();
+    return;
   }
-  if (ctx.Overflow) return "";
-  std::string out;
-  out.reserve(text.size());
-  size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) out += text[pos++];
-  size_t limit = size_t(ctx.Limit - 1);  // columns before the limit, 0-based
-  while (pos < text.size() && pos < limit) {
-    size_t start = pos;
-    bool isSymbol = false;
-    pos = TokenEnd(text, pos, isSymbol);
-    const std::string_view view(text.data() + start, pos - start);
-    bool hashV = isSymbol && EndsWithHashV(view) && pos < text.size() && text[pos] == '(';
-    if (!hashV && (!isSymbol || !MayBeReplaced(view, fullMode))) {
-      // The token stands as written: the common case, without a copy of its own.
-      if (out.size() + view.size() > size_t(kMaxLine)) ctx.Overflow = true;
-      out.append(view);
+  if (ctx.Overflow) {
+    out.Clear();
+    return;
+  }
+  size_t written = 0;  // the text before this is in `out`
+  const size_t end = ReadTokens(text, size_t(ctx.Limit - 1), [&](size_t start, size_t& pos, bool isName) {
+    out.Copy(written, start);
+    const Fate fate = FateOf(text, start, pos, isName, fullMode);
+    if (fate == Fate::AsWritten) {
+      if (out.Size() + (pos - start) > size_t(kMaxLine)) ctx.Overflow = true;
+      out.Copy(start, pos);
     } else {
-      // A macro argument in which nothing is replaced (most): the text the
-      // substitution of the argument would give back, without a copy of its own.
-      const std::string* argument = hashV ? nullptr : MacroArgumentFor(view);
-      size_t argumentEnd = 0;
-      std::string replacement;
-      std::string_view replacementText;
-      if (argument != nullptr && *argument != view && !ctx.Overflow &&
-          ctx.Depth < kMaxDefineDepth && argument->size() <= size_t(kMaxLine) &&
-          NoNameReplaced(*argument, size_t(kWholeLine - 1), fullMode, argumentEnd)) {
-        replacementText = *argument;
-      } else {
-        replacement = GeneralReplacement(text, view, hashV, fullMode, pos, ctx);
-        replacementText = replacement;
-      }
-      if (out.size() + replacementText.size() > size_t(kMaxLine)) ctx.Overflow = true;
-      out += replacementText;
+      WriteReplacement(text, start, pos, fate, fullMode, ctx, out);
     }
-    if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
-    bool blankFollows = pos < text.size() && (text[pos] == ' ' || text[pos] == '\t');
-    if (ctx.Depth == 1 && ctx.Limit != kWholeLine && blankFollows && out.size() < pos)
-      out += std::string(pos - out.size(), ' ');
-    while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) out += text[pos++];
-  }
-  return out;
+    out.Cut(size_t(kMaxLine));
+    const bool blankFollows = pos < text.size() && IsBlank(text[pos]);
+    if (ctx.Depth == 1 && ctx.Limit != kWholeLine && blankFollows && out.Size() < pos)
+      out.Pad(pos - out.Size());
+    written = pos;
+    return true;
+  });
+  out.Copy(written, end);
 }
 
 }  // namespace
@@ -394,7 +475,7 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
 void CaptureMacroLine(std::string_view line) {
   size_t semi = line.find(';');
   std::string code(TrimmedView(line.substr(0, semi)));
-  if (UpperText(code.substr(0, 4)) == "ENDM" &&
+  if (platform::asciiUpperCase(code.substr(0, 4)) == "ENDM" &&
       (code.size() == 4 || code[4] == ' ' || code[4] == '\t')) {
     Pass.DefiningMacro = false;
     Pass.MacroBeingDefined = nullptr;
@@ -421,7 +502,7 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
     ReportError(137);
     return;
   }
-  std::string upper = UpperText(operands);
+  std::string upper = platform::asciiUpperCase(operands);
   if (upper.compare(0, 5, "MACRO") == 0 && (upper.size() == 5 || upper[5] == ' ' || upper[5] == '\t')) {
     ReportError(136, name);
     return;
@@ -468,7 +549,48 @@ const MacroBodyLine* NextMacroBodyLine(uint16_t& fileNumber, int32_t& fileSymbol
 
 namespace {
 
-inline bool Idle(bool fullMode) {
+// Whether the state settles, for a text that holds no '#' (every "#v(" holds one),
+// that each of its tokens stands as written.
+inline bool StateSettles(std::string_view text, bool fullMode) {
+  return NoNameReplaceable(fullMode) && std::memchr(text.data(), '#', text.size()) == nullptr;
+}
+
+// Substitutes the columns of `text` before `limit` (1-based): defines and macro
+// arguments in full mode, macro arguments only otherwise (the rest of the line then
+// follows as it stands).
+void SubstituteInto(std::string_view text, int limit, bool evaluateV, bool fullMode, Output& out) {
+  const size_t columns = size_t(limit - 1);
+  // Most lines: settled without a reading.
+  if (columns >= text.size() && text.size() <= size_t(kMaxLine) && StateSettles(text, fullMode)) {
+    out.Copy(0, text.size());
+    return;
+  }
+  SubstitutionContext ctx;
+  ctx.Limit = limit;
+  ctx.EvaluateV = evaluateV;
+  SubstituteDefines(text, fullMode, ctx, out);
+  if (!fullMode && columns < text.size()) out.Copy(columns, text.size());
+  if (ctx.Overflow) ReportError(148);
+  out.Cut(size_t(kMaxLine));
+}
+
+std::string SubstituteText(std::string_view text, int limit, bool evaluateV, bool fullMode) {
+  Output out(text);
+  SubstituteInto(text, limit, evaluateV, fullMode, out);
+  return out.Take();
+}
+
+bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
+  Output out(text);
+  SubstituteInto(text, limit, evaluateV, fullMode, out);
+  if (out.SameAsRead()) return false;
+  text = out.Take();
+  return true;
+}
+
+}  // namespace
+
+bool NoNameReplaceable(bool fullMode) {
   if (fullMode && !gDefines.empty()) return false;
   for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
     const MacroLevel& open = Pass.MacroStack[size_t(level)];
@@ -480,132 +602,34 @@ inline bool Idle(bool fullMode) {
   return true;
 }
 
-// Where SubstituteDefines stops reading `text` when it replaces nothing: after
-// the token that reaches column `limit` (0-based) and the blanks behind it.
-size_t ScanEnd(std::string_view text, size_t limit) {
-  const size_t n = text.size();
-  size_t pos = SkipBlanks(text, 0);
-  while (pos < n && pos < limit) {
-    bool isSymbol = false;
-    pos = TokenEnd(text, pos, isSymbol);
-    pos = SkipBlanks(text, pos);
-  }
-  return pos;
-}
-
-// The scan of NothingToReplace for lines the state does not settle: each name
-// before `limit` asked what SubstituteDefines would ask.
-bool NoNameReplaced(std::string_view text, size_t limit, bool fullMode, size_t& scanEnd) {
-  const size_t n = text.size();
-  size_t pos = SkipBlanks(text, 0);
-  while (pos < n && pos < limit) {
-    const size_t start = pos;
-    bool isSymbol = false;
-    pos = TokenEnd(text, pos, isSymbol);
-    if (isSymbol) {
-      const std::string_view name(text.data() + start, pos - start);
-      if (EndsWithHashV(name) && pos < n && text[pos] == '(') return false;
-      if (MayBeReplaced(name, fullMode)) return false;
-    }
-    pos = SkipBlanks(text, pos);
-  }
-  scanEnd = pos;
-  return true;
-}
-
-// True when SubstituteDefines would copy every token it reads of `text` (the
-// tokens before column `limit`, 0-based) as it stands and has no line to shorten;
-// `scanEnd` is then where it stops reading. Most lines are settled by the state
-// alone (no define to look for in full mode, no open macro argument that differs
-// from its parameter's name) and the absence of '#' (every "#v(" holds one);
-// the others by one scan that asks each name what SubstituteDefines would.
-inline bool NothingToReplace(std::string_view text, size_t limit, bool fullMode,
-                             size_t& scanEnd) {
-  const size_t n = text.size();
-  if (n > size_t(kMaxLine)) return false;
-  if (Idle(fullMode) && std::memchr(text.data(), '#', n) == nullptr) {
-    scanEnd = limit < n ? ScanEnd(text, limit) : n;
-    return true;
-  }
-  return NoNameReplaced(text, limit, fullMode, scanEnd);
-}
-
-// `nothing` and `scanEnd`: what NothingToReplace(text, limit - 1, fullMode) gives.
-std::string SubstituteKnown(const std::string& text, int limit, bool evaluateV, bool fullMode,
-                            bool nothing, size_t scanEnd) {
-  const size_t columns = size_t(limit - 1);
-  if (nothing) {
-    // Most lines: the text as SubstituteDefines would copy it, without its work.
-    std::string out = text.substr(0, scanEnd);
-    if (!fullMode && columns < text.size()) out.append(text, columns);
-    if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
-    return out;
-  }
-  SubstitutionContext ctx;
-  ctx.Limit = limit;
-  ctx.EvaluateV = evaluateV;
-  std::string out = SubstituteDefines(text, fullMode, ctx);
-  if (!fullMode && size_t(limit - 1) < text.size()) out += text.substr(size_t(limit - 1));
-  if (ctx.Overflow) ReportError(148);
-  if (out.size() > size_t(kMaxLine)) out.resize(kMaxLine);
-  return out;
-}
-
-std::string Substitute(const std::string& text, int limit, bool evaluateV, bool fullMode) {
-  size_t scanEnd = 0;
-  const bool nothing = NothingToReplace(text, size_t(limit - 1), fullMode, scanEnd);
-  return SubstituteKnown(text, limit, evaluateV, fullMode, nothing, scanEnd);
-}
-
-}  // namespace
-
-bool SubstitutionIdle(bool fullMode) { return Idle(fullMode); }
-
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV) {
-  return Substitute(text, limit, evaluateV, limit == kWholeLine);
+  return SubstituteText(text, limit, evaluateV, limit == kWholeLine);
 }
 
 std::string SubstituteArguments(const std::string& text, int limit, bool evaluateV) {
-  return Substitute(text, limit, evaluateV, false);
+  return SubstituteText(text, limit, evaluateV, false);
 }
-
-namespace {
-
-// Substitute would give the text back: it stops reading at the limit itself.
-// `nothing` and `scanEnd` are what NothingToReplace gave on the way.
-inline bool LeavesUnchanged(std::string_view text, int limit, bool fullMode, bool& nothing,
-                            size_t& scanEnd) {
-  const size_t columns = size_t(limit - 1);
-  nothing = NothingToReplace(text, columns, fullMode, scanEnd);
-  return nothing && (columns >= text.size() || scanEnd == columns);
-}
-
-inline bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
-  bool nothing = false;
-  size_t scanEnd = 0;
-  if (LeavesUnchanged(text, limit, fullMode, nothing, scanEnd)) return false;
-  std::string out = SubstituteKnown(text, limit, evaluateV, fullMode, nothing, scanEnd);
-  if (out == text) return false;
-  text = std::move(out);
-  return true;
-}
-
-}  // namespace
 
 bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
   return SubstituteInPlace(text, limit, evaluateV, limit == kWholeLine);
-}
-
-bool ArgumentsLeaveUnchanged(std::string_view text, int limit) {
-  bool nothing = false;
-  size_t scanEnd = 0;
-  return LeavesUnchanged(text, limit, false, nothing, scanEnd);
 }
 
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV) {
   return SubstituteInPlace(text, limit, evaluateV, false);
 }
 
+bool ArgumentsLeaveUnchanged(std::string_view text, int limit) {
+  // Substitution itself has effects (messages, references, #v values); this asks
+  // the same rule of each token it would read, and replaces nothing.
+  const size_t columns = size_t(limit - 1);
+  if (text.size() > size_t(kMaxLine)) return false;
+  const bool settled = StateSettles(text, false);
+  if (settled && columns >= text.size()) return true;
+  const size_t end = ReadTokens(text, columns, [&](size_t start, size_t& pos, bool isName) {
+    return settled || FateOf(text, start, pos, isName, false) == Fate::AsWritten;
+  });
+  return end != std::string_view::npos && (columns >= text.size() || end == columns);
+}
 bool IsMacroParameter(const std::string& name) {
   if (Pass.MacroDepth <= 0) return false;
   const MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];

@@ -54,14 +54,21 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
 // which then need no copy).
 bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV);
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
-// True when no substitution can change a line without '#': no define to look for
-// (in full mode) and no open macro argument that differs from its parameter.
-bool SubstitutionIdle(bool fullMode);
-// The number of #DEFINE texts: with none and no macro open, every line is idle
-// (asked inline once per line).
+// True when substitution replaces no name of any line: no define to look for (in
+// full mode) and no open macro argument that differs from its parameter's name.
+bool NoNameReplaceable(bool fullMode);
+// The number of #DEFINE texts (asked inline once per line).
 extern size_t DefinedTextCount;
-inline bool SubstitutionIdleFull() {
-  return (DefinedTextCount == 0 && Pass.MacroDepth <= 0) || SubstitutionIdle(true);
+// True when the state settles, without a reading, that whole-line substitution
+// gives a statement's code back as written: the code fits a line and holds no '#'
+// (every "#v(" holds one), and no name can be replaced, or (one macro open, no
+// define) the line is one of that macro's body, as captured, naming none of its
+// parameters. False: substitute to know.
+inline bool CodeSettledAsWritten(size_t codeLength, bool hashInCode, bool namesNoParameter) {
+  if (codeLength > size_t(kMaxLine) || hashInCode) return false;
+  if (DefinedTextCount == 0 && (Pass.MacroDepth <= 0 || (namesNoParameter && Pass.MacroDepth == 1)))
+    return true;
+  return NoNameReplaceable(true);
 }
 // True when SubstituteArgumentsInPlace(text, limit, ...) would leave `text` as it is.
 bool ArgumentsLeaveUnchanged(std::string_view text, int limit);

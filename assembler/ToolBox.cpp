@@ -171,7 +171,7 @@ uint32_t HexValue(std::string_view digits) { return ReadDigits(digits, 16, " in 
 uint32_t OctalValue(std::string_view digits) { return ReadDigits(digits, 8, " in octal"); }
 
 int32_t EscapeChar(char c) {
-  switch (UpperChar(c)) {
+  switch (platform::asciiUpper(c)) {
     case '"': case '\'': case '?': case '\\': return uint8_t(c);
     case '0': return 0;
     case 'A': return 7;
@@ -214,7 +214,7 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
     for (std::string_view op : kOperatorNames) initials |= uint32_t(1) << (op[0] - 'A');
     return initials;
   }();
-  const char initial = UpperChar(text[0]);
+  const char initial = platform::asciiUpper(text[0]);
   if (text.size() < 64 && ((kOperatorLengths >> text.size()) & 1) != 0 && initial >= 'A' &&
       initial <= 'Z' && ((kOperatorInitials >> (initial - 'A')) & 1) != 0)
     for (std::string_view op : kOperatorNames)
@@ -242,11 +242,6 @@ int OperatorPrecedence(const std::string& op) {
   return -1;
 }
 
-std::string UpperText(std::string text) {
-  for (char& c : text) c = UpperChar(c);
-  return text;
-}
-
 std::string UpperOutsideQuotes(const std::string& text, size_t n) {
   std::string out = text;
   size_t pos = 1;
@@ -256,7 +251,7 @@ std::string UpperOutsideQuotes(const std::string& text, size_t n) {
       pos = SkipQuoted(out, pos) + 1;
       continue;
     }
-    out[pos - 1] = UpperChar(c);
+    out[pos - 1] = platform::asciiUpper(c);
     ++pos;
   }
   return out;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "assembler/NewTypes.h"
+#include "platform/Text.h"
 
 namespace platform {
 class OutputFile;
@@ -64,12 +65,11 @@ inline constexpr std::array<uint8_t, 256> kNameClass = [] {
 }();
 inline bool IsIdentStart(char c) { return (kNameClass[uint8_t(c)] & 1) != 0; }
 inline bool IsIdentChar(char c) { return (kNameClass[uint8_t(c)] & 2) != 0; }
-inline char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 // `text` is `keyword` (upper case) whatever its own case: keywords compared in place.
 inline bool EqualsKeyword(std::string_view text, std::string_view keyword) {
   if (text.size() != keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i)
-    if (UpperChar(text[i]) != keyword[i]) return false;
+    if (platform::asciiUpper(text[i]) != keyword[i]) return false;
   return true;
 }
 // The assignment operators other than "="; no two-character one begins a
@@ -81,7 +81,6 @@ bool IsAssignOperator(const std::string& token);
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
 int OperatorPrecedence(const std::string& op);
 
-std::string UpperText(std::string text);
 // Upper-cases characters 1 .. n-1 outside quoted strings.
 std::string UpperOutsideQuotes(const std::string& text, size_t n);
 std::string TrimBlanks(const std::string& text);

@@ -3,15 +3,9 @@
 #include <array>
 
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace docviewer {
-
-std::string TextUpper(std::string_view text) {
-  std::string up(text);
-  for (char& c : up)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return up;
-}
 
 std::string_view terminated(std::string_view bytes) {
   return bytes.substr(0, bytes.find('\0'));
@@ -24,7 +18,7 @@ std::string releaseNoteTitle(std::string_view firstBytes) {
          static_cast<unsigned char>(firstBytes[n]) <= 126)
     ++n;
   std::string_view line = firstBytes.substr(0, n);
-  std::string upperLine = TextUpper(line);
+  std::string upperLine = platform::asciiUpperCase(std::string(line));
   static constexpr std::array<std::string_view, 3> kPrefixes = {
       "RELEASE NOTES FOR KORVID(R) ", "RELEASE NOTES FOR KORVID ", "RELEASE NOTES FOR "};
   for (std::string_view prefix : kPrefixes) {
@@ -39,7 +33,7 @@ std::string releaseNoteTitle(std::string_view firstBytes) {
 
 std::optional<std::string> helpFileTitle(std::string_view firstBytes) {
   std::string_view probe = terminated(firstBytes.substr(0, kHelpProbeLength));
-  std::string upperProbe = TextUpper(probe);
+  std::string upperProbe = platform::asciiUpperCase(std::string(probe));
   size_t open = upperProbe.find("<TITLE>");
   if (open == std::string::npos) return std::nullopt;
   open += 7;

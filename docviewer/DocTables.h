@@ -30,9 +30,6 @@ struct DocumentTables {
   std::vector<DocumentEntry> helpFiles;
 };
 
-// Upper case of a to z only; other bytes stay.
-std::string TextUpper(std::string_view text);
-
 // The bytes before the first zero byte: what a terminated read buffer holds.
 std::string_view terminated(std::string_view bytes);
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/Text.h"
+
 namespace docviewer {
 
 namespace {
@@ -11,14 +13,12 @@ constexpr std::array<std::string_view, 11> kBlockTags = {
     "<BR>", "</TD>", "</LI>", "</H1>", "</H2>", "</H3>",
     "</H4>", "</H5>", "</H6>", "</TITLE>", "<P>"};
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Whether `text`, upper-cased, contains `pattern` (given in upper case).
 bool containsUpper(std::string_view text, std::string_view pattern) {
   if (pattern.size() > text.size()) return false;
   for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
     size_t k = 0;
-    while (k < pattern.size() && upper(text[i + k]) == pattern[k]) ++k;
+    while (k < pattern.size() && platform::asciiUpper(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return true;
   }
   return false;

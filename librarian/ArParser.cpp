@@ -6,6 +6,7 @@
 
 #include "objfile/UtError.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ bool hasExtension(const std::string& name, const std::string& ext) {
   if (file.size() < ext.size() + 1) return false;
   auto dot = file.rfind('.');
   if (dot == std::string::npos || file.size() - dot != ext.size()) return false;
-  for (size_t i = 0; i < ext.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(file[dot + i])) != ext[i]) return false;
-  return true;
+  return platform::equalIgnoringCase(std::string_view(file).substr(dot), ext);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "platform/Profile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "platform/Environment.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -17,13 +17,6 @@ std::string trimmed(const std::string& text) {
   if (first == std::string::npos) return "";
   size_t last = text.find_last_not_of(" \t");
   return text.substr(first, last - first + 1);
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) ==
-                  std::toupper(static_cast<unsigned char>(y));
-         });
 }
 
 // The section name of a "[name]" line, or nothing.
@@ -64,7 +57,7 @@ std::string userSettingsDirectory() {
 
 std::optional<std::string> profileValue(const ProfileSection& keys, const std::string& key) {
   for (const auto& [name, value] : keys)
-    if (sameName(name, key)) return value;
+    if (equalIgnoringCase(name, key)) return value;
   return std::nullopt;
 }
 
@@ -77,7 +70,7 @@ ProfileSection readProfileSection(const std::string& path, const std::string& se
   for (const std::string& line : splitLines(text)) {
     std::string name, value;
     if (sectionHeader(line, name)) {
-      inSection = sameName(name, section);
+      inSection = equalIgnoringCase(name, section);
       continue;
     }
     if (!inSection) continue;
@@ -96,7 +89,7 @@ bool writeProfileSection(const std::string& path, const std::string& section,
     return false;
   }
   auto named = [&](const std::string& key) {
-    return std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return sameName(k.first, key); });
+    return std::any_of(keys.begin(), keys.end(), [&](const auto& k) { return equalIgnoringCase(k.first, key); });
   };
   std::string out;
   auto put = [&](const std::string& line) { out += line + "\r\n"; };
@@ -107,7 +100,7 @@ bool writeProfileSection(const std::string& path, const std::string& section,
   for (const std::string& line : splitLines(old)) {
     std::string name;
     if (sectionHeader(line, name)) {
-      inSection = sameName(name, section);
+      inSection = equalIgnoringCase(name, section);
       put(line);
       if (inSection && !written) {
         putKeys();

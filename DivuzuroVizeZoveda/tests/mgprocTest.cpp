@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -10,6 +9,7 @@
 #include "DivuzuroVizeZoveda/mgproc.h"
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "DivuzuroVizeZoveda/tests/mgprocLookups.h"
+#include "platform/Text.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -28,9 +28,7 @@ ProcId deviceWith(InstSet family, int sfr) {
 ProcId firstOf(InstSet family) { return deviceWith(family, family == Enh16 ? -1 : 31); }
 
 std::string folded(const char* name, bool toUpper) {
-  std::string s = name;
-  for (char& c : s) c = static_cast<char>(toUpper ? std::toupper(c) : std::tolower(c));
-  return s;
+  return toUpper ? platform::asciiUpperCase(name) : platform::asciiLowerCase(name);
 }
 
 TEST(DeviceFamily, RunBoundaries) {

@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/Text.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -34,7 +35,7 @@ Assembled Assemble(testkit::TempDir& dir, const std::map<std::string, std::strin
 
 // A produced text file with the run's directory written as <DIR>.
 std::string Normalized(const Assembled& run, const std::string& name) {
-  return testkit::replaceAll(testkit::readFile(run.Dir + "/" + name), testkit::upper(run.Dir), "<DIR>");
+  return testkit::replaceAll(testkit::readFile(run.Dir + "/" + name), platform::asciiUpperCase(run.Dir), "<DIR>");
 }
 
 struct OptionCase {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Text.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -123,7 +124,7 @@ TEST_P(KeywordLookupTest, Case) {
   args.insert(args.end(), c.Options.begin(), c.Options.end());
   testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
   EXPECT_EQ(r.status, c.Errors.find("Error[") != std::string::npos ? 1 : 0);
-  EXPECT_EQ(testkit::replaceAll(testkit::readFile(dir.file("k.ERR")), testkit::upper(dir.path()),
+  EXPECT_EQ(testkit::replaceAll(testkit::readFile(dir.file("k.ERR")), platform::asciiUpperCase(dir.path()),
                                 "<DIR>"),
             c.Errors);
   const std::string listing = "\n" + testkit::readFile(dir.file("k.LST"));

@@ -15,6 +15,7 @@
 #include "assembler/NewTypes.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
+#include "platform/Text.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST(Language, TwoPassDiscipline) {
   testkit::TempDir dir;
   testkit::RunResult r = Assemble(dir, {"passes.asm"}, {"passes.asm", "/dD1=9"});
   EXPECT_EQ(r.status, 1);
-  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("passes.ERR")), testkit::upper(dir.path()), "<DIR>");
+  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("passes.ERR")), platform::asciiUpperCase(dir.path()), "<DIR>");
   testkit::writeFile(dir.file("errors"), errors);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/passes.err"));
   std::string list = testkit::readFile(dir.file("passes.LST"));
@@ -72,7 +73,7 @@ TEST(Language, TwoPassDiscipline) {
 TEST(Language, MacroAndAssignmentEdges) {
   testkit::TempDir dir;
   Assemble(dir, {"edges.asm"}, {"edges.asm"});
-  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("edges.ERR")), testkit::upper(dir.path()), "<DIR>");
+  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("edges.ERR")), platform::asciiUpperCase(dir.path()), "<DIR>");
   testkit::writeFile(dir.file("errors"), errors);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/edges.err"));
   std::string list = testkit::readFile(dir.file("edges.LST"));

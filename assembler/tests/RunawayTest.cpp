@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/Text.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST(Runaway, EndsAtTheExpansionBudget) {
     testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(LastLine(testkit::readFile(dir.file(base + ".ERR"))),
-              "Error[179]   " + testkit::upper(dir.file(name)) + " " + std::to_string(MarkedLine(source)) +
+              "Error[179]   " + platform::asciiUpperCase(dir.file(name)) + " " + std::to_string(MarkedLine(source)) +
                   " : Macro and WHILE expansions exceeded 262144 lines in one pass")
         << name;
     EXPECT_FALSE(testkit::exists(dir.file(base + (object ? ".O" : ".HEX")))) << name;

@@ -9,6 +9,7 @@
 #include "objfile/UtError.h"
 #include "objfile/UtMisc.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -38,15 +39,10 @@ const char* const kHelp[] = {
     "   /v              : verbose mode operation (display all warnings and errors)",
 };
 
-std::string lower(std::string text) {
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // A file part longer than the extension alone, with that extension in any case.
 bool hasKind(const std::string& name, const char* ext) {
   FileInfo info(name);
-  return info.name().size() > std::string(ext).size() && lower(info.ext()) == ext;
+  return info.name().size() > std::string(ext).size() && platform::lowerCase(info.ext()) == ext;
 }
 
 }  // namespace

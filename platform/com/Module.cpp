@@ -3,11 +3,11 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace com {
 
@@ -18,8 +18,7 @@ std::string stemKey(std::string_view name) {
   std::string file = platform::fileNameOf(std::string(name));
   auto dot = file.rfind('.');
   if (dot != std::string::npos && dot > 0) file.resize(dot);
-  for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return file;
+  return platform::lowerCase(file);
 }
 
 struct FindRequest {

@@ -10,6 +10,7 @@
 #include "platform/FileLock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 
@@ -22,13 +23,7 @@ constexpr std::string_view kFileHeader = "KORVID REGISTRY 1";
 struct CaseLess {
   using is_transparent = void;
   bool operator()(std::string_view a, std::string_view b) const {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-      int x = std::tolower(static_cast<unsigned char>(a[i]));
-      int y = std::tolower(static_cast<unsigned char>(b[i]));
-      if (x != y) return x < y;
-    }
-    return a.size() < b.size();
+    return platform::lessIgnoringCase(a, b);
   }
 };
 

@@ -1,34 +1,26 @@
 #include "platform/ui/GridCore.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
+
+#include "platform/Text.h"
 
 namespace platform::ui {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-bool sameBlind(char a, char b) {
-  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
 // Whether `hay` holds `needle` (whole or in part), compared without copying either.
 bool cellMatches(std::string_view hay, std::string_view needle, bool caseSensitive, bool wholeCell) {
   if (wholeCell) {
     if (hay.size() != needle.size()) return false;
-    return caseSensitive ? hay == needle : std::equal(hay.begin(), hay.end(), needle.begin(), sameBlind);
+    return caseSensitive ? hay == needle : equalIgnoringCase(hay, needle);
   }
   if (caseSensitive) return hay.find(needle) != std::string_view::npos;
-  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameBlind) != hay.end();
+  return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameLetter) != hay.end();
 }
 
 bool textMeansChecked(const std::string& text) {
-  std::string t = lower(text);
+  std::string t = lowerCase(text);
   return t == "1" || t == "-1" || t == "true";
 }
 
@@ -36,9 +28,7 @@ bool textMeansChecked(const std::string& text) {
 
 int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed) {
   if (typed.empty()) return -1;
-  auto begins = [&](const std::string& text) {
-    return text.size() >= typed.size() && std::equal(typed.begin(), typed.end(), text.begin(), sameBlind);
-  };
+  auto begins = [&](const std::string& text) { return startsIgnoringCase(text, typed); };
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].key.size() == typed.size() && begins(entries[i].key)) return static_cast<int>(i);
   for (size_t i = 0; i < entries.size(); ++i)

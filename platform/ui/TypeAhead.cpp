@@ -1,25 +1,17 @@
 #include "platform/ui/TypeAhead.h"
 
-#include <cctype>
+#include "platform/Text.h"
 
 namespace platform::ui {
 
 namespace {
-
-bool beginsWith(const std::string& text, const std::string& typed) {
-  if (text.size() < typed.size()) return false;
-  for (size_t i = 0; i < typed.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(typed[i])))
-      return false;
-  return true;
-}
 
 // The first item from `from` on, round the end, that begins with `typed`.
 int firstFrom(const std::vector<std::string>& items, int from, const std::string& typed) {
   const int n = static_cast<int>(items.size());
   for (int k = 0; k < n; ++k) {
     const int i = ((from + k) % n + n) % n;
-    if (beginsWith(items[i], typed)) return i;
+    if (startsIgnoringCase(items[i], typed)) return i;
   }
   return -1;
 }

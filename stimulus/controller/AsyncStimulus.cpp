@@ -1,8 +1,8 @@
 #include "stimulus/controller/AsyncStimulus.h"
 
-#include <cctype>
 #include <sstream>
 
+#include "platform/Text.h"
 #include "stimulus/controller/ControllerScl.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/controller/PacketFile.h"
@@ -107,8 +107,7 @@ void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFi
 }
 
 std::string AsyncTestbench(const std::string& deviceName, const std::string& process) {
-  std::string device = deviceName;
-  for (char& c : device) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string device = platform::lowerCase(deviceName);
   std::string text;
   SclLine(text, "testbench for " + Quoted(device) + " is");
   SclLine(text, "begin");

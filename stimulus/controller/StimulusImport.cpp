@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/controller/ControllerScl.h"
 #include "stimulus/controller/ControllerTexts.h"
@@ -27,16 +28,6 @@ namespace {
 constexpr int kStepWrite = 2;
 constexpr int kStepClose = 0;
 constexpr const char* kEndTestbench = "end testbench;";
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::string Format(const char* format, const std::string& value) {
   std::string out = format;
@@ -103,7 +94,7 @@ std::string Trimmed(const std::string& s) {
 OldStimulusKind OldStimulusKindOf(const std::string& path) {
   const size_t dot = ExtensionAt(path);
   if (dot == std::string::npos) return OldStimulusKind::None;
-  const std::string ext = Lower(path.substr(dot));
+  const std::string ext = platform::lowerCase(path.substr(dot));
   if (ext == ".sti") return OldStimulusKind::Sti;
   if (ext == ".ssti") return OldStimulusKind::Ssti;
   if (ext == ".psti") return OldStimulusKind::Psti;
@@ -113,7 +104,7 @@ OldStimulusKind OldStimulusKindOf(const std::string& path) {
 
 bool IsSclFile(const std::string& path) {
   const size_t dot = ExtensionAt(path);
-  return dot != std::string::npos && Lower(path.substr(dot)) == ".scl";
+  return dot != std::string::npos && platform::lowerCase(path.substr(dot)) == ".scl";
 }
 
 StimulusImporter::StimulusImporter(ImportContext& context) : fContext(context) {}
@@ -170,7 +161,7 @@ std::string StimulusImporter::Preamble(const std::string& newPath, const std::st
                 tm.tm_hour, tm.tm_min, tm.tm_sec);
   SclLine(t, std::string("//  ") + when);
   SclLine(t, "");
-  const std::string device = Lower(fContext.DeviceName());
+  const std::string device = platform::lowerCase(fContext.DeviceName());
   SclLine(t, "configuration for \"" + device + "\" is");
   SclLine(t, "end configuration;");
   SclLine(t, "");
@@ -246,7 +237,7 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
   std::string line;
   if (!ReadTextLine(in, line)) return false;
   const std::vector<std::string> header = Words(line);
-  if (header.empty() || Lower(header[0]) != "cycle") return false;
+  if (header.empty() || platform::lowerCase(header[0]) != "cycle") return false;
   std::vector<std::string> columns;
   bool truncated = false;
   for (size_t i = 1; i < header.size() && header[i].find(';') == std::string::npos; ++i) {
@@ -330,7 +321,7 @@ void ReadSstiLine(const std::string& line, SstiEntries& entries) {
     const std::string& b = f[5 + 2 * i];
     if (kind == "PC") {
       const bool hex = f[2].find("0x") != std::string::npos || f[2].find("0X") != std::string::npos;
-      entries.registers.push_back({Upper(a), b, Number(f[2], hex ? 16 : 10)});
+      entries.registers.push_back({platform::upperCase(a), b, Number(f[2], hex ? 16 : 10)});
     } else {
       // Only a literal "Pin:" goes: a pin named PB0 keeps its name.
       const std::string pin = a.rfind("Pin:", 0) == 0 ? a.substr(4) : a;
@@ -539,7 +530,7 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   std::string word = line.substr(lead.size());
   word = word.substr(0, word.find_first_of(" \t"));
   if (!word.empty()) word.pop_back();
-  if (word != Lower(fContext.DeviceName())) Warn("configuration testbench's do not match.");
+  if (word != platform::lowerCase(fContext.DeviceName())) Warn("configuration testbench's do not match.");
   ReadTextLine(in, line);  // begin
   std::string body;
   while (ReadTextLine(in, line) && line != kEndTestbench) SclLine(body, line);

@@ -1,20 +1,11 @@
 #include "stimulus/host/DeviceModel.h"
 
-#include <cctype>
-
 #include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/Text.h"
 
 namespace stimhost {
 
 namespace {
-
-bool sameIgnoringCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return i == a.size() && b[i] == 0;
-}
 
 // Family code as the instruction-set model numbers them: 1 Mid14, 2 High16,
 // 3 Base12, 4 Enh16; 0 for the data EEPROMs.
@@ -32,7 +23,7 @@ uint32_t familyCode(const DeviceListRow& row) {
 
 std::optional<DeviceModel> DeviceModel::byName(const std::string& name) {
   for (const auto& row : kDeviceList) {
-    if (!sameIgnoringCase(name, row.name)) continue;
+    if (!platform::equalIgnoringCase(name, row.name)) continue;
     DeviceModel model;
     model.cName = row.name;
     model.cRow = &row;

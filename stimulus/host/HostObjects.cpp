@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/Text.h"
 #include "platform/com/OleString.h"
 
 namespace stimhost {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 template <class T>
 T* fresh(T* object) {
@@ -102,7 +98,7 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
   // data folder, else the table made from the device's row.
   std::string file = fSignalsFile;
   if (file.empty()) {
-    std::string own = fDataDir + "/signals/" + lower(device->name()) + ".signals";
+    std::string own = fDataDir + "/signals/" + platform::lowerCase(device->name()) + ".signals";
     if (std::filesystem::is_regular_file(own)) file = own;
   }
   if (!file.empty()) {

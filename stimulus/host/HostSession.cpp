@@ -1,11 +1,11 @@
 #include "stimulus/host/HostSession.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <new>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/Text.h"
 #include "platform/com/FolderStorage.h"
 #include "platform/com/OleString.h"
 
@@ -362,16 +362,9 @@ void HostSession::onDeviceTyped() {
   bool erasing = typed.size() <= fTyped.size();
   fTyped = typed;
   if (erasing || typed.empty()) return;
-  auto starts = [&typed](const std::string& name) {
-    if (name.size() < typed.size()) return false;
-    for (size_t i = 0; i < typed.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(typed[i])))
-        return false;
-    return true;
-  };
   for (int i = 0; i < fFrame->itemCount(FrameDevice); ++i) {
     std::string name = fFrame->itemText(FrameDevice, i);
-    if (!starts(name)) continue;
+    if (!platform::startsIgnoringCase(name, typed)) continue;
     fFrame->setSelection(FrameDevice, i);
     fFrame->setTextSelection(FrameDevice, static_cast<int>(typed.size()), -1);
     return;

@@ -5,6 +5,7 @@
 #include "codfile/Cod.h"
 #include "objfile/CoffFile.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace stimhost {
 
@@ -13,9 +14,7 @@ namespace {
 bool hasCodExtension(const std::string& path) {
   auto dot = path.find_last_of("./\\");
   if (dot == std::string::npos || path[dot] != '.') return false;
-  std::string ext = path.substr(dot + 1);
-  for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return ext == "cod";
+  return platform::equalIgnoringCase(std::string_view(path).substr(dot + 1), "cod");
 }
 
 void add(std::vector<ProgramSymbol>& out, std::set<std::string>& seen, const std::string& name,

@@ -6,6 +6,7 @@
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
 
 namespace stimhost {
 
@@ -135,11 +136,6 @@ SignalTable fromTemplates(const RegisterTemplate (&set)[N], uint32_t bankSize, i
   std::string error;
   table.parse(text.str(), error);  // our own text: always well formed
   return table;
-}
-
-std::string upper(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 bool isName(const std::string& s) {
@@ -350,7 +346,7 @@ bool isSclReservedWord(const std::string& token) {
       "TRIGGEROUT", "TRIGGEROUT_GPR", "TRUE", "UNTIL", "US", "VARIABLE", "WAIT", "WHEN",
       "WHILE",
   };
-  const std::string u = upper(token);
+  const std::string u = platform::upperCase(token);
   for (const char* w : kWords)
     if (u == w) return true;
   return false;

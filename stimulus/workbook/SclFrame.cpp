@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Clock.h"
+#include "platform/Text.h"
 #include "stimulus/shared/Scl.h"
 
 namespace quillet {
@@ -25,10 +26,7 @@ void WriteSclHeader(std::ostream& out, const std::string& path, const std::strin
 }
 
 std::string SclDeviceName(const std::string& device) {
-  std::string lower = device;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
+  return platform::asciiLowerCase(device);
 }
 
 void WriteConfiguration(std::ostream& out, int level, const std::string& device,

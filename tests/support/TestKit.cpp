@@ -1,8 +1,6 @@
 #include "tests/support/TestKit.h"
 
 #include <algorithm>
-#include <cctype>
-
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -160,11 +158,6 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
-
-std::string upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -69,9 +69,8 @@ std::vector<uint8_t> readBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 
-// Text helpers: upper case (ASCII), every `from` replaced by `to` (left to right,
-// not rescanning what was put in), and line feeds as carriage return + line feed.
-std::string upper(std::string text);
+// Text helpers: every `from` replaced by `to` (left to right, not rescanning what
+// was put in), and line feeds as carriage return + line feed.
 std::string replaceAll(std::string text, const std::string& from, const std::string& to);
 std::string crlf(const std::string& lf);
 

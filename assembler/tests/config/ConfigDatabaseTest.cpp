@@ -10,6 +10,7 @@
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "assembler/ConfigDatabase.h"
+#include "platform/Text.h"
 
 namespace brevik {
 namespace {
@@ -67,9 +68,7 @@ TEST(ConfigDatabase, KeysFollowTheDeviceList) {
   std::map<std::string, const DeviceListRow*> enhanced;
   for (const DeviceListRow& row : kDeviceList) {
     if (row.coreType != 7) continue;
-    std::string name = row.name;
-    for (char& c : name) c = char(std::toupper(uint8_t(c)));
-    enhanced[name] = &row;
+    enhanced[platform::asciiUpperCase(row.name)] = &row;
   }
   std::set<std::string> named;
   for (const ConfigDeviceKey& k : ConfigDeviceKeys()) {

@@ -13,6 +13,7 @@
 #include "assembler/tests/tables/InProcess.h"
 #include "assembler/tests/tables/GeneratedSource.h"
 #include "assembler/tests/tables/ListingReader.h"
+#include "platform/Text.h"
 
 namespace brevik {
 namespace {
@@ -452,8 +453,7 @@ TEST_P(ObjectMode, WordsAndRelocations) {
   std::string bytes = JsonField(section, "data");
   std::string words;
   for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-    std::string word = bytes.substr(i + 2, 2) + bytes.substr(i, 2);
-    for (char& ch : word) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    std::string word = platform::asciiUpperCase(bytes.substr(i + 2, 2) + bytes.substr(i, 2));
     words += (words.empty() ? "" : " ") + word;
   }
   EXPECT_EQ(words, c.words);

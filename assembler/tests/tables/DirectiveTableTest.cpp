@@ -3,6 +3,7 @@
 
 #include "assembler/DirectiveTable.h"
 #include "assembler/tests/tables/InProcess.h"
+#include "platform/Text.h"
 
 namespace brevik {
 namespace {
@@ -25,8 +26,7 @@ TEST(DirectiveTable, EightyFourRowsSortedByteByByte) {
 TEST(DirectiveTable, FindsEveryRowInAnyCase) {
   auto table = DirectiveTable();
   for (size_t i = 0; i < table.size(); ++i) {
-    std::string lower = table[i].Name;
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string lower = platform::asciiLowerCase(table[i].Name);
     int rule = -1;
     EXPECT_EQ(FindDirective(lower, rule), int(i + 1)) << lower;
     EXPECT_EQ(rule, table[i].OperandRule) << lower;

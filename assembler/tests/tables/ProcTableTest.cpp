@@ -9,6 +9,7 @@
 #include "assembler/ProcTable.h"
 #include "assembler/SymTab.h"
 #include "assembler/tests/tables/InProcess.h"
+#include "platform/Text.h"
 
 namespace brevik {
 namespace {
@@ -125,9 +126,7 @@ TEST(ProcTable, CodesAgreeWithTheDeviceDatabase) {
     ProcId id = convertDvsProcType(code);
     EXPECT_EQ(getInstSet(id), FamilyOfCore(row.coreType)) << name;
     if (!kGeneric.count(name)) {
-      std::string dbName = getDvsProcName(id);
-      for (char& c : dbName) c = char(std::toupper(static_cast<unsigned char>(c)));
-      EXPECT_EQ(dbName, name);
+      EXPECT_EQ(platform::asciiUpperCase(getDvsProcName(id)), name);
     }
   }
   EXPECT_EQ(shared, 324);

@@ -1,6 +1,6 @@
 #include "platform/ui/examples/ExampleForm.h"
 
-#include <cctype>
+#include "platform/Text.h"
 
 namespace platform::ui::example {
 
@@ -57,8 +57,7 @@ void ExampleForm::add() {
     fUi.services().messageBox(fForm.get(), {.text = "Type a name first.", .caption = "Example", .icon = BoxIcon::Error});
     return;
   }
-  if (fForm->isChecked(IdUpperCheck))
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (fForm->isChecked(IdUpperCheck)) name = upperCase(name);
   if (fForm->selection(IdModeGroup) == 1) name = "\"" + name + "\"";
   int index = fForm->addItem(IdNameList, name, fAdded);
   fForm->setSelection(IdNameList, index);

@@ -1,7 +1,8 @@
 #include "platform/ui/headless/HeadlessForm.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/Text.h"
 
 namespace platform::ui::headless {
 
@@ -14,18 +15,6 @@ constexpr int baseX = 6, baseY = 13;
 int mulDiv(int a, int b, int c) {
   long long p = static_cast<long long>(a) * b;
   return static_cast<int>(p >= 0 ? (p + c / 2) / c : (p - c / 2) / c);
-}
-
-std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
-
-// The order of a sorted list: letters compared ignoring case.
-bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
 }
 
 bool hasItems(ControlKind k) {
@@ -351,7 +340,7 @@ int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) 
   const Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   for (size_t i = 0; i < c.items.size(); ++i)
-    if (caseSensitive ? c.items[i].text == text : lower(c.items[i].text) == lower(text)) return static_cast<int>(i);
+    if (caseSensitive ? c.items[i].text == text : equalIgnoringCase(c.items[i].text, text)) return static_cast<int>(i);
   return -1;
 }
 

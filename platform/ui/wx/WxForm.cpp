@@ -3,6 +3,7 @@
 #include <wx/dcmemory.h>
 #include <wx/statbmp.h>
 
+#include "platform/Text.h"
 #include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxFormParts.h"
 #include "platform/ui/wx/WxGrid.h"
@@ -15,7 +16,7 @@ std::unordered_map<wxWindow*, std::pair<WxForm*, int>>& formRegistry() {
 }
 
 wxFont fontFor(const std::string& face, int points) {
-  std::string f = lower(face);
+  std::string f = lowerCase(face);
   if (f.find("courier") != std::string::npos)
     return wxFont(wxFontInfo(points).Family(wxFONTFAMILY_TELETYPE));
   if (f.empty() || f.find("ms sans serif") != std::string::npos || f.find("ms shell dlg") != std::string::npos ||

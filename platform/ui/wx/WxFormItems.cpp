@@ -2,6 +2,7 @@
 // edits and gauges; text panes.
 #include <wx/radiobox.h>
 
+#include "platform/Text.h"
 #include "platform/ui/wx/WxFormParts.h"
 
 namespace platform::ui::wx {
@@ -120,7 +121,7 @@ int WxForm::findItem(int id, const std::string& s, bool caseSensitive) const {
   int n = itemCount(id);
   for (int i = 0; i < n; ++i) {
     std::string t = itemText(id, i);
-    if (caseSensitive ? t == s : lower(t) == lower(s)) return i;
+    if (caseSensitive ? t == s : equalIgnoringCase(t, s)) return i;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/Text.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
 
@@ -16,11 +17,6 @@ namespace platform::ui::wx {
 
 // Native window -> (form, control id); -1 for the form's own window.
 std::unordered_map<wxWindow*, std::pair<WxForm*, int>>& formRegistry();
-
-inline std::string lower(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return s;
-}
 
 inline int mulDiv(int a, int b, int c) {
   long long p = static_cast<long long>(a) * b;

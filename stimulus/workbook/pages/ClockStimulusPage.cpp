@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Text.h"
 #include "stimulus/workbook/SignalServices.h"
 #include "stimulus/workbook/SignalText.h"
 #include "stimulus/workbook/pages/ClockTexts.h"
@@ -319,8 +320,7 @@ void ClockStimulusPage::CommitPin(bool endGroup) {
   if (int sel = form.selection(ids.pin); sel >= 0) {
     pin = form.itemText(ids.pin, sel);
   } else {
-    pin = form.text(ids.pin);
-    for (char& ch : pin) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    pin = platform::upperCase(form.text(ids.pin));
   }
   const int levelSel = form.selection(ids.level);
   const std::string level = levelSel >= 0 ? form.itemText(ids.level, levelSel) : form.text(ids.level);

@@ -1,11 +1,11 @@
 #include "stimulus/workbook/pages/PinRegisterActionsPage.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Text.h"
 #include "stimulus/shared/Scl.h"
 #include "stimulus/shared/TextLines.h"
 #include "stimulus/shared/TimeText.h"
@@ -27,11 +27,6 @@ constexpr const char* kHexTip = "hex|";
 constexpr const char* kHms = "h:m:s";
 
 uint64_t ReadCount(const std::string& text) { return std::strtoull(text.c_str(), nullptr, 10); }
-
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 }  // namespace
 
@@ -315,7 +310,7 @@ void PinRegisterActionsPage::ResetPage() {
 bool PinRegisterActionsPage::WriteScl(std::ostream& out, int level) {
   if (!fInitialised || !window()) return false;
   const Grid& grid = table();
-  std::string unit = Lower(unitGrid().text(0, 1));
+  std::string unit = platform::lowerCase(unitGrid().text(0, 1));
   if (unit == "cyc") unit = std::string(scl::kUnitCycles);
   const bool hms = unit == kHms;
   if (hms) unit = std::string(scl::kUnitSeconds);

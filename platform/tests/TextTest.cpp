@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "platform/Text.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+static_assert(platform::asciiUpper('q') == 'Q' && platform::asciiUpper('Q') == 'Q' && platform::asciiUpper('@') == '@');
+static_assert(platform::asciiLower('Q') == 'q' && platform::asciiLower('[') == '[');
+static_assert(platform::asciiEqualIgnoringCase("KM1044a", "km1044A"));
+
+struct CompareCase {
+  std::string_view a, b;
+  bool equal, aStartsWithB, aLess;
+};
+
+// Each row: the case-blind equality, prefix and order of a against b.
+constexpr CompareCase kCompareCases[] = {
+    {"abc", "ABC", true, true, false},
+    {"ABC", "abd", false, false, true},
+    {"KM1044", "km1", false, true, false},
+    {"km", "KM1", false, false, true},
+    {"anything", "", false, true, false},
+    {"", "", true, true, false},
+    {"x", "Y", false, false, true},
+    // Letters fold to lower case before they are ordered: '_' (0x5F) comes before 'a'
+    // but after 'A'.
+    {"_", "A", false, false, true},
+    {"[", "b", false, false, true},
+    // Bytes above 127 order after every letter.
+    {"\x80", "a", false, false, false},
+    {"a", "\x80", false, false, true},
+};
+
+TEST(Text, ComparesIgnoringCase) {
+  for (const CompareCase& c : kCompareCases) {
+    EXPECT_EQ(platform::equalIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(platform::asciiEqualIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(platform::startsIgnoringCase(c.a, c.b), c.aStartsWithB) << c.a << " / " << c.b;
+    EXPECT_EQ(platform::lessIgnoringCase(c.a, c.b), c.aLess) << c.a << " / " << c.b;
+  }
+}
+
+TEST(Text, FoldsEveryByteAsTheLibraryDoes) {
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    EXPECT_EQ(platform::lowerChar(c), static_cast<char>(std::tolower(b))) << b;
+    EXPECT_EQ(platform::upperChar(c), static_cast<char>(std::toupper(b))) << b;
+    EXPECT_TRUE(platform::sameLetter(c, platform::upperChar(c))) << b;
+  }
+  EXPECT_EQ(platform::lowerCase("KM1044A.Cod"), "km1044a.cod");
+  EXPECT_EQ(platform::upperCase("rb0 Pin"), "RB0 PIN");
+}
+
+TEST(Text, AsciiFoldingLeavesOtherBytes) {
+  EXPECT_EQ(platform::asciiUpperCase("azAZ09{`\xe9\xff"s), "AZAZ09{`\xe9\xff"s);
+  EXPECT_EQ(platform::asciiLowerCase("AZaz@[\xc9\xdf"s), "azaz@[\xc9\xdf"s);
+  EXPECT_FALSE(platform::asciiEqualIgnoringCase("\xe9"s, "\xc9"s));
+}
+
+}  // namespace
