@@ -1,7 +1,9 @@
 // Block layout of an image and the writers. Blocks, with no gap anywhere:
 // file header, optional header, section headers, raw data, relocations, line
 // numbers, symbol table, string table; every pointer counts from the image start.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "objfile/CoffFile.h"
 #include "objfile/UtDebug.h"
@@ -25,27 +27,47 @@ struct Layout {
   Block scnHdr, rawData, reloc, line, symbol, string;
 };
 
-bool isUninitialised(const Coff& coff, const std::string& name) {
-  auto it = coff.cScnHdr.find(name);
-  return it != coff.cScnHdr.end() && isBssScn(it->second);
-}
+// A section's entry in each table (null where a table lacks its name), found
+// once for a whole pass: an executable of thousands of sections was searched
+// by name in every table three times over for one write (tolvane's link lines).
+struct Parts {
+  const std::string* name;
+  const scnhdr* header;
+  const Data* raw;
+  const std::vector<reloc>* relocs;
+  const std::vector<coff_lineno>* lines;
+  bool uninitialised() const { return header != nullptr && isBssScn(*header); }
+  uint64_t rawSize() const { return raw ? raw->size() : 0; }
+  size_t relocCount() const { return relocs ? relocs->size() : 0; }
+  size_t lineCount() const { return lines ? lines->size() : 0; }
+};
 
 template <class Map>
-size_t countOf(const Map& map, const std::string& name) {
+const typename Map::mapped_type* entryOf(const Map& map, const std::string& name) {
   auto it = map.find(name);
-  return it == map.end() ? 0 : it->second.size();
+  return it == map.end() ? nullptr : &it->second;
+}
+
+// In the order of the section numbers; valid until a table changes.
+std::vector<Parts> partsOf(const Coff& coff) {
+  std::vector<Parts> parts;
+  parts.reserve(coff.cScnNum.size());
+  for (const auto& [number, name] : coff.cScnNum)
+    parts.push_back({&name, entryOf(coff.cScnHdr, name), entryOf(coff.cRawData, name),
+                     entryOf(coff.cRelocs, name), entryOf(coff.cLineNums, name)});
+  return parts;
 }
 
 // Counted over the section numbers, as the writer walks them, so that the size
 // is what is written even for an object whose tables disagree (two sections of
 // one name): a library steps from member to member by it.
-Layout computeLayout(const Coff& coff) {
+Layout computeLayout(const Coff& coff, const std::vector<Parts>& parts) {
   Layout l;
   uint64_t raw = 0, relocs = 0, lines = 0;
-  for (const auto& [number, name] : coff.cScnNum) {
-    if (!isUninitialised(coff, name)) raw += countOf(coff.cRawData, name);
-    relocs += countOf(coff.cRelocs, name);
-    lines += countOf(coff.cLineNums, name);
+  for (const Parts& p : parts) {
+    if (!p.uninitialised()) raw += p.rawSize();
+    relocs += p.relocCount();
+    lines += p.lineCount();
   }
   l.scnHdr = {FILHSZ + OPTHSZ, SCNHSZ * uint64_t(coff.cScnNum.size())};
   l.rawData = {l.scnHdr.end(), raw};
@@ -73,7 +95,7 @@ void traceLayout(const Layout& l) {
 }  // namespace
 
 uint32_t Coff::size() const {
-  Layout l = computeLayout(*this);
+  Layout l = computeLayout(*this, partsOf(*this));
   if (Debug("Coff::size")) {
     platform::traceOutput() << "\nCoff::size\n";
     traceLayout(l);
@@ -85,8 +107,15 @@ uint32_t Coff::size() const {
 void Coff::preWrite() {
   bool trace = static_cast<bool>(Debug("Coff::preWrite"));
   if (trace) platform::traceOutput() << "\nCoff::preWrite\n";
-  Layout l = computeLayout(*this);
+  std::vector<Parts> parts = partsOf(*this);
+  Layout l = computeLayout(*this, parts);
   if (trace) traceLayout(l);
+  // Every section numbered gets a header; making one moves the others.
+  if (std::any_of(parts.begin(), parts.end(), [](const Parts& p) { return p.header == nullptr; })) {
+    for (const Parts& p : parts)
+      if (p.header == nullptr) cScnHdr[*p.name];
+    parts = partsOf(*this);
+  }
 
   cFileHdr.f_nscns = static_cast<uint16_t>(cScnNum.size());  // the headers written
   cFileHdr.f_timdat = static_cast<uint32_t>(platform::now());
@@ -94,12 +123,14 @@ void Coff::preWrite() {
   cFileHdr.f_symptr = cSymTbl.empty() ? 0 : static_cast<uint32_t>(l.symbol.start);
 
   uint64_t d = l.rawData.start, r = l.reloc.start, ln = l.line.start;
+  auto part = parts.begin();
   for (const auto& [number, name] : cScnNum) {
-    scnhdr& h = cScnHdr[name];
+    const Parts& p = *part++;
+    scnhdr& h = const_cast<scnhdr&>(*p.header);  // this Coff's own, found above
     bool bss = isBssScn(h);
-    uint32_t size = static_cast<uint32_t>(countOf(cRawData, name));
-    size_t nreloc = countOf(cRelocs, name);
-    size_t nline = countOf(cLineNums, name);
+    uint32_t size = static_cast<uint32_t>(p.rawSize());
+    size_t nreloc = p.relocCount();
+    size_t nline = p.lineCount();
     if (trace) {
       platform::traceOutput() << "scnNum=" << number << ", secName=" << name << '\n'
                               << "raw data: size=" << size << ", ptr=" << hexPrint(uint32_t(d), 4)
@@ -226,25 +257,22 @@ const char* putImage(const Coff& coff, const Coff::Sink& sink) {
   RunWriter out(sink);
   if (!out.put(coff.cFileHdr, FILHSZ) || !out.flush()) return "file header";
   if (!out.put(coff.cOptHdr, OPTHSZ) || !out.flush()) return "optional file header";
-  for (const auto& [number, name] : coff.cScnNum) {
-    auto h = coff.cScnHdr.find(name);
-    if (!out.put(h == coff.cScnHdr.end() ? scnhdr{} : h->second, SCNHSZ)) return "section header";
-  }
+  const std::vector<Parts> parts = partsOf(coff);
+  for (const Parts& p : parts)
+    if (!out.put(p.header ? *p.header : scnhdr{}, SCNHSZ)) return "section header";
   if (!out.flush()) return "section header";
-  for (const auto& [number, name] : coff.cScnNum) {
-    auto raw = coff.cRawData.find(name);
-    if (isUninitialised(coff, name) || raw == coff.cRawData.end() || raw->second.size() == 0)
-      continue;
-    if (!sink(raw->second.bytes(), raw->second.size())) return "raw data";
+  for (const Parts& p : parts) {
+    if (p.uninitialised() || p.rawSize() == 0) continue;
+    if (!sink(p.raw->bytes(), p.raw->size())) return "raw data";
   }
-  for (const auto& [number, name] : coff.cScnNum)
-    if (auto list = coff.cRelocs.find(name); list != coff.cRelocs.end())
-      for (const reloc& r : list->second)
+  for (const Parts& p : parts)
+    if (p.relocs)
+      for (const reloc& r : *p.relocs)
         if (!out.put(r, RELSZ)) return "reloc";
   if (!out.flush()) return "reloc";
-  for (const auto& [number, name] : coff.cScnNum)
-    if (auto list = coff.cLineNums.find(name); list != coff.cLineNums.end())
-      for (const coff_lineno& l : list->second)
+  for (const Parts& p : parts)
+    if (p.lines)
+      for (const coff_lineno& l : *p.lines)
         if (!out.put(l, LINESZ)) return "lineinfo";
   if (!out.flush()) return "lineinfo";
   for (const syment& s : coff.cSymTbl)

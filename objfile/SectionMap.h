@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -77,6 +78,31 @@ class SectionMap {
   template <class Drop>
   void eraseIf(Drop&& drop) {
     fEntries.erase(std::remove_if(fEntries.begin(), fEntries.end(), drop), fEntries.end());
+  }
+
+  // Enters or replaces each of `entries` as operator[] one by one would (of two
+  // of one name the later wins), moving the table's entries once instead of once
+  // an entry: many names that fall between the existing ones made a link of
+  // thousands of sections grow with their square (tolvane's growth line).
+  void assignAll(Entries entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const value_type& a, const value_type& b) { return NameLess()(a.first, b.first); });
+    Entries added;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (i + 1 < entries.size() && entries[i + 1].first == entries[i].first) continue;
+      if (auto at = find(entries[i].first); at != end())
+        at->second = std::move(entries[i].second);
+      else
+        added.push_back(std::move(entries[i]));
+    }
+    if (added.empty()) return;
+    Entries merged;
+    merged.reserve(fEntries.size() + added.size());
+    std::merge(std::make_move_iterator(fEntries.begin()), std::make_move_iterator(fEntries.end()),
+               std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+               std::back_inserter(merged),
+               [](const value_type& a, const value_type& b) { return NameLess()(a.first, b.first); });
+    fEntries.swap(merged);
   }
 
   friend bool operator==(const SectionMap& a, const SectionMap& b) { return a.fEntries == b.fEntries; }

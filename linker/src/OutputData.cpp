@@ -55,14 +55,15 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
                                 << module->cName << ":" << name << "' to offset " << offset << "\n";
     }
   }
+  // The images fall between the sections: entered all at once.
+  SectionMap<Data>::Entries images;
   for (const auto& [name, section] : cSections) {
     if (!section.typed || section.type != Coff::idata) continue;
-    // Made before the table takes the image's entry, which moves the section's.
     const Data& data = cOutput.cRawData.at(name);
-    Data image = romImage(data, getInitImageSize(data.size()), cInstSet);
-    cOutput.cRawData[getInitImageName(name)] = std::move(image);
+    images.emplace_back(getInitImageName(name), romImage(data, getInitImageSize(data.size()), cInstSet));
   }
-  cOutput.cRawData[cInitScnName] = romImage(cInitTable, getInitImageSize(cInitTable.size()), cInstSet);
-  if (cHasStackDesc) cOutput.cRawData[cStackScnName] = Data(cStackDesc.getSize());
+  images.emplace_back(cInitScnName, romImage(cInitTable, getInitImageSize(cInitTable.size()), cInstSet));
+  if (cHasStackDesc) images.emplace_back(cStackScnName, Data(cStackDesc.getSize()));
+  cOutput.cRawData.assignAll(std::move(images));
   return true;
 }

@@ -26,14 +26,17 @@ TEST(NameOrder, MapsFindByAnyText) {
 TEST(SectionMap, BehavesAsAMapOfNames) {
   std::mt19937 random(2024);
   const std::vector<std::string> names = {"", ".code", ".code_a", ".cod", "c1", "c10", "c100", "c2",
-                                          ".idata", "_" + std::string(20, 'x'), "\x80", "\xff"};
+                                          ".idata", "_" + std::string(20, 'x'), "\x80", "\xff",
+                                          // Names of one long prefix, and zero bytes within a name.
+                                          "section_1", "section_10", "section_2", "abcdefgh",
+                                          std::string("abcdefgh\0x", 10), std::string("c1\0", 3)};
   SectionMap<int> table;
   std::map<std::string, int> model;
   for (int step = 0; step < 4000; ++step) {
     const std::string& name = names[random() % names.size()];
     const int value = static_cast<int>(random() % 100);
     const auto hint = table.begin() + static_cast<long>(random() % (table.size() + 1));
-    switch (random() % 6) {
+    switch (random() % 7) {
       case 0: table[name] = value; model[name] = value; break;
       case 1: table.insert_or_assign(hint, name, value); model.insert_or_assign(name, value); break;
       case 2: table.emplace_hint(hint, name, value); model.emplace(name, value); break;
@@ -43,6 +46,15 @@ TEST(SectionMap, BehavesAsAMapOfNames) {
         break;
       case 4: table.eraseIf([&](const auto& e) { return e.second == value; });
               std::erase_if(model, [&](const auto& e) { return e.second == value; }); break;
+      case 5: {
+        SectionMap<int>::Entries batch;
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+          batch.emplace_back(names[random() % names.size()], static_cast<int>(random() % 100));
+          model[batch.back().first] = batch.back().second;
+        }
+        table.assignAll(std::move(batch));
+        break;
+      }
       default:
         EXPECT_EQ(table.count(name), model.count(name)) << name;
         if (model.count(name)) {
