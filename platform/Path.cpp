@@ -112,7 +112,8 @@ int openToRead(const std::string& path, int flags) {
 template <typename Buffer>
 bool readToEnd(int fd, const struct stat* regular, Buffer& out, size_t limit = SIZE_MAX) {
   out.clear();
-  if (regular && uint64_t(regular->st_size) > kLargestReadableFile) {
+  // A reader that keeps only a file's start may take it however large it is.
+  if (regular && uint64_t(regular->st_size) > kLargestReadableFile && limit > kLargestReadableFile) {
     errno = EFBIG;
     return false;
   }
