@@ -225,7 +225,11 @@ void StimGrid::Clear() {
 
 // --- firing ----------------------------------------------------------------------------------------
 
-void StimGrid::FireRow(int row) { fShell.SendAsyncStimulus(RowProcess(Row(row), RowCode(row), RowPacketFile(row))); }
+void StimGrid::FireRow(int row) {
+  const RowCells cells = Row(row);
+  if (cells.name.empty()) return;  // a row without a name has nothing to send
+  fShell.SendAsyncStimulus(RowProcess(cells, RowCode(row), RowPacketFile(row)));
+}
 
 // --- grid events ------------------------------------------------------------------------------------
 
@@ -314,9 +318,19 @@ void StimGrid::BeforeEdit(GridEvent& e) {
 }
 
 void StimGrid::AfterUserEdit(int r, int c) {
+  if (c == ColName) {
+    // No name holds a blank: blanks typed into the cell (a Space) leave it as
+    // empty as it looks, and a row without a name is never ready.
+    std::string name = Cell(r, ColName);
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '\t'; });
+    if (name != Cell(r, ColName)) SetCell(r, ColName, name);
+  }
   const RowCells row = Row(r);
   if (c == ColName) {
-    if (fShell.IsSfrName(row.name)) {
+    if (row.name.empty()) {
+      for (int col : {ColAction, ColWidth, ColUnits, ColComment}) SetCell(r, col, "");
+      SetRowFile(r, RowCodeNotReady, {});
+    } else if (fShell.IsSfrName(row.name)) {
       for (int col : {ColAction, ColWidth, ColUnits}) SetCell(r, col, "");
       SetRowFile(r, RowCodeNotReady, {});
     } else if (RowCode(r) != RowCodePinAction) {
