@@ -248,6 +248,8 @@ void StimGrid::OnGridEvent(GridEvent& e) {
       }
       break;
     case GridEventKind::CellButtonClick:
+      // Space or Return on a Fire button fires its row as a click does.
+      if (e.col == ColFire && e.row >= 1 && !Cell(e.row, ColAction).empty() && RowCode(e.row) > 0) FireRow(e.row);
       if (e.col == ColComment && Cell(e.row, ColAction) == kFileMessage && !Cell(e.row, ColComment).empty())
         BrowsePacketFile(e.row);
       break;

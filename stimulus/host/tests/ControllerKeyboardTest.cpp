@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/HostWindowKit.h"
@@ -115,6 +116,97 @@ TEST_F(ControllerKeysOpen, ADeviceChangeKeepsTheWindowAndTakesTheNewNames) {
   EXPECT_NE(std::string::npos, expected.find("RA6|")) << expected;  // a pin the old device lacks
   EXPECT_EQ(expected, g.columnList(ColName));
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-device-changed.png")));
+  EXPECT_TRUE(session->close());
+}
+
+// The controller's whole job with the keyboard alone, not one mouse event:
+// four rows entered with Tab, each fired with Space on its Fire button, the
+// scenario saved with Ctrl+S and opened again with Ctrl+O. The saved scenario
+// and the SCL the firing sent are the reviewed ones.
+TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+  testkit::TempDir dir;
+  ASSERT_TRUE(model().log().setFile(dir.file("fired.scl")));
+  Form& frame = session->frame();
+  Form* form = session->componentForm();
+  ASSERT_NE(nullptr, form);
+  Grid& g = form->grid(IdGrid);
+  RealInput in;
+  {
+    // The window gets the keyboard as a window manager gives it on a click.
+    pwx::windowtest::XWindows x;
+    x.focus(x.waitForTitle("stimhost - ", 10, true));
+  }
+  ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; })) << "the grid has not the keyboard";
+  ASSERT_TRUE(arrowTo(in, g, 1, ColName));
+
+  // Each row from its name cell to the next row's, with Tab.
+  struct Row {
+    const char* keys;  // cells' text separated by '|', each ended with Tab
+    const char* name;
+    const char* action;
+  };
+  const Row rows[] = {{"RB0|tog|||", "RB0", "Toggle"},
+                      {"RB1|pulse h|5||kick", "RB1", "Pulse High"},
+                      {"RB2|set h|||", "RB2", "Set High"},
+                      {"RB3|pulse l|12|u|", "RB3", "Pulse Low"}};
+  for (int r = 1; r <= 4; ++r) {
+    std::string keys = rows[r - 1].keys;
+    for (size_t from = 0;;) {
+      const size_t bar = keys.find('|', from);
+      in.type(keys.substr(from, bar - from));
+      in.key(WXK_TAB);
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    ASSERT_TRUE(in.waitUntil([&] { return g.currentRow() == r + 1 && g.currentCol() == ColName; }))
+        << "row " << r << " left the cursor at " << g.currentRow() << "," << g.currentCol();
+    EXPECT_EQ(rows[r - 1].name, g.text(r, ColName));
+    EXPECT_EQ(rows[r - 1].action, g.text(r, ColAction));
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-job-rows.png")));
+
+  // Left from a name reaches the row's Fire button; Space fires the row.
+  const std::string before = frame.text(FrameLog);
+  for (int r = 1; r <= 4; ++r) {
+    ASSERT_TRUE(arrowTo(in, g, r, ColFire));
+    const size_t seen = frame.text(FrameLog).size();
+    in.key(WXK_SPACE);
+    ASSERT_TRUE(in.waitUntil([&] { return frame.text(FrameLog).size() > seen; })) << "row " << r << " did not fire";
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-job-fired.png")));
+  const std::string log = logSince(frame, before);
+  for (const char* pin : {"RB0", "RB1", "RB2", "RB3"}) EXPECT_NE(std::string::npos, log.find(pin)) << log;
+
+  // Ctrl+S: a new scenario is saved through the Save As dialog.
+  const std::string scenario = dir.file("keys.stc");
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario, true));
+  in.key('S', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scenario); }, 15000))
+      << "Ctrl+S wrote no scenario";
+  in.settle();
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keyboard-scenario.stc")),
+            testkit::readFile(scenario));
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keyboard-fired.scl")),
+            testkit::readFile(dir.file("fired.scl")));
+
+  // Ctrl+O: the saved scenario opened again shows the four rows.
+  g.clearData();
+  ASSERT_EQ("", g.text(1, ColName));
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(scenario, false));
+  in.key('O', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && g.text(4, ColName) == "RB3"; }, 15000))
+      << "Ctrl+O did not open the scenario";
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(rows[r - 1].name, g.text(r, ColName));
+    EXPECT_EQ(rows[r - 1].action, g.text(r, ColAction));
+  }
+  EXPECT_EQ("5", g.text(2, ColWidth));
+  EXPECT_EQ("kick", g.text(2, ColComment));
+  EXPECT_EQ("12", g.text(4, ColWidth));
+  EXPECT_EQ("us", g.text(4, ColUnits));
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-job-reopened.png")));
+  g.clearData();
   EXPECT_TRUE(session->close());
 }
 
