@@ -567,6 +567,12 @@ void GridCore::userPressCellButton(int row, int col) {
   raise(e);
 }
 
+void GridCore::userPressDrawnButton(int row, int col) {
+  if (!paintOf(row, col).pushButton) throw UiError("grid cell is not drawn as a button");
+  GridEvent e = event(GridEventKind::CellButtonClick, row, col);
+  raise(e);
+}
+
 void GridCore::userMouse(GridEventKind kind, int button, int shift, int x, int y) {
   if (kind != GridEventKind::MouseDown && kind != GridEventKind::MouseMove && kind != GridEventKind::MouseUp)
     throw UiError("not a mouse event");

@@ -98,6 +98,9 @@ class GridCore : public Grid {
   void userCancelEdit();                       // no events
   bool userToggleCheck(int row, int col);
   void userPressCellButton(int row, int col);
+  // Presses the current fixed cell drawn as a push button (DrawCell) from the
+  // keyboard: CellButtonClick.
+  void userPressDrawnButton(int row, int col);
   void userMouse(GridEventKind kind, int button, int shift, int x, int y);
   // True when the cell shows a button (its list in force is "...").
   bool showsButton(int row, int col) const;

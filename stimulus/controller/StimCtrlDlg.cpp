@@ -133,7 +133,7 @@ void StimCtrlDlg::ApplyLists() {
 }
 
 bool StimCtrlDlg::IsSfrName(const std::string& name) const {
-  return (fRegisterList + "|").find(name + "|") != std::string::npos;
+  return !name.empty() && (fRegisterList + "|").find(name + "|") != std::string::npos;
 }
 
 void StimCtrlDlg::OnDeviceChanged() {

@@ -225,7 +225,11 @@ void StimGrid::Clear() {
 
 // --- firing ----------------------------------------------------------------------------------------
 
-void StimGrid::FireRow(int row) { fShell.SendAsyncStimulus(RowProcess(Row(row), RowCode(row), RowPacketFile(row))); }
+void StimGrid::FireRow(int row) {
+  const RowCells cells = Row(row);
+  if (cells.name.empty()) return;  // a row without a name has nothing to send
+  fShell.SendAsyncStimulus(RowProcess(cells, RowCode(row), RowPacketFile(row)));
+}
 
 // --- grid events ------------------------------------------------------------------------------------
 
@@ -244,6 +248,8 @@ void StimGrid::OnGridEvent(GridEvent& e) {
       }
       break;
     case GridEventKind::CellButtonClick:
+      // Space or Return on a Fire button fires its row as a click does.
+      if (e.col == ColFire && e.row >= 1 && !Cell(e.row, ColAction).empty() && RowCode(e.row) > 0) FireRow(e.row);
       if (e.col == ColComment && Cell(e.row, ColAction) == kFileMessage && !Cell(e.row, ColComment).empty())
         BrowsePacketFile(e.row);
       break;
@@ -314,9 +320,19 @@ void StimGrid::BeforeEdit(GridEvent& e) {
 }
 
 void StimGrid::AfterUserEdit(int r, int c) {
+  if (c == ColName) {
+    // No name holds a blank: blanks typed into the cell (a Space) leave it as
+    // empty as it looks, and a row without a name is never ready.
+    std::string name = Cell(r, ColName);
+    std::erase_if(name, [](char ch) { return ch == ' ' || ch == '\t'; });
+    if (name != Cell(r, ColName)) SetCell(r, ColName, name);
+  }
   const RowCells row = Row(r);
   if (c == ColName) {
-    if (fShell.IsSfrName(row.name)) {
+    if (row.name.empty()) {
+      for (int col : {ColAction, ColWidth, ColUnits, ColComment}) SetCell(r, col, "");
+      SetRowFile(r, RowCodeNotReady, {});
+    } else if (fShell.IsSfrName(row.name)) {
       for (int col : {ColAction, ColWidth, ColUnits}) SetCell(r, col, "");
       SetRowFile(r, RowCodeNotReady, {});
     } else if (RowCode(r) != RowCodePinAction) {

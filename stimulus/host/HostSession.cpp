@@ -21,6 +21,10 @@ constexpr int kDeviceRows = 12;
 constexpr int kLogHeight = 160;
 constexpr int kTabChrome = 36;  // the tab row above the page and the frame around it
 
+// Whether the component's RefreshDevice carries a device change through
+// (reset and new name lists), so that the host must not re-create it.
+bool followsDeviceItself(ComponentKind kind) { return kind == ComponentKind::Controller; }
+
 }  // namespace
 
 std::string projectStorageFolder(const std::string& project, ComponentKind kind) {
@@ -253,13 +257,17 @@ HRESULT HostSession::saveProject() {
 }
 
 bool HostSession::switchDevice(const std::string& name, std::string& error) {
+  // A component started without a device built empty lists and knows no device to change from.
+  const bool hadDevice = fModel.device().has_value();
   if (!fModel.selectDevice(name, error)) return false;
   if (fStimCtrl) fStimCtrl->setSignals(&fModel.device()->signals());
   showDevice();
   if (!componentShown()) return true;  // the next component starts on it
   refreshDevice();
-  // A component builds its name lists once, in Initialize: after its own
-  // device-change prompt, a fresh one takes the new device's lists.
+  // The controller follows the change itself (its RefreshDevice resets the
+  // scenario and takes the new lists). The workbook builds its name lists only
+  // in Initialize: after its own device-change prompt, a fresh one takes them.
+  if (hadDevice && followsDeviceItself(fKind)) return true;
   if (fWindow->QueryClose() != S_OK) return true;  // the person kept the old one
   if (!restart(error)) return false;
   // What a person clicked and typed while the component was rebuilt waits in

@@ -209,4 +209,18 @@ bool allocateNow(wxWindow* top) {
   return true;
 }
 
+bool requestClientSize(wxWindow* top, wxSize size) {
+#ifdef __WXGTK__
+  using SetSizeRequest = void (*)(void* widget, int width, int height);
+  static auto request = find<SetSizeRequest>("gtk_widget_set_size_request");
+  if (!request || !top || !top->m_wxwindow) return false;
+  request(top->m_wxwindow, size.x, size.y);
+  return true;
+#else
+  (void)top;
+  (void)size;
+  return false;
+#endif
+}
+
 }  // namespace platform::ui::wx::gtk

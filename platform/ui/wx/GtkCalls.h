@@ -43,4 +43,8 @@ bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first);
 // as it would when next idle, after the input already queued.
 bool allocateNow(wxWindow* top);
 
+// Makes `size` what the client area of the top-level window `top` asks for:
+// the toolkit gives a window that cannot be resized the size its contents ask.
+bool requestClientSize(wxWindow* top, wxSize size);
+
 }  // namespace platform::ui::wx::gtk

@@ -161,6 +161,7 @@ class WxForm : public Form {
   static bool pressButtonAtOnce(int key);
   // WxFormLayout.cpp
   void layOut();
+  void setTopClientSize(wxSize need);
   void applyLayout(const std::vector<Rect>& rects);
   wxSize neededBy(const Control& c) const;
   wxSize bestOf(const Control& c) const;

@@ -164,6 +164,17 @@ void WxForm::contentChanged() {
   });
 }
 
+void WxForm::setTopClientSize(wxSize need) {
+  // A window that cannot be resized takes the size its client area asks for,
+  // and wxWidgets sets that request from a client size it keeps. Asked again
+  // just after the window manager has told its frame's size, that kept size is
+  // still the one-pixel width the window was created with, and the window
+  // shrinks to its menu bar for good. So it is asked only for a change, and
+  // the request is set here from the size wanted.
+  if (fWin->GetClientSize() != need) fWin->SetClientSize(need);
+  if (!(fDecl.style & FormResizable)) gtk::requestClientSize(fWin, need);
+}
+
 void WxForm::layOut() {
   std::vector<LayoutItem> items;
   for (int id : fOrder) {
@@ -185,7 +196,7 @@ void WxForm::layOut() {
   bool grew = need != fNeeded;
   fNeeded = need;
   if (fTop)
-    fWin->SetClientSize(need);
+    setTopClientSize(need);
   else if (grew && fParent)
     fParent->layOut();
   stretchGrids();

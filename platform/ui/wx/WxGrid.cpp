@@ -577,6 +577,7 @@ void WxGridControl::onTab(wxGridEvent& e) {
 void WxGridControl::onKey(wxKeyEvent& e) {
   const int key = e.GetKeyCode();
   const int r = currentRow(), c = currentCol();
+  if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
       !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
     userPressCellButton(r, c);
@@ -585,8 +586,48 @@ void WxGridControl::onKey(wxKeyEvent& e) {
   e.Skip();
 }
 
+// A fixed column whose cells are drawn as push buttons (a row's Fire button)
+// is reached with Left from the first column after it and left with Right or
+// Tab; Up and Down move along it, and Space or Return presses the button.
+bool WxGridControl::drawnButton(int r, int c) {
+  return r >= fixedRows() && r < rows() && c >= 0 && c < fixedCols() && paintOf(r, c).pushButton;
+}
+
+bool WxGridControl::onDrawnButtonKey(int key, bool modified) {
+  const int r = currentRow(), c = currentCol();
+  if (modified || isEditing() || fGrid->IsCellEditControlEnabled()) return false;
+  auto moveTo = [this](int row, int col) {
+    if (userMoveTo(row, col)) currentChanged();
+  };
+  if (c >= fixedCols()) {
+    if (key != WXK_LEFT || c != fixedCols() || !drawnButton(r, c - 1)) return false;
+    moveTo(r, c - 1);
+    return true;
+  }
+  switch (key) {
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: userPressDrawnButton(r, c); return true;
+    case WXK_RIGHT: moveTo(r, fixedCols()); return true;
+    case WXK_UP:
+      if (drawnButton(r - 1, c)) moveTo(r - 1, c);
+      return true;
+    case WXK_DOWN:
+      if (drawnButton(r + 1, c)) moveTo(r + 1, c);
+      return true;
+    case WXK_TAB:
+      return false;
+    default:
+      return true;  // nothing to type into a button
+  }
+}
+
 void WxGridControl::onEditorShown(wxGridEvent& e) {
   int r = e.GetRow(), c = e.GetCol();
+  if (r < fixedRows() || c < fixedCols()) {
+    e.Veto();  // a fixed cell has no editor
+    return;
+  }
   if (columnType(c) == ColumnType::CheckBox) {
     e.Veto();  // GridCore toggles and raises the events
     userToggleCheck(r, c);

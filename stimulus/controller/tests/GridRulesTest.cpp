@@ -53,6 +53,26 @@ TEST_F(RavelinTest, RowCodesAsRowsAreEntered) {
   }
 }
 
+// A ready row whose name is typed over with blanks, or emptied, is no row:
+// its cells go, it is not ready and firing it sends nothing.
+TEST_F(RavelinTest, ANameOfBlanksEmptiesTheRow) {
+  for (const char* typed : {" ", "", "  ", "\t"}) {
+    SCOPED_TRACE(std::string("name typed: [") + typed + "]");
+    dlg().ResetScenario();
+    EnterPinRow(1, "RB0", "Toggle");
+    auto u = user();
+    ASSERT_TRUE(u.editCell(1, ColComment, "note"));
+    ASSERT_EQ(RowCodePinAction, dlg().stimuli().RowCode(1));
+    ASSERT_TRUE(u.editCell(1, ColName, typed));
+    for (int col : {ColName, ColAction, ColWidth, ColUnits, ColComment}) EXPECT_EQ("", grid().text(1, col)) << col;
+    EXPECT_EQ(RowCodeNotReady, dlg().stimuli().RowCode(1));
+    EXPECT_EQ("", u.paint(1, ColFire).caption);
+    u.mouseDown(1, ColFire);
+    u.mouseUp(1, ColFire);
+    EXPECT_TRUE(fStim->appended.empty());
+  }
+}
+
 TEST_F(RavelinTest, ActionListsFollowTheName) {
   auto u = user();
   ASSERT_TRUE(u.editCell(1, ColName, "TXREG"));

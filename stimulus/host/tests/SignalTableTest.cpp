@@ -172,3 +172,51 @@ TEST(SignalTable, ReservedWordsIgnoreCase) {
   for (const char* w : {"Label1", "clk", "processes", ""})
     EXPECT_FALSE(stimhost::isSclReservedWord(w)) << w;
 }
+
+// The pins and registers made from a device's row, one device of each family:
+// every name in the order the lists show it (pins by port, then by bit).
+TEST(SignalTable, DeviceRowsGivePinsAndRegistersInOrder) {
+  using V = std::vector<std::string>;
+  const V ports6{"RA0", "RA1", "RA2", "RA3", "RA4", "RA5"};
+  const V rb{"RB0", "RB1", "RB2", "RB3", "RB4", "RB5", "RB6", "RB7"};
+  const V rc{"RC0", "RC1", "RC2", "RC3", "RC4", "RC5", "RC6", "RC7"};
+  auto join = [](std::initializer_list<V> parts) {
+    V all;
+    for (const V& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  struct Case {
+    const char* device;
+    V pins;
+    V registers;
+  } cases[] = {
+      // a small base core: one general-purpose port, no bank beyond its register area
+      {"KB120", {"GP0", "GP1", "GP2", "GP3", "GP4", "GP5"},
+       {"INDF", "TMR0", "PCL", "STATUS", "FSR", "OSCCAL", "GPIO"}},
+      {"KB246L", join({{"RA0", "RA1", "RA2", "RA3"}, rb, rc}),
+       {"INDF", "TMR0", "PCL", "STATUS", "FSR", "PORTA", "PORTB", "PORTC"}},
+      // two banks, registers up to offset 11 in each
+      {"KM313", join({ports6, rb, rc}),
+       {"INDF", "TMR0", "PCL", "STATUS", "FSR", "PORTA", "PORTB", "PORTC", "PCLATH", "INTCON",
+        "OPTION_REG", "TRISA", "TRISB", "TRISC"}},
+      {"KH700A", join({ports6, rb, rc}),
+       {"INDF0", "FSR0", "PCL", "PCLATH", "ALUSTA", "T0STA", "CPUSTA", "INTSTA", "INDF1", "FSR1",
+        "WREG", "TMR0L", "TMR0H", "TBLPTRL", "TBLPTRH", "BSR", "PORTA", "TRISB", "PORTB", "RCSTA",
+        "RCREG", "TXSTA", "TXREG", "SPBRG", "TRISC", "PORTC"}},
+      // the latches are no ports: only PORTx gives pins
+      {"KE500A", join({{"RA0", "RA1", "RA2", "RA3", "RA4", "RA5", "RA6"}, rb, rc}),
+       {"PORTA", "PORTB", "PORTC", "LATA", "LATB", "LATC", "TRISA", "TRISB", "TRISC", "PIE1", "PIR1",
+        "RCSTA", "TXSTA", "TXREG", "RCREG", "SPBRG", "T1CON", "TMR1L", "TMR1H", "STATUS", "WREG",
+        "FSR0L", "FSR0H", "INDF0", "INTCON", "PCL", "PCLATH"}},
+      {"EEPROM8", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const DeviceListRow* row = nullptr;
+    for (const auto& r : kDeviceList)
+      if (std::string(r.name) == c.device) row = &r;
+    ASSERT_NE(row, nullptr) << c.device;
+    const SignalTable t = SignalTable::forDevice(*row);
+    EXPECT_EQ(names(t, 8), c.pins) << c.device;
+    EXPECT_EQ(names(t, 15), c.registers) << c.device;
+  }
+}

@@ -1,0 +1,213 @@
+// The controller in stimhost's frame driven from the keyboard through the X
+// server: rows entered with keys, a name spaced out, and the device changed
+// in the host's Device box.
+#include <gtest/gtest.h>
+
+#include "platform/ui/tests/RealInput.h"
+#include "platform/ui/tests/XWindows.h"
+#include "platform/ui/wx/WxForm.h"
+#include "stimulus/controller/ControllerTexts.h"
+#include "stimulus/host/tests/HostWindowKit.h"
+
+namespace {
+
+namespace pwx = platform::ui::wx;
+using pwx::windowtest::RealInput;
+using pwx::windowtest::shotPath;
+using platform::ui::Form;
+using platform::ui::Grid;
+using namespace stimhost;
+using namespace ravelin;
+
+using ControllerKeys = windowtest::HostWindowTest;
+
+// The cursor moved with the arrow keys to (row, col) of the grid, which has the focus.
+::testing::AssertionResult arrowTo(RealInput& in, Grid& g, int row, int col) {
+  for (int i = 0; i < 40 && (g.currentRow() != row || g.currentCol() != col); ++i) {
+    const int r = g.currentRow(), c = g.currentCol();
+    in.key(c > col ? WXK_LEFT : c < col ? WXK_RIGHT : r > row ? WXK_UP : WXK_DOWN);
+    in.waitUntil([&] { return g.currentRow() != r || g.currentCol() != c; }, 2000);
+  }
+  if (g.currentRow() == row && g.currentCol() == col) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the cursor stays at " << g.currentRow() << "," << g.currentCol()
+                                       << " instead of " << row << "," << col;
+}
+
+// Typed into the current cell, then Return.
+void enter(RealInput& in, const std::string& text) {
+  in.type(text);
+  in.key(WXK_RETURN);
+}
+
+// What the host's log gained since `before`.
+std::string logSince(Form& frame, const std::string& before) { return frame.text(FrameLog).substr(before.size()); }
+
+class ControllerKeysOpen : public ControllerKeys {
+ protected:
+  void SetUp() override {
+    ControllerKeys::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+    form = session->componentForm();
+    ASSERT_NE(nullptr, form);
+    // Where a person starts typing: the grid's first name cell.
+    in.clickCell(*form, IdGrid, 1, ColName);
+    ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; }));
+  }
+  Grid& grid() { return form->grid(IdGrid); }
+  // A Toggle row on `pin` in row `row`, entered with keys from its name cell.
+  void toggleRow(int row, const std::string& pin) {
+    ASSERT_TRUE(arrowTo(in, grid(), row, ColName));
+    enter(in, pin);
+    ASSERT_TRUE(arrowTo(in, grid(), row, ColAction));
+    enter(in, "Tog");
+    ASSERT_EQ(pin, grid().text(row, ColName));
+    ASSERT_EQ("Toggle", grid().text(row, ColAction));
+  }
+  Form* form = nullptr;
+  RealInput in;
+};
+
+// A named row's name emptied with Space and Return is no row: nothing shows
+// ready and its Fire button sends nothing.
+TEST_F(ControllerKeysOpen, ANameSpacedOutLeavesNothingToFire) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RB0"));
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColName));
+  in.key(WXK_SPACE);
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return !grid().isEditing(); }));
+  for (int col : {ColName, ColAction, ColWidth, ColUnits, ColComment}) EXPECT_EQ("", grid().text(1, col)) << col;
+  Form& frame = session->frame();
+  const std::string before = frame.text(FrameLog);
+  in.clickCell(*form, IdGrid, 1, ColFire);
+  in.settle();
+  EXPECT_EQ("", logSince(frame, before));
+  EXPECT_TRUE(session->close());
+}
+
+// A device typed into the host's Device box reaches the controller through
+// its own device change: the same window, its scenario reset, and the Pin /
+// SFR list the new device's pins and message registers.
+TEST_F(ControllerKeysOpen, ADeviceChangeKeepsTheWindowAndTakesTheNewNames) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RB0"));
+  Form* before = session->componentForm();
+  Form& frame = session->frame();
+  in.clickControl(frame, FrameDevice);
+  in.key('A', wxMOD_CONTROL);
+  in.type("KE500A");
+  // The scenario holds a row: the controller asks whether to save it first.
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "no device-change box";
+  in.settle();
+  ASSERT_EQ("KE500A", model().device()->name());
+  EXPECT_EQ(before, session->componentForm()) << "the controller was made anew";
+  EXPECT_EQ(0, session->closeCallbacks());
+  ASSERT_NE(nullptr, session->componentForm());
+  Grid& g = session->componentForm()->grid(IdGrid);
+  EXPECT_EQ("", g.text(1, ColName));
+  EXPECT_EQ("", g.text(1, ColAction));
+  std::string expected;
+  for (int kind : {8, 4}) {
+    std::vector<const Signal*> names;
+    ASSERT_TRUE(model().device()->signals().namesOfKind(kind, names));
+    for (const Signal* s : names) expected += s->name + "|";
+  }
+  EXPECT_NE(std::string::npos, expected.find("RA6|")) << expected;  // a pin the old device lacks
+  EXPECT_EQ(expected, g.columnList(ColName));
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-device-changed.png")));
+  EXPECT_TRUE(session->close());
+}
+
+// The controller's whole job with the keyboard alone, not one mouse event:
+// four rows entered with Tab, each fired with Space on its Fire button, the
+// scenario saved with Ctrl+S and opened again with Ctrl+O. The saved scenario
+// and the SCL the firing sent are the reviewed ones.
+TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+  testkit::TempDir dir;
+  ASSERT_TRUE(model().log().setFile(dir.file("fired.scl")));
+  Form& frame = session->frame();
+  Form* form = session->componentForm();
+  ASSERT_NE(nullptr, form);
+  Grid& g = form->grid(IdGrid);
+  RealInput in;
+  {
+    // The window gets the keyboard as a window manager gives it on a click.
+    pwx::windowtest::XWindows x;
+    x.focus(x.waitForTitle("stimhost - ", 10, true));
+  }
+  ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; })) << "the grid has not the keyboard";
+  ASSERT_TRUE(arrowTo(in, g, 1, ColName));
+
+  // Each row from its name cell to the next row's, with Tab.
+  struct Row {
+    const char* keys;  // cells' text separated by '|', each ended with Tab
+    const char* name;
+    const char* action;
+  };
+  const Row rows[] = {{"RB0|tog|||", "RB0", "Toggle"},
+                      {"RB1|pulse h|5||kick", "RB1", "Pulse High"},
+                      {"RB2|set h|||", "RB2", "Set High"},
+                      {"RB3|pulse l|12|u|", "RB3", "Pulse Low"}};
+  for (int r = 1; r <= 4; ++r) {
+    std::string keys = rows[r - 1].keys;
+    for (size_t from = 0;;) {
+      const size_t bar = keys.find('|', from);
+      in.type(keys.substr(from, bar - from));
+      in.key(WXK_TAB);
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    ASSERT_TRUE(in.waitUntil([&] { return g.currentRow() == r + 1 && g.currentCol() == ColName; }))
+        << "row " << r << " left the cursor at " << g.currentRow() << "," << g.currentCol();
+    EXPECT_EQ(rows[r - 1].name, g.text(r, ColName));
+    EXPECT_EQ(rows[r - 1].action, g.text(r, ColAction));
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-job-rows.png")));
+
+  // Left from a name reaches the row's Fire button; Space fires the row.
+  const std::string before = frame.text(FrameLog);
+  for (int r = 1; r <= 4; ++r) {
+    ASSERT_TRUE(arrowTo(in, g, r, ColFire));
+    const size_t seen = frame.text(FrameLog).size();
+    in.key(WXK_SPACE);
+    ASSERT_TRUE(in.waitUntil([&] { return frame.text(FrameLog).size() > seen; })) << "row " << r << " did not fire";
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-job-fired.png")));
+  const std::string log = logSince(frame, before);
+  for (const char* pin : {"RB0", "RB1", "RB2", "RB3"}) EXPECT_NE(std::string::npos, log.find(pin)) << log;
+
+  // Ctrl+S: a new scenario is saved through the Save As dialog.
+  const std::string scenario = dir.file("keys.stc");
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario, true));
+  in.key('S', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scenario); }, 15000))
+      << "Ctrl+S wrote no scenario";
+  in.settle();
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keyboard-scenario.stc")),
+            testkit::readFile(scenario));
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keyboard-fired.scl")),
+            testkit::readFile(dir.file("fired.scl")));
+
+  // Ctrl+O: the saved scenario opened again shows the four rows.
+  g.clearData();
+  ASSERT_EQ("", g.text(1, ColName));
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(scenario, false));
+  in.key('O', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && g.text(4, ColName) == "RB3"; }, 15000))
+      << "Ctrl+O did not open the scenario";
+  for (int r = 1; r <= 4; ++r) {
+    EXPECT_EQ(rows[r - 1].name, g.text(r, ColName));
+    EXPECT_EQ(rows[r - 1].action, g.text(r, ColAction));
+  }
+  EXPECT_EQ("5", g.text(2, ColWidth));
+  EXPECT_EQ("kick", g.text(2, ColComment));
+  EXPECT_EQ("12", g.text(4, ColWidth));
+  EXPECT_EQ("us", g.text(4, ColUnits));
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-keys-job-reopened.png")));
+  g.clearData();
+  EXPECT_TRUE(session->close());
+}
+
+}  // namespace
