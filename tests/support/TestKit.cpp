@@ -1,10 +1,15 @@
 #include "tests/support/TestKit.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +62,29 @@ std::string sourcePath(const std::string& relative) {
   return std::string(KV_SOURCE_DIR) + "/" + relative;
 }
 
+int runSeconds = 60;
+
+namespace {
+
+// Waits for the child `pid` to end within `seconds`; false when it has not.
+bool waitWithin(pid_t pid, int seconds, int& status) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  bool ended = false;
+  while (!(ended = waitpid(pid, &status, WNOHANG) != 0)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd child{pidfd, POLLIN, 0};
+    if (pidfd >= 0)
+      poll(&child, 1, static_cast<int>(left.count()));
+    else  // an old kernel without pidfd: the child is looked at again soon
+      poll(nullptr, 0, static_cast<int>(std::min<int64_t>(left.count(), 10)));
+  }
+  if (pidfd >= 0) close(pidfd);
+  return ended;
+}
+
+}  // namespace
 
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::map<std::string, std::string>& env) {
@@ -77,6 +105,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   RunResult result;
   pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);  // the tool and what it starts end together at the deadline
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
     int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -93,7 +122,12 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     _exit(127);
   }
   int st = 0;
-  waitpid(pid, &st, 0);
+  // A tool that hangs fails its test by name instead of stalling the suite.
+  if (!waitWithin(pid, runSeconds, st)) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, &st, 0);
+    ADD_FAILURE() << program << " ran past " << runSeconds << " s and was killed";
+  }
   if (WIFEXITED(st)) result.status = WEXITSTATUS(st);
   else if (WIFSIGNALED(st)) result.status = 128 + WTERMSIG(st);
   result.out = readFile(outPath);

@@ -53,7 +53,10 @@ std::string testProgramPath(const std::string& name);
 std::string sourcePath(const std::string& relative);
 
 // Runs `program` with `args` in `cwd`. The environment is the test's own plus
-// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins).
+// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins). A tool still
+// running after `runSeconds` (60) is killed with what it started, and fails the
+// test naming it.
+extern int runSeconds;
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::map<std::string, std::string>& env = {});
 
