@@ -133,6 +133,33 @@ bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first) {
                                freeKeyFirst, GConnectFlags(0)) != 0;
 }
 
+namespace {
+
+void inlineOff(GObject* completion, GParamSpec*, gpointer) {
+  if (gtk_entry_completion_get_inline_completion(GTK_ENTRY_COMPLETION(completion)))
+    gtk_entry_completion_set_inline_completion(GTK_ENTRY_COMPLETION(completion), FALSE);
+}
+
+void plainCompletion(GtkWindow*, GtkWidget* focus, gpointer) {
+  GtkEntryCompletion* completion = focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_completion(GTK_ENTRY(focus)) : nullptr;
+  if (!completion || g_object_get_data(G_OBJECT(completion), "kv-inline-off")) return;
+  g_object_set_data(G_OBJECT(completion), "kv-inline-off", completion);
+  // A file dialog's entry turns it on again each time a folder is loaded.
+  g_signal_connect(completion, "notify::inline-completion", G_CALLBACK(inlineOff), nullptr);
+  inlineOff(G_OBJECT(completion), nullptr, nullptr);
+}
+
+}  // namespace
+
+bool noInlineCompletion(wxWindow* top) {
+  GtkWidget* widget = widgetOf(top);
+  if (!widget || !GTK_IS_WINDOW(widget)) return false;
+  plainCompletion(GTK_WINDOW(widget), gtk_window_get_focus(GTK_WINDOW(widget)), nullptr);
+  // The location box is made, and focused, only when the person asks for it.
+  g_signal_connect(widget, "set-focus", G_CALLBACK(plainCompletion), nullptr);
+  return true;
+}
+
 bool allocateNow(wxWindow* top) {
   GtkWidget* widget = widgetOf(top);
   if (!widget || !gtk_widget_get_realized(widget)) return false;
@@ -155,6 +182,7 @@ bool openListOn(wxWindow*, int) { return false; }
 bool comboArrowWidth(wxWindow*, int&) { return false; }
 bool textFieldWidth(wxWindow*, int&) { return false; }
 bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
+bool noInlineCompletion(wxWindow*) { return false; }
 bool allocateNow(wxWindow*) { return false; }
 
 #endif
