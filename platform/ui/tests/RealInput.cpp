@@ -1,5 +1,6 @@
 #include "platform/ui/tests/RealInput.h"
 
+#include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/clipbrd.h>
 #include <wx/grid.h>
@@ -101,9 +102,11 @@ struct RealInput::Watch : wxTimer {
       return;
     }
     const TopWindowState state = topWindowState(fWindow);
-    // The keys reach it once it has the keyboard, or, modal, once any window
-    // of ours has it: the toolkit hands them to the modal window.
-    if (state.shown && !state.active && !(state.modal && keyboardHere())) {
+    // The keys reach it once it has the keyboard. On a bare server a modal
+    // window takes them as soon as any window of ours has it (the toolkit
+    // hands them on); a window manager gives it the focus a moment after it
+    // is shown, as a person sees.
+    if (state.shown && !state.active && !(state.modal && !fX.windowManager() && keyboardHere())) {
       // Neither the pointer nor a window manager gave it the keyboard: a click would.
       if (!fFocusGiven) fX.focus(fWindow);
       fFocusGiven = true;
@@ -277,9 +280,17 @@ void RealInput::clickTab(Form& form, int tabControlId, int index) {
 
 void RealInput::toKeyboard() {
   // Under a window manager the focus comes back to a window a moment after a
-  // box closed; keys sent before would go to the closed box.
+  // box closed; keys sent before would go to the closed box. A window it did
+  // not focus (a new one, under focus-stealing rules) a person clicks on.
+  if (keyboardHere()) return;
+  waitHandled();
+  if (const unsigned long w = keyboardHere() ? 0 : windowForKeys()) XWindows().activate(w);
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!keyboardHere() && std::chrono::steady_clock::now() < end) {
+  while (!keyboardHere()) {
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "no window of this program has the keyboard for: " << lastStep();
+      return;
+    }
     wxTheApp->Yield(true);
     wxMilliSleep(5);
   }

@@ -45,4 +45,21 @@ bool keyboardHere() {
   return here;
 }
 
+unsigned long windowForKeys() {
+  unsigned long found = 0;
+  bool modal = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at; at = at->next) {
+    GtkWindow* window = GTK_WINDOW(at->data);
+    GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || !gtk_widget_get_mapped(GTK_WIDGET(window)) ||
+        !shown || !GDK_IS_X11_WINDOW(shown) || (modal && !gtk_window_get_modal(window)))
+      continue;
+    found = GDK_WINDOW_XID(shown);
+    modal = gtk_window_get_modal(window);
+  }
+  g_list_free(all);
+  return found;
+}
+
 }  // namespace platform::ui::wx::windowtest

@@ -24,4 +24,8 @@ TopWindowState topWindowState(unsigned long xWindow);
 // True when one of this program's top-level windows has the keyboard.
 bool keyboardHere();
 
+// The X window of the shown top-level window of ours that keys are meant for:
+// a modal one when one is shown, else the last shown; 0 when none is.
+unsigned long windowForKeys();
+
 }  // namespace platform::ui::wx::windowtest

@@ -139,6 +139,20 @@ void XWindows::askToClose(unsigned long window) {
   XFlush(display);
 }
 
+bool XWindows::windowManager() {
+  Display* display = Dpy(fDisplay);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     count > 0;
+  if (data) XFree(data);
+  return found;
+}
+
 void XWindows::pointAt(unsigned long window) {
   Display* display = Dpy(fDisplay);
   XWindowAttributes at;
@@ -183,6 +197,23 @@ bool XWindows::waitForKeyboard(unsigned long window, int seconds) {
     wxMilliSleep(10);
   }
   return TakesKeys(Dpy(fDisplay), window);
+}
+
+void XWindows::activate(unsigned long window) {
+  if (!windowManager()) {
+    focus(window);
+    return;
+  }
+  Display* display = Dpy(fDisplay);
+  XEvent active{};
+  active.xclient.type = ClientMessage;
+  active.xclient.window = window;
+  active.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  active.xclient.format = 32;
+  active.xclient.data.l[0] = 2;  // asked for by the person (a pager's source), not by the program
+  active.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &active);
+  XFlush(display);
 }
 
 void XWindows::focus(unsigned long window) {

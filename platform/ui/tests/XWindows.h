@@ -30,12 +30,17 @@ class XWindows {
   // colour) that stays the same from one look to the next; false when it never does.
   bool waitForPaint(unsigned long window, int seconds);
   void askToClose(unsigned long window);
+  // True when a window manager runs on the screen (it set its check window).
+  bool windowManager();
   // Puts the pointer on the window's middle: without a window manager the
   // keyboard goes to the window under the pointer.
   void pointAt(unsigned long window);
   // Waits up to `seconds` until the keyboard goes to the window: the window
   // manager focused it, or (on a bare server) the pointer is over it.
   bool waitForKeyboard(unsigned long window, int seconds);
+  // Activates the window as a person's click on it does: through the window
+  // manager when one runs, else by giving it the keyboard.
+  void activate(unsigned long window);
   // Gives the window the keyboard, as a window manager does on a click: the
   // pointer alone does not once a window took the focus for itself.
   void focus(unsigned long window);
