@@ -108,7 +108,7 @@ struct RealInput::Watch : wxTimer {
     // is shown, as a person sees.
     if (state.shown && !state.active && !(state.modal && !fX.windowManager() && keyboardHere())) {
       // Neither the pointer nor a window manager gave it the keyboard: a click would.
-      if (!fFocusGiven) fX.focus(fWindow);
+      if (!fFocusGiven) fX.activate(fWindow);
       fFocusGiven = true;
       return;
     }
