@@ -156,13 +156,14 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
 
 bool RealInput::waitHandled(int ms) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
+  // Handled once two looks in a row find nothing queued: what the toolkit
+  // queued for itself on the way (an editor opened after a key) is done too.
+  for (int quiet = 0; quiet < 2;) {
     wxTheApp->Yield(true);
-    if (inputHandled()) break;
+    quiet = inputHandled() && !wxTheApp->HasPendingEvents() ? quiet + 1 : 0;
     if (std::chrono::steady_clock::now() > end) return false;
     wxMilliSleep(5);
   }
-  wxTheApp->Yield(true);  // what the toolkit queued for itself on the way
   return true;
 }
 
