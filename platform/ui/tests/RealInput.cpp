@@ -102,11 +102,9 @@ struct RealInput::Watch : wxTimer {
       return;
     }
     const TopWindowState state = topWindowState(fWindow);
-    // The keys reach it once it has the keyboard. On a bare server a modal
-    // window takes them as soon as any window of ours has it (the toolkit
-    // hands them on); a window manager gives it the focus a moment after it
-    // is shown, as a person sees.
-    if (state.shown && !state.active && !(state.modal && !fX.windowManager() && keyboardHere())) {
+    // The keys reach it once it has the keyboard, or, modal, once any window
+    // of ours has it: the toolkit hands them to the modal window.
+    if (state.shown && !state.active && !(state.modal && keyboardHere())) {
       // Neither the pointer nor a window manager gave it the keyboard: a click would.
       if (!fFocusGiven) fX.activate(fWindow);
       fFocusGiven = true;
