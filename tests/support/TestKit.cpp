@@ -1,9 +1,14 @@
 #include "tests/support/TestKit.h"
 
 #include <algorithm>
+#include <chrono>
+
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,7 +64,6 @@ std::string sourcePath(const std::string& relative) {
   return std::string(KV_SOURCE_DIR) + "/" + relative;
 }
 
-
 namespace {
 
 // True once the child `pid` has ended (it is left to be reaped), false when it
@@ -110,6 +114,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
   RunResult result;
   pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);  // the tool and what it starts end together at the deadline
     if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
     int o = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int e = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -126,8 +131,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     _exit(127);
   }
   int st = 0;
-  if (pid > 0 && deadline != kNoDeadline && !endsBefore(pid, deadline)) {
-    kill(pid, SIGKILL);
+  if (pid > 0 && !endsBefore(pid, deadline)) {
+    kill(-pid, SIGKILL);  // with what it started
     result.timedOut = true;
     ADD_FAILURE() << program << " was still running after " << deadline.count()
                   << " s and was killed";

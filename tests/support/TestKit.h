@@ -48,8 +48,8 @@ struct RunResult {
   bool timedOut = false;  // ended by run() at its deadline
 };
 
-// No deadline: run() waits for the program however long it takes.
-inline constexpr std::chrono::seconds kNoDeadline{0};
+// Far beyond what any tool needs on the tests' inputs, on a busy machine too.
+inline constexpr std::chrono::seconds kDefaultDeadline{60};
 
 // Path of a built program ("dorrit") or of a test-only program ("error_probe").
 std::string toolPath(const std::string& name);
@@ -58,11 +58,12 @@ std::string testProgramPath(const std::string& name);
 std::string sourcePath(const std::string& relative);
 
 // Runs `program` with `args` in `cwd`. The environment is the test's own plus
-// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins). A program
-// still running at `deadline` is killed, and the test fails naming it.
+// SOURCE_DATE_EPOCH=1700000000 and TZ=UTC, plus `env` (which wins). A tool still
+// running at `deadline` is killed with what it started, and fails the test
+// naming it: a hung tool never stalls the suite.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::map<std::string, std::string>& env = {},
-              std::chrono::seconds deadline = kNoDeadline);
+              std::chrono::seconds deadline = kDefaultDeadline);
 
 std::string readFile(const std::string& path);          // whole file; "" when missing
 std::vector<uint8_t> readBytes(const std::string& path);

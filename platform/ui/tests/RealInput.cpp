@@ -1,5 +1,6 @@
 #include "platform/ui/tests/RealInput.h"
 
+#include <gtest/gtest.h>
 #include <wx/bookctrl.h>
 #include <wx/clipbrd.h>
 #include <wx/grid.h>
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "platform/ui/tests/StepGuard.h"
+#include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
@@ -70,12 +73,12 @@ Form* formHolding(Form& top, int id) {
 }
 
 // Polls for the awaited windows, one after the other, from inside whatever
-// event loop runs (a modal dialog's included) and sends each its steps, one per tick.
+// event loop runs (a modal dialog's included) and makes each answer's moves,
+// one per tick once the input before was handled.
 struct RealInput::Watch : wxTimer {
   struct Awaited {
     std::string title;
-    std::vector<Step> steps;
-    int msBetween;
+    Answer answer;
     std::vector<unsigned long> before;  // windows of that title already there: not the awaited one
   };
   explicit Watch(RealInput& in) : fIn(in) {}
@@ -89,33 +92,30 @@ struct RealInput::Watch : wxTimer {
       Stop();
       return;
     }
+    // What was sent last reaches its window before anything more is sent.
+    if (!inputHandled()) return;
     Awaited& a = fQueue.front();
-    if (!fFound) {
-      const unsigned long w = fX.ok() ? newWindow(a) : 0;
-      if (!w) {
-        fSeen = 0;
-        return;
-      }
-      // A few ticks on the screen: the toolkit has given the new window the focus.
-      if (++fSeen < 4) return;
-      fFound = true;
-      fX.pointAt(w);
-      Start(a.msBetween);
+    if (!fWindow) {
+      fWindow = fX.ok() ? newWindow(a) : 0;
+      // Without a window manager the keyboard goes to the window under the pointer.
+      if (fWindow) fX.pointAt(fWindow);
       return;
     }
-    Step step = a.steps[fNext++];
-    if (fNext < a.steps.size()) {
-      step(fIn);
+    const TopWindowState state = topWindowState(fWindow);
+    // The keys reach it once it has the keyboard, or, modal, once any window
+    // of ours has it: the toolkit hands them to the modal window.
+    if (state.shown && !state.active && !(state.modal && keyboardHere())) {
+      // Neither the pointer nor a window manager gave it the keyboard: a click would.
+      if (!fFocusGiven) fX.activate(fWindow);
+      fFocusGiven = true;
       return;
     }
-    // The last step: this window is answered; the next one is awaited.
+    // Keys come once one of its controls has the keyboard, as a person sees the focus.
+    if (state.shown && state.focusKind.empty()) return;
+    if (state.shown && !a.answer(fIn, fWindow)) return;
     fQueue.erase(fQueue.begin());
-    fNext = 0;
-    fSeen = 0;
-    fFound = false;
-    if (fQueue.empty()) Stop();
-    else Start(30);
-    step(fIn);
+    fWindow = 0;
+    fFocusGiven = false;
   }
   bool done() const { return fQueue.empty(); }
   unsigned long newWindow(const Awaited& a) {
@@ -126,9 +126,8 @@ struct RealInput::Watch : wxTimer {
   RealInput& fIn;
   XWindows fX;
   std::vector<Awaited> fQueue;
-  size_t fNext = 0;
-  int fSeen = 0;
-  bool fFound = false;
+  unsigned long fWindow = 0;
+  bool fFocusGiven = false;
 };
 
 RealInput::RealInput() : fSim(std::make_unique<wxUIActionSimulator>()) {}
@@ -149,6 +148,19 @@ bool RealInput::waitUntil(const std::function<bool()>& done, int ms) {
     if (std::chrono::steady_clock::now() > end) return false;
     wxTheApp->Yield(true);
     wxMilliSleep(10);
+  }
+  return true;
+}
+
+bool RealInput::waitHandled(int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  // Handled once two looks in a row find nothing queued: what the toolkit
+  // queued for itself on the way (an editor opened after a key) is done too.
+  for (int quiet = 0; quiet < 2;) {
+    wxTheApp->Yield(true);
+    quiet = inputHandled() && !wxTheApp->HasPendingEvents() ? quiet + 1 : 0;
+    if (std::chrono::steady_clock::now() > end) return false;
+    wxMilliSleep(5);
   }
   return true;
 }
@@ -265,15 +277,34 @@ void RealInput::clickTab(Form& form, int tabControlId, int index) {
   throw UiError("tab " + std::to_string(index) + " is not visible");
 }
 
+void RealInput::toKeyboard() {
+  // Under a window manager the focus comes back to a window a moment after a
+  // box closed; keys sent before would go to the closed box. A window it did
+  // not focus (a new one, under focus-stealing rules) a person clicks on.
+  if (keyboardHere()) return;
+  waitHandled();
+  if (const unsigned long w = keyboardHere() ? 0 : windowForKeys()) XWindows().activate(w);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!keyboardHere()) {
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "no window of this program has the keyboard for: " << lastStep();
+      return;
+    }
+    wxTheApp->Yield(true);
+    wxMilliSleep(5);
+  }
+}
+
 void RealInput::type(const std::string& text) {
   noteStep("\"" + text + "\" typed");
+  if (!fAtOnce) toKeyboard();
   for (char c : text) {
     // The simulator finds no key for '-' by its character; the keypad's minus types it.
     if (c == '-')
       fSim->Char(WXK_NUMPAD_SUBTRACT);
     else
       fSim->Text(std::string(1, c).c_str());
-    if (!fAtOnce) pump(30);
+    if (!fAtOnce) waitHandled();
   }
   if (!fAtOnce) settle();
 }
@@ -287,31 +318,42 @@ void RealInput::paste(const std::string& text) {
   fSim->Char('V', wxMOD_CONTROL);
 }
 
-void RealInput::pump(int ms) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(5);
-  }
-}
-
 void RealInput::key(int keyCode, int modifiers) {
   noteStep(keyName(keyCode, modifiers) + " pressed");
+  if (!fAtOnce) toKeyboard();
   fSim->Char(keyCode, modifiers);
   if (!fAtOnce) settle();
 }
 
-void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween) {
+void RealInput::whenWindowOpens(const std::string& title, std::vector<Step> steps) {
+  auto next = std::make_shared<size_t>(0);
+  whenWindowOpens(title, [steps = std::move(steps), next](RealInput& r, unsigned long) {
+    if (*next < steps.size()) steps[(*next)++](r);
+    return *next >= steps.size();
+  });
+}
+
+void RealInput::whenWindowOpens(const std::string& title, Answer answer) {
   noteStep("the window \"" + title + "\" awaited");
   if (!fWatch) fWatch = std::make_unique<Watch>(*this);
-  fWatch->add({title, std::move(steps), msBetween, {}});
+  fWatch->add({title, std::move(answer), {}});
 }
 
 bool RealInput::answered() const { return fWatch && fWatch->done(); }
 
-std::vector<RealInput::Step> fileDialogSteps(const std::string& path, bool save) {
-  return {[save](RealInput& r) { r.key(save ? 'A' : 'L', wxMOD_CONTROL); },
-          [path](RealInput& r) { r.paste(path); }, [](RealInput& r) { r.key(WXK_RETURN); }};
+RealInput::Answer fileDialogSteps(const std::string& path) {
+  return [path](RealInput& r, unsigned long window) {
+    const TopWindowState dialog = topWindowState(window);
+    if (dialog.focusKind != "GtkFileChooserEntry")
+      r.key('L', wxMOD_CONTROL);
+    else if (dialog.entryText != path) {
+      r.key('A', wxMOD_CONTROL);
+      r.paste(path);
+    } else {
+      r.key(WXK_RETURN);
+    }
+    return false;  // answered once it closes
+  };
 }
 
 Form* shownForm(const std::string& title) {

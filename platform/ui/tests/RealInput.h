@@ -70,34 +70,45 @@ class RealInput {
 
   // Lets the toolkit deliver what was sent and paint.
   void settle();
-  void pump(int ms);  // the same for a given time
+  // Processes events until the toolkit has handled all input sent so far (the
+  // X server delivered it and nothing of it waits in the queue), at most `ms`.
+  bool waitHandled(int ms = 5000);
   // Processes events until `done` holds or `ms` pass; returns `done()`.
   bool waitUntil(const std::function<bool()>& done, int ms = 5000);
 
   // Once a top-level window titled `title` is on the screen (a message box or
-  // file dialog the next action opens), puts the pointer over it and runs the
-  // steps from inside the dialog's own event loop, one step per `msBetween`
-  // so that the dialog handles each before the next. A step only sends input:
-  // inside a native dialog's loop nothing can wait for events. Windows awaited
-  // by several calls are answered in the order of the calls.
+  // file dialog the next action opens) and has the keyboard, answers it from
+  // inside the dialog's own event loop: each move comes once the toolkit has
+  // handled the input of the one before, as a person looks before the next
+  // key. A move only sends input: inside a native dialog's loop nothing can
+  // wait for events. Windows awaited by several calls are answered in the
+  // order of the calls.
   using Step = std::function<void(RealInput&)>;
-  void whenWindowOpens(const std::string& title, std::vector<Step> steps, int msBetween = 250);
+  // One move per call; true once the window is answered. A window that
+  // closes is answered too.
+  using Answer = std::function<bool(RealInput&, unsigned long xWindow)>;
+  void whenWindowOpens(const std::string& title, std::vector<Step> steps);
+  void whenWindowOpens(const std::string& title, Answer answer);
   // True once every awaited window was answered.
   bool answered() const;
 
  private:
   // The pointer to p, then `clicks` clicks (0: none, 2: a double click).
   void press(ScreenPoint p, int clicks);
+  // Waits until a window of ours has the keyboard, as a person types once the
+  // focus shows.
+  void toKeyboard();
   struct Watch;
   std::unique_ptr<wxUIActionSimulator> fSim;
   std::unique_ptr<Watch> fWatch;
   bool fAtOnce = false;
 };
 
-// The steps that put a path into the toolkit's file dialog and accept it:
-// the Save dialog's name box takes it whole (Ctrl+A, then paste); the Open
-// dialog takes it in its location box (Ctrl+L, then paste).
-std::vector<RealInput::Step> fileDialogSteps(const std::string& path, bool save);
+// The answer that puts a path into the toolkit's file dialog and accepts it,
+// as a person does: the location entry (Ctrl+L) gets the path (Ctrl+A, then
+// paste) until the path stands in it, then Return; while the dialog stays
+// open (its completion took the Return) Return again.
+RealInput::Answer fileDialogSteps(const std::string& path);
 
 // Where a grid not yet scrolled shows its first `rows` rows on the screen, as
 // far as its window shows them: its header rows, for its fixed-row count.

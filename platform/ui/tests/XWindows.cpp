@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace platform::ui::wx::windowtest {
@@ -64,13 +66,23 @@ unsigned long XWindows::waitForTitle(const std::string& title, int seconds, bool
   return window;
 }
 
-bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
-  Display* display = Dpy(fDisplay);
+bool XWindows::waitUntilGone(const std::string& title, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (!findByTitle(title)) return true;
+    wxMilliSleep(10);
+  }
+  return !findByTitle(title);
+}
+
+namespace {
+
+// The window's picture, not OK when it cannot be taken.
+wxImage Picture(Display* display, Window window) {
   XWindowAttributes at;
-  if (!XGetWindowAttributes(display, window, &at)) return false;
+  if (!XGetWindowAttributes(display, window, &at)) return {};
   XImage* image =
       XGetImage(display, window, 0, 0, unsigned(at.width), unsigned(at.height), AllPlanes, ZPixmap);
-  if (!image) return false;
+  if (!image) return {};
   wxImage out(at.width, at.height);
   for (int y = 0; y < at.height; ++y)
     for (int x = 0; x < at.width; ++x) {
@@ -78,7 +90,40 @@ bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
       out.SetRGB(x, y, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }
   XDestroyImage(image);
-  return out.SaveFile(wxString::FromUTF8(pngPath.c_str()), wxBITMAP_TYPE_PNG);
+  return out;
+}
+
+bool OneColour(const wxImage& image) {
+  const unsigned char* data = image.GetData();
+  const size_t bytes = size_t(3) * image.GetWidth() * image.GetHeight();
+  for (size_t i = 3; i < bytes; ++i)
+    if (data[i] != data[i % 3]) return false;
+  return true;
+}
+
+bool SamePicture(const wxImage& a, const wxImage& b) {
+  return a.IsOk() && b.IsOk() && a.GetSize() == b.GetSize() &&
+         std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+}  // namespace
+
+bool XWindows::savePicture(unsigned long window, const std::string& pngPath) {
+  wxImage out = Picture(Dpy(fDisplay), window);
+  return out.IsOk() && out.SaveFile(wxString::FromUTF8(pngPath.c_str()), wxBITMAP_TYPE_PNG);
+}
+
+bool XWindows::waitForPaint(unsigned long window, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  wxImage before = Picture(Dpy(fDisplay), window);
+  while (std::chrono::steady_clock::now() < end) {
+    wxMilliSleep(50);
+    wxImage now = Picture(Dpy(fDisplay), window);
+    if (!now.IsOk()) return false;
+    if (!OneColour(now) && SamePicture(before, now)) return true;
+    before = now;
+  }
+  return false;
 }
 
 void XWindows::askToClose(unsigned long window) {
@@ -94,11 +139,80 @@ void XWindows::askToClose(unsigned long window) {
   XFlush(display);
 }
 
+bool XWindows::windowManager() {
+  Display* display = Dpy(fDisplay);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     count > 0;
+  if (data) XFree(data);
+  return found;
+}
+
 void XWindows::pointAt(unsigned long window) {
   Display* display = Dpy(fDisplay);
   XWindowAttributes at;
   if (!XGetWindowAttributes(display, window, &at)) return;
   XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
+  XFlush(display);
+}
+
+namespace {
+
+bool Within(Display* display, Window inner, Window outer) {
+  while (inner && inner != outer) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, inner, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (inner == root) return false;
+    inner = parent;
+  }
+  return inner == outer;
+}
+
+// The window that key presses reach now.
+bool TakesKeys(Display* display, Window window) {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != PointerRoot && focus != DefaultRootWindow(display)) return Within(display, focus, window);
+  Window root, child;
+  int rootX, rootY, x, y;
+  unsigned mask;
+  XWindowAttributes at;
+  return XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask) &&
+         XGetWindowAttributes(display, window, &at) && x >= 0 && y >= 0 && x < at.width && y < at.height;
+}
+
+}  // namespace
+
+bool XWindows::waitForKeyboard(unsigned long window, int seconds) {
+  for (int i = 0; i < seconds * 100; ++i) {
+    if (TakesKeys(Dpy(fDisplay), window)) return true;
+    wxMilliSleep(10);
+  }
+  return TakesKeys(Dpy(fDisplay), window);
+}
+
+void XWindows::activate(unsigned long window) {
+  if (!windowManager()) {
+    focus(window);
+    return;
+  }
+  Display* display = Dpy(fDisplay);
+  XEvent active{};
+  active.xclient.type = ClientMessage;
+  active.xclient.window = window;
+  active.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+  active.xclient.format = 32;
+  active.xclient.data.l[0] = 2;  // asked for by the person (a pager's source), not by the program
+  active.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &active);
   XFlush(display);
 }
 
@@ -114,8 +228,7 @@ bool closeProgramWindow(const std::function<void()>& program, const std::string&
   const unsigned long window = x.ok() ? x.waitForTitle(title, 30) : 0;
   bool pictured = false;
   if (window) {
-    wxMilliSleep(300);  // let it paint before the picture is taken
-    pictured = x.savePicture(window, shot);
+    pictured = x.waitForPaint(window, 10) && x.savePicture(window, shot);
     x.askToClose(window);
   }
   running.join();

@@ -1,153 +1,101 @@
 #include "platform/ui/wx/GtkCalls.h"
 
-#include <dlfcn.h>
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
 
 #include <string>
 
 namespace platform::ui::wx::gtk {
 
+#ifdef __WXGTK__
+
 namespace {
 
-// Declared here by hand: only GTK's run-time library is installed, not its headers.
-struct Allocation {
-  int x, y, width, height;
-};
-using SizeQuery = void (*)(void* widget, int* minimum, int* natural);
-using SetFlag = void (*)(void* notebook, int flag);
-using GetFlag = int (*)(void* widget);
-using NthPage = void* (*)(void* notebook, int page);
-using TabLabel = void* (*)(void* notebook, void* child);
-using GetAllocation = void (*)(void* widget, Allocation* allocation);
-using GetChild = void* (*)(void* bin);
-using KeyHandler = int (*)(void* widget, void* event, void* data);
-using FreeData = void (*)(void* data, void* closure);
-using Connect = unsigned long (*)(void* instance, const char* signal, KeyHandler handler, void* data,
-                                  FreeData destroy, int flags);
-using EventField = int (*)(const void* event, unsigned* value);
-using EventType = int (*)(const void* event);
-using SetActive = void (*)(void* combo, int index);
-using GetText = const char* (*)(void* entry);
-using SetText = void (*)(void* entry, const char* text);
-using BlockMatched = unsigned (*)(void* instance, int mask, unsigned signal, unsigned detail, void* closure,
-                                  void* func, void* data);
-constexpr int kMatchData = 1 << 4;  // G_SIGNAL_MATCH_DATA
+GtkWidget* widgetOf(wxWindow* w) { return w ? w->GetHandle() : nullptr; }
 
-template <class Fn>
-Fn find(const char* name) {
-  // A program that loads its window face as a module holds GTK out of the
-  // global scope: ask the library that is loaded already by its name.
-  static void* gtk = dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-  return reinterpret_cast<Fn>(dlsym(gtk ? gtk : RTLD_DEFAULT, name));
+// A combo box's text field, nullptr when it has none.
+GtkEntry* textFieldOf(wxWindow* combo) {
+  GtkWidget* widget = widgetOf(combo);
+  GtkWidget* child = widget && GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+  return child && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
 }
 
-#ifdef __WXGTK__
-void* widgetOf(wxWindow* w) { return w ? static_cast<void*>(w->GetHandle()) : nullptr; }
-#else
-void* widgetOf(wxWindow*) { return nullptr; }
-#endif
+// Sets an entry's text without the handlers that `owner` connected to it.
+void setTextUnheard(GtkEntry* entry, gpointer owner, const std::string& text) {
+  g_signal_handlers_block_matched(entry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
+  gtk_entry_set_text(entry, text.c_str());
+  g_signal_handlers_unblock_matched(entry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, owner);
+}
 
 }  // namespace
 
 bool minimumSize(wxWindow* w, wxSize& size) {
-  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
-  static auto height = find<SizeQuery>("gtk_widget_get_preferred_height");
-  void* widget = widgetOf(w);
-  if (!width || !height || !widget) return false;
-  int natural = 0;
-  width(widget, &size.x, &natural);
-  height(widget, &size.y, &natural);
+  GtkWidget* widget = widgetOf(w);
+  if (!widget) return false;
+  gtk_widget_get_preferred_width(widget, &size.x, nullptr);
+  gtk_widget_get_preferred_height(widget, &size.y, nullptr);
   return true;
 }
 
 bool tabsWidth(wxNotebook* book, int& result) {
-  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
-  static auto scrollable = find<SetFlag>("gtk_notebook_set_scrollable");
-  void* widget = widgetOf(book);
-  if (!width || !scrollable || !widget) return false;
+  GtkWidget* widget = widgetOf(book);
+  if (!widget || !GTK_IS_NOTEBOOK(widget)) return false;
   // Without scroll arrows the notebook asks for the room of all its tabs.
-  int natural = 0;
-  scrollable(widget, 0);
-  width(widget, &result, &natural);
-  scrollable(widget, 1);
+  gtk_notebook_set_scrollable(GTK_NOTEBOOK(widget), FALSE);
+  gtk_widget_get_preferred_width(widget, &result, nullptr);
+  gtk_notebook_set_scrollable(GTK_NOTEBOOK(widget), TRUE);
   return true;
 }
 
 bool tabShown(wxNotebook* book, size_t page, wxRect& where) {
-  static auto nth = find<NthPage>("gtk_notebook_get_nth_page");
-  static auto label = find<TabLabel>("gtk_notebook_get_tab_label");
-  static auto childVisible = find<GetFlag>("gtk_widget_get_child_visible");
-  static auto mapped = find<GetFlag>("gtk_widget_get_mapped");
-  static auto allocation = find<GetAllocation>("gtk_widget_get_allocation");
-  void* widget = widgetOf(book);
-  if (!nth || !label || !childVisible || !mapped || !allocation || !widget) return false;
-  void* tab = label(widget, nth(widget, static_cast<int>(page)));
-  if (!tab || !childVisible(tab) || !mapped(tab)) return false;
-  Allocation a{}, own{};
-  allocation(tab, &a);
-  allocation(widget, &own);
+  GtkWidget* widget = widgetOf(book);
+  if (!widget || !GTK_IS_NOTEBOOK(widget)) return false;
+  GtkNotebook* notebook = GTK_NOTEBOOK(widget);
+  GtkWidget* child = gtk_notebook_get_nth_page(notebook, static_cast<int>(page));
+  GtkWidget* tab = child ? gtk_notebook_get_tab_label(notebook, child) : nullptr;
+  if (!tab || !gtk_widget_get_child_visible(tab) || !gtk_widget_get_mapped(tab)) return false;
+  GtkAllocation a{}, own{};
+  gtk_widget_get_allocation(tab, &a);
+  gtk_widget_get_allocation(widget, &own);
   // A notebook without a window of its own allocates its children in its parent's pixels.
   where = wxRect(a.x - own.x, a.y - own.y, a.width, a.height);
   return true;
 }
 
 bool keepFocusOnArrow(wxWindow* combo) {
-  static auto focusOnClick = find<SetFlag>("gtk_widget_set_focus_on_click");
-  void* widget = widgetOf(combo);
-  if (!focusOnClick || !widget) return false;
-  focusOnClick(widget, 0);
-  return true;
-}
-
-// A combo box's text field, nullptr when the toolkit cannot tell.
-void* textFieldOf(wxWindow* combo) {
-  static auto child = find<GetChild>("gtk_bin_get_child");
-  void* widget = widgetOf(combo);
-  return widget && child ? child(widget) : nullptr;
-}
-
-// Sets an entry's text without the handlers that `owner` connected to it.
-bool setTextUnheard(void* entry, void* owner, const std::string& text) {
-  static auto setText = find<SetText>("gtk_entry_set_text");
-  static auto block = find<BlockMatched>("g_signal_handlers_block_matched");
-  static auto unblock = find<BlockMatched>("g_signal_handlers_unblock_matched");
-  if (!setText || !block || !unblock) return false;
-  block(entry, kMatchData, 0, 0, nullptr, nullptr, owner);
-  setText(entry, text.c_str());
-  unblock(entry, kMatchData, 0, 0, nullptr, nullptr, owner);
+  GtkWidget* widget = widgetOf(combo);
+  if (!widget) return false;
+  gtk_widget_set_focus_on_click(widget, FALSE);
   return true;
 }
 
 bool openListOn(wxWindow* combo, int index) {
-  static auto setActive = find<SetActive>("gtk_combo_box_set_active");
-  static auto getText = find<GetText>("gtk_entry_get_text");
-  void* widget = widgetOf(combo);
-  void* entry = textFieldOf(combo);
-  if (!setActive || !getText || !entry) return false;
-  const std::string text = getText(entry);
-  setActive(widget, index);
+  GtkWidget* widget = widgetOf(combo);
+  GtkEntry* entry = textFieldOf(combo);
+  if (!entry || !GTK_IS_COMBO_BOX(widget)) return false;
+  const std::string text = gtk_entry_get_text(entry);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(widget), index);
   // The box forgets its entry when its text field's text changes: its own
   // handler of that change (the one that carries the box) stays unheard.
-  return setTextUnheard(entry, widget, text);
+  setTextUnheard(entry, widget, text);
+  return true;
 }
 
 bool comboArrowWidth(wxWindow* combo, int& result) {
-  static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
-  void* entry = textFieldOf(combo);
-  if (!width || !entry) return false;
-  int whole = 0, text = 0, natural = 0;
-  width(widgetOf(combo), &whole, &natural);
-  width(entry, &text, &natural);
+  GtkEntry* entry = textFieldOf(combo);
+  if (!entry) return false;
+  int whole = 0, text = 0;
+  gtk_widget_get_preferred_width(widgetOf(combo), &whole, nullptr);
+  gtk_widget_get_preferred_width(GTK_WIDGET(entry), &text, nullptr);
   result = whole - text;
   return result > 0;
 }
 
 bool textFieldWidth(wxWindow* combo, int& result) {
-  static auto allocation = find<GetAllocation>("gtk_widget_get_allocation");
-  void* entry = textFieldOf(combo);
-  if (!allocation || !entry) return false;
-  Allocation a{};
-  allocation(entry, &a);
-  result = a.width;
+  GtkEntry* entry = textFieldOf(combo);
+  if (!entry) return false;
+  result = gtk_widget_get_allocated_width(GTK_WIDGET(entry));
   return true;
 }
 
@@ -155,72 +103,95 @@ namespace {
 
 using KeyFirst = std::function<bool(int key)>;
 
-// GDK's key symbols and modifier bits, from its stable interface.
-constexpr unsigned kReturn = 0xff0d, kKeypadEnter = 0xff8d, kIsoEnter = 0xfe34, kSpace = 0x20;
-constexpr int kKeyPress = 8;
-constexpr unsigned kShiftMask = 1u << 0, kControlMask = 1u << 2, kAltMask = 1u << 3;
-
-int wxKeyOf(unsigned keyval) {
-  if (keyval == kReturn || keyval == kIsoEnter) return WXK_RETURN;
-  if (keyval == kKeypadEnter) return WXK_NUMPAD_ENTER;
-  if (keyval == kSpace) return WXK_SPACE;
+int wxKeyOf(guint keyval) {
+  if (keyval == GDK_KEY_Return || keyval == GDK_KEY_ISO_Enter) return WXK_RETURN;
+  if (keyval == GDK_KEY_KP_Enter) return WXK_NUMPAD_ENTER;
+  if (keyval == GDK_KEY_space) return WXK_SPACE;
   return 0;
 }
 
-// The event readers a key hook needs, found once.
-struct EventCalls {
-  EventField keyval = find<EventField>("gdk_event_get_keyval");
-  EventField state = find<EventField>("gdk_event_get_state");
-  EventType type = find<EventType>("gdk_event_get_event_type");
-  bool ok() const { return keyval && state && type; }
-};
-
-const EventCalls& eventCalls() {
-  static const EventCalls calls;
-  return calls;
-}
-
-int onKeyPress(void*, void* event, void* data) {
-  const EventCalls& e = eventCalls();
-  unsigned key = 0, modifiers = 0;
-  if (e.type(event) != kKeyPress || !e.keyval(event, &key) || !e.state(event, &modifiers)) return 0;
-  if (modifiers & (kShiftMask | kControlMask | kAltMask)) return 0;
+gboolean onEvent(GtkWidget*, GdkEvent* event, gpointer data) {
+  guint key = 0;
+  GdkModifierType modifiers{};
+  if (gdk_event_get_event_type(event) != GDK_KEY_PRESS || !gdk_event_get_keyval(event, &key) ||
+      !gdk_event_get_state(event, &modifiers))
+    return FALSE;
+  if (modifiers & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const int wxKey = wxKeyOf(key);
-  return wxKey && (*static_cast<KeyFirst*>(data))(wxKey) ? 1 : 0;
+  return wxKey && (*static_cast<KeyFirst*>(data))(wxKey);
 }
 
-void freeKeyFirst(void* data, void*) { delete static_cast<KeyFirst*>(data); }
+void freeKeyFirst(gpointer data, GClosure*) { delete static_cast<KeyFirst*>(data); }
 
 }  // namespace
 
 bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first) {
-  static auto connect = find<Connect>("g_signal_connect_data");
-  void* widget = widgetOf(top);
-  if (!connect || !eventCalls().ok() || !widget) return false;
+  GtkWidget* widget = widgetOf(top);
+  if (!widget) return false;
   // Its "event" signal comes before "key-press-event", whose first handler is wxWidgets'.
-  return connect(widget, "event", onKeyPress, new KeyFirst(std::move(first)), freeKeyFirst, 0) != 0;
+  return g_signal_connect_data(widget, "event", G_CALLBACK(onEvent), new KeyFirst(std::move(first)),
+                               freeKeyFirst, GConnectFlags(0)) != 0;
+}
+
+namespace {
+
+void inlineOff(GObject* completion, GParamSpec*, gpointer) {
+  if (gtk_entry_completion_get_inline_completion(GTK_ENTRY_COMPLETION(completion)))
+    gtk_entry_completion_set_inline_completion(GTK_ENTRY_COMPLETION(completion), FALSE);
+}
+
+void plainCompletion(GtkWindow*, GtkWidget* focus, gpointer) {
+  GtkEntryCompletion* completion = focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_completion(GTK_ENTRY(focus)) : nullptr;
+  if (!completion || g_object_get_data(G_OBJECT(completion), "kv-inline-off")) return;
+  g_object_set_data(G_OBJECT(completion), "kv-inline-off", completion);
+  // A file dialog's entry turns it on again each time a folder is loaded.
+  g_signal_connect(completion, "notify::inline-completion", G_CALLBACK(inlineOff), nullptr);
+  inlineOff(G_OBJECT(completion), nullptr, nullptr);
+}
+
+}  // namespace
+
+bool noInlineCompletion(wxWindow* top) {
+  GtkWidget* widget = widgetOf(top);
+  if (!widget || !GTK_IS_WINDOW(widget)) return false;
+  plainCompletion(GTK_WINDOW(widget), gtk_window_get_focus(GTK_WINDOW(widget)), nullptr);
+  // The location box is made, and focused, only when the person asks for it.
+  g_signal_connect(widget, "set-focus", G_CALLBACK(plainCompletion), nullptr);
+  return true;
 }
 
 bool allocateNow(wxWindow* top) {
-  using CheckResize = void (*)(void* container);
-  static auto check = find<CheckResize>("gtk_container_check_resize");
-  if (!check || !widgetOf(top)) return false;
-  check(widgetOf(top));
+  GtkWidget* widget = widgetOf(top);
+  if (!widget || !gtk_widget_get_realized(widget)) return false;
+  // What the toolkit does when next idle: the sizes the widgets ask for now,
+  // then the window's own area handed down to them.
+  GtkAllocation area{};
+  gtk_widget_get_allocation(widget, &area);
+  gtk_widget_get_preferred_size(widget, nullptr, nullptr);
+  gtk_widget_size_allocate(widget, &area);
   return true;
 }
 
 bool requestClientSize(wxWindow* top, wxSize size) {
-#ifdef __WXGTK__
-  using SetSizeRequest = void (*)(void* widget, int width, int height);
-  static auto request = find<SetSizeRequest>("gtk_widget_set_size_request");
-  if (!request || !top || !top->m_wxwindow) return false;
-  request(top->m_wxwindow, size.x, size.y);
+  if (!top || !top->m_wxwindow) return false;
+  gtk_widget_set_size_request(top->m_wxwindow, size.x, size.y);
   return true;
-#else
-  (void)top;
-  (void)size;
-  return false;
-#endif
 }
+
+#else  // another port: the toolkit cannot be asked
+
+bool minimumSize(wxWindow*, wxSize&) { return false; }
+bool tabsWidth(wxNotebook*, int&) { return false; }
+bool tabShown(wxNotebook*, size_t, wxRect&) { return false; }
+bool keepFocusOnArrow(wxWindow*) { return false; }
+bool openListOn(wxWindow*, int) { return false; }
+bool comboArrowWidth(wxWindow*, int&) { return false; }
+bool textFieldWidth(wxWindow*, int&) { return false; }
+bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
+bool noInlineCompletion(wxWindow*) { return false; }
+bool allocateNow(wxWindow*) { return false; }
+bool requestClientSize(wxWindow*, wxSize) { return false; }
+
+#endif
 
 }  // namespace platform::ui::wx::gtk

@@ -39,6 +39,13 @@ bool textFieldWidth(wxWindow* combo, int& width);
 // or WXK_SPACE; true ends the key there.
 bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first);
 
+// Keeps every text entry of the top-level window `top` that takes the focus
+// from completing inline (a file dialog's location box): the inline part
+// rewrites what a quick hand types, and the toolkit asks it of a list not made
+// yet while a folder that does not exist is typed. The list below the entry
+// still offers its completions.
+bool noInlineCompletion(wxWindow* top);
+
 // Has the toolkit place the widgets of the shown top-level window `top` now,
 // as it would when next idle, after the input already queued.
 bool allocateNow(wxWindow* top);

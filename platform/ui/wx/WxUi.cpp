@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/ui/SystemServices.h"
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
 
 namespace platform::ui::wx {
@@ -228,6 +229,7 @@ class WxServices : public Services {
     wxString title = s.title.empty() ? wxString(save ? "Save As" : "Open") : wxs(s.title);
     wxFileDialog dlg(parent, title, wxs(s.initialDir), wxs(s.initialFile), wildcard(s.filters), style);
     if (s.filterIndex > 0 && s.filterIndex < static_cast<int>(s.filters.size())) dlg.SetFilterIndex(s.filterIndex);
+    gtk::noInlineCompletion(&dlg);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     std::string path = str(dlg.GetPath());
     // A name typed without extension takes the default one.

@@ -12,18 +12,29 @@ if [ "$1" = "--on-display" ]; then
       echo "run-with-x.sh: the window manager $wm is not installed" >&2
       exit 1
     fi
-    "$wm" >/dev/null 2>&1 &
+    # openbox runs its --startup command once it manages the screen (its
+    # check window comes earlier, and a window mapped between the two is
+    # managed without the focus); another manager is taken as ready once it
+    # has set its check window on the root.
+    ready=$(mktemp -d)
+    if [ "$wm" = openbox ]; then
+      openbox --startup "touch $ready/up" >/dev/null 2>&1 &
+    else
+      "$wm" >/dev/null 2>&1 &
+    fi
     wmpid=$!
-    # It manages the screen once it has set its check window on the root.
     tries=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    until if [ "$wm" = openbox ]; then [ -e "$ready/up" ]; else
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; fi; do
       tries=$((tries + 1))
       if [ $tries -gt 300 ] || ! kill -0 $wmpid 2>/dev/null; then
         echo "run-with-x.sh: $wm did not start within 30 s" >&2
+        rm -rf "$ready"
         exit 1
       fi
       sleep 0.1
     done
+    rm -rf "$ready"
   fi
   "$@"
   rc=$?

@@ -63,7 +63,7 @@ TEST_F(ControllerInput, TypedRowsAreFiredAndSaved) {
   // Save Scenario through the button and the Save As dialog.
   testkit::TempDir dir;
   const std::string scenario = dir.file("typed.stc");
-  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario));
   in.clickControl(form, IdSaveButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scenario); }, 15000))
       << "Save Scenario wrote no file";
@@ -153,10 +153,11 @@ TEST_F(ControllerInput, ScrollingAfterAnEditIsQuiet) {
   in.key(WXK_ESCAPE);
   int cut = -1;
   in.clickAt(pwx::windowtest::cutRowPoint(form, IdGrid, ColName, cut));
-  in.pump(200);
+  auto* native = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(IdGrid));
+  in.waitUntil([&] { return native && native->GetViewStart().y > 0; });
+  in.waitHandled();
   const std::string err = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(opened);
-  auto* native = dynamic_cast<wxGrid*>(pwx::wxForm(form).controlWindow(IdGrid));
   ASSERT_NE(native, nullptr);
   ASSERT_GT(native->GetViewStart().y, 0) << "the grid did not scroll";
   EXPECT_EQ(std::string::npos, err.find("Gtk-")) << err;

@@ -85,9 +85,9 @@ std::string controllerRegisters(RealInput& in, HostSession& session) {
   return name;
 }
 
-// A click on a cell and keys sent the moment the device-change box closed,
-// while the workbook is rebuilt for the new device, reach that cell of the
-// rebuilt workbook.
+// A click on a cell sent with the answer to the device-change box, while the
+// workbook is rebuilt for the new device, and the keys typed next reach that
+// cell of the rebuilt workbook.
 TEST_F(HostFlows, ClickAndTypeRightAfterTheDeviceBox) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, "KM535T"));
   Form& frame = session->frame();
@@ -99,14 +99,19 @@ TEST_F(HostFlows, ClickAndTypeRightAfterTheDeviceBox) {
   in.key('A', wxMOD_CONTROL);
   in.type("KH715B");
   in.whenWindowOpens(quillet::kMessageCaption, {[cell](RealInput& r) {
-                       r.key(WXK_RETURN);
-                       r.atOnce([cell](RealInput& q) { q.clickAt(cell); q.type("25"); q.key(WXK_RETURN); }, false);
+                       r.atOnce([cell](RealInput& q) { q.key(WXK_RETURN); q.clickAt(cell); }, false);
                      }});
   in.key(WXK_RETURN);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 10000)) << "no device-change box";
-  in.pump(300);
+  // The keys come once the focus is back in the frame: under a window manager
+  // keys sent before would go to the box.
+  in.type("25");
+  in.key(WXK_RETURN);
+  in.waitUntil([&] {
+    page = pwx::windowtest::formHolding(frame, quillet::IdActionTable);
+    return model().device()->name() == "KH715B" && page && page->grid(quillet::IdActionTable).text(2, 0) == "25";
+  });
   ASSERT_EQ("KH715B", model().device()->name());
-  page = pwx::windowtest::formHolding(frame, quillet::IdActionTable);
   ASSERT_NE(nullptr, page);
   EXPECT_EQ("25", page->grid(quillet::IdActionTable).text(2, 0));
   EXPECT_EQ(quillet::IdActionTable, page->focusedControl());
@@ -267,7 +272,7 @@ TEST_P(ExitThen, OpenOrNewShowsWhatTheHostHolds) {
   }
 
   in.whenWindowOpens(face.caption, {answerKey(flow.answer)});
-  if (flow.answer == Answer::Yes) in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(file, true));
+  if (flow.answer == Answer::Yes) in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(file));
   in.clickControl(*session->componentForm(), face.exitButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "Exit asked nothing";
   in.settle();
@@ -282,7 +287,7 @@ TEST_P(ExitThen, OpenOrNewShowsWhatTheHostHolds) {
   if (!exited) in.whenWindowOpens(face.caption, {answerKey(Answer::No)});
   pointAtFrame(in, frame);
   if (flow.then == Then::Open) {
-    in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(file, false));
+    in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(file));
     in.key('O', wxMOD_CONTROL);
   } else {
     in.key('N', wxMOD_CONTROL);
@@ -350,7 +355,7 @@ TEST_P(MenuCommand, ActsOnTheWork) {
   pointAtFrame(in, frame);
   switch (flow.command) {
     case Command::Save:
-      in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(file, true));
+      in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(file));
       in.key('S', wxMOD_CONTROL);
       break;
     case Command::New:

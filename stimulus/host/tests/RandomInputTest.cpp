@@ -75,14 +75,14 @@ RandomKey randomKey(platform::ui::Random& rng) {
   return kKeys[rng.range(0, static_cast<int>(std::size(kKeys)) - 1)];
 }
 
-// One random click inside `area` or one random key; the toolkit then has a
-// moment to deliver it.
+// One random click inside `area` or one random key, handled by the toolkit
+// before the next.
 void randomAction(wxUIActionSimulator& sim, platform::ui::Random& rng, const platform::ui::Rect& area) {
   if (rng.range(0, 2) == 0) {
     const int x = area.x + rng.range(2, area.w - 3), y = area.y + rng.range(2, area.h - 3);
     pwx::windowtest::noteStep("a random click at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
     sim.MouseMove(x, y);
-    pwx::windowtest::RealInput().pump(10);
+    pwx::windowtest::RealInput().waitHandled();
     sim.MouseClick();
   } else {
     const RandomKey k = randomKey(rng);
@@ -92,7 +92,7 @@ void randomAction(wxUIActionSimulator& sim, platform::ui::Random& rng, const pla
     else
       sim.Char(k.code, k.modifiers);
   }
-  pwx::windowtest::RealInput().pump(25);
+  pwx::windowtest::RealInput().waitHandled();
 }
 
 struct RandomRun {

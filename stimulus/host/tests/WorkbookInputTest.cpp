@@ -196,14 +196,14 @@ TEST_F(WorkbookInput, MainJobThroughTheWindow) {
   enterCell(in, *injection, kInjectionGrid, 1, 1, "PORTB");
   enterCell(in, *injection, kInjectionGrid, 1, 0, "inj");
   EXPECT_EQ("PORTB", injection->grid(kInjectionGrid).text(1, 1));
-  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(data, false));
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(data));
   in.clickCell(*injection, kInjectionGrid, 1, 5, 0.95);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "the file dialog did not open or answer";
   in.settle();
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-injection.png")));
 
   const std::string scl = dir.file("typed.scl");
-  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl));
   in.clickControl(shell, kGenerateButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000))
       << "Generate wrote no file";

@@ -1,0 +1,65 @@
+#include "platform/ui/tests/ToolkitState.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+
+namespace platform::ui::wx::windowtest {
+
+bool inputHandled() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_X11_DISPLAY(display)) return true;
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  // The round trip brings in every event the server made of what came before it.
+  XSync(x, False);
+  if (XPending(x) > 0) return false;
+  GdkEvent* queued = gdk_display_peek_event(display);
+  if (!queued) return true;
+  gdk_event_free(queued);
+  return false;
+}
+
+TopWindowState topWindowState(unsigned long xWindow) {
+  TopWindowState state;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at; at = at->next) {
+    GtkWidget* widget = GTK_WIDGET(at->data);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!window || !GDK_IS_X11_WINDOW(window) || GDK_WINDOW_XID(window) != xWindow) continue;
+    state.shown = gtk_widget_get_mapped(widget);
+    state.active = gtk_window_is_active(GTK_WINDOW(widget));
+    state.modal = gtk_window_get_modal(GTK_WINDOW(widget));
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focus) state.focusKind = G_OBJECT_TYPE_NAME(focus);
+    if (focus && GTK_IS_ENTRY(focus)) state.entryText = gtk_entry_get_text(GTK_ENTRY(focus));
+    break;
+  }
+  g_list_free(all);
+  return state;
+}
+
+bool keyboardHere() {
+  bool here = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at && !here; at = at->next) here = gtk_window_is_active(GTK_WINDOW(at->data));
+  g_list_free(all);
+  return here;
+}
+
+unsigned long windowForKeys() {
+  unsigned long found = 0;
+  bool modal = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at; at = at->next) {
+    GtkWindow* window = GTK_WINDOW(at->data);
+    GdkWindow* shown = gtk_widget_get_window(GTK_WIDGET(window));
+    if (gtk_window_get_window_type(window) != GTK_WINDOW_TOPLEVEL || !gtk_widget_get_mapped(GTK_WIDGET(window)) ||
+        !shown || !GDK_IS_X11_WINDOW(shown) || (modal && !gtk_window_get_modal(window)))
+      continue;
+    found = GDK_WINDOW_XID(shown);
+    modal = gtk_window_get_modal(window);
+  }
+  g_list_free(all);
+  return found;
+}
+
+}  // namespace platform::ui::wx::windowtest

@@ -1,0 +1,31 @@
+// What the toolkit of this process is doing, asked of GTK directly: whether
+// the input sent so far has been handled, and what one of our top-level
+// windows shows (the file dialog's entry is GTK's own, out of wxWidgets' sight).
+#pragma once
+
+#include <string>
+
+namespace platform::ui::wx::windowtest {
+
+// True when the X server has handed this program every event that the input
+// sent so far caused, and the toolkit has dispatched them all.
+bool inputHandled();
+
+// A top-level window of this process, found by its X window.
+struct TopWindowState {
+  bool shown = false;         // mapped on the screen
+  bool active = false;        // it has the keyboard
+  bool modal = false;         // it takes the keys that reach any window of ours
+  std::string focusKind;      // the toolkit's type of its focused control ("GtkEntry"), "" for none
+  std::string entryText;      // the focused control's text when it is an entry
+};
+TopWindowState topWindowState(unsigned long xWindow);
+
+// True when one of this program's top-level windows has the keyboard.
+bool keyboardHere();
+
+// The X window of the shown top-level window of ours that keys are meant for:
+// a modal one when one is shown, else the last shown; 0 when none is.
+unsigned long windowForKeys();
+
+}  // namespace platform::ui::wx::windowtest

@@ -1,0 +1,30 @@
+// Where a grid's cells lie in its windows: wxGrid splits its cells over up
+// to four windows once rows or columns are frozen.
+#include "platform/ui/wx/WxGrid.h"
+
+namespace platform::ui::wx {
+
+wxWindow* cellWindow(const wxGrid& grid, int row, int col) {
+  const bool frozenRow = row < grid.GetNumberFrozenRows(), frozenCol = col < grid.GetNumberFrozenCols();
+  if (frozenRow && frozenCol) return grid.GetFrozenCornerGridWindow();
+  if (frozenRow) return grid.GetFrozenRowGridWindow();
+  if (frozenCol) return grid.GetFrozenColGridWindow();
+  return grid.GetGridWindow();
+}
+
+// Each cell window scrolls its own way (frozen ones along one axis or none)
+// and lies at its own place in the grid, which the toolkit's scrolled
+// positions leave out.
+wxPoint windowToCellPlane(const wxGrid& grid, wxWindow* cells, wxPoint p) {
+  wxGridWindow* at = grid.DevicePosToGridWindow(cells->GetPosition());
+  if (!at) return grid.CalcUnscrolledPosition(p);
+  return grid.CalcGridWindowUnscrolledPosition(p + grid.GetGridWindowOffset(at), at);
+}
+
+wxPoint cellPlaneToWindow(const wxGrid& grid, wxWindow* cells, wxPoint p) {
+  wxGridWindow* at = grid.DevicePosToGridWindow(cells->GetPosition());
+  if (!at) return grid.CalcScrolledPosition(p);
+  return grid.CalcGridWindowScrolledPosition(p, at) - grid.GetGridWindowOffset(at);
+}
+
+}  // namespace platform::ui::wx
