@@ -180,7 +180,7 @@ TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
 
   // Ctrl+S: a new scenario is saved through the Save As dialog.
   const std::string scenario = dir.file("keys.stc");
-  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario));
   in.key('S', wxMOD_CONTROL);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scenario); }, 15000))
       << "Ctrl+S wrote no scenario";
@@ -193,7 +193,7 @@ TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
   // Ctrl+O: the saved scenario opened again shows the four rows.
   g.clearData();
   ASSERT_EQ("", g.text(1, ColName));
-  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(scenario, false));
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(scenario));
   in.key('O', wxMOD_CONTROL);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && g.text(4, ColName) == "RB3"; }, 15000))
       << "Ctrl+O did not open the scenario";
