@@ -31,15 +31,29 @@ std::string releaseNoteTitle(std::string_view firstBytes) {
   return std::string(line.substr(0, kMaxTitleLength));
 }
 
+namespace {
+
+// Where `tag` starts in `text` at or after `from`, ignoring the case of ASCII
+// letters; npos when it does not occur.
+size_t findTag(std::string_view text, std::string_view tag, size_t from) {
+  for (size_t at = text.find(tag.front(), from); at != std::string_view::npos && text.size() - at >= tag.size();
+       at = text.find(tag.front(), at + 1))
+    if (platform::asciiEqualIgnoringCase(text.substr(at, tag.size()), tag)) return at;
+  return std::string_view::npos;
+}
+
+}  // namespace
+
+// The probe is searched in place, not copied in upper case: listing the
+// documents reads the start of every help file.
 std::optional<std::string> helpFileTitle(std::string_view firstBytes) {
   std::string_view probe = terminated(firstBytes.substr(0, kHelpProbeLength));
-  std::string upperProbe = platform::asciiUpperCase(std::string(probe));
-  size_t open = upperProbe.find("<TITLE>");
+  size_t open = findTag(probe, "<TITLE>", 0);
   if (open == std::string::npos) return std::nullopt;
   open += 7;
   // The closing tag is looked for after the opening one, so a stray "</TITLE>"
   // before it cannot give a title that starts past its end.
-  size_t close = upperProbe.find("</TITLE>", open);
+  size_t close = findTag(probe, "</TITLE>", open);
   if (close == std::string::npos) return std::nullopt;
   return std::string(probe.substr(open, std::min(close - open, kMaxTitleLength)));
 }

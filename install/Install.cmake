@@ -8,7 +8,7 @@
 
 install(TARGETS brevikwin tolvane sarnic dorrit pellam stimhost stimreg vesperine
         RUNTIME DESTINATION bin)
-install(TARGETS kvcom platform_ui platform_ui_headless
+install(TARGETS kvcom platform_ui
         LIBRARY DESTINATION lib/korvid)
 install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
 # Built only with the window back end.

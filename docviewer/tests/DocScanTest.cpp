@@ -75,6 +75,13 @@ TEST(HelpFileTitle, BetweenTheTitleTags) {
   EXPECT_FALSE(helpFileTitle("no title at all"));
   EXPECT_FALSE(helpFileTitle(std::string(3990, ' ') + "<title>beyond 4000 bytes</title>"));
   EXPECT_FALSE(helpFileTitle(std::string("<title>a\0b</title>", 18)));  // a read ends at a zero byte
+  // Any case of the letters, tags next to other tags, a tag cut by the end.
+  EXPECT_EQ(helpFileTitle("<TiTlE>Mixed</tItLe>"), "Mixed");
+  EXPECT_EQ(helpFileTitle("<<title><x></title>"), "<x>");
+  EXPECT_EQ(helpFileTitle("<tit<title>t</title"), std::nullopt);
+  EXPECT_EQ(helpFileTitle(std::string(3992, ' ') + "<title>"), std::nullopt);
+  EXPECT_EQ(helpFileTitle(std::string(3984, ' ') + "<title>a</title>"), "a");
+  EXPECT_EQ(helpFileTitle("<title>\xe9t\xc9</TITLE>"), "\xe9t\xc9");
 }
 
 TEST(ScanFolder, FindsTheDocumentsInOrder) {

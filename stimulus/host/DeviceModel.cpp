@@ -21,13 +21,13 @@ uint32_t familyCode(const DeviceListRow& row) {
 
 }  // namespace
 
-std::optional<DeviceModel> DeviceModel::byName(const std::string& name) {
+std::optional<DeviceModel> DeviceModel::byName(const std::string& name, bool madeSignals) {
   for (const auto& row : kDeviceList) {
     if (!platform::equalIgnoringCase(name, row.name)) continue;
     DeviceModel model;
     model.cName = row.name;
     model.cRow = &row;
-    model.cSignals = SignalTable::forDevice(row);
+    if (madeSignals) model.cSignals = SignalTable::forDevice(row);
     return model;
   }
   return std::nullopt;

@@ -15,8 +15,9 @@ namespace stimhost {
 class DeviceModel {
  public:
   // Looks the name up in the master device list, ignoring case; nullopt when
-  // no row has that name.
-  static std::optional<DeviceModel> byName(const std::string& name);
+  // no row has that name. Its signals are the table made from the row, or
+  // none when `madeSignals` is false (for a caller that loads a file instead).
+  static std::optional<DeviceModel> byName(const std::string& name, bool madeSignals = true);
 
   const std::string& name() const { return cName; }
   const DeviceListRow& row() const { return *cRow; }

@@ -89,13 +89,14 @@ HRESULT SymbolTable::EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) {
 // --- HostModel ---------------------------------------------------------------
 
 bool HostModel::selectDevice(const std::string& name, std::string& error) {
-  auto device = DeviceModel::byName(name);
+  auto device = DeviceModel::byName(name, false);
   if (!device) {
     error = "unknown device \"" + name + "\"";
     return false;
   }
   // A signals file named on the command line, else the device's own file in the
-  // data folder, else the table made from the device's row.
+  // data folder, else the table made from the device's row (made only then: it
+  // costs a batch run's start-up as much as reading the file).
   std::string file = fSignalsFile;
   if (file.empty()) {
     std::string own = fDataDir + "/signals/" + platform::lowerCase(device->name()) + ".signals";
@@ -105,6 +106,7 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
     if (!device->signals().load(file, error)) return false;
     fSignalsSource = file;
   } else {
+    device->signals() = SignalTable::forDevice(device->row());
     fSignalsSource = "generated";
   }
   fDevice = std::move(device);

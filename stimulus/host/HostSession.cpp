@@ -1,8 +1,10 @@
 #include "stimulus/host/HostSession.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <new>
+#include <string_view>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Text.h"
@@ -24,6 +26,19 @@ constexpr int kTabChrome = 36;  // the tab row above the page and the frame arou
 // Whether the component's RefreshDevice carries a device change through
 // (reset and new name lists), so that the host must not re-create it.
 bool followsDeviceItself(ComponentKind kind) { return kind == ComponentKind::Controller; }
+
+// The rows of the device list in the order of the frame's sorted device list,
+// sorted when the program is built rather than in every run.
+constexpr auto kDevicesByName = [] {
+  std::array<uint16_t, kDeviceListSize> order{};
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint16_t>(i);
+  // Equal names keep their rows' order, as the list's own (stable) sort keeps them.
+  std::sort(order.begin(), order.end(), [](uint16_t a, uint16_t b) {
+    const std::string_view x = kDeviceList[a].name, y = kDeviceList[b].name;
+    return x < y || (x == y && a < b);
+  });
+  return order;
+}();
 
 }  // namespace
 
@@ -107,7 +122,8 @@ void HostSession::buildFrame() {
   ui::ControlSpec device{.id = FrameDevice, .kind = ui::ControlKind::ComboEdit,
                          .rect = {kMargin + 60, statusTop, 160, kDeviceHeight}, .style = ui::StyleSorted,
                          .dropDownRows = kDeviceRows};
-  for (const auto& row : kDeviceList) device.items.push_back(row.name);
+  device.items.reserve(kDevicesByName.size());
+  for (uint16_t row : kDevicesByName) device.items.push_back(kDeviceList[row].name);
   decl.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
                            .rect = {kMargin, statusTop + 4, 56, 20}});
   decl.controls.push_back(device);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Path.h"
@@ -106,10 +108,23 @@ void addPortPins(std::vector<Signal>& pins, const std::string& field, uint32_t w
   }
 }
 
+// The whitespace-separated words of `text`, as a stream's >> reads them.
+std::vector<std::string_view> words(std::string_view text) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (true) {
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == text.size()) return out;
+    const size_t start = i;
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    out.push_back(text.substr(start, i - start));
+  }
+}
+
 template <size_t N>
 SignalTable fromTemplates(const RegisterTemplate (&set)[N], uint32_t bankSize, int32_t sfrLimit,
                           uint32_t banks) {
-  std::ostringstream text;
+  std::string text;
   std::vector<Signal> pins;
   for (const auto& reg : set) {
     // A banked core holds a register only where its bank exists and its offset
@@ -118,27 +133,27 @@ SignalTable fromTemplates(const RegisterTemplate (&set)[N], uint32_t bankSize, i
     if (bankSize != 0 && banks != 0 && reg.address / bankSize >= banks) continue;
     if (bankSize != 0 && sfrLimit >= 0 && static_cast<int32_t>(reg.address % bankSize) > sfrLimit)
       continue;
-    text << "register " << reg.name << " 0x" << std::hex << reg.address << std::dec << "\n";
-    std::istringstream fields(reg.fields);
-    std::string item;
-    while (fields >> item) {
+    char hex[16];
+    auto end = std::to_chars(hex, hex + sizeof hex, reg.address, 16).ptr;
+    text.append("register ").append(reg.name).append(" 0x").append(hex, end).append("\n");
+    const std::string_view regName = reg.name;
+    const bool port = regName.rfind("PORT", 0) == 0 || regName == "GPIO";
+    for (std::string_view item : words(reg.fields)) {
       auto colon = item.find(':');
-      std::string name = item.substr(0, colon);
-      uint32_t width = static_cast<uint32_t>(std::stoul(item.substr(colon + 1)));
-      text << "field " << name << " " << width << "\n";
-      if (std::string(reg.name).rfind("PORT", 0) == 0 || std::string(reg.name) == "GPIO") {
-        addPortPins(pins, name, width);
-      }
+      std::string name(item.substr(0, colon));
+      uint32_t width = static_cast<uint32_t>(std::stoul(std::string(item.substr(colon + 1))));
+      text.append("field ").append(name).append(" ").append(std::to_string(width)).append("\n");
+      if (port) addPortPins(pins, name, width);
     }
   }
-  for (const auto& pin : pins) text << "pin " << pin.name << "\n";
+  for (const auto& pin : pins) text.append("pin ").append(pin.name).append("\n");
   SignalTable table;
   std::string error;
-  table.parse(text.str(), error);  // our own text: always well formed
+  table.parse(text, error);  // our own text: always well formed
   return table;
 }
 
-bool isName(const std::string& s) {
+bool isName(std::string_view s) {
   if (s.empty() || s.size() > 255) return false;
   for (unsigned char c : s)
     if (!std::isalnum(c) && c != '_' && c != '.') return false;
@@ -149,20 +164,23 @@ bool isName(const std::string& s) {
 
 bool SignalTable::parse(const std::string& text, std::string& error) {
   std::vector<Signal> signals;
-  std::istringstream in(text);
-  std::string line;
   int number = 0;
   size_t lastRegister = std::string::npos;  // index into signals
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(number) + ": " + why;
     return false;
   };
-  while (std::getline(in, line)) {
+  auto isNumber = [](std::string_view v) {
+    return !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const size_t newline = rest.find('\n');
+    std::string_view line = rest.substr(0, newline);
+    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    const std::vector<std::string_view> w = words(line);
     if (w.empty()) continue;
     Signal s;
     if (w[0] == "pin") {
@@ -172,16 +190,15 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
     } else if (w[0] == "register") {
       if (w.size() < 3 || w.size() > 4 || !isName(w[1]))
         return fail("expected: register NAME ADDRESS [WIDTH]");
-      const std::string& a = w[2];
+      const std::string_view a = w[2];
       if (a.size() < 3 || a.size() > 10 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X') ||
-          a.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos)
-        return fail("the address must be hexadecimal with 0x: " + a);
-      s.address = static_cast<uint32_t>(std::stoul(a.substr(2), nullptr, 16));
+          a.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string_view::npos)
+        return fail("the address must be hexadecimal with 0x: " + std::string(a));
+      s.address = static_cast<uint32_t>(std::stoul(std::string(a.substr(2)), nullptr, 16));
       s.width = 8;
       if (w.size() == 4) {
-        if (w[3].empty() || w[3].size() > 2 || w[3].find_first_not_of("0123456789") != std::string::npos)
-          return fail("the width must be a number of bits from 1 to 32");
-        s.width = static_cast<uint32_t>(std::stoul(w[3]));
+        if (!isNumber(w[3])) return fail("the width must be a number of bits from 1 to 32");
+        s.width = static_cast<uint32_t>(std::stoul(std::string(w[3])));
         if (s.width < 1 || s.width > 32) return fail("the width must be a number of bits from 1 to 32");
       }
       s.name = w[1];
@@ -190,19 +207,18 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       if (w.size() != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
       if (lastRegister == std::string::npos) return fail("a field must follow its register");
       const Signal& owner = signals[lastRegister];
-      if (w[2].empty() || w[2].size() > 2 || w[2].find_first_not_of("0123456789") != std::string::npos)
-        return fail("the width must be a number of bits from 1 to 32");
-      s.width = static_cast<uint32_t>(std::stoul(w[2]));
+      if (!isNumber(w[2])) return fail("the width must be a number of bits from 1 to 32");
+      s.width = static_cast<uint32_t>(std::stoul(std::string(w[2])));
       if (s.width < 1 || s.width > owner.width)
         return fail("a field is at least 1 bit and at most as wide as its register");
       s.name = w[1];
       s.cls = Signal::Class::Field;
       s.parent = owner.name;
     } else {
-      return fail("unknown entry \"" + w[0] + "\"");
+      return fail("unknown entry \"" + std::string(w[0]) + "\"");
     }
     if (s.cls == Signal::Class::Register) lastRegister = signals.size();
-    signals.push_back(s);
+    signals.push_back(std::move(s));
   }
   cSignals = std::move(signals);
   error.clear();

@@ -51,8 +51,10 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(cs.items.size()) ? cs.value : -1;
     if (cs.kind == ControlKind::Grid) c.grid = std::make_unique<HeadlessGrid>();
     if (cs.kind == ControlKind::ComboList || cs.kind == ControlKind::ComboEdit || cs.kind == ControlKind::ListBox) {
-      if (cs.style & StyleSorted)
-        std::stable_sort(c.items.begin(), c.items.end(), [](const Item& a, const Item& b) { return a.text < b.text; });
+      const auto byText = [](const Item& a, const Item& b) { return a.text < b.text; };
+      // A list declared in order (the host's device list) is only checked.
+      if ((cs.style & StyleSorted) && !std::is_sorted(c.items.begin(), c.items.end(), byText))
+        std::stable_sort(c.items.begin(), c.items.end(), byText);
       if (cs.kind != ControlKind::ListBox) {
         int i = 0;
         for (const Item& item : c.items) {

@@ -146,6 +146,31 @@ TEST_F(FormTest, ListsKeepItemsSortedWithTheirData) {
   EXPECT_EQ(form->selection(List), 1);
 }
 
+// A sorted list declared with its items shows them sorted, equal texts in the
+// order declared, whatever order they come in.
+TEST(HeadlessSortedList, DeclaredItemsShowSorted) {
+  struct Case {
+    std::vector<std::string> declared, shown;
+  } cases[] = {
+      {{"b", "a", "c"}, {"a", "b", "c"}},
+      {{"a", "b", "c"}, {"a", "b", "c"}},
+      {{"c", "b", "a"}, {"a", "b", "c"}},
+      {{"KM2", "KM10", "KM1"}, {"KM1", "KM10", "KM2"}},
+      {{"b", "a", "b", "a"}, {"a", "a", "b", "b"}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    HeadlessUi ui;
+    FormSpec spec{.title = "Sorted", .width = 100, .height = 60};
+    spec.controls = {{.id = 1, .kind = ControlKind::ComboEdit, .rect = {7, 7, 60, 40}, .style = StyleSorted,
+                      .items = c.declared}};
+    auto form = ui.createForm(spec);
+    std::vector<std::string> shown;
+    for (int i = 0; i < form->itemCount(1); ++i) shown.push_back(form->itemText(1, i));
+    EXPECT_EQ(shown, c.shown) << c.declared.size();
+  }
+}
+
 // Items added at once land where adding them one by one puts them: sorted
 // among the present ones (an equal text, ignoring case, after them), the
 // selection kept on its item; an unsorted list appends them.

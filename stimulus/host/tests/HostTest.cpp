@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -7,6 +8,7 @@
 #include <sys/stat.h>
 #include <thread>
 
+#include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Path.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
@@ -137,6 +139,12 @@ TEST_F(HostTest, FrameMenuAndDeviceBox) {
     ASSERT_TRUE(session.start(error)) << error;
     ui::Form& frame = session.frame();
     headless::FormDriver user(frame);
+    // The Device box lists every device of the list, sorted.
+    std::vector<std::string> listed, every;
+    for (int i = 0; i < frame.itemCount(FrameDevice); ++i) listed.push_back(frame.itemText(FrameDevice, i));
+    for (const auto& row : kDeviceList) every.push_back(row.name);
+    std::sort(every.begin(), every.end());
+    EXPECT_EQ(listed, every);
     // Without a device the Device box has the focus; typing completes a name, Enter takes it.
     EXPECT_EQ(frame.focusedControl(), FrameDevice);
     user.type(FrameDevice, "kh7");

@@ -99,6 +99,27 @@ TEST(SignalTable, MalformedFilesNameTheLine) {
   }
 }
 
+// Words are split at any blank and lines at LF; a missing last line end, a
+// comment right after a word and empty lines change nothing.
+TEST(SignalTable, BlanksAndLineEnds) {
+  const char* const cases[] = {
+      "register PORTB 0x06\nfield RB 8\npin RB0\n",
+      "register PORTB 0x06\nfield RB 8\npin RB0",
+      "\tregister\tPORTB\t0x06\t\n\vfield  RB\f8\r\npin RB0#last\n",
+      "\n\n# heading\nregister PORTB 0x06 # port\n\nfield RB 8\n   \npin RB0\n\n",
+  };
+  for (const char* text : cases) {
+    SignalTable t;
+    std::string error;
+    ASSERT_TRUE(t.parse(text, error)) << text << ": " << error;
+    EXPECT_EQ(t.format(""), "register PORTB 0x6\nfield RB 8\npin RB0\n") << text;
+  }
+  SignalTable t;
+  std::string error;
+  EXPECT_FALSE(t.parse("\n# one\n\t\npin A\r\nfield B 1\n", error));
+  EXPECT_EQ(error, "line 5: a field must follow its register");
+}
+
 TEST(SignalTable, FormatReadsBack) {
   SignalTable t;
   std::string error;
