@@ -3,6 +3,7 @@
 // numbers, symbol table, string table; every pointer counts from the image start.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "objfile/CoffFile.h"
@@ -42,19 +43,39 @@ struct Parts {
   size_t lineCount() const { return lines ? lines->size() : 0; }
 };
 
-template <class Map>
-const typename Map::mapped_type* entryOf(const Map& map, const std::string& name) {
-  auto it = map.find(name);
-  return it == map.end() ? nullptr : &it->second;
-}
-
-// In the order of the section numbers; valid until a table changes.
+// In the order of the section numbers; valid until a table changes. Each table
+// is walked once beside the names in name order: a search of every table for
+// each of the thousands of sections of an executable, three times a write, was
+// a tenth of tolvane's link lines.
 std::vector<Parts> partsOf(const Coff& coff) {
+  struct Named {
+    uint64_t key;
+    std::string_view name;
+    size_t part;
+  };
   std::vector<Parts> parts;
+  std::vector<Named> named;
   parts.reserve(coff.cScnNum.size());
-  for (const auto& [number, name] : coff.cScnNum)
-    parts.push_back({&name, entryOf(coff.cScnHdr, name), entryOf(coff.cRawData, name),
-                     entryOf(coff.cRelocs, name), entryOf(coff.cLineNums, name)});
+  named.reserve(coff.cScnNum.size());
+  for (const auto& [number, name] : coff.cScnNum) {
+    named.push_back({nameOrderKey(name), name, parts.size()});
+    parts.push_back({&name, nullptr, nullptr, nullptr, nullptr});
+  }
+  std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) {
+    return a.key != b.key ? a.key < b.key : a.name < b.name;
+  });
+  auto fill = [&](const auto& map, auto entry) {
+    auto it = map.begin();
+    for (const Named& n : named) {
+      while (it != map.end() && NameLess()(it->first, n.name)) ++it;
+      if (it == map.end()) return;
+      if (it->first == n.name) parts[n.part].*entry = &it->second;
+    }
+  };
+  fill(coff.cScnHdr, &Parts::header);
+  fill(coff.cRawData, &Parts::raw);
+  fill(coff.cRelocs, &Parts::relocs);
+  fill(coff.cLineNums, &Parts::lines);
   return parts;
 }
 

@@ -99,6 +99,28 @@ TEST(CoffWrite, BlockOrderSeenByTheIndependentReader) {
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("got.json"), "objfile/tests/data/blocks.json"));
 }
 
+// Two numbers of one name, names out of number order and tables that lack some
+// names: each number finds its name's entries, and the size is what is written.
+TEST(CoffWrite, SectionsOfOneNameAndMissingEntriesAreLaidOutByNumber) {
+  Coff c;
+  addSection(c, 1, "zz", STYP_TEXT, 4, 1, 1);
+  addSection(c, 2, "aa", STYP_DATA, 0, 0, 0);
+  addSection(c, 3, "mm", STYP_DATA, 2, 2, 0);
+  c.cScnNum[4] = "zz";
+  c.cScnNum[5] = "bb";  // no header: one is made
+  addSymbol(c, symbol("x", 1, C_EXT));
+  c.preWrite();
+  EXPECT_EQ(c.cScnHdr.size(), 4u);
+  const uint64_t headers = FILHSZ + OPTHSZ + 5 * SCNHSZ;
+  EXPECT_EQ(c.cScnHdr["zz"].s_scnptr, headers + 6);  // the second zz wins
+  EXPECT_EQ(c.cScnHdr["mm"].s_scnptr, headers + 4);
+  EXPECT_EQ(c.cScnHdr["aa"].s_scnptr, 0u);
+  EXPECT_EQ(c.cScnHdr["bb"].s_nreloc, 0);
+  const uint64_t raw = 4 + 2 + 4, relocs = (1 + 2 + 1) * RELSZ, lines = 2 * LINESZ;
+  EXPECT_EQ(c.size(), headers + raw + relocs + lines + SYMESZ + 4);
+  EXPECT_EQ(cofftest::image(c).size(), c.size());
+}
+
 TEST(CoffWrite, FunctionLinePointerTakesTheLastMatch) {
   Coff c;
   addSection(c, 1, ".code", STYP_TEXT, 8, 0, 0);
