@@ -1,8 +1,12 @@
 #include "librarian/Archiver.h"
 
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "objfile/ArFile.h"
 #include "objfile/UtDebug.h"
@@ -75,6 +79,68 @@ bool extract(Coff& member) {
 
 bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(); }
 
+// A listed member: its line, and where its external definitions end in the
+// names taken; a member with a name its string table lacks is kept whole.
+struct Listed {
+  std::string name;
+  uint32_t size;
+  uint32_t date;
+  size_t namesEnd;
+  std::unique_ptr<Coff> whole;
+};
+
+// True when every external definition's name can be looked up.
+bool allNamesFound(const Coff& member) {
+  for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
+    if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
+    const syment& s = member.cSymTbl[i];
+    if (Coff::isExtDefinition(s) && !Coff::hasName(s, member.cStrTbl)) return false;
+  }
+  return true;
+}
+
+// Reports each second definition as the index of a whole read does, in the same order.
+void checkDefinitions(const std::vector<Listed>& listed, const std::vector<std::string>& names) {
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(names.size());
+  std::deque<std::string> kept;  // names of members kept whole
+  auto enter = [&](std::string_view name) {
+    if (!seen.insert(name).second) Archive::reportMultipleDefinition(std::string(name));
+  };
+  size_t at = 0;
+  for (const Listed& line : listed) {
+    for (; at < line.namesEnd; ++at) enter(names[at]);
+    if (line.whole)
+      Archive::forEachExtDefinition(*line.whole, [&](std::string name) {
+        kept.push_back(std::move(name));
+        enter(kept.back());
+      });
+  }
+}
+
+// The time stamps of a library's members are mostly one: each is written out once.
+class DateText {
+ public:
+  const std::string& operator()(uint32_t date) {
+    if (!fKnown || date != fDate) {
+      fText = platform::ctimeText(date);
+      fDate = date;
+      fKnown = true;
+    }
+    return fText;
+  }
+
+ private:
+  bool fKnown = false;
+  uint32_t fDate = 0;
+  std::string fText;
+};
+
+void printLine(const std::string& name, uint32_t size, const std::string& date) {
+  std::printf("Member: %-25s  Size: %-6u Date: %s \n", ("'" + name + "'").c_str(),
+              static_cast<unsigned>(size), date.c_str());
+}
+
 const char* commandName(int cmd) {
   static const char* const names[] = {"cmdCreate", "cmdList", "cmdDelete", "cmdReplace",
                                       "cmdExtract"};
@@ -133,14 +199,38 @@ bool Archiver::cmdCreate() {
 }
 
 bool Archiver::cmdList() {
+  // The traces of the index and of member sizes come as a whole read orders them.
+  if (Debug("Archive::makeSymbols") || Debug("Coff::size")) return listWhole();
+  // A member is dropped as soon as its line and its external names are taken:
+  // two thousand members held at once cost a page fault every few of them
+  // (the librarian's listing line of bench/bench.py).
+  std::vector<Listed> listed;
+  std::vector<std::string> names;  // every member's external definitions, in order
+  bool ok = Archive::read(cArchive, [&](std::unique_ptr<Coff> member) {
+    Listed line{member->cName, member->size(), member->cFileHdr.f_timdat, 0, nullptr};
+    if (allNamesFound(*member))
+      Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
+    else
+      line.whole = std::move(member);  // its names are looked up, and fail, in index order
+    line.namesEnd = names.size();
+    listed.push_back(std::move(line));
+  });
+  if (!ok) return false;
+  checkDefinitions(listed, names);
+  if (Error::isQuiet()) return true;
+  DateText date;
+  for (const Listed& line : listed) printLine(line.name, line.size, date(line.date));
+  std::fflush(stdout);
+  return true;
+}
+
+bool Archiver::listWhole() {
   std::unique_ptr<Archive> archive = Archive::make(cArchive);
   if (!archive) return false;
   if (Error::isQuiet()) return true;
-  for (const auto& member : archive->cMembers) {
-    std::printf("Member: %-25s  Size: %-6u Date: %s \n", ("'" + member->cName + "'").c_str(),
-                static_cast<unsigned>(member->size()),
-                platform::ctimeText(member->cFileHdr.f_timdat).c_str());
-  }
+  DateText date;
+  for (const auto& member : archive->cMembers)
+    printLine(member->cName, member->size(), date(member->cFileHdr.f_timdat));
   std::fflush(stdout);
   return true;
 }

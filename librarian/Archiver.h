@@ -24,6 +24,9 @@ class Archiver : public ArParserClient {
   void print(std::ostream& os) const;
 
  private:
+  // The listing from a library read whole, for the traces that dump it.
+  bool listWhole();
+
   Command cCmd = ArParserClient::cmdCreate;
   std::string cArchive;
   std::list<std::string> cMembers;

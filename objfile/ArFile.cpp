@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
+#include <span>
 #include <sstream>
+#include <vector>
 
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
+#include "platform/MappedFile.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/TraceOutput.h"
@@ -80,68 +83,83 @@ void Archive::init(const Archive& other) {
 }
 
 std::unique_ptr<Archive> Archive::make(const std::string& path) {
+  auto archive = std::make_unique<Archive>();
+  archive->cName = path;
+  auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
+  if (!read(path, keep)) return nullptr;
+  archive->makeSymbols();
+  return archive;
+}
+
+bool Archive::read(const std::string& path,
+                   const std::function<void(std::unique_ptr<Coff>)>& take) {
   const char* where = "Archive::make()";
   std::string why;
   Coff::ReadFile f = Coff::openForReading(path, why);
   if (!f) {
     report(where, "Could not open library file '" + path + "' for reading. " + why + ".");
-    return nullptr;
+    return false;
   }
-  auto archive = std::make_unique<Archive>();
-  archive->cName = path;
-  bool ok = true;
-  // The whole library is read once; members are decoded from memory.
-  std::vector<uint8_t> file;
-  Coff::readAll(f.get(), file);
+  // The whole library is seen at once, mapped where it can be (a copy faulted
+  // in every page of it: the librarian's listing line of bench/bench.py);
+  // members are decoded from memory.
+  platform::MappedFile mapped(fileno(f.get()));
+  std::vector<uint8_t> copy;
+  if (!mapped.mapped()) Coff::readAll(f.get(), copy);
+  const std::span<const uint8_t> file =
+      mapped.mapped() ? std::span<const uint8_t>(mapped.data(), mapped.size())
+                      : std::span<const uint8_t>(copy);
   const uint64_t length = file.size();
   if (length < SARMAG) {
     report(where, "Could not read archive magic string in library file '" + path + "'.");
-    ok = false;
-  } else if (std::memcmp(file.data(), ARMAG, SARMAG) != 0) {
+    return false;
+  }
+  if (std::memcmp(file.data(), ARMAG, SARMAG) != 0) {
     report(where, "File '" + path + "' is not a valid library file.");
-    ok = false;
+    return false;
   }
   uint64_t offset = SARMAG;
   // Each member is read in place and the next header follows its image directly;
   // fewer than a header's bytes at the end are no member.
-  while (ok && offset + sizeof(ar_hdr) <= length) {
+  while (offset + sizeof(ar_hdr) <= length) {
     ar_hdr hdr;
     decodeHeader(file.data() + offset, hdr);
     offset += sizeof(ar_hdr);
     if (offset > 0x7FFFFFFF) {
       report(where, "Library file '" + path + "' has a missing member object file.");
-      ok = false;
-      break;
+      return false;
     }
     std::string member = getName(hdr);
     std::unique_ptr<Coff> coff = Coff::make(file, static_cast<int32_t>(offset), member);
     if (!coff) {
       report(where, "Could not build member '" + member + "' in library file '" + path + "'. ");
-      ok = false;
-      break;
+      return false;
     }
     offset += coff->size();
-    archive->cMembers.push_back(std::move(coff));
+    take(std::move(coff));
   }
-  if (!ok) return nullptr;
-  archive->makeSymbols();
-  return archive;
+  return true;
+}
+
+void Archive::forEachExtDefinition(const Coff& member,
+                                   const std::function<void(std::string)>& take) {
+  for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
+    if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
+    const syment& s = member.cSymTbl[i];
+    if (Coff::isExtDefinition(s)) take(Coff::getName(s, member.cStrTbl));
+  }
 }
 
 bool Archive::makeSymbols() {
   cSymbols.clear();
   bool ok = true;
   for (const auto& member : cMembers) {
-    for (size_t i = 0; i < member->cSymTbl.size(); ++i) {
-      if (i < member->cAuxKinds.size() && member->cAuxKinds[i] != AUX_NONE) continue;
-      const syment& s = member->cSymTbl[i];
-      if (!Coff::isExtDefinition(s)) continue;
-      std::string name = Coff::getName(s, member->cStrTbl);
+    forEachExtDefinition(*member, [&](std::string name) {
       if (!cSymbols.emplace(name, member.get()).second) {
-        report("Archive::makeSymbols()", "Symbol '" + name + "' has multiple external definitions.");
+        reportMultipleDefinition(name);
         ok = false;
       }
-    }
+    });
   }
   if (Debug("Archive::makeSymbols")) {
     platform::traceOutput() << "  Symbols: \n";
@@ -151,6 +169,10 @@ bool Archive::makeSymbols() {
     platform::traceOutput() << '\n';
   }
   return ok;
+}
+
+void Archive::reportMultipleDefinition(const std::string& symbol) {
+  report("Archive::makeSymbols()", "Symbol '" + symbol + "' has multiple external definitions.");
 }
 
 bool Archive::write() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -37,9 +38,18 @@ class Archive {
 
   // Reads a library file; null after a reported error.
   static std::unique_ptr<Archive> make(const std::string& path);
+  // Reads a library file as make does, with the same checks and messages, but
+  // hands each member to `take` as soon as it is read and keeps none, and
+  // builds no index; false after a reported error.
+  static bool read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take);
+  // The external symbols that `member` defines, in the order makeSymbols enters them.
+  static void forEachExtDefinition(const Coff& member,
+                                   const std::function<void(std::string)>& take);
 
   // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
   bool makeSymbols();
+  // The message of makeSymbols for a second definition of `symbol`.
+  static void reportMultipleDefinition(const std::string& symbol);
   // Writes cName through a temporary file, so a failure leaves the old library.
   bool write() const;
 

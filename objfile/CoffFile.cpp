@@ -12,8 +12,12 @@ std::string inlineText(const char* field) {
   return std::string(field, n);
 }
 
+Coff::StrTbl::const_iterator entryAt(uint32_t offset, const Coff::StrTbl& strTbl) {
+  return offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(offset)) : strTbl.end();
+}
+
 std::string lookUp(uint32_t offset, const Coff::StrTbl& strTbl, const char* what) {
-  auto it = offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(offset)) : strTbl.end();
+  auto it = entryAt(offset, strTbl);
   if (it == strTbl.end()) {
     Error::report(Error::ERROR, "Coff::getName()",
                   std::string("Unable to find ") + what + " name in string table.", true);
@@ -78,6 +82,10 @@ std::string Coff::getName(const scnhdr& h, const StrTbl& strTbl) {
 std::string Coff::getName(const syment& s, const StrTbl& strTbl) {
   if (!needsString(s)) return inlineText(s._n_name);
   return lookUp(s._n_offset, strTbl, "symbol");
+}
+
+bool Coff::hasName(const syment& s, const StrTbl& strTbl) {
+  return !needsString(s) || entryAt(s._n_offset, strTbl) != strTbl.end();
 }
 
 std::string Coff::getName(const aux_file& a, const StrTbl& strTbl) {

@@ -153,6 +153,8 @@ class Coff {
   static std::string getName(const scnhdr& h, const StrTbl& strTbl);
   static std::string getName(const syment& s, const StrTbl& strTbl);
   static std::string getName(const aux_file& a, const StrTbl& strTbl);
+  // True when getName finds the symbol's name, false when it would end the run.
+  static bool hasName(const syment& s, const StrTbl& strTbl);
   static void setName(scnhdr& h, const StrTbl& strTbl, const std::string& name);
   static void setName(syment& s, const StrTbl& strTbl, const std::string& name);
 

@@ -43,6 +43,16 @@ bool fileExists(const std::string& path) {
   return ::stat(toNativePath(path).c_str(), &st) == 0;
 }
 
+bool regularFileSize(const std::string& path, uint64_t& size) {
+  struct stat st;
+  std::string native = toNativePath(path);
+  if (::stat(native.c_str(), &st) != 0 && ::stat(resolveExisting(path).c_str(), &st) != 0)
+    return false;
+  if (!S_ISREG(st.st_mode)) return false;
+  size = uint64_t(st.st_size);
+  return true;
+}
+
 bool isRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(toNativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);

@@ -49,6 +49,10 @@ std::string toNativePath(const std::string& path);
 // of its directory whose name matches ignoring letter case, else the path unchanged.
 std::string resolveExisting(const std::string& path);
 
+// The size of the regular file that resolveExisting finds for `path`; false
+// when there is none. One status call where the name is exact.
+bool regularFileSize(const std::string& path, uint64_t& size);
+
 bool fileExists(const std::string& path);       // any kind of entry
 bool isRegularFile(const std::string& path);
 bool directoryExists(const std::string& path);

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <type_traits>
 
@@ -201,12 +200,12 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
   // has no more lines than bytes; a file the system sizes 0 may have any number.
   constexpr size_t kBannerRecords = 8;
   uint64_t lines = 0;
+  // One status call a source: three, with a path made for each, were a tenth
+  // of the dorrit line of bench/bench.py.
   for (const FileName& file : cFileNames) {
-    std::error_code error;
-    const std::filesystem::path path = platform::resolveExisting(std::string(file.name));
-    if (!std::filesystem::is_regular_file(path, error)) continue;
-    const uint64_t size = std::filesystem::file_size(path, error);
-    if (!error) lines += size == 0 ? MOST_LINES : std::min<uint64_t>(size, MOST_LINES);
+    uint64_t size = 0;
+    if (platform::regularFileSize(std::string(file.name), size))
+      lines += size == 0 ? MOST_LINES : std::min<uint64_t>(size, MOST_LINES);
   }
   std::vector<size_t> records = entryRecords(coff);
   if (records.empty()) return cOtherBlocks;

@@ -202,6 +202,57 @@ TEST_F(Sarnic, ListsLongNamesAndEmptyLibraries) {
   EXPECT_EQ(r.out, banner() + summary(0));
 }
 
+struct IndexCase {
+  const char* what;
+  std::vector<std::string> parts;  // libraries joined into one, "bad" for alpha.o with a lost name
+  std::vector<std::string> args;   // after "/t", "x.lib"
+  int status;
+  std::string out;                 // after the banner; nothing at all when quiet
+};
+
+const std::string kMagic = "!<arch>\n";
+constexpr size_t kHeader = 280;
+
+// A listing reports what the library's index finds, as every other command
+// reads it: a second definition before the lines, and a symbol name its string
+// table lacks ends the run, in the order of the members.
+TEST_F(Sarnic, ListingReportsWhatTheIndexFinds) {
+  ASSERT_EQ(sarnic({"/q", "/c", "ab.lib", "alpha.o", "beta.o"}).status, 0);
+  ASSERT_EQ(sarnic({"/q", "/c", "dup.lib", "alphadup.o"}).status, 0);
+  ASSERT_EQ(sarnic({"/q", "/c", "a.lib", "alpha.o"}).status, 0);
+  std::string bad = testkit::readFile(dir.file("a.lib")).substr(kMagic.size());
+  const size_t symptr = kHeader + (uint8_t(bad[kHeader + 8]) | uint8_t(bad[kHeader + 9]) << 8);
+  bad.replace(symptr, 8, std::string("\0\0\0\0\x0f\x27\0\0", 8));  // offset 9999
+  auto member = [&](const std::string& part) {
+    return part == "bad" ? bad : testkit::readFile(dir.file(part + ".lib")).substr(kMagic.size());
+  };
+  const std::string dupError = "Error - Symbol 'alpha' has multiple external definitions.\n";
+  const std::string lostError = "Error - Unable to find symbol name in string table.\n";
+  const IndexCase cases[] = {
+      {"a second definition", {"ab", "dup"}, {}, 0,
+       dupError +
+           "Member: 'alpha.o'                  Size: 106    Date: Tue Nov 14 22:13:20 2023 \n"
+           "Member: 'beta.o'                   Size: 145    Date: Tue Nov 14 23:13:20 2023 \n"
+           "Member: 'alphadup.o'               Size: 104    Date: Wed Nov 15 02:13:20 2023 \n" +
+           summary(1)},
+      {"a second definition, quiet", {"ab", "dup"}, {"/q"}, 1, ""},
+      {"a lost name", {"dup", "bad", "ab"}, {}, 1, lostError + summary(1)},
+      {"a second definition, then a lost name", {"ab", "dup", "bad"}, {}, 1,
+       dupError + lostError + summary(2)},
+  };
+  for (const auto& c : cases) {
+    std::string bytes = kMagic;
+    for (const auto& part : c.parts) bytes += member(part);
+    testkit::writeFile(dir.file("x.lib"), bytes);
+    std::vector<std::string> args = {"/t", "x.lib"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = sarnic(args);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    const bool quiet = !c.args.empty();
+    EXPECT_EQ(r.out, quiet ? "" : banner() + c.out) << c.what;
+  }
+}
+
 // Members are stored under their file name, whatever directory they came from,
 // and are found again under that name with or without the directory.
 TEST_F(Sarnic, MembersFromDirectories) {
