@@ -65,8 +65,7 @@ std::vector<std::string> ErrorTexts() {
           "__IDLOCS directives must be listed in ascending order", "CONFIG Directive Error: ",
           "__CONFIG directives cannot be used with CONFIG directives",
           "__CONFIG Directive Error: ",
-          "Macro and WHILE expansions exceeded " + std::to_string(kMaxExpandedLines) +
-              " lines in one pass",
+          "Macro and WHILE expansions exceeded their budget in one pass",
           "UNKNOWN ERROR"};
 }
 
