@@ -268,51 +268,85 @@ bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
 
 // What substitution writes: for as long as every token stands as written, a prefix
 // of the text read, kept as its length (most lines need no copy); from the first
-// change on, a text of its own.
+// change on, a text of its own followed by a stretch of the text read that is
+// appended only when something else is written (one append per replaced token,
+// not one per token).
 class Output {
  public:
   explicit Output(std::string_view read) : fRead(read) {}
-  size_t Size() const { return fOwn ? fText.size() : fLength; }
+  size_t Size() const { return fOwn ? fText.size() + (fTo - fFrom) : fTo; }
   // Writes read[from, to).
   void Copy(size_t from, size_t to) {
-    if (!fOwn && from == fLength) {
-      fLength = to;
+    if (from == fTo) {
+      fTo = to;
       return;
     }
+    if (from == to) return;
     Own();
-    fText.append(fRead.substr(from, to - from));
+    Flush();
+    fFrom = from;
+    fTo = to;
   }
   void Append(std::string_view text) {
     Own();
+    Flush();
     fText.append(text);
   }
   void Pad(size_t blanks) {
     Own();
+    Flush();
     fText.append(blanks, ' ');
   }
   void Cut(size_t size) {
-    if (!fOwn) fLength = std::min(fLength, size);
-    else if (fText.size() > size) fText.resize(size);
+    if (!fOwn) {
+      fTo = std::min(fTo, size);
+    } else if (fText.size() >= size) {
+      fText.resize(size);
+      fFrom = fTo = kNone;
+    } else if (fTo != fFrom) {
+      fTo = std::min(fTo, fFrom + (size - fText.size()));
+    }
   }
   void Clear() {
     fOwn = true;
     fText.clear();
+    fFrom = fTo = kNone;
   }
-  bool SameAsRead() const { return fOwn ? fText == fRead : fLength == fRead.size(); }
-  std::string_view View() const { return fOwn ? std::string_view(fText) : fRead.substr(0, fLength); }
-  std::string Take() { return fOwn ? std::move(fText) : std::string(fRead.substr(0, fLength)); }
+  bool SameAsRead() {
+    if (!fOwn) return fTo == fRead.size();
+    Flush();
+    return fText == fRead;
+  }
+  std::string_view View() {
+    if (!fOwn) return fRead.substr(0, fTo);
+    Flush();
+    return fText;
+  }
+  std::string Take() {
+    if (!fOwn) return std::string(fRead.substr(0, fTo));
+    Flush();
+    return std::move(fText);
+  }
 
  private:
+  static constexpr size_t kNone = std::string_view::npos;
+  // From here on the text of its own comes first; what was a prefix is now the stretch.
   void Own() {
     if (fOwn) return;
-    fText.assign(fRead.substr(0, fLength));
     fOwn = true;
+    fText.clear();
+  }
+  void Flush() {
+    if (fTo != fFrom) fText.append(fRead.substr(fFrom, fTo - fFrom));
+    fFrom = fTo = kNone;
   }
 
   std::string_view fRead;
-  size_t fLength = 0;
   bool fOwn = false;
   std::string fText;
+  // Not owned: the output is read[0, fTo). Owned: fText, then read[fFrom, fTo).
+  size_t fFrom = 0;
+  size_t fTo = 0;
 };
 
 void SubstituteDefines(std::string_view text, bool fullMode, SubstitutionContext& ctx, Output& out);
