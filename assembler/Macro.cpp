@@ -73,24 +73,21 @@ std::vector<std::string> SplitParameters(const std::string& text) {
 // Arguments up to each comma outside quoted strings, trimmed; none for an empty text.
 std::vector<std::string> SplitArguments(const std::string& text) {
   std::vector<std::string> args;
-  if (TrimBlanks(text).empty()) return args;
-  std::string current;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  if (TrimmedView(text).empty()) return args;
+  const std::string_view all(text);
+  size_t from = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const char c = all[i];
     if (c == '\'' || c == '"') {
-      size_t close = std::min(SkipQuoted(text, i + 1), text.size());  // 1-based
-      current += text.substr(i, close - i);
-      i = close - 1;
+      i = std::min(SkipQuoted(all, i + 1), all.size()) - 1;  // 1-based close
       continue;
     }
     if (c == ',') {
-      args.push_back(Cut(TrimBlanks(current), kMaxLine));
-      current.clear();
-      continue;
+      args.emplace_back(TrimmedView(all.substr(from, i - from)).substr(0, size_t(kMaxLine)));
+      from = i + 1;
     }
-    current += c;
   }
-  args.push_back(Cut(TrimBlanks(current), kMaxLine));
+  args.emplace_back(TrimmedView(all.substr(from)).substr(0, size_t(kMaxLine)));
   return args;
 }
 
@@ -536,8 +533,8 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
     ReportError(137);
     return;
   }
-  std::string upper = platform::asciiUpperCase(operands);
-  if (upper.compare(0, 5, "MACRO") == 0 && (upper.size() == 5 || upper[5] == ' ' || upper[5] == '\t')) {
+  if (operands.size() >= 5 && EqualsKeyword(std::string_view(operands).substr(0, 5), "MACRO") &&
+      (operands.size() == 5 || operands[5] == ' ' || operands[5] == '\t')) {
     ReportError(136, name);
     return;
   }
