@@ -279,7 +279,11 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
                                                         bool defineLine, bool ifdefLine,
                                                         std::string& scratch) {
   std::string& statement = scratch;
-  SetText(statement, text.substr(0, codeEnd));
+  if (!defineLine && !ifdefLine) {
+    SubstituteLineInto(text.substr(0, codeEnd), kMaxLine + 1, true, statement);
+  } else {
+    SetText(statement, text.substr(0, codeEnd));
+  }
   if (defineLine) {
     statement = SubstituteArguments(statement, kMaxLine, false);
   } else if (ifdefLine) {
@@ -289,8 +293,6 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
         blank == std::string::npos ? "" : TrimBlanks(std::string(trimmed.substr(blank)));
     operand = operand.substr(0, operand.find_first_of(" \t"));
     if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
-  } else {
-    SubstituteLineInPlace(statement, kMaxLine + 1, true);
   }
   size_t end = statement.size();
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;

@@ -271,6 +271,10 @@ bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
 class Output {
  public:
   explicit Output(std::string_view read) : fRead(read) {}
+  // Writes its own text into `buffer`, whose room is reused.
+  Output(std::string_view read, std::string& buffer) : fRead(read), fText(buffer) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
   size_t Size() const { return fOwn ? fText.size() + (fTo - fFrom) : fTo; }
   // Writes read[from, to).
   void Copy(size_t from, size_t to) {
@@ -324,6 +328,11 @@ class Output {
     Flush();
     return std::move(fText);
   }
+  // The output, left in the buffer handed to the constructor.
+  void Finish() {
+    if (!fOwn) fText.assign(fRead.substr(0, fTo));
+    else Flush();
+  }
 
  private:
   static constexpr size_t kNone = std::string_view::npos;
@@ -340,7 +349,8 @@ class Output {
 
   std::string_view fRead;
   bool fOwn = false;
-  std::string fText;
+  std::string fStore;
+  std::string& fText = fStore;
   // Not owned: the output is read[0, fTo). Owned: fText, then read[fFrom, fTo).
   size_t fFrom = 0;
   size_t fTo = 0;
@@ -611,6 +621,12 @@ std::string SubstituteText(std::string_view text, int limit, bool evaluateV, boo
   return out.Take();
 }
 
+void SubstituteTextInto(std::string_view text, int limit, bool evaluateV, bool fullMode, std::string& result) {
+  Output out(text, result);
+  SubstituteInto(text, limit, evaluateV, fullMode, out);
+  out.Finish();
+}
+
 bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
   Output out(text);
   SubstituteInto(text, limit, evaluateV, fullMode, out);
@@ -641,8 +657,8 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
   return SubstituteText(text, limit, evaluateV, false);
 }
 
-bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
-  return SubstituteInPlace(text, limit, evaluateV, limit == kWholeLine);
+void SubstituteLineInto(std::string_view text, int limit, bool evaluateV, std::string& result) {
+  SubstituteTextInto(text, limit, evaluateV, limit == kWholeLine, result);
 }
 
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV) {
