@@ -122,13 +122,18 @@ std::string ReplaceParameters(const std::string& text, const std::vector<std::st
 // The argument that stands for `name` (the innermost open macro's first
 // parameter of that name), or nullptr. Inline: asked for each name of a line
 // that substitution may change.
-[[gnu::always_inline]] inline const std::string* MacroArgumentFor(std::string_view name) {
+[[gnu::always_inline]] inline const std::string* MacroArgumentFor(std::string_view name,
+                                                                 bool* settled = nullptr) {
   for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
     const MacroLevel& open = Pass.MacroStack[size_t(level)];
     if (!open.Macro) continue;
     const auto& params = open.Macro->Parameters;
-    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
-      if (params[i] == name) return &open.Arguments[i];
+    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i) {
+      if (params[i] != name) continue;
+      if (settled != nullptr)
+        *settled = level == Pass.MacroDepth && i < 64 && ((open.ArgumentsSettled >> i) & 1) != 0;
+      return &open.Arguments[i];
+    }
   }
   return nullptr;
 }
@@ -251,6 +256,15 @@ inline Fate FateOf(std::string_view text, size_t start, size_t end, bool isName,
   const std::string_view name = text.substr(start, end - start);
   if (EndsWithHashV(name) && end < text.size() && text[end] == '(') return Fate::HashV;
   return MayBeReplaced(name, fullMode) ? Fate::Replaced : Fate::AsWritten;
+}
+
+// True when every token of `text`, read as substitution reads it with the macro
+// arguments open now and no define, stands as written.
+bool ReadsAsWritten(std::string_view text) {
+  if (text.size() > size_t(kMaxLine) || text.find('#') != std::string_view::npos) return false;
+  return ReadTokens(text, std::string_view::npos, [&](size_t start, size_t& pos, bool isName) {
+           return FateOf(text, start, pos, isName, false) == Fate::AsWritten;
+         }) != std::string_view::npos;
 }
 
 // True when a name of `text`, read as substitution reads it, is one of `names`.
@@ -388,9 +402,17 @@ void WriteReplacement(std::string_view text, size_t start, size_t& pos, Fate fat
   // A macro argument is read where it stands, without a copy of its own.
   std::string owned;
   std::string_view replacement;
-  const std::string* argument = MacroArgumentFor(token);
+  bool settled = false;
+  const std::string* argument = MacroArgumentFor(token, &settled);
   if (argument != nullptr && *argument != token) {
     replacement = *argument;
+    // Read again, it would come back as it is (see ArgumentsSettled), unless the
+    // line is already too long or one more reading would be one too deep.
+    if (settled && (!fullMode || DefinedTextCount == 0) && !ctx.Overflow && ctx.Depth < kMaxDefineDepth) {
+      if (out.Size() + replacement.size() > size_t(kMaxLine)) ctx.Overflow = true;
+      out.Append(replacement);
+      return;
+    }
   } else {
     owned = Replace(std::string(token), text, pos, fullMode);
     replacement = owned;
@@ -564,6 +586,8 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
     ReportError(128);
   } else {
     for (const std::string& arg : args) level.Arguments.push_back(RenameMacroLocals(arg));
+    for (size_t i = 0; i < level.Arguments.size() && i < 64; ++i)
+      if (ReadsAsWritten(level.Arguments[i])) level.ArgumentsSettled |= uint64_t(1) << i;
   }
   RecordReference(name, 2);
 }
