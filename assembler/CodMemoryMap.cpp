@@ -26,15 +26,7 @@ struct MapReader {
 uint16_t MapStart(const MemoryMap& record) { return uint16_t(record.Start); }
 uint16_t MapLast(const MemoryMap& record) { return uint16_t(record.Last); }
 
-// First used address at or after `from`, or kRangeSize; whole empty groups are skipped.
-uint32_t NextUsedRunStart(uint32_t from) {
-  while (from < kRangeSize) {
-    if (from % 8 == 0 && IsMapByteEmpty(from)) from += 8;
-    else if (IsAddressUsed(from)) return from;
-    else ++from;
-  }
-  return kRangeSize;
-}
+uint32_t NextUsedRunStart(uint32_t from) { return from < kRangeSize ? NextUsedAddress(from) : kRangeSize; }
 
 // Last address of the run that starts at `start`; whole full groups are skipped.
 uint32_t UsedRunEnd(uint32_t start) {

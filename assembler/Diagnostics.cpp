@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <string_view>
 
 #include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
@@ -13,15 +14,20 @@ namespace brevik {
 
 namespace {
 
+// The texts are literals, each number in them the limit it names.
+static_assert(kMaxWhileLines == 100 && kMaxWhileIterations == 256 && kMaxLine == 200 && kMaxName == 32);
+
 struct DiagnosticTable {
   const char* Prefix;  // "Error", "Warning", "Message"
   int Base;            // 100, 200, 300
-  std::vector<std::string> Texts;  // entry n at index n - 1
+  std::vector<std::string_view> Texts;  // entry n at index n - 1
   std::vector<bool> Enabled;
 };
 
-std::vector<std::string> ErrorTexts() {
-  return {"ERROR:", "Out of memory", "Symbol table full", "Temp file creation error",
+std::vector<std::string_view> ErrorTexts() {
+  // constexpr: a text built at run time would not outlive this table.
+  static constexpr std::string_view kTexts[] = {
+          "ERROR:", "Out of memory", "Symbol table full", "Temp file creation error",
           "Cannot open file", "String substitution too complex", "Illegal digit",
           "Illegal character", "Unmatched (", "Unmatched )", "Missing symbol",
           "Missing operator", "Symbol not previously defined", "Divide by zero",
@@ -34,12 +40,12 @@ std::vector<std::string> ErrorTexts() {
           "Unknown processor", "Hex file format INHX32 required", "Illegal hex file format",
           "Macro name missing", "Duplicate macro name", "Macros nested too deep",
           "Include files nested too deep",
-          "Maximum of " + std::to_string(kMaxWhileLines) + " lines inside WHILE-ENDW",
-          "WHILE must terminate within " + std::to_string(kMaxWhileIterations) + " iterations",
+          "Maximum of 100 lines inside WHILE-ENDW",
+          "WHILE must terminate within 256 iterations",
           "WHILEs nested too deep", "IFs nested too deep", "Illegal nesting", "Unmatched ENDC",
           "Unmatched ENDM", "Unmatched EXITM",
           "Instruction/operation not allowed when generating an object file",
-          "Expanded source line exceeded " + std::to_string(kMaxLine) + " characters.",
+          "Expanded source line exceeded 200 characters.",
           "Directive only allowed when generating an object file",
           "Labels must be defined in a code or data section when making an object file",
           "Operand contains unresolvable labels or is too complex",
@@ -65,18 +71,19 @@ std::vector<std::string> ErrorTexts() {
           "__IDLOCS directives must be listed in ascending order", "CONFIG Directive Error: ",
           "__CONFIG directives cannot be used with CONFIG directives",
           "__CONFIG Directive Error: ",
-          "Macro and WHILE expansions exceeded " + std::to_string(kMaxExpandedLines) +
-              " lines in one pass",
+          "Macro and WHILE expansions exceeded their budget in one pass",
           "UNKNOWN ERROR"};
+  return {std::begin(kTexts), std::end(kTexts)};
 }
 
-std::vector<std::string> WarningTexts() {
-  return {"Symbol not previously defined",
+std::vector<std::string_view> WarningTexts() {
+  // constexpr: a text built at run time would not outlive this table.
+  static constexpr std::string_view kTexts[] = {"Symbol not previously defined",
           "Argument out of range.  Least significant bits used.",
           "Found opcode in column 1.", "Found pseudo-op in column 1.",
           "Found directive in column 1.", "Found call to macro in column 1.",
           "Found label after column 1.",
-          "Label truncated at " + std::to_string(kMaxName) + " characters.", "Missing quote",
+          "Label truncated at 32 characters.", "Missing quote",
           "Extra \",\"", "Extraneous arguments on the line.", "Expected",
           "The EXTERN directive should only be used when making a .O file.", "Unmatched (",
           "Processor superseded by command line.  Verify processor symbol.",
@@ -90,10 +97,12 @@ std::vector<std::string> WarningTexts() {
           "Extended mode is not in effect -- overriden by command line",
           "__CONFIG has been deprecated for Halden devices.  Use directive CONFIG.",
           "UNKNOWN WARNING"};
+  return {std::begin(kTexts), std::end(kTexts)};
 }
 
-std::vector<std::string> MessageTexts() {
-  return {"MESSAGE:",
+std::vector<std::string_view> MessageTexts() {
+  // constexpr: a text built at run time would not outlive this table.
+  static constexpr std::string_view kTexts[] = {"MESSAGE:",
           "Register in operand not in bank 0.  Ensure that bank bits are correct.",
           "Program word too large.  Truncated to core size.",
           "ID Locations value too large.  Last four hex digits used.",
@@ -110,6 +119,7 @@ std::vector<std::string> MessageTexts() {
           "W Register modified. ",
           "W Register not modified. BSF/BCF STATUS instructions used instead.",
           "Superseding current maximum ROM and ROM map.", "UNKNOWN MESSAGE"};
+  return {std::begin(kTexts), std::end(kTexts)};
 }
 
 // The texts live for the whole process; the enabled flags are the assembly's
@@ -137,7 +147,7 @@ std::string ComposeText(const DiagnosticTable& table, int n, std::string detail,
       detail.back() == detail.front())
     detail = detail.substr(1, detail.size() - 2);
   if (detail.size() > 255) detail.resize(255);
-  const std::string& text = table.Texts[size_t(n - 1)];
+  const std::string text(table.Texts[size_t(n - 1)]);
   return detail.empty() ? text : text + " (" + detail + ")";
 }
 
@@ -241,7 +251,7 @@ std::string DiagnosticText(int number) {
   int kind = number / 100 - 1;
   if (kind < 0 || kind > 2) return "";
   const DiagnosticTable& table = Table(kind);
-  return table.Texts[size_t(EntryOf(table, number) - 1)];
+  return std::string(table.Texts[size_t(EntryOf(table, number) - 1)]);
 }
 
 void ResetDiagnostics() {

@@ -27,8 +27,22 @@ const std::array<int8_t, OpCount> kPrecedence = [] {
 
 int Precedence(Op op) { return kPrecedence[op]; }
 
+static_assert([] {
+  for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
+    const std::string_view keyword = kOpNames[size_t(op)];
+    if (keyword.size() < 3 || std::string_view("HLUPBS").find(keyword[0]) == std::string_view::npos) return false;
+  }
+  return true;
+}(), "UnaryKeyword's first test must let every keyword through");
+
 // The keyword `name` stands for, in any case, or OpNone.
 Op UnaryKeyword(std::string_view name) {
+  // Every keyword has three letters or more and starts with one of these; most
+  // names of an expression do not, and are none of them.
+  const char first = name.empty() ? '\0' : platform::asciiUpper(name[0]);
+  if (name.size() < 3 || (first != 'H' && first != 'L' && first != 'U' && first != 'P' && first != 'B' &&
+                          first != 'S'))
+    return OpNone;
   for (int op = OpHigh; op <= OpScnstartUpper; ++op)
     if (EqualsKeyword(name, kOpNames[size_t(op)])) return Op(op);
   return OpNone;

@@ -1,6 +1,7 @@
 #include "assembler/Lex.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "assembler/Diagnostics.h"
@@ -15,13 +16,16 @@ namespace brevik {
 
 namespace {
 
-int32_t gExpandedLineBudget = kMaxExpandedLines;
+int64_t gExpandedLinesFloor = kExpandedLinesFloor;
+int64_t gExpandedLinesPerSourceLine = kExpandedLinesPerSourceLine;
 
 // Counts a line that a macro or WHILE expansion yields. The first line past the
 // budget is reported and ends the pass as END would.
 void ChargeExpandedLine() {
-  if (Pass.EndSeen || ++Pass.ExpandedLines <= gExpandedLineBudget) return;
-  ReportError(179);
+  if (Pass.EndSeen) return;
+  const int64_t budget = gExpandedLinesFloor + gExpandedLinesPerSourceLine * Pass.SourceLinesRead;
+  if (++Pass.ExpandedLines <= budget) return;
+  ReportError(179, std::to_string(budget) + " lines");
   Pass.EndSeen = true;
 }
 
@@ -115,6 +119,7 @@ void CloseAbandonedWhile(int32_t index) {
 // A physical line of a file: counted, listing position set.
 void CountFileLine(SourceFileEntry& file) {
   ++file.LineCounter;
+  ++Pass.SourceLinesRead;
   if (!Run.InPassOne && Pass.ListFileOpen) ShowProgress();
   Pass.ListLineNumber = file.LineCounter;
   Pass.ListFileNumber = file.Number;
@@ -149,7 +154,10 @@ LineKeyword LineKeywordOf(std::string_view words) {
 
 }  // namespace
 
-void SetExpandedLineBudget(int32_t lines) { gExpandedLineBudget = lines; }
+void SetExpandedLineBudget(int32_t floor, int32_t perSourceLine) {
+  gExpandedLinesFloor = floor;
+  gExpandedLinesPerSourceLine = perSourceLine;
+}
 
 std::string ExpandTabs(const std::string& line) {
   std::string out;
@@ -271,7 +279,11 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
                                                         bool defineLine, bool ifdefLine,
                                                         std::string& scratch) {
   std::string& statement = scratch;
-  SetText(statement, text.substr(0, codeEnd));
+  if (!defineLine && !ifdefLine) {
+    SubstituteLineInto(text.substr(0, codeEnd), kMaxLine + 1, true, statement);
+  } else {
+    SetText(statement, text.substr(0, codeEnd));
+  }
   if (defineLine) {
     statement = SubstituteArguments(statement, kMaxLine, false);
   } else if (ifdefLine) {
@@ -281,8 +293,6 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
         blank == std::string::npos ? "" : TrimBlanks(std::string(trimmed.substr(blank)));
     operand = operand.substr(0, operand.find_first_of(" \t"));
     if (IsMacroParameter(operand)) statement = SubstituteLine(statement, kMaxLine + 1, true);
-  } else {
-    SubstituteLineInPlace(statement, kMaxLine + 1, true);
   }
   size_t end = statement.size();
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;

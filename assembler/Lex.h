@@ -19,8 +19,9 @@ SourceLine ReadStatement(std::string& listingBuffer, std::string& scratch);
 std::string_view GetLineView(std::string& listingText, std::string& scratch);
 std::string ExpandTabs(const std::string& line);
 size_t CommentStart(std::string_view line);  // 1-based; length + 1 when none
-// Lines one pass's expansions may yield (kMaxExpandedLines unless set); the fuzz
-// target lowers it so that each of its inputs stays quick.
-void SetExpandedLineBudget(int32_t lines);
+// Lines one pass's expansions may yield: `floor` and `perSourceLine` for each source
+// line read so far (kExpandedLinesFloor and kExpandedLinesPerSourceLine unless set);
+// the fuzz target lowers them so that each of its inputs stays quick.
+void SetExpandedLineBudget(int32_t floor, int32_t perSourceLine);
 
 }  // namespace brevik

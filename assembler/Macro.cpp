@@ -73,24 +73,21 @@ std::vector<std::string> SplitParameters(const std::string& text) {
 // Arguments up to each comma outside quoted strings, trimmed; none for an empty text.
 std::vector<std::string> SplitArguments(const std::string& text) {
   std::vector<std::string> args;
-  if (TrimBlanks(text).empty()) return args;
-  std::string current;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
+  if (TrimmedView(text).empty()) return args;
+  const std::string_view all(text);
+  size_t from = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const char c = all[i];
     if (c == '\'' || c == '"') {
-      size_t close = std::min(SkipQuoted(text, i + 1), text.size());  // 1-based
-      current += text.substr(i, close - i);
-      i = close - 1;
+      i = std::min(SkipQuoted(all, i + 1), all.size()) - 1;  // 1-based close
       continue;
     }
     if (c == ',') {
-      args.push_back(Cut(TrimBlanks(current), kMaxLine));
-      current.clear();
-      continue;
+      args.emplace_back(TrimmedView(all.substr(from, i - from)).substr(0, size_t(kMaxLine)));
+      from = i + 1;
     }
-    current += c;
   }
-  args.push_back(Cut(TrimBlanks(current), kMaxLine));
+  args.emplace_back(TrimmedView(all.substr(from)).substr(0, size_t(kMaxLine)));
   return args;
 }
 
@@ -125,13 +122,18 @@ std::string ReplaceParameters(const std::string& text, const std::vector<std::st
 // The argument that stands for `name` (the innermost open macro's first
 // parameter of that name), or nullptr. Inline: asked for each name of a line
 // that substitution may change.
-[[gnu::always_inline]] inline const std::string* MacroArgumentFor(std::string_view name) {
+[[gnu::always_inline]] inline const std::string* MacroArgumentFor(std::string_view name,
+                                                                 bool* settled = nullptr) {
   for (int32_t level = Pass.MacroDepth; level >= 1; --level) {
     const MacroLevel& open = Pass.MacroStack[size_t(level)];
     if (!open.Macro) continue;
     const auto& params = open.Macro->Parameters;
-    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i)
-      if (params[i] == name) return &open.Arguments[i];
+    for (size_t i = 0; i < params.size() && i < open.Arguments.size(); ++i) {
+      if (params[i] != name) continue;
+      if (settled != nullptr)
+        *settled = level == Pass.MacroDepth && i < 64 && ((open.ArgumentsSettled >> i) & 1) != 0;
+      return &open.Arguments[i];
+    }
   }
   return nullptr;
 }
@@ -256,6 +258,15 @@ inline Fate FateOf(std::string_view text, size_t start, size_t end, bool isName,
   return MayBeReplaced(name, fullMode) ? Fate::Replaced : Fate::AsWritten;
 }
 
+// True when every token of `text`, read as substitution reads it with the macro
+// arguments open now and no define, stands as written.
+bool ReadsAsWritten(std::string_view text) {
+  if (text.size() > size_t(kMaxLine) || text.find('#') != std::string_view::npos) return false;
+  return ReadTokens(text, std::string_view::npos, [&](size_t start, size_t& pos, bool isName) {
+           return FateOf(text, start, pos, isName, false) == Fate::AsWritten;
+         }) != std::string_view::npos;
+}
+
 // True when a name of `text`, read as substitution reads it, is one of `names`.
 bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
   if (names.empty()) return false;
@@ -268,51 +279,95 @@ bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
 
 // What substitution writes: for as long as every token stands as written, a prefix
 // of the text read, kept as its length (most lines need no copy); from the first
-// change on, a text of its own.
+// change on, a text of its own followed by a stretch of the text read that is
+// appended only when something else is written (one append per replaced token,
+// not one per token).
 class Output {
  public:
   explicit Output(std::string_view read) : fRead(read) {}
-  size_t Size() const { return fOwn ? fText.size() : fLength; }
+  // Writes its own text into `buffer`, whose room is reused.
+  Output(std::string_view read, std::string& buffer) : fRead(read), fText(buffer) {}
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+  size_t Size() const { return fOwn ? fText.size() + (fTo - fFrom) : fTo; }
   // Writes read[from, to).
   void Copy(size_t from, size_t to) {
-    if (!fOwn && from == fLength) {
-      fLength = to;
+    if (from == fTo) {
+      fTo = to;
       return;
     }
+    if (from == to) return;
     Own();
-    fText.append(fRead.substr(from, to - from));
+    Flush();
+    fFrom = from;
+    fTo = to;
   }
   void Append(std::string_view text) {
     Own();
+    Flush();
     fText.append(text);
   }
   void Pad(size_t blanks) {
     Own();
+    Flush();
     fText.append(blanks, ' ');
   }
   void Cut(size_t size) {
-    if (!fOwn) fLength = std::min(fLength, size);
-    else if (fText.size() > size) fText.resize(size);
+    if (!fOwn) {
+      fTo = std::min(fTo, size);
+    } else if (fText.size() >= size) {
+      fText.resize(size);
+      fFrom = fTo = kNone;
+    } else if (fTo != fFrom) {
+      fTo = std::min(fTo, fFrom + (size - fText.size()));
+    }
   }
   void Clear() {
     fOwn = true;
     fText.clear();
+    fFrom = fTo = kNone;
   }
-  bool SameAsRead() const { return fOwn ? fText == fRead : fLength == fRead.size(); }
-  std::string_view View() const { return fOwn ? std::string_view(fText) : fRead.substr(0, fLength); }
-  std::string Take() { return fOwn ? std::move(fText) : std::string(fRead.substr(0, fLength)); }
+  bool SameAsRead() {
+    if (!fOwn) return fTo == fRead.size();
+    Flush();
+    return fText == fRead;
+  }
+  std::string_view View() {
+    if (!fOwn) return fRead.substr(0, fTo);
+    Flush();
+    return fText;
+  }
+  std::string Take() {
+    if (!fOwn) return std::string(fRead.substr(0, fTo));
+    Flush();
+    return std::move(fText);
+  }
+  // The output, left in the buffer handed to the constructor.
+  void Finish() {
+    if (!fOwn) fText.assign(fRead.substr(0, fTo));
+    else Flush();
+  }
 
  private:
+  static constexpr size_t kNone = std::string_view::npos;
+  // From here on the text of its own comes first; what was a prefix is now the stretch.
   void Own() {
     if (fOwn) return;
-    fText.assign(fRead.substr(0, fLength));
     fOwn = true;
+    fText.clear();
+  }
+  void Flush() {
+    if (fTo != fFrom) fText.append(fRead.substr(fFrom, fTo - fFrom));
+    fFrom = fTo = kNone;
   }
 
   std::string_view fRead;
-  size_t fLength = 0;
   bool fOwn = false;
-  std::string fText;
+  std::string fStore;
+  std::string& fText = fStore;
+  // Not owned: the output is read[0, fTo). Owned: fText, then read[fFrom, fTo).
+  size_t fFrom = 0;
+  size_t fTo = 0;
 };
 
 void SubstituteDefines(std::string_view text, bool fullMode, SubstitutionContext& ctx, Output& out);
@@ -347,9 +402,17 @@ void WriteReplacement(std::string_view text, size_t start, size_t& pos, Fate fat
   // A macro argument is read where it stands, without a copy of its own.
   std::string owned;
   std::string_view replacement;
-  const std::string* argument = MacroArgumentFor(token);
+  bool settled = false;
+  const std::string* argument = MacroArgumentFor(token, &settled);
   if (argument != nullptr && *argument != token) {
     replacement = *argument;
+    // Read again, it would come back as it is (see ArgumentsSettled), unless the
+    // line is already too long or one more reading would be one too deep.
+    if (settled && (!fullMode || DefinedTextCount == 0) && !ctx.Overflow && ctx.Depth < kMaxDefineDepth) {
+      if (out.Size() + replacement.size() > size_t(kMaxLine)) ctx.Overflow = true;
+      out.Append(replacement);
+      return;
+    }
   } else {
     owned = Replace(std::string(token), text, pos, fullMode);
     replacement = owned;
@@ -502,8 +565,8 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
     ReportError(137);
     return;
   }
-  std::string upper = platform::asciiUpperCase(operands);
-  if (upper.compare(0, 5, "MACRO") == 0 && (upper.size() == 5 || upper[5] == ' ' || upper[5] == '\t')) {
+  if (operands.size() >= 5 && EqualsKeyword(std::string_view(operands).substr(0, 5), "MACRO") &&
+      (operands.size() == 5 || operands[5] == ' ' || operands[5] == '\t')) {
     ReportError(136, name);
     return;
   }
@@ -523,6 +586,8 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
     ReportError(128);
   } else {
     for (const std::string& arg : args) level.Arguments.push_back(RenameMacroLocals(arg));
+    for (size_t i = 0; i < level.Arguments.size() && i < 64; ++i)
+      if (ReadsAsWritten(level.Arguments[i])) level.ArgumentsSettled |= uint64_t(1) << i;
   }
   RecordReference(name, 2);
 }
@@ -580,6 +645,12 @@ std::string SubstituteText(std::string_view text, int limit, bool evaluateV, boo
   return out.Take();
 }
 
+void SubstituteTextInto(std::string_view text, int limit, bool evaluateV, bool fullMode, std::string& result) {
+  Output out(text, result);
+  SubstituteInto(text, limit, evaluateV, fullMode, out);
+  out.Finish();
+}
+
 bool SubstituteInPlace(std::string& text, int limit, bool evaluateV, bool fullMode) {
   Output out(text);
   SubstituteInto(text, limit, evaluateV, fullMode, out);
@@ -610,8 +681,8 @@ std::string SubstituteArguments(const std::string& text, int limit, bool evaluat
   return SubstituteText(text, limit, evaluateV, false);
 }
 
-bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV) {
-  return SubstituteInPlace(text, limit, evaluateV, limit == kWholeLine);
+void SubstituteLineInto(std::string_view text, int limit, bool evaluateV, std::string& result) {
+  SubstituteTextInto(text, limit, evaluateV, limit == kWholeLine, result);
 }
 
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV) {

@@ -48,11 +48,12 @@ const MacroBodyLine* NextMacroBodyLine(uint16_t& fileNumber, int32_t& fileSymbol
 // Substitution: limit 201 = whole line (defines and parameters), smaller = macro
 // parameters only before that column.
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV);
+// The same into `result` (not `text`), whose room is reused.
+void SubstituteLineInto(std::string_view text, int limit, bool evaluateV, std::string& result);
 // Macro parameters only, in the columns before `limit`.
 std::string SubstituteArguments(const std::string& text, int limit, bool evaluateV);
 // The same, replacing `text`; false when the text stays as it was (most lines,
 // which then need no copy).
-bool SubstituteLineInPlace(std::string& text, int limit, bool evaluateV);
 bool SubstituteArgumentsInPlace(std::string& text, int limit, bool evaluateV);
 // True when substitution replaces no name of any line: no define to look for (in
 // full mode) and no open macro argument that differs from its parameter's name.

@@ -5,6 +5,7 @@
 #include "assembler/Mapper.h"
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,19 @@ bool IsSpanUsed(uint32_t start, uint32_t count) {
 }
 
 bool IsMapByteEmpty(uint32_t byteAddress) { return ProgramMap[(byteAddress & 0xFFFF) / 8] == 0; }
+
+uint32_t NextUsedAddress(uint32_t from) {
+  uint32_t n = from;
+  // Up to a whole group, then eight empty groups at a time (most of a small
+  // program's range), then address by address.
+  while (n < kProgramBits && n % 64 != 0 && !TestBit(ProgramMap.data(), n)) ++n;
+  for (uint64_t word = 0; n < kProgramBits && n % 64 == 0; n += 64) {
+    std::memcpy(&word, ProgramMap.data() + n / 8, sizeof word);
+    if (word != 0) break;
+  }
+  while (n < kProgramBits && !TestBit(ProgramMap.data(), n)) ++n;
+  return n;
+}
 
 bool IsMapByteFull(uint32_t byteAddress) { return ProgramMap[(byteAddress & 0xFFFF) / 8] == 0xFF; }
 

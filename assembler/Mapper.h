@@ -10,6 +10,8 @@ void MarkProgramByte(uint32_t byteAddress);
 bool IsAddressUsed(uint32_t byteAddress);
 bool IsSpanUsed(uint32_t start, uint32_t count);
 bool IsMapByteEmpty(uint32_t byteAddress);
+// The first address at or after `from` (below 0x10000) that holds a byte; 0x10000 when none does.
+uint32_t NextUsedAddress(uint32_t from);
 bool IsMapByteFull(uint32_t byteAddress);
 void ClearProgramMap();
 // Start of an assembly: nothing used, no valid RAM, no bad ROM ranges.

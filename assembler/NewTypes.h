@@ -40,15 +40,17 @@ constexpr int kMaxIfDepth = 16;
 constexpr int kMaxWhileDepth = 8;
 constexpr int kMaxWhileIterations = 256;
 constexpr int kMaxWhileLines = 100;
-// Lines that macro and WHILE expansions may yield in one pass (262,144): enough
-// for two nested WHILE loops at their full 256 iterations with four lines in the
-// inner body (a 65,536-entry table), far beyond the few thousand lines that real
-// programs expand. The nesting limits bound depth, not work: a macro that calls
-// itself three times per level, or three nested WHILE loops, would otherwise run
-// for hours; with this budget they end within seconds.
-constexpr int32_t kMaxExpandedLines = 1 << 18;
+// Lines that macro and WHILE expansions may yield in one pass: a floor of 262,144
+// (two nested WHILE loops at their full 256 iterations with four lines in the inner
+// body, a 65,536-entry table) and 256 more for each source line read so far, so
+// that a program however large, with a macro call on every line, assembles. The
+// nesting limits bound depth, not work: a macro that calls itself three times per
+// level, or three nested WHILE loops, would otherwise run for hours; with this
+// budget a small source that does so ends within seconds.
+constexpr int32_t kExpandedLinesFloor = 1 << 18;
+constexpr int32_t kExpandedLinesPerSourceLine = 256;
 // Bytes a list or error file may grow to for one source (256 MB): about a
-// thousand bytes for each line of a whole budget of expanded lines.
+// thousand bytes for each line of the floor of expanded lines.
 constexpr uint64_t kMaxListingBytes = uint64_t(1) << 28;
 constexpr int kMaxCommandLineDefines = 5;
 constexpr int kMaxWindowSourcePath = 62;
@@ -166,6 +168,11 @@ struct MacroLevel {
   size_t NextLine = 0;
   int32_t ExpansionNumber = 0;
   std::vector<std::string> Arguments;
+  // Bit i: argument i, read again where it replaces its parameter in a line of this
+  // expansion (the innermost), stays as written while no define exists. Bench line
+  // "macros and data, absolute mode, no listing": most arguments are plain names
+  // and numbers, and reading each again at each use cost 4 % of the run.
+  uint64_t ArgumentsSettled = 0;
 };
 
 // One open WHILE loop.
@@ -206,7 +213,8 @@ struct PassState {
   bool ListingOn = true;
   bool MacroCallLine = false;
   int32_t ExpansionCounter = 0;
-  int32_t ExpandedLines = 0;  // lines yielded by macro and WHILE expansions
+  int64_t ExpandedLines = 0;  // lines yielded by macro and WHILE expansions
+  int64_t SourceLinesRead = 0;  // lines read from source files
   int32_t MacroDepth = 0;
   bool DataInCode = false;
   int32_t MaxRamAddress = -1;

@@ -335,15 +335,18 @@ const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node) {
 std::string RenameMacroLocals(const std::string& text) {
   int32_t depth = Pass.MacroDepth;
   int32_t calling = depth >= 2 ? Pass.MacroStack[size_t(depth - 1)].ExpansionNumber : 0;
-  std::string prefix = "_" + std::to_string(calling);
+  // The prefix, then each name of the text after it in turn.
+  std::string local = "_" + std::to_string(calling);
+  const size_t prefixSize = local.size();
   std::string out;
+  out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
     if (c == '\'' || c == '"') {
       size_t end = SkipQuoted(text, i + 1);  // 1-based result
       size_t stop = std::min(end, text.size());
-      out += text.substr(i, stop - i);
+      out.append(text, i, stop - i);
       i = stop;
       continue;
     }
@@ -354,15 +357,17 @@ std::string RenameMacroLocals(const std::string& text) {
     }
     size_t start = i;
     while (i < text.size() && IsIdentChar(text[i])) ++i;
-    std::string ident = text.substr(start, i - start);
-    std::string local = Cut(prefix + ident);
-    if (SymbolNode* node = Exact(local)) {
+    const std::string_view ident(text.data() + start, i - start);
+    local.resize(prefixSize);
+    local.append(ident);
+    const std::string_view localName = CutView(local);
+    if (SymbolNode* node = Exact(localName)) {
       AddReference(*node, 2);
-      ident = local;
-    } else if (SymbolNode* plain = Exact(CutView(ident))) {
-      AddReference(*plain, 2);
+      out.append(localName);
+      continue;
     }
-    out += ident;
+    if (SymbolNode* plain = Exact(CutView(ident))) AddReference(*plain, 2);
+    out.append(ident);
   }
   if (out.size() > size_t(kMaxLine)) {
     ReportError(148);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // libFuzzer reads and writes its corpus by the paths it was given.
   static const std::string source = fuzz::scratchFolder() + "/f.asm";
   // A small budget keeps each runaway input quick; the paths are those of the real one.
-  brevik::SetExpandedLineBudget(1000);
+  brevik::SetExpandedLineBudget(1000, 4);
   {
     std::ofstream out(source, std::ios::binary);
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

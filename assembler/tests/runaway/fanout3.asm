@@ -2,10 +2,10 @@
         processor mid14
 fan     macro n
         if n > 0
-        fan n-1         ; the budget runs out here
         fan n-1
         fan n-1
-        endif
+        fan n-1
+        endif           ; the budget runs out here
         endm
         fan 16
         end

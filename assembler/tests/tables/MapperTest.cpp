@@ -29,6 +29,15 @@ TEST_F(MapperTest, EnhancedCoreReportsTheByteAddress) {
   EXPECT_EQ(TakeDiagnostics(), Diags{k118 + " (0021)"});
 }
 
+TEST_F(MapperTest, NextUsedAddressPassesOverEmptyStretches) {
+  EXPECT_EQ(NextUsedAddress(0), 0x10000u);
+  for (uint32_t a : {0x3u, 0x40u, 0x47u, 0x1FFFu, 0xFFFFu}) MarkProgramByte(a);
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0, 0x3},        {0x3, 0x3},       {0x4, 0x40},     {0x41, 0x47},
+      {0x48, 0x1FFF},  {0x2000, 0xFFFF}, {0xFFFF, 0xFFFF}, {0xFFC0, 0xFFFF}};
+  for (const auto& [from, next] : cases) EXPECT_EQ(NextUsedAddress(from), next) << from;
+}
+
 TEST_F(MapperTest, GroupsOfEightAddresses) {
   EXPECT_TRUE(IsMapByteEmpty(0x100));
   MarkProgramByte(0x105);
