@@ -16,6 +16,20 @@ namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
+// A client message of `type` about `window`, sent to `to`: how a window manager
+// is asked to act and a window is asked to close.
+void SendMessage(Display* display, Window to, Window window, const char* type, long first, long mask) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(display, type, False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = first;
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, to, False, mask, &message);
+  XFlush(display);
+}
+
 // The shown windows under `parent` whose title matches, in tree order; stops at
 // the first unless `all`.
 void FindIn(Display* display, Window parent, const std::string& title, bool prefix, bool all,
@@ -128,15 +142,8 @@ bool XWindows::waitForPaint(unsigned long window, int seconds) {
 
 void XWindows::askToClose(unsigned long window) {
   Display* display = Dpy(fDisplay);
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = window;
-  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &close);
-  XFlush(display);
+  SendMessage(display, window, window, "WM_PROTOCOLS", long(XInternAtom(display, "WM_DELETE_WINDOW", False)),
+              NoEventMask);
 }
 
 bool XWindows::windowManager() {
@@ -205,15 +212,9 @@ void XWindows::activate(unsigned long window) {
     return;
   }
   Display* display = Dpy(fDisplay);
-  XEvent active{};
-  active.xclient.type = ClientMessage;
-  active.xclient.window = window;
-  active.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-  active.xclient.format = 32;
-  active.xclient.data.l[0] = 2;  // asked for by the person (a pager's source), not by the program
-  active.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &active);
-  XFlush(display);
+  // 2: asked for by the person (a pager's source), not by the program.
+  SendMessage(display, DefaultRootWindow(display), window, "_NET_ACTIVE_WINDOW", 2,
+              SubstructureRedirectMask | SubstructureNotifyMask);
 }
 
 void XWindows::focus(unsigned long window) {
