@@ -1,6 +1,7 @@
 #include "platform/ui/wx/GtkCalls.h"
 
 #include <dlfcn.h>
+#include <wx/listbox.h>
 
 #include <string>
 
@@ -128,6 +129,27 @@ bool openListOn(wxWindow* combo, int index) {
   // The box forgets its entry when its text field's text changes: its own
   // handler of that change (the one that carries the box) stays unheard.
   return setTextUnheard(entry, widget, text);
+}
+
+bool listCursorTo(wxWindow* list, int index) {
+#ifdef __WXGTK__
+  using NewPath = void* (*)(int first, ...);
+  using FreePath = void (*)(void* path);
+  using SetCursor = void (*)(void* view, void* path, void* column, int edit);
+  static auto newPath = find<NewPath>("gtk_tree_path_new_from_indices");
+  static auto freePath = find<FreePath>("gtk_tree_path_free");
+  static auto setCursor = find<SetCursor>("gtk_tree_view_set_cursor");
+  auto* box = dynamic_cast<wxListBox*>(list);
+  if (!newPath || !freePath || !setCursor || !box || !box->m_treeview || index < 0) return false;
+  void* path = newPath(index, -1);
+  setCursor(box->m_treeview, path, nullptr, 0);
+  freePath(path);
+  return true;
+#else
+  (void)list;
+  (void)index;
+  return false;
+#endif
 }
 
 bool comboArrowWidth(wxWindow* combo, int& result) {

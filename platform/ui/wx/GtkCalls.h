@@ -29,6 +29,10 @@ bool comboArrowWidth(wxWindow* combo, int& width);
 // in its text field as it is.
 bool openListOn(wxWindow* combo, int index);
 
+// Puts a list box's keyboard cursor on entry `index` and selects that entry
+// alone: the arrow keys then go on from the entry the program selected.
+bool listCursorTo(wxWindow* list, int index);
+
 // The width the toolkit gave a combo box's text field.
 bool textFieldWidth(wxWindow* combo, int& width);
 

@@ -554,22 +554,34 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
   }
 }
 
-// Tab and Shift+Tab walk the cells that can be current, row by row, and
-// never leave the grid: past its last (or first) cell the edit ends in place.
+// Tab and Shift+Tab walk the cells that can be current, row by row. Past the
+// last (first) cell an open edit ends in place; with none open the focus
+// moves on to the form's next (previous) control, as Ctrl+Tab always does.
 void WxGridControl::onTab(wxGridEvent& e) {
-  const int step = e.ShiftDown() ? -1 : 1;
-  int r = currentRow(), c = currentCol() + step;
-  if (c >= cols()) {
-    ++r;
-    c = fixedCols();
-  } else if (c < fixedCols()) {
-    --r;
-    c = cols() - 1;
+  const bool backwards = e.ShiftDown();
+  const bool editing = fGrid->IsCellEditControlEnabled();
+  if (!e.ControlDown()) {
+    const int step = backwards ? -1 : 1;
+    int r = currentRow(), c = currentCol() + step;
+    if (c >= cols()) {
+      ++r;
+      c = fixedCols();
+    } else if (c < fixedCols()) {
+      --r;
+      c = cols() - 1;
+    }
+    if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols()) {
+      fGrid->GoToCell(r, c);
+      return;
+    }
+    if (editing) {
+      fGrid->DisableCellEditControl();
+      return;
+    }
   }
-  if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols())
-    fGrid->GoToCell(r, c);
-  else if (fGrid->IsCellEditControlEnabled())
-    fGrid->DisableCellEditControl();
+  if (editing) fGrid->DisableCellEditControl();
+  int id = -1;
+  if (WxForm* form = WxForm::owning(fGrid, &id)) form->focusPast(id, backwards);
 }
 
 // Return on a cell that shows a button presses it, as Space and a click do;
