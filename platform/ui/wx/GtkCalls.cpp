@@ -153,14 +153,46 @@ bool listCursorTo(wxWindow* list, int index) {
 }
 
 bool comboArrowWidth(wxWindow* combo, int& result) {
+  using SizeRequest = void (*)(void* widget, int* width, int* height);
   static auto width = find<SizeQuery>("gtk_widget_get_preferred_width");
+  static auto getRequest = find<SizeRequest>("gtk_widget_get_size_request");
+  static auto setRequest = find<void (*)(void*, int, int)>("gtk_widget_set_size_request");
   void* entry = textFieldOf(combo);
-  if (!width || !entry) return false;
+  if (!width || !getRequest || !setRequest || !entry) return false;
+  // The sizes the toolkit itself asks for, not the one wxWidgets gave the box.
+  int requestWidth = -1, requestHeight = -1;
+  getRequest(widgetOf(combo), &requestWidth, &requestHeight);
+  setRequest(widgetOf(combo), -1, -1);
   int whole = 0, text = 0, natural = 0;
   width(widgetOf(combo), &whole, &natural);
   width(entry, &text, &natural);
+  setRequest(widgetOf(combo), requestWidth, requestHeight);
   result = whole - text;
   return result > 0;
+}
+
+bool narrowList(wxWindow* combo) {
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  using GetCells = List* (*)(void* layout);
+  using FreeList = void (*)(List* list);
+  using SetProperties = void (*)(void* object, const char* name, ...);
+  static auto cells = find<GetCells>("gtk_cell_layout_get_cells");
+  static auto freeList = find<FreeList>("g_list_free");
+  static auto set = find<SetProperties>("g_object_set");
+  static auto fixedWidth = find<SetFlag>("gtk_combo_box_set_popup_fixed_width");
+  constexpr int kEllipsizeEnd = 3;  // PANGO_ELLIPSIZE_END
+  void* widget = widgetOf(combo);
+  if (!cells || !freeList || !set || !fixedWidth || !widget) return false;
+  // A cut-short entry asks for little width; the open list gives each its whole width.
+  List* all = cells(widget);
+  for (List* cell = all; cell; cell = cell->next) set(cell->data, "ellipsize", kEllipsizeEnd, nullptr);
+  freeList(all);
+  fixedWidth(widget, 0);
+  return true;
 }
 
 bool textFieldWidth(wxWindow* combo, int& result) {

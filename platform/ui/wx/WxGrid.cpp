@@ -147,8 +147,11 @@ class CoreEditor : public wxGridCellEditor {
       fText = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
       SetWindow(fText);
     } else {
-      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(fList),
+      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxArrayString(),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+      // The list's descriptions would make the box far wider than its cell.
+      gtk::narrowList(fCombo);
+      fCombo->Append(shownEntries(fList));
       SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
@@ -222,11 +225,17 @@ class CoreEditor : public wxGridCellEditor {
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
   }
-  // The text field covers its cell whole: a list's arrow lies beside the cell.
+  // The text field covers its cell whole: a list's arrow lies beside the
+  // cell, as far as the grid shows room for it. An editor past the grid's edge
+  // would be moved left, its text under the cells (or frozen column) before.
   void SetSize(const wxRect& rect) override {
     wxRect r = rect;
     int arrow = 0;
-    if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+    if (fCombo) {
+      r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+      const int room = GetWindow()->GetParent()->GetClientSize().x - rect.x;
+      r.width = std::max(rect.width, std::min(r.width, room));
+    }
     wxGridCellEditor::SetSize(r);
   }
   void ApplyEdit(int, int, wxGrid*) override {}

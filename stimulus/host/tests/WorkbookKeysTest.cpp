@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/wx/GtkCalls.h"
+#include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 #include "stimulus/workbook/QuilletDlg.h"
 #include "stimulus/workbook/SignalPicker.h"
@@ -285,6 +287,59 @@ TEST_F(WorkbookKeys, RowsFilledWithTabHoldWhatTheyShow) {
   in.clickControl(shell(), IdGenerateButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000)) << "Generate wrote no file";
   EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/tabbed-rows.scl")), sclBody(scl, dir.path()));
+  closeWithoutSaving(in);
+}
+
+// A letter typed into a unit cell shows in its editor: the editor's text
+// field starts on the cell, lies wholly in the part of the grid that shows
+// cells (not under a frozen column), and covers no more than the cell and its
+// list's arrow; Return takes the unit the letter begins. Time Units first,
+// then a condition's unit on the next page.
+TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
+  struct Case {
+    int grid, row, col;
+    const char* letter;
+    const char* unit;
+  };
+  const Case cases[] = {{IdUnitGrid, 0, 1, "m", "ms"}, {IdConditionsGrid, 1, CondUnit, "u", "us"}};
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(FrameDevice, focused());
+  in.type("KM535T");
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("grid " + std::to_string(c.grid));
+    if (c.grid == IdConditionsGrid) {
+      ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+      ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdConditionsGrid)) << focused();
+      for (int i = 0; i < 10 && gridOf(c.grid).currentCol() < c.col; ++i) in.key(WXK_TAB);
+    }
+    Form& page = pageOf(c.grid);
+    ASSERT_EQ(c.row, gridOf(c.grid).currentRow());
+    ASSERT_EQ(c.col, gridOf(c.grid).currentCol());
+    in.type(c.letter);
+    ASSERT_TRUE(in.waitUntil([&] { return openEditor(page, c.grid) != nullptr; }, 3000)) << "no editor opened";
+    in.settle();
+    wxWindow* editor = openEditor(page, c.grid);
+    wxWindow* cells = nativeGrid(page, c.grid).GetGridWindow();
+    const ScreenPoint cell = in.cellPoint(page, c.grid, c.row, c.col, 0.0);
+    const int cellWidth = nativeGrid(page, c.grid).GetColSize(c.col);
+    const int left = editor->GetScreenPosition().x, cellsLeft = cells->GetScreenPosition().x;
+    int textWidth = 0;
+    ASSERT_TRUE(pwx::gtk::textFieldWidth(editor, textWidth));
+    EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-unit-typed-" + std::to_string(c.grid) + ".png")));
+    EXPECT_EQ(c.letter, pwx::str(dynamic_cast<wxComboBox*>(editor)->GetValue()));
+    EXPECT_NEAR(cell.x, left, 2) << "the editor does not start on its cell";
+    EXPECT_GE(left, cellsLeft) << "the editor's text lies under the frozen column";
+    EXPECT_LE(left + textWidth, cellsLeft + cells->GetClientSize().x) << "the editor's text lies past the grid";
+    EXPECT_GE(textWidth, editor->GetTextExtent("ms").x) << "the editor's text field is too narrow to show a unit";
+    EXPECT_LE(editor->GetSize().x, cellWidth + 2 * editor->GetSize().y) << "the editor covers the cells beside";
+    in.key(WXK_RETURN);
+    EXPECT_TRUE(in.waitUntil([&] { return gridOf(c.grid).text(c.row, c.col) == c.unit; }, 3000))
+        << gridOf(c.grid).text(c.row, c.col);
+  }
   closeWithoutSaving(in);
 }
 
