@@ -2,6 +2,7 @@
 // here moves the pointer or clicks, so each works as it does for a person who
 // never touches the mouse, under a window manager and on a bare server.
 #include <wx/grid.h>
+#include <wx/statbmp.h>
 
 #include <algorithm>
 
@@ -341,6 +342,49 @@ TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
         << gridOf(c.grid).text(c.row, c.col);
   }
   closeWithoutSaving(in);
+}
+
+// The question whether to save a changed workbook shows a question icon,
+// asked by Exit or by closing the window; No answers it by its letter.
+TEST_F(WorkbookKeys, SaveQuestionShowsItsIcon) {
+  struct Case {
+    const char* how;
+    bool byExit;
+  };
+  for (const Case& c : {Case{"exit", true}, Case{"close", false}}) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    RealInput in;
+    in.settle();
+    ASSERT_EQ(IdActionTable, focused());
+    in.key(WXK_HOME);
+    in.type("5");
+    in.key(WXK_RETURN);
+    ASSERT_EQ("5", gridOf(IdActionTable).text(2, 0));
+    bool icon = false;
+    auto look = [&](RealInput&) {
+      for (wxWindow* top : wxTopLevelWindows) {
+        if (!top->IsShown() || pwx::str(top->GetLabel()) != kMessageCaption) continue;
+        for (wxWindow* child : top->GetChildren())
+          if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child); bitmap && bitmap->GetBitmap().IsOk())
+            icon = bitmap->IsShown() && bitmap->GetSize().x >= 16;
+        const wxRect r = top->GetScreenRect();
+        pwx::screenPixels({r.x, r.y, r.width, r.height})
+            .SaveFile(shotPath(std::string("keys-question-") + c.how + ".png"), wxBITMAP_TYPE_PNG);
+      }
+    };
+    in.whenWindowOpens(kMessageCaption, {look, [](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    if (c.byExit) {
+      in.key('X', wxMOD_ALT);
+      ASSERT_TRUE(in.waitUntil([&] { return in.answered() && session->componentForm() == nullptr; }, 20000))
+          << "Exit did not close the workbook";
+    } else {
+      EXPECT_TRUE(session->close());
+      EXPECT_TRUE(in.answered());
+    }
+    EXPECT_TRUE(icon) << "the question shows no icon";
+    session.reset();
+  }
 }
 
 }  // namespace
