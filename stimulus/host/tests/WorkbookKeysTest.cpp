@@ -141,7 +141,7 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   in.whenWindowOpens(kPicker, {list, [](RealInput& r) { r.type("PORTB"); }, [](RealInput& r) { r.key('A', wxMOD_ALT); },
                                [](RealInput& r) { r.key('A', wxMOD_ALT); }, [](RealInput& r) { r.type("B"); },
                                [](RealInput& r) { r.key('A', wxMOD_ALT); },
-                               [](RealInput& r) { r.key(WXK_RETURN); }}, 400);
+                               [](RealInput& r) { r.key(WXK_RETURN); }});
   in.key(WXK_TAB);
   ASSERT_EQ(1, gridOf(IdActionTable).currentCol());
   in.key(WXK_RETURN);
@@ -236,10 +236,10 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-clock.png")));
 
   // Save Workbook, Generate, then Exit: each by its button's letter.
-  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
   in.key('S', wxMOD_ALT);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(sbs); }, 15000)) << "Save wrote no file";
-  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl));
   in.key('G', wxMOD_ALT);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000)) << "Generate wrote no file";
   EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keys-workbook.sbs")),
@@ -251,7 +251,7 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
       << "Exit did not close the workbook";
 
   // The host's Open, from the keyboard, shows the saved work again.
-  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs, false));
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs));
   in.key('O', wxMOD_CONTROL);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && session->componentForm() != nullptr; }, 15000))
       << "Open brought no workbook";
@@ -284,7 +284,7 @@ TEST_F(WorkbookKeys, RowsFilledWithTabHoldWhatTheyShow) {
   EXPECT_EQ("At Start", gridOf(IdClockGrid).text(1, ClockBegin));
   EXPECT_EQ("Never", gridOf(IdClockGrid).text(1, ClockEnd));
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-tabbed-clock.png")));
-  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl, true));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl));
   in.clickControl(shell(), IdGenerateButton);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000)) << "Generate wrote no file";
   EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/tabbed-rows.scl")), sclBody(scl, dir.path()));
