@@ -23,9 +23,18 @@ bool oneLetterRepeated(const std::string& typed) {
 }  // namespace
 
 int TypeAhead::choose(const std::vector<std::string>& items, int current, char letter, int64_t nowMs) {
-  const bool soon = !fTyped.empty() && nowMs - fLastMs < kTypeAheadPauseMs;
+  // Compared by text: a list may lose items between letters (the picker's
+  // added signals), which moves the others' places.
+  const bool stillChosen = current >= 0 && size_t(current) < items.size() && items[current] == fChosen;
+  const bool soon = !fTyped.empty() && nowMs - fLastMs < kTypeAheadPauseMs && stillChosen;
   fTyped = soon ? fTyped + letter : std::string(1, letter);
   fLastMs = nowMs;
+  const int match = matchTyped(items, current, letter);
+  if (match >= 0) fChosen = items[match];
+  return match;
+}
+
+int TypeAhead::matchTyped(const std::vector<std::string>& items, int current, char letter) const {
   if (items.empty()) return -1;
   // A longer text may still fit the selected item; one letter looks past it.
   if (fTyped.size() > 1) {

@@ -47,6 +47,23 @@ TEST(TypeAhead, ChoosesAsAListBoxDoes) {
   }
 }
 
+// Alt+A in the picker selects the entry after the one added: letters typed
+// next begin a new search, however soon they come.
+TEST(TypeAhead, ASelectionMovedByOtherMeansStartsAnew) {
+  TypeAhead typeAhead;
+  int selected = -1;
+  for (char letter : std::string("portb")) selected = typeAhead.choose(kItems, selected, letter, 10);
+  ASSERT_EQ(4, selected);
+  EXPECT_EQ(7, typeAhead.choose(kItems, 5, 's', 20));
+  // The same when the added item left the list and the next took its place.
+  TypeAhead again;
+  selected = -1;
+  for (char letter : std::string("portb")) selected = again.choose(kItems, selected, letter, 10);
+  std::vector<std::string> left = kItems;
+  left.erase(left.begin() + 4);
+  EXPECT_EQ(6, again.choose(left, 4, 's', 20));
+}
+
 TEST(TypeAhead, AnEmptyListChoosesNothing) {
   TypeAhead typeAhead;
   EXPECT_EQ(typeAhead.choose({}, -1, 'a', 0), -1);

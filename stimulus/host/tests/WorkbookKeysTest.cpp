@@ -5,6 +5,7 @@
 #include <wx/statbmp.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/ui/wx/GtkCalls.h"
 #include "stimulus/host/tests/GridHabits.h"
@@ -123,6 +124,33 @@ TEST_F(WorkbookKeys, EveryControlOfEveryPageIsReached) {
   closeWithoutSaving(in);
 }
 
+// The picker answered as a person answers it, looking before each key: the
+// keys of each move go once what the move before did shows in the lists
+// (a typed name chosen, an added signal on the right).
+RealInput::Answer pickerMoves(std::vector<std::pair<std::function<bool(Form&)>, RealInput::Step>> moves) {
+  auto next = std::make_shared<size_t>(0);
+  return [moves, next](RealInput& r, unsigned long) {
+    Form* picker = pwx::windowtest::shownForm(kPicker);
+    if (!picker || *next >= moves.size()) return false;  // answered once it closes
+    if (!moves[*next].first(*picker)) return false;
+    moves[(*next)++].second(r);
+    return false;
+  };
+}
+
+// True once the Available list's chosen entry begins with `text`.
+std::function<bool(Form&)> chosenBegins(const std::string& text) {
+  return [text](Form& f) {
+    const std::vector<int> chosen = f.selectedItems(IdAvailableList);
+    return chosen.size() == 1 && f.itemText(IdAvailableList, chosen[0]).rfind(text, 0) == 0;
+  };
+}
+
+// True once `count` signals stand in the Selected list.
+std::function<bool(Form&)> added(int count) {
+  return [count](Form& f) { return f.itemCount(IdSelectedList) == count; };
+}
+
 // The picker from the keyboard: Return on the add column under "Click here
 // to Add Signals" opens it; typed capitals choose the entry they begin, and
 // after Alt+A the entry that followed is chosen.
@@ -133,21 +161,26 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   ASSERT_EQ(IdActionTable, focused());
   auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
   std::vector<std::string> listed;
-  auto list = [&](RealInput&) {
+  auto list = [&listed, picker](RealInput&) {
     for (int i = 0; i < picker()->itemCount(IdAvailableList); ++i) listed.push_back(picker()->itemText(IdAvailableList, i));
   };
   // What the keys chose shows in the table: the picker's entries are not
   // read between keys, which a busy machine may not have handled yet.
-  in.whenWindowOpens(kPicker, {list, [](RealInput& r) { r.type("PORTB"); }, [](RealInput& r) { r.key('A', wxMOD_ALT); },
-                               [](RealInput& r) { r.key('A', wxMOD_ALT); }, [](RealInput& r) { r.type("B"); },
-                               [](RealInput& r) { r.key('A', wxMOD_ALT); },
-                               [](RealInput& r) { r.key(WXK_RETURN); }});
+  auto always = [](Form&) { return true; };
+  auto altA = [](RealInput& r) { r.key('A', wxMOD_ALT); };
+  in.whenWindowOpens(kPicker, pickerMoves({{always, list},
+                                           {always, [](RealInput& r) { r.type("PORTB"); }},
+                                           {chosenBegins("PORTB"), altA},
+                                           {added(1), altA},
+                                           {added(2), [](RealInput& r) { r.type("B"); }},
+                                           {chosenBegins("B"), altA},
+                                           {added(3), [](RealInput& r) { r.key(WXK_RETURN); }}}));
   in.key(WXK_TAB);
   ASSERT_EQ(1, gridOf(IdActionTable).currentCol());
   in.key(WXK_RETURN);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the picker did not open or answer";
   Grid& table = gridOf(IdActionTable);
-  ASSERT_TRUE(in.waitUntil([&] { return table.cols() == 5; }, 3000)) << table.cols();
+  ASSERT_TRUE(in.waitUntil([&] { return table.cols() == 5; }, 3000)) << table.cols() << " " << table.text(0, 1) << "," << table.text(0, 2) << "," << table.text(0, 3);
   auto after = [&](const std::string& name) {
     auto at = std::find(listed.begin(), listed.end(), name);
     return at == listed.end() || at + 1 == listed.end() ? std::string("?") : *(at + 1);
@@ -190,8 +223,12 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   // Two signals: PORTB typed and added, then the one after it.
   in.key(WXK_TAB, wxMOD_CONTROL);
   ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdActionTable)) << focused();
-  in.whenWindowOpens(kPicker, {[](RealInput& r) { r.type("PORTB"); }, [](RealInput& r) { r.key('A', wxMOD_ALT); },
-                               [](RealInput& r) { r.key('A', wxMOD_ALT); }, [](RealInput& r) { r.key(WXK_RETURN); }});
+  auto always = [](Form&) { return true; };
+  auto altA = [](RealInput& r) { r.key('A', wxMOD_ALT); };
+  in.whenWindowOpens(kPicker, pickerMoves({{always, [](RealInput& r) { r.type("PORTB"); }},
+                                           {chosenBegins("PORTB"), altA},
+                                           {added(1), altA},
+                                           {added(2), [](RealInput& r) { r.key(WXK_RETURN); }}}));
   in.key(WXK_TAB);
   in.key(WXK_RETURN);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the picker did not open or answer";
