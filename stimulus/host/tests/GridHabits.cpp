@@ -4,9 +4,12 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
 
+#include "platform/Text.h"
 #include "platform/ui/wx/GtkCalls.h"
+#include "stimulus/workbook/SignalPicker.h"
 
 namespace stimhost::windowtest {
 
@@ -35,16 +38,53 @@ RealInput::Step inputStep(const std::string& s) {
   return [code, modifiers](RealInput& r) { r.key(code, modifiers); };
 }
 
+// The signal picker answered as a person answers it, looking before each key:
+// a key goes once what the one before did shows in its lists (the typed name
+// chosen, the signal added).
+RealInput::Answer pickerAnswer(const std::string& title, std::vector<std::string> steps) {
+  using Shown = std::function<bool(Form&)>;
+  struct Progress {
+    size_t next = 0;
+    Shown shown = [](Form&) { return true; };
+  };
+  auto progress = std::make_shared<Progress>();
+  return [title, steps, progress](RealInput& r, unsigned long) {
+    Form* picker = pwx::windowtest::shownForm(title);
+    if (!picker || progress->next >= steps.size() || !progress->shown(*picker)) return false;
+    const std::string& step = steps[progress->next++];
+    if (step.rfind("type:", 0) == 0) {
+      progress->shown = [typed = step.substr(5)](Form& f) {
+        const std::vector<int> chosen = f.selectedItems(quillet::IdAvailableList);
+        return chosen.size() == 1 && platform::startsIgnoringCase(f.itemText(quillet::IdAvailableList, chosen[0]), typed);
+      };
+    } else if (step == "A-a") {
+      progress->shown = [had = picker->itemCount(quillet::IdSelectedList)](Form& f) {
+        return f.itemCount(quillet::IdSelectedList) > had;
+      };
+    } else {
+      progress->shown = [](Form&) { return true; };
+    }
+    inputStep(step)(r);
+    return false;  // answered once it closes
+  };
+}
+
 // "on:WINDOW=STEP,STEP,...": the window awaited with its answer.
 void awaitWindow(RealInput& in, const std::string& s) {
   static const std::map<std::string, std::string> titles = {{"open", "Open"}, {"picker", "Add/Remove Pin/Registers"}};
   const size_t equals = s.find('=');
   auto title = titles.find(s.substr(3, equals == std::string::npos ? std::string::npos : equals - 3));
   if (title == titles.end() || equals == std::string::npos) throw platform::ui::UiError("no window in " + s);
-  std::vector<RealInput::Step> steps;
+  std::vector<std::string> steps;
   std::istringstream answer(s.substr(equals + 1));
-  for (std::string step; std::getline(answer, step, ',');) steps.push_back(inputStep(step));
-  in.whenWindowOpens(title->second, std::move(steps));
+  for (std::string step; std::getline(answer, step, ',');) steps.push_back(step);
+  if (title->first == "picker") {
+    in.whenWindowOpens(title->second, pickerAnswer(title->second, steps));
+    return;
+  }
+  std::vector<RealInput::Step> moves;
+  for (const std::string& step : steps) moves.push_back(inputStep(step));
+  in.whenWindowOpens(title->second, std::move(moves));
 }
 
 // A double click on the habit's cell. The editor it opens takes the focus a
