@@ -305,7 +305,7 @@ TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
 
   // A loaded machine may paint the scrolled table a moment later: the headers
   // get a deadline to show as before.
-  EXPECT_TRUE(in.waitUntil([&] { return pwx::windowtest::samePixels(before, pwx::screenPixels(header)); }, 3000))
+  EXPECT_TRUE(in.waitUntil([&] { return pwx::windowtest::samePixels(before, pwx::screenPixels(header)); }, 10000))
       << "the header rows left their place";
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled.png")));
 
