@@ -50,6 +50,15 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     in.type(text);
     in.key(WXK_TAB);
   }
+  // The Device box has the keyboard at open: the device typed and Return
+  // rebuild the workbook with the focus in Time Units.
+  void typeTheDevice(RealInput& in) {
+    in.settle();
+    ASSERT_EQ(FrameDevice, focused());
+    in.type("KM535T");
+    in.key(WXK_RETURN);
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+  }
   void closeWithoutSaving(RealInput& in) {
     in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
     EXPECT_TRUE(session->close());
@@ -62,11 +71,7 @@ class WorkbookKeys : public windowtest::HostWindowTest {
 TEST_F(WorkbookKeys, TabLeavesTheGridsAndCtrlKeysChangeThePage) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
   RealInput in;
-  in.settle();
-  ASSERT_EQ(FrameDevice, focused());
-  in.type("KM535T");
-  in.key(WXK_RETURN);
-  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+  ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdRepeatCheck)) << "Tab stayed in Time Units: " << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdPageTabs)) << "Shift+Tab stayed in Time Units: " << focused();
@@ -214,11 +219,7 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   testkit::TempDir dir;
   const std::string sbs = dir.file("keys.sbs"), scl = dir.file("keys.scl");
   RealInput in;
-  in.settle();
-  ASSERT_EQ(FrameDevice, focused());
-  in.type("KM535T");
-  in.key(WXK_RETURN);
-  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+  ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
 
   // Two signals: PORTB typed and added, then the one after it.
   in.key(WXK_TAB, wxMOD_CONTROL);
@@ -342,11 +343,7 @@ TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
   const Case cases[] = {{IdUnitGrid, 0, 1, "m", "ms"}, {IdConditionsGrid, 1, CondUnit, "u", "us"}};
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
   RealInput in;
-  in.settle();
-  ASSERT_EQ(FrameDevice, focused());
-  in.type("KM535T");
-  in.key(WXK_RETURN);
-  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+  ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
   for (const Case& c : cases) {
     SCOPED_TRACE("grid " + std::to_string(c.grid));
     if (c.grid == IdConditionsGrid) {
