@@ -66,6 +66,9 @@ class ModalGuard : public wxModalDialogHook, public wxTimer {
 
  protected:
   int Enter(wxDialog* dialog) override {
+    // The generic message box passes the hook twice on its way to the screen.
+    if (std::any_of(fOpen.begin(), fOpen.end(), [dialog](const ModalCloser& c) { return c.dialog() == dialog; }))
+      return wxID_NONE;
     fOpen.emplace_back(dialog);
     auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
     gShown.push_back({str(dialog->GetTitle()), box ? str(box->GetMessage()) : ""});
