@@ -161,10 +161,10 @@ TEST(HeadlessSortedList, DeclaredItemsShowSorted) {
   };
   for (const auto& c : cases) {
     HeadlessUi ui;
-    FormSpec spec{.title = "Sorted", .width = 100, .height = 60};
-    spec.controls = {{.id = 1, .kind = ControlKind::ComboEdit, .rect = {7, 7, 60, 40}, .style = StyleSorted,
-                      .items = c.declared}};
-    auto form = ui.createForm(spec);
+    FormSpec sorted{.title = "Sorted", .width = 100, .height = 60};
+    sorted.controls = {{.id = 1, .kind = ControlKind::ComboEdit, .rect = {7, 7, 60, 40}, .style = StyleSorted,
+                        .items = c.declared}};
+    auto form = ui.createForm(sorted);
     std::vector<std::string> shown;
     for (int i = 0; i < form->itemCount(1); ++i) shown.push_back(form->itemText(1, i));
     EXPECT_EQ(shown, c.shown) << c.declared.size();

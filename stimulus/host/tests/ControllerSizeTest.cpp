@@ -165,8 +165,9 @@ TEST(ControllerSize, EveryStartOpensAtItsSize) {
   ASSERT_TRUE(x.ok());
   // A busy machine is where the window came up one menu bar wide.
   std::vector<std::unique_ptr<Child>> busy;
-  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  for (unsigned i = 0; i < cores; ++i)
+  // One busy process per online core: the test itself starts no thread.
+  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+  for (long i = 0; i < cores; ++i)
     busy.push_back(std::make_unique<Child>(std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"}, ""));
   const bool managed = x.hasProperty(0, "_NET_SUPPORTING_WM_CHECK");
   std::vector<std::pair<int, int>> sizes;
