@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -205,7 +206,7 @@ TEST_F(Sarnic, ListsLongNamesAndEmptyLibraries) {
 struct IndexCase {
   const char* what;
   std::vector<std::string> parts;  // libraries joined into one, "bad" for alpha.o with a lost name
-  std::vector<std::string> args;   // after "/t", "x.lib"
+  std::vector<std::string> args;   // the command line, listing x.lib
   int status;
   std::string out;                 // after the banner; nothing at all when quiet
 };
@@ -229,26 +230,28 @@ TEST_F(Sarnic, ListingReportsWhatTheIndexFinds) {
   const std::string dupError = "Error - Symbol 'alpha' has multiple external definitions.\n";
   const std::string lostError = "Error - Unable to find symbol name in string table.\n";
   const IndexCase cases[] = {
-      {"a second definition", {"ab", "dup"}, {}, 0,
+      {"a second definition", {"ab", "dup"}, {"/t", "x.lib"}, 0,
        dupError +
            "Member: 'alpha.o'                  Size: 106    Date: Tue Nov 14 22:13:20 2023 \n"
            "Member: 'beta.o'                   Size: 145    Date: Tue Nov 14 23:13:20 2023 \n"
            "Member: 'alphadup.o'               Size: 104    Date: Wed Nov 15 02:13:20 2023 \n" +
            summary(1)},
-      {"a second definition, quiet", {"ab", "dup"}, {"/q"}, 1, ""},
-      {"a lost name", {"dup", "bad", "ab"}, {}, 1, lostError + summary(1)},
-      {"a second definition, then a lost name", {"ab", "dup", "bad"}, {}, 1,
+      // Quiet or not, a listing that found a second definition succeeds.
+      {"a second definition, quiet", {"ab", "dup"}, {"/q", "/t", "x.lib"}, 0, ""},
+      // After the library a quiet switch is a member name, and the command line is refused.
+      {"a second definition, quiet switch as a member", {"ab", "dup"}, {"/t", "x.lib", "/q"}, 1, ""},
+      {"a lost name", {"dup", "bad", "ab"}, {"/t", "x.lib"}, 1, lostError + summary(1)},
+      {"a lost name, quiet", {"dup", "bad", "ab"}, {"/q", "/t", "x.lib"}, 1, ""},
+      {"a second definition, then a lost name", {"ab", "dup", "bad"}, {"/t", "x.lib"}, 1,
        dupError + lostError + summary(2)},
   };
   for (const auto& c : cases) {
     std::string bytes = kMagic;
     for (const auto& part : c.parts) bytes += member(part);
     testkit::writeFile(dir.file("x.lib"), bytes);
-    std::vector<std::string> args = {"/t", "x.lib"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    RunResult r = sarnic(args);
+    RunResult r = sarnic(c.args);
     EXPECT_EQ(r.status, c.status) << c.what;
-    const bool quiet = !c.args.empty();
+    const bool quiet = std::find(c.args.begin(), c.args.end(), "/q") != c.args.end();
     EXPECT_EQ(r.out, quiet ? "" : banner() + c.out) << c.what;
   }
 }
