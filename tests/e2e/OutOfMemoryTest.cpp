@@ -57,10 +57,8 @@ std::string BigSource() {
 class OutOfMemory : public ::testing::Test {
  protected:
   void SetUp() override {
-#ifdef KV_SANITIZED
-    GTEST_SKIP() << "a sanitizer build reserves more address space than these limits allow";
-#endif
-    if (!fs::exists(kPrlimit)) GTEST_SKIP() << "no " << kPrlimit << " (util-linux) on this machine";
+    // util-linux is part of every Debian system.
+    ASSERT_TRUE(fs::exists(kPrlimit)) << kPrlimit << " (util-linux) is required";
     testkit::writeFile(fDir.file("big.asm"), BigSource());
     testkit::writeFile(fDir.file("small.asm"), "        processor mid14\nother   code\n        nop\n        end\n");
     testkit::writeFile(fDir.file("t.lkr"), "CODEPAGE NAME=page START=0 END=0x7FFF\n");
