@@ -132,11 +132,17 @@ bool sclLogWritten(HostModel& model, std::ostream& err) {
 
 namespace {
 
-// ": " and the component's reason for the failure `hr`, when it gave one.
-std::string reasonOf(HRESULT hr) {
+// ": " and the component's reason for the failure `hr`, when it gave one that
+// none of the boxes told since box `firstBox` holds already (a failed write's
+// box names the system's reason itself).
+std::string reasonOf(HRESULT hr, const headless::Script& script, size_t firstBox) {
   com::ErrorRecord record;
   if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
-  return ": " + com::toUtf8(record.description);
+  const std::string reason = com::toUtf8(record.description);
+  const auto& boxes = script.boxes();
+  for (size_t i = firstBox; i < boxes.size(); ++i)
+    if (boxes[i].decl.text.find(reason) != std::string::npos) return "";
+  return ": " + reason;
 }
 
 const char* iconName(ui::BoxIcon icon) {
@@ -170,6 +176,7 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
                std::string& error, bool overwrite) {
   HRESULT hr = E_FAIL;
   com::clearErrorInfo();
+  const size_t firstBox = ui.script().boxes().size();
   switch (action.kind) {
     case HostAction::Open:
       hr = session.openFile(action.path);
@@ -177,7 +184,7 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
       break;
     case HostAction::Generate:
       hr = session.generate(action.path);
-      if (FAILED(hr)) error = action.path + " was not generated" + reasonOf(hr);
+      if (FAILED(hr)) error = action.path + " was not generated" + reasonOf(hr, ui.script(), firstBox);
       break;
     case HostAction::Save:
       hr = session.saveAs(action.path);
@@ -185,7 +192,7 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
         ui.script().answerFile(action.path);
         hr = session.mode(4);
       }
-      if (FAILED(hr)) error = "could not save " + action.path + reasonOf(hr);
+      if (FAILED(hr)) error = "could not save " + action.path + reasonOf(hr, ui.script(), firstBox);
       break;
     case HostAction::Import:
       hr = session.importFile(action.path, overwrite);

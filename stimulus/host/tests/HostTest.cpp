@@ -298,22 +298,57 @@ TEST_F(HostTest, ControllerImportsInBatch) {
   EXPECT_EQ(r.status, 0) << r.err;
 }
 
-// A file that cannot be written is told with the system's reason: a save into a
-// missing folder, an import whose SCL file would replace a folder.
-TEST_F(HostTest, WriteFailuresSayWhy) {
-  const std::string stimhost = testkit::toolPath("stimhost");
-  const std::map<std::string, std::string> env = {{"KORVID_REGISTRY", fDir.file("registry")}};
+// A file that cannot be written is told with the system's reason, once: in the
+// component's box, followed by the run's own line (a save into a missing folder,
+// a full device, an import whose SCL file would replace a folder).
+TEST_F(HostTest, WriteFailuresSayWhyOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   const std::string missing = fDir.file("no/such/folder/w.sbs");
-  auto r = testkit::run(stimhost, {"--device", "KM535T", "--save", missing, "quillet"}, fDir.path(), env);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("stimhost: could not save " + missing + ": No such file or directory\n"), std::string::npos)
-      << r.err;
-
+  testkit::writeFile(fDir.file("W.sbs"), testkit::readFile(testkit::sourcePath("tests/e2e/quillet/registers.sbs")));
   testkit::writeFile(fDir.file("a.sti"), "CYCLE RB0 ;\n10 1 ; start\n");
   std::filesystem::create_directory(fDir.file("a.scl"));
-  r = testkit::run(stimhost, {"--device", "KM535T", "--overwrite", "--import", "a.sti", "ravelin"}, fDir.path(), env);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("Failed to Import old stimulus file a.sti: Is a directory\n"), std::string::npos) << r.err;
+  struct Case {
+    std::vector<std::string> args;  // after the device
+    const char* reason;
+    const char* box;                // the component's box, with the reason
+    std::string line;               // the run's own line
+  };
+  const Case cases[] = {
+      {{"--save", missing, "quillet"},
+       "No such file or directory",
+       "SCL Generator (error): Error saving SCL Generator Workbook. No such file or directory.\n",
+       "stimhost: could not save " + missing + "\n"},
+      {{"--save", "/dev/full", "quillet"},
+       "No space left on device",
+       "SCL Generator (error): Error saving SCL Generator Workbook. No space left on device.\n",
+       "stimhost: could not save /dev/full\n"},
+      {{"--open", "W.sbs", "--generate", "/dev/full", "quillet"},
+       "No space left on device",
+       "SCL Generator (error): Error writing to SCL file. No space left on device.\n",
+       "stimhost: /dev/full was not generated\n"},
+      {{"--save", "/dev/full", "ravelin"},
+       "No space left on device",
+       "Stimulus Controller (error): Error saving Stimulus Scenario file. No space left on device.\n",
+       "stimhost: could not save /dev/full\n"},
+      {{"--overwrite", "--import", "a.sti", "ravelin"},
+       "Is a directory",
+       "Stimulus Controller (error): Failed to Import old stimulus file a.sti: Is a directory\n",
+       "stimhost: could not import a.sti\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--device", "KM535T"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(testing::PrintToString(args));
+    const auto r = testkit::run(testkit::toolPath("stimhost"), args, fDir.path(),
+                                {{"KORVID_REGISTRY", fDir.file("registry")}});
+    EXPECT_EQ(r.status, 1);
+    const size_t box = r.err.find(c.box);
+    EXPECT_NE(box, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(c.line), box + std::string_view(c.box).size()) << r.err;
+    size_t told = 0;
+    for (size_t at = r.err.find(c.reason); at != std::string::npos; at = r.err.find(c.reason, at + 1)) ++told;
+    EXPECT_EQ(told, 1u) << r.err;
+  }
 }
 
 // Scripted user steps in batch use: a pin row entered in the controller's grid
