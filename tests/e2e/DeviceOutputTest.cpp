@@ -19,16 +19,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/e2e/SuiteCommand.h"
 #include "tests/support/TestKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Command {
-  std::string tool;
-  std::vector<std::string> args;
-};
+using e2e::Command;
 
 struct OutputCase {
   const char* name;
@@ -70,10 +68,7 @@ class DeviceOutput : public ::testing::Test {
     testkit::writeFile(fDir.file("t.lkr"), "CODEPAGE NAME=page START=0 END=0x7FF\n");
     testkit::writeFile(fDir.file("W.sbs"), testkit::readFile(testkit::sourcePath("tests/e2e/quillet/registers.sbs")));
   }
-  testkit::RunResult Run(const Command& c) {
-    return testkit::run(c.tool.front() == '/' ? c.tool : testkit::toolPath(c.tool), c.args, fDir.path(),
-                        {{"KORVID_REGISTRY", fDir.file("registry")}, {"XDG_CONFIG_HOME", fDir.path()}});
-  }
+  testkit::RunResult Run(const Command& c) { return e2e::runIn(fDir, c); }
   // Runs the steps before the command and the command itself; the output's bytes.
   std::string Reference(const OutputCase& c) {
     for (const Command& step : c.before) {

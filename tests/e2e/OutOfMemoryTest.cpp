@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/SuiteCommand.h"
 #include "tests/support/TestKit.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Command {
-  std::string tool;
-  std::vector<std::string> args;
-};
+using e2e::Command;
 
 struct MemoryCase {
   const char* name;
@@ -77,14 +75,10 @@ class OutOfMemory : public ::testing::Test {
   }
   // The command, under an address-space limit of `limit` bytes (0: none).
   testkit::RunResult Run(const Command& c, uint64_t limit) {
-    std::vector<std::string> args = c.args;
-    std::string program = testkit::toolPath(c.tool);
-    if (limit != 0) {
-      args.insert(args.begin(), {"--as=" + std::to_string(limit), "--", program});
-      program = kPrlimit;
-    }
-    return testkit::run(program, args, fDir.path(),
-                        {{"KORVID_REGISTRY", fDir.file("registry")}, {"XDG_CONFIG_HOME", fDir.path()}});
+    if (limit == 0) return e2e::runIn(fDir, c);
+    std::vector<std::string> args = {"--as=" + std::to_string(limit), "--", testkit::toolPath(c.tool)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    return e2e::runIn(fDir, kPrlimit, args);
   }
   std::set<std::string> Names() {
     std::set<std::string> names;
