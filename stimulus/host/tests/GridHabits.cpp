@@ -177,6 +177,13 @@ void checkHabit(RealInput& in, Form& form, const Habit& h) {
     in.settle();
   }
   Grid& g = form.grid(h.grid);
+  // Some habits finish in an event the toolkit posts after the keys were
+  // taken (a group cell's choice): on a slow run that may come after the
+  // settle, so the cell is given until the deadline to show its outcome.
+  in.waitUntil([&] {
+    return g.text(h.row, h.col) == h.text && g.currentRow() == h.curRow && g.currentCol() == h.curCol &&
+           g.isEditing() == h.editing;
+  }, 5000);
   EXPECT_EQ(h.text, g.text(h.row, h.col));
   EXPECT_EQ(h.curRow, g.currentRow());
   EXPECT_EQ(h.curCol, g.currentCol());
