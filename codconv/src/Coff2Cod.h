@@ -205,11 +205,17 @@ class Coff2Cod : public Cod {
     std::string_view name;
     int number;
     bool again;  // the name is given more than once: its text is kept
+    size_t first;  // the entry that first gives this name
+    bool kept = false;  // on the first entry: its text is in cKeptTexts
   };
   std::vector<FileName> cFileNames;  // until transform ends
   std::vector<ListedFile> cOpenFiles;  // the file listed and those including it
   // The text of a file named once, by its depth in cOpenFiles: read into room
   // kept from file to file rather than a fresh block for each of thousands.
   std::deque<std::string> cReadBuffers;
+  // The texts that blocksAtMost read to bound the listing, by the position in
+  // cFileNames of their name's first entry, listed from there: each source is
+  // opened once, not sized and then read (the dorrit line of bench/bench.py).
+  std::vector<std::string> cKeptTexts;
   size_t cReadCursor = 0;
 };

@@ -197,15 +197,29 @@ size_t Coff2Cod::lineInfoBlocks() const {
 
 size_t Coff2Cod::blocksAtMost(const Coff& coff) {
   // Each listed source adds at most a record for each of its lines, and it
-  // has no more lines than bytes; a file the system sizes 0 may have any number.
+  // has no more lines than bytes. The sources are read here and listed from
+  // the texts read, up to kKeepAtMost bytes in all; past that a source is only
+  // sized, and a file the system sizes 0 may have any number of lines.
   constexpr size_t kBannerRecords = 8;
+  constexpr size_t kKeepAtMost = size_t(64) << 20;
+  size_t keptBytes = 0;
+  cKeptTexts.assign(cFileNames.size(), std::string());
+  std::vector<uint64_t> linesOf(cFileNames.size(), 0);
   uint64_t lines = 0;
-  // One status call a source: three, with a path made for each, were a tenth
-  // of the dorrit line of bench/bench.py.
-  for (const FileName& file : cFileNames) {
-    uint64_t size = 0;
-    if (platform::regularFileSize(std::string(file.name), size))
-      lines += size == 0 ? MOST_LINES : std::min<uint64_t>(size, MOST_LINES);
+  for (size_t k = 0; k < cFileNames.size(); ++k) {
+    FileName& file = cFileNames[k];
+    if (file.first == k) {
+      int error = 0;
+      uint64_t size = 0;
+      if (keptBytes < kKeepAtMost && sourceText(file.name, &cKeptTexts[k], error)) {
+        file.kept = true;
+        keptBytes += cKeptTexts[k].size();
+        linesOf[k] = std::min<uint64_t>(cKeptTexts[k].size(), MOST_LINES);
+      } else if (keptBytes >= kKeepAtMost && platform::regularFileSize(std::string(file.name), size)) {
+        linesOf[k] = size == 0 ? MOST_LINES : std::min<uint64_t>(size, MOST_LINES);
+      }
+    }
+    lines += linesOf[file.first];
   }
   std::vector<size_t> records = entryRecords(coff);
   if (records.empty()) return cOtherBlocks;
@@ -362,7 +376,7 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
     std::string_view name = stringAt(coff, aux.x_offset);
-    if (name.data() != nullptr) cFileNames.push_back({i, name, 0, false});
+    if (name.data() != nullptr) cFileNames.push_back({i, name, 0, false, 0});
   }
   NameIndex names;
   names.clear(cFileNames.size());
@@ -371,6 +385,7 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
     auto [at, added] = names.add(cFileNames[k].name);
     if (added) first.push_back(k);
     cFileNames[k].again = cFileNames[first[at]].again = !added;
+    cFileNames[k].first = first[at];
   }
 }
 
@@ -386,6 +401,7 @@ void Coff2Cod::releaseListing() {
   release(cFileNames);
   release(cOpenFiles);
   release(cReadBuffers);
+  release(cKeptTexts);
   cSourceTexts = SourceTexts();
   cMarkedCoff = nullptr;
   cListSpan = cIncludeSpan = SIZE_MAX;
@@ -455,7 +471,11 @@ Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFi
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
   int error = 0;
-  const std::string* text = sourceText(file.name, scratch, error);
+  const std::string* text = nullptr;
+  if (gathered && cFileNames[cFileNames[cReadCursor].first].kept)
+    text = &cKeptTexts[cFileNames[cReadCursor].first];
+  else
+    text = sourceText(file.name, scratch, error);
   if (!text) {
     const Opened opened = notOpened(file.name, error);
     if (opened == Opened::skipped) ++position;

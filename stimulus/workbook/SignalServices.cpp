@@ -31,21 +31,39 @@ std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind ki
   ComPtr<IEnumStimSignals> signals;
   if (FAILED(stimCtrl->GetStimNames(kind, signals.put())) || !signals) return names;
   signals->Reset();
-  for (;;) {
-    ComPtr<IStimSignal> signal;
+  // Fetched a batch at a time: a list holds hundreds of names, each asked for
+  // at start-up (the start-up line of bench/stimulus.py).
+  constexpr ULONG kBatch = 64;
+  IStimSignal* batch[kBatch] = {};
+  bool ended = false;  // at a missing signal: those after it are only released
+  for (bool more = true; more;) {
     ULONG fetched = 0;
-    if (FAILED(signals->Next(1, signal.put(), &fetched)) || fetched == 0 || !signal) break;
-    LPOLESTR wide = nullptr;
-    std::string name;
-    if (SUCCEEDED(signal->Name(&wide))) name = com::toUtf8(com::takeTaskString(wide));
-    // A name longer than the receiving buffer is cut, never copied past it.
-    if (limit != 0 && name.size() > limit) name.resize(limit);
-    uint32_t bits = 0;
-    if (widths) {
-      if (FAILED(signal->BitLen(&bits))) bits = 0;
-      widths->push_back(bits);
+    const HRESULT hr = signals->Next(kBatch, batch, &fetched);
+    if (FAILED(hr)) break;
+    more = hr == S_OK && fetched == kBatch;
+    for (ULONG k = 0; k < fetched; ++k) {
+      ComPtr<IStimSignal> signal;
+      signal.attach(batch[k]);
+      if (!signal) ended = true;
+      if (ended) {
+        more = false;
+        continue;
+      }
+      LPOLESTR wide = nullptr;
+      std::string name;
+      if (SUCCEEDED(signal->Name(&wide))) {
+        name = com::toUtf8(com::oleView(wide));
+        CoTaskMemFree(wide);
+      }
+      // A name longer than the receiving buffer is cut, never copied past it.
+      if (limit != 0 && name.size() > limit) name.resize(limit);
+      uint32_t bits = 0;
+      if (widths) {
+        if (FAILED(signal->BitLen(&bits))) bits = 0;
+        widths->push_back(bits);
+      }
+      names.push_back(std::move(name));
     }
-    names.push_back(std::move(name));
   }
   return names;
 }
@@ -58,7 +76,8 @@ void SignalServices::BuildStimNameLists() {
     const std::vector<std::string> names = EnumerateStimNames(fShell.stimCtrl(), kSlotKinds[slot]);
     for (size_t i = 0; i < names.size(); ++i) {
       if (i == 0) s.first = names[i];
-      s.list += (i == 0 ? "" : "|") + names[i];
+      if (i != 0) s.list += '|';
+      s.list += names[i];
     }
   }
 }

@@ -164,10 +164,15 @@ TEST(OleString, ConvertsBetweenUtf8AndUtf16) {
       {"\xC3\xA9t\xC3\xA9", u"\u00E9t\u00E9"},
       {"\xE2\x82\xAC", u"\u20AC"},
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"RB0.\xC3\xA9x", u"RB0.\u00E9x"},  // plain text, then a wider character
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.utf16, com::toUtf16(c.utf8)) << c.utf8;
     EXPECT_EQ(c.utf8, com::toUtf8(c.utf16)) << c.utf8;
+    LPOLESTR task = com::taskStringFromUtf8(c.utf8);
+    ASSERT_NE(nullptr, task);
+    EXPECT_EQ(c.utf16, com::oleView(task)) << c.utf8;
+    CoTaskMemFree(task);
   }
   // Malformed input becomes the replacement character, never a crash or a skip.
   EXPECT_EQ(u"a\uFFFDb", com::toUtf16("a\xFF" "b"));

@@ -31,6 +31,24 @@ class Signals : public WorkbookTest {
   SignalServices& s() { return dlg().signals(); }
 };
 
+// Lists shorter, as long as and longer than what one request fetches: every
+// name in order, with its width, and every signal released (TearDown counts).
+TEST_F(Signals, NameListsOfAnyLengthArriveWholeAndInOrder) {
+  for (size_t count : {0, 1, 63, 64, 65, 128, 129, 389}) {
+    std::vector<FakeName> given;
+    for (size_t i = 0; i < count; ++i) given.push_back({"S" + std::to_string(i), uint32_t(i % 9)});
+    stim().setNames(9, given);
+    std::vector<uint32_t> widths;
+    const std::vector<std::string> names = EnumerateStimNames(&stim(), 9, &widths);
+    ASSERT_EQ(count, names.size()) << count;
+    ASSERT_EQ(count, widths.size()) << count;
+    for (size_t i = 0; i < count; ++i) {
+      EXPECT_EQ(given[i].name, names[i]) << count;
+      EXPECT_EQ(given[i].width, widths[i]) << count;
+    }
+  }
+}
+
 TEST_F(Signals, NameListsFromTheSimulator) {
   start();
   EXPECT_EQ("RA0", s().slot(0).first);
