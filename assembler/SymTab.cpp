@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -172,23 +173,30 @@ void ForEachInNameOrder(Visit&& visit) {
   for (const SymbolNode* node : OrderedNodes()) visit(*node);
 }
 
-// `prefix` then `name`, cut to kMaxName.
-std::string PrefixedName(std::string_view prefix, std::string_view name) {
-  std::string key(prefix);
-  key.append(name);
-  if (key.size() > size_t(kMaxName)) key.resize(kMaxName);
-  return key;
+// "_", the number `expansion`, then `name`, cut to kMaxName, written into `key`;
+// built on the stack, since every name read inside a macro is looked up so first
+// (bench line "macros and data").
+std::string_view PrefixedName(int32_t expansion, std::string_view name,
+                              std::array<char, kMaxName + 16>& key) {
+  key[0] = '_';
+  char* end = std::to_chars(key.data() + 1, key.data() + 16, expansion).ptr;
+  const size_t room = size_t(key.data() + key.size() - end);
+  const size_t take = std::min(name.size(), room);
+  std::memcpy(end, name.data(), take);
+  const size_t size = size_t(end - key.data()) + take;
+  return std::string_view(key.data(), std::min(size, size_t(kMaxName)));
 }
 
 // The node a reference to `name` (already cut) stands for: inside a macro its
 // local name first, then the "_0" name, then the name itself.
 SymbolNode* Resolve(std::string_view name) {
+  std::array<char, kMaxName + 16> key;
   if (Pass.MacroDepth > 0) {
     const int32_t expansion = Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber;
-    if (SymbolNode* node = Exact(PrefixedName("_" + std::to_string(expansion), name))) return node;
+    if (SymbolNode* node = Exact(PrefixedName(expansion, name, key))) return node;
   }
   if (gOuterNames > 0)
-    if (SymbolNode* node = Exact(PrefixedName("_0", name))) return node;
+    if (SymbolNode* node = Exact(PrefixedName(0, name, key))) return node;
   return Exact(name);
 }
 
