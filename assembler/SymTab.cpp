@@ -49,7 +49,16 @@ bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErase
 
 SymbolNode* NodeAt(uint32_t number) { return &gNodes[number - 1]; }
 
-uint32_t HashOf(std::string_view name) { return uint32_t(std::hash<std::string_view>()(name)); }
+// FNV-1a over the name's bytes, mixed so that its low bits (the slot) depend on
+// all of them: inline, where the library's hash is a call per look-up (bench line
+// "macros and data", three look-ups per name read inside a macro).
+uint32_t HashOf(std::string_view name) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (char c : name) h = (h ^ uint8_t(c)) * 0x100000001b3u;
+  h ^= h >> 32;
+  h *= 0x9e3779b97f4a7c15u;
+  return uint32_t(h >> 32);
+}
 
 // The lines each node is referenced on already (cross reference).
 std::set<std::tuple<const SymbolNode*, uint8_t, int32_t>> gReferencedLines;
