@@ -229,10 +229,13 @@ std::string DuplicateText(const std::string& name) {
   return "\"" + name + "\" or redefining symbol that cannot be redefined";
 }
 
+// Whether references are recorded now (the cross reference of pass two).
+bool RecordingReferences() { return !Run.InPassOne && !Options.XrefFileName.empty(); }
+
 // A symbol's reference is recorded once per file and listing line; the first
 // mark (definition or use) stays.
 void AddReference(SymbolNode& node, int kind) {
-  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  if (!RecordingReferences()) return;
   const uint8_t file = uint8_t(Pass.ListFileNumber);
   const int32_t line = Pass.ListLineNumber;
   if (gReferencedLines.insert({&node, file, line}).second)
@@ -339,7 +342,7 @@ void UndefineSymbol(const std::string& given) {
 }
 
 void RecordReference(const std::string& given, int kind) {
-  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  if (!RecordingReferences()) return;
   if (SymbolNode* node = Exact(CutView(given))) AddReference(*node, kind);
 }
 
@@ -378,12 +381,17 @@ std::string RenameMacroLocals(const std::string& text) {
     local.resize(prefixSize);
     local.append(ident);
     const std::string_view localName = CutView(local);
-    if (SymbolNode* node = Exact(localName)) {
+    // Outside a macro the local name starts with "_0": while no name does, it is
+    // no symbol.
+    SymbolNode* node = calling == 0 && gOuterNames == 0 ? nullptr : Exact(localName);
+    if (node != nullptr) {
       AddReference(*node, 2);
       out.append(localName);
       continue;
     }
-    if (SymbolNode* plain = Exact(CutView(ident))) AddReference(*plain, 2);
+    // The plain name is looked up for its reference alone.
+    if (RecordingReferences())
+      if (SymbolNode* plain = Exact(CutView(ident))) AddReference(*plain, 2);
     out.append(ident);
   }
   if (out.size() > size_t(kMaxLine)) {
