@@ -70,11 +70,11 @@ std::vector<std::string> SplitParameters(const std::string& text) {
   return names;
 }
 
-// Arguments up to each comma outside quoted strings, trimmed; none for an empty text.
-std::vector<std::string> SplitArguments(const std::string& text) {
-  std::vector<std::string> args;
-  if (TrimmedView(text).empty()) return args;
-  const std::string_view all(text);
+// Hands `visit` each argument of `all`: the text up to each comma outside quoted
+// strings, trimmed; none for an empty text.
+template <class Visit>
+void ForEachArgument(std::string_view all, Visit&& visit) {
+  if (TrimmedView(all).empty()) return;
   size_t from = 0;
   for (size_t i = 0; i < all.size(); ++i) {
     const char c = all[i];
@@ -83,11 +83,16 @@ std::vector<std::string> SplitArguments(const std::string& text) {
       continue;
     }
     if (c == ',') {
-      args.emplace_back(TrimmedView(all.substr(from, i - from)).substr(0, size_t(kMaxLine)));
+      visit(TrimmedView(all.substr(from, i - from)).substr(0, size_t(kMaxLine)));
       from = i + 1;
     }
   }
-  args.emplace_back(TrimmedView(all.substr(from)).substr(0, size_t(kMaxLine)));
+  visit(TrimmedView(all.substr(from)).substr(0, size_t(kMaxLine)));
+}
+
+std::vector<std::string> SplitArguments(const std::string& text) {
+  std::vector<std::string> args;
+  ForEachArgument(text, [&](std::string_view arg) { args.emplace_back(arg); });
   return args;
 }
 
@@ -557,6 +562,20 @@ void CaptureMacroLine(std::string_view line) {
   macro->Body.push_back(std::move(body));
 }
 
+namespace {
+
+// An empty level whose list of arguments keeps its room for the next call at this
+// depth (bench line "macros and data": a macro call per three lines).
+void ResetMacroLevel(MacroLevel& level) {
+  level.Macro = nullptr;
+  level.NextLine = 0;
+  level.ExpansionNumber = 0;
+  level.Arguments.clear();
+  level.ArgumentsSettled = 0;
+}
+
+}  // namespace
+
 void InvokeMacro(const std::string& givenName, const std::string& operands) {
   std::string name = Cut(givenName, kMaxName);
   auto it = gMacros.find(name);
@@ -575,17 +594,20 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
   ++Pass.MacroDepth;
   ++Pass.ExpansionCounter;
   MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
-  level = MacroLevel();
+  ResetMacroLevel(level);
   level.Macro = it->second.get();
   level.ExpansionNumber = Pass.ExpansionCounter;
-  std::vector<std::string> args = SplitArguments(operands);
+  // Counted first: an argument is renamed (with the references that records) only
+  // when the count is right. No list of their own, as each call would allocate one.
+  size_t count = 0;
+  ForEachArgument(operands, [&](std::string_view) { ++count; });
   size_t params = level.Macro->Parameters.size();
-  if (args.size() > params) {
+  if (count > params) {
     ReportError(127);
-  } else if (args.size() < params) {
+  } else if (count < params) {
     ReportError(128);
   } else {
-    for (const std::string& arg : args) level.Arguments.push_back(RenameMacroLocals(arg));
+    ForEachArgument(operands, [&](std::string_view arg) { level.Arguments.push_back(RenameMacroLocals(arg)); });
     for (size_t i = 0; i < level.Arguments.size() && i < 64; ++i)
       if (ReadsAsWritten(level.Arguments[i])) level.ArgumentsSettled |= uint64_t(1) << i;
   }
@@ -594,7 +616,7 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
 
 void EndMacroExpansion() {
   if (Pass.MacroDepth <= 0) return;
-  Pass.MacroStack[size_t(Pass.MacroDepth)] = MacroLevel();
+  ResetMacroLevel(Pass.MacroStack[size_t(Pass.MacroDepth)]);
   --Pass.MacroDepth;
   if (Pass.NestDepth > 0 && Pass.NestStack[size_t(Pass.NestDepth)].Kind == NestMacro)
     --Pass.NestDepth;

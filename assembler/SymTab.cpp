@@ -352,7 +352,7 @@ const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node) {
   return node.References;
 }
 
-std::string RenameMacroLocals(const std::string& text) {
+std::string RenameMacroLocals(std::string_view text) {
   int32_t depth = Pass.MacroDepth;
   int32_t calling = depth >= 2 ? Pass.MacroStack[size_t(depth - 1)].ExpansionNumber : 0;
   // The prefix, then each name of the text after it in turn.
