@@ -540,6 +540,57 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   DefineSymbol(name, SymMacroA, 1);
 }
 
+namespace {
+
+// The parameter uses of the code part of `body`, read as substitution reads it;
+// none are kept for a parameter past the 64 whose arguments are marked settled.
+void FindParameterUses(MacroBodyLine& body, const std::vector<std::string>& params) {
+  const std::string_view code = std::string_view(body.Text).substr(0, size_t(body.Comment) - 1);
+  bool known = true;
+  ReadTokens(code, std::string_view::npos, [&](size_t start, size_t& pos, bool isName) {
+    if (!isName) return true;
+    const std::string_view name = code.substr(start, pos - start);
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (params[i] != name) continue;
+      if (i >= 64) known = false;
+      else body.Uses.push_back({uint8_t(start), uint8_t(pos), uint8_t(i)});
+      break;
+    }
+    return true;
+  });
+  body.UsesKnown = known;
+  if (!known) body.Uses.clear();
+}
+
+}  // namespace
+
+bool SpliceArguments(const MacroBodyLine& line, std::string_view code, std::string& result) {
+  if (!line.UsesKnown || DefinedTextCount != 0 || Pass.MacroDepth != 1) return false;
+  const MacroLevel& level = Pass.MacroStack[1];
+  if (!level.Macro) return false;
+  // As SubstituteDefines writes it: each use of a parameter whose argument differs
+  // from its name replaced by the argument, which would read back as it is.
+  size_t size = code.size();
+  for (const MacroBodyLine::ParameterUse& use : line.Uses) {
+    if (use.Parameter >= level.Arguments.size()) continue;
+    const std::string& argument = level.Arguments[use.Parameter];
+    if (argument == code.substr(use.Start, use.End - use.Start)) continue;
+    if (((level.ArgumentsSettled >> use.Parameter) & 1) == 0) return false;
+    size = size - (use.End - use.Start) + argument.size();
+  }
+  if (size > size_t(kMaxLine)) return false;
+  result.clear();
+  size_t written = 0;
+  for (const MacroBodyLine::ParameterUse& use : line.Uses) {
+    if (use.Parameter >= level.Arguments.size()) continue;
+    result.append(code.substr(written, use.Start - written));
+    result.append(level.Arguments[use.Parameter]);
+    written = use.End;
+  }
+  result.append(code.substr(written));
+  return true;
+}
+
 void CaptureMacroLine(std::string_view line) {
   size_t semi = line.find(';');
   std::string code(TrimmedView(line.substr(0, semi)));
@@ -553,12 +604,14 @@ void CaptureMacroLine(std::string_view line) {
   auto* macro = static_cast<MacroDef*>(Pass.MacroBeingDefined);
   if (!macro) return;
   SourceFileEntry* file = CurrentSourceFile();
-  MacroBodyLine body{std::string(line.substr(0, size_t(kMaxLine))),
-                     file ? file->LineCounter : Pass.ListLineNumber};
+  MacroBodyLine body;
+  body.Text = std::string(line.substr(0, size_t(kMaxLine)));
+  body.LineNumber = file ? file->LineCounter : Pass.ListLineNumber;
   body.Comment = uint8_t(CommentStart(body.Text));
   const size_t hash = body.Text.find('#');
   body.FirstHash = uint8_t(hash == std::string::npos ? 0 : hash + 1);
   body.NamesParameter = NamesAny(body.Text, macro->Parameters);
+  if (body.NamesParameter) FindParameterUses(body, macro->Parameters);
   macro->Body.push_back(std::move(body));
 }
 
