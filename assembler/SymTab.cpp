@@ -72,6 +72,37 @@ bool IsOuterName(std::string_view name) {
   return name.size() >= 2 && name[0] == '_' && name[1] == '0';
 }
 
+// How many names start with "_" and each number from 1: "_123x" counts for 1, 12
+// and 123, any of which a macro expansion may own. While an expansion's number
+// counts none, a reference inside it has no local name to look up (bench line
+// "macros and data", where most expansions declare no LOCAL). Numbers from
+// kCountedPrefixes on are counted together.
+constexpr uint64_t kCountedPrefixes = uint64_t(1) << 20;
+std::vector<uint32_t> gLocalPrefixes;
+size_t gLargePrefixes = 0;
+
+// Counts `name` in (`step` 1) or out (`step` -1).
+void CountLocalPrefixes(std::string_view name, int step) {
+  if (name.size() < 2 || name[0] != '_' || name[1] < '1' || name[1] > '9') return;
+  uint64_t number = 0;
+  for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    number = number * 10 + uint64_t(name[i] - '0');
+    if (number >= kCountedPrefixes) {
+      gLargePrefixes += size_t(step);
+      return;
+    }
+    if (number >= gLocalPrefixes.size()) gLocalPrefixes.resize(size_t(number) + 1);
+    gLocalPrefixes[size_t(number)] += uint32_t(step);
+  }
+}
+
+// Whether some name may start with "_" and `expansion`.
+bool MayHoldLocalsOf(int32_t expansion) {
+  if (expansion <= 0) return true;
+  if (uint64_t(expansion) >= kCountedPrefixes) return gLargePrefixes > 0;
+  return size_t(expansion) < gLocalPrefixes.size() && gLocalPrefixes[size_t(expansion)] > 0;
+}
+
 // The nodes in name order while the table stays as it is: the listing and the
 // COD file's two tables read the same order (bench lines "macros and data").
 std::vector<const SymbolNode*> gOrdered;
@@ -133,6 +164,7 @@ SymbolNode* Insert(std::string_view name) {
   gSlots[i] = {number, hash};
   ++gLive;
   if (IsOuterName(name)) ++gOuterNames;
+  CountLocalPrefixes(name, 1);
   gOrderedValid = false;
   return node;
 }
@@ -143,6 +175,7 @@ void EraseSlot(Slot& slot) {
   for (const SymbolReference& ref : node->References)
     gReferencedLines.erase({node, ref.FileNumber, ref.Line});
   if (IsOuterName(node->Name)) --gOuterNames;
+  CountLocalPrefixes(node->Name, -1);
   *node = SymbolNode();
   gFreeNodes.push_back(slot.Node);
   slot.Node = kErased;
@@ -202,7 +235,8 @@ SymbolNode* Resolve(std::string_view name) {
   std::array<char, kMaxName + 16> key;
   if (Pass.MacroDepth > 0) {
     const int32_t expansion = Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber;
-    if (SymbolNode* node = Exact(PrefixedName(expansion, name, key))) return node;
+    if (MayHoldLocalsOf(expansion))
+      if (SymbolNode* node = Exact(PrefixedName(expansion, name, key))) return node;
   }
   if (gOuterNames > 0)
     if (SymbolNode* node = Exact(PrefixedName(0, name, key))) return node;
@@ -382,8 +416,9 @@ std::string RenameMacroLocals(std::string_view text) {
     local.append(ident);
     const std::string_view localName = CutView(local);
     // Outside a macro the local name starts with "_0": while no name does, it is
-    // no symbol.
-    SymbolNode* node = calling == 0 && gOuterNames == 0 ? nullptr : Exact(localName);
+    // no symbol; nor inside one whose number starts no name.
+    const bool mayExist = calling == 0 ? gOuterNames > 0 : MayHoldLocalsOf(calling);
+    SymbolNode* node = mayExist ? Exact(localName) : nullptr;
     if (node != nullptr) {
       AddReference(*node, 2);
       out.append(localName);
@@ -497,6 +532,8 @@ void FreeSymbolTable() {
   gFreeNodes.clear();
   gReferencedLines.clear();
   gOuterNames = 0;
+  gLocalPrefixes.clear();
+  gLargePrefixes = 0;
   gOrdered.clear();
   gOrderedValid = false;
 }
