@@ -135,6 +135,7 @@ struct LogicalLine {
   size_t Comment = 0;
   size_t FirstHash = std::string_view::npos;
   bool NamesNoParameter = false;  // a macro line none of whose names is a parameter
+  const MacroBodyLine* Body = nullptr;  // the macro line the text is
 };
 
 // The keyword a define or IFDEF line starts with ("#" before it or not), compared
@@ -221,6 +222,7 @@ bool ReadNextLine(std::string& buffer, LogicalLine& out) {
       out.Comment = line->Comment;
       out.FirstHash = line->FirstHash == 0 ? std::string_view::npos : size_t(line->FirstHash - 1);
       out.NamesNoParameter = !line->NamesParameter;
+      out.Body = line;
       return true;
     }
     if (kind == NestWhile && Pass.WhileDepth > 0) {
@@ -369,9 +371,19 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
       Pass.DefiningMacro ||
       (!ifdefLine && !defineLine &&
        CodeSettledAsWritten(codeEnd, hashInCode, line.NamesNoParameter && Options.CaseSensitiveSymbols));
-  std::string_view view = asWritten
-                              ? text.substr(0, wordsEnd)
-                              : SubstitutedStatement(text, codeEnd, defineLine, ifdefLine, scratch);
+  std::string_view view;
+  if (asWritten) {
+    view = text.substr(0, wordsEnd);
+  } else if (line.Body != nullptr && !ifdefLine && !defineLine && !hashInCode && Options.CaseSensitiveSymbols &&
+             SpliceArguments(*line.Body, text.substr(0, codeEnd), scratch)) {
+    // A macro line as captured, its arguments put in place of its parameters.
+    size_t end = scratch.size();
+    while (end > 0 && (scratch[end - 1] == ' ' || scratch[end - 1] == '\t')) --end;
+    scratch.resize(end);
+    view = scratch;
+  } else {
+    view = SubstitutedStatement(text, codeEnd, defineLine, ifdefLine, scratch);
+  }
 
   // The listing's line with its macro arguments in place. Without a list file it is
   // shown nowhere; only a "#v(" (evaluated, with what that records) keeps the work.

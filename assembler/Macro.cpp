@@ -30,10 +30,11 @@ std::vector<std::string> SplitParameters(const std::string& text) {
   return names;
 }
 
-std::vector<std::string> SplitArguments(const std::string& text) {
-  std::vector<std::string> args;
-  if (TrimmedView(text).empty()) return args;
-  const std::string_view all(text);
+// Hands `visit` each argument of `all`: the text up to each comma outside quoted
+// strings, trimmed; none for an empty text.
+template <class Visit>
+void ForEachArgument(std::string_view all, Visit&& visit) {
+  if (TrimmedView(all).empty()) return;
   size_t from = 0;
   for (size_t i = 0; i < all.size(); ++i) {
     const char c = all[i];
@@ -42,11 +43,16 @@ std::vector<std::string> SplitArguments(const std::string& text) {
       continue;
     }
     if (c == ',') {
-      args.emplace_back(TrimmedView(all.substr(from, i - from)).substr(0, size_t(kMaxLine)));
+      visit(TrimmedView(all.substr(from, i - from)).substr(0, size_t(kMaxLine)));
       from = i + 1;
     }
   }
-  args.emplace_back(TrimmedView(all.substr(from)).substr(0, size_t(kMaxLine)));
+  visit(TrimmedView(all.substr(from)).substr(0, size_t(kMaxLine)));
+}
+
+std::vector<std::string> SplitArguments(const std::string& text) {
+  std::vector<std::string> args;
+  ForEachArgument(text, [&](std::string_view arg) { args.emplace_back(arg); });
   return args;
 }
 
@@ -76,6 +82,33 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   DefineSymbol(name, SymMacroA, 1);
 }
 
+bool SpliceArguments(const MacroBodyLine& line, std::string_view code, std::string& result) {
+  if (!line.UsesKnown || DefinedTextCount != 0 || Pass.MacroDepth != 1) return false;
+  const MacroLevel& level = Pass.MacroStack[1];
+  if (!level.Macro) return false;
+  // As SubstituteDefines writes it: each use of a parameter whose argument differs
+  // from its name replaced by the argument, which would read back as it is.
+  size_t size = code.size();
+  for (const MacroBodyLine::ParameterUse& use : line.Uses) {
+    if (use.Parameter >= level.Arguments.size()) continue;
+    const std::string& argument = level.Arguments[use.Parameter];
+    if (argument == code.substr(use.Start, use.End - use.Start)) continue;
+    if (((level.ArgumentsSettled >> use.Parameter) & 1) == 0) return false;
+    size = size - (use.End - use.Start) + argument.size();
+  }
+  if (size > size_t(kMaxLine)) return false;
+  result.clear();
+  size_t written = 0;
+  for (const MacroBodyLine::ParameterUse& use : line.Uses) {
+    if (use.Parameter >= level.Arguments.size()) continue;
+    result.append(code.substr(written, use.Start - written));
+    result.append(level.Arguments[use.Parameter]);
+    written = use.End;
+  }
+  result.append(code.substr(written));
+  return true;
+}
+
 void CaptureMacroLine(std::string_view line) {
   size_t semi = line.find(';');
   std::string code(TrimmedView(line.substr(0, semi)));
@@ -89,14 +122,30 @@ void CaptureMacroLine(std::string_view line) {
   auto* macro = static_cast<MacroDef*>(Pass.MacroBeingDefined);
   if (!macro) return;
   SourceFileEntry* file = CurrentSourceFile();
-  MacroBodyLine body{std::string(line.substr(0, size_t(kMaxLine))),
-                     file ? file->LineCounter : Pass.ListLineNumber};
+  MacroBodyLine body;
+  body.Text = std::string(line.substr(0, size_t(kMaxLine)));
+  body.LineNumber = file ? file->LineCounter : Pass.ListLineNumber;
   body.Comment = uint8_t(CommentStart(body.Text));
   const size_t hash = body.Text.find('#');
   body.FirstHash = uint8_t(hash == std::string::npos ? 0 : hash + 1);
   body.NamesParameter = NamesAny(body.Text, macro->Parameters);
+  if (body.NamesParameter) FindParameterUses(body, macro->Parameters);
   macro->Body.push_back(std::move(body));
 }
+
+namespace {
+
+// An empty level whose list of arguments keeps its room for the next call at this
+// depth (bench line "macros and data": a macro call per three lines).
+void ResetMacroLevel(MacroLevel& level) {
+  level.Macro = nullptr;
+  level.NextLine = 0;
+  level.ExpansionNumber = 0;
+  level.Arguments.clear();
+  level.ArgumentsSettled = 0;
+}
+
+}  // namespace
 
 void InvokeMacro(const std::string& givenName, const std::string& operands) {
   std::string name = Cut(givenName, kMaxName);
@@ -116,17 +165,20 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
   ++Pass.MacroDepth;
   ++Pass.ExpansionCounter;
   MacroLevel& level = Pass.MacroStack[size_t(Pass.MacroDepth)];
-  level = MacroLevel();
+  ResetMacroLevel(level);
   level.Macro = it->second.get();
   level.ExpansionNumber = Pass.ExpansionCounter;
-  std::vector<std::string> args = SplitArguments(operands);
+  // Counted first: an argument is renamed (with the references that records) only
+  // when the count is right. No list of their own, as each call would allocate one.
+  size_t count = 0;
+  ForEachArgument(operands, [&](std::string_view) { ++count; });
   size_t params = level.Macro->Parameters.size();
-  if (args.size() > params) {
+  if (count > params) {
     ReportError(127);
-  } else if (args.size() < params) {
+  } else if (count < params) {
     ReportError(128);
   } else {
-    for (const std::string& arg : args) level.Arguments.push_back(RenameMacroLocals(arg));
+    ForEachArgument(operands, [&](std::string_view arg) { level.Arguments.push_back(RenameMacroLocals(arg)); });
     for (size_t i = 0; i < level.Arguments.size() && i < 64; ++i)
       if (ReadsAsWritten(level.Arguments[i])) level.ArgumentsSettled |= uint64_t(1) << i;
   }
@@ -135,7 +187,7 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
 
 void EndMacroExpansion() {
   if (Pass.MacroDepth <= 0) return;
-  Pass.MacroStack[size_t(Pass.MacroDepth)] = MacroLevel();
+  ResetMacroLevel(Pass.MacroStack[size_t(Pass.MacroDepth)]);
   --Pass.MacroDepth;
   if (Pass.NestDepth > 0 && Pass.NestStack[size_t(Pass.NestDepth)].Kind == NestMacro)
     --Pass.NestDepth;

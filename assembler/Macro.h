@@ -20,6 +20,17 @@ struct MacroBodyLine {
   // Some name of the line (as substitution reads names: outside quoted strings)
   // is one of the macro's parameters.
   bool NamesParameter = true;
+  // The names of the code part (before the comment) that are parameters, in
+  // order, where each is (0-based, end excluded) and which parameter it is;
+  // valid while UsesKnown. Bench line "macros and data": a call's lines are
+  // then written from these without being read again.
+  struct ParameterUse {
+    uint8_t Start = 0;
+    uint8_t End = 0;
+    uint8_t Parameter = 0;
+  };
+  std::vector<ParameterUse> Uses;
+  bool UsesKnown = false;
 };
 
 struct MacroDef {
@@ -45,6 +56,12 @@ int32_t CurrentExpansionNumber();
 // Next body line of the innermost expansion; nullptr at the end of the body. It
 // stays in place while the macro is defined (until the pass ends).
 const MacroBodyLine* NextMacroBodyLine(uint16_t& fileNumber, int32_t& fileSymbolIndex);
+// Whole-line substitution of `code`, the code part of `line` (a body line of the
+// innermost expansion, as captured), done from the line's parameter uses, into
+// `result`: when one macro is open, no define exists, and every argument used
+// reads as written and the line stays within 200 characters. False when
+// substitution must read the line itself.
+bool SpliceArguments(const MacroBodyLine& line, std::string_view code, std::string& result);
 // Substitution: limit 201 = whole line (defines and parameters), smaller = macro
 // parameters only before that column.
 std::string SubstituteLine(const std::string& text, int limit, bool evaluateV);

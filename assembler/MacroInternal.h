@@ -12,6 +12,8 @@
 
 namespace brevik {
 
+struct MacroBodyLine;
+
 // Lengths and first characters of the defined names (of defines, of macros): a
 // name that fails either test is none of them, without a search of the map (most
 // names of a line, most labels).
@@ -44,6 +46,11 @@ bool ReadsAsWritten(std::string_view text);
 
 // True when a name of `text`, read as substitution reads it, is one of `names`.
 bool NamesAny(std::string_view text, const std::vector<std::string>& names);
+
+// Notes where the code part of `body` uses each of `params`, read as substitution
+// reads it; none are kept when a use lies past the 64 parameters whose
+// arguments can be marked settled.
+void FindParameterUses(MacroBodyLine& body, const std::vector<std::string>& params);
 
 // Forgets every #DEFINE text (the macros forget theirs in Macro.cpp).
 void FreeDefines();

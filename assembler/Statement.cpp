@@ -97,7 +97,7 @@ enum class Classified { NotMnemonic, Accepted, Refused };
   } else if (MacroExists(token.Text)) {  // looks at the first kMaxName characters only
     r.Kind = KindMacroCall;
     r.Mnemonic = name;
-    r.Operands.append(TrimmedView(rest).substr(0, size_t(kMaxLine)));
+    r.Operands.assign(TrimmedView(rest).substr(0, size_t(kMaxLine)));
     if (token.Column == 1 && Pass.FixedFormat) ReportWarning(206, std::string(r.Mnemonic));
     return Classified::Accepted;
   } else {
@@ -106,7 +106,10 @@ enum class Classified { NotMnemonic, Accepted, Refused };
   r.Mnemonic = name;
   const std::string_view operands = TrimmedView(rest);
   if (takesOperands) {
-    r.Operands.append(operands.substr(0, size_t(kMaxLine)));
+    // Assigned, not appended to the empty text: the library's copy, where the
+    // compiler inlines an append as a slow string move (bench line "macros
+    // written out", an operand per line).
+    r.Operands.assign(operands.substr(0, size_t(kMaxLine)));
     if (r.Operands.empty() && rule == 0) {
       ReportError(128);
       return Classified::Refused;
@@ -242,7 +245,7 @@ int DirectiveIndex(std::string_view name) {
       r.Kind = KindAssignment;
       r.Mnemonic = second.Text;
       if (second.Text != "++" && second.Text != "--") {
-        r.Operands.append(TrimmedView(statement.substr(pos)).substr(0, size_t(kMaxLine)));
+        r.Operands.assign(TrimmedView(statement.substr(pos)).substr(0, size_t(kMaxLine)));
         if (r.Operands.empty()) {
           ReportError(128);
           return false;

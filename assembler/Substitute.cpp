@@ -420,6 +420,26 @@ bool NamesAny(std::string_view text, const std::vector<std::string>& names) {
          }) == std::string_view::npos;
 }
 
+// The parameter uses of the code part of `body`, read as substitution reads it;
+// none are kept for a parameter past the 64 whose arguments are marked settled.
+void FindParameterUses(MacroBodyLine& body, const std::vector<std::string>& params) {
+  const std::string_view code = std::string_view(body.Text).substr(0, size_t(body.Comment) - 1);
+  bool known = true;
+  ReadTokens(code, std::string_view::npos, [&](size_t start, size_t& pos, bool isName) {
+    if (!isName) return true;
+    const std::string_view name = code.substr(start, pos - start);
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (params[i] != name) continue;
+      if (i >= 64) known = false;
+      else body.Uses.push_back({uint8_t(start), uint8_t(pos), uint8_t(i)});
+      break;
+    }
+    return true;
+  });
+  body.UsesKnown = known;
+  if (!known) body.Uses.clear();
+}
+
 void DefineText(const std::string& givenName, const std::string& parameters,
                 const std::string& text, bool alsoSymbol, bool hasParameters) {
   std::string name = Cut(givenName, kMaxName);

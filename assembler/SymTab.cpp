@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -48,7 +49,16 @@ bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErase
 
 SymbolNode* NodeAt(uint32_t number) { return &gNodes[number - 1]; }
 
-uint32_t HashOf(std::string_view name) { return uint32_t(std::hash<std::string_view>()(name)); }
+// FNV-1a over the name's bytes, mixed so that its low bits (the slot) depend on
+// all of them: inline, where the library's hash is a call per look-up (bench line
+// "macros and data", three look-ups per name read inside a macro).
+uint32_t HashOf(std::string_view name) {
+  uint64_t h = 0xcbf29ce484222325u;
+  for (char c : name) h = (h ^ uint8_t(c)) * 0x100000001b3u;
+  h ^= h >> 32;
+  h *= 0x9e3779b97f4a7c15u;
+  return uint32_t(h >> 32);
+}
 
 // The lines each node is referenced on already (cross reference).
 std::set<std::tuple<const SymbolNode*, uint8_t, int32_t>> gReferencedLines;
@@ -60,6 +70,37 @@ size_t gOuterNames = 0;
 
 bool IsOuterName(std::string_view name) {
   return name.size() >= 2 && name[0] == '_' && name[1] == '0';
+}
+
+// How many names start with "_" and each number from 1: "_123x" counts for 1, 12
+// and 123, any of which a macro expansion may own. While an expansion's number
+// counts none, a reference inside it has no local name to look up (bench line
+// "macros and data", where most expansions declare no LOCAL). Numbers from
+// kCountedPrefixes on are counted together.
+constexpr uint64_t kCountedPrefixes = uint64_t(1) << 20;
+std::vector<uint32_t> gLocalPrefixes;
+size_t gLargePrefixes = 0;
+
+// Counts `name` in (`step` 1) or out (`step` -1).
+void CountLocalPrefixes(std::string_view name, int step) {
+  if (name.size() < 2 || name[0] != '_' || name[1] < '1' || name[1] > '9') return;
+  uint64_t number = 0;
+  for (size_t i = 1; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
+    number = number * 10 + uint64_t(name[i] - '0');
+    if (number >= kCountedPrefixes) {
+      gLargePrefixes += size_t(step);
+      return;
+    }
+    if (number >= gLocalPrefixes.size()) gLocalPrefixes.resize(size_t(number) + 1);
+    gLocalPrefixes[size_t(number)] += uint32_t(step);
+  }
+}
+
+// Whether some name may start with "_" and `expansion`.
+bool MayHoldLocalsOf(int32_t expansion) {
+  if (expansion <= 0) return true;
+  if (uint64_t(expansion) >= kCountedPrefixes) return gLargePrefixes > 0;
+  return size_t(expansion) < gLocalPrefixes.size() && gLocalPrefixes[size_t(expansion)] > 0;
 }
 
 // The nodes in name order while the table stays as it is: the listing and the
@@ -123,6 +164,7 @@ SymbolNode* Insert(std::string_view name) {
   gSlots[i] = {number, hash};
   ++gLive;
   if (IsOuterName(name)) ++gOuterNames;
+  CountLocalPrefixes(name, 1);
   gOrderedValid = false;
   return node;
 }
@@ -133,6 +175,7 @@ void EraseSlot(Slot& slot) {
   for (const SymbolReference& ref : node->References)
     gReferencedLines.erase({node, ref.FileNumber, ref.Line});
   if (IsOuterName(node->Name)) --gOuterNames;
+  CountLocalPrefixes(node->Name, -1);
   *node = SymbolNode();
   gFreeNodes.push_back(slot.Node);
   slot.Node = kErased;
@@ -172,23 +215,31 @@ void ForEachInNameOrder(Visit&& visit) {
   for (const SymbolNode* node : OrderedNodes()) visit(*node);
 }
 
-// `prefix` then `name`, cut to kMaxName.
-std::string PrefixedName(std::string_view prefix, std::string_view name) {
-  std::string key(prefix);
-  key.append(name);
-  if (key.size() > size_t(kMaxName)) key.resize(kMaxName);
-  return key;
+// "_", the number `expansion`, then `name`, cut to kMaxName, written into `key`;
+// built on the stack, since every name read inside a macro is looked up so first
+// (bench line "macros and data").
+std::string_view PrefixedName(int32_t expansion, std::string_view name,
+                              std::array<char, kMaxName + 16>& key) {
+  key[0] = '_';
+  char* end = std::to_chars(key.data() + 1, key.data() + 16, expansion).ptr;
+  const size_t room = size_t(key.data() + key.size() - end);
+  const size_t take = std::min(name.size(), room);
+  std::memcpy(end, name.data(), take);
+  const size_t size = size_t(end - key.data()) + take;
+  return std::string_view(key.data(), std::min(size, size_t(kMaxName)));
 }
 
 // The node a reference to `name` (already cut) stands for: inside a macro its
 // local name first, then the "_0" name, then the name itself.
 SymbolNode* Resolve(std::string_view name) {
+  std::array<char, kMaxName + 16> key;
   if (Pass.MacroDepth > 0) {
     const int32_t expansion = Pass.MacroStack[size_t(Pass.MacroDepth)].ExpansionNumber;
-    if (SymbolNode* node = Exact(PrefixedName("_" + std::to_string(expansion), name))) return node;
+    if (MayHoldLocalsOf(expansion))
+      if (SymbolNode* node = Exact(PrefixedName(expansion, name, key))) return node;
   }
   if (gOuterNames > 0)
-    if (SymbolNode* node = Exact(PrefixedName("_0", name))) return node;
+    if (SymbolNode* node = Exact(PrefixedName(0, name, key))) return node;
   return Exact(name);
 }
 
@@ -212,10 +263,13 @@ std::string DuplicateText(const std::string& name) {
   return "\"" + name + "\" or redefining symbol that cannot be redefined";
 }
 
+// Whether references are recorded now (the cross reference of pass two).
+bool RecordingReferences() { return !Run.InPassOne && !Options.XrefFileName.empty(); }
+
 // A symbol's reference is recorded once per file and listing line; the first
 // mark (definition or use) stays.
 void AddReference(SymbolNode& node, int kind) {
-  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  if (!RecordingReferences()) return;
   const uint8_t file = uint8_t(Pass.ListFileNumber);
   const int32_t line = Pass.ListLineNumber;
   if (gReferencedLines.insert({&node, file, line}).second)
@@ -322,7 +376,7 @@ void UndefineSymbol(const std::string& given) {
 }
 
 void RecordReference(const std::string& given, int kind) {
-  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  if (!RecordingReferences()) return;
   if (SymbolNode* node = Exact(CutView(given))) AddReference(*node, kind);
 }
 
@@ -332,7 +386,7 @@ const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node) {
   return node.References;
 }
 
-std::string RenameMacroLocals(const std::string& text) {
+std::string RenameMacroLocals(std::string_view text) {
   int32_t depth = Pass.MacroDepth;
   int32_t calling = depth >= 2 ? Pass.MacroStack[size_t(depth - 1)].ExpansionNumber : 0;
   // The prefix, then each name of the text after it in turn.
@@ -361,12 +415,18 @@ std::string RenameMacroLocals(const std::string& text) {
     local.resize(prefixSize);
     local.append(ident);
     const std::string_view localName = CutView(local);
-    if (SymbolNode* node = Exact(localName)) {
+    // Outside a macro the local name starts with "_0": while no name does, it is
+    // no symbol; nor inside one whose number starts no name.
+    const bool mayExist = calling == 0 ? gOuterNames > 0 : MayHoldLocalsOf(calling);
+    SymbolNode* node = mayExist ? Exact(localName) : nullptr;
+    if (node != nullptr) {
       AddReference(*node, 2);
       out.append(localName);
       continue;
     }
-    if (SymbolNode* plain = Exact(CutView(ident))) AddReference(*plain, 2);
+    // The plain name is looked up for its reference alone.
+    if (RecordingReferences())
+      if (SymbolNode* plain = Exact(CutView(ident))) AddReference(*plain, 2);
     out.append(ident);
   }
   if (out.size() > size_t(kMaxLine)) {
@@ -472,6 +532,8 @@ void FreeSymbolTable() {
   gFreeNodes.clear();
   gReferencedLines.clear();
   gOuterNames = 0;
+  gLocalPrefixes.clear();
+  gLargePrefixes = 0;
   gOrdered.clear();
   gOrderedValid = false;
 }

@@ -63,7 +63,7 @@ inline void RecordReference(SymbolNode& node, int kind) {
   if (Run.InPassOne || Options.XrefFileName.empty()) return;
   RecordNodeReference(node, kind);
 }
-std::string RenameMacroLocals(const std::string& text);
+std::string RenameMacroLocals(std::string_view text);
 void PruneSymbolsForPass();
 void RemoveMacroLocalSymbols();
 void ListSymbolTable();

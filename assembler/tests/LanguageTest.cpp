@@ -52,6 +52,23 @@ TEST(Language, MacroExpansionsHiddenByOption) {
       testkit::sameAsExpected(dir.file("body"), "assembler/tests/data/macros_hidden.lstbody"));
 }
 
+// Without a define, a macro's lines take its arguments in place of its parameters:
+// every use, not inside a longer name nor a quoted string; an argument that names
+// another parameter is read again; the parameters stand as written after a
+// refused call; a line pushed past 200 characters is cut.
+TEST(Language, MacroArgumentsWithoutADefine) {
+  testkit::TempDir dir;
+  testkit::RunResult r = Assemble(dir, {"macro_arguments.asm"}, {"macro_arguments.asm"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(testkit::sameAsExpected(dir.file("macro_arguments.LST"),
+                                      "assembler/tests/data/macro_arguments.lst"));
+  EXPECT_EQ(testkit::replaceAll(testkit::readFile(dir.file("macro_arguments.ERR")),
+                                platform::asciiUpperCase(dir.path()), "<DIR>"),
+            "Error[128]   <DIR>/MACRO_ARGUMENTS.ASM 14 : Missing argument(s)\r\n"
+            "Error[113]   <DIR>/MACRO_ARGUMENTS.ASM 9 : Symbol not previously defined (b)\r\n"
+            "Error[148]   <DIR>/MACRO_ARGUMENTS.ASM 26 : Expanded source line exceeded 200 characters.\r\n");
+}
+
 TEST(Language, TwoPassDiscipline) {
   testkit::TempDir dir;
   testkit::RunResult r = Assemble(dir, {"passes.asm"}, {"passes.asm", "/dD1=9"});

@@ -226,6 +226,32 @@ TEST_F(SymbolIndexTest, LocalOuterAndPlainLookUps) {
   EXPECT_EQ(Pass.ErrorCount, 0);
 }
 
+// An expansion finds its local names whatever its number's size, and loses them
+// when they are removed; a name made by hand counts as local like any other.
+TEST_F(SymbolIndexTest, LocalNamesComeAndGoWithTheirExpansion) {
+  DefineSymbol("y", SymConstant, 1);
+  Pass.MacroDepth = 1;
+  for (const int32_t expansion : {1, 9, 1048575, 1048576, 2000000000}) {
+    Pass.MacroStack[1].ExpansionNumber = expansion;
+    const std::string local = "_" + std::to_string(expansion) + "y";
+    EXPECT_EQ(Resolved("y"), "y") << expansion;
+    DefineSymbol(local, SymConstant, 2);
+    EXPECT_EQ(Resolved("y"), local) << expansion;
+    UndefineSymbol("y");  // the local name it stands for
+    EXPECT_EQ(Resolved("y"), "y") << expansion;
+  }
+  Pass.MacroDepth = 0;
+  DefineSymbol("_12y", SymConstant, 3);
+  Pass.MacroDepth = 1;
+  Pass.MacroStack[1].ExpansionNumber = 1;
+  EXPECT_EQ(Resolved("2y"), "_12y");
+  Pass.MacroStack[1].ExpansionNumber = 12;
+  EXPECT_EQ(Resolved("y"), "_12y");
+  Pass.MacroStack[1].ExpansionNumber = 2;
+  EXPECT_EQ(Resolved("y"), "y");
+  EXPECT_EQ(Pass.ErrorCount, 0);
+}
+
 // A definition of a name standing for a prefixed one redefines that one.
 TEST_F(SymbolIndexTest, DefinitionThroughALocalName) {
   Pass.MacroDepth = 1;
