@@ -178,6 +178,30 @@ bool requestClientSize(wxWindow* top, wxSize size) {
   return true;
 }
 
+namespace {
+
+gboolean widenMessageBox(GSignalInvocationHint*, guint, const GValue* params, gpointer width) {
+  auto* shown = static_cast<GObject*>(g_value_get_object(&params[0]));
+  if (GTK_IS_MESSAGE_DIALOG(shown)) {
+    GtkWidget* box = GTK_WIDGET(shown);
+    int w = -1, h = -1;
+    gtk_widget_get_size_request(box, &w, &h);
+    if (w < GPOINTER_TO_INT(width)) gtk_widget_set_size_request(box, GPOINTER_TO_INT(width), h);
+  }
+  return TRUE;  // stays for the next box
+}
+
+}  // namespace
+
+bool messageBoxesAtLeast(int width, const std::function<void()>& show) {
+  // The box is made inside the call that shows it: it is caught as it shows.
+  const guint signal = g_signal_lookup("show", GTK_TYPE_WIDGET);
+  const gulong hook = g_signal_add_emission_hook(signal, 0, widenMessageBox, GINT_TO_POINTER(width), nullptr);
+  show();
+  g_signal_remove_emission_hook(signal, hook);
+  return true;
+}
+
 #else  // another port: the toolkit cannot be asked
 
 bool minimumSize(wxWindow*, wxSize&) { return false; }
@@ -191,6 +215,10 @@ bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
 bool noInlineCompletion(wxWindow*) { return false; }
 bool allocateNow(wxWindow*) { return false; }
 bool requestClientSize(wxWindow*, wxSize) { return false; }
+bool messageBoxesAtLeast(int, const std::function<void()>& show) {
+  show();
+  return false;
+}
 
 #endif
 

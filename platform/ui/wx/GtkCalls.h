@@ -54,4 +54,8 @@ bool allocateNow(wxWindow* top);
 // the toolkit gives a window that cannot be resized the size its contents ask.
 bool requestClientSize(wxWindow* top, wxSize size);
 
+// Runs `show`; every message box the toolkit shows meanwhile is at least
+// `width` pixels wide. False when the toolkit cannot be asked (`show` runs).
+bool messageBoxesAtLeast(int width, const std::function<void()>& show);
+
 }  // namespace platform::ui::wx::gtk

@@ -396,25 +396,34 @@ void WxGridControl::onSize(wxSizeEvent& e) {
 
 int WxGridControl::twipsToPixels(int twips) const { return fGrid->FromDIP(twips / 15); }
 
-int WxGridControl::headerWidth(int col) const {
+int WxGridControl::textWidth(int col) const {
   // The cell renderer leaves a few pixels on either side of the text.
   constexpr int kTextMargins = 8;
   wxClientDC dc(fGrid);
   dc.SetFont(fGrid->GetDefaultCellFont());
+  // The last column's text runs on to the grid's edge; the others' stops at
+  // the next cell, and what it holds past there would not show. A column
+  // hidden by its design stays so.
+  const int last = col + 1 < cols() && colWidth(col) > 0 ? rows() : std::min(fixedRows(), rows());
   int widest = 0;
-  for (int r = 0; r < std::min(fixedRows(), rows()); ++r) {
+  for (int r = 0; r < last; ++r) {
     wxArrayString lines = wxSplit(wxs(text(r, col)), '\n', '\0');
     for (const wxString& line : lines) widest = std::max(widest, dc.GetTextExtent(line).x);
   }
   return widest == 0 ? 0 : widest + kTextMargins;
 }
 
-void WxGridControl::applyColumns() {
-  // A column is never narrower than its header's text: a cut title reads as another word.
+bool WxGridControl::applyColumns() {
+  // A column is never narrower than its header's text (a cut title reads as
+  // another word), nor than what its cells hold (a cut 4000000000 reads 400000).
+  bool changed = false;
   for (int c = 0; c < cols(); ++c) {
-    int width = std::max(twipsToPixels(colWidth(c)), headerWidth(c));
-    if (fGrid->GetColSize(c) != width) fGrid->SetColSize(c, width);
+    int width = std::max(twipsToPixels(colWidth(c)), textWidth(c));
+    if (fGrid->GetColSize(c) == width) continue;
+    fGrid->SetColSize(c, width);
+    changed = true;
   }
+  return changed;
 }
 
 void WxGridControl::shapeChanged() {
@@ -458,7 +467,10 @@ void WxGridControl::headersChanged() {
   fGrid->ForceRefresh();
 }
 
-void WxGridControl::cellsChanged() { fGrid->ForceRefresh(); }
+void WxGridControl::cellsChanged() {
+  if (applyColumns()) applyFreeze();
+  fGrid->ForceRefresh();
+}
 
 void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;

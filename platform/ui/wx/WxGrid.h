@@ -46,13 +46,13 @@ class WxGridControl : public GridCore {
   bool editorWindowHidden() const;  // an editor's window hidden and not yet gone
   void onMouse(wxMouseEvent& e);
   void onSize(wxSizeEvent& e);
-  void applyColumns();
+  bool applyColumns();  // true when a column's width changed
   void applyFreeze();
   void freeze(int frozenRows, int frozenCols);
   void tellShape(int rows, int cols);
   void bindMouse(wxWindow* cells, bool on);
   std::vector<wxWindow*> cellWindows() const;
-  int headerWidth(int col) const;  // pixels the widest header text of a column needs
+  int textWidth(int col) const;  // pixels the widest text of a column needs
 
   wxGrid* fGrid;
   CoreTable* fTable;

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/dcscreen.h>
 #include <wx/filedlg.h>
 #include <wx/init.h>
 #include <wx/popupwin.h>
@@ -157,6 +158,17 @@ long boxStyle(const MessageBoxSpec& s) {
   return style;
 }
 
+// A box at least this wide shows its whole title beside a window manager's
+// icon and buttons: a short message ("Width cannot be 0.") made a box so
+// narrow that the title bar cut its caption.
+int titledWidth(const std::string& title) {
+  wxScreenDC dc;
+  dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+  // Title bars are about a line high; their icon and buttons take roughly
+  // as many squares as that again, and some room besides.
+  return dc.GetTextExtent(wxs(title)).x + 6 * dc.GetCharHeight();
+}
+
 wxString wildcard(const std::vector<FileFilter>& filters) {
   wxString w;
   for (const FileFilter& f : filters) {
@@ -177,7 +189,9 @@ class WxServices : public Services {
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
     wxMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
     if (s.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
-    switch (dlg.ShowModal()) {
+    int answer = wxID_CANCEL;
+    gtk::messageBoxesAtLeast(titledWidth(s.caption), [&] { answer = dlg.ShowModal(); });
+    switch (answer) {
       case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
       case wxID_YES: return BoxAnswer::Yes;
       case wxID_NO: return BoxAnswer::No;

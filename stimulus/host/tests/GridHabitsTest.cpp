@@ -2,6 +2,8 @@
 // and the mouse, through the X server: Tab between cells, Return commits, a
 // list's arrow opens it, typed first letters choose an entry, an editor
 // covers its cell.
+#include <wx/dcclient.h>
+
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/workbook/QuilletDlg.h"
@@ -153,6 +155,40 @@ TEST_F(ControllerHabits, ListArrowOpensTheListAndEditorsCoverTheirCells) {
   EXPECT_EQ("Pulse High", g.text(1, ColAction));
   EXPECT_FALSE(g.isEditing());
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-list-arrow.png")));
+}
+
+// Each cell before the last column shows all it holds: the widest width the
+// controller reads (4000000000; a cut one read 400000), every action and unit.
+TEST_F(ControllerHabits, CellsShowWhatTheyHoldWhole) {
+  using namespace ravelin;
+  ASSERT_NO_FATAL_FAILURE(openGrid());
+  Grid& g = form->grid(IdGrid);
+  wxGrid& native = nativeGrid(*form, IdGrid);
+  RealInput in;
+  // Rows typed from row 1's name, each cell ended with Tab.
+  const std::vector<std::vector<std::string>> rows = {
+      {"RB0", "pulse h", "4000000000", "ms", ""}, {"RB1", "pulse l", "1", "sec", ""}, {"RB2", "set l", "", "", ""},
+      {"RCREG", "dir", "", "", "\"a string\""},   {"RB3", "tog", "", "", ""},         {"RB4", "set h", "", "", ""},
+      {"RB5", "pulse h", "22", "cyc", ""},        {"RB6", "pulse l", "3", "ns", ""},   {"RB7", "pulse h", "4", "us", ""}};
+  in.clickCell(*form, IdGrid, 1, ColName);
+  for (const auto& row : rows)
+    for (const std::string& text : row) {
+      in.type(text);
+      in.key(WXK_TAB);
+    }
+  in.settle();
+  ASSERT_EQ("4000000000", g.text(1, ColWidth));
+  ASSERT_EQ("Direct Message", g.text(4, ColAction));
+  ASSERT_EQ("RB7", g.text(static_cast<int>(rows.size()), ColName));
+  wxClientDC dc(&native);
+  dc.SetFont(native.GetDefaultCellFont());
+  for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
+    for (int c : {ColName, ColAction, ColWidth, ColUnits}) {
+      const std::string text = g.text(r, c);
+      EXPECT_GE(native.GetColSize(c), dc.GetTextExtent(wxString::FromUTF8(text.c_str())).x + 4)
+          << "row " << r << " column " << c << " cuts \"" << text << "\"";
+    }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("habits-cells-whole.png")));
 }
 
 }  // namespace
