@@ -384,6 +384,10 @@ void WxGridControl::freeze(int frozenRows, int frozenCols) {
   for (wxWindow* cells : cellWindows())
     if (cells != scrolled) bindMouse(cells, false);
   if (!fGrid->FreezeTo(frozenRows, frozenCols) && fGrid->IsFrozen()) fGrid->FreezeTo(0, 0);
+  // The labels beside frozen cells come with the freeze and stay shown at no
+  // width; the toolkit still gives such a window a pixel, over the headers.
+  for (wxWindow* child : fGrid->GetChildren())
+    if (child->IsShown() && (child->GetSize().x == 0 || child->GetSize().y == 0)) child->Hide();
   for (wxWindow* cells : cellWindows())
     if (cells != scrolled) bindMouse(cells, true);
   pointerStyleChanged();
