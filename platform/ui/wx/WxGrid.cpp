@@ -229,6 +229,19 @@ class CoreEditor : public wxGridCellEditor {
     if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
     wxGridCellEditor::SetSize(r);
   }
+  // Hidden, the editor waits on the grid itself, out of the cell windows:
+  // the toolkit moves every child of a window it scrolls, and moving a hidden
+  // one is an error (the click that ends an edit often scrolls the grid).
+  void Show(bool show, wxGridCellAttr* attr) override {
+    wxWindow* control = GetWindow();
+    if (show && control) {
+      if (auto* grid = dynamic_cast<wxGrid*>(control->GetParent())) control->Reparent(grid->GetGridWindow());
+    }
+    wxGridCellEditor::Show(show, attr);
+    if (!show && control && control->GetParent()) {
+      if (auto* grid = dynamic_cast<wxGrid*>(control->GetParent()->GetParent())) control->Reparent(grid);
+    }
+  }
   void ApplyEdit(int, int, wxGrid*) override {}
   void Reset() override {
     fCancelled = true;
