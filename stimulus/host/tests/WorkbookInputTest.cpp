@@ -329,6 +329,20 @@ TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
       << "the header rows left their place";
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled.png")));
 
+  // An editor opened again in the scrolled table lies over its cell and takes
+  // the keys; Return ends it and moves on, scrolling again.
+  const int last = table.currentRow();
+  in.key(WXK_F2);
+  ASSERT_TRUE(in.waitUntil([&] { return table.isEditing(); })) << "F2 opened no editor";
+  const pwx::windowtest::ScreenPoint cell = in.cellPoint(actions, kActionTable, last, 0);
+  wxWindow* editor = wxWindow::FindFocus();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->GetScreenRect().Contains(cell.x, cell.y)) << "the editor is away from its cell";
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled-edit.png")));
+  in.type("7");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("7", table.text(last, 0));
+
   // "Click here to Add Signals" where the person still sees it.
   in.whenWindowOpens(kPicker,
                      {[](RealInput& r) { r.clickControl(*pwx::windowtest::shownForm(kPicker), IdPickerCancel); }});
