@@ -229,6 +229,19 @@ class CoreEditor : public wxGridCellEditor {
     if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
     wxGridCellEditor::SetSize(r);
   }
+  // Hidden, the editor waits on the grid itself, out of the cell windows:
+  // the toolkit moves every child of a window it scrolls, and moving a hidden
+  // one is an error (the click that ends an edit often scrolls the grid).
+  void Show(bool show, wxGridCellAttr* attr) override {
+    wxWindow* control = GetWindow();
+    if (show && control) {
+      if (auto* grid = dynamic_cast<wxGrid*>(control->GetParent())) control->Reparent(grid->GetGridWindow());
+    }
+    wxGridCellEditor::Show(show, attr);
+    if (!show && control && control->GetParent()) {
+      if (auto* grid = dynamic_cast<wxGrid*>(control->GetParent()->GetParent())) control->Reparent(grid);
+    }
+  }
   void ApplyEdit(int, int, wxGrid*) override {}
   void Reset() override {
     fCancelled = true;
@@ -384,6 +397,10 @@ void WxGridControl::freeze(int frozenRows, int frozenCols) {
   for (wxWindow* cells : cellWindows())
     if (cells != scrolled) bindMouse(cells, false);
   if (!fGrid->FreezeTo(frozenRows, frozenCols) && fGrid->IsFrozen()) fGrid->FreezeTo(0, 0);
+  // The labels beside frozen cells come with the freeze and stay shown at no
+  // width; the toolkit still gives such a window a pixel, over the headers.
+  for (wxWindow* child : fGrid->GetChildren())
+    if (child->IsShown() && (child->GetSize().x == 0 || child->GetSize().y == 0)) child->Hide();
   for (wxWindow* cells : cellWindows())
     if (cells != scrolled) bindMouse(cells, true);
   pointerStyleChanged();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/tests/StepGuard.h"
 #include "platform/ui/tests/WxTestKit.h"
 #include "tests/support/TestKit.h"
 
@@ -165,10 +167,15 @@ TEST(ControllerSize, EveryStartOpensAtItsSize) {
   ASSERT_TRUE(x.ok());
   // A busy machine is where the window came up one menu bar wide.
   std::vector<std::unique_ptr<Child>> busy;
-  // One busy process per online core: the test itself starts no thread.
-  const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-  for (long i = 0; i < cores; ++i)
-    busy.push_back(std::make_unique<Child>(std::vector<std::string>{"/bin/sh", "-c", "while :; do :; done"}, ""));
+  // One busy process per core this test may run on (a run pinned to two
+  // cores gets two, not one per core of the machine); each ends with the test
+  // even when the step guard ends it at once.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? std::max(1, CPU_COUNT(&allowed)) : 1;
+  for (int i = 0; i < cores; ++i)
+    busy.push_back(std::make_unique<Child>(
+        std::vector<std::string>{"/bin/sh", "-c", "while kill -0 $PPID 2>/dev/null; do :; done"}, ""));
   const bool managed = x.hasProperty(0, "_NET_SUPPORTING_WM_CHECK");
   std::vector<std::pair<int, int>> sizes;
   for (int round = 0; round < kStarts / kAtOnce; ++round) {
@@ -183,6 +190,7 @@ TEST(ControllerSize, EveryStartOpensAtItsSize) {
           dir.path()));
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     for (auto& host : hosts) {
+      platform::ui::wx::windowtest::noteStep("start " + std::to_string(sizes.size() + 1) + " of the controller");
       Window w = 0;
       while (!w && Clock::now() < deadline) {
         auto found = x.windowsByPid("stimhost - ");

@@ -268,17 +268,37 @@ TEST_F(WorkbookInput, CellKindsTakeMouseAndKeys) {
   EXPECT_TRUE(session->close());
 }
 
+// What the program writes on standard error from its making to `taken`.
+class StderrWatch {
+ public:
+  StderrWatch() { testing::internal::CaptureStderr(); }
+  ~StderrWatch() {
+    if (!fTaken) testing::internal::GetCapturedStderr();
+  }
+  std::string taken() {
+    fTaken = true;
+    return testing::internal::GetCapturedStderr();
+  }
+
+ private:
+  bool fTaken = false;
+};
+
 // The table's header rows stay where they were while the rows below scroll,
-// and their button cell still opens the signal picker.
+// and their button cell still opens the signal picker. The click that ends
+// an edit and scrolls the table draws no complaint from the toolkit.
 TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  StderrWatch err;
   platform::ui::Form& frame = session->frame();
   platform::ui::Form& actions = *pwx::windowtest::formHolding(frame, kActionTable);
   platform::ui::Grid& table = actions.grid(kActionTable);
   RealInput in;
 
-  // The cursor off the headers first, so that they look as they will after scrolling.
+  // The cursor off the headers first, so that they look as they will after
+  // scrolling; the click on the current cell opens its editor.
   in.clickCell(actions, kActionTable, table.fixedRows(), 0);
+  ASSERT_TRUE(in.waitUntil([&] { return table.isEditing(); })) << "the click opened no editor";
   in.settle();
   const platform::ui::Rect header = pwx::windowtest::leadingRowsOnScreen(actions, kActionTable, table.fixedRows());
   const wxImage before = pwx::screenPixels(header);
@@ -309,6 +329,20 @@ TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
       << "the header rows left their place";
   EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled.png")));
 
+  // An editor opened again in the scrolled table lies over its cell and takes
+  // the keys; Return ends it and moves on, scrolling again.
+  const int last = table.currentRow();
+  in.key(WXK_F2);
+  ASSERT_TRUE(in.waitUntil([&] { return table.isEditing(); })) << "F2 opened no editor";
+  const pwx::windowtest::ScreenPoint cell = in.cellPoint(actions, kActionTable, last, 0);
+  wxWindow* editor = wxWindow::FindFocus();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->GetScreenRect().Contains(cell.x, cell.y)) << "the editor is away from its cell";
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-workbook-scrolled-edit.png")));
+  in.type("7");
+  in.key(WXK_RETURN);
+  EXPECT_EQ("7", table.text(last, 0));
+
   // "Click here to Add Signals" where the person still sees it.
   in.whenWindowOpens(kPicker,
                      {[](RealInput& r) { r.clickControl(*pwx::windowtest::shownForm(kPicker), IdPickerCancel); }});
@@ -318,6 +352,9 @@ TEST_F(WorkbookInput, HeaderRowsStayWhileTheTableScrolls) {
 
   in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   EXPECT_TRUE(session->close());
+  const std::string printed = err.taken();
+  for (const char* mark : {"-CRITICAL", "-WARNING"})
+    EXPECT_EQ(std::string::npos, printed.find(mark)) << "the toolkit complained:\n" << printed;
 }
 
 // Sequences that used to end the host with SIGSEGV, and others around an open
