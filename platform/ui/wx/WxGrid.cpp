@@ -147,8 +147,11 @@ class CoreEditor : public wxGridCellEditor {
       fText = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
       SetWindow(fText);
     } else {
-      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(fList),
+      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxArrayString(),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+      // The list's descriptions would make the box far wider than its cell.
+      gtk::narrowList(fCombo);
+      fCombo->Append(shownEntries(fList));
       SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
@@ -222,11 +225,17 @@ class CoreEditor : public wxGridCellEditor {
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
   }
-  // The text field covers its cell whole: a list's arrow lies beside the cell.
+  // The text field covers its cell whole: a list's arrow lies beside the
+  // cell, as far as the grid shows room for it. An editor past the grid's edge
+  // would be moved left, its text under the cells (or frozen column) before.
   void SetSize(const wxRect& rect) override {
     wxRect r = rect;
     int arrow = 0;
-    if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+    if (fCombo) {
+      r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+      const int room = GetWindow()->GetParent()->GetClientSize().x - rect.x;
+      r.width = std::max(rect.width, std::min(r.width, room));
+    }
     wxGridCellEditor::SetSize(r);
   }
   void ApplyEdit(int, int, wxGrid*) override {}
@@ -554,22 +563,34 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
   }
 }
 
-// Tab and Shift+Tab walk the cells that can be current, row by row, and
-// never leave the grid: past its last (or first) cell the edit ends in place.
+// Tab and Shift+Tab walk the cells that can be current, row by row. Past the
+// last (first) cell an open edit ends in place; with none open the focus
+// moves on to the form's next (previous) control, as Ctrl+Tab always does.
 void WxGridControl::onTab(wxGridEvent& e) {
-  const int step = e.ShiftDown() ? -1 : 1;
-  int r = currentRow(), c = currentCol() + step;
-  if (c >= cols()) {
-    ++r;
-    c = fixedCols();
-  } else if (c < fixedCols()) {
-    --r;
-    c = cols() - 1;
+  const bool backwards = e.ShiftDown();
+  const bool editing = fGrid->IsCellEditControlEnabled();
+  if (!e.ControlDown()) {
+    const int step = backwards ? -1 : 1;
+    int r = currentRow(), c = currentCol() + step;
+    if (c >= cols()) {
+      ++r;
+      c = fixedCols();
+    } else if (c < fixedCols()) {
+      --r;
+      c = cols() - 1;
+    }
+    if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols()) {
+      fGrid->GoToCell(r, c);
+      return;
+    }
+    if (editing) {
+      fGrid->DisableCellEditControl();
+      return;
+    }
   }
-  if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols())
-    fGrid->GoToCell(r, c);
-  else if (fGrid->IsCellEditControlEnabled())
-    fGrid->DisableCellEditControl();
+  if (editing) fGrid->DisableCellEditControl();
+  int id = -1;
+  if (WxForm* form = WxForm::owning(fGrid, &id)) form->focusPast(id, backwards);
 }
 
 // Return on a cell that shows a button presses it, as Space and a click do;

@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/init.h>
 #include <wx/popupwin.h>
 #include <wx/timer.h>
@@ -175,7 +177,8 @@ class WxServices : public Services {
  public:
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& s) override {
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
-    wxMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
+    // The toolkit's own message box shows no icon: this one draws it.
+    wxGenericMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
     if (s.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
     switch (dlg.ShowModal()) {
       case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
