@@ -180,6 +180,8 @@ class WxServices : public Services {
     // The toolkit's own message box shows no icon: this one draws it.
     wxGenericMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
     if (s.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
+    // Escape means Cancel; a box without one would take it as Yes.
+    if (s.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NONE);
     switch (dlg.ShowModal()) {
       case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
       case wxID_YES: return BoxAnswer::Yes;
