@@ -54,7 +54,8 @@ class QuilletDlg;
 
 // Tab moves between the workbook's dialog and the page shown in it: from the
 // tab control into the page, from the page's last control back to the
-// dialog's buttons. Installed while the window exists.
+// dialog's buttons; Ctrl+PgDn, Ctrl+PgUp and Ctrl+Tab outside a grid change
+// the page. Installed while the window exists.
 class PageKeyFilter : public platform::ui::KeyFilter {
  public:
   explicit PageKeyFilter(QuilletDlg& dlg) : fDlg(dlg) {}
@@ -155,6 +156,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void DestroyPageWindows();
   void OnWindowEvent(platform::ui::FormEvent& e);
   void DeleteRowCommand();
+  void StepPage(int step, bool focusPage);
   void OkCommand();
   WorkbookPage* CurrentPage();
   void HelpCommand();

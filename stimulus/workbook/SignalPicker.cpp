@@ -142,6 +142,10 @@ void SignalPicker::AddSelected() {
   for (int index : picked)
     f.addItem(IdSelectedList, f.itemText(IdAvailableList, index), f.itemData(IdAvailableList, index));
   for (auto it = picked.rbegin(); it != picked.rend(); ++it) f.removeItem(IdAvailableList, *it);
+  // The entry after the added ones is chosen next: Alt+A again adds it.
+  const int count = f.itemCount(IdAvailableList);
+  f.setSelection(IdAvailableList, -1);
+  if (!picked.empty() && count > 0) f.setItemSelected(IdAvailableList, std::min(picked.front(), count - 1), true);
 }
 
 void SignalPicker::RemoveSelected() {

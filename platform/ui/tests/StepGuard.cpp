@@ -92,6 +92,9 @@ class ModalGuard : public wxModalDialogHook, public wxTimer {
     fOpen.back().tryToClose();
   }
 
+ public:
+  bool onTop(const wxDialog* dialog) const { return fOpen.empty() || fOpen.back().dialog() == dialog; }
+
  private:
   std::vector<ModalCloser> fOpen;
   int fTries = 0;
@@ -115,6 +118,10 @@ unsigned long ModalCloser::window() {
 }
 
 void ModalCloser::tryToClose() {
+  // A person reaches only the window on top, and one that has ended takes no
+  // more keys: they would reach the window under it while the ended one's
+  // modal loop still runs, and a window ended then never leaves its own loop.
+  if (!fDialog->IsShown() || (gGuard && !gGuard->onTop(fDialog))) return;
   XWindows x;
   const unsigned long w = window();
   // A window on its way to the screen is waited for a few tries: the keys would go elsewhere.

@@ -34,6 +34,7 @@ const std::vector<ShownWindow>& modalWindowsShown();
 // person closes a box; then its No (Alt+N), the window manager's close, its
 // default button (Return); from the fifth try the dialog's end by force. Made when the window opens: its
 // title may be that of a window already on the screen (the frame under a box).
+// A window under another modal window, or one already ended, gets no try.
 class ModalCloser {
  public:
   explicit ModalCloser(wxDialog* dialog);

@@ -2,6 +2,7 @@
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
+#include <wx/listbox.h>
 #endif
 
 #include <string>
@@ -82,14 +83,41 @@ bool openListOn(wxWindow* combo, int index) {
   return true;
 }
 
+bool listCursorTo(wxWindow* list, int index) {
+  auto* box = dynamic_cast<wxListBox*>(list);
+  if (!box || !box->m_treeview || index < 0) return false;
+  GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
+  gtk_tree_view_set_cursor(box->m_treeview, path, nullptr, FALSE);
+  gtk_tree_path_free(path);
+  return true;
+}
+
 bool comboArrowWidth(wxWindow* combo, int& result) {
+  GtkWidget* widget = widgetOf(combo);
   GtkEntry* entry = textFieldOf(combo);
   if (!entry) return false;
+  // The sizes the toolkit itself asks for, not the one wxWidgets gave the box.
+  int requestWidth = -1, requestHeight = -1;
+  gtk_widget_get_size_request(widget, &requestWidth, &requestHeight);
+  gtk_widget_set_size_request(widget, -1, -1);
   int whole = 0, text = 0;
-  gtk_widget_get_preferred_width(widgetOf(combo), &whole, nullptr);
+  gtk_widget_get_preferred_width(widget, &whole, nullptr);
   gtk_widget_get_preferred_width(GTK_WIDGET(entry), &text, nullptr);
+  gtk_widget_set_size_request(widget, requestWidth, requestHeight);
   result = whole - text;
   return result > 0;
+}
+
+bool narrowList(wxWindow* combo) {
+  GtkWidget* widget = widgetOf(combo);
+  if (!widget || !GTK_IS_COMBO_BOX(widget)) return false;
+  // A cut-short entry asks for little width; the open list gives each its whole width.
+  GList* all = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(widget));
+  for (GList* cell = all; cell; cell = cell->next)
+    g_object_set(cell->data, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+  g_list_free(all);
+  gtk_combo_box_set_popup_fixed_width(GTK_COMBO_BOX(widget), FALSE);
+  return true;
 }
 
 bool textFieldWidth(wxWindow* combo, int& result) {
@@ -182,7 +210,10 @@ namespace {
 
 gboolean widenMessageBox(GSignalInvocationHint*, guint, const GValue* params, gpointer width) {
   auto* shown = static_cast<GObject*>(g_value_get_object(&params[0]));
-  if (GTK_IS_MESSAGE_DIALOG(shown)) {
+  // A top-level window shown during the call is the box or a box over it (wx
+  // draws them itself: plain windows, not GTK's message dialog); their buttons
+  // and texts are shown too and are not top-level.
+  if (GTK_IS_WINDOW(shown) && gtk_widget_is_toplevel(GTK_WIDGET(shown))) {
     GtkWidget* box = GTK_WIDGET(shown);
     int w = -1, h = -1;
     gtk_widget_get_size_request(box, &w, &h);
@@ -219,6 +250,8 @@ bool messageBoxesAtLeast(int, const std::function<void()>& show) {
   show();
   return false;
 }
+bool listCursorTo(wxWindow*, int) { return false; }
+bool narrowList(wxWindow*) { return false; }
 
 #endif
 

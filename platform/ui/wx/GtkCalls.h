@@ -29,6 +29,15 @@ bool comboArrowWidth(wxWindow* combo, int& width);
 // in its text field as it is.
 bool openListOn(wxWindow* combo, int index);
 
+// Puts a list box's keyboard cursor on entry `index` and selects that entry
+// alone: the arrow keys then go on from the entry the program selected.
+bool listCursorTo(wxWindow* list, int index);
+
+// Lets a combo box be narrower than its list's entries: they are cut short
+// where the box shows them and whole in the list it opens. Works on entries
+// added after the call.
+bool narrowList(wxWindow* combo);
+
 // The width the toolkit gave a combo box's text field.
 bool textFieldWidth(wxWindow* combo, int& width);
 

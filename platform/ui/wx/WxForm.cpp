@@ -81,6 +81,7 @@ WxForm::WxForm(const FormSpec& decl, WxForm* owner, WxForm* parent, int tabContr
 void WxForm::makePage(WxForm& parent, int tabControlId, wxSize size) {
   fTop = false;
   fParent = &parent;
+  fHostId = tabControlId;
   ControlKind host = parent.kindOf(tabControlId);
   if (host != ControlKind::TabControl && host != ControlKind::Panel)
     throw UiError("a child form needs a tab control or a panel");

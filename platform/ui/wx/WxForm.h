@@ -42,6 +42,10 @@ class WxForm : public Form {
   wxWindow* window() const { return fWin; }
   // The form and control that a native window belongs to (nullptr when none of ours).
   static WxForm* owning(wxWindow* w, int* id);
+  // Moves the focus from control `id` to the next (previous) tab stop in the
+  // form's order, as the user's Tab does; past a page's last (first) stop to
+  // its parent's stop after (before) the page, or its tab control.
+  void focusPast(int id, bool backwards);
 
   void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
   void show(bool visible) override;
@@ -159,6 +163,7 @@ class WxForm : public Form {
   int defaultButton() const;  // the shown, enabled default button; -1 when none
   int buttonForKey(int key, int focused) const;
   static bool pressButtonAtOnce(int key);
+  void keyboardFollowsSelection(Control& c);
   // WxFormLayout.cpp
   void layOut();
   void setTopClientSize(wxSize need);
@@ -195,6 +200,7 @@ class WxForm : public Form {
   wxWindow* fWin = nullptr;
   wxWindow* fClient = nullptr;  // where the controls live: fWin, or a frame's panel
   WxForm* fParent = nullptr;    // the form whose tab control or panel holds this page
+  int fHostId = -1;             // that tab control or panel
   bool fTop = true;
   wxSize fNeeded;
   bool fLayoutPending = false;

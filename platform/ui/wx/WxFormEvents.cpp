@@ -2,6 +2,8 @@
 // for the same input, in the same order.
 #include <wx/radiobox.h>
 
+#include <algorithm>
+
 #include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxFormParts.h"
 
@@ -88,7 +90,8 @@ void WxForm::bindListEvents(Control& c) {
 // original platform; the toolkit's own search box never opens.
 void WxForm::typeIntoList(Control& c, wxKeyEvent& e) {
   const wxChar typed = e.GetUnicodeKey();
-  if (typed <= ' ' || typed >= 127 || e.HasAnyModifiers()) {
+  // Shift gives the capital letter: only Ctrl and Alt make the key a command.
+  if (typed <= ' ' || typed >= 127 || e.HasModifiers()) {
     e.Skip();
     return;
   }
@@ -102,6 +105,7 @@ void WxForm::typeIntoList(Control& c, wxKeyEvent& e) {
     if (c.decl.style & StyleMultiSelect) list->DeselectAll();
     list->SetSelection(chosen);
     list->EnsureVisible(chosen);
+    keyboardFollowsSelection(c);
   }
   raiseUser(FormEventKind::SelectionChanged, c.decl.id);
 }
@@ -216,6 +220,25 @@ bool WxForm::pressButtonAtOnce(int key) {
   if (Ui* ui = current(); ui && ui->keyFilters().dispatch(m)) return true;
   f->raiseUser(FormEventKind::Clicked, button);
   return true;
+}
+
+void WxForm::focusPast(int id, bool backwards) {
+  const std::vector<int> stops = tabStops();
+  auto at = std::find(fOrder.begin(), fOrder.end(), id);
+  if (at == fOrder.end()) return;
+  const int step = backwards ? -1 : 1;
+  for (auto i = at - fOrder.begin() + step; i >= 0 && i < static_cast<long>(fOrder.size()); i += step)
+    if (std::find(stops.begin(), stops.end(), fOrder[i]) != stops.end()) {
+      ctl(fOrder[i]).w->SetFocus();
+      return;
+    }
+  if (fParent && backwards && fParent->kindOf(fHostId) == ControlKind::TabControl) {
+    fParent->ctl(fHostId).w->SetFocus();
+  } else if (fParent) {
+    fParent->focusPast(fHostId, backwards);
+  } else if (!stops.empty()) {
+    ctl(backwards ? stops.back() : stops.front()).w->SetFocus();
+  }
 }
 
 void WxForm::bindFormEvents() {

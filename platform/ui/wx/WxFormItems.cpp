@@ -3,6 +3,7 @@
 #include <wx/radiobox.h>
 
 #include "platform/Text.h"
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxFormParts.h"
 
 namespace platform::ui::wx {
@@ -159,6 +160,7 @@ void WxForm::setSelection(int id, int index) {
         b->DeselectAll();
       else
         b->SetSelection(index);
+      keyboardFollowsSelection(c);
       break;
     }
     case ControlKind::ComboList:
@@ -185,10 +187,20 @@ void WxForm::setItemSelected(int id, int index, bool selected) {
   Control& c = ctl(id);
   if (c.decl.kind != ControlKind::ListBox) throw UiError("control " + std::to_string(id) + " is not a list box");
   auto* b = static_cast<wxListBox*>(c.w);
-  if (selected)
+  if (selected) {
     b->SetSelection(index);
-  else
+    keyboardFollowsSelection(c);
+  } else {
     b->Deselect(index);
+  }
+}
+
+// A list box whose one selected entry the program chose moves its keyboard
+// cursor there: Down goes on from the entry the person sees chosen.
+void WxForm::keyboardFollowsSelection(Control& c) {
+  auto* b = static_cast<wxListBox*>(c.w);
+  wxArrayInt chosen;
+  if (b->GetSelections(chosen) == 1) gtk::listCursorTo(b, chosen[0]);
 }
 
 bool WxForm::isItemSelected(int id, int index) const {

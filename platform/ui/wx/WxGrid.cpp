@@ -147,8 +147,11 @@ class CoreEditor : public wxGridCellEditor {
       fText = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER | wxBORDER_NONE);
       SetWindow(fText);
     } else {
-      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, shownEntries(fList),
+      fCombo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxArrayString(),
                               wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+      // The list's descriptions would make the box far wider than its cell.
+      gtk::narrowList(fCombo);
+      fCombo->Append(shownEntries(fList));
       SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
@@ -222,11 +225,17 @@ class CoreEditor : public wxGridCellEditor {
     if (core->isEditing()) core->userEndEdit();
     return false;  // GridCore wrote the cell (or kept it)
   }
-  // The text field covers its cell whole: a list's arrow lies beside the cell.
+  // The text field covers its cell whole: a list's arrow lies beside the
+  // cell, as far as the grid shows room for it. An editor past the grid's edge
+  // would be moved left, its text under the cells (or frozen column) before.
   void SetSize(const wxRect& rect) override {
     wxRect r = rect;
     int arrow = 0;
-    if (fCombo) r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+    if (fCombo) {
+      r.width += gtk::comboArrowWidth(fCombo, arrow) ? arrow : rect.height;
+      const int room = GetWindow()->GetParent()->GetClientSize().x - rect.x;
+      r.width = std::max(rect.width, std::min(r.width, room));
+    }
     wxGridCellEditor::SetSize(r);
   }
   // Hidden, the editor waits on the grid itself, out of the cell windows:
@@ -580,74 +589,6 @@ void WxGridControl::onSelectCell(wxGridEvent& e) {
     });
   } else if (!hasSelection()) {
     fGrid->CallAfter([this] { currentChanged(); });
-  }
-}
-
-// Tab and Shift+Tab walk the cells that can be current, row by row, and
-// never leave the grid: past its last (or first) cell the edit ends in place.
-void WxGridControl::onTab(wxGridEvent& e) {
-  const int step = e.ShiftDown() ? -1 : 1;
-  int r = currentRow(), c = currentCol() + step;
-  if (c >= cols()) {
-    ++r;
-    c = fixedCols();
-  } else if (c < fixedCols()) {
-    --r;
-    c = cols() - 1;
-  }
-  if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols())
-    fGrid->GoToCell(r, c);
-  else if (fGrid->IsCellEditControlEnabled())
-    fGrid->DisableCellEditControl();
-}
-
-// Return on a cell that shows a button presses it, as Space and a click do;
-// the grid alone would only move down.
-void WxGridControl::onKey(wxKeyEvent& e) {
-  const int key = e.GetKeyCode();
-  const int r = currentRow(), c = currentCol();
-  if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
-  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
-      !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
-    userPressCellButton(r, c);
-    return;
-  }
-  e.Skip();
-}
-
-// A fixed column whose cells are drawn as push buttons (a row's Fire button)
-// is reached with Left from the first column after it and left with Right or
-// Tab; Up and Down move along it, and Space or Return presses the button.
-bool WxGridControl::drawnButton(int r, int c) {
-  return r >= fixedRows() && r < rows() && c >= 0 && c < fixedCols() && paintOf(r, c).pushButton;
-}
-
-bool WxGridControl::onDrawnButtonKey(int key, bool modified) {
-  const int r = currentRow(), c = currentCol();
-  if (modified || isEditing() || fGrid->IsCellEditControlEnabled()) return false;
-  auto moveTo = [this](int row, int col) {
-    if (userMoveTo(row, col)) currentChanged();
-  };
-  if (c >= fixedCols()) {
-    if (key != WXK_LEFT || c != fixedCols() || !drawnButton(r, c - 1)) return false;
-    moveTo(r, c - 1);
-    return true;
-  }
-  switch (key) {
-    case WXK_SPACE:
-    case WXK_RETURN:
-    case WXK_NUMPAD_ENTER: userPressDrawnButton(r, c); return true;
-    case WXK_RIGHT: moveTo(r, fixedCols()); return true;
-    case WXK_UP:
-      if (drawnButton(r - 1, c)) moveTo(r - 1, c);
-      return true;
-    case WXK_DOWN:
-      if (drawnButton(r + 1, c)) moveTo(r + 1, c);
-      return true;
-    case WXK_TAB:
-      return false;
-    default:
-      return true;  // nothing to type into a button
   }
 }
 

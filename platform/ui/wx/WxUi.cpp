@@ -4,6 +4,8 @@
 #include <wx/evtloop.h>
 #include <wx/dcscreen.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/init.h>
 #include <wx/popupwin.h>
 #include <wx/timer.h>
@@ -187,8 +189,11 @@ class WxServices : public Services {
  public:
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& s) override {
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
-    wxMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
+    // The toolkit's own message box shows no icon: this one draws it.
+    wxGenericMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
     if (s.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
+    // Escape means Cancel; a box without one would take it as Yes.
+    if (s.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NONE);
     int answer = wxID_CANCEL;
     gtk::messageBoxesAtLeast(titledWidth(s.caption), [&] { answer = dlg.ShowModal(); });
     switch (answer) {

@@ -163,25 +163,31 @@ TEST_F(PageHabits, AdvancedPinRegister) {
 // Clock: a clock on RB1 (label text, pin and initial-level lists, cycle
 // texts, the Begin and End cells that hand over to the groups below, comment).
 // Return keeps the cursor in the row on its first empty cell, Begin, until
-// the row is whole; a list opens on the cell's entry, so Down chooses RB2.
+// the row is whole; a pin chosen anew gives the row its Begin and End, so
+// Return then goes on to the next row. A list opens on the cell's entry, so
+// Down chooses RB2.
 TEST_F(PageHabits, Clock) {
   constexpr int K = IdClockGrid;
   Form* page = showPage(ClockStimulusPage::kIndex, K);
   ASSERT_NE(page, nullptr);
   for (auto [col, text] : std::vector<std::pair<int, std::string>>{{1, "RB1"}, {2, "L"}, {3, "2"}, {4, "3"}})
     ASSERT_NO_FATAL_FAILURE(enterCell(fIn, *page, K, 1, col, text));
+  // Begin and End empty, as a workbook saved before a row took them with its
+  // pin still loads them.
+  page->grid(K).setText(1, ClockBegin, "");
+  page->grid(K).setText(1, ClockEnd, "");
   const GridRows clock(page->grid(K));
   ASSERT_EQ("Low", page->grid(K).text(1, ClockInitial));
   playTable(*page,
             {
       {"text", "click and type, Return", K, 1, ClockLabel, "click type:clk Return", "clk", 1, ClockBegin, false},
       {"text", "arrows", K, 1, ClockLowCycles, "click Right Left Left", "2", 1, ClockInitial, false},
-      {"list", "type first letters, Return", K, 1, ClockPin, "click type:rb2 Return", "RB2", 1, ClockBegin, false},
+      {"list", "type first letters, Return", K, 1, ClockPin, "click type:rb2 Return", "RB2", 2, ClockPin, false},
       {"list", "double-click, type, Escape", K, 1, ClockPin, "dclick type:x Escape", "RB1", 1, ClockPin, false},
       {"list", "F2", K, 1, ClockPin, "click F2", "RB1", 1, ClockPin, true},
-      {"list", "Alt+Down, Down, Return", K, 1, ClockPin, "dclick A-Down Down Return Return", "RB2", 1, ClockBegin, false},
-      {"list", "Alt+Down, Return", K, 1, ClockPin, "dclick A-Down Return Return", "RB1", 1, ClockBegin, false},
-      {"list", "arrow, Down, Return", K, 1, ClockPin, "dclick arrow Down Return Return", "RB2", 1, ClockBegin, false},
+      {"list", "Alt+Down, Down, Return", K, 1, ClockPin, "dclick A-Down Down Return Return", "RB2", 2, ClockPin, false},
+      {"list", "Alt+Down, Return", K, 1, ClockPin, "dclick A-Down Return Return", "RB1", 2, ClockPin, false},
+      {"list", "arrow, Down, Return", K, 1, ClockPin, "dclick arrow Down Return Return", "RB2", 2, ClockPin, false},
       {"list", "type first letters, Tab", K, 1, ClockInitial, "click type:h Tab", "High", 1, ClockLowCycles, false},
       {"list", "type, Escape", K, 1, ClockInitial, "click type:h Escape", "Low", 1, ClockInitial, false},
       {"text", "type, Return", K, 1, ClockLowCycles, "click type:5 Return", "5", 1, ClockBegin, false},

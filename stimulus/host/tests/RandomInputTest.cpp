@@ -15,7 +15,10 @@
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/StepGuard.h"
 #include "platform/ui/wx/WxForm.h"
+#include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/workbook/QuilletDlg.h"
+#include "stimulus/workbook/pages/RegisterInjectionPage.h"
 
 namespace {
 
@@ -147,6 +150,37 @@ TEST_P(RandomInput, HostLivesAndStaysQuiet) {
   EXPECT_TRUE(shown) << "the host's frame went away";
   EXPECT_EQ(err, "") << "modal windows dismissed:\n" << dismissed;
   RecordProperty("modal windows dismissed", escape.answered());
+}
+
+using WorkbookBoxes = windowtest::HostWindowTest;
+
+// A label left in its editor is checked when the question whether to save
+// takes the keyboard: its complaint opens over the question. Each is answered
+// in turn, the one on top first, and the workbook closes unsaved.
+TEST_F(WorkbookBoxes, ABoxOverTheSaveQuestionIsAnsweredFirst) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& shell = *pwx::windowtest::formHolding(session->frame(), quillet::IdPageTabs);
+  pwx::windowtest::RealInput in;
+  in.clickTab(shell, quillet::IdPageTabs, 3);
+  constexpr int kGrid = quillet::RegisterInjectionPage::kGridId;
+  platform::ui::Form* injection = pwx::windowtest::formHolding(session->frame(), kGrid);
+  ASSERT_NE(injection, nullptr);
+  windowtest::enterCell(in, *injection, kGrid, 1, 1, "PORTB");
+  in.clickCell(*injection, kGrid, 1, 0);
+  in.type("0x");
+  ASSERT_TRUE(injection->grid(kGrid).isEditing());
+  EscapeEveryModal escape;
+  testing::internal::CaptureStderr();
+  pwx::windowtest::noteStep("the component closed");
+  session.reset();
+  in.settle();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::vector<std::string> shown;
+  for (const pwx::windowtest::ShownWindow& w : pwx::windowtest::modalWindowsShown()) shown.push_back(w.title + ": " + w.message);
+  // Escape leaves the question open (it has no Cancel) and Alt+N answers it:
+  // no save dialog follows.
+  EXPECT_EQ(shown, (std::vector<std::string>{"SCL Generator: Do you want to save the current SCL workbook?",
+                                             "SCL Generator: A label must start with an alphabetic character."}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbook, RandomInput,

@@ -621,6 +621,8 @@ void AdvancedPinRegisterPage::AfterConditionEdit(int row, int col) {
   if (col == CondWait) {
     if (Contains(cond.text(row, CondWait), ':')) cond.setText(row, CondUnit, kHms);
     SetDelayText(cond, row, CondWait, cond.text(row, CondUnit) == kHms, true);
+    // A wait needs its unit: the list's first, as a new re-arm delay gets it.
+    if (!cond.text(row, CondWait).empty() && cond.text(row, CondUnit).empty()) cond.setText(row, CondUnit, "cyc");
   }
   const std::string signal = cond.text(row, CondSignal);
   if (col == CondSignal && signal == kPc) cond.setText(row, CondCompare, "=");

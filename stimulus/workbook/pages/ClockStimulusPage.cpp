@@ -514,6 +514,14 @@ void ClockStimulusPage::BeforeRowChange(ui::GridEvent& e) {
 void ClockStimulusPage::AfterEdit(int r, int c) {
   ui::Grid& g = *grid();
   EnsureRows(r);
+  // A row that gets its pin holds the begin and end its groups show checked
+  // (At Start, Never): moving on with Tab, which opens neither cell, leaves
+  // a row that is written like the one the person sees.
+  if (c == ClockPin && r >= g.fixedRows() && HasPin(r)) {
+    if (g.text(r, ClockBegin).empty()) g.setText(r, ClockBegin, kAtStart);
+    if (g.text(r, ClockEnd).empty()) g.setText(r, ClockEnd, kNever);
+    return;
+  }
   if ((c == ClockLowCycles || c == ClockHighCycles) && r > 0 && !g.text(r, c).empty()) {
     std::string text = g.text(r, c);
     if (!IsDecimalText(text)) g.setText(r, c, "0");

@@ -176,12 +176,13 @@ TEST_F(AdvancedPinRegister, ConditionRules) {
   EXPECT_FALSE(GridDriver(cond()).beginEdit(1, CondCompare));
 }
 
+// A wait typed without a unit takes the list's first, so that it is written.
 TEST_F(AdvancedPinRegister, ConditionWaitIsAtLeastOne) {
   struct Case {
     const char* typed;
     const char* wait;
     const char* unit;
-  } cases[] = {{"0", "1", ""}, {"", "1", ""}, {"abc", "1", ""}, {"25", "25", ""},
+  } cases[] = {{"0", "1", "cyc"}, {"", "1", "cyc"}, {"abc", "1", "cyc"}, {"25", "25", "cyc"},
                {"1:30", "1:30", "h:m:s"}, {"0:00", "1", "h:m:s"}, {"x", "1", "h:m:s"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -1,0 +1,88 @@
+// The grid's keyboard: Tab past its edge cells, Return on a cell's button,
+// and the keys of a column drawn as push buttons.
+#include "platform/ui/wx/WxForm.h"
+#include "platform/ui/wx/WxGrid.h"
+
+namespace platform::ui::wx {
+
+// Tab and Shift+Tab walk the cells that can be current, row by row. Past the
+// last (first) cell an open edit ends in place; with none open the focus
+// moves on to the form's next (previous) control, as Ctrl+Tab always does.
+void WxGridControl::onTab(wxGridEvent& e) {
+  const bool backwards = e.ShiftDown();
+  const bool editing = fGrid->IsCellEditControlEnabled();
+  if (!e.ControlDown()) {
+    const int step = backwards ? -1 : 1;
+    int r = currentRow(), c = currentCol() + step;
+    if (c >= cols()) {
+      ++r;
+      c = fixedCols();
+    } else if (c < fixedCols()) {
+      --r;
+      c = cols() - 1;
+    }
+    if (r >= fixedRows() && r < rows() && c >= fixedCols() && c < cols()) {
+      fGrid->GoToCell(r, c);
+      return;
+    }
+    if (editing) {
+      fGrid->DisableCellEditControl();
+      return;
+    }
+  }
+  if (editing) fGrid->DisableCellEditControl();
+  int id = -1;
+  if (WxForm* form = WxForm::owning(fGrid, &id)) form->focusPast(id, backwards);
+}
+
+// Return on a cell that shows a button presses it, as Space and a click do;
+// the grid alone would only move down.
+void WxGridControl::onKey(wxKeyEvent& e) {
+  const int key = e.GetKeyCode();
+  const int r = currentRow(), c = currentCol();
+  if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
+  if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
+      !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
+    userPressCellButton(r, c);
+    return;
+  }
+  e.Skip();
+}
+
+// A fixed column whose cells are drawn as push buttons (a row's Fire button)
+// is reached with Left from the first column after it and left with Right or
+// Tab; Up and Down move along it, and Space or Return presses the button.
+bool WxGridControl::drawnButton(int r, int c) {
+  return r >= fixedRows() && r < rows() && c >= 0 && c < fixedCols() && paintOf(r, c).pushButton;
+}
+
+bool WxGridControl::onDrawnButtonKey(int key, bool modified) {
+  const int r = currentRow(), c = currentCol();
+  if (modified || isEditing() || fGrid->IsCellEditControlEnabled()) return false;
+  auto moveTo = [this](int row, int col) {
+    if (userMoveTo(row, col)) currentChanged();
+  };
+  if (c >= fixedCols()) {
+    if (key != WXK_LEFT || c != fixedCols() || !drawnButton(r, c - 1)) return false;
+    moveTo(r, c - 1);
+    return true;
+  }
+  switch (key) {
+    case WXK_SPACE:
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: userPressDrawnButton(r, c); return true;
+    case WXK_RIGHT: moveTo(r, fixedCols()); return true;
+    case WXK_UP:
+      if (drawnButton(r - 1, c)) moveTo(r - 1, c);
+      return true;
+    case WXK_DOWN:
+      if (drawnButton(r + 1, c)) moveTo(r + 1, c);
+      return true;
+    case WXK_TAB:
+      return false;
+    default:
+      return true;  // nothing to type into a button
+  }
+}
+
+}  // namespace platform::ui::wx

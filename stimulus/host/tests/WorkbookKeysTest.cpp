@@ -1,0 +1,424 @@
+// The workbook used from the keyboard alone, through the X server: no test
+// here moves the pointer or clicks, so each works as it does for a person who
+// never touches the mouse, under a window manager and on a bare server.
+#include <wx/grid.h>
+#include <wx/statbmp.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/ui/wx/GtkCalls.h"
+#include "stimulus/host/tests/GridHabits.h"
+#include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/workbook/QuilletDlg.h"
+#include "stimulus/workbook/SignalPicker.h"
+
+namespace {
+
+using namespace stimhost;
+using namespace stimhost::windowtest;
+using namespace quillet;
+using platform::ui::Grid;
+
+constexpr const char* kPicker = "Add/Remove Pin/Registers";
+
+class WorkbookKeys : public windowtest::HostWindowTest {
+ protected:
+  Form& frame() { return session->frame(); }
+  Form& shell() { return *pwx::windowtest::formHolding(frame(), IdPageTabs); }
+  Form& pageOf(int id) { return *pwx::windowtest::formHolding(frame(), id); }
+  Grid& gridOf(int id) { return pageOf(id).grid(id); }
+  // The control that holds the keyboard, by its id in whichever form of the
+  // window holds it; -1 when none of ours does.
+  int focused() {
+    std::vector<Form*> forms = {&frame(), &shell()};
+    for (int i = 0; i < kPageCount; ++i) {
+      static const int kFirst[kPageCount] = {IdUnitGrid, IdTriggerGrid, IdClockGrid, RegisterInjectionPage::kGridId,
+                                             RegisterTracePage::kGridId};
+      if (Form* f = pwx::windowtest::formHolding(frame(), kFirst[i])) forms.push_back(f);
+    }
+    for (Form* f : forms)
+      if (int id = f->focusedControl(); id != -1) return id;
+    return -1;
+  }
+  // Keys, then the wait until the keyboard is on `id`.
+  bool keyTo(RealInput& in, int key, int modifiers, int id) {
+    in.key(key, modifiers);
+    return in.waitUntil([&] { return focused() == id; }, 3000);
+  }
+  void typeCell(RealInput& in, const std::string& text) {
+    in.type(text);
+    in.key(WXK_TAB);
+  }
+  // The Device box has the keyboard at open: the device typed and Return
+  // rebuild the workbook with the focus in Time Units.
+  void typeTheDevice(RealInput& in) {
+    in.settle();
+    ASSERT_EQ(FrameDevice, focused());
+    in.type("KM535T");
+    in.key(WXK_RETURN);
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+  }
+  void closeWithoutSaving(RealInput& in) {
+    in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    EXPECT_TRUE(session->close());
+  }
+};
+
+// Return in the Device box rebuilds the workbook with the focus in Time Units,
+// a grid of one cell: Tab and Shift+Tab leave it at once, Ctrl+Tab leaves any
+// grid, and Ctrl+PgDn, Ctrl+PgUp and Ctrl+Tab outside a grid change the page.
+TEST_F(WorkbookKeys, TabLeavesTheGridsAndCtrlKeysChangeThePage) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdRepeatCheck)) << "Tab stayed in Time Units: " << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdPageTabs)) << "Shift+Tab stayed in Time Units: " << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdUnitGrid)) << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdRepeatCheck)) << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdActionTable)) << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdGenerateButton)) << "Ctrl+Tab stayed in the table: " << focused();
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-leave-grid.png")));
+
+  // Ctrl+PgDn from inside a grid, Ctrl+PgUp back, Ctrl+Tab from a button.
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT | wxMOD_CONTROL, IdPageTabs)) << focused();
+  EXPECT_EQ(kPageCount - 1, shell().selection(IdPageTabs));
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdPageTabs)) << focused();
+  EXPECT_EQ(0, shell().selection(IdPageTabs));
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdUnitGrid)) << focused();
+  EXPECT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << "Ctrl+PgDn kept the page: " << focused();
+  EXPECT_EQ(1, shell().selection(IdPageTabs));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-page-down.png")));
+  EXPECT_TRUE(keyTo(in, WXK_PAGEUP, wxMOD_CONTROL, IdUnitGrid)) << focused();
+  EXPECT_EQ(0, shell().selection(IdPageTabs));
+  closeWithoutSaving(in);
+}
+
+// Every control of every page is reached from the keyboard: Tab from the page
+// tabs into the page, then Tab (Ctrl+Tab out of a grid) until the dialog's
+// Generate button.
+TEST_F(WorkbookKeys, EveryControlOfEveryPageIsReached) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdGenerateButton)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdPageTabs)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEUP, wxMOD_CONTROL, IdPageTabs)) << focused();
+  for (int page = 0; page < kPageCount; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    ASSERT_EQ(page, shell().selection(IdPageTabs));
+    static const int kFirst[kPageCount] = {IdUnitGrid, IdTriggerGrid, IdClockGrid, RegisterInjectionPage::kGridId,
+                                           RegisterTracePage::kGridId};
+    Form& form = pageOf(kFirst[page]);
+    const std::vector<int> stops = form.tabStops();
+    std::vector<int> reached;
+    in.key(WXK_TAB);
+    for (int i = 0; i < 20 && focused() != IdGenerateButton; ++i) {
+      const int at = focused();
+      reached.push_back(at);
+      const bool grid = form.hasControl(at) && form.kindOf(at) == platform::ui::ControlKind::Grid;
+      in.key(WXK_TAB, grid ? wxMOD_CONTROL : wxMOD_NONE);
+      in.waitUntil([&] { return focused() != at; }, 2000);
+    }
+    EXPECT_EQ(stops, reached);
+    EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-page-" + std::to_string(page) + ".png")));
+    // From the dialog's buttons the next page comes with the keyboard on its tab.
+    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdPageTabs)) << focused();
+  }
+  closeWithoutSaving(in);
+}
+
+// The picker answered as a person answers it, looking before each key: the
+// keys of each move go once what the move before did shows in the lists
+// (a typed name chosen, an added signal on the right).
+RealInput::Answer pickerMoves(std::vector<std::pair<std::function<bool(Form&)>, RealInput::Step>> moves) {
+  auto next = std::make_shared<size_t>(0);
+  return [moves, next](RealInput& r, unsigned long) {
+    Form* picker = pwx::windowtest::shownForm(kPicker);
+    if (!picker || *next >= moves.size()) return false;  // answered once it closes
+    if (!moves[*next].first(*picker)) return false;
+    moves[(*next)++].second(r);
+    return false;
+  };
+}
+
+// True once the Available list's chosen entry begins with `text`.
+std::function<bool(Form&)> chosenBegins(const std::string& text) {
+  return [text](Form& f) {
+    const std::vector<int> chosen = f.selectedItems(IdAvailableList);
+    return chosen.size() == 1 && f.itemText(IdAvailableList, chosen[0]).rfind(text, 0) == 0;
+  };
+}
+
+// True once `count` signals stand in the Selected list.
+std::function<bool(Form&)> added(int count) {
+  return [count](Form& f) { return f.itemCount(IdSelectedList) == count; };
+}
+
+// The picker from the keyboard: Return on the add column under "Click here
+// to Add Signals" opens it; typed capitals choose the entry they begin, and
+// after Alt+A the entry that followed is chosen.
+TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(IdActionTable, focused());
+  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
+  std::vector<std::string> listed;
+  auto list = [&listed, picker](RealInput&) {
+    for (int i = 0; i < picker()->itemCount(IdAvailableList); ++i) listed.push_back(picker()->itemText(IdAvailableList, i));
+  };
+  // What the keys chose shows in the table: the picker's entries are not
+  // read between keys, which a busy machine may not have handled yet.
+  auto always = [](Form&) { return true; };
+  auto altA = [](RealInput& r) { r.key('A', wxMOD_ALT); };
+  in.whenWindowOpens(kPicker, pickerMoves({{always, list},
+                                           {always, [](RealInput& r) { r.type("PORTB"); }},
+                                           {chosenBegins("PORTB"), altA},
+                                           {added(1), altA},
+                                           {added(2), [](RealInput& r) { r.type("B"); }},
+                                           {chosenBegins("B"), altA},
+                                           {added(3), [](RealInput& r) { r.key(WXK_RETURN); }}}));
+  in.key(WXK_TAB);
+  ASSERT_EQ(1, gridOf(IdActionTable).currentCol());
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the picker did not open or answer";
+  Grid& table = gridOf(IdActionTable);
+  ASSERT_TRUE(in.waitUntil([&] { return table.cols() == 5; }, 3000)) << table.cols() << " " << table.text(0, 1) << "," << table.text(0, 2) << "," << table.text(0, 3);
+  auto after = [&](const std::string& name) {
+    auto at = std::find(listed.begin(), listed.end(), name);
+    return at == listed.end() || at + 1 == listed.end() ? std::string("?") : *(at + 1);
+  };
+  auto firstB = std::find_if(listed.begin(), listed.end(), [](const std::string& n) { return n[0] == 'B'; });
+  ASSERT_NE(listed.end(), firstB);
+  // PORTB typed, the entry after it by Alt+A, then the first B typed.
+  EXPECT_EQ("PORTB", table.text(0, 1));
+  EXPECT_EQ(after("PORTB"), table.text(0, 2));
+  EXPECT_EQ(*firstB, table.text(0, 3));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-picker.png")));
+  closeWithoutSaving(in);
+}
+
+// The file written, from its configuration on (the header names the file and
+// the time), with the test's folder written as DIR.
+std::string sclBody(const std::string& path, const std::string& dir) {
+  std::string text = testkit::readFile(path);
+  const size_t body = text.find("configuration for");
+  text = body == std::string::npos ? text : text.substr(body);
+  for (size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "DIR");
+  return text;
+}
+
+// The workbook's whole job with no pointer at all: the device typed, two
+// signals from the picker, timed rows, a condition's wait and a trigger on
+// the second page, a clock, Save, Generate, Exit, and the workbook opened
+// again through the host's Open.
+TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("keys.sbs"), scl = dir.file("keys.scl");
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+
+  // Two signals: PORTB typed and added, then the one after it.
+  in.key(WXK_TAB, wxMOD_CONTROL);
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdActionTable)) << focused();
+  auto always = [](Form&) { return true; };
+  auto altA = [](RealInput& r) { r.key('A', wxMOD_ALT); };
+  in.whenWindowOpens(kPicker, pickerMoves({{always, [](RealInput& r) { r.type("PORTB"); }},
+                                           {chosenBegins("PORTB"), altA},
+                                           {added(1), altA},
+                                           {added(2), [](RealInput& r) { r.key(WXK_RETURN); }}}));
+  in.key(WXK_TAB);
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the picker did not open or answer";
+  Grid& table = gridOf(IdActionTable);
+  ASSERT_TRUE(in.waitUntil([&] { return table.cols() == 4; }, 3000)) << table.cols();
+  // Three timed rows, each typed cell by cell with Tab; Return ends the row.
+  in.key(WXK_HOME);
+  ASSERT_EQ(2, table.currentRow());
+  ASSERT_EQ(0, table.currentCol());
+  for (const char* row : {"10\t5A\t3", "25\t0\t1", "40\tFF\t0"}) {
+    std::string cells = row;
+    for (size_t at; (at = cells.find('\t')) != std::string::npos; cells.erase(0, at + 1)) typeCell(in, cells.substr(0, at));
+    in.type(cells);
+    in.key(WXK_RETURN);
+    in.key(WXK_HOME);
+  }
+  EXPECT_EQ("40", table.text(4, 0));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-actions.png")));
+
+  // Second page: COND1 waits 5 (its unit comes with it); the first trigger fires on it once.
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+  Grid& triggers = gridOf(IdTriggerGrid);
+  in.key(WXK_TAB);
+  typeCell(in, "C");
+  typeCell(in, "1");
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdConditionsGrid)) << focused();
+  Grid& conditions = gridOf(IdConditionsGrid);
+  while (conditions.currentCol() < CondWait) in.key(WXK_TAB);
+  typeCell(in, "5");
+  EXPECT_EQ("COND1", triggers.text(1, TrigCondition));
+  EXPECT_EQ("1x", triggers.text(1, TrigType));
+  EXPECT_EQ("cyc", conditions.text(1, CondUnit)) << "the wait shows no unit";
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-advanced.png")));
+
+  // Third page: a clock on RB1, typed with Tab through its cells.
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  Grid& clock = gridOf(IdClockGrid);
+  in.key(WXK_TAB);
+  for (const char* cell : {"RB1", "L", "2", "3"}) typeCell(in, cell);
+  EXPECT_EQ("At Start", clock.text(1, ClockBegin));
+  EXPECT_EQ("Never", clock.text(1, ClockEnd));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-clock.png")));
+
+  // Save Workbook, Generate, then Exit: each by its button's letter.
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
+  in.key('S', wxMOD_ALT);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(sbs); }, 15000)) << "Save wrote no file";
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl));
+  in.key('G', wxMOD_ALT);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000)) << "Generate wrote no file";
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keys-workbook.sbs")),
+            testkit::readFile(sbs));
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keys-workbook.scl")), sclBody(scl, dir.path()));
+  in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  in.key('X', wxMOD_ALT);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && session->componentForm() == nullptr; }, 20000))
+      << "Exit did not close the workbook";
+
+  // The host's Open, from the keyboard, shows the saved work again.
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs));
+  in.key('O', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && session->componentForm() != nullptr; }, 15000))
+      << "Open brought no workbook";
+  in.settle();
+  EXPECT_EQ("40", gridOf(IdActionTable).text(4, 0));
+  EXPECT_EQ("PORTB", gridOf(IdActionTable).text(0, 1));
+  EXPECT_EQ("RB1", gridOf(IdClockGrid).text(1, ClockPin));
+  EXPECT_EQ("5", gridOf(IdConditionsGrid).text(1, CondWait));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-reopened.png")));
+  closeWithoutSaving(in);
+}
+
+// Rows filled with Tab, which opens no cell it passes, hold what their pages
+// show: the clock's Begin and End its groups show checked, the condition's
+// wait its unit; Generate writes both.
+TEST_F(WorkbookKeys, RowsFilledWithTabHoldWhatTheyShow) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string scl = dir.file("tabbed.scl");
+  RealInput in;
+  in.clickTab(shell(), IdPageTabs, AdvancedPinRegisterPage::kIndex);
+  in.clickCell(pageOf(IdConditionsGrid), IdConditionsGrid, 1, CondWait);
+  typeCell(in, "5");
+  EXPECT_EQ("cyc", gridOf(IdConditionsGrid).text(1, CondUnit));
+  in.clickCell(pageOf(IdTriggerGrid), IdTriggerGrid, 1, TrigCondition);
+  typeCell(in, "C");
+  in.clickTab(shell(), IdPageTabs, ClockStimulusPage::kIndex);
+  in.clickCell(pageOf(IdClockGrid), IdClockGrid, 1, ClockPin);
+  for (const char* cell : {"RB1", "L", "2", "3"}) typeCell(in, cell);
+  EXPECT_EQ("At Start", gridOf(IdClockGrid).text(1, ClockBegin));
+  EXPECT_EQ("Never", gridOf(IdClockGrid).text(1, ClockEnd));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-tabbed-clock.png")));
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl));
+  in.clickControl(shell(), IdGenerateButton);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000)) << "Generate wrote no file";
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/tabbed-rows.scl")), sclBody(scl, dir.path()));
+  closeWithoutSaving(in);
+}
+
+// A letter typed into a unit cell shows in its editor: the editor's text
+// field starts on the cell, lies wholly in the part of the grid that shows
+// cells (not under a frozen column), and covers no more than the cell and its
+// list's arrow; Return takes the unit the letter begins. Time Units first,
+// then a condition's unit on the next page.
+TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
+  struct Case {
+    int grid, row, col;
+    const char* letter;
+    const char* unit;
+  };
+  const Case cases[] = {{IdUnitGrid, 0, 1, "m", "ms"}, {IdConditionsGrid, 1, CondUnit, "u", "us"}};
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+  for (const Case& c : cases) {
+    SCOPED_TRACE("grid " + std::to_string(c.grid));
+    if (c.grid == IdConditionsGrid) {
+      ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+      ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdConditionsGrid)) << focused();
+      for (int i = 0; i < 10 && gridOf(c.grid).currentCol() < c.col; ++i) in.key(WXK_TAB);
+    }
+    Form& page = pageOf(c.grid);
+    ASSERT_EQ(c.row, gridOf(c.grid).currentRow());
+    ASSERT_EQ(c.col, gridOf(c.grid).currentCol());
+    in.type(c.letter);
+    ASSERT_TRUE(in.waitUntil([&] { return openEditor(page, c.grid) != nullptr; }, 3000)) << "no editor opened";
+    in.settle();
+    wxWindow* editor = openEditor(page, c.grid);
+    wxWindow* cells = nativeGrid(page, c.grid).GetGridWindow();
+    const ScreenPoint cell = in.cellPoint(page, c.grid, c.row, c.col, 0.0);
+    const int cellWidth = nativeGrid(page, c.grid).GetColSize(c.col);
+    const int left = editor->GetScreenPosition().x, cellsLeft = cells->GetScreenPosition().x;
+    int textWidth = 0;
+    ASSERT_TRUE(pwx::gtk::textFieldWidth(editor, textWidth));
+    EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-unit-typed-" + std::to_string(c.grid) + ".png")));
+    EXPECT_EQ(c.letter, pwx::str(dynamic_cast<wxComboBox*>(editor)->GetValue()));
+    EXPECT_NEAR(cell.x, left, 2) << "the editor does not start on its cell";
+    EXPECT_GE(left, cellsLeft) << "the editor's text lies under the frozen column";
+    EXPECT_LE(left + textWidth, cellsLeft + cells->GetClientSize().x) << "the editor's text lies past the grid";
+    EXPECT_GE(textWidth, editor->GetTextExtent("ms").x) << "the editor's text field is too narrow to show a unit";
+    EXPECT_LE(editor->GetSize().x, cellWidth + 2 * editor->GetSize().y) << "the editor covers the cells beside";
+    in.key(WXK_RETURN);
+    EXPECT_TRUE(in.waitUntil([&] { return gridOf(c.grid).text(c.row, c.col) == c.unit; }, 3000))
+        << gridOf(c.grid).text(c.row, c.col);
+  }
+  closeWithoutSaving(in);
+}
+
+// The question whether to save a changed workbook shows a question icon,
+// asked by Exit or by closing the window; No answers it by its letter.
+TEST_F(WorkbookKeys, SaveQuestionShowsItsIcon) {
+  struct Case {
+    const char* how;
+    bool byExit;
+  };
+  for (const Case& c : {Case{"exit", true}, Case{"close", false}}) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    RealInput in;
+    in.settle();
+    ASSERT_EQ(IdActionTable, focused());
+    in.key(WXK_HOME);
+    in.type("5");
+    in.key(WXK_RETURN);
+    ASSERT_EQ("5", gridOf(IdActionTable).text(2, 0));
+    bool icon = false;
+    auto look = [&](RealInput&) {
+      for (wxWindow* top : wxTopLevelWindows) {
+        if (!top->IsShown() || pwx::str(top->GetLabel()) != kMessageCaption) continue;
+        for (wxWindow* child : top->GetChildren())
+          if (auto* bitmap = dynamic_cast<wxStaticBitmap*>(child); bitmap && bitmap->GetBitmap().IsOk())
+            icon = bitmap->IsShown() && bitmap->GetSize().x >= 16;
+        const wxRect r = top->GetScreenRect();
+        pwx::screenPixels({r.x, r.y, r.width, r.height})
+            .SaveFile(shotPath(std::string("keys-question-") + c.how + ".png"), wxBITMAP_TYPE_PNG);
+      }
+    };
+    in.whenWindowOpens(kMessageCaption, {look, [](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    if (c.byExit) {
+      in.key('X', wxMOD_ALT);
+      ASSERT_TRUE(in.waitUntil([&] { return in.answered() && session->componentForm() == nullptr; }, 20000))
+          << "Exit did not close the workbook";
+    } else {
+      EXPECT_TRUE(session->close());
+      EXPECT_TRUE(in.answered());
+    }
+    EXPECT_TRUE(icon) << "the question shows no icon";
+    session.reset();
+  }
+}
+
+}  // namespace
