@@ -26,7 +26,7 @@ int TypeAhead::choose(const std::vector<std::string>& items, int current, char l
   // Compared by text: a list may lose items between letters (the picker's
   // added signals), which moves the others' places.
   const bool stillChosen = current >= 0 && size_t(current) < items.size() && items[current] == fChosen;
-  const bool soon = !fTyped.empty() && nowMs - fLastMs < kTypeAheadPauseMs && stillChosen;
+  const bool soon = !fTyped.empty() && nowMs >= fLastMs && nowMs - fLastMs < kTypeAheadPauseMs && stillChosen;
   fTyped = soon ? fTyped + letter : std::string(1, letter);
   fLastMs = nowMs;
   const int match = matchTyped(items, current, letter);

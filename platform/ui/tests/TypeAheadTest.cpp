@@ -27,6 +27,7 @@ const TypeAheadCase kCases[] = {
     {"lower case finds upper case", 0, {{'s', 0, 7}}},
     {"letters in a row narrow the choice", -1, {{'p', 0, 2}, {'o', 100, 3}, {'r', 200, 3}, {'t', 300, 3}, {'b', 400, 4}}},
     {"a pause starts anew", -1, {{'p', 0, 2}, {'r', 2000, 5}}},
+    {"a clock that went back (the server's wrapped) starts anew", -1, {{'p', 5000, 2}, {'r', 10, 5}}},
     {"the same letter again steps on", -1, {{'r', 0, 5}, {'r', 100, 6}, {'r', 200, 5}}},
     {"one letter looks past the selected item", 2, {{'p', 0, 3}}},
     {"round the end", 4, {{'a', 0, 0}}},

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "platform/ui/examples/ExampleForm.h"
+#include "platform/ui/TypeAhead.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/WxTestKit.h"
+#include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxUi.h"
 
 using namespace platform::ui;
@@ -508,4 +510,30 @@ TEST_F(WxSmoke, ReturnPressesTheFocusedButton) {
   user.focus(Field);
   user.pressKey(KeyReturn);
   EXPECT_EQ(headlessLog, formLog);
+}
+
+// Letters typed together join into one search even when a busy machine handles
+// the second long after the first: the pause is measured between the key
+// presses, not between their handling.
+TEST_F(WxSmoke, LettersTypedTogetherSearchTogetherWhenHandledLate) {
+  enum { Names = 1 };
+  FormSpec s{.title = "Type-ahead", .width = 120, .height = 90};
+  s.controls = {{.id = Names, .kind = ControlKind::ListBox, .rect = {7, 7, 100, 70},
+                 .items = {"alpha", "PS", "PORTB", "RB0"}}};
+  auto form = ui->createForm(s);
+  form->show();
+  pwx::settle();
+  // Stands for a loaded machine: the second letter waits in the queue past the
+  // pause before the list sees it.
+  wxWindow* list = pwx::wxForm(*form).controlWindow(Names);
+  list->Bind(wxEVT_CHAR, [](wxKeyEvent& e) {
+    if (e.GetUnicodeKey() == 'o') wxMilliSleep(int(kTypeAheadPauseMs) + 300);
+    e.Skip();
+  });
+  form->setSelection(Names, 0);
+  form->setFocus(Names);
+  pwx::windowtest::RealInput in;
+  in.type("po");
+  in.settle();
+  EXPECT_EQ(2, form->selection(Names)) << "\"po\" chose PORTB only if both letters were one search";
 }

@@ -98,7 +98,10 @@ void WxForm::typeIntoList(Control& c, wxKeyEvent& e) {
   auto* list = static_cast<wxListBox*>(c.w);
   std::vector<std::string> texts;
   for (unsigned i = 0; i < list->GetCount(); ++i) texts.push_back(str(list->GetString(i)));
-  const int chosen = c.typeAhead.choose(texts, selection(c.decl.id), static_cast<char>(typed), wxGetLocalTimeMillis().GetValue());
+  // The key's own time (the server's, when it was pressed): a busy machine may
+  // handle two letters typed together a second apart.
+  const int64_t pressed = e.GetTimestamp() ? int64_t(e.GetTimestamp()) : wxGetLocalTimeMillis().GetValue();
+  const int chosen = c.typeAhead.choose(texts, selection(c.decl.id), static_cast<char>(typed), pressed);
   if (chosen < 0 || (list->IsSelected(chosen) && selectedItems(c.decl.id).size() == 1)) return;
   {
     ProgramCall call(*this);
