@@ -1,4 +1,5 @@
 // The workbook in stimhost's frame driven with real input through the X server.
+#include <wx/dcclient.h>
 #include <wx/listbox.h>
 
 #include "stimulus/host/tests/GridHabits.h"
@@ -30,6 +31,28 @@ TEST_F(WorkbookInput, TypedTimeReachesTheCell) {
   in.key(WXK_RETURN);
   EXPECT_EQ("50", page->grid(kActionTable).text(3, 0));
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("input-workbook.png")));
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+  EXPECT_TRUE(in.answered());
+}
+
+// An 8-digit time shows whole once committed: the Time column grows to the
+// text as the grid draws it (it once cut 12345678 to its first digits).
+TEST_F(WorkbookInput, LongTimeShowsWhole) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form* page = pwx::windowtest::formHolding(session->frame(), kActionTable);
+  ASSERT_NE(page, nullptr);
+  wxGrid& native = nativeGrid(*page, kActionTable);
+  RealInput in;
+  in.doubleClickCell(*page, kActionTable, 2, 0);
+  in.type("12345678");
+  in.key(WXK_RETURN);
+  ASSERT_EQ("12345678", page->grid(kActionTable).text(2, 0));
+  wxClientDC dc(&native);
+  dc.SetFont(native.GetCellFont(2, 0));
+  // The cell renderer keeps a couple of pixels clear on each side of its text.
+  EXPECT_GE(native.GetColSize(0), dc.GetTextExtent("12345678").x + 4) << "the Time column cuts 12345678";
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("input-workbook-long-time.png")));
   in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   EXPECT_TRUE(session->close());
   EXPECT_TRUE(in.answered());
