@@ -302,7 +302,7 @@ TEST_F(HostTest, ControllerImportsInBatch) {
 // component's box, followed by the run's own line (a save into a missing folder,
 // a full device, an import whose SCL file would replace a folder).
 TEST_F(HostTest, WriteFailuresSayWhyOnce) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "the failed writes are made on /dev/full";
   const std::string missing = fDir.file("no/such/folder/w.sbs");
   testkit::writeFile(fDir.file("W.sbs"), testkit::readFile(testkit::sourcePath("tests/e2e/quillet/registers.sbs")));
   testkit::writeFile(fDir.file("a.sti"), "CYCLE RB0 ;\n10 1 ; start\n");
