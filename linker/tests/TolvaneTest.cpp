@@ -75,7 +75,7 @@ TEST(TolvaneCommandLine, CommandFileWithoutLineEnds) {
 // A map file that cannot be written is one failure, told once, though the link
 // would also have written its partial map there had it failed earlier.
 TEST(TolvaneMapFile, AFullDeviceIsOneError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  ASSERT_TRUE(std::filesystem::exists("/dev/full")) << "the failed write is made on /dev/full";
   linktest::Fixture f;
   f.object("a.o", linktest::module(linktest::kKM310, 0, {{"code", linktest::kCode, 2}}, {}));
   f.text("t.lkr", "FILES a.o\nCODEPAGE NAME=page START=0 END=0x7FF\n");
