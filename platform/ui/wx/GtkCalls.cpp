@@ -208,26 +208,32 @@ bool requestClientSize(wxWindow* top, wxSize size) {
 
 namespace {
 
-gboolean widenMessageBox(GSignalInvocationHint*, guint, const GValue* params, gpointer width) {
-  auto* shown = static_cast<GObject*>(g_value_get_object(&params[0]));
-  // A top-level window shown during the call is the box or a box over it (wx
-  // draws them itself: plain windows, not GTK's message dialog); their buttons
-  // and texts are shown too and are not top-level.
-  if (GTK_IS_WINDOW(shown) && gtk_widget_is_toplevel(GTK_WIDGET(shown))) {
-    GtkWidget* box = GTK_WIDGET(shown);
-    int w = -1, h = -1;
-    gtk_widget_get_size_request(box, &w, &h);
-    if (w < GPOINTER_TO_INT(width)) gtk_widget_set_size_request(box, GPOINTER_TO_INT(width), h);
+struct Widening {
+  wxWindow* box;
+  int width;
+};
+
+gboolean widenMessageBox(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
+  const auto* w = static_cast<const Widening*>(data);
+  // Only the box itself (its window is made inside the call that shows it):
+  // whatever else shows meanwhile, its buttons or a window another event
+  // opens, keeps its own size.
+  GtkWidget* box = w->box->m_widget;
+  if (box && g_value_get_object(&params[0]) == G_OBJECT(box)) {
+    int width = -1, height = -1;
+    gtk_widget_get_size_request(box, &width, &height);
+    if (width < w->width) gtk_widget_set_size_request(box, w->width, height);
   }
-  return TRUE;  // stays for the next box
+  return TRUE;  // stays until the box is done
 }
 
 }  // namespace
 
-bool messageBoxesAtLeast(int width, const std::function<void()>& show) {
-  // The box is made inside the call that shows it: it is caught as it shows.
+bool messageBoxAtLeast(wxWindow* box, int width, const std::function<void()>& show) {
+  // wx lays the box out inside the call that shows it: it is widened as it shows.
+  Widening w{box, width};
   const guint signal = g_signal_lookup("show", GTK_TYPE_WIDGET);
-  const gulong hook = g_signal_add_emission_hook(signal, 0, widenMessageBox, GINT_TO_POINTER(width), nullptr);
+  const gulong hook = g_signal_add_emission_hook(signal, 0, widenMessageBox, &w, nullptr);
   show();
   g_signal_remove_emission_hook(signal, hook);
   return true;
@@ -246,7 +252,7 @@ bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
 bool noInlineCompletion(wxWindow*) { return false; }
 bool allocateNow(wxWindow*) { return false; }
 bool requestClientSize(wxWindow*, wxSize) { return false; }
-bool messageBoxesAtLeast(int, const std::function<void()>& show) {
+bool messageBoxAtLeast(wxWindow*, int, const std::function<void()>& show) {
   show();
   return false;
 }

@@ -63,8 +63,8 @@ bool allocateNow(wxWindow* top);
 // the toolkit gives a window that cannot be resized the size its contents ask.
 bool requestClientSize(wxWindow* top, wxSize size);
 
-// Runs `show`; every message box the toolkit shows meanwhile is at least
-// `width` pixels wide. False when the toolkit cannot be asked (`show` runs).
-bool messageBoxesAtLeast(int width, const std::function<void()>& show);
+// Runs `show`, which shows the message box `box` (its toolkit window may be
+// made inside `show`): the box is at least `width` pixels wide as it shows. False when the toolkit cannot be asked (`show` runs).
+bool messageBoxAtLeast(wxWindow* box, int width, const std::function<void()>& show);
 
 }  // namespace platform::ui::wx::gtk

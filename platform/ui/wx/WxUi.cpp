@@ -195,7 +195,7 @@ class WxServices : public Services {
     // Escape means Cancel; a box without one would take it as Yes.
     if (s.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NONE);
     int answer = wxID_CANCEL;
-    gtk::messageBoxesAtLeast(titledWidth(s.caption), [&] { answer = dlg.ShowModal(); });
+    gtk::messageBoxAtLeast(&dlg, titledWidth(s.caption), [&] { answer = dlg.ShowModal(); });
     switch (answer) {
       case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
       case wxID_YES: return BoxAnswer::Yes;
