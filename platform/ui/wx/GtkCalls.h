@@ -64,7 +64,8 @@ bool allocateNow(wxWindow* top);
 bool requestClientSize(wxWindow* top, wxSize size);
 
 // Runs `show`, which shows the message box `box` (its toolkit window may be
-// made inside `show`): the box is at least `width` pixels wide as it shows. False when the toolkit cannot be asked (`show` runs).
+// made inside `show`): the box is at least `width` pixels wide as it shows.
+// False when the toolkit cannot be asked (`show` runs).
 bool messageBoxAtLeast(wxWindow* box, int width, const std::function<void()>& show);
 
 }  // namespace platform::ui::wx::gtk
