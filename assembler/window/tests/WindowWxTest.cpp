@@ -17,6 +17,7 @@
 #include "assembler/NewTypes.h"
 #include "assembler/window/Settings.h"
 #include "assembler/window/Shell.h"
+#include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/tests/WxTestKit.h"
@@ -182,6 +183,50 @@ TEST_F(WindowWxTest, CancelStopsALongAssembly) {
   pwx::settle();
   EXPECT_TRUE(fShell->Finished());
   EXPECT_EQ(brevik::Run.ExitStatus, 1);
+}
+
+// The whole job from the keyboard alone, as a person who never touches the
+// mouse does it: Tab to the source box and the path typed, Decimal chosen with
+// an arrow, the cross-reference file checked with Space, Alt+A, then Return on
+// OK. The window makes what the command line makes of the same choices.
+TEST_F(WindowWxTest, TheKeyboardAloneAssembles) {
+  const std::string source = "        processor mid14\n        org 0\nstart   movlw 10\n        goto start\n        end\n";
+  testkit::writeFile(fDir.file("small.asm"), source);
+  pwx::windowtest::RealInput in;
+  // Assemble is the active control when the window opens.
+  ASSERT_TRUE(in.waitUntil([&] { return Main().focusedControl() == IdAssemble; }));
+  // Tab until the focus shows on the control, as a person looks before typing.
+  auto tabTo = [&](int id) {
+    for (int presses = 0; presses < 40 && Main().focusedControl() != id; ++presses) {
+      in.key(WXK_TAB);
+      in.waitHandled();
+    }
+    return Main().focusedControl() == id;
+  };
+  ASSERT_TRUE(tabTo(IdSourceFile));
+  in.type(fDir.file("small.asm"));
+  ASSERT_TRUE(in.waitUntil([&] { return Main().text(IdSourceFile) == fDir.file("small.asm"); }));
+  ASSERT_TRUE(tabTo(IdDefaultRadix));
+  in.key(WXK_DOWN);
+  in.key(WXK_DOWN);
+  ASSERT_TRUE(in.waitUntil([&] { return Main().selection(IdDefaultRadix) == 2; }))
+      << "Decimal not chosen: " << Main().selection(IdDefaultRadix) << " focus " << Main().focusedControl();
+  ASSERT_TRUE(tabTo(IdCrossReferenceFile));
+  in.key(WXK_SPACE);
+  ASSERT_TRUE(in.waitUntil([&] { return Main().isChecked(IdCrossReferenceFile); }));
+  in.key('A', wxMOD_ALT);
+  ASSERT_TRUE(in.waitUntil([&] { return Progress().text(IdCurrentOperation) == "Assembly Successful."; }, 30000));
+  ASSERT_TRUE(in.waitUntil([&] { return Progress().focusedControl() == IdProgressOK; }));
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return fShell->Finished(); }));
+
+  testkit::TempDir other;
+  testkit::writeFile(other.file("small.asm"), source);
+  auto r = testkit::run(testkit::toolPath("brevikwin"), {"small.asm", "/rDec", "/x+", "/q"}, other.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(testkit::readFile(fDir.file("small.HEX")), testkit::readFile(other.file("small.HEX")));
+  EXPECT_NE(testkit::readFile(fDir.file("small.HEX")).find("0A30"), std::string::npos) << "movlw 10 read as decimal";
+  EXPECT_TRUE(testkit::exists(fDir.file("small.XRF")));
 }
 
 // The program itself: brevikwin without arguments opens its window with the

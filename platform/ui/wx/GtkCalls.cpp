@@ -135,6 +135,10 @@ int wxKeyOf(guint keyval) {
   if (keyval == GDK_KEY_Return || keyval == GDK_KEY_ISO_Enter) return WXK_RETURN;
   if (keyval == GDK_KEY_KP_Enter) return WXK_NUMPAD_ENTER;
   if (keyval == GDK_KEY_space) return WXK_SPACE;
+  if (keyval == GDK_KEY_Up || keyval == GDK_KEY_KP_Up) return WXK_UP;
+  if (keyval == GDK_KEY_Down || keyval == GDK_KEY_KP_Down) return WXK_DOWN;
+  if (keyval == GDK_KEY_Left || keyval == GDK_KEY_KP_Left) return WXK_LEFT;
+  if (keyval == GDK_KEY_Right || keyval == GDK_KEY_KP_Right) return WXK_RIGHT;
   return 0;
 }
 

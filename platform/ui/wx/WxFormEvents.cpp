@@ -225,6 +225,39 @@ bool WxForm::pressButtonAtOnce(int key) {
   return true;
 }
 
+// An arrow in a radio group chooses the next (previous) button as it moves
+// the focus there, as GTK's own radio buttons and the design's system do;
+// the toolkit's radio box would move the focus alone, and the choice would
+// need a Space that nobody expects.
+bool WxForm::chooseWithArrow(int id, int key) {
+  auto* box = static_cast<wxRadioBox*>(ctl(id).w);
+  const int count = static_cast<int>(box->GetCount());
+  const int step = key == WXK_UP || key == WXK_LEFT ? -1 : 1;
+  const int from = box->GetSelection();
+  int at = from;
+  for (int tries = 0; tries < count; ++tries) {
+    at = at == wxNOT_FOUND ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
+    if (box->IsItemEnabled(at) && box->IsItemShown(at)) break;
+  }
+  if (at == from || at == wxNOT_FOUND || !box->IsItemEnabled(at) || !box->IsItemShown(at)) return true;
+  {
+    ProgramCall call(*this);
+    box->SetSelection(at);
+  }
+  box->SetFocus();  // the chosen button
+  raiseUser(FormEventKind::SelectionChanged, id);
+  raiseUser(FormEventKind::Clicked, id);
+  return true;
+}
+
+bool WxForm::keyFirst(int key) {
+  if (key != WXK_UP && key != WXK_DOWN && key != WXK_LEFT && key != WXK_RIGHT) return pressButtonAtOnce(key);
+  int focused = -1;
+  WxForm* f = owning(wxWindow::FindFocus(), &focused);
+  if (!f || focused == -1 || f->kindOf(focused) != ControlKind::RadioGroup) return false;
+  return f->chooseWithArrow(focused, key);
+}
+
 void WxForm::focusPast(int id, bool backwards) {
   const std::vector<int> stops = tabStops();
   auto at = std::find(fOrder.begin(), fOrder.end(), id);
@@ -259,7 +292,7 @@ void WxForm::bindFormEvents() {
       for (const auto& [id, c] : fControls)
         if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleCancel)) d->SetEscapeId(c.w->GetId());
     }
-    gtk::keyPressFirst(fWin, pressButtonAtOnce);
+    gtk::keyPressFirst(fWin, keyFirst);
     bind(fWin, wxEVT_MENU, [this](wxCommandEvent& e) {
       auto it = fMenuIds.find(e.GetId());
       if (it != fMenuIds.end()) raiseUser(FormEventKind::Clicked, it->second);
