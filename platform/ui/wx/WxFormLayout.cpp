@@ -16,6 +16,27 @@ constexpr int kFrameCaptionGap = 2;
 
 bool isCombo(ControlKind k) { return k == ControlKind::ComboList || k == ControlKind::ComboEdit; }
 
+// One-line fields, which the toolkit draws taller than the design's line, and
+// the one-line texts that stand beside them.
+LineRole lineRole(const ControlSpec& cs, const Rect& design, int charHeight) {
+  switch (cs.kind) {
+    case ControlKind::Edit:
+      return cs.style & StyleMultiLine ? LineRole::None : LineRole::Field;
+    case ControlKind::ComboList:
+    case ControlKind::ComboEdit:
+    case ControlKind::SpinEdit:
+      return LineRole::Field;
+    case ControlKind::StaticText:
+      return cs.text.find('\n') == std::string::npos && design.h < 2 * charHeight ? LineRole::Caption
+                                                                                  : LineRole::None;
+    case ControlKind::RadioButton:
+    case ControlKind::CheckBox:
+      return LineRole::Caption;
+    default:
+      return LineRole::None;
+  }
+}
+
 }  // namespace
 
 wxSize WxForm::tabControlNeeds(const Control& c) const {
@@ -182,6 +203,7 @@ void WxForm::layOut() {
     wxSize need = neededBy(c);
     LayoutItem item{c.design, need.x, need.y};
     if (isCombo(c.decl.kind)) item.design.h = std::min(item.design.h, comboFieldHeight(need.y));
+    item.line = lineRole(c.decl, c.design, c.w->GetCharHeight());
     if (c.decl.kind == ControlKind::GroupBox) {
       item.frame = true;
       item.frameTop = c.w->GetCharHeight() + kFrameCaptionGap;
