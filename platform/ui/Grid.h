@@ -152,6 +152,10 @@ class Grid {
   virtual void select(int row, int col) = 0;  // makes the cell current and selected
   virtual void clearSelection() = 0;          // the cell stays current; nothing is highlighted
   virtual bool isEditing() const = 0;
+  // Ends the edit the user left open as their Return does, with its events
+  // (ValidateEdit, AfterEdit, AfterUserEdit): for a command that must act on
+  // what was typed. False when no edit was open or ValidateEdit dropped it.
+  virtual bool finishUserEdit() = 0;
   // The list of the cell being edited (set during BeforeEdit or StartEdit):
   // the same form as setColumnList; empty means free text. Reset when the edit ends.
   virtual void setEditList(const std::string& list) = 0;

@@ -67,6 +67,7 @@ class GridCore : public Grid {
   }
   bool hasSelection() const { return fSelected; }
   bool isEditing() const override { return fEditing; }
+  bool finishUserEdit() override { return fEditing && userEndEdit(); }
   int editRow() const { return fEditRow; }
   int editCol() const { return fEditCol; }
   void setEditList(const std::string& list) override;

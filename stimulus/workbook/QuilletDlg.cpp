@@ -286,6 +286,7 @@ Ui& QuilletDlg::ui() { return *current(); }
 
 BoxAnswer QuilletDlg::Message(const std::string& text, BoxIcon icon, BoxButtons buttons) {
   MessageBoxSpec box{.text = text, .caption = kMessageCaption, .icon = icon, .buttons = buttons};
+  ++fBoxesShown;
   return ui().services().messageBox(fWindow.get(), box);
 }
 
@@ -466,7 +467,32 @@ void QuilletDlg::NotifyFilesChanged() {
 
 // --- prompts ---------------------------------------------------------------------
 
+// A cell edit still open when the workbook is about to be saved or closed is
+// ended first, so that the workbook holds what was typed and a complaint
+// about it comes alone, before any question. False when it complained: the
+// person then mends the cell, which keeps the keyboard.
+bool QuilletDlg::FinishOpenEdit() {
+  const int before = fBoxesShown;
+  for (int i = 0; pagesExist() && i < kPageCount; ++i) {
+    WorkbookPage& page = *fPages[i];
+    const int grid = page.FinishOpenEdit();
+    if (grid < 0) continue;
+    if (fBoxesShown == before) return true;
+    if (Form* form = page.window()) {
+      // The cell shows itself current again, where the person types the mended text.
+      platform::ui::Grid& cells = form->grid(grid);
+      cells.select(cells.currentRow(), cells.currentCol());
+      form->setFocus(grid);
+    }
+    return false;
+  }
+  return true;
+}
+
 BoxAnswer QuilletDlg::AskSaveWorkbook(bool withCancel) {
+  // Where the close can stop, a complaint about the open edit stops it, as
+  // Cancel does; where it cannot, it goes on with what the cell now holds.
+  if (!FinishOpenEdit() && withCancel) return BoxAnswer::Cancel;
   if (!IsWorkbookModified()) return BoxAnswer::Ok;
   std::string text = "Do you want to save the current SCL workbook";
   text += fWorkbookPath.empty() ? "?" : " " + fWorkbookPath + "?";
@@ -481,7 +507,6 @@ BoxAnswer QuilletDlg::AskSaveWorkbook(bool withCancel) {
 }
 
 bool QuilletDlg::AskIfModified() {
-  if (!IsWorkbookModified()) return true;
   return AskSaveWorkbook(true) != BoxAnswer::Cancel;
 }
 

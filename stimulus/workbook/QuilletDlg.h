@@ -161,6 +161,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   WorkbookPage* CurrentPage();
   void HelpCommand();
   bool AskIfModified();
+  bool FinishOpenEdit();
   // ComponentShell's mode steps (RunMode).
   friend ComponentShell;
   bool ModeMayReset() { return AskIfModified(); }
@@ -203,6 +204,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   std::string fPendingPath;
   bool fAskOnClose = true;
   bool fAskedOnProjectSave = false;
+  int fBoxesShown = 0;  // message boxes shown so far: did a step complain?
 };
 
 }  // namespace quillet

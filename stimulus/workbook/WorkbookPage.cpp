@@ -12,6 +12,16 @@ bool WorkbookPage::SetStimCtrl(IStimCtrl* stimCtrl) {
   return stimCtrl != nullptr;
 }
 
+int WorkbookPage::FinishOpenEdit() {
+  if (!fWindow) return -1;
+  for (const platform::ui::ControlSpec& c : fDecl.controls) {
+    if (c.kind != platform::ui::ControlKind::Grid || !fWindow->grid(c.id).isEditing()) continue;
+    fWindow->grid(c.id).finishUserEdit();
+    return c.id;
+  }
+  return -1;
+}
+
 WorkbookPage::GridsUpdate::GridsUpdate(const WorkbookPage& page) {
   if (!page.window()) return;
   for (const platform::ui::ControlSpec& c : page.decl().controls)

@@ -75,6 +75,10 @@ class WorkbookPage {
   virtual void LoadSection(std::istream&, const std::string&) {}
   virtual void RefreshSymbolLists() {}
 
+  // Ends an edit left open in one of the page's grids, as the user's Return
+  // would; the id of that grid, -1 when none was open.
+  int FinishOpenEdit();
+
   // Holds back the screen updates of every grid of the page (a load of many rows).
   class GridsUpdate {
    public:

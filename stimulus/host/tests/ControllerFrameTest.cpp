@@ -270,4 +270,34 @@ TEST_F(ControllerFrame, TabReachesTheButtonsBelowTheGridAndShiftTabComesBack) {
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("controller-tab-back.png")));
 }
 
+// Shift+Tab from the grid's first cell goes to the control before the grid in
+// the dialog's order: with no file attached Detach and Import/Merge are
+// disabled, so that is the Attach button. It goes at once when no edit is open,
+// and after ending an open edit in place (Shift+Tab never leaves from inside one).
+TEST_F(ControllerFrame, ShiftTabFromTheFirstCellReachesTheControlBeforeTheGrid) {
+  // SetUp's click on the current first cell opened its editor.
+  ASSERT_TRUE(in.waitUntil([&] { return grid().isEditing(); }));
+  ASSERT_FALSE(form->isEnabled(IdImportButton));
+  ASSERT_FALSE(form->isEnabled(IdDetachButton));
+  in.type("RB0");
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_TRUE(in.waitUntil([&] { return !grid().isEditing(); })) << "Shift+Tab left the edit open";
+  EXPECT_EQ("RB0", grid().text(1, ColName));
+  EXPECT_EQ(IdGrid, form->focusedControl()) << "Shift+Tab left the grid from inside an edit";
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdAttachButton; }))
+      << "Shift+Tab left the keyboard with control " << form->focusedControl();
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("controller-shift-tab-out.png")));
+  // Back into the grid with Tab, on the cell it left, and out again with no edit open.
+  in.key(WXK_TAB);
+  EXPECT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; }))
+      << "the keyboard is with control " << form->focusedControl();
+  EXPECT_EQ(1, grid().currentRow());
+  EXPECT_EQ(ColName, grid().currentCol());
+  EXPECT_FALSE(grid().isEditing());
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  EXPECT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdAttachButton; }))
+      << "Shift+Tab left the keyboard with control " << form->focusedControl();
+}
+
 }  // namespace

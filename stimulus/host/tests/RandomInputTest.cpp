@@ -154,9 +154,9 @@ TEST_P(RandomInput, HostLivesAndStaysQuiet) {
 
 using WorkbookBoxes = windowtest::HostWindowTest;
 
-// A label left in its editor is checked when the question whether to save
-// takes the keyboard: its complaint opens over the question. Each is answered
-// in turn, the one on top first, and the workbook closes unsaved.
+// A label left in its editor when the host lets the workbook go (nothing can
+// stop that) is checked first: its complaint comes alone, then the question
+// whether to save. Each is answered in turn, and the workbook closes unsaved.
 TEST_F(WorkbookBoxes, ABoxOverTheSaveQuestionIsAnsweredFirst) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   platform::ui::Form& shell = *pwx::windowtest::formHolding(session->frame(), quillet::IdPageTabs);
@@ -179,8 +179,8 @@ TEST_F(WorkbookBoxes, ABoxOverTheSaveQuestionIsAnsweredFirst) {
   for (const pwx::windowtest::ShownWindow& w : pwx::windowtest::modalWindowsShown()) shown.push_back(w.title + ": " + w.message);
   // Escape leaves the question open (it has no Cancel) and Alt+N answers it:
   // no save dialog follows.
-  EXPECT_EQ(shown, (std::vector<std::string>{"SCL Generator: Do you want to save the current SCL workbook?",
-                                             "SCL Generator: A label must start with an alphabetic character."}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"SCL Generator: A label must start with an alphabetic character.",
+                                             "SCL Generator: Do you want to save the current SCL workbook?"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbook, RandomInput,

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/ui/tests/StepGuard.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/GtkCalls.h"
 #include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/host/tests/HostWindowKit.h"
@@ -417,6 +419,101 @@ TEST_F(WorkbookKeys, SaveQuestionShowsItsIcon) {
       EXPECT_TRUE(in.answered());
     }
     EXPECT_TRUE(icon) << "the question shows no icon";
+    session.reset();
+  }
+}
+
+// Closing the workbook while a cell's editor holds a label it refuses: the
+// label's complaint comes first and alone, and the close stops there with the
+// keyboard back on the emptied cell, so that the person can mend it. Closing
+// again asks whether to save, and Yes saves the mended label.
+TEST_F(WorkbookKeys, CloseWithARefusedLabelAsksOneThingAtATime) {
+  using pwx::windowtest::XWindows;
+  enum class How { CtrlQ, AltX, WindowManagerClose, AltF4 };
+  struct Case {
+    const char* what;
+    How how;
+  };
+  const Case cases[] = {
+      {"Ctrl+Q, the host's Close", How::CtrlQ},
+      {"Alt+X, the workbook's Exit", How::AltX},
+      {"the window manager's close", How::WindowManagerClose},
+      {"Alt+F4, the window manager's key", How::AltF4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Alt+F4 is the window manager's own key: a bare server has nobody to take it.
+    if (c.how == How::AltF4 && !XWindows().windowManager()) continue;
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    testkit::TempDir dir;
+    const std::string sbs = dir.file("mended.sbs");
+    const size_t boxesBefore = pwx::windowtest::modalWindowsShown().size();
+    RealInput in;
+    in.settle();
+    ASSERT_EQ(IdActionTable, focused());
+    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+    Grid& clock = gridOf(IdClockGrid);
+    // A clock on RB1, then back to its Label cell, where "0x" stays in the editor.
+    in.key(WXK_TAB);
+    typeCell(in, "RB1");
+    in.key(WXK_TAB, wxMOD_SHIFT);
+    in.key(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(in.waitUntil([&] { return clock.currentCol() == ClockLabel; })) << clock.currentCol();
+    in.type("0x");
+    ASSERT_TRUE(in.waitUntil([&] { return clock.isEditing() && clock.editText() == "0x"; }));
+
+    // Each box is answered once it has the keyboard; the screen then shows no other.
+    size_t mostBoxes = 0;
+    auto answer = [&](int key, int modifiers) {
+      return [&mostBoxes, key, modifiers](RealInput& r, unsigned long) {
+        mostBoxes = std::max(mostBoxes, XWindows().allByTitle(kMessageCaption).size());
+        r.key(key, modifiers);
+        return false;  // answered once it closes
+      };
+    };
+    XWindows x;
+    const unsigned long window = x.findByTitle("stimhost - ", true);
+    ASSERT_NE(0u, window);
+    auto close = [&] {
+      switch (c.how) {
+        case How::CtrlQ: in.key('Q', wxMOD_CONTROL); break;
+        case How::AltX: in.key('X', wxMOD_ALT); break;
+        case How::WindowManagerClose: x.askToClose(window); break;
+        case How::AltF4: in.key(WXK_F4, wxMOD_ALT); break;
+      }
+    };
+    in.whenWindowOpens(kMessageCaption, answer(WXK_RETURN, wxMOD_NONE));
+    close();
+    ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 15000)) << "no complaint came";
+    in.settle();
+    ASSERT_NE(nullptr, session->componentForm()) << "the workbook closed with the label refused";
+    EXPECT_FALSE(session->closed());
+    EXPECT_EQ("", clock.text(1, ClockLabel));
+    EXPECT_EQ(IdClockGrid, focused());
+    EXPECT_EQ(1, clock.currentRow());
+    EXPECT_EQ(ClockLabel, clock.currentCol());
+    EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-refused-label-kept.png")));
+
+    // The person mends the label and closes again: the question, Yes, the file.
+    in.type("clk");
+    in.key(WXK_RETURN);
+    ASSERT_TRUE(in.waitUntil([&] { return clock.text(1, ClockLabel) == "clk"; })) << clock.text(1, ClockLabel);
+    in.whenWindowOpens(kMessageCaption, answer('Y', wxMOD_ALT));
+    in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
+    close();
+    ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(sbs); }, 20000)) << "Yes saved nothing";
+    in.settle();
+    EXPECT_EQ(1u, mostBoxes) << "a box opened over another";
+    std::vector<std::string> boxes;
+    const auto& shown = pwx::windowtest::modalWindowsShown();
+    for (size_t i = boxesBefore; i < shown.size(); ++i)
+      if (shown[i].title == kMessageCaption) boxes.push_back(shown[i].message);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"A label must start with an alphabetic character.",
+                                               "Do you want to save the current SCL workbook?"}));
+    EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/mended-label.sbs")),
+              testkit::readFile(sbs));
+    EXPECT_TRUE(c.how == How::AltX ? session->componentForm() == nullptr : session->closed());
     session.reset();
   }
 }

@@ -369,5 +369,52 @@ TEST_F(Shell, WindowSizeFollowsTheDialog) {
   EXPECT_EQ(1, callback().calls);
 }
 
+// A label left open in its editor when the workbook is about to be closed,
+// emptied or let go is checked before any question, its complaint alone.
+// Where the step can stop, it stops there and the emptied cell has the
+// keyboard; ReleaseHost cannot stop, and asks next.
+enum class Leaving { QueryClose, ExitButton, NewWorkbook, ReleaseHost };
+
+class OpenEditOnLeaving : public WorkbookTest, public testing::WithParamInterface<Leaving> {};
+
+TEST_P(OpenEditOnLeaving, ComplaintComesFirstAndAlone) {
+  start();
+  FormDriver(shellWindow()).selectTab(IdPageTabs, PageClockStimulus);
+  platform::ui::Form& page = *dlg().clockStimulus().window();
+  platform::ui::Grid& clock = page.grid(IdClockGrid);
+  clock.setText(1, ClockPin, "RB0");
+  platform::ui::headless::GridDriver cells(clock);
+  ASSERT_TRUE(cells.beginEdit(1, ClockLabel));
+  cells.type("0x");
+  const bool stops = GetParam() != Leaving::ReleaseHost;
+  if (!stops) {
+    script().answerBox(BoxAnswer::Ok);
+    script().answerBox(BoxAnswer::No);
+  }
+  switch (GetParam()) {
+    case Leaving::QueryClose: EXPECT_EQ(S_FALSE, dlg().QueryClose()); break;
+    case Leaving::ExitButton: FormDriver(shellWindow()).click(IdExitButton); break;
+    case Leaving::NewWorkbook: EXPECT_EQ(S_OK, dlg().SetWorkbookModeParam(0, nullptr)); break;
+    case Leaving::ReleaseHost: EXPECT_EQ(S_OK, dlg().ReleaseHost()); break;
+  }
+  std::vector<std::string> expected{"A label must start with an alphabetic character."};
+  if (!stops) expected.push_back("Do you want to save the current SCL workbook?");
+  EXPECT_EQ(expected, boxTexts());
+  EXPECT_FALSE(clock.isEditing());
+  if (!stops) return;
+  EXPECT_EQ("", clock.text(1, ClockLabel));
+  EXPECT_EQ("RB0", clock.text(1, ClockPin)) << "the workbook was emptied";
+  EXPECT_EQ(0, host().closeRequests);
+  EXPECT_EQ(IdClockGrid, page.focusedControl());
+  // Asked again, the mended workbook gets its question.
+  script().answerBox(BoxAnswer::Cancel);
+  EXPECT_EQ(S_FALSE, dlg().QueryClose());
+  EXPECT_EQ("Do you want to save the current SCL workbook?", boxTexts().back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shell, OpenEditOnLeaving,
+                         testing::Values(Leaving::QueryClose, Leaving::ExitButton, Leaving::NewWorkbook,
+                                         Leaving::ReleaseHost));
+
 }  // namespace
 }  // namespace quillet::test
