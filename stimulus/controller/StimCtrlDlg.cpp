@@ -310,6 +310,7 @@ bool StimCtrlDlg::SaveScenarioAs() {
 }
 
 BoxAnswer StimCtrlDlg::AskSaveScenario(bool withCancel) {
+  if (fGrid) fGrid->FinishOpenEdit();
   if (!HasScenarioContent()) return BoxAnswer::Yes;
   const BoxAnswer a = Message("Do you want to save the current scenario?", BoxIcon::Question,
                               withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
@@ -320,6 +321,8 @@ BoxAnswer StimCtrlDlg::AskSaveScenario(bool withCancel) {
 }
 
 void StimCtrlDlg::SaveCommand() {
+  // The host's Save takes no keyboard from an open cell editor: what it holds goes in too.
+  if (fGrid) fGrid->FinishOpenEdit();
   if (!fScenarioPath.empty()) {
     if (SaveScenarioFile(fScenarioPath)) ShowScenarioCaption(fScenarioPath);
   } else if (SaveScenarioAs()) {

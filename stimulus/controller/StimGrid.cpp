@@ -471,4 +471,8 @@ void StimGrid::MouseEvent(GridEvent& e) {
   g.refresh();
 }
 
+void StimGrid::FinishOpenEdit() {
+  if (grid().isEditing()) grid().finishUserEdit();
+}
+
 }  // namespace ravelin

@@ -82,6 +82,8 @@ class StimGrid {
   // The dialog's timer events that belong to the grid's tips.
   void OnTipTimer(int timerId);
   void Refresh();
+  // Ends an edit still open, as Return does, so that what it holds is saved.
+  void FinishOpenEdit();
 
   int markerRow() const { return fMarkerRow; }
   GridTipHelper* tips() { return fTips.get(); }

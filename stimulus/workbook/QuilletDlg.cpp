@@ -541,6 +541,8 @@ void QuilletDlg::DeviceChangePrompt() {
 // --- commands ----------------------------------------------------------------------
 
 void QuilletDlg::SaveCommand() {
+  // The host's Save takes no keyboard from an open cell editor: what it holds goes in too.
+  if (!FinishOpenEdit()) return;
   if (!IsWorkbookModified()) {
     Message("Nothing to save. Please define something first.", BoxIcon::Information);
     return;

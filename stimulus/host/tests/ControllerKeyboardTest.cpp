@@ -119,6 +119,34 @@ TEST_F(ControllerKeysOpen, ADeviceChangeKeepsTheWindowAndTakesTheNewNames) {
   EXPECT_TRUE(session->close());
 }
 
+// Ctrl+S, the host's Save, while a cell's editor still holds what was typed:
+// the scenario file holds it too.
+TEST_F(ControllerKeysOpen, SaveTakesTheTextStillInTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RB0"));
+  testkit::TempDir dir;
+  const std::string scenario = dir.file("typed.ssc");
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario));
+  in.key('S', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scenario); }, 20000)) << "nothing saved";
+  in.settle();
+  // The save leaves the keyboard on Save Scenario: Shift+Tab back to the grid.
+  for (int presses = 0; presses < 10 && form->focusedControl() != IdGrid; ++presses) {
+    in.key(WXK_TAB, wxMOD_SHIFT);
+    in.waitHandled();
+  }
+  ASSERT_EQ(IdGrid, form->focusedControl());
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColComment));
+  in.type("note");
+  ASSERT_TRUE(in.waitUntil([&] { return grid().isEditing() && grid().editText() == "note"; }));
+  in.key('S', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil([&] { return testkit::readFile(scenario).find("note") != std::string::npos; }, 10000))
+      << "the saved scenario misses the comment still in the editor:\n" << testkit::readFile(scenario);
+  EXPECT_EQ("note", grid().text(1, ColComment));
+  // Closing asks about the scenario: No, it is saved.
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+}
+
 // The controller's whole job with the keyboard alone, not one mouse event:
 // four rows entered with Tab, each fired with Space on its Fire button, the
 // scenario saved with Ctrl+S and opened again with Ctrl+O. The saved scenario

@@ -518,4 +518,38 @@ TEST_F(WorkbookKeys, CloseWithARefusedLabelAsksOneThingAtATime) {
   }
 }
 
+// Ctrl+S, the host's Save, while a cell's editor still holds what was typed:
+// the file holds it too, as it does when a dialog takes the keyboard first.
+TEST_F(WorkbookKeys, SaveTakesTheTextStillInTheEditor) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("typed.sbs");
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(IdActionTable, focused());
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  Grid& clock = gridOf(IdClockGrid);
+  in.key(WXK_TAB);
+  typeCell(in, "RB1");
+  // The first save asks where: the file then has its path.
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
+  in.key('S', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(sbs); }, 20000)) << "nothing saved";
+  in.settle();
+  ASSERT_EQ(std::string::npos, testkit::readFile(sbs).find("clk"));
+  // Back to the Label cell, "clk" typed and left in the editor, then Ctrl+S.
+  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdClockGrid; })) << focused();
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  in.key(WXK_TAB, wxMOD_SHIFT);
+  ASSERT_TRUE(in.waitUntil([&] { return clock.currentCol() == ClockLabel; })) << clock.currentCol();
+  in.type("clk");
+  ASSERT_TRUE(in.waitUntil([&] { return clock.isEditing() && clock.editText() == "clk"; }));
+  in.key('S', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil([&] { return testkit::readFile(sbs).find("clk") != std::string::npos; }, 10000))
+      << "the saved file misses the label still in the editor";
+  EXPECT_EQ("clk", clock.text(1, ClockLabel));
+  closeWithoutSaving(in);
+}
+
 }  // namespace
