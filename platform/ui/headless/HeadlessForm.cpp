@@ -32,11 +32,16 @@ HeadlessForm& headlessForm(Form& form) {
 
 HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
     : fUi(ui), fSpec(decl), fParent(parent) {
-  for (const ControlSpec& cs : decl.controls) {
+  for (ControlSpec& cs : fSpec.controls) {
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
     if (fControls.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
     Control c;
+    // The items live in the control from here on: the host's device list is
+    // copied once, not per copy of its declaration.
+    c.items.reserve(cs.items.size());
+    for (std::string& it : cs.items) c.items.push_back({std::move(it)});
+    cs.items.clear();
     c.decl = cs;
     c.decl.id = id;
     c.text = cs.text;
@@ -47,8 +52,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     c.minValue = cs.minValue;
     c.maxValue = cs.maxValue;
     c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
-    for (const std::string& it : cs.items) c.items.push_back({it});
-    if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(cs.items.size()) ? cs.value : -1;
+    if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(c.items.size()) ? cs.value : -1;
     if (cs.kind == ControlKind::Grid) c.grid = std::make_unique<HeadlessGrid>();
     if (cs.kind == ControlKind::ComboList || cs.kind == ControlKind::ComboEdit || cs.kind == ControlKind::ListBox) {
       const auto byText = [](const Item& a, const Item& b) { return a.text < b.text; };
