@@ -126,7 +126,7 @@ void HostSession::buildFrame() {
   for (uint16_t row : kDevicesByName) device.items.push_back(kDeviceList[row].name);
   decl.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
                            .rect = {kMargin, statusTop + 4, 56, 20}});
-  decl.controls.push_back(device);
+  decl.controls.push_back(std::move(device));
   decl.controls.push_back({.id = FrameProject, .kind = ui::ControlKind::StaticText,
                            .rect = {kMargin + 240, statusTop + 4, tabsWidth - 240, 20}});
   decl.controls.push_back({.id = FrameLog, .kind = ui::ControlKind::RichText,

@@ -108,17 +108,27 @@ void addPortPins(std::vector<Signal>& pins, const std::string& field, uint32_t w
   }
 }
 
-// The whitespace-separated words of `text`, as a stream's >> reads them.
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The whitespace-separated words of `text`, as a stream's >> reads them, into
+// `out` (emptied first; a reader keeps one for all its lines).
+void splitWords(std::string_view text, std::vector<std::string_view>& out) {
+  out.clear();
   size_t i = 0;
   while (true) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == text.size()) return out;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i == text.size()) return;
     const size_t start = i;
-    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && !isBlank(text[i])) ++i;
     out.push_back(text.substr(start, i - start));
   }
+}
+
+// A number already checked to hold only digits of its base.
+uint32_t digitsValue(std::string_view digits, int base) {
+  uint32_t value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+  return value;
 }
 
 template <size_t N>
@@ -138,10 +148,12 @@ SignalTable fromTemplates(const RegisterTemplate (&set)[N], uint32_t bankSize, i
     text.append("register ").append(reg.name).append(" 0x").append(hex, end).append("\n");
     const std::string_view regName = reg.name;
     const bool port = regName.rfind("PORT", 0) == 0 || regName == "GPIO";
-    for (std::string_view item : words(reg.fields)) {
+    std::vector<std::string_view> items;
+    splitWords(reg.fields, items);
+    for (std::string_view item : items) {
       auto colon = item.find(':');
       std::string name(item.substr(0, colon));
-      uint32_t width = static_cast<uint32_t>(std::stoul(std::string(item.substr(colon + 1))));
+      uint32_t width = digitsValue(item.substr(colon + 1), 10);
       text.append("field ").append(name).append(" ").append(std::to_string(width)).append("\n");
       if (port) addPortPins(pins, name, width);
     }
@@ -173,6 +185,8 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   auto isNumber = [](std::string_view v) {
     return !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string_view::npos;
   };
+  signals.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  std::vector<std::string_view> w;
   std::string_view rest = text;
   while (!rest.empty()) {
     const size_t newline = rest.find('\n');
@@ -180,7 +194,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
     rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
     ++number;
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    const std::vector<std::string_view> w = words(line);
+    splitWords(line, w);
     if (w.empty()) continue;
     Signal s;
     if (w[0] == "pin") {
@@ -194,11 +208,11 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       if (a.size() < 3 || a.size() > 10 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X') ||
           a.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string_view::npos)
         return fail("the address must be hexadecimal with 0x: " + std::string(a));
-      s.address = static_cast<uint32_t>(std::stoul(std::string(a.substr(2)), nullptr, 16));
+      s.address = digitsValue(a.substr(2), 16);
       s.width = 8;
       if (w.size() == 4) {
         if (!isNumber(w[3])) return fail("the width must be a number of bits from 1 to 32");
-        s.width = static_cast<uint32_t>(std::stoul(std::string(w[3])));
+        s.width = digitsValue(w[3], 10);
         if (s.width < 1 || s.width > 32) return fail("the width must be a number of bits from 1 to 32");
       }
       s.name = w[1];
@@ -208,7 +222,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       if (lastRegister == std::string::npos) return fail("a field must follow its register");
       const Signal& owner = signals[lastRegister];
       if (!isNumber(w[2])) return fail("the width must be a number of bits from 1 to 32");
-      s.width = static_cast<uint32_t>(std::stoul(std::string(w[2])));
+      s.width = digitsValue(w[2], 10);
       if (s.width < 1 || s.width > owner.width)
         return fail("a field is at least 1 bit and at most as wide as its register");
       s.name = w[1];

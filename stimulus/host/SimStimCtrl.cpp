@@ -107,6 +107,7 @@ HRESULT SimStimCtrl::GetStimNames(StimNameKind kind, IEnumStimSignals** names) {
   std::vector<const Signal*> list;
   if (!fSignals || !fSignals->namesOfKind(static_cast<int>(kind), list)) return E_INVALIDARG;
   std::vector<Entry> entries;
+  entries.reserve(list.size());
   for (const Signal* s : list) entries.push_back({s->name, s->width});
   auto* e = new EnumStimSignals(std::move(entries));
   e->AddRef();

@@ -32,11 +32,16 @@ HeadlessForm& headlessForm(Form& form) {
 
 HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
     : fUi(ui), fSpec(decl), fParent(parent) {
-  for (const ControlSpec& cs : decl.controls) {
+  for (ControlSpec& cs : fSpec.controls) {
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
     if (fControls.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
     Control c;
+    // The items live in the control from here on: the host's device list is
+    // copied once, not per copy of its declaration.
+    c.items.reserve(cs.items.size());
+    for (std::string& it : cs.items) c.items.push_back({std::move(it)});
+    cs.items.clear();
     c.decl = cs;
     c.decl.id = id;
     c.text = cs.text;
@@ -47,8 +52,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     c.minValue = cs.minValue;
     c.maxValue = cs.maxValue;
     c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
-    for (const std::string& it : cs.items) c.items.push_back({it});
-    if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(cs.items.size()) ? cs.value : -1;
+    if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(c.items.size()) ? cs.value : -1;
     if (cs.kind == ControlKind::Grid) c.grid = std::make_unique<HeadlessGrid>();
     if (cs.kind == ControlKind::ComboList || cs.kind == ControlKind::ComboEdit || cs.kind == ControlKind::ListBox) {
       const auto byText = [](const Item& a, const Item& b) { return a.text < b.text; };
@@ -201,6 +205,7 @@ void HeadlessForm::setText(int id, const std::string& text) {
   if (c.decl.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
   c.text = text;
   if (c.decl.kind == ControlKind::ComboList || c.decl.kind == ControlKind::ComboEdit) {
+    settled(c);
     c.sel = -1;
     for (size_t i = 0; i < c.items.size(); ++i)
       if (c.items[i].text == text) {
@@ -260,12 +265,13 @@ void HeadlessForm::clearItems(int id) {
   Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   c.items.clear();
+  c.pending.clear();
   c.sel = -1;
   if (c.decl.kind == ControlKind::ComboList) c.text.clear();
 }
 
 int HeadlessForm::addItem(int id, const std::string& text, int64_t data) {
-  Control& c = ctl(id);
+  Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   auto at = c.items.end();
   // An equal item stays before the new one.
@@ -276,28 +282,36 @@ int HeadlessForm::addItem(int id, const std::string& text, int64_t data) {
 }
 
 // A sorted list takes the new items sorted among themselves and merged in,
-// both stably: the order that adding them one by one gives.
+// both stably (the order that adding them one by one gives), when it is next read.
 void HeadlessForm::addItems(int id, const std::vector<std::string>& texts) {
   Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
-  std::vector<Item> added;
-  added.reserve(texts.size());
-  for (const std::string& text : texts) added.push_back(Item{text, 0});
-  const auto byText = [](const Item& a, const Item& b) { return lessIgnoringCase(a.text, b.text); };
-  const bool sorted = c.decl.style & StyleSorted;
-  if (sorted) {
-    std::stable_sort(added.begin(), added.end(), byText);
-    // The selected item moves down by the new items that sort before it.
-    if (c.sel >= 0)
-      c.sel += static_cast<int>(std::lower_bound(added.begin(), added.end(), c.items[c.sel], byText) - added.begin());
-  }
-  const auto old = static_cast<std::ptrdiff_t>(c.items.size());
-  c.items.insert(c.items.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
-  if (sorted) std::inplace_merge(c.items.begin(), c.items.begin() + old, c.items.end(), byText);
+  std::vector<Item>& to = (c.decl.style & StyleSorted) ? c.pending : c.items;
+  to.reserve(to.size() + texts.size());
+  for (const std::string& text : texts) to.push_back(Item{text, 0});
 }
 
+HeadlessForm::Control& HeadlessForm::settled(Control& c) const {
+  if (c.pending.empty()) return c;
+  const auto byText = [](const Item& a, const Item& b) { return lessIgnoringCase(a.text, b.text); };
+  std::stable_sort(c.pending.begin(), c.pending.end(), byText);
+  // The selected item moves down by the new items that sort before it.
+  if (c.sel >= 0)
+    c.sel += static_cast<int>(std::lower_bound(c.pending.begin(), c.pending.end(), c.items[c.sel], byText) -
+                              c.pending.begin());
+  const auto old = static_cast<std::ptrdiff_t>(c.items.size());
+  c.items.insert(c.items.end(), std::make_move_iterator(c.pending.begin()), std::make_move_iterator(c.pending.end()));
+  c.pending.clear();
+  std::inplace_merge(c.items.begin(), c.items.begin() + old, c.items.end(), byText);
+  return c;
+}
+
+HeadlessForm::Control& HeadlessForm::listOf(int id) { return settled(ctl(id)); }
+
+const HeadlessForm::Control& HeadlessForm::listOf(int id) const { return settled(ctl(id)); }
+
 int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t data) {
-  Control& c = ctl(id);
+  Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   if (index < 0 || index > static_cast<int>(c.items.size())) throw UiError("item index out of range");
   c.items.insert(c.items.begin() + index, Item{text, data});
@@ -306,7 +320,7 @@ int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t
 }
 
 void HeadlessForm::removeItem(int id, int index) {
-  Control& c = ctl(id);
+  Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   checkIndex(c, index);
   c.items.erase(c.items.begin() + index);
@@ -315,31 +329,31 @@ void HeadlessForm::removeItem(int id, int index) {
 }
 
 int HeadlessForm::itemCount(int id) const {
-  const Control& c = ctl(id);
+  const Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   return static_cast<int>(c.items.size());
 }
 
 std::string HeadlessForm::itemText(int id, int index) const {
-  const Control& c = ctl(id);
+  const Control& c = listOf(id);
   checkIndex(c, index);
   return c.items[index].text;
 }
 
 void HeadlessForm::setItemData(int id, int index, int64_t data) {
-  Control& c = ctl(id);
+  Control& c = listOf(id);
   checkIndex(c, index);
   c.items[index].data = data;
 }
 
 int64_t HeadlessForm::itemData(int id, int index) const {
-  const Control& c = ctl(id);
+  const Control& c = listOf(id);
   checkIndex(c, index);
   return c.items[index].data;
 }
 
 int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) const {
-  const Control& c = ctl(id);
+  const Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   for (size_t i = 0; i < c.items.size(); ++i)
     if (caseSensitive ? c.items[i].text == text : equalIgnoringCase(c.items[i].text, text)) return static_cast<int>(i);
@@ -347,7 +361,7 @@ int HeadlessForm::findItem(int id, const std::string& text, bool caseSensitive) 
 }
 
 int HeadlessForm::selection(int id) const {
-  const Control& c = ctl(id);
+  const Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
   if (c.decl.kind == ControlKind::ListBox && (c.decl.style & StyleMultiSelect)) {
     for (size_t i = 0; i < c.items.size(); ++i)
@@ -358,7 +372,7 @@ int HeadlessForm::selection(int id) const {
 }
 
 void HeadlessForm::setSelection(int id, int index) {
-  Control& c = ctl(id);
+  Control& c = listOf(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no selection");
   if (index != -1) checkIndex(c, index);
   c.sel = index;
@@ -376,7 +390,7 @@ void HeadlessForm::setSelection(int id, int index) {
 }
 
 void HeadlessForm::setItemSelected(int id, int index, bool selected) {
-  Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  Control& c = settled(ctlOf(id, {ControlKind::ListBox}, "a list box"));
   checkIndex(c, index);
   if (!(c.decl.style & StyleMultiSelect)) {
     setSelection(id, selected ? index : (c.sel == index ? -1 : c.sel));
@@ -387,13 +401,13 @@ void HeadlessForm::setItemSelected(int id, int index, bool selected) {
 }
 
 bool HeadlessForm::isItemSelected(int id, int index) const {
-  const Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  const Control& c = settled(ctlOf(id, {ControlKind::ListBox}, "a list box"));
   checkIndex(c, index);
   return c.items[index].selected;
 }
 
 std::vector<int> HeadlessForm::selectedItems(int id) const {
-  const Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  const Control& c = settled(ctlOf(id, {ControlKind::ListBox}, "a list box"));
   std::vector<int> out;
   for (size_t i = 0; i < c.items.size(); ++i)
     if (c.items[i].selected) out.push_back(static_cast<int>(i));

@@ -115,6 +115,10 @@ class HeadlessForm : public Form {
     Colour bar = {0, 0, 128}, background = colours::white;
     std::string face;
     std::vector<Item> items;
+    // Items added to a sorted list and not yet sorted in: a batch run fills
+    // lists that it never reads (the pin lists of a signals file of 100,000
+    // pins, bench/stimulus.py's signals line), so they are sorted when first read.
+    std::vector<Item> pending;
     std::vector<HeadlessForm*> pages;
     int sel = -1;
     int value = 0, minValue = 0, maxValue = 100;
@@ -128,6 +132,11 @@ class HeadlessForm : public Form {
   Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what);
   const Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const;
   void checkIndex(const Control& c, int index) const;
+  // The control with its pending items sorted in.
+  Control& listOf(int id);
+  const Control& listOf(int id) const;
+  Control& settled(Control& c) const;
+  const Control& settled(const Control& c) const { return settled(const_cast<Control&>(c)); }
   void showPage(Control& tab);
   friend class FormDriver;
 

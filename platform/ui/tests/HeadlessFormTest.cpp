@@ -1,5 +1,6 @@
 // Forms of the headless back end: controls, the user's events, focus and
 // keys, the key filter chain, form timers on the manual clock, modal forms.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -173,35 +174,83 @@ TEST(HeadlessSortedList, DeclaredItemsShowSorted) {
 
 // Items added at once land where adding them one by one puts them: sorted
 // among the present ones (an equal text, ignoring case, after them), the
-// selection kept on its item; an unsorted list appends them.
+// selection kept on its item; an unsorted list appends them. A second batch
+// added before the list is read lands after the first among equals.
 TEST_F(FormTest, ItemsAddedAtOnceLandAsOneByOne) {
   struct Case {
     int id;
-    std::vector<std::string> present, added;
+    std::vector<std::string> present, added, more;
     int selected;  // among the present items, -1 for none
   };
   const Case cases[] = {
-      {List, {}, {"pear", "Apple", "fig", "apple", "PEAR"}, -1},
-      {List, {"b", "D"}, {"c", "B", "a", "d", "b", "E"}, 1},
-      {List, {"b", "D"}, {"c", "B", "a"}, 0},
-      {List, {"m"}, {}, 0},
-      {Combo, {}, {"us", "cyc", "ms"}, 1},
+      {List, {}, {"pear", "Apple", "fig", "apple", "PEAR"}, {}, -1},
+      {List, {"b", "D"}, {"c", "B", "a", "d", "b", "E"}, {}, 1},
+      {List, {"b", "D"}, {"c", "B", "a"}, {}, 0},
+      {List, {"m"}, {}, {}, 0},
+      {Combo, {}, {"us", "cyc", "ms"}, {}, 1},
+      {List, {"b", "D"}, {"c", "B"}, {"a", "b", "C", "e"}, 1},
+      {Combo, {"ms"}, {"us", "MS"}, {"cyc", "ms"}, 0},
+      {List, {}, {"x"}, {"X", "w"}, -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.added));
+    SCOPED_TRACE(::testing::PrintToString(c.added) + ::testing::PrintToString(c.more));
     auto one = ui.createForm(testSpec()), all = ui.createForm(testSpec());
     for (Form* f : {one.get(), all.get()}) {
       for (size_t i = 0; i < c.present.size(); ++i) f->addItem(c.id, c.present[i], static_cast<int64_t>(i) + 1);
       if (c.selected >= 0) f->setSelection(c.id, c.selected);
     }
     for (const std::string& text : c.added) one->addItem(c.id, text);
+    for (const std::string& text : c.more) one->addItem(c.id, text);
     all->addItems(c.id, c.added);
+    all->addItems(c.id, c.more);
     ASSERT_EQ(all->itemCount(c.id), one->itemCount(c.id));
     for (int i = 0; i < one->itemCount(c.id); ++i) {
       EXPECT_EQ(all->itemText(c.id, i), one->itemText(c.id, i)) << i;
       EXPECT_EQ(all->itemData(c.id, i), one->itemData(c.id, i)) << i;
     }
     EXPECT_EQ(all->selection(c.id), one->selection(c.id));
+  }
+}
+
+// Every reader of a sorted list sees the items added at once in their places,
+// whichever reads first; clearing drops them.
+TEST_F(FormTest, ItemsAddedAtOnceAreInPlaceForEveryReader) {
+  const std::vector<std::string> added = {"us", "Cyc", "ms"};
+  struct Reader {
+    const char* what;
+    std::function<void(Form&)> check;
+  };
+  const Reader readers[] = {
+      {"findItem", [](Form& f) { EXPECT_EQ(f.findItem(Combo, "ms", true), 1); }},
+      {"itemText", [](Form& f) { EXPECT_EQ(f.itemText(Combo, 2), "us"); }},
+      {"setText", [](Form& f) {
+         f.setText(Combo, "us");
+         EXPECT_EQ(f.selection(Combo), 2);
+       }},
+      {"setSelection", [](Form& f) {
+         f.setSelection(Combo, 0);
+         EXPECT_EQ(f.text(Combo), "Cyc");
+       }},
+      {"insertItem", [](Form& f) {
+         f.insertItem(Combo, 3, "zz");
+         EXPECT_EQ(f.itemText(Combo, 1), "ms");
+       }},
+      {"removeItem", [](Form& f) {
+         f.removeItem(Combo, 0);
+         EXPECT_EQ(f.itemText(Combo, 0), "ms");
+       }},
+      {"clearItems", [](Form& f) {
+         f.clearItems(Combo);
+         EXPECT_EQ(f.itemCount(Combo), 0);
+       }},
+  };
+  FormSpec spec{.title = "Sorted", .width = 100, .height = 60};
+  spec.controls = {{.id = Combo, .kind = ControlKind::ComboList, .rect = {7, 7, 60, 40}, .style = StyleSorted}};
+  for (const Reader& r : readers) {
+    SCOPED_TRACE(r.what);
+    auto f = ui.createForm(spec);
+    f->addItems(Combo, added);
+    r.check(*f);
   }
 }
 

@@ -159,16 +159,18 @@ void ClockStimulusPage::OnWindowCreated() {
     g.setText(0, c, kColumns[c].title);
     g.setColWidth(c, kColumns[c].width);
   }
-  std::string pins;
-  for (const std::string& name : EnumerateStimNames(stimCtrl(), 8)) pins += name + "|";
-  g.setColumnList(ClockPin, pins);
+  // One list of the simulator's pins serves the grid's column and the groups.
+  const std::vector<std::string> pins = EnumerateStimNames(stimCtrl(), 8);
+  std::string pinList;
+  for (const std::string& name : pins) pinList.append(name).append(1, '|');
+  g.setColumnList(ClockPin, pinList);
   g.setColumnList(ClockInitial, "Low|High");
   g.setHandler([this](ui::GridEvent& e) { OnGridEvent(e); });
   form.setHandler([this](ui::FormEvent& e) { OnFormEvent(e); });
   fTips = std::make_unique<GridTipHelper>();
   fTips->Attach(form);
   fTips->SetColumnTips(kColumnTips);
-  PrepareGroups();
+  PrepareGroups(pins);
   fEnabled = true;
 }
 
@@ -183,9 +185,8 @@ void ClockStimulusPage::FillAddressBoxes() {
 
 // ResetPage steps 2 and 3: lists filled, texts emptied, At Start and Never
 // checked, everything disabled.
-void ClockStimulusPage::PrepareGroups() {
+void ClockStimulusPage::PrepareGroups(const std::vector<std::string>& pins) {
   ui::Form& form = *window();
-  const std::vector<std::string> pins = EnumerateStimNames(stimCtrl(), 8);
   for (bool endGroup : {false, true}) {
     const GroupIds& ids = IdsOf(endGroup);
     form.clearItems(ids.pin);
@@ -573,7 +574,7 @@ bool ClockStimulusPage::IsModified() const { return fEnabled && LastPinRow() > 0
 void ClockStimulusPage::ResetPage() {
   if (!grid()) return;
   grid()->clearData();
-  PrepareGroups();
+  PrepareGroups(EnumerateStimNames(stimCtrl(), 8));
   fGroupRow = -1;
   fRememberedRow = -1;
   fLastColumn = -1;

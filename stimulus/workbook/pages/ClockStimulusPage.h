@@ -17,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
@@ -112,7 +113,8 @@ class ClockStimulusPage : public WorkbookPage {
   template <typename Visit>
   void ForEachPcTarget(Visit visit) const;
   void EnsureRows(int row);
-  void PrepareGroups();
+  // `pins`: the simulator's pin names (GetStimNames 8).
+  void PrepareGroups(const std::vector<std::string>& pins);
   void SetGroupState(bool endGroup, int state);
   void ShowInGroup(int column, const std::string& text);
   void SetCell(int column, const std::string& text);

@@ -159,6 +159,56 @@ TEST_F(Signals, RegisterValuesAskTheSimulatorForTheField) {
   EXPECT_FALSE(s().GetSfrFieldType("RA0.X", type, width));
 }
 
+// While the signal set counts as fixed, each name gets the answer it gets
+// without: a pin wins over a register of its name, a name with a "." is never
+// a pin, and a pin among thousands is found.
+TEST_F(Signals, FieldTypesAreTheSameWhileTheSignalsStayFixed) {
+  std::vector<FakeName> pins = {{"RA0", 1}, {"RB3", 1}, {"PORTB", 1}, {"RX.1", 1}};
+  for (int i = 0; i < 3000; ++i) pins.push_back({"RX" + std::to_string(i), 1});
+  stim().setNames(7, pins);
+  stim().setFieldType("RX.1", 100, 1);
+  start();
+  const char* names[] = {"RA0", "RB3", "PORTB", "PORTB.RB", "INTCON.GIE", "RX.1", "RX0", "RX2999", "RX3000",
+                         "rx1", "NOSUCH", ""};
+  struct Answer {
+    bool known;
+    uint32_t type, width;
+    bool operator==(const Answer&) const = default;
+  };
+  auto ask = [&](const char* name) {
+    Answer a{false, 0, 0};
+    a.known = s().GetSfrFieldType(name, a.type, a.width);
+    return a;
+  };
+  std::vector<Answer> free;
+  for (const char* name : names) free.push_back(ask(name));
+  EXPECT_EQ(free[2], (Answer{true, 7, 1}));  // the pin PORTB, not the register
+  EXPECT_EQ(free[5], (Answer{true, 100, 1}));
+  EXPECT_EQ(free[7], (Answer{true, 7, 1}));
+  EXPECT_FALSE(free[8].known);
+  SignalServices::SameSignals fixed(s());
+  for (size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_EQ(ask(names[i]), free[i]) << names[i];
+    EXPECT_EQ(ask(names[i]), free[i]) << names[i] << ", asked again";
+  }
+}
+
+// A name set finds exactly the names it was filled with, however they collide.
+TEST(NameSetTest, FindsExactlyItsNames) {
+  NameSet set;
+  EXPECT_FALSE(set.Contains("RA0"));
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back("P" + std::to_string(i * 7));
+  set.Fill(names);
+  for (const std::string& name : names) EXPECT_TRUE(set.Contains(name)) << name;
+  for (const char* other : {"P1", "P", "", "p7", "P34999", "P35000"}) EXPECT_FALSE(set.Contains(other)) << other;
+  set.Clear();
+  EXPECT_FALSE(set.Contains("P7"));
+  set.Fill({"", "A"});
+  EXPECT_TRUE(set.Contains(""));
+  EXPECT_TRUE(set.Contains("A"));
+}
+
 TEST_F(Signals, TimeTexts) {
   start();
   struct Case {
