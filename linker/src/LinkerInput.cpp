@@ -1,8 +1,10 @@
 // The first phases of a link: object files, libraries and the library members
 // that define what the modules still reference.
+#include <functional>
+#include <queue>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
@@ -74,32 +76,33 @@ bool Linker::buildLibs(std::string& error) {
 
 bool Linker::importLibraryMembers(std::string& /*error*/) {
   // The smallest name that is referenced, defined nowhere and found in a library
-  // is imported first, then the search starts over; the sets are kept up to date
-  // as members arrive instead of being rebuilt over every module.
-  // Only the wanted names need an order; the others are hashed.
-  std::unordered_set<std::string> defined;
-  NameSet pending;  // referenced, not defined, not yet settled
+  // is imported first, then the search starts over; the state of each name is
+  // kept up to date as members arrive instead of being rebuilt over every module.
   // A member is taken once per name, and a name no library defines is looked up
   // once: a library whose index promises a definition that its member lacks
   // cannot make the search go round for ever.
-  std::unordered_set<std::string> settled;
+  // One table holds each name's state, keyed by views into the modules' own
+  // tables, which stay in place while the link runs; the wanted names wait in a
+  // heap, smallest first, and one that has found a definition meanwhile is passed
+  // over when it comes up. A set per state, of copied names, was a third of this
+  // phase (tolvane's link lines).
+  enum class State : uint8_t { pending, defined, settled };
+  std::unordered_map<std::string_view, State> state;
+  std::priority_queue<std::string_view, std::vector<std::string_view>, std::greater<>> pending;
   // Each table is made at about its final size: no rehash on the way.
   size_t symbols = 0, members = 0;
   for (const auto& library : cArchives) {
     symbols += library->cSymbols.size();
     members += library->cMembers.size();
   }
-  defined.reserve(symbols);
-  settled.reserve(symbols);
+  state.reserve(symbols);
   auto take = [&](Coff& module) {
     linker_detail::forEachPrimary(module, [&](const syment& s, size_t) {
       if (Coff::isExtDefinition(s)) {
-        std::string name = Coff::getName(s, module.cStrTbl);
-        pending.erase(name);
-        defined.insert(std::move(name));
+        state.insert_or_assign(linker_detail::nameOf(s, module.cStrTbl), State::defined);
       } else if (Coff::isExtReference(s)) {
-        std::string name = Coff::getName(s, module.cStrTbl);
-        if (!defined.count(name) && !settled.count(name)) pending.insert(std::move(name));
+        const std::string_view name = linker_detail::nameOf(s, module.cStrTbl);
+        if (state.emplace(name, State::pending).second) pending.push(name);
       }
     });
   };
@@ -119,9 +122,11 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
     for (auto& member : library->cMembers) owner.emplace(member.get(), &member);
   const bool trace = static_cast<bool>(Debug("Linker::importLibraryMembers"));
   while (!pending.empty()) {
-    const std::string name = *pending.begin();
-    pending.erase(pending.begin());
-    settled.insert(name);
+    const std::string_view name = pending.top();
+    pending.pop();
+    State& now = state.at(name);
+    if (now != State::pending) continue;
+    now = State::settled;
     auto found = supplier.find(name);
     if (found == supplier.end()) continue;
     const Archive& library = *found->second.first;
