@@ -359,8 +359,8 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
   // Smallest largest hole first, equal ones in region order: the order a multiset
   // under memsize_less gives, by a stable insertion sort of the few regions
   // (a tree node per region and section was most of this function).
-  std::vector<std::pair<Memory*, uint32_t>> candidates;
-  candidates.reserve(regions.size());
+  std::vector<std::pair<Memory*, uint32_t>>& candidates = cCandidates;
+  candidates.clear();
   for (auto& region : regions)
     if (!region.isProtected())
       if (uint32_t largest = region.largestHole(); largest != 0) candidates.emplace_back(&region, largest);

@@ -267,6 +267,9 @@ class Linker final : public ParserClient {
   // them, for loadSections: a search of thousands of names per part was a
   // quarter of it (tolvane's link lines).
   std::vector<ScnAttribs*> cPartSections;
+  // allocateRelUnassigned's regions in the order it tries them, kept from call to
+  // call: a list made for each of thousands of sections (tolvane's link lines).
+  std::vector<std::pair<Memory*, uint32_t>> cCandidates;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;
