@@ -141,15 +141,6 @@ bool Archive::read(const std::string& path,
   return true;
 }
 
-void Archive::forEachExtDefinition(const Coff& member,
-                                   const std::function<void(std::string)>& take) {
-  for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
-    if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
-    const syment& s = member.cSymTbl[i];
-    if (Coff::isExtDefinition(s)) take(Coff::getName(s, member.cStrTbl));
-  }
-}
-
 bool Archive::makeSymbols() {
   cSymbols.clear();
   bool ok = true;

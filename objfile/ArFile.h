@@ -42,9 +42,17 @@ class Archive {
   // hands each member to `take` as soon as it is read and keeps none, and
   // builds no index; false after a reported error.
   static bool read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take);
-  // The external symbols that `member` defines, in the order makeSymbols enters them.
-  static void forEachExtDefinition(const Coff& member,
-                                   const std::function<void(std::string)>& take);
+  // The external symbols that `member` defines, in the order makeSymbols enters
+  // them, each handed to `take` as a std::string. A template: a std::function
+  // of the caller's lambda was a block for each member (tolvane's link lines).
+  template <class Take>
+  static void forEachExtDefinition(const Coff& member, Take&& take) {
+    for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
+      if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
+      const syment& s = member.cSymTbl[i];
+      if (Coff::isExtDefinition(s)) take(Coff::getName(s, member.cStrTbl));
+    }
+  }
 
   // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
   bool makeSymbols();

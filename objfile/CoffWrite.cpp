@@ -3,6 +3,7 @@
 // numbers, symbol table, string table; every pointer counts from the image start.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,15 +48,37 @@ struct Parts {
 // is walked once beside the names in name order: a search of every table for
 // each of the thousands of sections of an executable, three times a write, was
 // a tenth of tolvane's link lines.
+// A few sections (a library member, stepped over by its size) are found by a
+// search each, with no list of names to sort (tolvane's link lines).
+constexpr size_t kFewSections = 16;
+
+// partsOf for at most kFewSections sections, into `out`; returns their count.
+size_t fewPartsOf(const Coff& coff, Parts* out) {
+  auto entry = [](const auto& map, std::string_view name) {
+    auto it = map.find(name);
+    return it != map.end() ? &it->second : nullptr;
+  };
+  size_t n = 0;
+  for (const auto& [number, name] : coff.cScnNum)
+    out[n++] = {&name, entry(coff.cScnHdr, name), entry(coff.cRawData, name),
+                entry(coff.cRelocs, name), entry(coff.cLineNums, name)};
+  return n;
+}
+
 std::vector<Parts> partsOf(const Coff& coff) {
   struct Named {
     uint64_t key;
     std::string_view name;
     size_t part;
   };
-  std::vector<Parts> parts;
-  std::vector<Named> named;
+  std::vector<Parts> parts(std::min(coff.cScnNum.size(), kFewSections));
+  if (coff.cScnNum.size() <= kFewSections) {
+    fewPartsOf(coff, parts.data());
+    return parts;
+  }
+  parts.clear();
   parts.reserve(coff.cScnNum.size());
+  std::vector<Named> named;
   named.reserve(coff.cScnNum.size());
   for (const auto& [number, name] : coff.cScnNum) {
     named.push_back({nameOrderKey(name), name, parts.size()});
@@ -82,7 +105,7 @@ std::vector<Parts> partsOf(const Coff& coff) {
 // Counted over the section numbers, as the writer walks them, so that the size
 // is what is written even for an object whose tables disagree (two sections of
 // one name): a library steps from member to member by it.
-Layout computeLayout(const Coff& coff, const std::vector<Parts>& parts) {
+Layout computeLayout(const Coff& coff, std::span<const Parts> parts) {
   Layout l;
   uint64_t raw = 0, relocs = 0, lines = 0;
   for (const Parts& p : parts) {
@@ -116,7 +139,13 @@ void traceLayout(const Layout& l) {
 }  // namespace
 
 uint32_t Coff::size() const {
-  Layout l = computeLayout(*this, partsOf(*this));
+  Layout l;
+  if (cScnNum.size() <= kFewSections) {
+    Parts few[kFewSections];
+    l = computeLayout(*this, std::span<const Parts>(few, fewPartsOf(*this, few)));
+  } else {
+    l = computeLayout(*this, partsOf(*this));
+  }
   if (Debug("Coff::size")) {
     platform::traceOutput() << "\nCoff::size\n";
     traceLayout(l);

@@ -372,6 +372,11 @@ void Coff2Cod::applyListMarks(Coff& coff, size_t position, uint32_t line) {
 void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
   cReadCursor = 0;
+  // Sized by a count first: a table of thousands of names that grew by copies
+  // touched fresh pages each time (the dorrit line of bench/bench.py).
+  size_t files = 0;
+  for (auto [i, s] : primarySymbols(coff.cSymTbl)) files += s.n_sclass == C_FILE;
+  cFileNames.reserve(files);
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     aux_file aux;
     if (s.n_sclass != C_FILE || !fileAux(coff, i, aux) || (aux.x_flags & 1)) continue;
@@ -381,6 +386,7 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
   NameIndex names;
   names.clear(cFileNames.size());
   std::vector<size_t> first;  // by name: its first entry in cFileNames
+  first.reserve(cFileNames.size());
   for (size_t k = 0; k < cFileNames.size(); ++k) {
     auto [at, added] = names.add(cFileNames[k].name);
     if (added) first.push_back(k);

@@ -359,8 +359,8 @@ bool Linker::allocateRelUnassigned(std::list<Memory>& regions, const std::string
   // Smallest largest hole first, equal ones in region order: the order a multiset
   // under memsize_less gives, by a stable insertion sort of the few regions
   // (a tree node per region and section was most of this function).
-  std::vector<std::pair<Memory*, uint32_t>> candidates;
-  candidates.reserve(regions.size());
+  std::vector<std::pair<Memory*, uint32_t>>& candidates = cCandidates;
+  candidates.clear();
   for (auto& region : regions)
     if (!region.isProtected())
       if (uint32_t largest = region.largestHole(); largest != 0) candidates.emplace_back(&region, largest);
@@ -446,6 +446,11 @@ const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) c
 bool Linker::loadSections(std::string& /*error*/) {
   cLoaded.clear();
   cLoaded.reserve(cCoff.size());
+  // The entries buildSectionAttribs found, where it ran over these modules.
+  size_t parts = 0;
+  for (const auto& module : cCoff) parts += module->cScnNum.size();
+  const bool known = cPartSections.size() == parts;
+  size_t part = 0;
   for (const auto& module : cCoff) {
     // The regions know a module's parts by this text: unique per module, since
     // two modules may carry the same name.
@@ -454,13 +459,14 @@ bool Linker::loadSections(std::string& /*error*/) {
     loaded.parts.reserve(module->cScnNum.size());
     for (const auto& [number, name] : module->cScnNum) {
       const scnhdr& header = module->cScnHdr.at(name);
-      auto found = cSections.find(name);
-      if (found == cSections.end() || found->second.mem == nullptr) {
+      ScnAttribs* entry = known ? cPartSections[part++] : nullptr;
+      if (entry == nullptr) entry = sectionEntry(name);
+      if (entry == nullptr || entry->mem == nullptr) {
         platform::traceOutput() << name << " not allocated???\n";
         bool allocated = false;
         KV_ASSERT(allocated);
       }
-      ScnAttribs& section = found->second;
+      ScnAttribs& section = *entry;
       uint32_t start = section.isAbs()
                            ? section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size)
                            : section.mem->loadSection(key, name, header.s_size);

@@ -262,6 +262,14 @@ class Linker final : public ParserClient {
   }
   std::vector<LoadedModule> cLoaded;
   mutable size_t cNextLoaded = 0;
+  // The entry in cSections of each entry of each module's cScnNum, in module
+  // order (null where the module has no header), as buildSectionAttribs found
+  // them, for loadSections: a search of thousands of names per part was a
+  // quarter of it (tolvane's link lines).
+  std::vector<ScnAttribs*> cPartSections;
+  // allocateRelUnassigned's regions in the order it tries them, kept from call to
+  // call: a list made for each of thousands of sections (tolvane's link lines).
+  std::vector<std::pair<Memory*, uint32_t>> cCandidates;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;

@@ -19,8 +19,13 @@ bool Linker::buildSectionAttribs(std::string& error) {
     error = std::move(text);
     return false;
   };
+  size_t parts = 0;
+  for (const auto& module : cCoff) parts += module->cScnNum.size();
+  cPartSections.clear();
+  cPartSections.reserve(parts);
   for (const auto& module : cCoff) {
     for (const auto& [number, name] : module->cScnNum) {
+      cPartSections.push_back(nullptr);
       auto found = module->cScnHdr.find(name);
       if (found == module->cScnHdr.end()) continue;
       // Placement tells a region's allocated ranges from its holes by their names.
@@ -31,6 +36,7 @@ bool Linker::buildSectionAttribs(std::string& error) {
       Coff::ScnType type = Coff::getScnType(h);
       auto [entry, inserted] = cSections.try_emplace(name);
       ScnAttribs& s = entry->second;
+      cPartSections.back() = &s;
       if (inserted) {
         s.sized = true;
         s.size = h.s_size;

@@ -31,8 +31,13 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
   // table moves its entries as it grows: they are pointed at once all are made.
   for (auto& [name, section] : cSections)
     if (section.sized) cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));
-  for (auto& [name, section] : cSections)
-    if (section.sized) section.outData = &cOutput.cRawData.find(name)->second;
+  // Both tables are in name order: one walk finds every entry.
+  auto out = cOutput.cRawData.begin();
+  for (auto& [name, section] : cSections) {
+    if (!section.sized) continue;
+    while (NameLess()(out->first, name)) ++out;
+    section.outData = &out->second;
+  }
   for (const auto& module : cCoff) {
     auto part = loadedParts(*module).begin();
     for (const auto& [number, name] : module->cScnNum) {

@@ -87,13 +87,19 @@ void linker_detail::addString(Coff::StrTbl& table, const std::string& text) {
 }
 
 bool Linker::addInitScnNames(std::string& /*error*/) {
+  // The table's texts are gathered when the first long image name needs them: a
+  // link of thousands of code sections has none (tolvane's link lines).
   std::unordered_set<std::string> known;
-  for (const auto& [offset, text] : cOutput.cStrTbl) known.emplace(text);
+  bool gathered = false;
   for (const auto& [name, section] : cSections) {
-    if (!section.typed) continue;
+    if (!section.typed || section.type != Coff::idata) continue;
     const std::string image = getInitImageName(name);
-    if (section.type == Coff::idata && image.size() > 8 && known.insert(image).second)
-      appendString(cOutput.cStrTbl, image);
+    if (image.size() <= 8) continue;
+    if (!gathered) {
+      for (const auto& [offset, text] : cOutput.cStrTbl) known.emplace(text);
+      gathered = true;
+    }
+    if (known.insert(image).second) appendString(cOutput.cStrTbl, image);
   }
   return true;
 }
