@@ -29,6 +29,10 @@ namespace {
 // move while it lives.
 std::deque<SymbolNode> gNodes;
 std::vector<uint32_t> gFreeNodes;
+// Each node's address by its number less one: a look-up reaches its node without
+// the deque's block arithmetic (bench line "macros written out", a look-up or two
+// per name read or defined).
+std::vector<SymbolNode*> gNodeAddresses;
 
 // An open-addressed index over the live nodes (linear probing, at most 3/4 full
 // counting the slots of erased nodes): one flat array of eight-byte slots, where a
@@ -47,7 +51,16 @@ size_t gUsed = 0;  // slots holding a node or kErased
 
 bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErased; }
 
-SymbolNode* NodeAt(uint32_t number) { return &gNodes[number - 1]; }
+SymbolNode* NodeAt(uint32_t number) { return gNodeAddresses[number - 1]; }
+
+// The node's name is `name`: compared in place, as most names are short.
+bool NameIs(const SymbolNode& node, std::string_view name) {
+  const std::string& own = node.Name;
+  if (own.size() != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (own[i] != name[i]) return false;
+  return true;
+}
 
 // FNV-1a over the name's bytes, mixed so that its low bits (the slot) depend on
 // all of them: inline, where the library's hash is a call per look-up (bench line
@@ -114,7 +127,7 @@ size_t FindSlot(std::string_view name, uint32_t hash) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = gSlots[i];
     if (slot.Node == kEmpty) return i;
-    if (slot.Node != kErased && slot.Hash == hash && NodeAt(slot.Node)->Name == name) return i;
+    if (slot.Node != kErased && slot.Hash == hash && NameIs(*NodeAt(slot.Node), name)) return i;
   }
 }
 
@@ -142,7 +155,7 @@ void RebuildSlots() {
 // The number of a node to fill.
 uint32_t NewNode() {
   if (gFreeNodes.empty()) {
-    gNodes.emplace_back();
+    gNodeAddresses.push_back(&gNodes.emplace_back());
     return uint32_t(gNodes.size());
   }
   const uint32_t number = gFreeNodes.back();
@@ -529,6 +542,7 @@ void FreeSymbolTable() {
   gLive = 0;
   gUsed = 0;
   gNodes.clear();
+  gNodeAddresses.clear();
   gFreeNodes.clear();
   gReferencedLines.clear();
   gOuterNames = 0;
