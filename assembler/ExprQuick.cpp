@@ -24,15 +24,26 @@ bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// Characters of the plain expressions; any other one leaves the text to the full
-// reader (quotes, "$", ".", "\", "~", "#", "?", "@", ...).
-constexpr std::array<bool, 256> kPlain = [] {
+// The characters of a plain name; a name with any other ("#", ".", "?", "@", ...)
+// is left to the full reader, as is every character that starts neither an
+// operand nor an operator (quotes, "$", ".", "\", "~", ...).
+constexpr std::array<bool, 256> kPlainName = [] {
   std::array<bool, 256> t{};
   for (int c = 0; c < 256; ++c)
-    t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-  for (char c : std::string_view("_ \t()+-*/%&|^<>=!")) t[uint8_t(c)] = true;
+    t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
   return t;
 }();
+
+// The value of digits already checked for `base`, as the full reader's digit
+// reading gives it (wrapping at 32 bits).
+int32_t DigitsValue(std::string_view digits, uint32_t base) {
+  uint32_t value = 0;
+  for (char c : digits) {
+    const uint32_t d = IsDigit(c) ? uint32_t(c - '0') : uint32_t(platform::asciiUpper(c) - 'A' + 10);
+    value = value * base + d;
+  }
+  return int32_t(value);
+}
 
 class QuickReader {
  public:
@@ -132,12 +143,19 @@ class QuickReader {
     return Name(value);
   }
 
-  // "(" at fPos: the text up to its ")" read on its own.
+  // "(" at fPos: the text up to its ")" read on its own. The ")" is found without
+  // regard to quotes: where the full reader's search, which passes over quoted
+  // text, would find another, the text between holds a quote and is given up.
   bool Group(int32_t& value) {
-    const size_t close = MatchParen(fText, fPos + 1);  // 1-based position of ")"
-    if (close > fText.size()) return false;
-    QuickReader inner(fText.substr(fPos + 1, close - 2 - fPos));
-    fPos = close;
+    int depth = 0;
+    size_t close = fPos;
+    for (; close < fText.size(); ++close) {
+      if (fText[close] == '(') ++depth;
+      if (fText[close] == ')' && --depth == 0) break;
+    }
+    if (close >= fText.size()) return false;
+    QuickReader inner(fText.substr(fPos + 1, close - fPos - 1));
+    fPos = close + 1;
     return inner.Value(value);
   }
 
@@ -151,14 +169,14 @@ class QuickReader {
         if (!IsHexDigit(fText[end])) return false;
       // Without digits the term reader would read "0x" as a number and a name.
       if (end == fPos + 2) return false;
-      value = int32_t(HexValue(fText.substr(start + 2, end - start - 2)));
+      value = DigitsValue(fText.substr(start + 2, end - start - 2), 16);
       fPos = end;
     } else {
       size_t end = fPos;
       while (end < fText.size() && IsDigit(fText[end])) ++end;
       if (Pass.Radix != 0 && Pass.Radix != 1) return false;
       const std::string_view digits = fText.substr(start, end - start);
-      value = int32_t(Pass.Radix == 0 ? DecimalValue(digits) : HexValue(digits));
+      value = DigitsValue(digits, Pass.Radix == 0 ? 10 : 16);
       fPos = end;
     }
     return fPos >= fText.size() || !IsIdentChar(fText[fPos]);
@@ -167,7 +185,8 @@ class QuickReader {
   // A defined name of a value, not an operator keyword.
   bool Name(int32_t& value) {
     const size_t start = fPos;
-    while (fPos < fText.size() && IsIdentChar(fText[fPos])) ++fPos;
+    for (; fPos < fText.size() && IsIdentChar(fText[fPos]); ++fPos)
+      if (!kPlainName[uint8_t(fText[fPos])]) return false;
     const std::string_view name = fText.substr(start, fPos - start);
     if (UnaryKeyword(name) != OpNone) return false;
     const SymbolNode* symbol = LookUpSymbol(name);
@@ -205,10 +224,6 @@ class QuickReader {
 
 }  // namespace
 
-bool QuickValue(std::string_view text, int32_t& value) {
-  for (char c : text)
-    if (!kPlain[uint8_t(c)]) return false;
-  return QuickReader(text).Value(value);
-}
+bool QuickValue(std::string_view text, int32_t& value) { return QuickReader(text).Value(value); }
 
 }  // namespace brevik::expr
