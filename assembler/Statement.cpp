@@ -305,14 +305,13 @@ bool MayRunWhenSkipped(std::string_view statement) {
 }
 
 [[gnu::always_inline]] inline void SplitAndDispatch(std::string_view statement, SplitResult& r) {
-  if (Pass.IfDepth != 0 && !AssemblingActive() && !MayRunWhenSkipped(statement)) return;
-  if (!SplitStatement(statement, r)) return;
   // Outside IF blocks every statement runs (AssemblingActive's own answer then).
-  bool execute = Pass.IfDepth == 0 || AssemblingActive() || IsConditionalKeyword(r.Mnemonic);
-  if (execute) {
-    CheckContiguity(r);
-    Dispatch(r);
-  }
+  const bool skipped = Pass.IfDepth != 0 && !AssemblingActive();
+  if (skipped && !MayRunWhenSkipped(statement)) return;
+  if (!SplitStatement(statement, r)) return;
+  if (skipped && !IsConditionalKeyword(r.Mnemonic)) return;
+  CheckContiguity(r);
+  Dispatch(r);
 }
 
 }  // namespace
