@@ -62,14 +62,41 @@ bool NameIs(const SymbolNode& node, std::string_view name) {
   return true;
 }
 
-// FNV-1a over the name's bytes, mixed so that its low bits (the slot) depend on
-// all of them: inline, where the library's hash is a call per look-up (bench line
-// "macros and data", three look-ups per name read inside a macro).
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+uint64_t Load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The name's bytes read eight (or four) at a time, the last read overlapping the
+// one before where the length asks, and mixed so that the low bits (the slot)
+// depend on all of them: inline, where the library's hash is a call per look-up
+// and a byte at a time (bench lines "macros and data", three look-ups per name
+// read inside a macro, and "macros written out", one or two per line).
 uint32_t HashOf(std::string_view name) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (char c : name) h = (h ^ uint8_t(c)) * 0x100000001b3u;
-  h ^= h >> 32;
-  h *= 0x9e3779b97f4a7c15u;
+  const char* p = name.data();
+  const size_t n = name.size();
+  uint64_t h = 0x9e3779b97f4a7c15u * (n + 1);
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ w) * 0xbf58476d1ce4e5b9u;
+    h ^= h >> 31;
+  };
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) mix(Load8(p + i));
+    if (i < n) mix(Load8(p + n - 8));
+  } else if (n >= 4) {
+    mix(Load4(p) | Load4(p + n - 4) << 32);
+  } else if (n > 0) {
+    mix(uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16);
+  }
+  h *= 0x94d049bb133111ebu;
   return uint32_t(h >> 32);
 }
 
