@@ -198,14 +198,17 @@ int32_t ValueOf(int root, bool allowRelocation) {
 }  // namespace
 
 bool SectionNameOperand = false;
+bool OperandValuesUnused = false;
 
 void ResetExpressionState() {
   SectionNameOperand = false;
+  OperandValuesUnused = false;
   ResetReader();
 }
 
 int32_t Evaluate(std::string_view text, bool allowRelocation) {
   Pass.RelocationRecorded = false;
+  if (OperandValuesUnused) return 0;
   // A lone 0 or 1 (access bits, destinations, bit numbers) is the same in every
   // radix and mode.
   if (!SectionNameOperand && text.size() == 1 && (text[0] == '0' || text[0] == '1'))
