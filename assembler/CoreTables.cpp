@@ -12,6 +12,7 @@
 #include "assembler/Diagnostics.h"
 #include "assembler/DirectiveTable.h"
 #include "assembler/Emit.h"
+#include "assembler/Expr.h"
 #include "assembler/NewTypes.h"
 #include "assembler/TableSearch.h"
 #include "assembler/ToolBox.h"
@@ -437,7 +438,11 @@ bool PseudoNeedsOperand(int index) {
 void DoInstruction(int index, const std::string& operands) {
   KV_ASSERT(index >= 1 && size_t(index) <= InstructionTable.size());
   const OpcodeEntry& row = InstructionTable[size_t(index - 1)];
+  // Bench line "macros written out": every instruction's operands are read once
+  // instead of twice in an absolute assembly.
+  OperandValuesUnused = Run.InPassOne && !Options.ObjectMode;
   CallEncoder(row.Encode, row.Opcode, operands);
+  OperandValuesUnused = false;
 }
 
 // Without a processor (pass 2 before PROCESSOR, the tables still installed) the

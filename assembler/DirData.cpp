@@ -169,6 +169,25 @@ size_t PutString(DataPacker& packer, const std::string& operands, size_t pos) {
   return close > operands.size() ? operands.size() : close;
 }
 
+// The item at `pos` (0-based) up to the next comma, blanks trimmed; `pos` moves
+// past the comma. An item without quotes is a view into `operands`; one with
+// quotes is read by the field reader, which passes over quoted commas.
+std::string_view NextDataItem(const std::string& operands, size_t& pos, std::string& buffer) {
+  size_t end = pos;
+  while (end < operands.size() && operands[end] != ',' && operands[end] != '\'' && operands[end] != '"')
+    ++end;
+  if (end < operands.size() && operands[end] != ',') {
+    size_t field = pos + 1;
+    buffer = NextFieldQuoted(operands, field, ",");
+    pos = field - 1;
+    return buffer;
+  }
+  const std::string_view item =
+      TrimmedView(std::string_view(operands).substr(pos, end - pos)).substr(0, size_t(kMaxLine));
+  pos = end < operands.size() ? end + 1 : operands.size();
+  return item;
+}
+
 void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bool sevenBit) {
   int relocType = mode == DataMode::Words ? RELOCT_ALL : RELOCT_LOW;
   if (mode == DataMode::WordPerByte && prefix == 0) relocType = RELOCT_ALL;
@@ -181,6 +200,7 @@ void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bo
   ListLocation();
   int32_t limit = (mode == DataMode::Words && Run.CoreType != kCoreEeprom8) ? 0xFFFF : 0xFF;
   size_t pos = 0;
+  std::string buffer;  // an item with quotes
   while (pos < operands.size()) {
     while (pos < operands.size() && (operands[pos] == ' ' || operands[pos] == '\t')) ++pos;
     if (pos >= operands.size()) break;
@@ -192,9 +212,7 @@ void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bo
       if (pos < operands.size() && operands[pos] == ',') ++pos;
       continue;
     }
-    size_t field = pos + 1;
-    std::string item = NextFieldQuoted(operands, field, ",");
-    pos = field - 1;
+    const std::string_view item = NextDataItem(operands, pos, buffer);
     packer.MarkNextByte();
     int32_t v = Evaluate(item, true);
     bool relocated = Pass.RelocationRecorded;

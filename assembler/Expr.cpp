@@ -21,8 +21,9 @@ uint32_t ShiftLeft(uint32_t v, int32_t n) {
   return v >> ((0u - uint32_t(n)) & 31);
 }
 
-// A binary operation on two values; `right` is not 0 for "/" and "%".
-int32_t Arithmetic(Op op, int32_t left, int32_t right) {
+}  // namespace
+
+int32_t expr::Arithmetic(Op op, int32_t left, int32_t right) {
   uint32_t a = uint32_t(left), b = uint32_t(right);
   switch (op) {
     case OpMul: return int32_t(a * b);
@@ -50,6 +51,8 @@ int32_t Arithmetic(Op op, int32_t left, int32_t right) {
     default: return 0;
   }
 }
+
+namespace {
 
 int32_t Compute(int index);
 
@@ -195,18 +198,27 @@ int32_t ValueOf(int root, bool allowRelocation) {
 }  // namespace
 
 bool SectionNameOperand = false;
+bool OperandValuesUnused = false;
 
 void ResetExpressionState() {
   SectionNameOperand = false;
+  OperandValuesUnused = false;
   ResetReader();
 }
 
 int32_t Evaluate(std::string_view text, bool allowRelocation) {
   Pass.RelocationRecorded = false;
+  if (OperandValuesUnused) return 0;
   // A lone 0 or 1 (access bits, destinations, bit numbers) is the same in every
   // radix and mode.
   if (!SectionNameOperand && text.size() == 1 && (text[0] == '0' || text[0] == '1'))
     return text[0] - '0';
+  // Most operands of an absolute assembly are plain: computed as they are read.
+  // A kept reference needs the full reader's order of uses.
+  if (!Options.ObjectMode && !SectionNameOperand && !ReferencesKept()) {
+    int32_t value = 0;
+    if (QuickValue(text, value)) return value;
+  }
   bool ok = true;
   NodeScope scope;
   int root = ParseExpression(text, SectionNameOperand, ok);

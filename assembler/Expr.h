@@ -14,6 +14,11 @@ int32_t Evaluate(std::string_view text, bool allowRelocation);
 // section forms of LFSR): the whole operand is then a section operand.
 extern bool SectionNameOperand;
 
+// Set while pass one of an absolute assembly encodes an instruction: the pass
+// needs the instruction's length only, which no operand's value changes, and
+// reports nothing, so its operands are not read (value 0).
+extern bool OperandValuesUnused;
+
 // Start of an assembly: no section operand under way.
 void ResetExpressionState();
 

@@ -25,7 +25,6 @@ const std::array<int8_t, OpCount> kPrecedence = [] {
   return t;
 }();
 
-int Precedence(Op op) { return kPrecedence[op]; }
 
 static_assert([] {
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
@@ -35,7 +34,10 @@ static_assert([] {
   return true;
 }(), "UnaryKeyword's first test must let every keyword through");
 
-// The keyword `name` stands for, in any case, or OpNone.
+}  // namespace
+
+int Precedence(Op op) { return kPrecedence[op]; }
+
 Op UnaryKeyword(std::string_view name) {
   // Every keyword has three letters or more and starts with one of these; most
   // names of an expression do not, and are none of them.
@@ -47,6 +49,8 @@ Op UnaryKeyword(std::string_view name) {
     if (EqualsKeyword(name, kOpNames[size_t(op)])) return Op(op);
   return OpNone;
 }
+
+namespace {
 
 // A section operand must be a name; it stands for the section's external symbol.
 void DeclareSectionOperand(std::string_view given) {

@@ -73,6 +73,18 @@ class NodeScope {
   size_t fBase;
 };
 
+// The binding strength of a binary operator (higher binds tighter).
+int Precedence(Op op);
+// The keyword `name` stands for, in any case, or OpNone.
+Op UnaryKeyword(std::string_view name);
+// A binary operation on two values; `right` is not 0 for "/" and "%".
+int32_t Arithmetic(Op op, int32_t left, int32_t right);
+
+// The value of `text` where it is a plain expression (numbers, names, binary
+// operators, parentheses) that reads and computes without a diagnostic; false,
+// with nothing changed, where the full reader must read it.
+bool QuickValue(std::string_view text, int32_t& value);
+
 // The tree of `text`, or kNoNode when it is empty; `ok` is cleared when the text
 // was refused (the error is reported). With `sectionOperand`, every name read is
 // a section's name.

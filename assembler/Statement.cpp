@@ -289,14 +289,29 @@ bool IsConditionalKeyword(std::string_view mnemonic) {
 
 namespace {
 
+// Whether a statement in a false IF branch may be one that runs there: its
+// mnemonic, the first or the second word, is a conditional keyword. Every other
+// skipped line is passed over without being split (bench line "macros written
+// out", where most blocks skip a SET or a whole written-out macro); nothing is
+// reported from a skipped line, and its split result is read by no one.
+bool MayRunWhenSkipped(std::string_view statement) {
+  size_t pos = 0;
+  const Token first = NextToken(statement, pos);
+  if (first.Kind != TokenKind::Symbol) return false;
+  if (IsConditionalKeyword(first.Text)) return true;
+  if (pos < statement.size() && statement[pos] == ':') ++pos;
+  const Token second = NextToken(statement, pos);
+  return second.Kind == TokenKind::Symbol && IsConditionalKeyword(second.Text);
+}
+
 [[gnu::always_inline]] inline void SplitAndDispatch(std::string_view statement, SplitResult& r) {
-  if (!SplitStatement(statement, r)) return;
   // Outside IF blocks every statement runs (AssemblingActive's own answer then).
-  bool execute = Pass.IfDepth == 0 || AssemblingActive() || IsConditionalKeyword(r.Mnemonic);
-  if (execute) {
-    CheckContiguity(r);
-    Dispatch(r);
-  }
+  const bool skipped = Pass.IfDepth != 0 && !AssemblingActive();
+  if (skipped && !MayRunWhenSkipped(statement)) return;
+  if (!SplitStatement(statement, r)) return;
+  if (skipped && !IsConditionalKeyword(r.Mnemonic)) return;
+  CheckContiguity(r);
+  Dispatch(r);
 }
 
 }  // namespace

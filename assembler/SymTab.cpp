@@ -29,6 +29,10 @@ namespace {
 // move while it lives.
 std::deque<SymbolNode> gNodes;
 std::vector<uint32_t> gFreeNodes;
+// Each node's address by its number less one: a look-up reaches its node without
+// the deque's block arithmetic (bench line "macros written out", a look-up or two
+// per name read or defined).
+std::vector<SymbolNode*> gNodeAddresses;
 
 // An open-addressed index over the live nodes (linear probing, at most 3/4 full
 // counting the slots of erased nodes): one flat array of eight-byte slots, where a
@@ -47,16 +51,52 @@ size_t gUsed = 0;  // slots holding a node or kErased
 
 bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErased; }
 
-SymbolNode* NodeAt(uint32_t number) { return &gNodes[number - 1]; }
+SymbolNode* NodeAt(uint32_t number) { return gNodeAddresses[number - 1]; }
 
-// FNV-1a over the name's bytes, mixed so that its low bits (the slot) depend on
-// all of them: inline, where the library's hash is a call per look-up (bench line
-// "macros and data", three look-ups per name read inside a macro).
+// The node's name is `name`: compared in place, as most names are short.
+bool NameIs(const SymbolNode& node, std::string_view name) {
+  const std::string& own = node.Name;
+  if (own.size() != name.size()) return false;
+  for (size_t i = 0; i < name.size(); ++i)
+    if (own[i] != name[i]) return false;
+  return true;
+}
+
+uint64_t Load8(const char* p) {
+  uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+uint64_t Load4(const char* p) {
+  uint32_t w;
+  std::memcpy(&w, p, 4);
+  return w;
+}
+
+// The name's bytes read eight (or four) at a time, the last read overlapping the
+// one before where the length asks, and mixed so that the low bits (the slot)
+// depend on all of them: inline, where the library's hash is a call per look-up
+// and a byte at a time (bench lines "macros and data", three look-ups per name
+// read inside a macro, and "macros written out", one or two per line).
 uint32_t HashOf(std::string_view name) {
-  uint64_t h = 0xcbf29ce484222325u;
-  for (char c : name) h = (h ^ uint8_t(c)) * 0x100000001b3u;
-  h ^= h >> 32;
-  h *= 0x9e3779b97f4a7c15u;
+  const char* p = name.data();
+  const size_t n = name.size();
+  uint64_t h = 0x9e3779b97f4a7c15u * (n + 1);
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ w) * 0xbf58476d1ce4e5b9u;
+    h ^= h >> 31;
+  };
+  if (n >= 8) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) mix(Load8(p + i));
+    if (i < n) mix(Load8(p + n - 8));
+  } else if (n >= 4) {
+    mix(Load4(p) | Load4(p + n - 4) << 32);
+  } else if (n > 0) {
+    mix(uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[n / 2])) << 8 | uint64_t(uint8_t(p[n - 1])) << 16);
+  }
+  h *= 0x94d049bb133111ebu;
   return uint32_t(h >> 32);
 }
 
@@ -114,7 +154,7 @@ size_t FindSlot(std::string_view name, uint32_t hash) {
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = gSlots[i];
     if (slot.Node == kEmpty) return i;
-    if (slot.Node != kErased && slot.Hash == hash && NodeAt(slot.Node)->Name == name) return i;
+    if (slot.Node != kErased && slot.Hash == hash && NameIs(*NodeAt(slot.Node), name)) return i;
   }
 }
 
@@ -142,7 +182,7 @@ void RebuildSlots() {
 // The number of a node to fill.
 uint32_t NewNode() {
   if (gFreeNodes.empty()) {
-    gNodes.emplace_back();
+    gNodeAddresses.push_back(&gNodes.emplace_back());
     return uint32_t(gNodes.size());
   }
   const uint32_t number = gFreeNodes.back();
@@ -529,6 +569,7 @@ void FreeSymbolTable() {
   gLive = 0;
   gUsed = 0;
   gNodes.clear();
+  gNodeAddresses.clear();
   gFreeNodes.clear();
   gReferencedLines.clear();
   gOuterNames = 0;

@@ -59,8 +59,9 @@ void RecordNodeReference(SymbolNode& node, int kind);
 const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node);
 // References are kept only in pass 2 with a cross-reference file: the common
 // "nothing to keep" is answered inline.
+inline bool ReferencesKept() { return !Run.InPassOne && !Options.XrefFileName.empty(); }
 inline void RecordReference(SymbolNode& node, int kind) {
-  if (Run.InPassOne || Options.XrefFileName.empty()) return;
+  if (!ReferencesKept()) return;
   RecordNodeReference(node, kind);
 }
 std::string RenameMacroLocals(std::string_view text);

@@ -365,7 +365,9 @@ bool InRangeOrMask(int32_t& v, int32_t low, int32_t high) {
 
 void CheckRange(int32_t& v, int32_t low, int32_t high) {
   int32_t given = v;
-  if (!InRangeOrMask(v, low, high))
+  // Pass one reports nothing: its forward branches, out of range until their
+  // labels are known, do not build the text (bench line "macros written out").
+  if (!InRangeOrMask(v, low, high) && !Run.InPassOne)
     ReportError(126, RadixText(given) + " not between " + RadixText(low) + " and " + RadixText(high));
 }
 

@@ -80,7 +80,8 @@ class TextMaker {
   static constexpr const char* kOddOperands[] = {
       "low aa", "-aa", "~1",  "!0",   "'a'",   "12h",  "0FFh", "b'101'", "$",   ".10", "1x5",
       "12AB",   "0x",  "(",   "))",   "()",    "aa\"b\"", "1 2", "aa bb", "high", "0q",  "101b",
-      "9d",     "7o",  "#x",  "_0x",  "(1",   "(aa+bb", "1)",  "(((((((((((((((((((1)))))))))))))))))))"};
+      "9d",     "7o",  "#x",  "_0x",  "(1",   "(aa+bb", "1)",  "(((((((((((((((((((1)))))))))))))))))))",
+      "aa.b",   "a?b", "aa@", "(aa+'a')", "0x_1", "12_3", "0xG",  "0x1g", "(aa)(bb)", "aa#"};
   static constexpr const char* kBlanks[] = {"", "", " ", "\t"};
 
   std::mt19937 fRandom;
@@ -117,6 +118,18 @@ TEST_F(ExpressionAgreementTest, QuickAndFullReadingsAgree) {
       ASSERT_EQ(reported, Reports() != between) << "radix " << radix << ": " << text;
     }
   }
+}
+
+// A ")" in quotes inside a group is a character, wherever the group stands.
+TEST_F(ExpressionAgreementTest, QuotedParenthesisInAGroup) {
+  for (const char* text : {"(')') + 1", "aa < bb + (')')", "(('(') + 1) * 2"}) {
+    const int before = Reports();
+    const int32_t value = Evaluate(text, false);
+    EXPECT_EQ(Reports(), before) << text;
+    EXPECT_EQ(value, Evaluate(std::string("+(") + text + ")", false)) << text;
+  }
+  EXPECT_EQ(Evaluate("(')') + 1", false), 0x2A);
+  EXPECT_EQ(Evaluate("(('(') + 1) * 2", false), 0x52);
 }
 
 }  // namespace

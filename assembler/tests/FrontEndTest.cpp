@@ -89,6 +89,17 @@ INSTANTIATE_TEST_SUITE_P(
                       "  00000007            00015 x       --",
                       "  00000007            00016 y       =x",
                       "  00000007            00018 z       equ y"}},
+        // Inside a false IF a line is split only when its first or second word is a
+        // conditional keyword: a label before the keyword, with or without a colon,
+        // still opens and closes a level; a keyword among the operands, an unknown
+        // mnemonic, stray characters and a division by zero are passed over quietly.
+        FrontEndCase{"SkippedLinesFoundByTheirFirstTwoWords",
+                     {"/x"},
+                     "\tprocessor KM310\n\tif 0\nlbl:\tif 1\n\tnop\n\tendif\nlbl2\tifdef lbl\n\tendif\n"
+                     "\tfrob ~~ $$\nx\tset 1/0\n\tmovlw endif\n\tdt else\n\telse\ny\tequ 3\n\tendif\n"
+                     "\tend\n",
+                     "",
+                     {"  00000003            00013 y       equ 3"}},
         // Lines that keep their text and lines that are substituted side by side:
         // blanks only, trailing blanks, a define with and without parameters, macro
         // arguments in the label (#v) and operands, and labels made in a WHILE body.

@@ -1,0 +1,229 @@
+// The quick reader: the value of a plain expression (decimal and hexadecimal
+// numbers, names, binary operators, parentheses) computed as it is read, with no
+// tree. It gives the value the tree of ExprRead.cpp would, placing operators the
+// same way: an operator binding tighter than the root's takes the root's right
+// side and the next term. Anything else, and anything the reader or the
+// evaluator would report, ends it with false before it has changed anything, and
+// the text is read again by the full reader. Bench line "macros written out",
+// where SET, EQU and IF lines and instruction operands are such expressions.
+#include <array>
+#include <string_view>
+
+#include "assembler/ExprTree.h"
+#include "assembler/NewTypes.h"
+#include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
+
+namespace brevik::expr {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The characters of a plain name; a name with any other ("#", ".", "?", "@", ...)
+// is left to the full reader, as is every character that starts neither an
+// operand nor an operator (quotes, "$", ".", "\", "~", ...).
+constexpr std::array<bool, 256> kPlainName = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+  return t;
+}();
+
+// The value of digits already checked for `base`, as the full reader's digit
+// reading gives it (wrapping at 32 bits).
+int32_t DigitsValue(std::string_view digits, uint32_t base) {
+  uint32_t value = 0;
+  for (char c : digits) {
+    const uint32_t d = IsDigit(c) ? uint32_t(c - '0') : uint32_t(platform::asciiUpper(c) - 'A' + 10);
+    value = value * base + d;
+  }
+  return int32_t(value);
+}
+
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : fText(text) {}
+
+  // The value of the whole text; false where the full reader must read it.
+  bool Value(int32_t& value) {
+    enum class Root { None, Complete, Binary } root = Root::None;
+    Op op = OpNone;
+    int32_t left = 0, right = 0;
+    bool hasRight = false;
+    for (;;) {
+      SkipBlanks();
+      if (fPos >= fText.size()) break;
+      const char c = fText[fPos];
+      int32_t operand = 0;
+      if (c == '(' || IsDigit(c) || IsLetter(c) || c == '_') {
+        if (!Operand(operand)) return false;
+        if (root == Root::None) {
+          root = Root::Complete;
+          left = operand;
+        } else if (root == Root::Binary && !hasRight) {
+          right = operand;
+          hasRight = true;
+        } else {
+          return false;  // an operand after a complete one
+        }
+        continue;
+      }
+      const Op next = Operator();
+      // A "+" or "-" where the root is not complete is a sign, and any other
+      // operator there is an error.
+      if (next == OpNone || root == Root::None || (root == Root::Binary && !hasRight)) return false;
+      const int priority = Precedence(next);
+      if (root == Root::Complete || Precedence(op) >= priority) {
+        if (root == Root::Binary && !Combine(op, left, right, left)) return false;
+        root = Root::Binary;
+        op = next;
+        hasRight = false;
+        continue;
+      }
+      int32_t term = 0;
+      if (!Term(term) || !Combine(next, right, term, right)) return false;
+    }
+    if (root == Root::None || (root == Root::Binary && !hasRight)) return false;
+    if (root == Root::Binary) return Combine(op, left, right, value);
+    value = left;
+    return true;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (fPos < fText.size() && (fText[fPos] == ' ' || fText[fPos] == '\t')) ++fPos;
+  }
+
+  // The operator at fPos, which is passed; OpNone for any other character.
+  Op Operator() {
+    const char c = fText[fPos];
+    const char next = fPos + 1 < fText.size() ? fText[fPos + 1] : '\0';
+    Op two = OpNone;
+    switch (c) {
+      case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
+      case '>': two = next == '>' ? OpShr : next == '=' ? OpGe : OpNone; break;
+      case '&': two = next == '&' ? OpLogAnd : OpNone; break;
+      case '|': two = next == '|' ? OpLogOr : OpNone; break;
+      case '=': two = next == '=' ? OpEq : OpNone; break;
+      case '!': two = next == '=' ? OpNe : OpNone; break;
+      default: break;
+    }
+    if (two != OpNone) {
+      fPos += 2;
+      return two;
+    }
+    Op one = OpNone;
+    switch (c) {
+      case '*': one = OpMul; break;
+      case '/': one = OpDiv; break;
+      case '%': one = OpMod; break;
+      case '&': one = OpAnd; break;
+      case '|': one = OpOr; break;
+      case '^': one = OpXor; break;
+      case '<': one = OpLt; break;
+      case '>': one = OpGt; break;
+      case '+': one = OpAdd; break;
+      case '-': one = OpSub; break;
+      default: return OpNone;
+    }
+    ++fPos;
+    return one;
+  }
+
+  // A group, a number or a name at fPos.
+  bool Operand(int32_t& value) {
+    const char c = fText[fPos];
+    if (c == '(') return Group(value);
+    if (IsDigit(c)) return Number(value);
+    return Name(value);
+  }
+
+  // "(" at fPos: the text up to its ")" read on its own. The ")" is found without
+  // regard to quotes: where the full reader's search, which passes over quoted
+  // text, would find another, the text between holds a quote and is given up.
+  bool Group(int32_t& value) {
+    int depth = 0;
+    size_t close = fPos;
+    for (; close < fText.size(); ++close) {
+      if (fText[close] == '(') ++depth;
+      if (fText[close] == ')' && --depth == 0) break;
+    }
+    if (close >= fText.size()) return false;
+    QuickReader inner(fText.substr(fPos + 1, close - fPos - 1));
+    fPos = close + 1;
+    return inner.Value(value);
+  }
+
+  // "0x" and hexadecimal digits, or decimal digits read in a decimal or
+  // hexadecimal radix; no suffix, nothing of a name right after it.
+  bool Number(int32_t& value) {
+    const size_t start = fPos;
+    if (fPos + 2 < fText.size() && platform::asciiUpper(fText[fPos + 1]) == 'X') {
+      size_t end = fPos + 2;
+      for (; end < fText.size() && (IsDigit(fText[end]) || IsLetter(fText[end])); ++end)
+        if (!IsHexDigit(fText[end])) return false;
+      // Without digits the term reader would read "0x" as a number and a name.
+      if (end == fPos + 2) return false;
+      value = DigitsValue(fText.substr(start + 2, end - start - 2), 16);
+      fPos = end;
+    } else {
+      size_t end = fPos;
+      while (end < fText.size() && IsDigit(fText[end])) ++end;
+      if (Pass.Radix != 0 && Pass.Radix != 1) return false;
+      const std::string_view digits = fText.substr(start, end - start);
+      value = DigitsValue(digits, Pass.Radix == 0 ? 10 : 16);
+      fPos = end;
+    }
+    return fPos >= fText.size() || !IsIdentChar(fText[fPos]);
+  }
+
+  // A defined name of a value, not an operator keyword.
+  bool Name(int32_t& value) {
+    const size_t start = fPos;
+    for (; fPos < fText.size() && IsIdentChar(fText[fPos]); ++fPos)
+      if (!kPlainName[uint8_t(fText[fPos])]) return false;
+    const std::string_view name = fText.substr(start, fPos - start);
+    if (UnaryKeyword(name) != OpNone) return false;
+    const SymbolNode* symbol = LookUpSymbol(name);
+    if (symbol == nullptr) return false;
+    switch (symbol->Type) {
+      case SymAddress: case SymConstant: case SymLocal:
+      case SymVarLabel: case SymExtern: case SymGlobal: case SymSegment:
+        value = symbol->Value;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The term an operator binding tighter than the root's takes: a group, or one
+  // number or name.
+  bool Term(int32_t& value) {
+    SkipBlanks();
+    if (fPos >= fText.size()) return false;
+    const char c = fText[fPos];
+    if (c != '(' && !IsDigit(c) && !IsLetter(c) && c != '_') return false;
+    return Operand(value);
+  }
+
+  // `a` `op` `b` into `result`; false where the evaluator would report.
+  static bool Combine(Op op, int32_t a, int32_t b, int32_t& result) {
+    if ((op == OpDiv || op == OpMod) && b == 0) return false;
+    result = Arithmetic(op, a, b);
+    return true;
+  }
+
+  std::string_view fText;
+  size_t fPos = 0;
+};
+
+}  // namespace
+
+bool QuickValue(std::string_view text, int32_t& value) { return QuickReader(text).Value(value); }
+
+}  // namespace brevik::expr
