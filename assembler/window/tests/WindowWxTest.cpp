@@ -140,6 +140,41 @@ TEST_F(WindowWxTest, HelpAndAboutOpen) {
   EXPECT_FALSE(about.isShown());
 }
 
+// What the toolkit's assertions said while it lives, instead of a window that stops the test.
+class AssertionsSeen {
+ public:
+  AssertionsSeen() { fBefore = wxSetAssertHandler(&AssertionsSeen::note); }
+  ~AssertionsSeen() { wxSetAssertHandler(fBefore); }
+  std::string text() const { return gSeen; }
+
+ private:
+  static void note(const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+    gSeen += pwx::str(file) + "(" + std::to_string(line) + "): " + pwx::str(cond) + ": " + pwx::str(msg) + "\n";
+  }
+  static inline std::string gSeen;
+  wxAssertHandler_t fBefore;
+};
+
+// Return typed right after the Space that opens the help window is the help
+// window's, even while that window has not yet got the keyboard: it closes it,
+// and never presses the main window's Help button a second time.
+TEST_F(WindowWxTest, KeysTypedAheadGoToTheWindowTheyOpened) {
+  AssertionsSeen assertions;
+  pwx::windowtest::RealInput in;
+  for (int i = 0; i < 40 && Main().focusedControl() != IdHelp; ++i) in.key(WXK_TAB);
+  ASSERT_EQ(Main().focusedControl(), IdHelp);
+  Form& help = fShell->Help().form();
+  bool helpOpened = false;
+  WhenReady([&] { return help.isShown(); }, [&] { helpOpened = true; });
+  in.atOnce([](pwx::windowtest::RealInput& keys) {
+    keys.key(WXK_SPACE);
+    keys.key(WXK_RETURN);
+  });
+  EXPECT_TRUE(in.waitUntil([&] { return helpOpened && !help.isShown(); })) << "the help window stayed open";
+  EXPECT_EQ(assertions.text(), "");
+  EXPECT_TRUE(Main().isShown());
+}
+
 TEST_F(WindowWxTest, AssembleWritesTheOutputs) {
   testkit::writeFile(fDir.file("small.asm"),
                      "        processor mid14\n        org 0\nstart   goto start\n        end\n");

@@ -163,7 +163,7 @@ class WxForm : public Form {
   int defaultButton() const;  // the shown, enabled default button; -1 when none
   int buttonForKey(int key, int focused) const;
   static bool pressButtonAtOnce(int key);
-  static bool keyFirst(int key);
+  bool keyFirst(int key);
   bool chooseWithArrow(int id, int key);
   void keyboardFollowsSelection(Control& c);
   // WxFormLayout.cpp

@@ -250,10 +250,15 @@ bool WxForm::chooseWithArrow(int id, int key) {
   return true;
 }
 
+// A key that reaches this window while the focus is still in another (typed
+// ahead of a dialog that has not yet got the keyboard) is left to the toolkit:
+// it is this window's, not meant for the other's focused control.
 bool WxForm::keyFirst(int key) {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (!focus || wxGetTopLevelParent(focus) != fWin) return false;
   if (key != WXK_UP && key != WXK_DOWN && key != WXK_LEFT && key != WXK_RIGHT) return pressButtonAtOnce(key);
   int focused = -1;
-  WxForm* f = owning(wxWindow::FindFocus(), &focused);
+  WxForm* f = owning(focus, &focused);
   if (!f || focused == -1 || f->kindOf(focused) != ControlKind::RadioGroup) return false;
   return f->chooseWithArrow(focused, key);
 }
@@ -292,7 +297,7 @@ void WxForm::bindFormEvents() {
       for (const auto& [id, c] : fControls)
         if (c.decl.kind == ControlKind::PushButton && (c.decl.style & StyleCancel)) d->SetEscapeId(c.w->GetId());
     }
-    gtk::keyPressFirst(fWin, keyFirst);
+    gtk::keyPressFirst(fWin, [this](int key) { return keyFirst(key); });
     bind(fWin, wxEVT_MENU, [this](wxCommandEvent& e) {
       auto it = fMenuIds.find(e.GetId());
       if (it != fMenuIds.end()) raiseUser(FormEventKind::Clicked, it->second);
