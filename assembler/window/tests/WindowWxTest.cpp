@@ -175,6 +175,23 @@ TEST_F(WindowWxTest, KeysTypedAheadGoToTheWindowTheyOpened) {
   EXPECT_TRUE(Main().isShown());
 }
 
+// The program ending while the processor list is dropped down (on a bare
+// server the list stays down under a message box, and Escape then reaches
+// Exit) closes the list before the box goes: the toolkit measured the list's
+// rows on a box already half destroyed and asserted.
+TEST_F(WindowWxTest, TheProgramEndsQuietlyWithTheListDroppedDown) {
+  AssertionsSeen assertions;
+  auto* combo = wxDynamicCast(pwx::wxForm(Main()).controlWindow(IdProcessor), wxComboCtrl);
+  ASSERT_NE(combo, nullptr);
+  pwx::windowtest::RealInput in;
+  const platform::ui::Rect screen = Main().screenRect(), r = Main().controlRect(IdProcessor);
+  in.clickAt({screen.x + r.x + r.w - 8, screen.y + r.y + r.h / 2});  // the drop button
+  ASSERT_TRUE(in.waitUntil([&] { return combo->IsPopupShown(); })) << "the click did not drop the list down";
+  fShell.reset();
+  pwx::settle();
+  EXPECT_EQ(assertions.text(), "");
+}
+
 TEST_F(WindowWxTest, AssembleWritesTheOutputs) {
   testkit::writeFile(fDir.file("small.asm"),
                      "        processor mid14\n        org 0\nstart   goto start\n        end\n");

@@ -33,6 +33,11 @@ class ComboWindow : public wxOwnerDrawnComboBox {
  public:
   ComboWindow(wxWindow* parent, const wxPoint& pos, const wxSize& size, const wxArrayString& items, long style)
       : wxOwnerDrawnComboBox(parent, wxID_ANY, wxEmptyString, pos, size, items, style) {}
+  // A list still dropped is closed while the box is whole: closing it moves the
+  // focus, and the list measures its rows through the box.
+  ~ComboWindow() override {
+    if (IsPopupShown()) Dismiss();
+  }
   // The height of a row of the dropped list.
   int rowHeight() const { return GetCharHeight() + 4; }
   // Holds the dropped list to `rows` rows (fewer when the list has fewer).
