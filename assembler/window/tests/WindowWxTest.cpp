@@ -140,26 +140,11 @@ TEST_F(WindowWxTest, HelpAndAboutOpen) {
   EXPECT_FALSE(about.isShown());
 }
 
-// What the toolkit's assertions said while it lives, instead of a window that stops the test.
-class AssertionsSeen {
- public:
-  AssertionsSeen() { fBefore = wxSetAssertHandler(&AssertionsSeen::note); }
-  ~AssertionsSeen() { wxSetAssertHandler(fBefore); }
-  std::string text() const { return gSeen; }
-
- private:
-  static void note(const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
-    gSeen += pwx::str(file) + "(" + std::to_string(line) + "): " + pwx::str(cond) + ": " + pwx::str(msg) + "\n";
-  }
-  static inline std::string gSeen;
-  wxAssertHandler_t fBefore;
-};
-
 // Return typed right after the Space that opens the help window is the help
 // window's, even while that window has not yet got the keyboard: it closes it,
-// and never presses the main window's Help button a second time.
+// and never presses the main window's Help button a second time (the toolkit
+// asserted, which fails the test).
 TEST_F(WindowWxTest, KeysTypedAheadGoToTheWindowTheyOpened) {
-  AssertionsSeen assertions;
   pwx::windowtest::RealInput in;
   for (int i = 0; i < 40 && Main().focusedControl() != IdHelp; ++i) in.key(WXK_TAB);
   ASSERT_EQ(Main().focusedControl(), IdHelp);
@@ -171,16 +156,14 @@ TEST_F(WindowWxTest, KeysTypedAheadGoToTheWindowTheyOpened) {
     keys.key(WXK_RETURN);
   });
   EXPECT_TRUE(in.waitUntil([&] { return helpOpened && !help.isShown(); })) << "the help window stayed open";
-  EXPECT_EQ(assertions.text(), "");
   EXPECT_TRUE(Main().isShown());
 }
 
 // The program ending while the processor list is dropped down (on a bare
 // server the list stays down under a message box, and Escape then reaches
 // Exit) closes the list before the box goes: the toolkit measured the list's
-// rows on a box already half destroyed and asserted.
+// rows on a box already half destroyed and asserted, which fails the test.
 TEST_F(WindowWxTest, TheProgramEndsQuietlyWithTheListDroppedDown) {
-  AssertionsSeen assertions;
   auto* combo = wxDynamicCast(pwx::wxForm(Main()).controlWindow(IdProcessor), wxComboCtrl);
   ASSERT_NE(combo, nullptr);
   pwx::windowtest::RealInput in;
@@ -189,7 +172,6 @@ TEST_F(WindowWxTest, TheProgramEndsQuietlyWithTheListDroppedDown) {
   ASSERT_TRUE(in.waitUntil([&] { return combo->IsPopupShown(); })) << "the click did not drop the list down";
   fShell.reset();
   pwx::settle();
-  EXPECT_EQ(assertions.text(), "");
 }
 
 TEST_F(WindowWxTest, AssembleWritesTheOutputs) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "platform/ui/tests/StepGuard.h"
+#include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxUi.h"
 
 namespace platform::ui::wx::windowtest {
@@ -11,10 +12,17 @@ namespace {
 
 Toolkit* gToolkit = nullptr;
 
+// An assertion of the toolkit fails the test that tripped it, instead of
+// opening a window that waits for a person.
+void failOnAssertion(const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+  ADD_FAILURE() << "the toolkit asserted: " << str(file) << "(" << line << "): " << str(cond) << ": " << str(msg);
+}
+
 int runTests(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   gToolkit = new Toolkit(argc, argv);
   if (gToolkit->ok()) startStepGuard();
+  wxSetAssertHandler(failOnAssertion);
   int rc = RUN_ALL_TESTS();
   stopStepGuard();
   delete gToolkit;
