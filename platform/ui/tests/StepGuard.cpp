@@ -15,6 +15,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 
@@ -122,6 +123,9 @@ void ModalCloser::tryToClose() {
   // more keys: they would reach the window under it while the ended one's
   // modal loop still runs, and a window ended then never leaves its own loop.
   if (!fDialog->IsShown() || (gGuard && !gGuard->onTop(fDialog))) return;
+  // The answer sent last is still on its way: two answers handled in one pass
+  // would end the window twice.
+  if (!inputHandled()) return;
   XWindows x;
   const unsigned long w = window();
   // A window on its way to the screen is waited for a few tries: the keys would go elsewhere.
@@ -132,7 +136,8 @@ void ModalCloser::tryToClose() {
     if (fDialog->IsModal()) fDialog->EndModal(wxID_CANCEL);
     return;
   }
-  wxUIActionSimulator sim;
+  wxUIActionSimulator sim;  // handles what was pending: the window may have ended meanwhile
+  if (!fDialog->IsShown() || !fDialog->IsModal()) return;
   if (w) {
     x.pointAt(w);
     x.focus(w);
