@@ -101,38 +101,10 @@ class QuickReader {
 
   // The operator at fPos, which is passed; OpNone for any other character.
   Op Operator() {
-    const char c = fText[fPos];
-    const char next = fPos + 1 < fText.size() ? fText[fPos + 1] : '\0';
-    Op two = OpNone;
-    switch (c) {
-      case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
-      case '>': two = next == '>' ? OpShr : next == '=' ? OpGe : OpNone; break;
-      case '&': two = next == '&' ? OpLogAnd : OpNone; break;
-      case '|': two = next == '|' ? OpLogOr : OpNone; break;
-      case '=': two = next == '=' ? OpEq : OpNone; break;
-      case '!': two = next == '=' ? OpNe : OpNone; break;
-      default: break;
-    }
-    if (two != OpNone) {
-      fPos += 2;
-      return two;
-    }
-    Op one = OpNone;
-    switch (c) {
-      case '*': one = OpMul; break;
-      case '/': one = OpDiv; break;
-      case '%': one = OpMod; break;
-      case '&': one = OpAnd; break;
-      case '|': one = OpOr; break;
-      case '^': one = OpXor; break;
-      case '<': one = OpLt; break;
-      case '>': one = OpGt; break;
-      case '+': one = OpAdd; break;
-      case '-': one = OpSub; break;
-      default: return OpNone;
-    }
-    ++fPos;
-    return one;
+    size_t length = 0;
+    const Op op = BinaryOperatorAt(fText, fPos, length);
+    if (op != OpNone) fPos += length;
+    return op;
   }
 
   // A group, a number or a name at fPos.

@@ -245,12 +245,11 @@ int LocationOperand() {
   return index;
 }
 
-// The operator at `pos` (or "$"); "+" and "-" are binary after a complete operand or
-// when a blank or the end follows. False (Error 108) for any other character.
-bool ReadOperator(std::string_view text, size_t& pos, bool rootComplete, Token& token,
-                  bool& ok) {
-  char c = text[pos];
-  char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+}  // namespace
+
+Op BinaryOperatorAt(std::string_view text, size_t pos, size_t& length) {
+  const char c = text[pos];
+  const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
   Op two = OpNone;
   switch (c) {
     case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
@@ -262,20 +261,41 @@ bool ReadOperator(std::string_view text, size_t& pos, bool rootComplete, Token& 
     default: break;
   }
   if (two != OpNone) {
-    token.Operator = two;
-    pos += 2;
+    length = 2;
+    return two;
+  }
+  length = 1;
+  switch (c) {
+    case '*': return OpMul;
+    case '/': return OpDiv;
+    case '%': return OpMod;
+    case '&': return OpAnd;
+    case '|': return OpOr;
+    case '^': return OpXor;
+    case '<': return OpLt;
+    case '>': return OpGt;
+    case '+': return OpAdd;
+    case '-': return OpSub;
+    default: return OpNone;
+  }
+}
+
+namespace {
+
+// The operator at `pos` (or "$"); "+" and "-" are binary after a complete operand or
+// when a blank or the end follows. False (Error 108) for any other character.
+bool ReadOperator(std::string_view text, size_t& pos, bool rootComplete, Token& token,
+                  bool& ok) {
+  const char c = text[pos];
+  size_t length = 0;
+  const Op binary = BinaryOperatorAt(text, pos, length);
+  if (binary != OpNone && binary != OpAdd && binary != OpSub) {
+    token.Operator = binary;
+    pos += length;
     return true;
   }
   ++pos;
   switch (c) {
-    case '*': token.Operator = OpMul; return true;
-    case '/': token.Operator = OpDiv; return true;
-    case '%': token.Operator = OpMod; return true;
-    case '&': token.Operator = OpAnd; return true;
-    case '|': token.Operator = OpOr; return true;
-    case '^': token.Operator = OpXor; return true;
-    case '<': token.Operator = OpLt; return true;
-    case '>': token.Operator = OpGt; return true;
     case '(': token.Operator = OpOpen; return true;
     case ')': token.Operator = OpClose; return true;
     case '!': token.Operator = OpNot; token.Unary = true; return true;

@@ -75,6 +75,10 @@ class NodeScope {
 
 // The binding strength of a binary operator (higher binds tighter).
 int Precedence(Op op);
+// The binary operator spelled at `pos` of `text` and its `length` (1 or 2);
+// OpNone where none starts there. "+" and "-" come as binary: whether one is
+// a sign is the reader's to say.
+Op BinaryOperatorAt(std::string_view text, size_t pos, size_t& length);
 // The keyword `name` stands for, in any case, or OpNone.
 Op UnaryKeyword(std::string_view name);
 // A binary operation on two values; `right` is not 0 for "/" and "%".
