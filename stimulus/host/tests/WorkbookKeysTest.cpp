@@ -61,6 +61,16 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     in.key(WXK_RETURN);
     ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
   }
+  // From the first page, where the workbook opens, to the Clock Stimulus page
+  // and a clock on RB1 in its first row, the cursor then past the pin.
+  void clockOnRB1(RealInput& in) {
+    in.settle();
+    ASSERT_EQ(IdActionTable, focused());
+    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+    in.key(WXK_TAB);
+    typeCell(in, "RB1");
+  }
   void closeWithoutSaving(RealInput& in) {
     in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
     EXPECT_TRUE(session->close());
@@ -449,14 +459,9 @@ TEST_F(WorkbookKeys, CloseWithARefusedLabelAsksOneThingAtATime) {
     const std::string sbs = dir.file("mended.sbs");
     const size_t boxesBefore = pwx::windowtest::modalWindowsShown().size();
     RealInput in;
-    in.settle();
-    ASSERT_EQ(IdActionTable, focused());
-    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
-    Grid& clock = gridOf(IdClockGrid);
     // A clock on RB1, then back to its Label cell, where "0x" stays in the editor.
-    in.key(WXK_TAB);
-    typeCell(in, "RB1");
+    ASSERT_NO_FATAL_FAILURE(clockOnRB1(in));
+    Grid& clock = gridOf(IdClockGrid);
     in.key(WXK_TAB, wxMOD_SHIFT);
     in.key(WXK_TAB, wxMOD_SHIFT);
     ASSERT_TRUE(in.waitUntil([&] { return clock.currentCol() == ClockLabel; })) << clock.currentCol();
@@ -525,13 +530,8 @@ TEST_F(WorkbookKeys, SaveTakesTheTextStillInTheEditor) {
   testkit::TempDir dir;
   const std::string sbs = dir.file("typed.sbs");
   RealInput in;
-  in.settle();
-  ASSERT_EQ(IdActionTable, focused());
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  ASSERT_NO_FATAL_FAILURE(clockOnRB1(in));
   Grid& clock = gridOf(IdClockGrid);
-  in.key(WXK_TAB);
-  typeCell(in, "RB1");
   // The first save asks where: the file then has its path.
   in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
   in.key('S', wxMOD_CONTROL);
