@@ -244,11 +244,11 @@ TEST_F(FormTest, ItemsAddedAtOnceAreInPlaceForEveryReader) {
          EXPECT_EQ(f.itemCount(Combo), 0);
        }},
   };
-  FormSpec spec{.title = "Sorted", .width = 100, .height = 60};
-  spec.controls = {{.id = Combo, .kind = ControlKind::ComboList, .rect = {7, 7, 60, 40}, .style = StyleSorted}};
+  FormSpec sorted{.title = "Sorted", .width = 100, .height = 60};
+  sorted.controls = {{.id = Combo, .kind = ControlKind::ComboList, .rect = {7, 7, 60, 40}, .style = StyleSorted}};
   for (const Reader& r : readers) {
     SCOPED_TRACE(r.what);
-    auto f = ui.createForm(spec);
+    auto f = ui.createForm(sorted);
     f->addItems(Combo, added);
     r.check(*f);
   }
