@@ -471,8 +471,6 @@ void StimGrid::MouseEvent(GridEvent& e) {
   g.refresh();
 }
 
-void StimGrid::FinishOpenEdit() {
-  if (grid().isEditing()) grid().finishUserEdit();
-}
+void StimGrid::FinishOpenEdit() { grid().finishUserEdit(); }
 
 }  // namespace ravelin

@@ -221,7 +221,7 @@ TEST_F(WindowWxTest, CancelStopsALongAssembly) {
 
 // The whole job from the keyboard alone, as a person who never touches the
 // mouse does it: Tab to the source box and the path typed, Decimal chosen with
-// an arrow, the cross-reference file checked with Space, Alt+A, then Return on
+// the arrows, the cross-reference file checked with Space, Alt+A, then Return on
 // OK. The window makes what the command line makes of the same choices.
 TEST_F(WindowWxTest, TheKeyboardAloneAssembles) {
   const std::string source = "        processor mid14\n        org 0\nstart   movlw 10\n        goto start\n        end\n";
@@ -241,8 +241,12 @@ TEST_F(WindowWxTest, TheKeyboardAloneAssembles) {
   in.type(fDir.file("small.asm"));
   ASSERT_TRUE(in.waitUntil([&] { return Main().text(IdSourceFile) == fDir.file("small.asm"); }));
   ASSERT_TRUE(tabTo(IdDefaultRadix));
+  // Down to Octal, one past, then Up back to Decimal.
   in.key(WXK_DOWN);
   in.key(WXK_DOWN);
+  in.key(WXK_DOWN);
+  ASSERT_TRUE(in.waitUntil([&] { return Main().selection(IdDefaultRadix) == 3; })) << "Octal not chosen";
+  in.key(WXK_UP);
   ASSERT_TRUE(in.waitUntil([&] { return Main().selection(IdDefaultRadix) == 2; }))
       << "Decimal not chosen: " << Main().selection(IdDefaultRadix) << " focus " << Main().focusedControl();
   ASSERT_TRUE(tabTo(IdCrossReferenceFile));

@@ -234,12 +234,14 @@ bool WxForm::chooseWithArrow(int id, int key) {
   const int count = static_cast<int>(box->GetCount());
   const int step = key == WXK_UP || key == WXK_LEFT ? -1 : 1;
   const int from = box->GetSelection();
-  int at = from;
-  for (int tries = 0; tries < count; ++tries) {
-    at = at == wxNOT_FOUND ? (step > 0 ? 0 : count - 1) : (at + step + count) % count;
-    if (box->IsItemEnabled(at) && box->IsItemShown(at)) break;
+  // The next shown, enabled button that way, round the end as GTK's own go.
+  int at = wxNOT_FOUND;
+  for (int n = 1; n <= count && at == wxNOT_FOUND; ++n) {
+    const int candidate = from == wxNOT_FOUND ? (step > 0 ? n - 1 : count - n) : (from + (step + count) * n) % count;
+    if (candidate == from) break;
+    if (box->IsItemEnabled(candidate) && box->IsItemShown(candidate)) at = candidate;
   }
-  if (at == from || at == wxNOT_FOUND || !box->IsItemEnabled(at) || !box->IsItemShown(at)) return true;
+  if (at == wxNOT_FOUND) return true;
   {
     ProgramCall call(*this);
     box->SetSelection(at);
