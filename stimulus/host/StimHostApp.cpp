@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <sstream>
 
@@ -231,32 +232,41 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
   int status = 0;
   {
     HostSession session(model, ui, options.component);
-    if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
-      err << "stimhost: " << error << "\n";
-      return 1;
-    }
-    ScriptRunner scripts(session, ui);
-    for (const auto& action : options.actions) {
-      bool ok = true;
-      error.clear();
-      if (action.kind == HostAction::Script)
-        ok = scripts.runFile(action.path, err);
-      else
-        ok = runAction(action, session, ui, error, options.overwrite);
-      if (!ok) {
-        if (!error.empty()) err << "stimhost: " << error << "\n";
-        status = 1;
-        break;
+    // A component carries its own C++ runtime: what it throws must be done with
+    // while its module is still loaded, so running out of memory in it leaves
+    // this scope as the host's own exception, before the session unloads it.
+    bool outOfMemory = false;
+    try {
+      if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
+        err << "stimhost: " << error << "\n";
+        return 1;
       }
+      ScriptRunner scripts(session, ui);
+      for (const auto& action : options.actions) {
+        bool ok = true;
+        error.clear();
+        if (action.kind == HostAction::Script)
+          ok = scripts.runFile(action.path, err);
+        else
+          ok = runAction(action, session, ui, error, options.overwrite);
+        if (!ok) {
+          if (!error.empty()) err << "stimhost: " << error << "\n";
+          status = 1;
+          break;
+        }
+      }
+      // The run ends without saving what it did not save on purpose.
+      ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
+        err << box.caption << " (" << iconName(box.icon) << "): " << box.text << " -> No\n";
+        return box.buttons == ui::BoxButtons::YesNo || box.buttons == ui::BoxButtons::YesNoCancel
+                   ? ui::BoxAnswer::No
+                   : defaultAnswer(box);
+      });
+      session.close();
+    } catch (const std::bad_alloc&) {
+      outOfMemory = true;
     }
-    // The run ends without saving what it did not save on purpose.
-    ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-      err << box.caption << " (" << iconName(box.icon) << "): " << box.text << " -> No\n";
-      return box.buttons == ui::BoxButtons::YesNo || box.buttons == ui::BoxButtons::YesNoCancel
-                 ? ui::BoxAnswer::No
-                 : defaultAnswer(box);
-    });
-    session.close();
+    if (outOfMemory) throw std::bad_alloc();
   }
   if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) out << entry << "\n";
