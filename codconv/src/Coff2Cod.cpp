@@ -127,11 +127,24 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;
+  releaseSectionTables(coff);
   if (!createSourceFileInfo(coff)) return nullptr;
   createSymbolTables(coff);
+  releaseSectionNumbers(coff);
   if (noListing) return this;
   return createListFile(coff) ? this : nullptr;
 }
+
+// Thousands of sections' small blocks, freed where the source texts and
+// records made after them can take their room instead of fresh pages (the
+// dorrit line of bench/bench.py).
+void Coff2Cod::releaseSectionTables(Coff& coff) {
+  decltype(coff.cRawData)().swap(coff.cRawData);
+  decltype(coff.cLineNums)().swap(coff.cLineNums);
+  decltype(coff.cRelocs)().swap(coff.cRelocs);
+}
+
+void Coff2Cod::releaseSectionNumbers(Coff& coff) { decltype(coff.cScnNum)().swap(coff.cScnNum); }
 
 void Coff2Cod::createDirectory(Coff& coff) {
   Directory& d = addDirectory(0);

@@ -37,6 +37,9 @@ class Coff2Cod : public Cod {
   Coff2Cod() = default;
 
   // Runs every phase; the object itself, or null as soon as a phase fails.
+  // The executable's section contents, relocations, line numbers and section
+  // numbers are emptied once the phases that read them are done; its headers,
+  // symbols and strings stay.
   Cod* transform(Coff& coff, int pageLength, bool noListing);
 
   // The output names: the executable's path with the extension of its last
@@ -61,6 +64,9 @@ class Coff2Cod : public Cod {
   bool createSourceFileInfo(Coff& coff);
   void createSymbolTables(Coff& coff);
   bool createListFile(Coff& coff);
+  // Frees the tables of the executable that the phases after them no longer read.
+  static void releaseSectionTables(Coff& coff);
+  static void releaseSectionNumbers(Coff& coff);
 
   // ---- listing steps ----
   void lstBanner(bool first);

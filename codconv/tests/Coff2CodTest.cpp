@@ -409,6 +409,33 @@ TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
   EXPECT_NE(listing.find(line), std::string::npos) << listing;
 }
 
+// The tables of the executable that only the image, the line map and the
+// symbol records read are emptied once those are made; what the listing reads
+// stays, and the outputs are whole.
+TEST(Coff2CodListing, SectionTablesAreFreedOnceRead) {
+  testkit::TempDir dir;
+  CoffBuilder b(ENH16_CODE);
+  b.coff.cName = dir.file("p.o");
+  b.section(".code", STYP_TEXT, 0, bytes(4));
+  size_t file = b.file(dir.file("p.asm"));
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  b.line(".code", static_cast<uint32_t>(file), 1, 0);
+  testkit::writeFile(dir.file("p.asm"), "\tcode\n");
+  ASSERT_FALSE(b.coff.cLineNums.empty());
+  Coff2Cod c;
+  ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
+  EXPECT_TRUE(b.coff.cRawData.empty());
+  EXPECT_TRUE(b.coff.cLineNums.empty());
+  EXPECT_TRUE(b.coff.cRelocs.empty());
+  EXPECT_TRUE(b.coff.cScnNum.empty());
+  EXPECT_EQ(b.coff.cScnHdr.size(), 1u);
+  EXPECT_FALSE(b.coff.cSymTbl.empty());
+  EXPECT_NE(testkit::readFile(dir.file("p.lst")).find("000000   0201"), std::string::npos);
+  EXPECT_EQ(c.cSymbol.size(), 1u);
+  EXPECT_FALSE(c.cRawDataMap[0].empty());
+}
+
 // Room for the COD line records is reserved from the line map before any
 // source is read; line numbers that claim 200,000 files of 65,535 lines
 // each (80 GB of records) ask for no more than a COD file can hold.
