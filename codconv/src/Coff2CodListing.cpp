@@ -164,7 +164,9 @@ bool Coff2Cod::createListFile(Coff& coff) {
 
 bool Coff2Cod::listFiles(Coff& coff) {
   size_t position = 0;
-  cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
+  // Its names are views into this executable's string table. Sized as names
+  // come: it holds only names the texts read ahead do not cover, most often none.
+  cSourceTexts.clear(0);
   cEntryCursor = cReadCursor = 0;
   cLineCount = 0;
   lstBanner(true);
