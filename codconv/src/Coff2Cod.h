@@ -162,12 +162,11 @@ class Coff2Cod : public Cod {
     cLineInfoTable[directory].push_back(record);
   }
   // The first ".file" or ".eof" at or after `position`, passing over the last
-  // entry as every scan does; npos when there is none. Asked twice per listed
-  // line, so inline.
+  // entry as every scan does; npos when there is none.
   size_t spanEnd(const Coff& coff, size_t position) {
     if (position >= coff.cSymTbl.size()) return SIZE_MAX;
     markAt(coff, position);
-    return widen(cSpanEnd[position]);
+    return cStops.firstAtOrAfter(position);
   }
 
   std::string cTimeStamp;
@@ -180,13 +179,21 @@ class Coff2Cod : public Cod {
   uint32_t cDeviceProcType = 0;
   uint16_t cDeviceFlags = 0;
   Device cDevice;
-  // An entry's index in 32 bits, as the file header counts them, so that the
-  // tables below take half the room; kNowhere stands for npos.
-  static constexpr uint32_t kNowhere = UINT32_MAX;
-  static size_t widen(uint32_t index) { return index == kNowhere ? SIZE_MAX : index; }
   std::vector<uint8_t> cMarks;
-  std::vector<uint32_t> cSpanEnd;  // spanEnd of every entry, worked out with the marks
-  std::vector<uint32_t> cNextFile;  // where getNextFileIndex stops from each entry
+  // Worked out with the marks, in increasing order, each index in 32 bits as
+  // the file header counts them: the entries a span ends at (".file" and
+  // ".eof"), and those getNextFileIndex stops at. A table of the answer for
+  // every entry took 300 KB of fresh pages on an executable of 5,000 modules.
+  struct Entries {
+    std::vector<uint32_t> at;  // in increasing order
+    size_t cursor = 0;  // every entry before it lies before the last position asked
+    // The first entry at or after `position`, npos when there is none. The
+    // listing asks in increasing order: the cursor moves on rather than
+    // searching each time.
+    size_t firstAtOrAfter(size_t position);
+  };
+  Entries cStops;
+  Entries cListable;
   // The ".list"/".nolist" entries of the span that starts at cListSpan, by value
   // and then by index, so a line finds the first of its value in one search.
   size_t cListSpan = SIZE_MAX;

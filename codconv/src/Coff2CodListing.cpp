@@ -116,14 +116,13 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
   }
   // The scans stop at the first ".file" or ".eof" and never look at the last
   // entry; getNextFileIndex stops at the first ".file" that can be listed.
-  cSpanEnd.assign(n, kNowhere);
-  cNextFile.assign(n, kNowhere);
-  for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
-    bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
-    cSpanEnd[k] = stop ? static_cast<uint32_t>(k) : cSpanEnd[k + 1];
+  cStops = Entries();
+  cListable = Entries();
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK) cStops.at.push_back(static_cast<uint32_t>(k));
     aux_file aux;
-    bool listable = cMarks[k] == FILE_MARK && fileAux(coff, k, aux) && !(aux.x_flags & 1);
-    cNextFile[k] = listable ? static_cast<uint32_t>(k) : cNextFile[k + 1];
+    if (cMarks[k] == FILE_MARK && fileAux(coff, k, aux) && !(aux.x_flags & 1))
+      cListable.at.push_back(static_cast<uint32_t>(k));
   }
   cListSpan = SIZE_MAX;
   cIncludeSpan = SIZE_MAX;
@@ -314,9 +313,18 @@ void Coff2Cod::doBanner() {
 bool Coff2Cod::getNextFileIndex(Coff& coff, size_t& position) {
   if (position + 1 >= coff.cSymTbl.size()) return false;
   markAt(coff, position);
-  size_t next = widen(cNextFile[position]);
+  size_t next = cListable.firstAtOrAfter(position);
   position = next == std::string::npos ? coff.cSymTbl.size() - 1 : next;
   return next != std::string::npos;
+}
+
+size_t Coff2Cod::Entries::firstAtOrAfter(size_t position) {
+  if (cursor > at.size() || (cursor > 0 && at[cursor - 1] >= position))
+    cursor = size_t(std::lower_bound(at.begin(), at.end(), position,
+                                     [](uint32_t index, size_t p) { return index < p; }) -
+                    at.begin());
+  while (cursor < at.size() && at[cursor] < position) ++cursor;
+  return cursor < at.size() ? at[cursor] : SIZE_MAX;
 }
 
 bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
@@ -402,8 +410,8 @@ void Coff2Cod::releaseListing() {
   release(cLine);
   release(cFileNumber);
   release(cMarks);
-  release(cSpanEnd);
-  release(cNextFile);
+  cStops = Entries();
+  cListable = Entries();
   release(cListMarks);
   release(cListText);
   release(cFileNames);

@@ -358,6 +358,31 @@ TEST(Coff2CodListing, ScansOfEmptyAndOneEntryTables) {
   }
 }
 
+// The next listable ".file" from any entry, asked forwards, backwards and
+// again: a flagged one is passed over, and the table's last entry is never one.
+TEST(Coff2CodListing, NextFileFromAnyEntryInAnyOrder) {
+  CoffBuilder b(ENH16_CODE);
+  size_t a = b.file("a.asm");                  // 0, aux 1
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);         // 2
+  b.file("hidden.inc", 0, 1);                  // 3, aux 4
+  size_t c = b.file("c.asm");                  // 5, aux 6
+  b.symbol("x", 0, 1, C_STAT);                 // 7
+  b.file("last.asm");                          // 8, aux 9: its aux entry is last
+  const struct {
+    size_t from;
+    bool found;
+    size_t at;
+  } cases[] = {{0, true, a}, {1, true, c}, {5, true, c}, {6, true, 8}, {3, true, c},
+               {8, true, 8}, {9, false, 9}, {2, true, c}, {0, true, a}, {7, true, 8}};
+  Coff2Cod converter;
+  for (const auto& k : cases) {
+    size_t position = k.from;
+    EXPECT_EQ(converter.getNextFileIndex(b.coff, position), k.found) << k.from;
+    EXPECT_EQ(position, k.at) << k.from;
+  }
+  EXPECT_EQ(converter.hasInclude(b.coff, 7, 1), false);  // the span from 7 ends at 8, no include line
+}
+
 // The list marks that count for a line: the first of its value before the next
 // ".file" or ".eof", never the table's last entry; each span is asked on its own.
 TEST(Coff2CodListing, ListMarksOfASpan) {
