@@ -163,6 +163,7 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
   bool ok = true;
   size_t gathered = 0;  // cFileNames in table order: the entry for `i`, if any, is here or later
   cSourceName.reserve(cSourceName.size() + cFileNames.size());
+  cFileNumber.reserve(cFileNumber.size() + cFileNames.size());
   forEachSymbol(coff, [&](size_t i, const syment& s) {
     if (s.n_sclass != C_FILE) return true;
     const syment* first = firstAux(coff.cSymTbl, i);
@@ -187,8 +188,7 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
       return ok = false;
     }
     // Symbol indices come in increasing order: each entry goes at the end.
-    cFileNumber.insert_or_assign(cFileNumber.end(), static_cast<int>(i),
-                                 static_cast<int>(cSourceName.size()));
+    cFileNumber.emplace_back(static_cast<int>(i), static_cast<int>(cSourceName.size()));
     if (known) known->number = static_cast<int>(cSourceName.size());
     cSourceName.emplace_back(name);
     return true;

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,7 +25,9 @@ class Coff2Cod : public Cod {
   std::string_view cSourceLine;  // the source line being listed, in its file's text
   platform::OutputFile cListFile;
   // Both serve the listing and are freed when transform ends.
-  std::map<int, int> cFileNumber;  // index of a source-file symbol -> COD file number
+  // (index of a source-file symbol, its COD file number), by index: pairs side
+  // by side rather than thousands of tree nodes.
+  std::vector<std::pair<int, int>> cFileNumber;
   // Every line-number entry of the code sections, ordered by source index, then
   // line; entries of one line keep the order of their section names.
   std::vector<LstLine> cLine;

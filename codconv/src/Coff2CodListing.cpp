@@ -481,8 +481,11 @@ Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFi
   } else {
     aux_file aux;
     fileAux(coff, position, aux);
-    auto number = cFileNumber.find(static_cast<int>(position));
-    file.number = number == cFileNumber.end() ? 0 : number->second;
+    auto number = std::lower_bound(cFileNumber.begin(), cFileNumber.end(),
+                                   std::pair<int, int>(static_cast<int>(position), INT_MIN));
+    file.number = number != cFileNumber.end() && number->first == static_cast<int>(position)
+                      ? number->second
+                      : 0;
     file.name = stringAt(coff, aux.x_offset);
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }

@@ -119,8 +119,8 @@ TEST(Coff2CodSourceNames, NumbersAndLimits) {
   ASSERT_TRUE(c.createSourceFileInfo(b.coff));
   ASSERT_EQ(c.cSourceName.size(), 2u);
   EXPECT_EQ(c.cSourceName.back().name(), std::string(62, 'n'));
-  EXPECT_EQ(c.cFileNumber, (std::map<int, int>{{static_cast<int>(first), 0},
-                                                {static_cast<int>(third), 1}}));
+  EXPECT_EQ(c.cFileNumber, (std::vector<std::pair<int, int>>{{static_cast<int>(first), 0},
+                                                              {static_cast<int>(third), 1}}));
 
   b.file(std::string(63, 'x'));
   Coff2Cod tooLong;
