@@ -156,6 +156,8 @@ class Coff2Cod : public Cod {
   // The blocks of the line records made so far.
   size_t lineInfoBlocks() const;
   void putListText(std::string_view text);
+  // `n` bytes at the end of the listing text to fill.
+  char* listSpace(size_t n);
   void flushListText();
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
@@ -206,7 +208,12 @@ class Coff2Cod : public Cod {
   bool cIncludeFile = false;
   uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;
-  std::string cListText;  // listing text not yet handed to cListFile
+  // Listing text not yet handed to cListFile: one block for the whole listing,
+  // each line laid into it in place (a line made by appending to a string took
+  // a tenth of the listing's instructions).
+  std::unique_ptr<char[]> cListText;
+  size_t cListUsed = 0;
+  size_t cListRoom = 0;
   size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
   SourceTexts cSourceTexts;  // names viewed in the executable's string table
   // Every ".file" entry with an auxiliary entry, not flagged, whose name the

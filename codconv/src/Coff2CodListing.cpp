@@ -142,13 +142,17 @@ bool Coff2Cod::createListFile(Coff& coff) {
   cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
   // Room for a chunk and the line that passes it, made once: text that moves
   // as it grows touches fresh pages each time, and those cost more than the copy.
-  cListText.reserve(2 * LIST_CHUNK);
+  if (cListRoom < 2 * LIST_CHUNK) {
+    cListText.reset(new char[2 * LIST_CHUNK]);
+    cListRoom = 2 * LIST_CHUNK;
+  }
+  cListUsed = 0;
   reserveLineRecords(coff);
   // The sources may have changed since they were counted.
   const bool listed = listFiles(coff) && (cOtherBlocks + lineInfoBlocks() <= size_t(COD_MAX_BLOCKS) ||
                                           tooManyBlocks(cOtherBlocks + lineInfoBlocks()));
   if (!listed) {
-    cListText.clear();
+    cListUsed = 0;
     cListFile.discard();
     return false;
   }
@@ -274,15 +278,30 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
 
 void Coff2Cod::putListText(std::string_view text) {
   if (cCountOnly) return;
-  cListText += text;
-  cListText += "\r\n";
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  char* line = listSpace(text.size() + 2);
+  if (!text.empty()) std::memcpy(line, text.data(), text.size());
+  line[text.size()] = '\r';
+  line[text.size() + 1] = '\n';
+  if (cListUsed >= LIST_CHUNK) flushListText();
 }
 
 // Write failures stay with the file and are reported when it is committed.
 void Coff2Cod::flushListText() {
-  cListFile.write(cListText);
-  cListText.clear();
+  cListFile.write(cListText.get(), cListUsed);
+  cListUsed = 0;
+}
+
+char* Coff2Cod::listSpace(size_t n) {
+  if (cListUsed + n > cListRoom) {
+    flushListText();
+    if (n > cListRoom) {  // a line longer than the block: one of its own
+      cListText.reset(new char[n]);
+      cListRoom = n;
+    }
+  }
+  char* at = cListText.get() + cListUsed;
+  cListUsed += n;
+  return at;
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -413,7 +432,8 @@ void Coff2Cod::releaseListing() {
   cStops = Entries();
   cListable = Entries();
   release(cListMarks);
-  release(cListText);
+  cListText.reset();
+  cListUsed = cListRoom = 0;
   release(cFileNames);
   release(cOpenFiles);
   release(cReadBuffers);
@@ -554,9 +574,8 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   const size_t disassemblyAt = valueAt + width(value, 6) + 3;
   const size_t sourceAt = disassemblyAt + width(disassembly, 24) + 1;
   const size_t fileAt = sourceAt + width(source, 80) + 1;
-  const size_t at = cListText.size();
-  cListText.append(fileAt + file.size() + 2, ' ');
-  char* line = cListText.data() + at;
+  char* line = listSpace(fileAt + file.size() + 2);
+  std::memset(line, ' ', fileAt);
   auto put = [line](size_t column, std::string_view text) {
     // An empty view may hold no pointer at all.
     if (!text.empty()) std::memcpy(line + column, text.data(), text.size());
@@ -568,7 +587,7 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(fileAt, file);
   line[fileAt + file.size()] = '\r';
   line[fileAt + file.size() + 1] = '\n';
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  if (cListUsed >= LIST_CHUNK) flushListText();
   doBanner();
 }
 
