@@ -238,5 +238,6 @@ class Coff2Cod : public Cod {
   // cFileNames of their name's first entry, listed from there: each source is
   // opened once, not sized and then read (the dorrit line of bench/bench.py).
   std::vector<std::string> cKeptTexts;
+  std::string cSourcePath;  // the name of the source being read
   size_t cReadCursor = 0;
 };

@@ -438,6 +438,7 @@ void Coff2Cod::releaseListing() {
   release(cOpenFiles);
   release(cReadBuffers);
   release(cKeptTexts);
+  release(cSourcePath);
   cSourceTexts = SourceTexts();
   cMarkedCoff = nullptr;
   cListSpan = cIncludeSpan = SIZE_MAX;
@@ -455,7 +456,8 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
     if (!added) return kept;
     text = kept;
   }
-  if (platform::readRegularFileStart(std::string(name), *text, SOURCE_READ, &error) !=
+  cSourcePath.assign(name);  // one string for every source's name, not one each
+  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error) !=
       platform::ReadResult::read) {
     if (!scratch) cSourceTexts.removeLast();
     return nullptr;
