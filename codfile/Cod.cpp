@@ -27,65 +27,98 @@ std::string Cod::fileName() const {
 
 // ---- block-list makers ----
 
-void Cod::makeRawDataBlockList(const std::map<int, Block>& code, std::vector<Block>& blocks) {
-  blocks.clear();
-  blocks.reserve(code.size());
-  for (const auto& [slot, block] : code) blocks.push_back(block);
+void Cod::packRawData(const std::map<int, Block>& code, BlockSink& sink) {
+  for (const auto& [slot, block] : code) sink.next() = block;
 }
 
-void Cod::makeLongSymbolBlockList(const std::vector<LongSymbol>& symbols,
-                                  std::vector<Block>& blocks) {
-  VarBlockPacker packer(blocks);
+void Cod::packLongSymbols(const std::vector<LongSymbol>& symbols, BlockSink& sink) {
+  VarBlockPacker packer(sink);
   for (const LongSymbol& s : symbols)
     if (s.isWritten()) s.pack(packer.place(s.recordSize()));
-  packer.finish();
 }
 
-void Cod::makeLocalGroupBlockList(const std::vector<LocalGroup>& groups,
-                                  std::vector<Block>& blocks) {
-  VarBlockPacker packer(blocks);
+void Cod::packLocalGroups(const std::vector<LocalGroup>& groups, BlockSink& sink) {
+  VarBlockPacker packer(sink);
   for (const LocalGroup& g : groups) {
     g.packHeader(packer.place(LocalGroup::ENTRY_SIZE));
     for (const Symbol& s : g.Symbols) s.pack(packer.place(LocalGroup::ENTRY_SIZE));
   }
-  packer.finish();
+}
+
+void Cod::packDebugMsgs(const std::vector<DebugMsg>& messages, BlockSink& sink) {
+  VarBlockPacker packer(sink);
+  for (const DebugMsg& m : messages)
+    if (m.isWritten()) m.pack(packer.place(m.recordSize()));
+}
+
+void Cod::makeRawDataBlockList(const std::map<int, Block>& code, std::vector<Block>& blocks) {
+  BlockVector sink(blocks);
+  blocks.reserve(code.size());
+  packRawData(code, sink);
+}
+
+void Cod::makeLongSymbolBlockList(const std::vector<LongSymbol>& symbols,
+                                  std::vector<Block>& blocks) {
+  BlockVector sink(blocks);
+  packLongSymbols(symbols, sink);
+}
+
+void Cod::makeLocalGroupBlockList(const std::vector<LocalGroup>& groups,
+                                  std::vector<Block>& blocks) {
+  BlockVector sink(blocks);
+  packLocalGroups(groups, sink);
 }
 
 void Cod::makeDebugMsgBlockList(const std::vector<DebugMsg>& messages,
                                 std::vector<Block>& blocks) {
-  VarBlockPacker packer(blocks);
-  for (const DebugMsg& m : messages)
-    if (m.isWritten()) m.pack(packer.place(m.recordSize()));
-  packer.finish();
+  BlockVector sink(blocks);
+  packDebugMsgs(messages, sink);
 }
 
 // ---- layout ----
 
-std::vector<Cod::Table> Cod::layTables() const {
+template <class Visit>
+void Cod::eachTable(Visit&& visit) const {
   KV_ASSERT(!cDirectory.empty());
   KV_ASSERT(cLineInfoTable.size() == cDirectory.size());
   KV_ASSERT(cMemoryMapList.size() == cDirectory.size());
   KV_ASSERT(cRawDataMap.size() == cDirectory.size());
-  size_t dirs = cDirectory.size();
-  std::vector<Table> tables;
-  auto add = [&](const char* kind, size_t dir, int16_t Directory::*first,
-                 int16_t Directory::*last) -> std::vector<Block>& {
-    tables.push_back(Table{kind, dir, first, last, {}});
-    return tables.back().blocks;
+  const size_t dirs = cDirectory.size();
+  // Records of varying size are counted by packing them where nothing is kept.
+  auto counted = [](const auto& pack) {
+    BlockCounter counter;
+    pack(counter);
+    return counter.count();
   };
   for (size_t d = 0; d < dirs; ++d)
-    makeRawDataBlockList(cRawDataMap[d], add("code", d, nullptr, nullptr));
-  makeBlockList(cSymbol, add("symbol", 0, &Directory::SymTab, &Directory::SymEnd));
-  makeBlockList(cSourceName, add("source name", 0, &Directory::NamTab, &Directory::NamEnd));
+    visit(Table{"code", d, nullptr, nullptr, cRawDataMap[d].size()},
+          [&](BlockSink& sink) { packRawData(cRawDataMap[d], sink); });
+  visit(Table{"symbol", 0, &Directory::SymTab, &Directory::SymEnd, blocksFor<Symbol>(cSymbol.size())},
+        [&](BlockSink& sink) { packRecords(cSymbol, sink); });
+  visit(Table{"source name", 0, &Directory::NamTab, &Directory::NamEnd,
+              blocksFor<SourceName>(cSourceName.size())},
+        [&](BlockSink& sink) { packRecords(cSourceName, sink); });
   for (size_t d = 0; d < dirs; ++d)
-    makeBlockList(cLineInfoTable[d], add("line info", d, &Directory::LineTab, &Directory::LineEnd));
-  makeLocalGroupBlockList(cLocalGroup,
-                          add("local group", 0, &Directory::LocalVars, &Directory::LocalEnd));
+    visit(Table{"line info", d, &Directory::LineTab, &Directory::LineEnd,
+                blocksFor<LineInfo>(cLineInfoTable[d].size())},
+          [&](BlockSink& sink) { packRecords(cLineInfoTable[d], sink); });
+  auto localGroups = [&](BlockSink& sink) { packLocalGroups(cLocalGroup, sink); };
+  visit(Table{"local group", 0, &Directory::LocalVars, &Directory::LocalEnd, counted(localGroups)},
+        localGroups);
   for (size_t d = 0; d < dirs; ++d)
-    makeBlockList(cMemoryMapList[d],
-                  add("memory map", d, &Directory::MemMapOfs, &Directory::MemMapEnd));
-  makeLongSymbolBlockList(cLongSymbol, add("long symbol", 0, &Directory::LSymTab, &Directory::LSymEnd));
-  makeDebugMsgBlockList(cDebugMsg, add("debug msg", 0, &Directory::MessTab, &Directory::MessEnd));
+    visit(Table{"memory map", d, &Directory::MemMapOfs, &Directory::MemMapEnd,
+                blocksFor<MemoryMap>(cMemoryMapList[d].size())},
+          [&](BlockSink& sink) { packRecords(cMemoryMapList[d], sink); });
+  auto longSymbols = [&](BlockSink& sink) { packLongSymbols(cLongSymbol, sink); };
+  visit(Table{"long symbol", 0, &Directory::LSymTab, &Directory::LSymEnd, counted(longSymbols)},
+        longSymbols);
+  auto debugMsgs = [&](BlockSink& sink) { packDebugMsgs(cDebugMsg, sink); };
+  visit(Table{"debug msg", 0, &Directory::MessTab, &Directory::MessEnd, counted(debugMsgs)}, debugMsgs);
+}
+
+std::vector<Cod::Table> Cod::layTables() const {
+  std::vector<Table> tables;
+  eachTable([&](const Table& t, const auto&) { tables.push_back(t); });
   return tables;
 }
 
@@ -114,7 +147,7 @@ void Cod::dumpBlockCounts(const std::vector<Table>& tables, size_t directories) 
   for (const auto& [kind, label] : kinds) {
     size_t n = 0;
     for (const Table& t : tables)
-      if (std::string(t.kind) == kind) n += t.blocks.size();
+      if (std::string(t.kind) == kind) n += t.blocks;
     std::cout << "  " << label << "=" << n << "\n";
   }
   std::cout << "\n";
@@ -122,16 +155,13 @@ void Cod::dumpBlockCounts(const std::vector<Table>& tables, size_t directories) 
 
 bool Cod::preWrite() { return number(layTables()); }
 
-bool Cod::write() const { return writeTables(layTables()); }
+bool Cod::write() const { return writeTables(); }
 
-bool Cod::numberAndWrite() {
-  std::vector<Table> tables = layTables();
-  return number(tables) && writeTables(tables);
-}
+bool Cod::numberAndWrite() { return preWrite() && write(); }
 
 size_t Cod::blockCount() const {
   size_t total = cDirectory.size();
-  for (const Table& t : layTables()) total += t.blocks.size();
+  eachTable([&](const Table& t, const auto&) { total += t.blocks; });
   return total;
 }
 
@@ -146,7 +176,7 @@ bool Cod::tooManyBlocks(size_t total) const {
 bool Cod::number(const std::vector<Table>& tables) {
   int32_t next = static_cast<int32_t>(cDirectory.size());
   int32_t total = next;
-  for (const Table& t : tables) total += static_cast<int32_t>(t.blocks.size());
+  for (const Table& t : tables) total += static_cast<int32_t>(t.blocks);
   if (total > COD_MAX_BLOCKS) return tooManyBlocks(size_t(total));
   if (Debug("Cod::preWrite")) dumpBlockCounts(tables, cDirectory.size());
   for (const Table& t : tables) {
@@ -158,7 +188,7 @@ bool Cod::number(const std::vector<Table>& tables) {
       }
       continue;
     }
-    auto count = static_cast<int32_t>(t.blocks.size());
+    auto count = static_cast<int32_t>(t.blocks);
     dir.*t.first = static_cast<int16_t>(count ? next : 0);
     dir.*t.last = static_cast<int16_t>(count ? next + count - 1 : 0);
     next += count;
@@ -171,19 +201,39 @@ bool Cod::number(const std::vector<Table>& tables) {
 
 // ---- writer ----
 
-bool Cod::writeBlockList(platform::OutputFile& file, const std::string& name,
-                         const std::vector<Block>& blocks, const char* kind) {
-  // Blocks lie side by side in the vector: a table goes to the file in one piece.
-  static_assert(sizeof(Block) == COD_BLOCK_SIZE);
-  if (blocks.empty() || file.write(blocks.data(), blocks.size() * COD_BLOCK_SIZE)) return true;
-  std::ostringstream msg;
-  msg << file.withReason("Could not write " + std::string(kind) + " block in Cod file '" + name + "'.");
-  Error::report(Error::ERROR, "Cod::writeBlockList()", msg);
-  file.discard();
-  return false;
-}
+namespace {
 
-bool Cod::writeTables(const std::vector<Table>& tables) const {
+// Passes the blocks to the file a buffer at a time: no table is held whole.
+class BlockWriter final : public BlockSink {
+ public:
+  explicit BlockWriter(platform::OutputFile& file) : fFile(file), fBuffer(kBlocks) {}
+
+  Block& next() override {
+    if (fUsed == fBuffer.size()) flush();
+    Block& block = fBuffer[fUsed++];
+    block.clear();
+    return block;
+  }
+
+  // Writes the blocks gathered; false once any write has failed.
+  bool flush() {
+    static_assert(sizeof(Block) == COD_BLOCK_SIZE);  // blocks lie side by side
+    if (fUsed > 0 && !fFailed) fFailed = !fFile.write(fBuffer.data(), fUsed * COD_BLOCK_SIZE);
+    fUsed = 0;
+    return !fFailed;
+  }
+
+ private:
+  static constexpr size_t kBlocks = 64;
+  platform::OutputFile& fFile;
+  std::vector<Block> fBuffer;
+  size_t fUsed = 0;
+  bool fFailed = false;
+};
+
+}  // namespace
+
+bool Cod::writeTables() const {
   std::string name = fileName();
   platform::OutputFile file;
   if (!file.open(name)) {
@@ -198,8 +248,22 @@ bool Cod::writeTables(const std::vector<Table>& tables) const {
       return false;
     }
   }
-  for (const Table& t : tables)
-    if (!writeBlockList(file, name, t.blocks, t.kind)) return false;
+  // Each table is written out before the next is packed, so that a failed
+  // write names its table.
+  BlockWriter writer(file);
+  const char* failed = nullptr;
+  eachTable([&](const Table& t, const auto& pack) {
+    if (failed) return;
+    pack(writer);
+    if (!writer.flush()) failed = t.kind;
+  });
+  if (failed) {
+    Error::report(Error::ERROR, "Cod::writeBlockList()",
+                  file.withReason("Could not write " + std::string(failed) + " block in Cod file '" +
+                                  name + "'."));
+    file.discard();
+    return false;
+  }
   if (!file.commit()) {
     Error::report(Error::ERROR, "Cod::write()", file.withReason("Could not write Cod file '" + name + "'."));
     return false;

@@ -52,8 +52,7 @@ class Cod {
   // Writes the whole file in one pass; false after a reported error, and then an
   // existing file of that name is left as it was.
   bool write() const;
-  // preWrite and write on one layout of the tables, which each would lay out
-  // again.
+  // preWrite, then write.
   bool numberAndWrite();
   // The blocks the file takes: its directories and every table, packed.
   size_t blockCount() const;
@@ -69,8 +68,6 @@ class Cod {
                                       std::vector<Block>& blocks);
   static void makeDebugMsgBlockList(const std::vector<DebugMsg>& messages,
                                     std::vector<Block>& blocks);
-  static bool writeBlockList(platform::OutputFile& file, const std::string& name,
-                             const std::vector<Block>& blocks, const char* kind);
 
   // Reads a COD file; null after exactly one error report. `read` does the same
   // from a stream, `name` serving the messages.
@@ -86,19 +83,27 @@ class Cod {
   static void makeDebugMsgHook(void* cod, DebugMsg& record);
 
  private:
-  // One table's blocks and the directory fields that locate it.
+  // One table's place: the directory fields that locate it and the blocks it takes.
   struct Table {
     const char* kind;
     size_t directory;
     int16_t Directory::*first;  // null for code blocks, which Index locates
     int16_t Directory::*last;
-    std::vector<Block> blocks;
+    size_t blocks;
   };
-  // Every table after the directories, packed, in file order.
+  // Calls `visit(table, pack)` for every table after the directories, in file
+  // order; `pack(sink)` lays the table's blocks into a BlockSink.
+  template <class Visit>
+  void eachTable(Visit&& visit) const;
   std::vector<Table> layTables() const;
   bool number(const std::vector<Table>& tables);
-  bool writeTables(const std::vector<Table>& tables) const;
+  // The whole file, each table packed as it is written.
+  bool writeTables() const;
   static void dumpBlockCounts(const std::vector<Table>& tables, size_t directories);
+  static void packRawData(const std::map<int, Block>& code, BlockSink& sink);
+  static void packLongSymbols(const std::vector<LongSymbol>& symbols, BlockSink& sink);
+  static void packLocalGroups(const std::vector<LocalGroup>& groups, BlockSink& sink);
+  static void packDebugMsgs(const std::vector<DebugMsg>& messages, BlockSink& sink);
 
   std::string cFileName;
 };

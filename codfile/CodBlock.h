@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr size_t COD_BLOCK_SIZE = 512;
 constexpr int COD_INDEX_SLOTS = 128;           // 512-byte pieces of a 64 KB range
@@ -26,6 +27,41 @@ struct Block {
   void clear();
   bool operator==(const Block& other) const;
   void print(std::ostream& os) const;
+};
+
+// Where a table's blocks go, one at a time: each is handed out zero-filled and
+// is filled in place before the next is asked for. A writer passes them on a
+// buffer at a time, so no table is held whole twice.
+class BlockSink {
+ public:
+  virtual Block& next() = 0;
+
+ protected:
+  ~BlockSink() = default;
+};
+
+// Keeps the blocks in a vector, which it empties first.
+class BlockVector final : public BlockSink {
+ public:
+  explicit BlockVector(std::vector<Block>& blocks) : fBlocks(blocks) { fBlocks.clear(); }
+  Block& next() override { return fBlocks.emplace_back(); }
+
+ private:
+  std::vector<Block>& fBlocks;
+};
+
+// Counts the blocks, keeping none.
+class BlockCounter final : public BlockSink {
+ public:
+  Block& next() override {
+    ++fCount;
+    return fScratch;
+  }
+  size_t count() const { return fCount; }
+
+ private:
+  Block fScratch;
+  size_t fCount = 0;
 };
 
 // The directory block of one 64 KB range of program byte addresses.

@@ -25,20 +25,13 @@ std::string textAt(const uint8_t* at, size_t n) {
 
 uint8_t* VarBlockPacker::place(size_t size) {
   KV_ASSERT(size < COD_BLOCK_SIZE);
-  if (cFill + size >= COD_BLOCK_SIZE) {
-    cOut.push_back(cWork);
-    cWork.clear();
+  if (!cWork || cFill + size >= COD_BLOCK_SIZE) {
+    cWork = &cOut.next();
     cFill = 0;
   }
-  uint8_t* at = cWork.bytes + cFill;
+  uint8_t* at = cWork->bytes + cFill;
   cFill += size;
-  cAny = true;
   return at;
-}
-
-void VarBlockPacker::finish() {
-  if (cAny) cOut.push_back(cWork);
-  cAny = false;
 }
 
 // ---- LongSymbol ----

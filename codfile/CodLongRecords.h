@@ -16,17 +16,14 @@
 // blocks and never reaches a block's last byte: one that would opens a new block.
 class VarBlockPacker {
  public:
-  explicit VarBlockPacker(std::vector<Block>& out) : cOut(out) { cOut.clear(); }
+  explicit VarBlockPacker(BlockSink& out) : cOut(out) {}
   // Room for a record of `size` bytes (at most 511) in the current block.
   uint8_t* place(size_t size);
-  // Appends the last block when any record was placed.
-  void finish();
 
  private:
-  std::vector<Block>& cOut;
-  Block cWork;
+  BlockSink& cOut;
+  Block* cWork = nullptr;  // none until a record is placed
   size_t cFill = 0;
-  bool cAny = false;
 };
 
 // A symbol with its whole name and a 32-bit value: NameLen + 7 bytes, Value big-endian.

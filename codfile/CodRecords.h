@@ -143,26 +143,38 @@ class MemoryMap {
   static bool maker(const Block& block, void (*hook)(void*, MemoryMap&), void* context);
 };
 
-// Lays the records into zero-filled blocks, as many whole records to a block as
-// fit; an empty list gives no block. `blocks` is replaced.
+// The blocks that `count` records of a fixed size take, as many whole records
+// to a block as fit.
+template <class Record>
+constexpr size_t blocksFor(size_t count) {
+  constexpr size_t perBlock = COD_BLOCK_SIZE / Record::SIZE;
+  return (count + perBlock - 1) / perBlock;
+}
+
+// Lays the records into zero-filled blocks handed out by `sink`, as many whole
+// records to a block as fit; an empty list takes no block.
 template <class Records>
-void makeBlockList(const Records& records, std::vector<Block>& blocks) {
+void packRecords(const Records& records, BlockSink& sink) {
   using Record = typename Records::value_type;
   constexpr size_t perBlock = COD_BLOCK_SIZE / Record::SIZE;
-  blocks.clear();
-  blocks.reserve((records.size() + perBlock - 1) / perBlock);
-  Block work;
-  size_t fill = 0;
+  Block* work = nullptr;
+  size_t fill = perBlock;
   for (const Record& record : records) {
-    if (fill + Record::SIZE > COD_BLOCK_SIZE) {
-      blocks.push_back(work);
-      work.clear();
+    if (fill == perBlock) {
+      work = &sink.next();
       fill = 0;
     }
-    record.pack(work.bytes + fill);
-    fill += Record::SIZE;
+    record.pack(work->bytes + fill * Record::SIZE);
+    ++fill;
   }
-  if (!records.empty()) blocks.push_back(work);
+}
+
+// packRecords into `blocks`, which is replaced.
+template <class Records>
+void makeBlockList(const Records& records, std::vector<Block>& blocks) {
+  BlockVector sink(blocks);
+  blocks.reserve(blocksFor<typename Records::value_type>(records.size()));
+  packRecords(records, sink);
 }
 
 // Text comparison of two names in use: unsigned bytes, the shorter first on a tie.

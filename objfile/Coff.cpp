@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "objfile/UtMisc.h"
@@ -16,10 +17,10 @@ using platform::putLE32;
 namespace {
 
 // The inline name: up to the first zero byte, at most 8 characters.
-std::string inlineName(const char* field) {
+std::string_view inlineName(const char* field) {
   size_t n = 0;
   while (n < 8 && field[n] != '\0') ++n;
-  return std::string(field, n);
+  return std::string_view(field, n);
 }
 
 uint32_t derivedSlot(uint32_t type, int k) { return (type >> (5 + 3 * k)) & 7; }
@@ -279,7 +280,7 @@ int hasAux(const syment& s) {
   if (isFcn(s)) return AUX_FCN;
   if (isField(s)) return AUX_FIELD;
   // A name kept in the string table reads as empty here and matches none.
-  std::string name = s._n_zeroes == 0 ? std::string() : inlineName(s._n_name);
+  const std::string_view name = s._n_zeroes == 0 ? std::string_view() : inlineName(s._n_name);
   if (name == ".bf" || name == ".bb") return AUX_BOBF;
   if (name == ".ef" || name == ".eb") return AUX_EOBF;
   if (isTag(s)) return AUX_TAG;

@@ -181,7 +181,7 @@ void Coff::print(std::ostream& os) const {
   os << "Symbol Table: \n";
   for (size_t i = 0; i < cSymTbl.size(); ++i) {
     os << "Index[" << i << "]= ";
-    printEntry(os, cSymTbl[i], i < cAuxKinds.size() ? cAuxKinds[i] : AUX_NONE);
+    printEntry(os, cSymTbl[i], i < cAuxKinds.size() ? int(cAuxKinds[i]) : int(AUX_NONE));
   }
   if (!cSymTbl.empty()) os << '\n';
   os << "String Table: \n";

@@ -99,7 +99,7 @@ class Coff {
   SectionMap<std::vector<reloc>> cRelocs;       // name -> relocations, file order
   SectionMap<std::vector<coff_lineno>> cLineNums;  // name -> line numbers
   std::vector<syment> cSymTbl;                           // symbols and auxiliary entries
-  std::vector<int32_t> cAuxKinds;                        // AuxKind of each cSymTbl entry
+  std::vector<int8_t> cAuxKinds;  // AuxKind of each cSymTbl entry (a byte: one per symbol)
   StrTbl cStrTbl;
 
   Coff() = default;

@@ -345,7 +345,7 @@ class CoffReader {
 
   void append(const syment& s, int kind) {
     fCoff->cSymTbl.push_back(s);
-    fCoff->cAuxKinds.push_back(kind);
+    fCoff->cAuxKinds.push_back(static_cast<int8_t>(kind));
   }
 
   // Old layout: the source-file name stands inline in the aux entry; it moves to

@@ -127,11 +127,24 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;
+  releaseSectionTables(coff);
   if (!createSourceFileInfo(coff)) return nullptr;
   createSymbolTables(coff);
+  releaseSectionNumbers(coff);
   if (noListing) return this;
   return createListFile(coff) ? this : nullptr;
 }
+
+// Thousands of sections' small blocks, freed where the source texts and
+// records made after them can take their room instead of fresh pages (the
+// dorrit line of bench/bench.py).
+void Coff2Cod::releaseSectionTables(Coff& coff) {
+  decltype(coff.cRawData)().swap(coff.cRawData);
+  decltype(coff.cLineNums)().swap(coff.cLineNums);
+  decltype(coff.cRelocs)().swap(coff.cRelocs);
+}
+
+void Coff2Cod::releaseSectionNumbers(Coff& coff) { decltype(coff.cScnNum)().swap(coff.cScnNum); }
 
 void Coff2Cod::createDirectory(Coff& coff) {
   Directory& d = addDirectory(0);
@@ -150,6 +163,7 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
   bool ok = true;
   size_t gathered = 0;  // cFileNames in table order: the entry for `i`, if any, is here or later
   cSourceName.reserve(cSourceName.size() + cFileNames.size());
+  cFileNumber.reserve(cFileNumber.size() + cFileNames.size());
   forEachSymbol(coff, [&](size_t i, const syment& s) {
     if (s.n_sclass != C_FILE) return true;
     const syment* first = firstAux(coff.cSymTbl, i);
@@ -174,8 +188,7 @@ bool Coff2Cod::createSourceFileInfo(Coff& coff) {
       return ok = false;
     }
     // Symbol indices come in increasing order: each entry goes at the end.
-    cFileNumber.insert_or_assign(cFileNumber.end(), static_cast<int>(i),
-                                 static_cast<int>(cSourceName.size()));
+    cFileNumber.emplace_back(static_cast<int>(i), static_cast<int>(cSourceName.size()));
     if (known) known->number = static_cast<int>(cSourceName.size());
     cSourceName.emplace_back(name);
     return true;

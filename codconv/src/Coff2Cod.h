@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,7 +25,9 @@ class Coff2Cod : public Cod {
   std::string_view cSourceLine;  // the source line being listed, in its file's text
   platform::OutputFile cListFile;
   // Both serve the listing and are freed when transform ends.
-  std::map<int, int> cFileNumber;  // index of a source-file symbol -> COD file number
+  // (index of a source-file symbol, its COD file number), by index: pairs side
+  // by side rather than thousands of tree nodes.
+  std::vector<std::pair<int, int>> cFileNumber;
   // Every line-number entry of the code sections, ordered by source index, then
   // line; entries of one line keep the order of their section names.
   std::vector<LstLine> cLine;
@@ -37,6 +38,9 @@ class Coff2Cod : public Cod {
   Coff2Cod() = default;
 
   // Runs every phase; the object itself, or null as soon as a phase fails.
+  // The executable's section contents, relocations, line numbers and section
+  // numbers are emptied once the phases that read them are done; its headers,
+  // symbols and strings stay.
   Cod* transform(Coff& coff, int pageLength, bool noListing);
 
   // The output names: the executable's path with the extension of its last
@@ -61,6 +65,9 @@ class Coff2Cod : public Cod {
   bool createSourceFileInfo(Coff& coff);
   void createSymbolTables(Coff& coff);
   bool createListFile(Coff& coff);
+  // Frees the tables of the executable that the phases after them no longer read.
+  static void releaseSectionTables(Coff& coff);
+  static void releaseSectionNumbers(Coff& coff);
 
   // ---- listing steps ----
   void lstBanner(bool first);
@@ -149,6 +156,8 @@ class Coff2Cod : public Cod {
   // The blocks of the line records made so far.
   size_t lineInfoBlocks() const;
   void putListText(std::string_view text);
+  // `n` bytes at the end of the listing text to fill.
+  char* listSpace(size_t n);
   void flushListText();
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
@@ -156,12 +165,11 @@ class Coff2Cod : public Cod {
     cLineInfoTable[directory].push_back(record);
   }
   // The first ".file" or ".eof" at or after `position`, passing over the last
-  // entry as every scan does; npos when there is none. Asked twice per listed
-  // line, so inline.
+  // entry as every scan does; npos when there is none.
   size_t spanEnd(const Coff& coff, size_t position) {
     if (position >= coff.cSymTbl.size()) return SIZE_MAX;
     markAt(coff, position);
-    return widen(cSpanEnd[position]);
+    return cStops.firstAtOrAfter(position);
   }
 
   std::string cTimeStamp;
@@ -174,13 +182,21 @@ class Coff2Cod : public Cod {
   uint32_t cDeviceProcType = 0;
   uint16_t cDeviceFlags = 0;
   Device cDevice;
-  // An entry's index in 32 bits, as the file header counts them, so that the
-  // tables below take half the room; kNowhere stands for npos.
-  static constexpr uint32_t kNowhere = UINT32_MAX;
-  static size_t widen(uint32_t index) { return index == kNowhere ? SIZE_MAX : index; }
   std::vector<uint8_t> cMarks;
-  std::vector<uint32_t> cSpanEnd;  // spanEnd of every entry, worked out with the marks
-  std::vector<uint32_t> cNextFile;  // where getNextFileIndex stops from each entry
+  // Worked out with the marks, in increasing order, each index in 32 bits as
+  // the file header counts them: the entries a span ends at (".file" and
+  // ".eof"), and those getNextFileIndex stops at. A table of the answer for
+  // every entry took 300 KB of fresh pages on an executable of 5,000 modules.
+  struct Entries {
+    std::vector<uint32_t> at;  // in increasing order
+    size_t cursor = 0;  // every entry before it lies before the last position asked
+    // The first entry at or after `position`, npos when there is none. The
+    // listing asks in increasing order: the cursor moves on rather than
+    // searching each time.
+    size_t firstAtOrAfter(size_t position);
+  };
+  Entries cStops;
+  Entries cListable;
   // The ".list"/".nolist" entries of the span that starts at cListSpan, by value
   // and then by index, so a line finds the first of its value in one search.
   size_t cListSpan = SIZE_MAX;
@@ -192,7 +208,12 @@ class Coff2Cod : public Cod {
   bool cIncludeFile = false;
   uint32_t cIncludeLine = 0;
   bool cTraceIncludes = false;
-  std::string cListText;  // listing text not yet handed to cListFile
+  // Listing text not yet handed to cListFile: one block for the whole listing,
+  // each line laid into it in place (a line made by appending to a string took
+  // a tenth of the listing's instructions).
+  std::unique_ptr<char[]> cListText;
+  size_t cListUsed = 0;
+  size_t cListRoom = 0;
   size_t cEntryCursor = 0;  // line-map entries of the files opened so far lie before it
   SourceTexts cSourceTexts;  // names viewed in the executable's string table
   // Every ".file" entry with an auxiliary entry, not flagged, whose name the
@@ -217,5 +238,6 @@ class Coff2Cod : public Cod {
   // cFileNames of their name's first entry, listed from there: each source is
   // opened once, not sized and then read (the dorrit line of bench/bench.py).
   std::vector<std::string> cKeptTexts;
+  std::string cSourcePath;  // the name of the source being read
   size_t cReadCursor = 0;
 };

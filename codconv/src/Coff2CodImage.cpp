@@ -62,6 +62,7 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     const Data* raw;
   };
   std::vector<Section> sections;
+  sections.reserve(coff.cScnHdr.size());  // room only reserved is never touched
   size_t entries = 0;
   SectionCursor linesOf(coff.cLineNums);
   SectionCursor rawOf(coff.cRawData);
@@ -135,6 +136,7 @@ void Coff2Cod::buildLineMap(Coff& coff) {
 bool Coff2Cod::createRawDataAndMemoryMap(Coff& coff) {
   const uint64_t U = deviceOf(coff).bytesPerLocation;
   std::vector<ProgramSection> sections;
+  sections.reserve(coff.cScnHdr.size());
   SectionCursor rawOf(coff.cRawData);
   for (const auto& [name, hdr] : coff.cScnHdr) {
     Coff::ScnType type = Coff::getScnType(hdr);

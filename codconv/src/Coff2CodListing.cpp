@@ -116,14 +116,13 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
   }
   // The scans stop at the first ".file" or ".eof" and never look at the last
   // entry; getNextFileIndex stops at the first ".file" that can be listed.
-  cSpanEnd.assign(n, kNowhere);
-  cNextFile.assign(n, kNowhere);
-  for (size_t k = n >= 2 ? n - 1 : 0; k-- > 0;) {
-    bool stop = cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK;
-    cSpanEnd[k] = stop ? static_cast<uint32_t>(k) : cSpanEnd[k + 1];
+  cStops = Entries();
+  cListable = Entries();
+  for (size_t k = 0; k + 1 < n; ++k) {
+    if (cMarks[k] == FILE_MARK || cMarks[k] == EOF_MARK) cStops.at.push_back(static_cast<uint32_t>(k));
     aux_file aux;
-    bool listable = cMarks[k] == FILE_MARK && fileAux(coff, k, aux) && !(aux.x_flags & 1);
-    cNextFile[k] = listable ? static_cast<uint32_t>(k) : cNextFile[k + 1];
+    if (cMarks[k] == FILE_MARK && fileAux(coff, k, aux) && !(aux.x_flags & 1))
+      cListable.at.push_back(static_cast<uint32_t>(k));
   }
   cListSpan = SIZE_MAX;
   cIncludeSpan = SIZE_MAX;
@@ -143,13 +142,17 @@ bool Coff2Cod::createListFile(Coff& coff) {
   cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
   // Room for a chunk and the line that passes it, made once: text that moves
   // as it grows touches fresh pages each time, and those cost more than the copy.
-  cListText.reserve(2 * LIST_CHUNK);
+  if (cListRoom < 2 * LIST_CHUNK) {
+    cListText.reset(new char[2 * LIST_CHUNK]);
+    cListRoom = 2 * LIST_CHUNK;
+  }
+  cListUsed = 0;
   reserveLineRecords(coff);
   // The sources may have changed since they were counted.
   const bool listed = listFiles(coff) && (cOtherBlocks + lineInfoBlocks() <= size_t(COD_MAX_BLOCKS) ||
                                           tooManyBlocks(cOtherBlocks + lineInfoBlocks()));
   if (!listed) {
-    cListText.clear();
+    cListUsed = 0;
     cListFile.discard();
     return false;
   }
@@ -164,7 +167,9 @@ bool Coff2Cod::createListFile(Coff& coff) {
 
 bool Coff2Cod::listFiles(Coff& coff) {
   size_t position = 0;
-  cSourceTexts.clear(cFileNames.size());  // its names are views into this executable's string table
+  // Its names are views into this executable's string table. Sized as names
+  // come: it holds only names the texts read ahead do not cover, most often none.
+  cSourceTexts.clear(0);
   cEntryCursor = cReadCursor = 0;
   cLineCount = 0;
   lstBanner(true);
@@ -273,15 +278,30 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
 
 void Coff2Cod::putListText(std::string_view text) {
   if (cCountOnly) return;
-  cListText += text;
-  cListText += "\r\n";
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  char* line = listSpace(text.size() + 2);
+  if (!text.empty()) std::memcpy(line, text.data(), text.size());
+  line[text.size()] = '\r';
+  line[text.size() + 1] = '\n';
+  if (cListUsed >= LIST_CHUNK) flushListText();
 }
 
 // Write failures stay with the file and are reported when it is committed.
 void Coff2Cod::flushListText() {
-  cListFile.write(cListText);
-  cListText.clear();
+  cListFile.write(cListText.get(), cListUsed);
+  cListUsed = 0;
+}
+
+char* Coff2Cod::listSpace(size_t n) {
+  if (cListUsed + n > cListRoom) {
+    flushListText();
+    if (n > cListRoom) {  // a line longer than the block: one of its own
+      cListText.reset(new char[n]);
+      cListRoom = n;
+    }
+  }
+  char* at = cListText.get() + cListUsed;
+  cListUsed += n;
+  return at;
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -312,9 +332,18 @@ void Coff2Cod::doBanner() {
 bool Coff2Cod::getNextFileIndex(Coff& coff, size_t& position) {
   if (position + 1 >= coff.cSymTbl.size()) return false;
   markAt(coff, position);
-  size_t next = widen(cNextFile[position]);
+  size_t next = cListable.firstAtOrAfter(position);
   position = next == std::string::npos ? coff.cSymTbl.size() - 1 : next;
   return next != std::string::npos;
+}
+
+size_t Coff2Cod::Entries::firstAtOrAfter(size_t position) {
+  if (cursor > at.size() || (cursor > 0 && at[cursor - 1] >= position))
+    cursor = size_t(std::lower_bound(at.begin(), at.end(), position,
+                                     [](uint32_t index, size_t p) { return index < p; }) -
+                    at.begin());
+  while (cursor < at.size() && at[cursor] < position) ++cursor;
+  return cursor < at.size() ? at[cursor] : SIZE_MAX;
 }
 
 bool Coff2Cod::getEofIndex(Coff& coff, size_t& position) {
@@ -400,14 +429,16 @@ void Coff2Cod::releaseListing() {
   release(cLine);
   release(cFileNumber);
   release(cMarks);
-  release(cSpanEnd);
-  release(cNextFile);
+  cStops = Entries();
+  cListable = Entries();
   release(cListMarks);
-  release(cListText);
+  cListText.reset();
+  cListUsed = cListRoom = 0;
   release(cFileNames);
   release(cOpenFiles);
   release(cReadBuffers);
   release(cKeptTexts);
+  release(cSourcePath);
   cSourceTexts = SourceTexts();
   cMarkedCoff = nullptr;
   cListSpan = cIncludeSpan = SIZE_MAX;
@@ -425,7 +456,8 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
     if (!added) return kept;
     text = kept;
   }
-  if (platform::readRegularFileStart(std::string(name), *text, SOURCE_READ, &error) !=
+  cSourcePath.assign(name);  // one string for every source's name, not one each
+  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error) !=
       platform::ReadResult::read) {
     if (!scratch) cSourceTexts.removeLast();
     return nullptr;
@@ -471,8 +503,11 @@ Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFi
   } else {
     aux_file aux;
     fileAux(coff, position, aux);
-    auto number = cFileNumber.find(static_cast<int>(position));
-    file.number = number == cFileNumber.end() ? 0 : number->second;
+    auto number = std::lower_bound(cFileNumber.begin(), cFileNumber.end(),
+                                   std::pair<int, int>(static_cast<int>(position), INT_MIN));
+    file.number = number != cFileNumber.end() && number->first == static_cast<int>(position)
+                      ? number->second
+                      : 0;
     file.name = stringAt(coff, aux.x_offset);
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
@@ -541,9 +576,8 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   const size_t disassemblyAt = valueAt + width(value, 6) + 3;
   const size_t sourceAt = disassemblyAt + width(disassembly, 24) + 1;
   const size_t fileAt = sourceAt + width(source, 80) + 1;
-  const size_t at = cListText.size();
-  cListText.append(fileAt + file.size() + 2, ' ');
-  char* line = cListText.data() + at;
+  char* line = listSpace(fileAt + file.size() + 2);
+  std::memset(line, ' ', fileAt);
   auto put = [line](size_t column, std::string_view text) {
     // An empty view may hold no pointer at all.
     if (!text.empty()) std::memcpy(line + column, text.data(), text.size());
@@ -555,7 +589,7 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(fileAt, file);
   line[fileAt + file.size()] = '\r';
   line[fileAt + file.size() + 1] = '\n';
-  if (cListText.size() >= LIST_CHUNK) flushListText();
+  if (cListUsed >= LIST_CHUNK) flushListText();
   doBanner();
 }
 

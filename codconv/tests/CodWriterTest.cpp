@@ -248,6 +248,35 @@ TEST_F(CodWriter, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(entries, 1);
 }
 
+// A table of many buffers' worth of blocks that fails half-way is named in the
+// message, and the old file stays.
+TEST_F(CodWriter, FailedWriteInALongTableNamesIt) {
+  testkit::TempDir dir;
+  std::string path = dir.file("old.cod");
+  std::string messages = dir.file("messages.txt");
+  testkit::writeFile(path, "old contents");
+  Cod cod;
+  cod.addDirectory(0);
+  cod.setFileName(path);
+  cod.cRawDataMap[0][0] = filledBlock(1);
+  for (int i = 0; i < 85 * 300; ++i) cod.cLineInfoTable[0].emplace_back(0, 0, int16_t(i), int16_t(i));
+  ASSERT_TRUE(cod.preWrite());
+  EXPECT_EQ(cod.cDirectory[0].LineEnd - cod.cDirectory[0].LineTab, 299);
+  auto writeUnderLimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100 * 1024, 100 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    if (!std::freopen(messages.c_str(), "w", stdout)) std::exit(4);
+    const bool ok = cod.write();
+    std::fflush(stdout);
+    std::exit(ok ? 0 : 3);
+  };
+  EXPECT_EXIT(writeUnderLimit(), ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(testkit::readFile(messages),
+            "Error - Could not write line info block in Cod file '" + path + "'. File too large.\n");
+  EXPECT_EQ(testkit::readFile(path), "old contents");
+}
+
 }  // namespace
 
 namespace {

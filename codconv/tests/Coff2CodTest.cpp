@@ -119,8 +119,8 @@ TEST(Coff2CodSourceNames, NumbersAndLimits) {
   ASSERT_TRUE(c.createSourceFileInfo(b.coff));
   ASSERT_EQ(c.cSourceName.size(), 2u);
   EXPECT_EQ(c.cSourceName.back().name(), std::string(62, 'n'));
-  EXPECT_EQ(c.cFileNumber, (std::map<int, int>{{static_cast<int>(first), 0},
-                                                {static_cast<int>(third), 1}}));
+  EXPECT_EQ(c.cFileNumber, (std::vector<std::pair<int, int>>{{static_cast<int>(first), 0},
+                                                              {static_cast<int>(third), 1}}));
 
   b.file(std::string(63, 'x'));
   Coff2Cod tooLong;
@@ -358,6 +358,31 @@ TEST(Coff2CodListing, ScansOfEmptyAndOneEntryTables) {
   }
 }
 
+// The next listable ".file" from any entry, asked forwards, backwards and
+// again: a flagged one is passed over, and the table's last entry is never one.
+TEST(Coff2CodListing, NextFileFromAnyEntryInAnyOrder) {
+  CoffBuilder b(ENH16_CODE);
+  size_t a = b.file("a.asm");                  // 0, aux 1
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);         // 2
+  b.file("hidden.inc", 0, 1);                  // 3, aux 4
+  size_t c = b.file("c.asm");                  // 5, aux 6
+  b.symbol("x", 0, 1, C_STAT);                 // 7
+  b.file("last.asm");                          // 8, aux 9: its aux entry is last
+  const struct {
+    size_t from;
+    bool found;
+    size_t at;
+  } cases[] = {{0, true, a}, {1, true, c}, {5, true, c}, {6, true, 8}, {3, true, c},
+               {8, true, 8}, {9, false, 9}, {2, true, c}, {0, true, a}, {7, true, 8}};
+  Coff2Cod converter;
+  for (const auto& k : cases) {
+    size_t position = k.from;
+    EXPECT_EQ(converter.getNextFileIndex(b.coff, position), k.found) << k.from;
+    EXPECT_EQ(position, k.at) << k.from;
+  }
+  EXPECT_EQ(converter.hasInclude(b.coff, 7, 1), false);  // the span from 7 ends at 8, no include line
+}
+
 // The list marks that count for a line: the first of its value before the next
 // ".file" or ".eof", never the table's last entry; each span is asked on its own.
 TEST(Coff2CodListing, ListMarksOfASpan) {
@@ -407,6 +432,33 @@ TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
   std::string listing = testkit::readFile(dir.file("p.lst"));
   std::string line = "000010   " + std::string(6 + 3 + 24 + 1, ' ') + "\tbare";
   EXPECT_NE(listing.find(line), std::string::npos) << listing;
+}
+
+// The tables of the executable that only the image, the line map and the
+// symbol records read are emptied once those are made; what the listing reads
+// stays, and the outputs are whole.
+TEST(Coff2CodListing, SectionTablesAreFreedOnceRead) {
+  testkit::TempDir dir;
+  CoffBuilder b(ENH16_CODE);
+  b.coff.cName = dir.file("p.o");
+  b.section(".code", STYP_TEXT, 0, bytes(4));
+  size_t file = b.file(dir.file("p.asm"));
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  b.line(".code", static_cast<uint32_t>(file), 1, 0);
+  testkit::writeFile(dir.file("p.asm"), "\tcode\n");
+  ASSERT_FALSE(b.coff.cLineNums.empty());
+  Coff2Cod c;
+  ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
+  EXPECT_TRUE(b.coff.cRawData.empty());
+  EXPECT_TRUE(b.coff.cLineNums.empty());
+  EXPECT_TRUE(b.coff.cRelocs.empty());
+  EXPECT_TRUE(b.coff.cScnNum.empty());
+  EXPECT_EQ(b.coff.cScnHdr.size(), 1u);
+  EXPECT_FALSE(b.coff.cSymTbl.empty());
+  EXPECT_NE(testkit::readFile(dir.file("p.lst")).find("000000   0201"), std::string::npos);
+  EXPECT_EQ(c.cSymbol.size(), 1u);
+  EXPECT_FALSE(c.cRawDataMap[0].empty());
 }
 
 // Room for the COD line records is reserved from the line map before any

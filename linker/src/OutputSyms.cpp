@@ -79,7 +79,7 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
     const auto& table = module->cSymTbl;
     for (size_t i = 0; i < table.size(); ++i) {
       // The kinds the reader gave: 0 a symbol, else the kind of the auxiliary entry.
-      int kind = i < module->cAuxKinds.size() ? module->cAuxKinds[i] : AUX_NONE;
+      int kind = i < module->cAuxKinds.size() ? int(module->cAuxKinds[i]) : int(AUX_NONE);
       syment entry = table[i];
       if (kind == AUX_NONE) {
         if (entry.n_scnum >= 1) {

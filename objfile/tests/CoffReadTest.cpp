@@ -132,7 +132,7 @@ TEST(CoffRead, AuxiliaryWalk) {
   ASSERT_TRUE(coff);
   // The plain symbol's count steps over nothing; the last symbol's aux entry
   // would lie beyond the table and is not taken.
-  EXPECT_EQ(coff->cAuxKinds, (std::vector<int32_t>{0, 5, 10, 10, 0, 0, 0}));
+  EXPECT_EQ(coff->cAuxKinds, (std::vector<int8_t>{0, 5, 10, 10, 0, 0, 0}));
   EXPECT_EQ(coff->cFileHdr.f_nsyms, 7u);
   EXPECT_EQ(coff->cSymTbl.size(), 7u);
   EXPECT_EQ(Coff::getName(coff->cSymTbl[6], coff->cStrTbl), ".file");
@@ -263,7 +263,7 @@ TEST(CoffRead, ImageAtAnOffsetOfAStream) {
 // symbol whose auxiliary entry the table cuts short.
 TEST(CoffRead, LargeSymbolTableReadFromTheFileAndHeldWhole) {
   std::string symbols;
-  std::vector<int32_t> kinds;
+  std::vector<int8_t> kinds;
   for (int i = 0; i < 4000; ++i) {
     symbols += R"({"name": "f)" + std::to_string(i) +
                R"(", "scnum": -1, "sclass": 2, "type": 64, "aux": [{"kind": "fcn"})";

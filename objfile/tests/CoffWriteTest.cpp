@@ -218,7 +218,7 @@ TEST(CoffWrite, RoundTripIsByteExact) {
   EXPECT_EQ(c->cRawData[".code"].bytes()[4], 0x0D);
   EXPECT_EQ(c->cRelocs[".data"].front().r_offset, -3);
   EXPECT_EQ(c->cLineNums[".data"].front().l_fcnndx, 4u);
-  EXPECT_EQ(c->cAuxKinds, (std::vector<int32_t>{0, 1, 0, 2, 0, 5, 10, 0, 3, 0}));
+  EXPECT_EQ(c->cAuxKinds, (std::vector<int8_t>{0, 1, 0, 2, 0, 5, 10, 0, 3, 0}));
   EXPECT_EQ(Coff::getName(c->cSymTbl[4], c->cStrTbl), "function_name");
   aux_file f = auxAs<aux_file>(c->cSymTbl[1]);
   EXPECT_EQ(Coff::getName(f, c->cStrTbl), "prog.asm");
