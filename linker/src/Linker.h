@@ -270,6 +270,8 @@ class Linker final : public ParserClient {
   // allocateRelUnassigned's regions in the order it tries them, kept from call to
   // call: a list made for each of thousands of sections (tolvane's link lines).
   std::vector<std::pair<Memory*, uint32_t>> cCandidates;
+  // The library members that failed Coff::isSound when read (buildLibs).
+  std::vector<const Coff*> cUnsoundMembers;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;

@@ -17,6 +17,7 @@ void release(T& table) {
 void Linker::releaseLibraries() {
   // The members no module needed, and the libraries' symbol indexes.
   cArchives.clear();
+  release(cUnsoundMembers);
 }
 
 void Linker::releaseReferenceDefs() { release(cExtRefDef); }
