@@ -48,7 +48,6 @@ bool Linker::runPhases(std::string& error) {
   releaseModuleLines();
   if (!addInitScnNames(error) || !buildOutputScnHdrs(error) || !buildOutputHdrs(error))
     return false;
-  releaseModules();
   if (!buildOutputHoles(error)) return false;
   cOutput.preWrite();
   if (!cOutput.verify()) {

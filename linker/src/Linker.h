@@ -156,7 +156,6 @@ class Linker final : public ParserClient {
   void releaseModuleSymbols();    // after the executable's symbol table
   void releaseModuleContents();   // after the executable's contents
   void releaseModuleLines();      // after the executable's line numbers
-  void releaseModules();          // after the executable's headers
 
   // ---- map files ----
   void writeErrorMapFile();

@@ -1,7 +1,10 @@
 // A link of thousands of modules holds each table only while a phase still
 // reads it: what the executable has taken goes before the next table is made,
 // so the largest link needs about the room of its inputs, not of inputs and
-// output together (the tolvane memory lines of bench/bench.py).
+// output together (the tolvane memory lines of bench/bench.py). What is left of
+// the modules once their tables are gone (their headers and section names) is
+// kept to the end: freeing thousands of small blocks lowered no peak and cost a
+// twentieth of the link's cache misses (tolvane's growth line).
 #include "linker/src/Linker.h"
 
 namespace {
@@ -41,14 +44,4 @@ void Linker::releaseModuleContents() {
 
 void Linker::releaseModuleLines() {
   for (const auto& module : cCoff) release(module->cLineNums);
-}
-
-void Linker::releaseModules() {
-  release(cCallGraph);
-  release(cInterferenceGraph);
-  release(cLoaded);
-  cNextLoaded = 0;
-  // The functions of the activation records were entries of the modules.
-  for (auto& entry : cSections) entry.second.actRecFcn = nullptr;
-  cCoff.clear();
 }
