@@ -152,10 +152,12 @@ class Linker final : public ParserClient {
   void releaseLibraries();        // after the members are imported
   void releaseReferenceDefs();    // after the activation records
   void releaseSymbolDefs();       // after the externals are resolved
-  void releaseRelocations();      // after the patching
-  void releaseModuleSymbols();    // after the executable's symbol table
-  void releaseModuleContents();   // after the executable's contents
-  void releaseModuleLines();      // after the executable's line numbers
+  // A module's table once the executable has taken it, let go by the phase that
+  // takes it on the module's turn, while the table is still in the cache.
+  static void releaseRelocations(Coff& module);  // patchSections
+  static void releaseSymbols(Coff& module);      // buildOutputSymbolTbl
+  static void releaseContents(Coff& module);     // buildOutputRawData
+  static void releaseLines(Coff& module);        // buildOutputLineInfo
 
   // ---- map files ----
   void writeErrorMapFile();

@@ -59,6 +59,7 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
         platform::traceOutput() << "Linker::buildOutputRawData() - copied " << n << " bytes of '"
                                 << module->cName << ":" << name << "' to offset " << offset << "\n";
     }
+    releaseContents(*module);
   }
   // The images fall between the sections: entered all at once.
   SectionMap<Data>::Entries images;
