@@ -203,7 +203,12 @@ class Linker final : public ParserClient {
 
   // ---- symbols ----
   NameMap<syment*> cExtSymDef;
-  std::map<const syment*, syment*> cExtRefDef;
+  // Each external reference's definition, in the references' address order once
+  // buildExtRefDef has them all: one block, where a tree took a node for each of
+  // thousands of references (tolvane's growth line).
+  std::vector<std::pair<const syment*, syment*>> cExtRefDef;
+  // The definition that buildExtRefDef found for a reference; null for none.
+  syment* extRefDefOf(const syment* reference) const;
   std::set<Func*> cFuncs;
   CallGraph cCallGraph;
   CallGraph cInterferenceGraph;
