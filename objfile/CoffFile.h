@@ -135,6 +135,9 @@ class Coff {
 
   // Reports every inconsistency between the tables; true when there was none.
   bool verify() const;
+  // The checks of verify, reporting nothing: a check made ahead of need, whose
+  // faults verify tells if the object is used after all.
+  bool isSound() const;
 
   // ---- layout and writing ----
   void preWrite();             // fills counts, pointers, time stamp and magic

@@ -9,8 +9,12 @@ namespace {
 
 class Verifier {
  public:
-  explicit Verifier(const Coff& coff)
-      : fCoff(coff), fHighest(static_cast<uint32_t>(coff.cSymTbl.size()) - 1u) {}
+  Verifier(const Coff& coff, bool report)
+      : fCoff(coff),
+        fHighest(static_cast<uint32_t>(coff.cSymTbl.size()) - 1u),
+        fReport(report),
+        fDense(!coff.cScnNum.empty() && coff.cScnNum.begin()->first == 1 &&
+               size_t(coff.cScnNum.rbegin()->first) == coff.cScnNum.size()) {}
 
   bool run() {
     checkSymbolSections();
@@ -26,7 +30,7 @@ class Verifier {
 
  private:
   void fault(const std::string& rest) {
-    Error::report(Error::ERROR, "Coff::verify()", "Coff file '" + fCoff.cName + "'" + rest);
+    if (fReport) Error::report(Error::ERROR, "Coff::verify()", "Coff file '" + fCoff.cName + "'" + rest);
     fOk = false;
   }
 
@@ -37,6 +41,11 @@ class Verifier {
 
   bool isSymbol(size_t i) const { return i >= fCoff.cAuxKinds.size() || fCoff.cAuxKinds[i] == 0; }
   int kindOf(size_t i) const { return i < fCoff.cAuxKinds.size() ? fCoff.cAuxKinds[i] : 0; }
+  // Numbered 1 to N without a gap, as written files are, a number needs no search
+  // (an executable of thousands of sections and symbols: tolvane's link lines).
+  bool hasSection(int16_t scn) const {
+    return fDense ? scn >= 1 && size_t(scn) <= fCoff.cScnNum.size() : fCoff.cScnNum.count(scn) != 0;
+  }
   bool validIndex(uint32_t index) const { return index <= fHighest; }
   bool hasString(uint32_t offset) const {
     return offset <= 0x7FFFFFFFu && fCoff.cStrTbl.count(static_cast<int32_t>(offset)) != 0;
@@ -46,7 +55,7 @@ class Verifier {
     for (size_t i = 0; i < fCoff.cSymTbl.size(); ++i) {
       int16_t scn = fCoff.cSymTbl[i].n_scnum;
       if (!isSymbol(i) || scn == N_UNDEF || scn == N_ABS || scn == N_DEBUG) continue;
-      if (fCoff.cScnNum.count(scn) == 0)
+      if (!hasSection(scn))
         fault(" symbol[" + std::to_string(i) + "] has an invalid n_scnum.");
     }
   }
@@ -128,9 +137,13 @@ class Verifier {
 
   const Coff& fCoff;
   uint32_t fHighest;
+  bool fReport;
+  bool fDense;
   bool fOk = true;
 };
 
 }  // namespace
 
-bool Coff::verify() const { return Verifier(*this).run(); }
+bool Coff::verify() const { return Verifier(*this, true).run(); }
+
+bool Coff::isSound() const { return Verifier(*this, false).run(); }

@@ -88,8 +88,8 @@ void Linker::buildCallGraph() {
                std::to_string(call.x_calleendx) + ", which is not in its symbol table.");
         } else {
           const syment* callee = &table[call.x_calleendx];
-          auto def = cExtRefDef.find(callee);
-          if (Coff::isExtReference(*callee) && def != cExtRefDef.end()) callee = def->second;
+          const syment* def = extRefDefOf(callee);
+          if (Coff::isExtReference(*callee) && def != nullptr) callee = def;
           cCallGraph[&s].insert(callee);
         }
       }

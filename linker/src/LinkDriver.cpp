@@ -37,18 +37,13 @@ bool Linker::runPhases(std::string& error) {
   if (!relocateSymbols(error) || !relocateLineInfo(error) || !resolveExternals(error))
     return false;
   releaseSymbolDefs();
+  // Each module's table goes as soon as the executable has taken it.
   if (!verifyRelocations(error) || !patchSections(error)) return false;
-  releaseRelocations();
-  // Each module's table goes as soon as the executable has its own.
   if (!buildOutputScnNum(error) || !buildOutputSymbolTbl(error)) return false;
-  releaseModuleSymbols();
   if (!buildOutputRawData(error)) return false;
-  releaseModuleContents();
   if (!buildOutputLineInfo(error)) return false;
-  releaseModuleLines();
   if (!addInitScnNames(error) || !buildOutputScnHdrs(error) || !buildOutputHdrs(error))
     return false;
-  releaseModules();
   if (!buildOutputHoles(error)) return false;
   cOutput.preWrite();
   if (!cOutput.verify()) {

@@ -152,11 +152,12 @@ class Linker final : public ParserClient {
   void releaseLibraries();        // after the members are imported
   void releaseReferenceDefs();    // after the activation records
   void releaseSymbolDefs();       // after the externals are resolved
-  void releaseRelocations();      // after the patching
-  void releaseModuleSymbols();    // after the executable's symbol table
-  void releaseModuleContents();   // after the executable's contents
-  void releaseModuleLines();      // after the executable's line numbers
-  void releaseModules();          // after the executable's headers
+  // A module's table once the executable has taken it, let go by the phase that
+  // takes it on the module's turn, while the table is still in the cache.
+  static void releaseRelocations(Coff& module);  // patchSections
+  static void releaseSymbols(Coff& module);      // buildOutputSymbolTbl
+  static void releaseContents(Coff& module);     // buildOutputRawData
+  static void releaseLines(Coff& module);        // buildOutputLineInfo
 
   // ---- map files ----
   void writeErrorMapFile();
@@ -202,7 +203,12 @@ class Linker final : public ParserClient {
 
   // ---- symbols ----
   NameMap<syment*> cExtSymDef;
-  std::map<const syment*, syment*> cExtRefDef;
+  // Each external reference's definition, in the references' address order once
+  // buildExtRefDef has them all: one block, where a tree took a node for each of
+  // thousands of references (tolvane's growth line).
+  std::vector<std::pair<const syment*, syment*>> cExtRefDef;
+  // The definition that buildExtRefDef found for a reference; null for none.
+  syment* extRefDefOf(const syment* reference) const;
   std::set<Func*> cFuncs;
   CallGraph cCallGraph;
   CallGraph cInterferenceGraph;
@@ -270,6 +276,8 @@ class Linker final : public ParserClient {
   // allocateRelUnassigned's regions in the order it tries them, kept from call to
   // call: a list made for each of thousands of sections (tolvane's link lines).
   std::vector<std::pair<Memory*, uint32_t>> cCandidates;
+  // The library members that failed Coff::isSound when read (buildLibs).
+  std::vector<const Coff*> cUnsoundMembers;
   // The names declared so far, to refuse a second declaration of one.
   NameSet cObjectFileSeen;
   NameSet cLibraryFileSeen;

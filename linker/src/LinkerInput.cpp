@@ -70,6 +70,11 @@ bool Linker::buildLibs(std::string& error) {
     std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name));
     if (!library) return false;
     library->cName = name;
+    // Checked while the members just read are still in the cache: by the time
+    // a link of thousands is imported they were not (tolvane's growth line).
+    // A faulty member is told of only if it is imported.
+    for (const auto& member : library->cMembers)
+      if (!member->isSound()) cUnsoundMembers.push_back(member.get());
     cArchives.push_back(std::move(library));
   }
   return true;
@@ -147,7 +152,9 @@ bool Linker::importLibraryMembers(std::string& /*error*/) {
     else
       member = std::make_unique<Coff>(*source);
     // A member is checked as an object file is: the later phases rely on it.
-    if (!member->verify()) return false;
+    if (std::find(cUnsoundMembers.begin(), cUnsoundMembers.end(), source) != cUnsoundMembers.end() &&
+        !member->verify())
+      return false;
     if (trace)
       platform::traceOutput() << "Linker::importLibraryMembers() - imported library '"
                               << library.cName << "', member '" << member->cName << "' for symbol '"

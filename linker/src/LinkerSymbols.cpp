@@ -1,6 +1,10 @@
 // The table of external definitions, the linker's own symbols included, and the
 // definition of every external reference.
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
@@ -15,6 +19,10 @@ void makeLinkerSymbol(syment& s, const Coff::StrTbl& strTbl, const std::string& 
   s.n_type = 0;
   s.n_sclass = C_EXT;
   s.n_numaux = 0;
+}
+
+bool byReference(const std::pair<const syment*, syment*>& a, const std::pair<const syment*, syment*>& b) {
+  return std::less<const syment*>()(a.first, b.first);
 }
 
 }  // namespace
@@ -63,7 +71,7 @@ bool Linker::buildExtRefDef(std::string& error) {
         ok = false;
         return;
       }
-      cExtRefDef[&s] = def->second;
+      cExtRefDef.emplace_back(&s, def->second);
       if (trace)
         platform::traceOutput()
             << "Linker::buildExtRefDef() - found definition of external reference symbol '" << name
@@ -71,5 +79,12 @@ bool Linker::buildExtRefDef(std::string& error) {
     });
     if (!ok) return false;
   }
+  std::sort(cExtRefDef.begin(), cExtRefDef.end(), byReference);
   return true;
+}
+
+syment* Linker::extRefDefOf(const syment* reference) const {
+  auto at = std::lower_bound(cExtRefDef.begin(), cExtRefDef.end(),
+                             std::pair<const syment*, syment*>(reference, nullptr), byReference);
+  return at != cExtRefDef.end() && at->first == reference ? at->second : nullptr;
 }

@@ -29,6 +29,9 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputRawData"));
   // In name order: each new entry goes last, found without a search. The
   // table moves its entries as it grows: they are pointed at once all are made.
+  // Room for them all at once (each numbered section has contents, at most):
+  // thousands added by doubling were copied over and over (tolvane's growth line).
+  cOutput.cRawData.reserve(cOutput.cScnNum.size());
   for (auto& [name, section] : cSections)
     if (section.sized) cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));
   // Both tables are in name order: one walk finds every entry.
@@ -59,6 +62,7 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
         platform::traceOutput() << "Linker::buildOutputRawData() - copied " << n << " bytes of '"
                                 << module->cName << ":" << name << "' to offset " << offset << "\n";
     }
+    releaseContents(*module);
   }
   // The images fall between the sections: entered all at once.
   SectionMap<Data>::Entries images;

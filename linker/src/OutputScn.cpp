@@ -133,6 +133,8 @@ bool Linker::buildOutputScnHdrs(std::string& /*error*/) {
   const Coff::StrTbl& strTbl = cOutput.cStrTbl;
   FirstOffsets offsets(strTbl);
   auto& headers = cOutput.cScnHdr;
+  // Every numbered section gets one: room for all at once, not by doubling.
+  headers.reserve(cOutput.cScnNum.size());
   // In name order (an image name mostly follows its section's): each new entry
   // mostly goes last, found without a search.
   for (const auto& [name, section] : cSections) {

@@ -58,7 +58,10 @@ syment rebaseAux(const syment& entry, int kind, uint32_t base) {
 }  // namespace
 
 bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
-  if (cStrip) return true;
+  if (cStrip) {
+    for (const auto& module : cCoff) releaseSymbols(*module);
+    return true;
+  }
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputSymbolTbl"));
   uint32_t base = 0;
   // Both tables grow to their final size once, not by doubling.
@@ -66,13 +69,13 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
   for (const auto& module : cCoff) entries += module->cSymTbl.size();
   cOutput.cSymTbl.reserve(cOutput.cSymTbl.size() + entries);
   cOutput.cAuxKinds.reserve(cOutput.cAuxKinds.size() + entries);
+  // The module's section numbers in the output, in the order of its own numbers,
+  // read from the sections' entries once per section, not per symbol.
+  std::vector<std::pair<int32_t, int16_t>> renumber;
   for (const auto& module : cCoff) {
     LoadedModule& loaded = loadedModule(*module);
     loaded.symBase = base;
-    // The module's section numbers in the output, in the order of its own numbers,
-    // read from the sections' entries once per section, not per symbol.
-    std::vector<std::pair<int32_t, int16_t>> renumber;
-    renumber.reserve(module->cScnNum.size());
+    renumber.clear();
     auto part = loaded.parts.begin();
     for (const auto& [number, name] : module->cScnNum)
       renumber.emplace_back(number, static_cast<int16_t>((part++)->section->outNumber));
@@ -102,12 +105,16 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
       cOutput.cAuxKinds.push_back(kind);
     }
     base += static_cast<uint32_t>(table.size());
+    releaseSymbols(*module);
   }
   return true;
 }
 
 bool Linker::buildOutputLineInfo(std::string& /*error*/) {
-  if (cStrip) return true;
+  if (cStrip) {
+    for (const auto& module : cCoff) releaseLines(*module);
+    return true;
+  }
   const bool trace = static_cast<bool>(Debug("Linker::buildOutputLineInfo"));
   // Modules come in link order, not name order: the table of every code section
   // is made first, in name order, so that adding to one is a search, not an
@@ -137,6 +144,7 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
         out.push_back(line);
       }
     }
+    releaseLines(*module);
   }
   cOutput.cLineNums.eraseIf([](const auto& entry) { return entry.second.empty(); });
   return true;

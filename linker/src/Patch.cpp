@@ -59,6 +59,7 @@ bool Linker::patchSections(std::string& error) {
         }
       }
     }
+    releaseRelocations(*module);
   }
   return true;
 }

@@ -1,7 +1,12 @@
 // A link of thousands of modules holds each table only while a phase still
 // reads it: what the executable has taken goes before the next table is made,
 // so the largest link needs about the room of its inputs, not of inputs and
-// output together (the tolvane memory lines of bench/bench.py).
+// output together (the tolvane memory lines of bench/bench.py). A module's own
+// tables go on its turn in the phase that takes them: a walk of thousands of
+// modules afterwards found each one gone from the cache. What is left of
+// the modules once their tables are gone (their headers and section names) is
+// kept to the end: freeing thousands of small blocks lowered no peak and cost a
+// twentieth of the link's cache misses (tolvane's growth line).
 #include "linker/src/Linker.h"
 
 namespace {
@@ -17,37 +22,20 @@ void release(T& table) {
 void Linker::releaseLibraries() {
   // The members no module needed, and the libraries' symbol indexes.
   cArchives.clear();
+  release(cUnsoundMembers);
 }
 
 void Linker::releaseReferenceDefs() { release(cExtRefDef); }
 
 void Linker::releaseSymbolDefs() { release(cExtSymDef); }
 
-void Linker::releaseRelocations() {
-  for (const auto& module : cCoff) release(module->cRelocs);
+void Linker::releaseRelocations(Coff& module) { release(module.cRelocs); }
+
+void Linker::releaseSymbols(Coff& module) {
+  release(module.cSymTbl);
+  release(module.cAuxKinds);
 }
 
-void Linker::releaseModuleSymbols() {
-  for (const auto& module : cCoff) {
-    release(module->cSymTbl);
-    release(module->cAuxKinds);
-  }
-}
+void Linker::releaseContents(Coff& module) { release(module.cRawData); }
 
-void Linker::releaseModuleContents() {
-  for (const auto& module : cCoff) release(module->cRawData);
-}
-
-void Linker::releaseModuleLines() {
-  for (const auto& module : cCoff) release(module->cLineNums);
-}
-
-void Linker::releaseModules() {
-  release(cCallGraph);
-  release(cInterferenceGraph);
-  release(cLoaded);
-  cNextLoaded = 0;
-  // The functions of the activation records were entries of the modules.
-  for (auto& entry : cSections) entry.second.actRecFcn = nullptr;
-  cCoff.clear();
-}
+void Linker::releaseLines(Coff& module) { release(module.cLineNums); }

@@ -2,6 +2,10 @@
 // where that module's part of their section was loaded, and every external
 // reference takes the value of its definition or the start of a section.
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
@@ -30,19 +34,23 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
     cStackSym.n_value = stack.start;
     cStksizeSym.n_value = stack.mem->getAllocatedSize(cStackScnName);
   }
+  // One walk of the symbols with the delta of each section number (a walk per
+  // section made a module of many sections and symbols quadratic), in number
+  // order; one list for all modules, not a table made per module.
+  std::vector<std::pair<int32_t, uint32_t>> deltas;
   for (const auto& module : cCoff) {
     if (!trace) {
-      // One walk of the symbols with the delta of each section number (a walk
-      // per section made a module of many sections and symbols quadratic).
-      std::map<int32_t, uint32_t> deltas;
+      deltas.clear();
       forEachLoadedSection(*this, *module,
                            [&](int32_t number, const std::string&, uint32_t delta, const ScnAttribs&) {
-                             deltas.emplace(number, delta);
+                             deltas.emplace_back(number, delta);
                            });
       linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
         if (!isRelocatable(s)) return;
-        auto delta = deltas.find(s.n_scnum);
-        if (delta != deltas.end()) s.n_value += delta->second;
+        auto delta = std::lower_bound(
+            deltas.begin(), deltas.end(), int32_t{s.n_scnum},
+            [](const std::pair<int32_t, uint32_t>& d, int32_t n) { return d.first < n; });
+        if (delta != deltas.end() && delta->first == s.n_scnum) s.n_value += delta->second;
       });
       continue;
     }

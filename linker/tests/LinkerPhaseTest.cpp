@@ -204,7 +204,7 @@ TEST(LinkerStrings, MergedTableKeepsEveryName) {
   for (const auto& c : l.cCoff) EXPECT_EQ(c->cStrTbl, l.cOutput.cStrTbl);
 }
 
-// A whole link lets go of its inputs and tables once the executable holds what
+// A whole link lets go of its inputs' tables once the executable holds what
 // it needs (a large link needs about the room of its inputs, not of inputs and
 // outputs together), and the executable and map still get every module's part.
 TEST(LinkerRun, LetsGoOfInputsOnceTheExecutableHasThem) {
@@ -224,7 +224,13 @@ TEST(LinkerRun, LetsGoOfInputsOnceTheExecutableHasThem) {
   parser.parse(6, argv, l);
   std::string e;
   ASSERT_TRUE(l.run(e)) << e;
-  EXPECT_TRUE(l.cCoff.empty());
+  ASSERT_EQ(l.cCoff.size(), 2u);
+  for (const auto& module : l.cCoff) {
+    EXPECT_TRUE(module->cSymTbl.empty());
+    EXPECT_TRUE(module->cRawData.empty());
+    EXPECT_TRUE(module->cRelocs.empty());
+    EXPECT_TRUE(module->cLineNums.empty());
+  }
   EXPECT_TRUE(l.cArchives.empty());
   EXPECT_TRUE(l.cExtSymDef.empty());
   EXPECT_TRUE(l.cExtRefDef.empty());

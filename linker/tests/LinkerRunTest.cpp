@@ -178,6 +178,14 @@ TEST(LinkerRun, FaultyLibraryMembers) {
       {"SymbolOfNoSection",
        {{"main.o", main}, {"m.lib", library({{"other", kCode, 2}}, {{"wanted", 1}, {"stray", 5}})}},
        lkr, "Coff file 'm.o' symbol[1] has an invalid n_scnum."},
+      // Members are checked as they are read, but only one imported is told of.
+      {"FaultyMemberNotImported",
+       {{"main.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"wanted", 0}, {"missing", 0}})},
+        {"m.lib", "{\"members\": [{\"name\": \"n.o\", \"object\": " +
+                      module(kKM310, 0, {{"other", kCode, 2}}, {{"unwanted", 1}, {"stray", 5}}) +
+                      "}, {\"name\": \"m.o\", \"object\": " +
+                      module(kKM310, 0, {{"other", kCode, 2}}, {{"wanted", 1}}) + "}]}"}},
+       lkr, "could not find definition of symbol 'missing' in file './main.o'."},
   });
 }
 

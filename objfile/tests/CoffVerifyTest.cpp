@@ -61,6 +61,13 @@ TEST(CoffVerify, OneCheckAtATime) {
       {"sound", [](Coff&) {}, ""},
       {"section number", [](Coff& c) { c.cSymTbl[5].n_scnum = 3; },
        err(" symbol[5] has an invalid n_scnum.")},
+      {"numbers with a gap: 5 is a section, 2 no longer",
+       [](Coff& c) {
+         c.cScnNum.erase(2);
+         c.cScnNum[5] = "alpha";
+         c.cSymTbl[2].n_scnum = 5;
+       },
+       err(" symbol[8] has an invalid n_scnum.")},
       {"aux entries are not symbols", [](Coff& c) { c.cSymTbl[4].n_scnum = 77; }, ""},
       {"symbol name offset",
        [](Coff& c) {
@@ -118,6 +125,9 @@ TEST(CoffVerify, OneCheckAtATime) {
     EXPECT_EQ(out, c.messages) << c.what;
     EXPECT_EQ(ok, c.messages.empty()) << c.what;
     EXPECT_EQ(cofftest::image(coff), cofftest::image(before)) << c.what;
+    out = cofftest::captured([&] { ok = coff.isSound(); });
+    EXPECT_EQ(out, "") << c.what;
+    EXPECT_EQ(ok, c.messages.empty()) << c.what;
   }
 }
 
