@@ -35,6 +35,7 @@ struct CodImage {
   std::string FileName;
   std::unique_ptr<platform::OutputFile> Output;
   bool Committed = false;
+  bool Superseded = false;  // closed in object mode: the file of its name goes
   std::vector<Block> Blocks;
   Directory Current;
   uint32_t NextBlock = 1;
@@ -119,6 +120,7 @@ bool OpenCodFile(const std::string& path) {
   Image.FileName = path;
   Image.Output = std::make_unique<platform::OutputFile>();
   Image.Committed = false;
+  Image.Superseded = false;
   return Image.Output->open(path);
 }
 
@@ -130,6 +132,15 @@ bool CreateCodFile(const std::string& path, std::string& why) {
 
 bool CloseCodFile() {
   if (!Image.Output) return true;
+  if (Options.ObjectMode && !Run.AbortAssembly) {
+    // The file is deleted as soon as the object file is written: nothing of it
+    // is written out, and DeleteCodFile removes an older file of its name, as
+    // renaming it over that file and then deleting it would (bench line
+    // "20-line program (start-up)", where writing, renaming and deleting the
+    // file weighed more than the assembly).
+    Image.Superseded = true;
+    return true;
+  }
   std::unique_ptr<platform::OutputFile> file = std::move(Image.Output);
   if (Run.AbortAssembly) {
     file->discard();
@@ -148,10 +159,11 @@ void DeleteCodFile() {
     Image.Output->discard();
     Image.Output.reset();
   }
-  if (Image.Committed) {
+  if (Image.Committed || Image.Superseded) {
     std::error_code ignored;
     std::filesystem::remove(platform::toNativePath(Image.FileName), ignored);
     Image.Committed = false;
+    Image.Superseded = false;
   }
 }
 
