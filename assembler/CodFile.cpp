@@ -48,6 +48,8 @@ struct CodImage {
 
 CodImage Image;
 
+constexpr size_t kSmallFileBlocks = 16;
+
 uint16_t& IndexEntry(uint16_t piece) {
   return reinterpret_cast<uint16_t&>(Image.Current.Index[piece]);
 }
@@ -194,10 +196,13 @@ bool ReadCodBlock(uint16_t block, Block& buffer) {
 void WriteCodBlock(uint16_t block, const Block& buffer) {
   if (block >= COD_MAX_BLOCKS) return;
   if (block >= Image.Blocks.size()) {
-    // Room for every block the file can hold, taken once: its pages cost nothing
-    // until written, and a large file is then neither copied nor cleared again
-    // as it grows.
-    if (Image.Blocks.capacity() == 0) Image.Blocks.reserve(size_t(COD_MAX_BLOCKS));
+    // Room for a small file's blocks first, then for every block the file can
+    // hold, taken once: its pages cost nothing until written, and a large file
+    // is then neither copied nor cleared again as it grows. The small room keeps
+    // a short run from mapping and unmapping 16 MB (bench line "20-line program
+    // (start-up)").
+    if (block >= Image.Blocks.capacity())
+      Image.Blocks.reserve(Image.Blocks.capacity() == 0 ? kSmallFileBlocks : size_t(COD_MAX_BLOCKS));
     Image.Blocks.resize(size_t(block) + 1);
   }
   Image.Blocks[block] = buffer;
