@@ -35,6 +35,7 @@ struct CodImage {
   std::string FileName;
   std::unique_ptr<platform::OutputFile> Output;
   bool Committed = false;
+  bool Superseded = false;  // closed in object mode: the file of its name goes
   std::vector<Block> Blocks;
   Directory Current;
   uint32_t NextBlock = 1;
@@ -46,6 +47,8 @@ struct CodImage {
 };
 
 CodImage Image;
+
+constexpr size_t kSmallFileBlocks = 16;
 
 uint16_t& IndexEntry(uint16_t piece) {
   return reinterpret_cast<uint16_t&>(Image.Current.Index[piece]);
@@ -119,16 +122,34 @@ bool OpenCodFile(const std::string& path) {
   Image.FileName = path;
   Image.Output = std::make_unique<platform::OutputFile>();
   Image.Committed = false;
+  Image.Superseded = false;
   return Image.Output->open(path);
 }
 
 bool CreateCodFile(const std::string& path, std::string& why) {
+  if (Options.ObjectMode) {
+    // An object-mode run keeps no COD file, so it creates none: a folder where
+    // none can be made no longer fails a run that keeps nothing there, and a
+    // short run no longer creates and deletes a file (bench line "20-line
+    // program (start-up)"). The name stays for the older file that the run
+    // removes at its end.
+    Image.FileName = path;
+    Image.Committed = false;
+    Image.Superseded = false;
+    return true;
+  }
   if (OpenCodFile(path)) return true;
   why = Image.Output->error();
   return false;
 }
 
 bool CloseCodFile() {
+  if (Options.ObjectMode && !Run.AbortAssembly) {
+    // Nothing of the file is written: DeleteCodFile removes an older file of its
+    // name, as writing the file over it and deleting it would.
+    Image.Superseded = !Image.FileName.empty();
+    return true;
+  }
   if (!Image.Output) return true;
   std::unique_ptr<platform::OutputFile> file = std::move(Image.Output);
   if (Run.AbortAssembly) {
@@ -148,10 +169,13 @@ void DeleteCodFile() {
     Image.Output->discard();
     Image.Output.reset();
   }
-  if (Image.Committed) {
+  if (Image.Committed || Image.Superseded) {
+    // A folder of the name is no older COD file: it stays.
+    const std::string native = platform::toNativePath(Image.FileName);
     std::error_code ignored;
-    std::filesystem::remove(platform::toNativePath(Image.FileName), ignored);
+    if (!std::filesystem::is_directory(native, ignored)) std::filesystem::remove(native, ignored);
     Image.Committed = false;
+    Image.Superseded = false;
   }
 }
 
@@ -182,10 +206,13 @@ bool ReadCodBlock(uint16_t block, Block& buffer) {
 void WriteCodBlock(uint16_t block, const Block& buffer) {
   if (block >= COD_MAX_BLOCKS) return;
   if (block >= Image.Blocks.size()) {
-    // Room for every block the file can hold, taken once: its pages cost nothing
-    // until written, and a large file is then neither copied nor cleared again
-    // as it grows.
-    if (Image.Blocks.capacity() == 0) Image.Blocks.reserve(size_t(COD_MAX_BLOCKS));
+    // Room for a small file's blocks first, then for every block the file can
+    // hold, taken once: its pages cost nothing until written, and a large file
+    // is then neither copied nor cleared again as it grows. The small room keeps
+    // a short run from mapping and unmapping 16 MB (bench line "20-line program
+    // (start-up)").
+    if (block >= Image.Blocks.capacity())
+      Image.Blocks.reserve(Image.Blocks.capacity() == 0 ? kSmallFileBlocks : size_t(COD_MAX_BLOCKS));
     Image.Blocks.resize(size_t(block) + 1);
   }
   Image.Blocks[block] = buffer;

@@ -3,7 +3,6 @@
 #include "assembler/CoreTables.h"
 
 #include <array>
-#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -335,29 +334,66 @@ static_assert(kPseudo12.back().Name != nullptr && kPseudo14.back().Name != nullp
 std::span<const OpcodeEntry> InstructionTable;
 std::span<const PseudoOpEntry> PseudoTable;
 
-// One index per core type over its instruction and pseudo-instruction tables and
-// the directive table, built on first use; the tables never change, so an index
-// serves every later assembly too.
-const KeywordIndex& IndexOfCore(int core) {
-  static std::array<std::unique_ptr<KeywordIndex>, kCoreEnhanced + 1> built;
-  std::unique_ptr<KeywordIndex>& index = built[size_t(core)];
-  if (!index) {
-    index = std::make_unique<KeywordIndex>();
-    std::span<const OpcodeEntry> instructions = InstructionTableOf(core);
-    for (size_t i = 0; i < instructions.size(); ++i) {
-      KeywordRows& rows = index->Add(instructions[i].Mnemonic);
-      rows.Instruction = int16_t(i + 1);
-      rows.ExtendedOnly = instructions[i].ExtendedOnly;
-    }
-    std::span<const PseudoOpEntry> pseudos = PseudoTableOf(core);
-    for (size_t i = 0; i < pseudos.size(); ++i) index->Add(pseudos[i].Name).Pseudo = int16_t(i + 1);
-    std::span<const DirectiveEntry> directives = DirectiveTable();
-    for (size_t i = 0; i < directives.size(); ++i)
-      index->Add(directives[i].Name).Directive = int16_t(i + 1);
+// The tables of a core type (empty when the core has none).
+constexpr std::span<const OpcodeEntry> InstructionsOf(int coreType) {
+  switch (coreType) {
+    case kCoreBase12: return k12Bit;
+    case kCoreMid14: return k14Bit;
+    case kCoreHigh16A: return kOlder16Core3;
+    case kCoreHigh16B: return kOlder16Core4;
+    case kCoreEnhanced: return kEnhanced;
+    default: return {};
   }
-  return *index;
 }
 
+constexpr std::span<const PseudoOpEntry> PseudosOf(int coreType) {
+  switch (coreType) {
+    case kCoreBase12: return kPseudo12;
+    case kCoreMid14: return kPseudo14;
+    default: return {};
+  }
+}
+
+// The index of a core type over its instruction and pseudo-instruction tables
+// and the directive table.
+constexpr KeywordIndex BuildIndex(int core) {
+  KeywordIndex index;
+  std::span<const OpcodeEntry> instructions = InstructionsOf(core);
+  for (size_t i = 0; i < instructions.size(); ++i) {
+    KeywordRows& rows = index.Add(instructions[i].Mnemonic);
+    rows.Instruction = int16_t(i + 1);
+    rows.ExtendedOnly = instructions[i].ExtendedOnly;
+  }
+  std::span<const PseudoOpEntry> pseudos = PseudosOf(core);
+  for (size_t i = 0; i < pseudos.size(); ++i) index.Add(pseudos[i].Name).Pseudo = int16_t(i + 1);
+  for (size_t i = 0; i < kDirectiveRows.size(); ++i)
+    index.Add(kDirectiveRows[i].Name).Directive = int16_t(i + 1);
+  return index;
+}
+
+static_assert(kEnhanced.size() + kDirectiveCount <= kKeywordCapacity &&
+                  k14Bit.size() + kPseudo14.size() + kDirectiveCount <= kKeywordCapacity &&
+                  k12Bit.size() + kPseudo12.size() + kDirectiveCount <= kKeywordCapacity &&
+                  kOlder16Core4.size() + kDirectiveCount <= kKeywordCapacity,
+              "every core's names fit its keyword index");
+
+constexpr KeywordIndex kDirectivesIndex = BuildIndex(kCoreNone);
+constexpr KeywordIndex k12BitIndex = BuildIndex(kCoreBase12);
+constexpr KeywordIndex k14BitIndex = BuildIndex(kCoreMid14);
+constexpr KeywordIndex kOlder16Core3Index = BuildIndex(kCoreHigh16A);
+constexpr KeywordIndex kOlder16Core4Index = BuildIndex(kCoreHigh16B);
+constexpr KeywordIndex kEnhancedIndex = BuildIndex(kCoreEnhanced);
+
+const KeywordIndex& IndexOfCore(int core) {
+  switch (core) {
+    case kCoreBase12: return k12BitIndex;
+    case kCoreMid14: return k14BitIndex;
+    case kCoreHigh16A: return kOlder16Core3Index;
+    case kCoreHigh16B: return kOlder16Core4Index;
+    case kCoreEnhanced: return kEnhancedIndex;
+    default: return kDirectivesIndex;
+  }
+}
 
 void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
   if (Run.CoreType == kCoreNone) {
@@ -369,29 +405,14 @@ void CallEncoder(Encoder encode, int32_t opcode, const std::string& operands) {
 
 }  // namespace
 
-std::span<const OpcodeEntry> InstructionTableOf(int coreType) {
-  switch (coreType) {
-    case kCoreBase12: return k12Bit;
-    case kCoreMid14: return k14Bit;
-    case kCoreHigh16A: return kOlder16Core3;
-    case kCoreHigh16B: return kOlder16Core4;
-    case kCoreEnhanced: return kEnhanced;
-    default: return {};
-  }
-}
+std::span<const OpcodeEntry> InstructionTableOf(int coreType) { return InstructionsOf(coreType); }
 
-std::span<const PseudoOpEntry> PseudoTableOf(int coreType) {
-  switch (coreType) {
-    case kCoreBase12: return kPseudo12;
-    case kCoreMid14: return kPseudo14;
-    default: return {};
-  }
-}
+std::span<const PseudoOpEntry> PseudoTableOf(int coreType) { return PseudosOf(coreType); }
 
 void ResetCoreTables() {
   InstructionTable = {};
   PseudoTable = {};
-  keywords_detail::Installed = nullptr;
+  keywords_detail::Installed = &kDirectivesIndex;
 }
 
 void SelectCore(int coreType) {
@@ -411,13 +432,8 @@ void SelectCore(int coreType) {
 
 namespace keywords_detail {
 
-// The index of the installed tables; nullptr stands for no core selected.
-const KeywordIndex* Installed = nullptr;
-
-const KeywordIndex& InstallDirectivesOnly() {
-  Installed = &IndexOfCore(kCoreNone);
-  return *Installed;
-}
+// The index of the installed tables.
+const KeywordIndex* Installed = &kDirectivesIndex;
 
 }  // namespace keywords_detail
 

@@ -53,16 +53,16 @@ struct KeywordRows {
 
 // The index behind FindKeyword (inline: every label and mnemonic of every line
 // passes here).
-using KeywordIndex = NameIndex<KeywordRows>;
+// Its capacity holds the most names of a core: the enhanced core's 85
+// instructions and the directives.
+constexpr size_t kKeywordCapacity = 85 + 84;
+using KeywordIndex = NameIndex<KeywordRows, kKeywordCapacity>;
 namespace keywords_detail {
-extern const KeywordIndex* Installed;  // nullptr until the first look-up or SelectCore
-const KeywordIndex& InstallDirectivesOnly();
+extern const KeywordIndex* Installed;  // the directives' alone until SelectCore
 }  // namespace keywords_detail
 
 [[gnu::always_inline]] inline KeywordRows FindKeyword(std::string_view name) {
-  const KeywordIndex& index = keywords_detail::Installed ? *keywords_detail::Installed
-                                                         : keywords_detail::InstallDirectivesOnly();
-  const KeywordRows* rows = index.Find(name);
+  const KeywordRows* rows = keywords_detail::Installed->Find(name);
   if (!rows) return {};
   KeywordRows found = *rows;
   if (found.ExtendedOnly && Options.ExtendedMode != 1) found.Instruction = 0;

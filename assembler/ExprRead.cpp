@@ -19,12 +19,11 @@ namespace {
 // Set while the operand of a section operator is read.
 bool gSectionOperand = false;
 
-const std::array<int8_t, OpCount> kPrecedence = [] {
+constexpr std::array<int8_t, OpCount> kPrecedence = [] {
   std::array<int8_t, OpCount> t{};
-  for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(std::string(kOpNames[i])));
+  for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(kOpNames[i]));
   return t;
 }();
-
 
 static_assert([] {
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {

@@ -4,6 +4,7 @@
 // rebuild them in each pass.
 #include "assembler/Mapper.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <cstdint>
@@ -20,6 +21,10 @@ constexpr uint32_t kProgramBits = 65536;
 constexpr uint32_t kRamBits = 4096;
 
 std::array<uint8_t, kProgramBits / 8> ProgramMap{};
+// One past the last map byte that a mark reached: a clear and a search stop
+// there, where a small program leaves most of the map untouched (bench line
+// "20-line program (start-up)").
+uint32_t MarkedBytes = 0;
 std::array<uint8_t, kRamBits / 8> RamMap{};
 
 struct BadRomRange {
@@ -38,6 +43,7 @@ void MarkProgramByte(uint32_t byteAddress) {
   if (TestBit(ProgramMap.data(), n))
     ReportError(118, Hex4(Run.CoreType == kCoreEnhanced ? n : n / 2));
   ProgramMap[n / 8] = uint8_t(ProgramMap[n / 8] | (1u << (n % 8)));
+  MarkedBytes = std::max(MarkedBytes, n / 8 + 1);
 }
 
 bool IsAddressUsed(uint32_t byteAddress) {
@@ -57,21 +63,25 @@ bool IsSpanUsed(uint32_t start, uint32_t count) {
 bool IsMapByteEmpty(uint32_t byteAddress) { return ProgramMap[(byteAddress & 0xFFFF) / 8] == 0; }
 
 uint32_t NextUsedAddress(uint32_t from) {
+  const uint32_t end = MarkedBytes * 8;
   uint32_t n = from;
   // Up to a whole group, then eight empty groups at a time (most of a small
   // program's range), then address by address.
-  while (n < kProgramBits && n % 64 != 0 && !TestBit(ProgramMap.data(), n)) ++n;
-  for (uint64_t word = 0; n < kProgramBits && n % 64 == 0; n += 64) {
+  while (n < end && n % 64 != 0 && !TestBit(ProgramMap.data(), n)) ++n;
+  for (uint64_t word = 0; n + 64 <= end && n % 64 == 0; n += 64) {
     std::memcpy(&word, ProgramMap.data() + n / 8, sizeof word);
     if (word != 0) break;
   }
-  while (n < kProgramBits && !TestBit(ProgramMap.data(), n)) ++n;
-  return n;
+  while (n < end && !TestBit(ProgramMap.data(), n)) ++n;
+  return n < end ? n : kProgramBits;
 }
 
 bool IsMapByteFull(uint32_t byteAddress) { return ProgramMap[(byteAddress & 0xFFFF) / 8] == 0xFF; }
 
-void ClearProgramMap() { ProgramMap.fill(0); }
+void ClearProgramMap() {
+  std::fill_n(ProgramMap.begin(), MarkedBytes, uint8_t(0));
+  MarkedBytes = 0;
+}
 
 void ResetMemoryMaps() {
   ClearProgramMap();

@@ -73,7 +73,8 @@ struct SourceFileEntry {
   std::string DisplayName;       // Path's file name, shown with the progress
   std::string OpenPath;          // the name the file system opens
   // The piece of the file read last: the file is read in pieces, each pass
-  // again, so that the whole source never sits in memory. Held by pointer: lines
+  // again, so that a large source never sits in memory whole (a file that one
+  // piece holds whole is kept in it for the next pass). Held by pointer: lines
   // are handed on as views into it, and a piece replaced while such a view may be
   // in use is kept alive until the statement is done (see SourceFiles.h).
   std::unique_ptr<platform::FileBytes> Text;
@@ -81,6 +82,7 @@ struct SourceFileEntry {
   bool Open = false;
   platform::InputFile Stream;    // open while the file is
   bool StreamEnded = false;      // every byte of the file is in Text
+  bool WholeText = false;        // Text holds the file from its first byte to its end
   bool ReadFailed = false;       // reported; the file ends where the read failed
   std::string Description;       // how Error 105 names the file
   uint32_t LineCounter = 0;      // number of the line last read

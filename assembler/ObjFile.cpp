@@ -2,6 +2,7 @@
 // relocations, line numbers, symbols and strings into one file after pass 2.
 #include "assembler/ObjFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -24,24 +25,27 @@ constexpr uint16_t kGenericExtendedProcessor = 0x4620;
 
 // The file goes out in pieces through one buffer of bounded size: the object
 // image is never held whole beside the tables it is made from. The buffer is not
-// cleared: a small object touches only the pages it fills.
+// cleared, and a small object's is no larger than the object (bench line "20-line
+// program (start-up)": a 64 KB block grew and shrank the heap around a file of
+// a few hundred bytes).
 class ImageWriter {
  public:
-  explicit ImageWriter(platform::OutputFile& output)
-      : fOutput(output), fBuffer(std::make_unique_for_overwrite<uint8_t[]>(kChunk)) {}
+  ImageWriter(platform::OutputFile& output, size_t imageSize)
+      : fOutput(output), fChunk(std::min(kMostChunk, imageSize)),
+        fBuffer(std::make_unique_for_overwrite<uint8_t[]>(fChunk)) {}
   ~ImageWriter() { flush(); }
 
   // Each record's encoder fills all `size` bytes of it.
   template <class Record>
   void put(const Record& record, size_t size) {
-    if (kChunk - fFill < size) flush();
+    if (fChunk - fFill < size) flush();
     encode(record, fBuffer.get() + fFill);
     fFill += size;
   }
 
   void bytes(const uint8_t* data, size_t n) {
-    if (kChunk - fFill < n) flush();
-    if (n > kChunk) {
+    if (fChunk - fFill < n) flush();
+    if (n > fChunk) {
       fOutput.write(data, n);
     } else if (n != 0) {
       std::memcpy(fBuffer.get() + fFill, data, n);
@@ -55,8 +59,9 @@ class ImageWriter {
   }
 
  private:
-  static constexpr size_t kChunk = 64 * 1024;
+  static constexpr size_t kMostChunk = 64 * 1024;
   platform::OutputFile& fOutput;
+  const size_t fChunk;
   std::unique_ptr<uint8_t[]> fBuffer;
   size_t fFill = 0;
 };
@@ -82,11 +87,12 @@ void CompleteSectionSymbols() {
 }
 
 void WriteImage(platform::OutputFile& output) {
-  ImageWriter image(output);
   uint32_t rawBase = uint32_t(FILHSZ + OPTHSZ + SCNHSZ * Writer.Sections.size());
   uint32_t relocBase = rawBase + uint32_t(Writer.Content.size());
   uint32_t lineBase = relocBase + uint32_t(Writer.Relocations.size() * RELSZ);
   uint32_t symbolBase = lineBase + uint32_t(Writer.LineNumbers.size() * LINESZ);
+  const size_t stringsEnd = size_t(symbolBase) + Writer.Symbols.size() * SYMESZ + 4 + Writer.Strings.size();
+  ImageWriter image(output, stringsEnd);
 
   filehdr& file = Writer.FileHeader;
   file.f_nscns = uint16_t(Writer.Sections.size());
@@ -135,7 +141,10 @@ bool OpenObjectFile(const std::string& path, std::string& why) {
   Writer.FileHeader.f_timdat = CoffTimeStamp();
   Writer.FileName = path;
   Writer.Output = std::make_unique<platform::OutputFile>();
-  if (Writer.Output->open(path)) return true;
+  if (Writer.Output->open(path)) {
+    Writer.Output->setUnbuffered();  // the image writer hands over whole chunks
+    return true;
+  }
   why = Writer.Output->error();
   return false;
 }

@@ -2,7 +2,11 @@
 // limits, the processor symbol and the object file's processor header.
 #include "assembler/ProcTable.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "assembler/CodWriter.h"
 #include "assembler/CoreTables.h"
@@ -45,10 +49,37 @@ bool LfsrErratum(uint32_t processorCode) {
 
 std::span<const ProcessorEntry> ProcessorTable() { return kProcessorTable; }
 
+namespace {
+
+struct NamedRow {
+  char Name[sizeof(ProcessorEntry::name)];
+  uint16_t Row;
+};
+
+// The table's names (unique: the device list checks it) in byte order, each
+// with its row: a selection reads a few of them instead of every row's (bench
+// line "20-line program (start-up)").
+constexpr std::array<NamedRow, kProcessorCount> kByName = [] {
+  std::array<NamedRow, kProcessorCount> rows{};
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::copy(std::begin(kProcessorTable[i].name), std::end(kProcessorTable[i].name), rows[i].Name);
+    rows[i].Row = uint16_t(i);
+  }
+  std::sort(rows.begin(), rows.end(), [](const NamedRow& a, const NamedRow& b) {
+    return std::string_view(a.Name) < std::string_view(b.Name);
+  });
+  return rows;
+}();
+static_assert(kProcessorCount <= 0xFFFF, "a row number fits its field");
+
+}  // namespace
+
 const ProcessorEntry* FindProcessor(const std::string& name) {
-  for (const ProcessorEntry& row : kProcessorTable)
-    if (name == row.name) return &row;
-  return nullptr;
+  const std::string_view key = name;
+  auto before = [](const NamedRow& row, std::string_view k) { return std::string_view(row.Name) < k; };
+  auto found = std::lower_bound(kByName.begin(), kByName.end(), key, before);
+  if (found == kByName.end() || std::string_view(found->Name) != key) return nullptr;
+  return &kProcessorTable[found->Row];
 }
 
 bool IsGenericProcessor(const ProcessorEntry& row) {

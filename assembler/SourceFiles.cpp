@@ -47,6 +47,7 @@ void RetireText(SourceFileEntry& entry) {
 void CloseStream(SourceFileEntry& entry) {
   entry.Stream.close();
   entry.StreamEnded = false;
+  entry.WholeText = false;
   entry.ReadFailed = false;
 }
 
@@ -54,6 +55,7 @@ void CloseStream(SourceFileEntry& entry) {
 
 bool ReadSourcePiece(SourceFileEntry& entry) {
   if (!entry.Stream.isOpen() || entry.StreamEnded) return false;
+  const bool fromStart = !entry.Text;  // the first piece since the file was opened or rewound
   const char* rest = nullptr;
   size_t keep = 0;
   if (entry.Text && entry.NextByte < entry.Text->size()) {
@@ -80,6 +82,7 @@ bool ReadSourcePiece(SourceFileEntry& entry) {
     entry.ReadFailed = true;
     ReportError(105, entry.Description + " \"" + entry.OpenPath + "\"");
   }
+  entry.WholeText = fromStart && entry.StreamEnded && !entry.ReadFailed;
   return got > 0;
 }
 
@@ -164,7 +167,15 @@ void ReleaseSourceTexts() {
 }
 
 bool RewindSourceFile(SourceFileEntry& entry) {
-  if (!entry.Open || !entry.Stream.rewind()) return false;
+  if (!entry.Open) return false;
+  // A file that one piece holds whole is read from that piece again, not from
+  // the disk (bench line "20-line program (start-up)", whose source was read
+  // three times).
+  if (entry.WholeText) {
+    entry.NextByte = 0;
+    return true;
+  }
+  if (!entry.Stream.rewind()) return false;
   RetireText(entry);
   entry.NextByte = 0;
   entry.StreamEnded = false;

@@ -164,9 +164,10 @@ SymbolNode* Exact(std::string_view name) {
   return slot.Node == kEmpty ? nullptr : NodeAt(slot.Node);
 }
 
-// The live nodes placed again in a table at most half full; erased marks go.
+// The live nodes placed again in a table at most half full; erased marks go. It
+// starts small: each pass walks it whole (bench line "20-line program (start-up)").
 void RebuildSlots() {
-  size_t size = 1024;
+  size_t size = 64;
   while (2 * (gLive + 1) > size) size *= 2;
   std::vector<Slot> old(size);
   old.swap(gSlots);

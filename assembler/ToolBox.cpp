@@ -230,18 +230,6 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
   return true;
 }
 
-int OperatorPrecedence(const std::string& op) {
-  if (op == "*" || op == "/" || op == "%") return 7;
-  if (op == "+" || op == "-") return 6;
-  if (op == "<<" || op == ">>") return 5;
-  if (op == ">=" || op == ">" || op == "<" || op == "<=" || op == "==" || op == "!=") return 4;
-  if (op == "&") return 3;
-  if (op == "^" || op == "|") return 2;
-  if (op == "&&") return 1;
-  if (op == "||") return 0;
-  return -1;
-}
-
 std::string UpperOutsideQuotes(const std::string& text, size_t n) {
   std::string out = text;
   size_t pos = 1;

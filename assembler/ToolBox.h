@@ -79,7 +79,19 @@ inline constexpr std::string_view kAssignOperators[] = {"+=", "++", "-=", "--", 
 bool IsAssignOperator(const std::string& token);
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
-int OperatorPrecedence(const std::string& op);
+// Constant, so that the expression reader's precedence table is built by the
+// compiler (bench line "20-line program (start-up)").
+constexpr int OperatorPrecedence(std::string_view op) {
+  if (op == "*" || op == "/" || op == "%") return 7;
+  if (op == "+" || op == "-") return 6;
+  if (op == "<<" || op == ">>") return 5;
+  if (op == ">=" || op == ">" || op == "<" || op == "<=" || op == "==" || op == "!=") return 4;
+  if (op == "&") return 3;
+  if (op == "^" || op == "|") return 2;
+  if (op == "&&") return 1;
+  if (op == "||") return 0;
+  return -1;
+}
 
 // Upper-cases characters 1 .. n-1 outside quoted strings.
 std::string UpperOutsideQuotes(const std::string& text, size_t n);

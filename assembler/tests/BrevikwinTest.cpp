@@ -54,6 +54,16 @@ std::vector<OptionCase> OptionCases() {
   const std::string paramError = "Error\nError in parameter ";
   return {
       {"ErrorFileOn", clean, {"prog.asm", "/e"}, "", 0, {"prog.ERR", "prog.LST"}, {}, ""},
+      // The COD file is kept in absolute mode only: an object-mode run, with errors
+      // or without, leaves no file of its name, an older one included.
+      {"ObjectModeRemovesAnOlderCodFile", {{"prog.asm", kCleanSource}, {"prog.COD", "older"}},
+       {"prog.asm", "/o"}, "", 0, {"prog.O", "prog.ERR"}, {"prog.COD"}, ""},
+      // Nor does it create one: a name where no COD file can be made does not fail it.
+      {"ObjectModeCreatesNoCodFile", {{"prog.asm", kCleanSource}, {"prog.COD/keep", ""}},
+       {"prog.asm", "/o"}, "", 0, {"prog.O", "prog.COD/keep"}, {}, ""},
+      {"ObjectModeWithErrorsRemovesAnOlderCodFile",
+       {{"prog.asm", "        processor mid14\n        bogus x\n        end\n"}, {"prog.COD", "older"}},
+       {"prog.asm", "/o"}, "", 1, {"prog.ERR"}, {"prog.COD", "prog.O"}, ""},
       {"ErrorFileOff", clean, {"prog.asm", "/e-"}, "", 0, {"prog.LST"}, {"prog.ERR"}, ""},
       {"ErrorFileOneCharacter", clean, {"prog.asm", "/eX"}, paramError + "\"/eX\".\n", 1, {},
        {"prog.ERR", "prog.LST"}, ""},
@@ -240,9 +250,10 @@ TEST(Brevikwin, NoTemporaryFilesAreLeft) {
   testkit::TempDir dir;
   Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/x"});
   Assemble(dir, {{"bad.asm", "X equ Y\n"}}, {"bad.asm", "/eX"});
+  Assemble(dir, {{"obj.asm", kCleanSource}}, {"obj.asm", "/o", "/l-", "/e-"});
   std::string listing = testkit::run("/bin/ls", {"-A", dir.path()}, dir.path()).out;
-  const std::vector<std::string> allowed = {"bad.asm",  "prog.asm", "prog.ERR", "prog.LST",
-                                            "prog.XRF", "prog.COD", "prog.HEX"};
+  const std::vector<std::string> allowed = {"bad.asm",  "prog.asm", "prog.ERR", "prog.LST", "prog.XRF",
+                                            "prog.COD", "prog.HEX", "obj.asm",  "obj.O"};
   size_t start = 0;
   for (size_t end; (end = listing.find('\n', start)) != std::string::npos; start = end + 1) {
     std::string name = listing.substr(start, end - start);

@@ -183,10 +183,10 @@ void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Core << " " << c.Na
 
 INSTANTIATE_TEST_SUITE_P(Names, ValidNameTest, ::testing::ValuesIn(kNameCases));
 
-TEST(NameIndex, GrowsKeepsOneRowPerNameAndComparesWholeNames) {
+TEST(NameIndex, HoldsItsCapacityKeepsOneRowPerNameAndComparesWholeNames) {
   std::vector<std::string> names;
   for (int i = 0; i < 300; ++i) names.push_back("N" + std::to_string(i) + "_");
-  NameIndex<int> index;
+  NameIndex<int, 300> index;
   for (size_t i = 0; i < names.size(); ++i) index.Add(names[i].c_str()) = int(i + 1);
   index.Add("N7_") = 1000;  // a name added again is the same row
   for (size_t i = 0; i < names.size(); ++i) {
@@ -201,7 +201,7 @@ TEST(NameIndex, GrowsKeepsOneRowPerNameAndComparesWholeNames) {
   EXPECT_EQ(index.Find("N1"), nullptr);
   EXPECT_EQ(index.Find("N1__"), nullptr);
   EXPECT_EQ(index.Find(""), nullptr);
-  EXPECT_EQ(NameIndex<int>().Find("N1_"), nullptr);
+  EXPECT_EQ((NameIndex<int, 300>().Find("N1_")), nullptr);
 }
 
 }  // namespace

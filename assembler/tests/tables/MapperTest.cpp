@@ -38,6 +38,21 @@ TEST_F(MapperTest, NextUsedAddressPassesOverEmptyStretches) {
   for (const auto& [from, next] : cases) EXPECT_EQ(NextUsedAddress(from), next) << from;
 }
 
+// Past the last address marked there is none, however far a search starts; a
+// clear empties every byte a mark reached.
+TEST_F(MapperTest, NextUsedAddressEndsAtTheLastMark) {
+  for (uint32_t a : {0x3u, 0x47u, 0x8000u}) MarkProgramByte(a);
+  const std::pair<uint32_t, uint32_t> cases[] = {
+      {0x4, 0x47}, {0x48, 0x8000}, {0x8000, 0x8000}, {0x8001, 0x10000}, {0x8040, 0x10000}, {0xFFFF, 0x10000}};
+  for (const auto& [from, next] : cases) EXPECT_EQ(NextUsedAddress(from), next) << from;
+  ClearProgramMap();
+  EXPECT_FALSE(IsAddressUsed(0x8000));
+  EXPECT_EQ(NextUsedAddress(0), 0x10000u);
+  MarkProgramByte(0x10);
+  EXPECT_EQ(NextUsedAddress(0x11), 0x10000u);
+  EXPECT_FALSE(IsSpanUsed(0x7FF8, 0x100));
+}
+
 TEST_F(MapperTest, GroupsOfEightAddresses) {
   EXPECT_TRUE(IsMapByteEmpty(0x100));
   MarkProgramByte(0x105);

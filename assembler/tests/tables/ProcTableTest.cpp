@@ -78,6 +78,26 @@ TEST(ProcTable, NamesAndColumnsWithinTheirRanges) {
   }
 }
 
+// The search is by name order: each name finds its first row, and a name that
+// is no row's (one character more or less, a NUL inside) finds none.
+TEST(ProcTable, EveryNameFindsItsFirstRowAndNoOtherNameFindsOne) {
+  std::span<const ProcessorEntry> table = ProcessorTable();
+  auto firstNamed = [&](const std::string& name) -> const ProcessorEntry* {
+    for (const ProcessorEntry& row : table)
+      if (name == row.name) return &row;
+    return nullptr;
+  };
+  for (const ProcessorEntry& row : table) {
+    const std::string name = row.name;
+    for (const std::string& key : {name, name + "X", name.substr(0, name.size() - 1),
+                                   name + std::string(1, '\0'), "A" + name})
+      EXPECT_EQ(FindProcessor(key), firstNamed(key)) << key;
+  }
+  EXPECT_NE(FindProcessor(table.back().name), nullptr);
+  EXPECT_EQ(FindProcessor(""), nullptr);
+  EXPECT_EQ(FindProcessor("~"), nullptr);  // after every name
+}
+
 TEST(ProcTable, GenericAndEepromRows) {
   struct Expected {
     const char* name;
