@@ -127,30 +127,22 @@ bool OpenCodFile(const std::string& path) {
 }
 
 bool CreateCodFile(const std::string& path, std::string& why) {
-  if (Options.ObjectMode) {
-    // An object-mode run keeps no COD file, so it creates none: a folder where
-    // none can be made no longer fails a run that keeps nothing there, and a
-    // short run no longer creates and deletes a file (bench line "20-line
-    // program (start-up)"). The name stays for the older file that the run
-    // removes at its end.
-    Image.FileName = path;
-    Image.Committed = false;
-    Image.Superseded = false;
-    return true;
-  }
   if (OpenCodFile(path)) return true;
   why = Image.Output->error();
   return false;
 }
 
 bool CloseCodFile() {
+  if (!Image.Output) return true;
   if (Options.ObjectMode && !Run.AbortAssembly) {
-    // Nothing of the file is written: DeleteCodFile removes an older file of its
-    // name, as writing the file over it and deleting it would.
-    Image.Superseded = !Image.FileName.empty();
+    // The file is deleted as soon as the object file is written: nothing of it
+    // is written out, and DeleteCodFile removes an older file of its name, as
+    // renaming it over that file and then deleting it would (bench line
+    // "20-line program (start-up)", where writing, renaming and deleting the
+    // file weighed more than the assembly).
+    Image.Superseded = true;
     return true;
   }
-  if (!Image.Output) return true;
   std::unique_ptr<platform::OutputFile> file = std::move(Image.Output);
   if (Run.AbortAssembly) {
     file->discard();
@@ -170,10 +162,8 @@ void DeleteCodFile() {
     Image.Output.reset();
   }
   if (Image.Committed || Image.Superseded) {
-    // A folder of the name is no older COD file: it stays.
-    const std::string native = platform::toNativePath(Image.FileName);
     std::error_code ignored;
-    if (!std::filesystem::is_directory(native, ignored)) std::filesystem::remove(native, ignored);
+    std::filesystem::remove(platform::toNativePath(Image.FileName), ignored);
     Image.Committed = false;
     Image.Superseded = false;
   }

@@ -58,9 +58,6 @@ std::vector<OptionCase> OptionCases() {
       // or without, leaves no file of its name, an older one included.
       {"ObjectModeRemovesAnOlderCodFile", {{"prog.asm", kCleanSource}, {"prog.COD", "older"}},
        {"prog.asm", "/o"}, "", 0, {"prog.O", "prog.ERR"}, {"prog.COD"}, ""},
-      // Nor does it create one: a name where no COD file can be made does not fail it.
-      {"ObjectModeCreatesNoCodFile", {{"prog.asm", kCleanSource}, {"prog.COD/keep", ""}},
-       {"prog.asm", "/o"}, "", 0, {"prog.O", "prog.COD/keep"}, {}, ""},
       {"ObjectModeWithErrorsRemovesAnOlderCodFile",
        {{"prog.asm", "        processor mid14\n        bogus x\n        end\n"}, {"prog.COD", "older"}},
        {"prog.asm", "/o"}, "", 1, {"prog.ERR"}, {"prog.COD", "prog.O"}, ""},
