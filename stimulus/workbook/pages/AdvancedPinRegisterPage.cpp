@@ -94,16 +94,16 @@ void AdvancedPinRegisterPage::OnWindowDestroying() {
 
 // --- grid set-up and rows --------------------------------------------------------------
 
-void AdvancedPinRegisterPage::ClearGrids() {
+void AdvancedPinRegisterPage::ClearGrids(int rows) {
   Grid& trig = triggers();
   for (int c = 0; c < trig.cols(); ++c) trig.setColKey(c, "");
   trig.setRows(1);
-  trig.setRows(13);
+  trig.setRows(rows);
   trig.setCols(TrigFirstSignal + 1);
   MakeClickColumn(TrigFirstSignal);
   Grid& cond = conditions();
   cond.setRows(1);
-  cond.setRows(13);
+  cond.setRows(rows);
   fHighestTrigger = 0;
   fHighestCondition = 0;
   SetConditionList("");
@@ -271,7 +271,7 @@ void AdvancedPinRegisterPage::EnsurePreparedRows() {
 
 void AdvancedPinRegisterPage::ResetPage() {
   if (!fEnabled || !window()) return;
-  ClearGrids();
+  ClearGrids(1);
   SetUpGrids();
   triggers().setRows(1);
   triggers().setRows(3);

@@ -104,7 +104,9 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   platform::ui::Grid& conditions() const;
 
   // Grid set-up and rows.
-  void ClearGrids();
+  // Both grids emptied to `rows` rows (a load fills 13; a reset keeps 1 and
+  // then makes 3, so it need not build the other ten).
+  void ClearGrids(int rows = 13);
   void SetUpGrids();
   void PrepareTriggerRow(int row);
   void PrepareConditionRow(int row);

@@ -374,8 +374,9 @@ bool RegisterAccessPage::IsModified() const { return fInitialised && CountUsedRo
 void RegisterAccessPage::ResetPage() {
   if (!fInitialised) return;
   Grid& g = grid();
-  // From the last row up: each removal then moves no rows.
-  for (int n = g.rows() - 1; n > 0; --n) g.removeRow(n);
+  // Every row below the title removed at once: the same grid as removing
+  // row 1 that many times, without a change of shape for each row.
+  if (g.rows() > 1) g.setRows(1);
   fLastPrepared = 0;
   g.setRows(fTraits.minimumRows);
 }
