@@ -188,7 +188,9 @@ class Linker final : public ParserClient {
 
   // ---- inputs, owned; modules are told apart by position, never by name ----
   std::list<std::unique_ptr<Archive>> cArchives;
-  std::list<std::unique_ptr<Coff>> cCoff;
+  // A vector, not a list: every phase walks them all, and a list node apiece was
+  // one more cold block per module per walk (tolvane's growth line).
+  std::vector<std::unique_ptr<Coff>> cCoff;
   Coff cOutput;
 
   // ---- device ----
