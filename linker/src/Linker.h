@@ -66,9 +66,8 @@ class Linker final : public ParserClient {
   bool verifySectionDesc(std::string& error);
   void mergeStringTbls();
   // Text of the merged table -> its offset there.
-  using StringOffsets = std::unordered_map<std::string_view, int32_t>;
-  static void replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
-                               const StringOffsets& offsets);
+  // `moved` holds the merged offset of each entry of the module's own table, in its order.
+  static void replaceStringTbl(Coff& module, const Coff::StrTbl& merged, const int32_t* moved);
   bool buildExtSymDef(std::string& error);
   bool buildExtRefDef(std::string& error);
 
