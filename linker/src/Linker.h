@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -104,7 +105,7 @@ class Linker final : public ParserClient {
     const scnhdr* header;  // the module's header of the section
     uint32_t start;        // where the module's part went
   };
-  const std::vector<LoadedPart>& loadedParts(const Coff& module) const;
+  std::span<const LoadedPart> loadedParts(const Coff& module) const;
 
   // ---- initialised data ----
   static std::string getInitImageName(const std::string& name);
@@ -257,7 +258,8 @@ class Linker final : public ParserClient {
   bool placeActivationRecords(SectionSizes* placed, std::string& error);
   struct LoadedModule {
     const Coff* module;
-    std::vector<LoadedPart> parts;
+    size_t firstPart;  // in cLoadedParts
+    size_t partCount;
     uint32_t symBase = 0;  // its first entry in the executable's symbol table
   };
   // In module order. Every later phase asks for each module's entry in that
@@ -268,6 +270,12 @@ class Linker final : public ParserClient {
     return const_cast<LoadedModule&>(std::as_const(*this).loadedModule(module));
   }
   std::vector<LoadedModule> cLoaded;
+  // Every module's parts in module order, in one block, not a list apiece: the
+  // phases after the layout walk them all (tolvane's growth line).
+  std::vector<LoadedPart> cLoadedParts;
+  std::span<const LoadedPart> partsOf(const LoadedModule& loaded) const {
+    return std::span<const LoadedPart>(cLoadedParts).subspan(loaded.firstPart, loaded.partCount);
+  }
   mutable size_t cNextLoaded = 0;
   // The entry in cSections of each entry of each module's cScnNum, in module
   // order (null where the module has no header), as buildSectionAttribs found
