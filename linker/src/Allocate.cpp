@@ -439,8 +439,8 @@ const Linker::LoadedModule& Linker::loadedModule(const Coff& module) const {
   return cLoaded[at];
 }
 
-const std::vector<Linker::LoadedPart>& Linker::loadedParts(const Coff& module) const {
-  return loadedModule(module).parts;
+std::span<const Linker::LoadedPart> Linker::loadedParts(const Coff& module) const {
+  return partsOf(loadedModule(module));
 }
 
 bool Linker::loadSections(std::string& /*error*/) {
@@ -450,13 +450,14 @@ bool Linker::loadSections(std::string& /*error*/) {
   size_t parts = 0;
   for (const auto& module : cCoff) parts += module->cScnNum.size();
   const bool known = cPartSections.size() == parts;
+  cLoadedParts.clear();
+  cLoadedParts.reserve(parts);
   size_t part = 0;
   for (const auto& module : cCoff) {
     // The regions know a module's parts by this text: unique per module, since
     // two modules may carry the same name.
     const std::string key = std::to_string(cLoaded.size() + 1) + ":" + module->cName;
-    LoadedModule& loaded = cLoaded.emplace_back(LoadedModule{module.get(), {}});
-    loaded.parts.reserve(module->cScnNum.size());
+    LoadedModule& loaded = cLoaded.emplace_back(LoadedModule{module.get(), cLoadedParts.size(), 0});
     for (const auto& [number, name] : module->cScnNum) {
       const scnhdr& header = module->cScnHdr.at(name);
       ScnAttribs* entry = known ? cPartSections[part++] : nullptr;
@@ -470,7 +471,8 @@ bool Linker::loadSections(std::string& /*error*/) {
       uint32_t start = section.isAbs()
                            ? section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size)
                            : section.mem->loadSection(key, name, header.s_size);
-      loaded.parts.push_back(LoadedPart{&section, &header, start});
+      cLoadedParts.push_back(LoadedPart{&section, &header, start});
+      ++loaded.partCount;
     }
   }
   return true;

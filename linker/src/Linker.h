@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -66,9 +67,8 @@ class Linker final : public ParserClient {
   bool verifySectionDesc(std::string& error);
   void mergeStringTbls();
   // Text of the merged table -> its offset there.
-  using StringOffsets = std::unordered_map<std::string_view, int32_t>;
-  static void replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
-                               const StringOffsets& offsets);
+  // `moved` holds the merged offset of each entry of the module's own table, in its order.
+  static void replaceStringTbl(Coff& module, const Coff::StrTbl& merged, const int32_t* moved);
   bool buildExtSymDef(std::string& error);
   bool buildExtRefDef(std::string& error);
 
@@ -105,7 +105,7 @@ class Linker final : public ParserClient {
     const scnhdr* header;  // the module's header of the section
     uint32_t start;        // where the module's part went
   };
-  const std::vector<LoadedPart>& loadedParts(const Coff& module) const;
+  std::span<const LoadedPart> loadedParts(const Coff& module) const;
 
   // ---- initialised data ----
   static std::string getInitImageName(const std::string& name);
@@ -188,7 +188,9 @@ class Linker final : public ParserClient {
 
   // ---- inputs, owned; modules are told apart by position, never by name ----
   std::list<std::unique_ptr<Archive>> cArchives;
-  std::list<std::unique_ptr<Coff>> cCoff;
+  // A vector, not a list: every phase walks them all, and a list node apiece was
+  // one more cold block per module per walk (tolvane's growth line).
+  std::vector<std::unique_ptr<Coff>> cCoff;
   Coff cOutput;
 
   // ---- device ----
@@ -256,7 +258,8 @@ class Linker final : public ParserClient {
   bool placeActivationRecords(SectionSizes* placed, std::string& error);
   struct LoadedModule {
     const Coff* module;
-    std::vector<LoadedPart> parts;
+    size_t firstPart;  // in cLoadedParts
+    size_t partCount;
     uint32_t symBase = 0;  // its first entry in the executable's symbol table
   };
   // In module order. Every later phase asks for each module's entry in that
@@ -267,6 +270,12 @@ class Linker final : public ParserClient {
     return const_cast<LoadedModule&>(std::as_const(*this).loadedModule(module));
   }
   std::vector<LoadedModule> cLoaded;
+  // Every module's parts in module order, in one block, not a list apiece: the
+  // phases after the layout walk them all (tolvane's growth line).
+  std::vector<LoadedPart> cLoadedParts;
+  std::span<const LoadedPart> partsOf(const LoadedModule& loaded) const {
+    return std::span<const LoadedPart>(cLoadedParts).subspan(loaded.firstPart, loaded.partCount);
+  }
   mutable size_t cNextLoaded = 0;
   // The entry in cSections of each entry of each module's cScnNum, in module
   // order (null where the module has no header), as buildSectionAttribs found

@@ -1,63 +1,90 @@
 // One string table for the whole link, shared by the output and every module.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
+#include "platform/Assert.h"
 #include "platform/TraceOutput.h"
 
 void Linker::mergeStringTbls() {
-  // Views into the modules' tables, in bytewise order (as std::string compares).
-  std::vector<std::string_view> strings;
+  // Every module's strings copied into one block as the modules are walked, and
+  // sorted there: sorting views into thousands of separate tables read each
+  // string from a cold block again at every comparison (tolvane's growth line).
+  struct Item {
+    uint32_t at;    // in `pool`
+    uint32_t size;
+    uint32_t slot;  // the entry's place in the walk: the modules' entries in turn
+  };
+  std::string pool;
+  std::vector<Item> items;
   for (const auto& module : cCoff)
-    for (const auto& entry : module->cStrTbl) strings.emplace_back(entry.second);
-  std::sort(strings.begin(), strings.end());
-  strings.erase(std::unique(strings.begin(), strings.end()), strings.end());
-  // The offsets are keyed by the merged table's own strings, which outlive the
-  // modules' tables replaced below.
-  StringOffsets offsets;
-  offsets.reserve(strings.size());
+    for (const auto& entry : module->cStrTbl) {
+      items.push_back({static_cast<uint32_t>(pool.size()), static_cast<uint32_t>(entry.second.size()),
+                       static_cast<uint32_t>(items.size())});
+      pool.append(entry.second);
+    }
+  auto text = [&](const Item& item) { return std::string_view(pool.data() + item.at, item.size); };
+  // In bytewise order, as std::string compares.
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return text(a) < text(b); });
+  // Each entry's offset in the merged table, by its slot.
+  std::vector<int32_t> moved(items.size());
   cOutput.cStrTbl.clear();
   int32_t offset = 4;
-  for (std::string_view text : strings) {
-    cOutput.cStrTbl.append(offset, text);
-    offsets.emplace(cOutput.cStrTbl.rbegin()->second, offset);
-    offset += static_cast<int32_t>(text.size()) + 1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0 && text(items[i]) == text(items[i - 1])) {
+      moved[items[i].slot] = moved[items[i - 1].slot];
+      continue;
+    }
+    cOutput.cStrTbl.append(offset, text(items[i]));
+    moved[items[i].slot] = offset;
+    offset += static_cast<int32_t>(items[i].size) + 1;
   }
   if (Debug("Linker::mergeStringTbls")) {
     platform::traceOutput() << "Linker::mergeStringTbls() - cOutput=\n";
     cOutput.print(platform::traceOutput());
     platform::traceOutput() << "\n";
   }
-  for (const auto& module : cCoff) replaceStringTbl(*module, cOutput.cStrTbl, offsets);
+  const int32_t* next = moved.data();
+  for (const auto& module : cCoff) {
+    const size_t entries = module->cStrTbl.size();
+    replaceStringTbl(*module, cOutput.cStrTbl, next);
+    next += entries;
+  }
 }
 
-void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
-                              const StringOffsets& offsets) {
-  // The text at a field's offset in the module's own table, looked up without a copy.
-  auto textAt = [&](uint32_t field, auto getName) {
-    return linker_detail::textAt(field, module.cStrTbl, getName);
+void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged, const int32_t* moved) {
+  // The entry of the module's own table at a field's offset; an offset the table
+  // lacks goes through `report` (Coff::getName, which reports it and ends the run).
+  auto entryAt = [&](uint32_t field, auto report) {
+    auto it = field <= 0x7FFFFFFFu ? module.cStrTbl.find(static_cast<int32_t>(field)) : module.cStrTbl.end();
+    if (it == module.cStrTbl.end()) {
+      report();
+      const bool reported = false;
+      KV_ASSERT(reported);
+    }
+    return it;
   };
-  auto newOffset = [&](std::string_view text, uint32_t& field) {
-    auto it = offsets.find(text);
-    if (it != offsets.end()) field = static_cast<uint32_t>(it->second);
+  auto newOffset = [&](Coff::StrTbl::const_iterator it, uint32_t& field) {
+    field = static_cast<uint32_t>(moved[it - module.cStrTbl.begin()]);
   };
   // A plain reference, not a structured binding: clang 14 cannot capture one in a lambda.
   for (auto& entry : module.cScnHdr) {
     auto& header = entry.second;
     if (Coff::needsString(header))
-      newOffset(textAt(header._s_offset, [&] { Coff::getName(header, module.cStrTbl); }),
+      newOffset(entryAt(header._s_offset, [&] { Coff::getName(header, module.cStrTbl); }),
                 header._s_offset);
   }
   linker_detail::forEachPrimary(module, [&](syment& s, size_t index) {
-    std::string_view text;
+    Coff::StrTbl::const_iterator named = module.cStrTbl.end();
     bool isFile;
     if (Coff::needsString(s)) {
-      text = textAt(s._n_offset, [&] { Coff::getName(s, module.cStrTbl); });
-      isFile = text == ".file";
+      named = entryAt(s._n_offset, [&] { Coff::getName(s, module.cStrTbl); });
+      isFile = named->second == ".file";
     } else {
       isFile = std::strncmp(s._n_name, ".file", 8) == 0;
     }
@@ -66,10 +93,10 @@ void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged,
       syment* next = firstAux(module.cSymTbl, index);
       if (next == nullptr) return;
       auto aux = auxAs<aux_file>(*next);
-      newOffset(textAt(aux.x_offset, [&] { Coff::getName(aux, module.cStrTbl); }), aux.x_offset);
+      newOffset(entryAt(aux.x_offset, [&] { Coff::getName(aux, module.cStrTbl); }), aux.x_offset);
       *next = auxEntry(aux);
-    } else if (Coff::needsString(s)) {
-      newOffset(text, s._n_offset);
+    } else if (named != module.cStrTbl.end()) {
+      newOffset(named, s._n_offset);
     }
   });
   module.cStrTbl = merged;

@@ -76,7 +76,7 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
     LoadedModule& loaded = loadedModule(*module);
     loaded.symBase = base;
     renumber.clear();
-    auto part = loaded.parts.begin();
+    auto part = partsOf(loaded).begin();
     for (const auto& [number, name] : module->cScnNum)
       renumber.emplace_back(number, static_cast<int16_t>((part++)->section->outNumber));
     const auto& table = module->cSymTbl;
@@ -125,7 +125,7 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
   for (const auto& module : cCoff) {
     const LoadedModule& loaded = loadedModule(*module);
     const uint32_t base = loaded.symBase;
-    auto part = loaded.parts.begin();
+    auto part = partsOf(loaded).begin();
     for (const auto& [number, name] : module->cScnNum) {
       if ((part++)->section->type != Coff::code) continue;
       auto lines = module->cLineNums.find(name);
