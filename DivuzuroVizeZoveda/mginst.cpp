@@ -24,6 +24,7 @@ struct FamilyOps {
   int (*getOperandReloct[3])(InstType);
   int (*getWord2Reloct)(InstType);
   int (*getWord2Arg)(InstType);
+  int (*disasmReadsAddress)(uint16_t);
   int (*isOpcodeValid)(uint16_t, int);
   const char* (*disasm)(uint32_t, uint16_t, uint16_t, uint8_t*, int);
   int (*mnemonic2type)(const char*, InstType*, int);
@@ -34,7 +35,7 @@ struct FamilyOps {
       setInstType_##TAG, {setOperandOne_##TAG, setOperandTwo_##TAG, setOperandThree_##TAG}, \
       {hasOperandOne_##TAG, hasOperandTwo_##TAG, hasOperandThree_##TAG}, hasWord2_##TAG,  \
       {getOperandOneReloct_##TAG, getOperandTwoReloct_##TAG, getOperandThreeReloct_##TAG}, \
-      getWord2Reloct_##TAG, getWord2Arg_##TAG
+      getWord2Reloct_##TAG, getWord2Arg_##TAG, disasmReadsAddress_##TAG
 
 #define MGINST_PLAIN_OPS(TAG)                                                              \
   {MGINST_COMMON_OPS(TAG),                                                                 \
@@ -138,6 +139,10 @@ int isOpcodeValid(uint32_t word, InstSet family, int extended) {
 const char* disasm(uint32_t address, uint32_t word, uint32_t next, uint8_t* wordCount,
                    InstSet family, int extended) {
   return opsOf(family).disasm(address, narrow(word), narrow(next), wordCount, extended);
+}
+
+int disasmReadsAddress(uint32_t word, InstSet family) {
+  return opsOf(family).disasmReadsAddress(narrow(word));
 }
 
 int mnemonic2type(const char* text, InstType* type, InstSet family, int extended) {

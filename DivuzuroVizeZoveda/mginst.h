@@ -87,6 +87,10 @@ int isOpcodeValid(uint32_t word, InstSet family, int extended);
 // end). Stores 1, or 2 for an Enh16 instruction that took its second word.
 const char* disasm(uint32_t address, uint32_t word, uint32_t next, uint8_t* wordCount,
                    InstSet family, int extended);
+// 1 when disasm's text for the word depends on `address` (a relative branch's
+// target); for any other word it depends on the word, `next`, the family and
+// the mode alone.
+int disasmReadsAddress(uint32_t word, InstSet family);
 
 // Case-insensitive lookup of a whole mnemonic among the family's types; 0 leaves
 // *type alone. BANKSEL and PAGESEL are never found.

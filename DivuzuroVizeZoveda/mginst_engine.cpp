@@ -127,6 +127,10 @@ void setType(const Family& family, uint16_t* word, InstType type) {
   *word = static_cast<uint16_t>((*word & ~row.mask) | row.opcode);
 }
 
+bool readsAddress(const Family& family, uint16_t word) {
+  return decodedRow(family, word).form == Form::Branch;
+}
+
 const char* disassemble(const Family& family, uint32_t address, uint16_t word, uint16_t next,
                         uint8_t* wordCount, int extended) {
   const InstRow& row = decodedRow(family, word);

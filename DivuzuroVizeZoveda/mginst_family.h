@@ -132,6 +132,8 @@ const InstRow& rowOf(const Family& family, InstType type);
 uint16_t getField(const Family& family, uint16_t word, int operand);
 void setField(const Family& family, uint16_t* word, uint16_t value, int operand);
 void setType(const Family& family, uint16_t* word, InstType type);
+// Whether the text disassemble gives for `word` depends on its address.
+bool readsAddress(const Family& family, uint16_t word);
 const char* disassemble(const Family& family, uint32_t address, uint16_t word, uint16_t next,
                         uint8_t* wordCount, int extended);
 int lookup(const Family& family, const char* text, InstType* type, int extended);
@@ -156,7 +158,8 @@ int lookup(const Family& family, const char* text, InstType* type, int extended)
   int getOperandTwoReloct_##TAG(InstType type);               \
   int getOperandThreeReloct_##TAG(InstType type);             \
   int getWord2Reloct_##TAG(InstType type);                    \
-  int getWord2Arg_##TAG(InstType type);
+  int getWord2Arg_##TAG(InstType type);                       \
+  int disasmReadsAddress_##TAG(uint16_t word);
 
 // Only Enh16 has an extended mode; the other families take no flag.
 #define MGINST_DECLARE_PLAIN_MODE(TAG)                                                          \
@@ -215,7 +218,8 @@ int mnemonic2type_Enh16(const char* text, InstType* type, int extended);
   int getOperandTwoReloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).reloc[1]; }   \
   int getOperandThreeReloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).reloc[2]; } \
   int getWord2Reloct_##TAG(InstType type) { return mginst::rowOf(kFamily, type).word2Reloc; }      \
-  int getWord2Arg_##TAG(InstType type) { return mginst::rowOf(kFamily, type).word2Arg; }
+  int getWord2Arg_##TAG(InstType type) { return mginst::rowOf(kFamily, type).word2Arg; }         \
+  int disasmReadsAddress_##TAG(uint16_t word) { return mginst::readsAddress(kFamily, word); }
 
 #define MGINST_DEFINE_PLAIN_MODE(TAG)                                                            \
   int isOpcodeValid_##TAG(uint16_t word) { return mginst::isValid(kFamily, word, 0); }           \

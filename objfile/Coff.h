@@ -164,9 +164,12 @@ struct syment {
       uint32_t _n_offset;
     };
   };
+  // Not in stored order: n_type ahead of n_scnum leaves no padding, so an entry
+  // takes its stored 20 bytes and not 24 (a symbol table of an executable has
+  // tens of thousands: the dorrit line of bench/bench.py).
   uint32_t n_value;
-  int16_t n_scnum;
   uint32_t n_type;
+  int16_t n_scnum;
   int8_t n_sclass;
   uint8_t n_numaux;
 };
@@ -255,6 +258,7 @@ struct aux_fcn_calls {
 // Records without padding mirror the stored size; the others sum their fields to it.
 static_assert(sizeof(filehdr) == FILHSZ);
 static_assert(sizeof(scnhdr) == SCNHSZ);
+static_assert(sizeof(syment) == SYMESZ);
 static_assert(sizeof(reloc) == RELSZ);
 static_assert(sizeof(opthdr::magic) + sizeof(opthdr::vstamp) + sizeof(opthdr::proc_type) +
                   sizeof(opthdr::rom_width_bits) + sizeof(opthdr::ram_width_bits) ==

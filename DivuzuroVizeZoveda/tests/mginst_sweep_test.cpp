@@ -108,6 +108,32 @@ TEST_P(MginstSweep, AcceptedWordsDecodeReadBackAndDisassemble) {
   EXPECT_EQ(static_cast<int>(seen.size()), c.types);
 }
 
+// A caller may reuse the text of a word that reads no address at any other
+// address: the text at two addresses differs for exactly the words that do.
+TEST_P(MginstSweep, TextDependsOnTheAddressExactlyWhereSaid) {
+  const SweepCase& c = GetParam();
+  int reading = 0;
+  for (uint32_t word = 0; word <= 0xFFFF; ++word) {
+    if (!isOpcodeValid(word, c.family, c.extended)) continue;
+    uint8_t count = 0;
+    const std::string low = disasm(0x200, word, 0xF123, &count, c.family, c.extended);
+    const std::string high = disasm(0x1F3A4, word, 0xF123, &count, c.family, c.extended);
+    const int reads = disasmReadsAddress(word, c.family);
+    ASSERT_TRUE(reads == 0 || reads == 1) << std::hex << word;
+    ASSERT_EQ(reads == 1, low != high) << std::hex << word << ": " << low;
+    // Nor does the next word count for a word that takes none.
+    const InstType type = getInstType(word, c.family);
+    if (!hasWord2(type, c.family)) {
+      const std::string other = disasm(0x200, word, 0xF000, &count, c.family, c.extended);
+      ASSERT_EQ(low, other) << std::hex << word;
+    }
+    reading += reads;
+  }
+  // Enh16's relative branches: BRA and RCALL, 2,048 words each, and eight
+  // conditional branches of 256 words each.
+  EXPECT_EQ(reading, c.family == Enh16 ? 2 * 2048 + 8 * 256 : 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllFamilies, MginstSweep, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

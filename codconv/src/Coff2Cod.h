@@ -139,6 +139,10 @@ class Coff2Cod : public Cod {
   void releaseListing();
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
+  // The text of the word at `address` ("??? Illegal Opcode" for no instruction),
+  // with file.wordCount set as disasm sets it.
+  std::string_view disassembly(ListedFile& file, const Device& device, uint32_t address,
+                               uint16_t word, uint16_t next);
   void writeListLine(std::string_view address, std::string_view value,
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
@@ -239,5 +243,21 @@ class Coff2Cod : public Cod {
   // opened once, not sized and then read (the dorrit line of bench/bench.py).
   std::vector<std::string> cKeptTexts;
   std::string cSourcePath;  // the name of the source being read
+  // The text of words recently disassembled whose text does not depend on their
+  // address, by word, family and mode, and by the next word where the text
+  // reads it: the modules of a program repeat a few instructions, and
+  // disassembling each again was a tenth of the listing's instructions (the
+  // dorrit line of bench/bench.py).
+  struct Disassembled {
+    uint64_t key = UINT64_MAX;  // no key that is looked up
+    uint16_t next = 0;
+    bool readsNext = false;
+    bool valid = false;
+    uint8_t wordCount = 0;
+    uint8_t length = 0;
+    char text[26] = {};
+  };
+  static constexpr size_t kDisassembledSlots = 1024;
+  std::unique_ptr<Disassembled[]> cDisassembled;
   size_t cReadCursor = 0;
 };

@@ -439,6 +439,7 @@ void Coff2Cod::releaseListing() {
   release(cReadBuffers);
   release(cKeptTexts);
   release(cSourcePath);
+  cDisassembled.reset();
   cSourceTexts = SourceTexts();
   cMarkedCoff = nullptr;
   cListSpan = cIncludeSpan = SIZE_MAX;
@@ -630,6 +631,38 @@ const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
   return cDevice;
 }
 
+std::string_view Coff2Cod::disassembly(ListedFile& file, const Device& device, uint32_t address,
+                                       uint16_t word, uint16_t next) {
+  static constexpr std::string_view kIllegal = "??? Illegal Opcode";
+  const auto family = static_cast<InstSet>(device.family);
+  const uint64_t key = word | uint64_t(uint32_t(device.family)) << 16 | uint64_t(device.extended) << 48;
+  if (!cDisassembled) cDisassembled.reset(new Disassembled[kDisassembledSlots]);
+  Disassembled& slot = cDisassembled[(word * 0x9E3779B1u >> 22) % kDisassembledSlots];
+  if (slot.key == key && (!slot.readsNext || slot.next == next)) {
+    if (!slot.valid) return kIllegal;
+    file.wordCount = slot.wordCount;
+    return std::string_view(slot.text, slot.length);
+  }
+  // Known to be an instruction whose text reads no address, with another next word.
+  const bool known = slot.key == key && slot.valid;
+  if (!known && !isOpcodeValid(word, family, device.extended)) {
+    slot.key = key;
+    slot.readsNext = slot.valid = false;
+    return kIllegal;
+  }
+  const std::string_view text = disasm(address, word, next, &file.wordCount, family, device.extended);
+  if (text.size() <= sizeof slot.text && (known || !disasmReadsAddress(word, family))) {
+    if (!known) slot.readsNext = hasWord2(getInstType(word, family), family);
+    slot.key = key;
+    slot.next = next;
+    slot.valid = true;
+    slot.wordCount = file.wordCount;
+    slot.length = static_cast<uint8_t>(text.size());
+    std::memcpy(slot.text, text.data(), text.size());
+  }
+  return text;
+}
+
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
   const Device device = listDevice(coff);
   const uint32_t address = entry.cPaddr;
@@ -643,14 +676,8 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
   if (entry.cHasWord) {
     value = hexText(entry.cWord, 4, valueText);
     if (file.wordCount > 0) --file.wordCount;
-    if (file.wordCount == 0) {
-      auto family = static_cast<InstSet>(device.family);
-      if (isOpcodeValid(entry.cWord, family, device.extended))
-        disassembly = disasm(address, entry.cWord, entry.cNextWord, &file.wordCount, family,
-                             device.extended);
-      else
-        disassembly = "??? Illegal Opcode";
-    }
+    if (file.wordCount == 0)
+      disassembly = this->disassembly(file, device, address, entry.cWord, entry.cNextWord);
   }
   writeListLine(hexText(address, 6, addressText), value, disassembly,
                 first ? cSourceLine : std::string_view(), first ? file.name : std::string_view());

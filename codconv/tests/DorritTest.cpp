@@ -300,6 +300,26 @@ TEST(DorritListing, WordsAreReadOnlyInsideTheirSection) {
             std::string::npos);
 }
 
+// A word listed again shows the text of its own place: a relative branch its
+// own target, a two-word instruction the address its own second word
+// completes, a word that is no instruction the same warning each time.
+TEST(DorritListing, RepeatedWordsAreDisassembledWhereTheyStand) {
+  testkit::TempDir dir;
+  buildExe(dir, "exe/repeats", "prog.o");
+  copyFixture(dir, "exe/repeats.asm", "repeats.asm");
+  ASSERT_EQ(dorrit(dir, {"prog.o"}).status, 0);
+  std::string listing = testkit::readFile(dir.file("prog.lst"));
+  for (const char* line : {"000000   d7ff     BRA       0x0            \tbra $",
+                           "000002   d7ff     BRA       0x2            \tbra $",
+                           "000004   ef34     GOTO      0x68           \tgoto 0x68",
+                           "000008   ef34     GOTO      0x268          \tgoto 0x268",
+                           "00000c   0e12     MOVLW     0x12           \tmovlw 0x12",
+                           "00000e   0e12     MOVLW     0x12           \tmovlw 0x12",
+                           "000010   0002     ??? Illegal Opcode       \tdw 2",
+                           "000012   0002     ??? Illegal Opcode       \tdw 2"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line;
+}
+
 // A source file that is missing, or that is no regular file (a pipe would make
 // the listing wait for a writer, a device read as empty or without end), is
 // warned about and left out. Run under a time limit: a
