@@ -8,8 +8,7 @@
 
 install(TARGETS brevikwin tolvane sarnic dorrit pellam stimhost stimreg vesperine
         RUNTIME DESTINATION bin)
-install(TARGETS kvcom platform_ui
-        LIBRARY DESTINATION lib/korvid)
+install(TARGETS kvcom LIBRARY DESTINATION lib/korvid)
 install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
 # Built only with the window back end.
 foreach(optional platform_ui_wx brevikwin-window stimhost-window vesperine-window)
