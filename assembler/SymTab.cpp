@@ -493,6 +493,13 @@ void RemoveMacroLocalSymbols() {
   // digit after the "_" is at most the counter (its shortest prefix is the
   // smallest number).
   const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
+  // The prefix counts tell whether any such name lives: without one the table
+  // is not walked node by node (bench line "macros written out", which invokes
+  // no macro and defines thousands of names).
+  size_t prefixed = gOuterNames;
+  for (size_t digit = 1; digit <= size_t(last - '0') && digit < gLocalPrefixes.size(); ++digit)
+    prefixed += gLocalPrefixes[digit];
+  if (prefixed == 0) return;
   EraseWhere([last](const SymbolNode& node) {
     return IsPrefixedName(node.Name) && node.Name[1] <= last;
   });
