@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -25,14 +25,16 @@ namespace brevik {
 
 namespace {
 
-// The nodes; an erased node is reused before a new one is made. A node does not
-// move while it lives.
-std::deque<SymbolNode> gNodes;
+// The nodes, in blocks of kNodesPerBlock made as they fill; an erased node is
+// reused before a new one is made. A node does not move while it lives. A node's
+// address is its block's (from a table small enough to stay in the cache) plus
+// its place there: a look-up reaches its node with no third load that may miss
+// (bench line "macros written out", a look-up or two per name read or defined).
+constexpr uint32_t kNodeBlockBits = 6;
+constexpr uint32_t kNodesPerBlock = uint32_t(1) << kNodeBlockBits;
+std::vector<std::unique_ptr<SymbolNode[]>> gNodeBlocks;
+uint32_t gNodeCount = 0;
 std::vector<uint32_t> gFreeNodes;
-// Each node's address by its number less one: a look-up reaches its node without
-// the deque's block arithmetic (bench line "macros written out", a look-up or two
-// per name read or defined).
-std::vector<SymbolNode*> gNodeAddresses;
 
 // An open-addressed index over the live nodes (linear probing, at most 3/4 full
 // counting the slots of erased nodes): one flat array of eight-byte slots, where a
@@ -51,7 +53,10 @@ size_t gUsed = 0;  // slots holding a node or kErased
 
 bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErased; }
 
-SymbolNode* NodeAt(uint32_t number) { return gNodeAddresses[number - 1]; }
+SymbolNode* NodeAt(uint32_t number) {
+  const uint32_t index = number - 1;
+  return &gNodeBlocks[index >> kNodeBlockBits][index & (kNodesPerBlock - 1)];
+}
 
 // The node's name is `name`: compared in place, as most names are short.
 bool NameIs(const SymbolNode& node, std::string_view name) {
@@ -183,8 +188,9 @@ void RebuildSlots() {
 // The number of a node to fill.
 uint32_t NewNode() {
   if (gFreeNodes.empty()) {
-    gNodeAddresses.push_back(&gNodes.emplace_back());
-    return uint32_t(gNodes.size());
+    if (gNodeCount % kNodesPerBlock == 0)
+      gNodeBlocks.push_back(std::make_unique<SymbolNode[]>(kNodesPerBlock));
+    return ++gNodeCount;
   }
   const uint32_t number = gFreeNodes.back();
   gFreeNodes.pop_back();
@@ -576,8 +582,8 @@ void FreeSymbolTable() {
   gSlots.clear();
   gLive = 0;
   gUsed = 0;
-  gNodes.clear();
-  gNodeAddresses.clear();
+  gNodeBlocks.clear();
+  gNodeCount = 0;
   gFreeNodes.clear();
   gReferencedLines.clear();
   gOuterNames = 0;
