@@ -239,16 +239,48 @@ void EraseWhere(Doomed doomed) {
     if (Holds(slot) && doomed(*NodeAt(slot.Node))) EraseSlot(slot);
 }
 
+using KeyedNode = std::pair<uint64_t, const SymbolNode*>;
+
+// Nodes in byte order of their names: by their keys a byte at a time from the
+// last (a pass only for a byte in which the keys differ), then each run of equal
+// keys by the whole names. A comparison sort of thousands of names mispredicts
+// about every other comparison (bench line "macros written out", where the sort
+// for the COD tables cost 2% of the run).
+void SortByName(std::vector<KeyedNode>& keyed) {
+  const auto byName = [](const KeyedNode& a, const KeyedNode& b) {
+    return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
+  };
+  // A few names: the counting passes would cost more than they save.
+  if (keyed.size() < 1024) {
+    std::sort(keyed.begin(), keyed.end(), byName);
+    return;
+  }
+  std::vector<KeyedNode> spare(keyed.size());
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 257> start{};
+    for (const KeyedNode& entry : keyed) ++start[((entry.first >> shift) & 0xFF) + 1];
+    if (std::find(start.begin(), start.end(), keyed.size()) != start.end()) continue;
+    for (size_t byte = 0; byte < 256; ++byte) start[byte + 1] += start[byte];
+    for (const KeyedNode& entry : keyed) spare[start[(entry.first >> shift) & 0xFF]++] = entry;
+    keyed.swap(spare);
+  }
+  for (size_t first = 0; first < keyed.size();) {
+    size_t end = first + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[first].first) ++end;
+    if (end - first > 1)
+      std::sort(keyed.begin() + ptrdiff_t(first), keyed.begin() + ptrdiff_t(end), byName);
+    first = end;
+  }
+}
+
 // The nodes in byte order of their names.
 const std::vector<const SymbolNode*>& OrderedNodes() {
   if (!gOrderedValid) {
-    std::vector<std::pair<uint64_t, const SymbolNode*>> keyed;
+    std::vector<KeyedNode> keyed;
     keyed.reserve(gLive);
     for (const Slot& slot : gSlots)
       if (Holds(slot)) keyed.emplace_back(nameOrderKey(NodeAt(slot.Node)->Name), NodeAt(slot.Node));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
-    });
+    SortByName(keyed);
     gOrdered.clear();
     gOrdered.reserve(keyed.size());
     for (const auto& entry : keyed) gOrdered.push_back(entry.second);
