@@ -49,16 +49,25 @@ class QuickReader {
  public:
   explicit QuickReader(std::string_view text) : fText(text) {}
 
-  // The value of the whole text; false where the full reader must read it.
-  bool Value(int32_t& value) {
+  // The value of the whole text, or with `inGroup` of the text up to the ")"
+  // that closes the group, which is passed; false where the full reader must read it.
+  bool Value(int32_t& value, bool inGroup = false) {
     enum class Root { None, Complete, Binary } root = Root::None;
     Op op = OpNone;
     int32_t left = 0, right = 0;
     bool hasRight = false;
     for (;;) {
       SkipBlanks();
-      if (fPos >= fText.size()) break;
+      if (fPos >= fText.size()) {
+        if (inGroup) return false;
+        break;
+      }
       const char c = fText[fPos];
+      if (c == ')') {
+        if (!inGroup) return false;
+        ++fPos;
+        break;
+      }
       int32_t operand = 0;
       if (c == '(' || IsDigit(c) || IsLetter(c) || c == '_') {
         if (!Operand(operand)) return false;
@@ -115,20 +124,11 @@ class QuickReader {
     return Name(value);
   }
 
-  // "(" at fPos: the text up to its ")" read on its own. The ")" is found without
-  // regard to quotes: where the full reader's search, which passes over quoted
-  // text, would find another, the text between holds a quote and is given up.
+  // "(" at fPos: the group read on to its ")" by the same reader, no search for
+  // the ")" first. Parentheses in quotes cannot mislead it: a quote ends the read.
   bool Group(int32_t& value) {
-    int depth = 0;
-    size_t close = fPos;
-    for (; close < fText.size(); ++close) {
-      if (fText[close] == '(') ++depth;
-      if (fText[close] == ')' && --depth == 0) break;
-    }
-    if (close >= fText.size()) return false;
-    QuickReader inner(fText.substr(fPos + 1, close - fPos - 1));
-    fPos = close + 1;
-    return inner.Value(value);
+    ++fPos;
+    return Value(value, true);
   }
 
   // "0x" and hexadecimal digits, or decimal digits read in a decimal or
