@@ -105,6 +105,10 @@ uint32_t HashOf(std::string_view name) {
   return uint32_t(h >> 32);
 }
 
+// The nodes' lists of cross-reference lines (SymbolNode::ReferenceList), each in
+// the order the references came.
+std::vector<std::vector<SymbolReference>> gReferenceLists;
+
 // The lines each node is referenced on already (cross reference).
 std::set<std::tuple<const SymbolNode*, uint8_t, int32_t>> gReferencedLines;
 
@@ -219,8 +223,11 @@ SymbolNode* Insert(std::string_view name) {
 // Empties the slot of a live node and gives the node back.
 void EraseSlot(Slot& slot) {
   SymbolNode* node = NodeAt(slot.Node);
-  for (const SymbolReference& ref : node->References)
-    gReferencedLines.erase({node, ref.FileNumber, ref.Line});
+  if (node->ReferenceList != 0) {
+    std::vector<SymbolReference>& refs = gReferenceLists[node->ReferenceList - 1];
+    for (const SymbolReference& ref : refs) gReferencedLines.erase({node, ref.FileNumber, ref.Line});
+    refs.clear();
+  }
   if (IsOuterName(node->Name)) --gOuterNames;
   CountLocalPrefixes(node->Name, -1);
   *node = SymbolNode();
@@ -351,8 +358,12 @@ void AddReference(SymbolNode& node, int kind) {
   if (!RecordingReferences()) return;
   const uint8_t file = uint8_t(Pass.ListFileNumber);
   const int32_t line = Pass.ListLineNumber;
-  if (gReferencedLines.insert({&node, file, line}).second)
-    node.References.push_back({file, kind == 1 ? '*' : '.', line});
+  if (!gReferencedLines.insert({&node, file, line}).second) return;
+  if (node.ReferenceList == 0) {
+    gReferenceLists.emplace_back();
+    node.ReferenceList = uint32_t(gReferenceLists.size());
+  }
+  gReferenceLists[node.ReferenceList - 1].push_back({file, kind == 1 ? '*' : '.', line});
 }
 
 void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectIndex) {
@@ -462,7 +473,8 @@ void RecordReference(const std::string& given, int kind) {
 void RecordNodeReference(SymbolNode& node, int kind) { AddReference(node, kind); }
 
 const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node) {
-  return node.References;
+  static const std::vector<SymbolReference> kNone;
+  return node.ReferenceList == 0 ? kNone : gReferenceLists[node.ReferenceList - 1];
 }
 
 std::string RenameMacroLocals(std::string_view text) {
@@ -618,6 +630,7 @@ void FreeSymbolTable() {
   gNodeCount = 0;
   gFreeNodes.clear();
   gReferencedLines.clear();
+  gReferenceLists.clear();
   gOuterNames = 0;
   gLocalPrefixes.clear();
   gLargePrefixes = 0;
