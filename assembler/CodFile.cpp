@@ -171,16 +171,13 @@ void DeleteCodFile() {
 
 bool ReopenCodFile() {
   // Only the file this run wrote: an older file of the name is never read back.
-  std::string bytes;
-  if (!Image.Committed ||
-      !platform::readWholeFile(platform::toNativePath(Image.FileName), bytes) || bytes.empty() ||
-      bytes.size() % COD_BLOCK_SIZE != 0) {
+  // The image still holds every block exactly as it went to the committed file,
+  // so the file is not read in again (bench line "macros written out", where
+  // reading it back cost a page fault per 4 KB of the file).
+  if (!Image.Committed || Image.Blocks.empty()) {
     CannotOpenBox(Image.FileName, "code file");
     return false;
   }
-  Image.Blocks.resize(bytes.size() / COD_BLOCK_SIZE);
-  for (size_t i = 0; i < Image.Blocks.size(); ++i)
-    std::memcpy(Image.Blocks[i].bytes, bytes.data() + i * COD_BLOCK_SIZE, COD_BLOCK_SIZE);
   return true;
 }
 

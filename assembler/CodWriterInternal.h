@@ -21,8 +21,8 @@ Directory& CodDirectory();
 uint16_t NextCodBlock();
 
 bool OpenCodFile(const std::string& path);
-// Makes the committed file the image again, for reading; false when it cannot be
-// read or is no whole number of blocks.
+// The committed file's blocks, for reading (the image written out unchanged);
+// false when no file was committed.
 bool ReopenCodFile();
 
 void FlushCodeCache();

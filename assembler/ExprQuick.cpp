@@ -20,9 +20,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
 
 // The characters of a plain name; a name with any other ("#", ".", "?", "@", ...)
 // is left to the full reader, as is every character that starts neither an
@@ -34,31 +31,41 @@ constexpr std::array<bool, 256> kPlainName = [] {
   return t;
 }();
 
-// The value of digits already checked for `base`, as the full reader's digit
-// reading gives it (wrapping at 32 bits).
-int32_t DigitsValue(std::string_view digits, uint32_t base) {
-  uint32_t value = 0;
-  for (char c : digits) {
-    const uint32_t d = IsDigit(c) ? uint32_t(c - '0') : uint32_t(platform::asciiUpper(c) - 'A' + 10);
-    value = value * base + d;
-  }
-  return int32_t(value);
-}
+// Each hexadecimal digit's value; kNotDigit for every other character.
+constexpr uint8_t kNotDigit = 0xFF;
+constexpr std::array<uint8_t, 256> kDigitValue = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[size_t(c)] = c >= '0' && c <= '9'   ? uint8_t(c - '0')
+                   : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
+                   : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+                                          : kNotDigit;
+  return t;
+}();
 
 class QuickReader {
  public:
   explicit QuickReader(std::string_view text) : fText(text) {}
 
-  // The value of the whole text; false where the full reader must read it.
-  bool Value(int32_t& value) {
+  // The value of the whole text, or with `inGroup` of the text up to the ")"
+  // that closes the group, which is passed; false where the full reader must read it.
+  bool Value(int32_t& value, bool inGroup = false) {
     enum class Root { None, Complete, Binary } root = Root::None;
     Op op = OpNone;
     int32_t left = 0, right = 0;
     bool hasRight = false;
     for (;;) {
       SkipBlanks();
-      if (fPos >= fText.size()) break;
+      if (fPos >= fText.size()) {
+        if (inGroup) return false;
+        break;
+      }
       const char c = fText[fPos];
+      if (c == ')') {
+        if (!inGroup) return false;
+        ++fPos;
+        break;
+      }
       int32_t operand = 0;
       if (c == '(' || IsDigit(c) || IsLetter(c) || c == '_') {
         if (!Operand(operand)) return false;
@@ -115,42 +122,40 @@ class QuickReader {
     return Name(value);
   }
 
-  // "(" at fPos: the text up to its ")" read on its own. The ")" is found without
-  // regard to quotes: where the full reader's search, which passes over quoted
-  // text, would find another, the text between holds a quote and is given up.
+  // "(" at fPos: the group read on to its ")" by the same reader, no search for
+  // the ")" first. Parentheses in quotes cannot mislead it: a quote ends the read.
   bool Group(int32_t& value) {
-    int depth = 0;
-    size_t close = fPos;
-    for (; close < fText.size(); ++close) {
-      if (fText[close] == '(') ++depth;
-      if (fText[close] == ')' && --depth == 0) break;
-    }
-    if (close >= fText.size()) return false;
-    QuickReader inner(fText.substr(fPos + 1, close - fPos - 1));
-    fPos = close + 1;
-    return inner.Value(value);
+    ++fPos;
+    return Value(value, true);
   }
 
   // "0x" and hexadecimal digits, or decimal digits read in a decimal or
   // hexadecimal radix; no suffix, nothing of a name right after it.
+  // The digits are checked and their value taken (wrapping at 32 bits, as the
+  // full reader's) in one pass.
   bool Number(int32_t& value) {
-    const size_t start = fPos;
+    uint32_t number = 0;
+    size_t end = fPos;
     if (fPos + 2 < fText.size() && platform::asciiUpper(fText[fPos + 1]) == 'X') {
-      size_t end = fPos + 2;
-      for (; end < fText.size() && (IsDigit(fText[end]) || IsLetter(fText[end])); ++end)
-        if (!IsHexDigit(fText[end])) return false;
+      end = fPos + 2;
+      for (; end < fText.size(); ++end) {
+        const uint8_t digit = kDigitValue[uint8_t(fText[end])];
+        if (digit == kNotDigit) {
+          if (IsLetter(fText[end])) return false;
+          break;
+        }
+        number = number * 16 + digit;
+      }
       // Without digits the term reader would read "0x" as a number and a name.
       if (end == fPos + 2) return false;
-      value = DigitsValue(fText.substr(start + 2, end - start - 2), 16);
-      fPos = end;
     } else {
-      size_t end = fPos;
-      while (end < fText.size() && IsDigit(fText[end])) ++end;
       if (Pass.Radix != 0 && Pass.Radix != 1) return false;
-      const std::string_view digits = fText.substr(start, end - start);
-      value = DigitsValue(digits, Pass.Radix == 0 ? 10 : 16);
-      fPos = end;
+      const uint32_t base = Pass.Radix == 0 ? 10 : 16;
+      for (; end < fText.size() && IsDigit(fText[end]); ++end)
+        number = number * base + uint32_t(fText[end] - '0');
     }
+    value = int32_t(number);
+    fPos = end;
     return fPos >= fText.size() || !IsIdentChar(fText[fPos]);
   }
 

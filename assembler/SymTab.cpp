@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <tuple>
@@ -25,14 +25,16 @@ namespace brevik {
 
 namespace {
 
-// The nodes; an erased node is reused before a new one is made. A node does not
-// move while it lives.
-std::deque<SymbolNode> gNodes;
+// The nodes, in blocks of kNodesPerBlock made as they fill; an erased node is
+// reused before a new one is made. A node does not move while it lives. A node's
+// address is its block's (from a table small enough to stay in the cache) plus
+// its place there: a look-up reaches its node with no third load that may miss
+// (bench line "macros written out", a look-up or two per name read or defined).
+constexpr uint32_t kNodeBlockBits = 6;
+constexpr uint32_t kNodesPerBlock = uint32_t(1) << kNodeBlockBits;
+std::vector<std::unique_ptr<SymbolNode[]>> gNodeBlocks;
+uint32_t gNodeCount = 0;
 std::vector<uint32_t> gFreeNodes;
-// Each node's address by its number less one: a look-up reaches its node without
-// the deque's block arithmetic (bench line "macros written out", a look-up or two
-// per name read or defined).
-std::vector<SymbolNode*> gNodeAddresses;
 
 // An open-addressed index over the live nodes (linear probing, at most 3/4 full
 // counting the slots of erased nodes): one flat array of eight-byte slots, where a
@@ -51,7 +53,10 @@ size_t gUsed = 0;  // slots holding a node or kErased
 
 bool Holds(const Slot& slot) { return slot.Node != kEmpty && slot.Node != kErased; }
 
-SymbolNode* NodeAt(uint32_t number) { return gNodeAddresses[number - 1]; }
+SymbolNode* NodeAt(uint32_t number) {
+  const uint32_t index = number - 1;
+  return &gNodeBlocks[index >> kNodeBlockBits][index & (kNodesPerBlock - 1)];
+}
 
 // The node's name is `name`: compared in place, as most names are short.
 bool NameIs(const SymbolNode& node, std::string_view name) {
@@ -99,6 +104,10 @@ uint32_t HashOf(std::string_view name) {
   h *= 0x94d049bb133111ebu;
   return uint32_t(h >> 32);
 }
+
+// The nodes' lists of cross-reference lines (SymbolNode::ReferenceList), each in
+// the order the references came.
+std::vector<std::vector<SymbolReference>> gReferenceLists;
 
 // The lines each node is referenced on already (cross reference).
 std::set<std::tuple<const SymbolNode*, uint8_t, int32_t>> gReferencedLines;
@@ -183,8 +192,9 @@ void RebuildSlots() {
 // The number of a node to fill.
 uint32_t NewNode() {
   if (gFreeNodes.empty()) {
-    gNodeAddresses.push_back(&gNodes.emplace_back());
-    return uint32_t(gNodes.size());
+    if (gNodeCount % kNodesPerBlock == 0)
+      gNodeBlocks.push_back(std::make_unique<SymbolNode[]>(kNodesPerBlock));
+    return ++gNodeCount;
   }
   const uint32_t number = gFreeNodes.back();
   gFreeNodes.pop_back();
@@ -213,8 +223,11 @@ SymbolNode* Insert(std::string_view name) {
 // Empties the slot of a live node and gives the node back.
 void EraseSlot(Slot& slot) {
   SymbolNode* node = NodeAt(slot.Node);
-  for (const SymbolReference& ref : node->References)
-    gReferencedLines.erase({node, ref.FileNumber, ref.Line});
+  if (node->ReferenceList != 0) {
+    std::vector<SymbolReference>& refs = gReferenceLists[node->ReferenceList - 1];
+    for (const SymbolReference& ref : refs) gReferencedLines.erase({node, ref.FileNumber, ref.Line});
+    refs.clear();
+  }
   if (IsOuterName(node->Name)) --gOuterNames;
   CountLocalPrefixes(node->Name, -1);
   *node = SymbolNode();
@@ -233,16 +246,48 @@ void EraseWhere(Doomed doomed) {
     if (Holds(slot) && doomed(*NodeAt(slot.Node))) EraseSlot(slot);
 }
 
+using KeyedNode = std::pair<uint64_t, const SymbolNode*>;
+
+// Nodes in byte order of their names: by their keys a byte at a time from the
+// last (a pass only for a byte in which the keys differ), then each run of equal
+// keys by the whole names. A comparison sort of thousands of names mispredicts
+// about every other comparison (bench line "macros written out", where the sort
+// for the COD tables cost 2% of the run).
+void SortByName(std::vector<KeyedNode>& keyed) {
+  const auto byName = [](const KeyedNode& a, const KeyedNode& b) {
+    return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
+  };
+  // A few names: the counting passes would cost more than they save.
+  if (keyed.size() < 1024) {
+    std::sort(keyed.begin(), keyed.end(), byName);
+    return;
+  }
+  std::vector<KeyedNode> spare(keyed.size());
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    std::array<size_t, 257> start{};
+    for (const KeyedNode& entry : keyed) ++start[((entry.first >> shift) & 0xFF) + 1];
+    if (std::find(start.begin(), start.end(), keyed.size()) != start.end()) continue;
+    for (size_t byte = 0; byte < 256; ++byte) start[byte + 1] += start[byte];
+    for (const KeyedNode& entry : keyed) spare[start[(entry.first >> shift) & 0xFF]++] = entry;
+    keyed.swap(spare);
+  }
+  for (size_t first = 0; first < keyed.size();) {
+    size_t end = first + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[first].first) ++end;
+    if (end - first > 1)
+      std::sort(keyed.begin() + ptrdiff_t(first), keyed.begin() + ptrdiff_t(end), byName);
+    first = end;
+  }
+}
+
 // The nodes in byte order of their names.
 const std::vector<const SymbolNode*>& OrderedNodes() {
   if (!gOrderedValid) {
-    std::vector<std::pair<uint64_t, const SymbolNode*>> keyed;
+    std::vector<KeyedNode> keyed;
     keyed.reserve(gLive);
     for (const Slot& slot : gSlots)
       if (Holds(slot)) keyed.emplace_back(nameOrderKey(NodeAt(slot.Node)->Name), NodeAt(slot.Node));
-    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-      return a.first != b.first ? a.first < b.first : a.second->Name < b.second->Name;
-    });
+    SortByName(keyed);
     gOrdered.clear();
     gOrdered.reserve(keyed.size());
     for (const auto& entry : keyed) gOrdered.push_back(entry.second);
@@ -313,8 +358,12 @@ void AddReference(SymbolNode& node, int kind) {
   if (!RecordingReferences()) return;
   const uint8_t file = uint8_t(Pass.ListFileNumber);
   const int32_t line = Pass.ListLineNumber;
-  if (gReferencedLines.insert({&node, file, line}).second)
-    node.References.push_back({file, kind == 1 ? '*' : '.', line});
+  if (!gReferencedLines.insert({&node, file, line}).second) return;
+  if (node.ReferenceList == 0) {
+    gReferenceLists.emplace_back();
+    node.ReferenceList = uint32_t(gReferenceLists.size());
+  }
+  gReferenceLists[node.ReferenceList - 1].push_back({file, kind == 1 ? '*' : '.', line});
 }
 
 void RedefineExisting(SymbolNode& node, int type, int32_t value, int32_t objectIndex) {
@@ -424,7 +473,8 @@ void RecordReference(const std::string& given, int kind) {
 void RecordNodeReference(SymbolNode& node, int kind) { AddReference(node, kind); }
 
 const std::vector<SymbolReference>& SymbolReferences(const SymbolNode& node) {
-  return node.References;
+  static const std::vector<SymbolReference> kNone;
+  return node.ReferenceList == 0 ? kNone : gReferenceLists[node.ReferenceList - 1];
 }
 
 std::string RenameMacroLocals(std::string_view text) {
@@ -493,6 +543,13 @@ void RemoveMacroLocalSymbols() {
   // digit after the "_" is at most the counter (its shortest prefix is the
   // smallest number).
   const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
+  // The prefix counts tell whether any such name lives: without one the table
+  // is not walked node by node (bench line "macros written out", which invokes
+  // no macro and defines thousands of names).
+  size_t prefixed = gOuterNames;
+  for (size_t digit = 1; digit <= size_t(last - '0') && digit < gLocalPrefixes.size(); ++digit)
+    prefixed += gLocalPrefixes[digit];
+  if (prefixed == 0) return;
   EraseWhere([last](const SymbolNode& node) {
     return IsPrefixedName(node.Name) && node.Name[1] <= last;
   });
@@ -569,10 +626,11 @@ void FreeSymbolTable() {
   gSlots.clear();
   gLive = 0;
   gUsed = 0;
-  gNodes.clear();
-  gNodeAddresses.clear();
+  gNodeBlocks.clear();
+  gNodeCount = 0;
   gFreeNodes.clear();
   gReferencedLines.clear();
+  gReferenceLists.clear();
   gOuterNames = 0;
   gLocalPrefixes.clear();
   gLargePrefixes = 0;

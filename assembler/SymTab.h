@@ -40,7 +40,10 @@ struct SymbolNode {
   int32_t Value = 0;
   int32_t SectionNumber = 0;
   int32_t ObjectSymbolIndex = -1;
-  std::vector<SymbolReference> References;  // the cross reference's, in the order they came
+  // 1 + the number of the node's list of cross-reference lines (SymbolReferences),
+  // 0 while it has none: the lists live apart, as most runs keep none and a
+  // smaller node leaves more of the table in the cache.
+  uint32_t ReferenceList = 0;
 };
 
 void DefineSymbol(const std::string& name, int type, int32_t value);
