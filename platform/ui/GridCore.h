@@ -139,10 +139,16 @@ class GridCore : public Grid {
     bool checked = false;
   };
   static_assert(sizeof(Cell) <= sizeof(std::string) + 16);
+  // A row's cells are made when one of them is first set: the pages keep
+  // dozens of empty rows below their data (the start-up line of
+  // bench/stimulus.py builds them at every reset). A row has at most cols()
+  // cells; those past its end are empty.
   struct Row {
     int64_t data = 0;
     std::vector<Cell> cells;
   };
+  const Cell& cellAt(int row, int col) const;
+  Cell& cellFor(int row, int col);
   struct Column {
     int widthTwips = 960;
     Align align = Align::General;
