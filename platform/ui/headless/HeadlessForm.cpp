@@ -38,14 +38,14 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
     if (find(id)) throw UiError("control id " + std::to_string(id) + " used twice");
-    Control c;
+    // The form's copy of the declaration is the control's; an anonymous control gets its id there.
+    cs.id = id;
+    Control c{cs};
     // The items live in the control from here on: the host's device list is
     // copied once, not per copy of its declaration.
     c.items.reserve(cs.items.size());
     for (std::string& it : cs.items) c.items.push_back({std::move(it)});
     cs.items.clear();
-    c.decl = cs;
-    c.decl.id = id;
     c.text = cs.text;
     c.enabled = !(cs.style & StyleDisabled);
     c.visible = !(cs.style & StyleHidden);

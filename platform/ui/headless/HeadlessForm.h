@@ -107,7 +107,8 @@ class HeadlessForm : public Form {
     bool selected = false;
   };
   struct Control {
-    ControlSpec decl;
+    explicit Control(const ControlSpec& spec) : decl(spec) {}
+    const ControlSpec& decl;  // in fSpec.controls, which never changes size
     std::string text;
     bool enabled = true, visible = true, checked = false;
     Colour colour = colours::black;
