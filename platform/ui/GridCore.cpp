@@ -93,19 +93,12 @@ GridCore::Cell& GridCore::cellFor(int row, int col) {
   return cells[col];
 }
 
-void GridCore::checkRow(int row) const {
-  if (row < 0 || row >= rows())
-    throw UiError("grid row " + std::to_string(row) + " out of range (" + std::to_string(rows()) + " rows)");
+void GridCore::throwBadRow(int row) const {
+  throw UiError("grid row " + std::to_string(row) + " out of range (" + std::to_string(rows()) + " rows)");
 }
 
-void GridCore::checkCol(int col) const {
-  if (col < 0 || col >= cols())
-    throw UiError("grid column " + std::to_string(col) + " out of range (" + std::to_string(cols()) + " columns)");
-}
-
-void GridCore::checkCell(int row, int col) const {
-  checkRow(row);
-  checkCol(col);
+void GridCore::throwBadCol(int col) const {
+  throw UiError("grid column " + std::to_string(col) + " out of range (" + std::to_string(cols()) + " columns)");
 }
 
 void GridCore::clampCurrent() {

@@ -126,9 +126,17 @@ class GridCore : public Grid {
   void raise(GridEvent& e) {
     if (fHandler) fHandler(e);
   }
-  void checkCell(int row, int col) const;
-  void checkRow(int row) const;
-  void checkCol(int col) const;
+  // Inline, with the message built out of line: they guard every cell access.
+  void checkCell(int row, int col) const {
+    checkRow(row);
+    checkCol(col);
+  }
+  void checkRow(int row) const {
+    if (row < 0 || row >= rows()) [[unlikely]] throwBadRow(row);
+  }
+  void checkCol(int col) const {
+    if (col < 0 || col >= cols()) [[unlikely]] throwBadCol(col);
+  }
 
  private:
   // Largest members first: a large workbook holds millions of cells.
@@ -156,6 +164,8 @@ class GridCore : public Grid {
     ColumnType type = ColumnType::Text;
     std::string list;
   };
+  [[noreturn]] void throwBadRow(int row) const;
+  [[noreturn]] void throwBadCol(int col) const;
   enum Change : unsigned { kShape = 1, kHeaders = 2, kCells = 4, kCurrent = 8 };
   void changed(unsigned what);
   Row makeRow() const;
