@@ -85,11 +85,18 @@ std::u16string toUtf16(std::string_view utf8) {
 }
 
 std::string toUtf8(std::u16string_view utf16) {
+  std::string out;
+  appendUtf8(out, utf16);
+  return out;
+}
+
+void appendUtf8(std::string& out, std::u16string_view utf16) {
   const size_t plain = asciiPrefix(utf16);
-  std::string out(plain, '\0');
-  for (size_t i = 0; i < plain; ++i) out[i] = static_cast<char>(utf16[i]);
-  if (plain == utf16.size()) return out;
-  out.reserve(utf16.size());
+  const size_t at = out.size();
+  out.resize(at + plain);
+  for (size_t i = 0; i < plain; ++i) out[at + i] = static_cast<char>(utf16[i]);
+  if (plain == utf16.size()) return;
+  out.reserve(at + utf16.size());
   for (size_t i = plain; i < utf16.size(); ++i) {
     char32_t u = utf16[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
@@ -101,7 +108,6 @@ std::string toUtf8(std::u16string_view utf16) {
     }
     appendUtf8(out, u);
   }
-  return out;
 }
 
 size_t oleLength(LPCOLESTR s) {

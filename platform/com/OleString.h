@@ -19,6 +19,8 @@ namespace com {
 std::u16string toUtf16(std::string_view utf8);
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view utf16);
+// The same, appended to `out`.
+void appendUtf8(std::string& out, std::u16string_view utf16);
 
 // Length of a terminated wide string (0 for nullptr).
 size_t oleLength(LPCOLESTR s);

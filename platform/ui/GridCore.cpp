@@ -79,25 +79,26 @@ void GridCore::endUpdate() {
   if (--fUpdateDepth == 0 && fPending != 0) changed(0);
 }
 
-GridCore::Row GridCore::makeRow() const {
-  Row r;
-  r.cells.resize(fCols.size());
-  return r;
+GridCore::Row GridCore::makeRow() const { return Row{}; }
+
+const GridCore::Cell& GridCore::cellAt(int row, int col) const {
+  static const Cell kEmpty;
+  const std::vector<Cell>& cells = fRows[row].cells;
+  return static_cast<size_t>(col) < cells.size() ? cells[col] : kEmpty;
 }
 
-void GridCore::checkRow(int row) const {
-  if (row < 0 || row >= rows())
-    throw UiError("grid row " + std::to_string(row) + " out of range (" + std::to_string(rows()) + " rows)");
+GridCore::Cell& GridCore::cellFor(int row, int col) {
+  std::vector<Cell>& cells = fRows[row].cells;
+  if (static_cast<size_t>(col) >= cells.size()) cells.resize(fCols.size());
+  return cells[col];
 }
 
-void GridCore::checkCol(int col) const {
-  if (col < 0 || col >= cols())
-    throw UiError("grid column " + std::to_string(col) + " out of range (" + std::to_string(cols()) + " columns)");
+void GridCore::throwBadRow(int row) const {
+  throw UiError("grid row " + std::to_string(row) + " out of range (" + std::to_string(rows()) + " rows)");
 }
 
-void GridCore::checkCell(int row, int col) const {
-  checkRow(row);
-  checkCol(col);
+void GridCore::throwBadCol(int col) const {
+  throw UiError("grid column " + std::to_string(col) + " out of range (" + std::to_string(cols()) + " columns)");
 }
 
 void GridCore::clampCurrent() {
@@ -111,7 +112,7 @@ void GridCore::clampCurrent() {
 
 void GridCore::setRows(int n) {
   if (n < 0) throw UiError("negative grid row count");
-  fRows.resize(static_cast<size_t>(n), makeRow());
+  fRows.resize(static_cast<size_t>(n));
   fFixedRows = std::min(fFixedRows, n);
   clampCurrent();
   changed(kShape);
@@ -120,7 +121,8 @@ void GridCore::setRows(int n) {
 void GridCore::setCols(int n) {
   if (n < 0) throw UiError("negative grid column count");
   fCols.resize(static_cast<size_t>(n));
-  for (Row& r : fRows) r.cells.resize(static_cast<size_t>(n));
+  for (Row& r : fRows)
+    if (r.cells.size() > static_cast<size_t>(n)) r.cells.resize(static_cast<size_t>(n));
   fFixedCols = std::min(fFixedCols, n);
   clampCurrent();
   changed(kShape);
@@ -143,6 +145,7 @@ void GridCore::setFixedCols(int n) {
 void GridCore::insertRow(const std::string& text, int index) {
   if (index < 0 || index > rows()) throw UiError("grid row " + std::to_string(index) + " out of range for insertion");
   Row r = makeRow();
+  if (!text.empty()) r.cells.resize(fCols.size());
   size_t start = 0;
   for (size_t c = 0; c < r.cells.size() && start <= text.size(); ++c) {
     size_t tab = text.find('\t', start);
@@ -180,7 +183,11 @@ void GridCore::moveColumn(int col, int newPos) {
     v.insert(v.begin() + newPos, std::move(item));
   };
   move(fCols);
-  for (Row& r : fRows) move(r.cells);
+  for (Row& r : fRows) {
+    if (r.cells.empty()) continue;
+    r.cells.resize(fCols.size());
+    move(r.cells);
+  }
   changed(kShape);
 }
 
@@ -192,14 +199,14 @@ void GridCore::clearData() {
 
 std::string GridCore::text(int row, int col) const {
   checkCell(row, col);
-  const Cell& c = fRows[row].cells[col];
+  const Cell& c = cellAt(row, col);
   if (isCheckCell(row, col)) return c.checked ? "1" : "0";
   return c.text;
 }
 
 void GridCore::setText(int row, int col, const std::string& text) {
   checkCell(row, col);
-  Cell& c = fRows[row].cells[col];
+  Cell& c = cellFor(row, col);
   if (isCheckCell(row, col))
     c.checked = textMeansChecked(text);
   else
@@ -219,23 +226,23 @@ void GridCore::setRowData(int row, int64_t data) {
 
 int64_t GridCore::cellData(int row, int col) const {
   checkCell(row, col);
-  return fRows[row].cells[col].data;
+  return cellAt(row, col).data;
 }
 
 void GridCore::setCellData(int row, int col, int64_t data) {
   checkCell(row, col);
-  fRows[row].cells[col].data = data;
+  cellFor(row, col).data = data;
 }
 
 void GridCore::setCellBackground(int row, int col, CellBackground background) {
   checkCell(row, col);
-  fRows[row].cells[col].background = background;
+  cellFor(row, col).background = background;
   changed(kCells);
 }
 
 CellBackground GridCore::cellBackground(int row, int col) const {
   checkCell(row, col);
-  return fRows[row].cells[col].background;
+  return cellAt(row, col).background;
 }
 
 void GridCore::setSecondBackColour(Colour colour) {
@@ -247,7 +254,7 @@ int GridCore::find(const std::string& text, int startRow, int col, bool caseSens
   checkCol(col);
   if (startRow < 0) throw UiError("grid find from a negative row");
   for (int r = startRow; r < rows(); ++r) {
-    const Cell& c = fRows[r].cells[col];
+    const Cell& c = cellAt(r, col);
     const std::string_view hay = isCheckCell(r, col) ? (c.checked ? "1" : "0") : std::string_view(c.text);
     if (cellMatches(hay, text, caseSensitive, wholeCell)) return r;
   }
@@ -297,7 +304,7 @@ void GridCore::setColumnType(int col, ColumnType type) {
   if (fCols[col].type == type) return;
   // Cells keep their meaning across the change: "1"/"true" become a tick and back.
   for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) {
-    Cell& c = fRows[r].cells[col];
+    Cell& c = cellFor(static_cast<int>(r), col);
     if (type == ColumnType::CheckBox) {
       c.checked = textMeansChecked(c.text);
       c.text.clear();
@@ -332,14 +339,14 @@ bool GridCore::isCheckCell(int row, int col) const {
 void GridCore::setChecked(int row, int col, bool checked) {
   checkCell(row, col);
   if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
-  fRows[row].cells[col].checked = checked;
+  cellFor(row, col).checked = checked;
   changed(kCells);
 }
 
 bool GridCore::isChecked(int row, int col) const {
   checkCell(row, col);
   if (!isCheckCell(row, col)) throw UiError("grid column " + std::to_string(col) + " has no check boxes");
-  return fRows[row].cells[col].checked;
+  return cellAt(row, col).checked;
 }
 
 void GridCore::setCurrentCol(int col) {
@@ -473,7 +480,7 @@ bool GridCore::userBeginEdit(int row, int col) {
     fEditListSet = false;
     return false;
   }
-  if (!fEditTextSet) fEditText = fRows[row].cells[col].text;
+  if (!fEditTextSet) fEditText = cellAt(row, col).text;
   fEditing = true;
   fEditRow = row;
   fEditCol = col;
@@ -521,7 +528,7 @@ bool GridCore::userEndEdit() {
   std::string text = fEditText;
   closeEditor();
   if (validate.cancel) return false;
-  fRows[row].cells[col].text = text;
+  cellFor(row, col).text = text;
   changed(kCells);
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);
@@ -542,7 +549,8 @@ bool GridCore::userToggleCheck(int row, int col) {
   GridEvent before = event(GridEventKind::BeforeEdit, row, col);
   raise(before);
   if (before.cancel) return false;
-  fRows[row].cells[col].checked = !fRows[row].cells[col].checked;
+  Cell& cell = cellFor(row, col);
+  cell.checked = !cell.checked;
   changed(kCells);
   GridEvent after = event(GridEventKind::AfterEdit, row, col);
   raise(after);

@@ -126,9 +126,17 @@ class GridCore : public Grid {
   void raise(GridEvent& e) {
     if (fHandler) fHandler(e);
   }
-  void checkCell(int row, int col) const;
-  void checkRow(int row) const;
-  void checkCol(int col) const;
+  // Inline, with the message built out of line: they guard every cell access.
+  void checkCell(int row, int col) const {
+    checkRow(row);
+    checkCol(col);
+  }
+  void checkRow(int row) const {
+    if (row < 0 || row >= rows()) [[unlikely]] throwBadRow(row);
+  }
+  void checkCol(int col) const {
+    if (col < 0 || col >= cols()) [[unlikely]] throwBadCol(col);
+  }
 
  private:
   // Largest members first: a large workbook holds millions of cells.
@@ -139,10 +147,16 @@ class GridCore : public Grid {
     bool checked = false;
   };
   static_assert(sizeof(Cell) <= sizeof(std::string) + 16);
+  // A row's cells are made when one of them is first set: the pages keep
+  // dozens of empty rows below their data (the start-up line of
+  // bench/stimulus.py builds them at every reset). A row has at most cols()
+  // cells; those past its end are empty.
   struct Row {
     int64_t data = 0;
     std::vector<Cell> cells;
   };
+  const Cell& cellAt(int row, int col) const;
+  Cell& cellFor(int row, int col);
   struct Column {
     int widthTwips = 960;
     Align align = Align::General;
@@ -150,6 +164,8 @@ class GridCore : public Grid {
     ColumnType type = ColumnType::Text;
     std::string list;
   };
+  [[noreturn]] void throwBadRow(int row) const;
+  [[noreturn]] void throwBadCol(int col) const;
   enum Change : unsigned { kShape = 1, kHeaders = 2, kCells = 4, kCurrent = 8 };
   void changed(unsigned what);
   Row makeRow() const;

@@ -10,12 +10,17 @@ namespace stimhost {
 
 namespace {
 
+// A signal of the table, made the first time a list names it and kept by the
+// simulator for every later list: the workbook asks for ten lists at start-up,
+// mostly of the same registers (the start-up line of bench/stimulus.py), and a
+// new object with its own copy of the name per name and list cost more than
+// the rest of the batch run. The name is held wide, as Name hands it out.
 class StimSignal final : public com::Object<StimSignal, IStimSignal> {
  public:
-  StimSignal(std::string name, uint32_t bits) : fName(std::move(name)), fBits(bits) {}
+  StimSignal(const std::string& name, uint32_t bits) : fName(com::toUtf16(name)), fBits(bits) {}
   HRESULT Name(LPOLESTR* name) override {
     if (!name) return E_POINTER;
-    *name = com::taskStringFromUtf8(fName);
+    *name = com::taskString(fName);
     return *name ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT BitLen(uint32_t* bits) override {
@@ -25,34 +30,30 @@ class StimSignal final : public com::Object<StimSignal, IStimSignal> {
   }
 
  private:
-  std::string fName;
+  std::u16string fName;
   uint32_t fBits;
 };
 
-struct Entry {
-  std::string name;
-  uint32_t bits;
-};
-
+// Holds a reference to each of its signals, so that it stays valid whatever
+// happens to the simulator's table after it was made.
 class EnumStimSignals final : public com::Object<EnumStimSignals, IEnumStimSignals> {
  public:
-  explicit EnumStimSignals(std::vector<Entry> entries, size_t position = 0)
-      : fEntries(std::move(entries)), fPosition(position) {}
+  explicit EnumStimSignals(std::vector<com::ComPtr<IStimSignal>> items, size_t position = 0)
+      : fItems(std::move(items)), fPosition(position) {}
   HRESULT Next(ULONG count, IStimSignal** items, ULONG* fetched) override {
     if (!items) return E_POINTER;
     ULONG done = 0;
-    while (done < count && fPosition < fEntries.size()) {
-      auto* s = new StimSignal(fEntries[fPosition].name, fEntries[fPosition].bits);
+    while (done < count && fPosition < fItems.size()) {
+      IStimSignal* s = fItems[fPosition++].get();
       s->AddRef();
       items[done++] = s;
-      ++fPosition;
     }
     if (fetched) *fetched = done;
     return done == count ? S_OK : S_FALSE;
   }
   HRESULT Skip(ULONG count) override {
-    fPosition = std::min(fEntries.size(), fPosition + count);
-    return fPosition < fEntries.size() ? S_OK : S_FALSE;
+    fPosition = std::min(fItems.size(), fPosition + count);
+    return fPosition < fItems.size() ? S_OK : S_FALSE;
   }
   HRESULT Reset() override {
     fPosition = 0;
@@ -60,14 +61,14 @@ class EnumStimSignals final : public com::Object<EnumStimSignals, IEnumStimSigna
   }
   HRESULT Clone(IEnumStimSignals** copy) override {
     if (!copy) return E_POINTER;
-    auto* e = new EnumStimSignals(fEntries, fPosition);
+    auto* e = new EnumStimSignals(fItems, fPosition);
     e->AddRef();
     *copy = e;
     return S_OK;
   }
 
  private:
-  std::vector<Entry> fEntries;
+  std::vector<com::ComPtr<IStimSignal>> fItems;
   size_t fPosition;
 };
 
@@ -101,15 +102,26 @@ bool SclLog::setFile(const std::string& path) {
   return true;
 }
 
+void SimStimCtrl::setSignals(const SignalTable* signals) {
+  fSignals = signals;
+  fObjects.clear();
+}
+
 HRESULT SimStimCtrl::GetStimNames(StimNameKind kind, IEnumStimSignals** names) {
   if (!names) return E_POINTER;
   *names = nullptr;
   std::vector<const Signal*> list;
   if (!fSignals || !fSignals->namesOfKind(static_cast<int>(kind), list)) return E_INVALIDARG;
-  std::vector<Entry> entries;
-  entries.reserve(list.size());
-  for (const Signal* s : list) entries.push_back({s->name, s->width});
-  auto* e = new EnumStimSignals(std::move(entries));
+  const Signal* first = fSignals->signals().data();
+  fObjects.resize(fSignals->signals().size());
+  std::vector<com::ComPtr<IStimSignal>> items;
+  items.reserve(list.size());
+  for (const Signal* s : list) {
+    com::ComPtr<IStimSignal>& object = fObjects[static_cast<size_t>(s - first)];
+    if (!object) object = new StimSignal(s->name, s->width);
+    items.push_back(object);
+  }
+  auto* e = new EnumStimSignals(std::move(items));
   e->AddRef();
   *names = e;
   return S_OK;

@@ -39,7 +39,7 @@ class SimStimCtrl final : public com::Object<SimStimCtrl, IStimCtrl> {
   // `signals` is the current device's table; it must outlive the object or be
   // replaced through setSignals before it goes.
   SimStimCtrl(const SignalTable* signals, SclLog& log) : fSignals(signals), fLog(log) {}
-  void setSignals(const SignalTable* signals) { fSignals = signals; }
+  void setSignals(const SignalTable* signals);
 
   HRESULT GetStimNames(StimNameKind kind, IEnumStimSignals** names) override;
   HRESULT AttachSCL(LPCOLESTR sclFile) override;
@@ -54,6 +54,8 @@ class SimStimCtrl final : public com::Object<SimStimCtrl, IStimCtrl> {
  private:
   const SignalTable* fSignals;
   SclLog& fLog;
+  // The signal object of each entry of the table that a list has named so far.
+  std::vector<com::ComPtr<IStimSignal>> fObjects;
 };
 
 }  // namespace stimhost

@@ -24,15 +24,18 @@ bool inBarList(const std::string& list, const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind kind,
-                                            std::vector<uint32_t>* widths, size_t limit) {
-  std::vector<std::string> names;
-  if (!stimCtrl) return names;
+namespace {
+
+// Calls `visit` (signal, name) for each signal of one kind in the simulator's
+// order, the name a view of the simulator's wide string. Fetched a batch at a
+// time: a list holds hundreds of names, each asked for at start-up (the
+// start-up line of bench/stimulus.py).
+template <class Visit>
+void VisitStimNames(IStimCtrl* stimCtrl, StimNameKind kind, Visit visit) {
+  if (!stimCtrl) return;
   ComPtr<IEnumStimSignals> signals;
-  if (FAILED(stimCtrl->GetStimNames(kind, signals.put())) || !signals) return names;
+  if (FAILED(stimCtrl->GetStimNames(kind, signals.put())) || !signals) return;
   signals->Reset();
-  // Fetched a batch at a time: a list holds hundreds of names, each asked for
-  // at start-up (the start-up line of bench/stimulus.py).
   constexpr ULONG kBatch = 64;
   IStimSignal* batch[kBatch] = {};
   bool ended = false;  // at a missing signal: those after it are only released
@@ -50,21 +53,29 @@ std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind ki
         continue;
       }
       LPOLESTR wide = nullptr;
-      std::string name;
-      if (SUCCEEDED(signal->Name(&wide))) {
-        name = com::toUtf8(com::oleView(wide));
-        CoTaskMemFree(wide);
-      }
-      // A name longer than the receiving buffer is cut, never copied past it.
-      if (limit != 0 && name.size() > limit) name.resize(limit);
-      uint32_t bits = 0;
-      if (widths) {
-        if (FAILED(signal->BitLen(&bits))) bits = 0;
-        widths->push_back(bits);
-      }
-      names.push_back(std::move(name));
+      const bool named = SUCCEEDED(signal->Name(&wide));
+      visit(*signal.get(), named ? com::oleView(wide) : std::u16string_view());
+      CoTaskMemFree(wide);
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind kind,
+                                            std::vector<uint32_t>* widths, size_t limit) {
+  std::vector<std::string> names;
+  VisitStimNames(stimCtrl, kind, [&](IStimSignal& signal, std::u16string_view wide) {
+    std::string& name = names.emplace_back();
+    com::appendUtf8(name, wide);
+    // A name longer than the receiving buffer is cut, never copied past it.
+    if (limit != 0 && name.size() > limit) name.resize(limit);
+    if (widths) {
+      uint32_t bits = 0;
+      if (FAILED(signal.BitLen(&bits))) bits = 0;
+      widths->push_back(bits);
+    }
+  });
   return names;
 }
 
@@ -73,12 +84,14 @@ void SignalServices::BuildStimNameLists() {
     StimNameSlot& s = fNames[static_cast<size_t>(slot)];
     s = {};
     if (slot >= 10) continue;
-    const std::vector<std::string> names = EnumerateStimNames(fShell.stimCtrl(), kSlotKinds[slot]);
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (i == 0) s.first = names[i];
-      if (i != 0) s.list += '|';
-      s.list += names[i];
-    }
+    // Each name goes straight into the slot's list; the first is copied from there.
+    size_t firstEnd = std::string::npos;
+    VisitStimNames(fShell.stimCtrl(), kSlotKinds[slot], [&](IStimSignal&, std::u16string_view wide) {
+      if (firstEnd != std::string::npos) s.list += '|';
+      com::appendUtf8(s.list, wide);
+      if (firstEnd == std::string::npos) firstEnd = s.list.size();
+    });
+    if (firstEnd != std::string::npos) s.first.assign(s.list, 0, firstEnd);
   }
 }
 

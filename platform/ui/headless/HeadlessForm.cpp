@@ -32,18 +32,20 @@ HeadlessForm& headlessForm(Form& form) {
 
 HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
     : fUi(ui), fSpec(decl), fParent(parent) {
+  fControls.reserve(fSpec.controls.size());
+  fOrder.reserve(fSpec.controls.size());
   for (ControlSpec& cs : fSpec.controls) {
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
-    if (fControls.count(id)) throw UiError("control id " + std::to_string(id) + " used twice");
-    Control c;
+    if (find(id)) throw UiError("control id " + std::to_string(id) + " used twice");
+    // The form's copy of the declaration is the control's; an anonymous control gets its id there.
+    cs.id = id;
+    Control c{cs};
     // The items live in the control from here on: the host's device list is
     // copied once, not per copy of its declaration.
     c.items.reserve(cs.items.size());
     for (std::string& it : cs.items) c.items.push_back({std::move(it)});
     cs.items.clear();
-    c.decl = cs;
-    c.decl.id = id;
     c.text = cs.text;
     c.enabled = !(cs.style & StyleDisabled);
     c.visible = !(cs.style & StyleHidden);
@@ -67,7 +69,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
         }
       }
     }
-    fControls.emplace(id, std::move(c));
+    fControls.push_back(std::move(c));
     fOrder.push_back(id);
   }
   if (parent) {
@@ -90,17 +92,28 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
 HeadlessForm::~HeadlessForm() {
   std::erase(fUi.fLive, this);
   fUi.clock().killAll(this);
-  for (auto& [id, c] : fControls)
+  for (Control& c : fControls)
     for (HeadlessForm* p : c.pages)
       if (p) p->fParent = nullptr;  // a tab without a page holds nullptr
   if (fParent)
-    for (auto& [id, c] : fParent->fControls) std::erase(c.pages, this);
+    for (Control& c : fParent->fControls) std::erase(c.pages, this);
+}
+
+HeadlessForm::Control* HeadlessForm::find(int id) const {
+  if (fLastFound < fOrder.size() && fOrder[fLastFound] == id)
+    return const_cast<Control*>(&fControls[fLastFound]);
+  for (size_t i = 0; i < fOrder.size(); ++i) {
+    if (fOrder[i] != id) continue;
+    fLastFound = i;
+    return const_cast<Control*>(&fControls[i]);
+  }
+  return nullptr;
 }
 
 HeadlessForm::Control& HeadlessForm::ctl(int id) {
-  auto it = fControls.find(id);
-  if (it == fControls.end()) throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
-  return it->second;
+  Control* c = find(id);
+  if (!c) throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
+  return *c;
 }
 
 const HeadlessForm::Control& HeadlessForm::ctl(int id) const { return const_cast<HeadlessForm*>(this)->ctl(id); }
@@ -194,10 +207,12 @@ Rect HeadlessForm::controlRect(int id) const { return toPixels(ctl(id).decl.rect
 void HeadlessForm::startTimer(int timerId, int ms) { fUi.clock().start(this, timerId, ms); }
 void HeadlessForm::killTimer(int timerId) { fUi.clock().kill(this, timerId); }
 
+// The lowest id of the controls of that name.
 int HeadlessForm::idOf(const std::string& name) const {
-  for (const auto& [id, c] : fControls)
-    if (!name.empty() && c.decl.name == name) return id;
-  return -1;
+  int found = -1;
+  for (size_t i = 0; i < fOrder.size(); ++i)
+    if (!name.empty() && fControls[i].decl.name == name && (found == -1 || fOrder[i] < found)) found = fOrder[i];
+  return found;
 }
 
 void HeadlessForm::setText(int id, const std::string& text) {
@@ -491,7 +506,7 @@ Grid& HeadlessForm::grid(int id) { return *ctlOf(id, {ControlKind::Grid}, "a gri
 
 void HeadlessForm::userFocus(int id) {
   if (fFocus == id) return;
-  if (fFocus != -1 && fControls.count(fFocus)) {
+  if (fFocus != -1 && find(fFocus)) {
     FormEvent lost{FormEventKind::LostFocus, fFocus};
     raise(lost);
   }

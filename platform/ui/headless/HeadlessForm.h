@@ -1,7 +1,6 @@
 // A form of the headless back end: every control is a record of its state.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +36,7 @@ class HeadlessForm : public Form {
   void killTimer(int timerId) override;
   int idOf(const std::string& name) const override;
   ControlKind kindOf(int id) const override { return ctl(id).decl.kind; }
-  bool hasControl(int id) const override { return fControls.count(id) != 0; }
+  bool hasControl(int id) const override { return find(id) != nullptr; }
   std::vector<int> tabStops() const override;
   bool dialogKey(int key, int modifiers) override;
 
@@ -108,7 +107,8 @@ class HeadlessForm : public Form {
     bool selected = false;
   };
   struct Control {
-    ControlSpec decl;
+    explicit Control(const ControlSpec& spec) : decl(spec) {}
+    const ControlSpec& decl;  // in fSpec.controls, which never changes size
     std::string text;
     bool enabled = true, visible = true, checked = false;
     Colour colour = colours::black;
@@ -128,6 +128,7 @@ class HeadlessForm : public Form {
   };
   Control& ctl(int id);
   const Control& ctl(int id) const;
+  Control* find(int id) const;  // nullptr when the form has no such control
   ControlState state(int id) const;  // for tab stops and dialog keys
   Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what);
   const Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const;
@@ -144,8 +145,14 @@ class HeadlessForm : public Form {
   FormSpec fSpec;
   HeadlessForm* fParent;
   FormHandler fHandler;
-  std::map<int, Control> fControls;
+  // In declaration order, made once by the constructor; fOrder holds their ids
+  // alike. A form has a few dozen controls, asked for by id many times over
+  // while a batch run sets up the workbook's pages (the start-up line of
+  // bench/stimulus.py): a scan of the ids, the last one found tried first,
+  // beats a tree of nodes.
+  std::vector<Control> fControls;
   std::vector<int> fOrder;
+  mutable size_t fLastFound = 0;
   int fFocus = -1;
   bool fShown = false, fModal = false, fDestroyed = false;
   int fModalCode = 0;

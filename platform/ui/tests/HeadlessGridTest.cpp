@@ -2,6 +2,7 @@
 // flags, data that moves with rows, silent program calls, range errors.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,49 @@ TEST_F(GridTest, ProgramCallsRaiseNoEvents) {
 
 // Header cells are never current: fixed rows and columns move the current
 // cell to the first data cell, and a grid of headers alone keeps it on them.
+// Rows never written, rows grown into, columns added, moved and dropped:
+// every cell reads what was last set there, and a cell never set reads empty.
+TEST_F(GridTest, ShapeChangesKeepEveryCell) {
+  // Each step changes the 5 x 4 grid with "a" at (2,1) and "b" at (4,3), then
+  // the whole grid is read row by row, cells joined by "," and rows by "/".
+  struct Case {
+    const char* what;
+    std::function<void(Grid&)> change;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nothing", [](Grid&) {}, ",,,/,,,/,a,,/,,,/,,,b"},
+      {"rows grown", [](Grid& g) { g.setRows(7); g.setText(6, 2, "c"); }, ",,,/,,,/,a,,/,,,/,,,b/,,,/,,c,"},
+      {"rows cut and grown", [](Grid& g) { g.setRows(3); g.setRows(5); }, ",,,/,,,/,a,,/,,,/,,,"},
+      {"columns cut and grown", [](Grid& g) { g.setCols(2); g.setCols(5); g.setText(3, 4, "d"); },
+       ",,,,/,,,,/,a,,,/,,,,d/,,,,"},
+      {"column moved", [](Grid& g) { g.moveColumn(1, 3); }, ",,,/,,,/,,,a/,,,/,,b,"},
+      {"row inserted", [](Grid& g) { g.insertRow("x\ty", 1); g.insertRow("", 1); },
+       ",,,/,,,/x,y,,/,,,/,a,,/,,,/,,,b"},
+      {"data cleared", [](Grid& g) { g.setText(0, 2, "head"); g.clearData(); }, ",,head,/,,,/,,,/,,,/,,,"},
+      {"check column and back", [](Grid& g) {
+         g.setColumnType(1, ColumnType::CheckBox);
+         g.setChecked(3, 1, true);
+         g.setColumnType(1, ColumnType::Text);
+       }, ",,,/,0,,/,0,,/,1,,/,0,,b"},
+  };
+  for (const Case& c : cases) {
+    grid->setRows(5);
+    grid->setCols(4);
+    grid->clearData();
+    grid->setText(0, 2, "");
+    grid->setText(2, 1, "a");
+    grid->setText(4, 3, "b");
+    c.change(*grid);
+    std::string all;
+    for (int r = 0; r < grid->rows(); ++r) {
+      if (r) all += '/';
+      for (int col = 0; col < grid->cols(); ++col) all += (col ? "," : "") + grid->text(r, col);
+    }
+    EXPECT_EQ(all, c.expected) << c.what;
+  }
+}
+
 TEST_F(GridTest, CurrentCellLeavesTheHeaders) {
   grid->setFixedRows(2);
   grid->setFixedCols(1);

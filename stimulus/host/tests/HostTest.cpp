@@ -98,6 +98,38 @@ TEST_F(HostTest, SimulatorStandInAnswersFromTheSignalsAndLogsScl) {
   EXPECT_EQ(error, "unknown device \"NOSUCH\"");
 }
 
+// A list and a signal taken before the device changes keep their old names;
+// lists asked after it name the new device's signals.
+TEST_F(HostTest, SignalListsOutliveADeviceChange) {
+  HostModel model(buildPaths().dataDir, "");
+  std::string error;
+  ASSERT_TRUE(model.selectDevice("km535t", error)) << error;
+  com::ComPtr<SimStimCtrl> stim = new SimStimCtrl(&model.device()->signals(), model.log());
+  const std::vector<std::string> before = stimNames(*stim.get(), 8);
+  com::ComPtr<IEnumStimSignals> old;
+  ASSERT_EQ(stim->GetStimNames(4, old.put()), S_OK);
+  com::ComPtr<IStimSignal> kept;
+  ULONG fetched = 0;
+  ASSERT_EQ(old->Next(1, kept.put(), &fetched), S_OK);
+  ASSERT_TRUE(model.selectDevice("ke2438b", error)) << error;
+  stim->setSignals(&model.device()->signals());
+  LPOLESTR name = nullptr;
+  ASSERT_EQ(kept->Name(&name), S_OK);
+  EXPECT_EQ(com::toUtf8(com::takeTaskString(name)), "RCREG");
+  old->Reset();
+  com::ComPtr<IStimSignal> again;
+  ASSERT_EQ(old->Next(1, again.put(), &fetched), S_OK);
+  ASSERT_EQ(again->Name(&name), S_OK);
+  EXPECT_EQ(com::toUtf8(com::takeTaskString(name)), "RCREG");
+  uint32_t bits = 0;
+  EXPECT_EQ(again->BitLen(&bits), S_OK);
+  EXPECT_EQ(bits, 8u);
+  const std::vector<std::string> after = stimNames(*stim.get(), 8);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.size(), model.device()->signals().signals().size() -
+                              stimNames(*stim.get(), 0).size() - stimNames(*stim.get(), 11).size());
+}
+
 // The environment's side of a workbook's life: created through its factory,
 // SetHost (advise), Initialize, RefreshDevice, a device change, symbol
 // events, QueryClose and ReleaseHost, and the close callback once.
