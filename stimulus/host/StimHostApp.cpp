@@ -1,5 +1,6 @@
 #include "stimulus/host/StimHostApp.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -232,6 +233,10 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
   int status = 0;
   {
     HostSession session(model, ui, options.component);
+    // A script may play the frame; without one no one sees it.
+    if (std::none_of(options.actions.begin(), options.actions.end(),
+                     [](const HostAction& a) { return a.kind == HostAction::Script; }))
+      session.fillDeviceListOnDemand();
     // A component carries its own C++ runtime: what it throws must be done with
     // while its module is still loaded, so running out of memory in it leaves
     // this scope as the host's own exception, before the session unloads it.
