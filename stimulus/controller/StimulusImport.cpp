@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,12 +52,21 @@ size_t ExtensionAt(const std::string& path) {
   return dot;
 }
 
-std::vector<std::string> Words(const std::string& line) {
-  std::vector<std::string> words;
-  std::istringstream in(line);
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
+// The blanks of the C locale, which separate a line's words.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The blank-separated words of `line` into `words` (emptied first; a reader
+// keeps one for all its lines).
+void Words(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
+  size_t i = 0;
+  for (;;) {
+    while (i < line.size() && IsBlank(line[i])) ++i;
+    if (i == line.size()) return;
+    const size_t start = i;
+    while (i < line.size() && !IsBlank(line[i])) ++i;
+    words.push_back(line.substr(start, i - start));
+  }
 }
 
 std::vector<std::string> SplitAt(const std::string& line, char sep) {
@@ -78,9 +87,17 @@ uint32_t Number(const std::string& text, int base) {
   return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
 }
 
-long Integer(const std::string& text) {
-  const long long v = std::strtoll(text.c_str(), nullptr, 10);
-  return static_cast<long>(std::clamp<long long>(v, -2147483647LL - 1, 2147483647LL));
+// A decimal number the way the C library reads it (leading blanks, a sign,
+// digits up to the first other character), held to 32 bits.
+long Integer(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && IsBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  long long magnitude = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    magnitude = std::min(magnitude * 10 + (text[i] - '0'), 1LL << 32);
+  return static_cast<long>(std::clamp<long long>(negative ? -magnitude : magnitude, -2147483647LL - 1, 2147483647LL));
 }
 
 std::string Trimmed(const std::string& s) {
@@ -233,12 +250,13 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
   const std::string path = source + ext;
   std::string data;
   if (!Read(path, data, "Error opening file %s for import.")) return false;
-  std::istringstream in(std::move(data));
-  std::string line;
-  if (!ReadTextLine(in, line)) return false;
-  const std::vector<std::string> header = Words(line);
-  if (header.empty() || platform::lowerCase(header[0]) != "cycle") return false;
-  std::vector<std::string> columns;
+  TextLineReader in(data);
+  std::string_view line;
+  if (!in.next(line)) return false;
+  std::vector<std::string_view> header;
+  Words(line, header);
+  if (header.empty() || platform::lowerCase(std::string(header[0])) != "cycle") return false;
+  std::vector<std::string_view> columns;
   bool truncated = false;
   for (size_t i = 1; i < header.size() && header[i].find(';') == std::string::npos; ++i) {
     if (columns.size() == kMaxColumns) {
@@ -248,11 +266,12 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
     columns.push_back(header[i]);
   }
   bool anyValue = false, sent = false, ok = true;
-  while (ReadTextLine(in, line)) {
+  std::vector<std::string_view> words;
+  while (in.next(line)) {
     const size_t semi = line.find(';');
-    const std::string comment = semi == std::string::npos ? std::string() : line.substr(semi);
+    const std::string_view comment = semi == std::string_view::npos ? std::string_view() : line.substr(semi);
     // Values are counted before the comment, so that its words cannot stand in for them.
-    const std::vector<std::string> words = Words(line.substr(0, semi));
+    Words(line.substr(0, semi), words);
     if (words.empty() && comment.empty()) continue;
     if (words.size() < columns.size() + 1) {
       Warn("Corrupted stimulus file: missing column(s) for a line.");
@@ -264,9 +283,13 @@ bool StimulusImporter::ConvertSti(const std::string& source, const std::string& 
     std::string p;
     SclLine(p, "\tprocess is");
     SclLine(p, "\tbegin");
-    p += "\t\twait for " + std::to_string(c > 1 ? c - 1 : 0) + " ic;";
-    SclLine(p, comment.empty() ? std::string() : "//" + comment);
-    for (size_t i = 0; i < columns.size(); ++i) SclLine(p, "\t\t" + columns[i] + " <= '" + words[i + 1] + "';");
+    p.append("\t\twait for ").append(std::to_string(c > 1 ? c - 1 : 0)).append(" ic;");
+    if (!comment.empty()) p.append("//").append(comment);
+    SclLine(p, {});
+    for (size_t i = 0; i < columns.size(); ++i) {
+      p.append("\t\t").append(columns[i]).append(" <= '").append(words[i + 1]);
+      SclLine(p, "';");
+    }
     SclLine(p, "\t\twait;");
     SclLine(p, "\tend process;");
     if (!WriteMergedScl(source, ext, p, kStepWrite)) return false;
@@ -331,11 +354,11 @@ void ReadSstiLine(const std::string& line, SstiEntries& entries) {
   }
 }
 
-SstiEntries ReadSsti(std::string data) {
+SstiEntries ReadSsti(std::string_view data) {
   SstiEntries entries;
-  std::istringstream in(std::move(data));
+  TextLineReader in(data);
   std::string line;
-  while (ReadTextLine(in, line)) {
+  while (in.next(line)) {
     if (line.empty()) entries.malformed = true;
     else ReadSstiLine(line, entries);
   }
@@ -391,7 +414,7 @@ std::map<long, std::vector<const SstiPin*>> SstiCycles(const std::vector<SstiPin
 bool StimulusImporter::ConvertSsti(const std::string& source, const std::string& ext) {
   std::string data;
   if (!Read(source + ext, data, "Error openeing file %s for import.")) return false;
-  const SstiEntries entries = ReadSsti(std::move(data));
+  const SstiEntries entries = ReadSsti(data);
   if (entries.malformed) {
     Warn("Bad Pin/Register based File Format", BoxIcon::Error, false);
     return false;
@@ -489,10 +512,10 @@ bool StimulusImporter::ConvertFsti(const std::string& source, const std::string&
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
   // Listed files are found beside the list unless their paths say otherwise.
   const std::string dir = platform::directoryOf(path);
-  std::istringstream in(std::move(data));
+  TextLineReader in(data);
   std::string line;
   bool result = true;
-  while (ReadTextLine(in, line)) {
+  while (in.next(line)) {
     std::string listed = Trimmed(line);
     if (OldStimulusKindOf(listed) != OldStimulusKind::Ssti) continue;
     const bool absolute = !listed.empty() && (platform::isSeparator(listed[0]) ||
@@ -517,11 +540,11 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   fSinkError.clear();
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;
-  std::istringstream in(std::move(data));
+  TextLineReader in(data);
   std::string line;
   const std::string lead = "testbench for \"";
   bool found = false;
-  while (ReadTextLine(in, line))
+  while (in.next(line))
     if (line.rfind(lead, 0) == 0) {
       found = true;
       break;
@@ -531,9 +554,9 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   word = word.substr(0, word.find_first_of(" \t"));
   if (!word.empty()) word.pop_back();
   if (word != platform::lowerCase(fContext.DeviceName())) Warn("configuration testbench's do not match.");
-  ReadTextLine(in, line);  // begin
+  in.next(line);  // begin
   std::string body;
-  while (ReadTextLine(in, line) && line != kEndTestbench) SclLine(body, line);
+  while (in.next(line) && line != kEndTestbench) SclLine(body, line);
   if (body.empty()) return false;
   // A merge keeps the merged file's name whole in its "Merged data from" line.
   if (!WriteMergedScl(path, {}, body, kStepWrite)) return false;

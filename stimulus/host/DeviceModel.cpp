@@ -33,6 +33,10 @@ std::optional<DeviceModel> DeviceModel::byName(const std::string& name, bool mad
   return std::nullopt;
 }
 
+DeviceProperties DeviceModel::properties() const {
+  return {cRow, cSignals.lowestRegister().value_or(0), cSignals.highestRegister().value_or(0)};
+}
+
 // Properties, from the device's row:
 //   4, 5   data addresses: 0 up to the last data location over all banks (the
 //          enhanced core: 0xFFF, where its registers lie)
@@ -42,8 +46,8 @@ std::optional<DeviceModel> DeviceModel::byName(const std::string& name, bool mad
 //   91, 92 register addresses: the lowest and highest register of the signals
 //          table in use (0 and 0 when it has none)
 //   93     1: registers hold 8 bits on every family of the list
-bool DeviceModel::property(uint32_t id, uint32_t& value) const {
-  const DeviceListRow& r = *cRow;
+bool DeviceProperties::get(uint32_t id, uint32_t& value) const {
+  const DeviceListRow& r = *row;
   switch (id) {
     case 4:
       value = 0;
@@ -59,10 +63,10 @@ bool DeviceModel::property(uint32_t id, uint32_t& value) const {
       value = familyCode(r);
       return true;
     case 91:
-      value = cSignals.lowestRegister().value_or(0);
+      value = lowestRegister;
       return true;
     case 92:
-      value = cSignals.highestRegister().value_or(0);
+      value = highestRegister;
       return true;
     case 93:
       value = 1;

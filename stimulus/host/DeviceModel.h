@@ -12,6 +12,16 @@ struct DeviceListRow;
 
 namespace stimhost {
 
+// The properties of a device as a component is told them: what they are
+// computed from, copied out of the model at one moment.
+struct DeviceProperties {
+  const DeviceListRow* row = nullptr;
+  uint32_t lowestRegister = 0;   // of the signals table (0 without registers)
+  uint32_t highestRegister = 0;
+  // A property by its number; false for a number the host does not answer.
+  bool get(uint32_t id, uint32_t& value) const;
+};
+
 class DeviceModel {
  public:
   // Looks the name up in the master device list, ignoring case; nullopt when
@@ -21,8 +31,8 @@ class DeviceModel {
 
   const std::string& name() const { return cName; }
   const DeviceListRow& row() const { return *cRow; }
-  // A property by its number; false for a number the host does not answer.
-  bool property(uint32_t id, uint32_t& value) const;
+  DeviceProperties properties() const;
+  bool property(uint32_t id, uint32_t& value) const { return properties().get(id, value); }
 
   SignalTable& signals() { return cSignals; }
   const SignalTable& signals() const { return cSignals; }

@@ -134,8 +134,8 @@ HRESULT Host::GetDevice(IDeviceInfo** device) {
   *device = nullptr;
   if (!fModel.device()) return E_FAIL;
   const DeviceModel& model = *fModel.device();
-  *device = fresh(new DeviceInfo(model.name(), [model](uint32_t id, uint32_t& value) {
-    return model.property(id, value);
+  *device = fresh(new DeviceInfo(model.name(), [properties = model.properties()](uint32_t id, uint32_t& value) {
+    return properties.get(id, value);
   }));
   return S_OK;
 }

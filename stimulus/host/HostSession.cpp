@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Text.h"
@@ -39,6 +40,14 @@ constexpr auto kDevicesByName = [] {
   });
   return order;
 }();
+
+// The names of the frame's device list, in its order.
+std::vector<std::string> deviceNames() {
+  std::vector<std::string> names;
+  names.reserve(kDevicesByName.size());
+  for (uint16_t row : kDevicesByName) names.push_back(kDeviceList[row].name);
+  return names;
+}
 
 }  // namespace
 
@@ -122,8 +131,10 @@ void HostSession::buildFrame() {
   ui::ControlSpec device{.id = FrameDevice, .kind = ui::ControlKind::ComboEdit,
                          .rect = {kMargin + 60, statusTop, 160, kDeviceHeight}, .style = ui::StyleSorted,
                          .dropDownRows = kDeviceRows};
-  device.items.reserve(kDevicesByName.size());
-  for (uint16_t row : kDevicesByName) device.items.push_back(kDeviceList[row].name);
+  if (fDeviceListAtOnce) {
+    device.items = deviceNames();
+    fDeviceListFilled = true;
+  }
   decl.controls.push_back({.kind = ui::ControlKind::StaticText, .text = "Device:",
                            .rect = {kMargin, statusTop + 4, 56, 20}});
   decl.controls.push_back(std::move(device));
@@ -141,6 +152,19 @@ void HostSession::buildFrame() {
   fFrame->setText(FrameProject, "Project: " + fModel.project().value_or("(none)"));
 }
 
+ui::Form& HostSession::frame() {
+  if (fFrame && !fDeviceListFilled) fillDeviceList();
+  return *fFrame;
+}
+
+void HostSession::fillDeviceList() {
+  // Each name at its place: the list holds the order it is declared with.
+  int index = 0;
+  for (const std::string& name : deviceNames()) fFrame->insertItem(FrameDevice, index++, name);
+  fDeviceListFilled = true;
+  showDevice();
+}
+
 void HostSession::attachLog() {
   fModel.log().setListener([this](const std::string& entry) {
     if (!fFrame) return;
@@ -153,6 +177,7 @@ void HostSession::attachLog() {
 void HostSession::showDevice() {
   fTyped.clear();
   if (!fFrame) return;
+  if (fModel.device() && !fDeviceListFilled) return;  // selected when the list is filled
   if (fModel.device())
     fFrame->setSelection(FrameDevice, fFrame->findItem(FrameDevice, fModel.device()->name(), true));
   else

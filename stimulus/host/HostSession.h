@@ -67,7 +67,10 @@ class HostSession final : public HostFrame {
   bool close();
   bool closed() const { return fClosed; }
 
-  platform::ui::Form& frame() { return *fFrame; }
+  // For a run that shows its frame to no one (a batch run without a script):
+  // the frame's list of every device is filled only when frame() is asked for.
+  void fillDeviceListOnDemand() { fDeviceListAtOnce = false; }
+  platform::ui::Form& frame();
   platform::ui::Form* componentForm();
   Host& host() { return *fHost.get(); }
   // How often the current component's close callback came (once per window).
@@ -85,6 +88,7 @@ class HostSession final : public HostFrame {
   bool startComponent(bool loadProject, std::string& error);
   static platform::ui::MenuSpec fileMenu();
   void buildFrame();
+  void fillDeviceList();
   void attachLog();
   void showDevice();  // the device in use in the Device box
   void onFrameEvent(platform::ui::FormEvent& event);
@@ -115,6 +119,8 @@ class HostSession final : public HostFrame {
   std::string fTitle;  // the component's own title (GetTitle)
   std::string fModulePath;
   std::string fTyped;  // what the user typed into the Device box, without the completed rest
+  bool fDeviceListAtOnce = true;
+  bool fDeviceListFilled = false;
   bool fClosed = false;
   bool fWindowDestroyed = false;
   int fCloseCallbacks = 0;

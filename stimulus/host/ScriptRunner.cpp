@@ -2,11 +2,10 @@
 
 #include <map>
 #include <new>
-#include <ostream>
-#include <sstream>
 
 #include "platform/Path.h"
 #include "stimulus/host/StimHostApp.h"
+#include "stimulus/shared/TextLines.h"
 
 namespace stimhost {
 
@@ -126,18 +125,17 @@ bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::st
   }
 }
 
-bool ScriptRunner::runFile(const std::string& path, std::ostream& err) {
+bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
   std::string text;
   if (!platform::readTextFile(path, text)) {
-    err << "stimhost: cannot read the script " << path << "\n";
+    writeText(err, "stimhost: cannot read the script " + path + "\n");
     return false;
   }
-  std::istringstream in(text);
+  TextLineReader in(text);
   std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  while (in.next(line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::vector<std::string> w = words(line, 2);
     if (fInModal) {
       if (w.empty() || w[0] != "end") {
@@ -145,11 +143,11 @@ bool ScriptRunner::runFile(const std::string& path, std::ostream& err) {
         continue;
       }
       // The block plays the user of the next modal form.
-      fUi.script().onModal([this, lines = std::move(fModalLines), &err, path](headless::FormDriver& user) {
+      fUi.script().onModal([this, lines = std::move(fModalLines), err, path](headless::FormDriver& user) {
         for (const std::string& l : lines) {
           std::string error;
           if (!runStep(l, &user.form(), error))
-            err << "stimhost: " << path << ": in a modal block: " << error << "\n";
+            writeText(err, "stimhost: " + path + ": in a modal block: " + error + "\n");
         }
       });
       fModalLines.clear();
@@ -162,7 +160,7 @@ bool ScriptRunner::runFile(const std::string& path, std::ostream& err) {
     }
     std::string error;
     if (!runStep(line, fTarget, error)) {
-      err << "stimhost: " << path << ":" << number << ": " << error << "\n";
+      writeText(err, "stimhost: " + path + ":" + std::to_string(number) + ": " + error + "\n");
       return false;
     }
   }

@@ -15,7 +15,7 @@
 // Blank lines and lines that start with "#" are skipped.
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -32,7 +32,7 @@ class ScriptRunner {
 
   // Runs a script file; its messages go to `err`. False at the first step
   // that fails (steps of a modal block report and go on).
-  bool runFile(const std::string& path, std::ostream& err);
+  bool runFile(const std::string& path, std::FILE* err);
   // One step, its control steps on `target` (nullptr: the addressed form);
   // false with a message when the step cannot be done.
   bool runStep(const std::string& line, platform::ui::Form* target, std::string& error);

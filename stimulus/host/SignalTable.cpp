@@ -108,7 +108,8 @@ void addPortPins(std::vector<Signal>& pins, const std::string& field, uint32_t w
   }
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Space, and \t \n \v \f \r, which lie together below it.
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The whitespace-separated words of `text`, as a stream's >> reads them, into
 // `out` (emptied first; a reader keeps one for all its lines).
@@ -185,13 +186,16 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   auto isNumber = [](std::string_view v) {
     return !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  signals.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-  std::vector<std::string_view> w;
-  std::string_view rest = text;
-  while (!rest.empty()) {
+  // The lines' ends found once; each line is then read in place.
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = text; !rest.empty();) {
     const size_t newline = rest.find('\n');
-    std::string_view line = rest.substr(0, newline);
+    lines.push_back(rest.substr(0, newline));
     rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+  }
+  signals.reserve(lines.size());
+  std::vector<std::string_view> w;
+  for (std::string_view line : lines) {
     ++number;
     if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     splitWords(line, w);
@@ -245,7 +249,7 @@ bool SignalTable::load(const std::string& path, std::string& error) {
     error = "cannot open " + path;
     return false;
   }
-  body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+  if (body.find('\r') != std::string::npos) body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
   if (!parse(body, error)) {
     error = path + ": " + error;
     return false;

@@ -1,11 +1,10 @@
 #include "stimulus/host/StimHostApp.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
-#include <ostream>
-#include <sstream>
 
 #include "platform/Path.h"
 #include "platform/com/ErrorInfo.h"
@@ -18,6 +17,8 @@ namespace stimhost {
 
 namespace ui = platform::ui;
 namespace headless = platform::ui::headless;
+
+void writeText(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
 
 std::string hostUsage() {
   return "usage: stimhost [options] quillet|ravelin\n"
@@ -124,10 +125,10 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
   return true;
 }
 
-bool sclLogWritten(HostModel& model, std::ostream& err) {
+bool sclLogWritten(HostModel& model, std::FILE* err) {
   const SclLog& log = model.log();
   if (log.writeError().empty()) return true;
-  err << "stimhost: cannot write the SCL log " << log.file() << ": " << log.writeError() << "\n";
+  writeText(err, "stimhost: cannot write the SCL log " + log.file() + ": " + log.writeError() + "\n");
   return false;
 }
 
@@ -206,7 +207,7 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
   return SUCCEEDED(hr);
 }
 
-int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err) {
+int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out, std::FILE* err) {
   headless::HeadlessUi ui;
   ui::setCurrent(&ui);
   // The component reaches the Ui until its session has gone, on every way out.
@@ -215,30 +216,34 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
   } current;
   // Every box is told on standard error; the commands' results decide the status.
   ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-    err << box.caption << " (" << iconName(box.icon) << "): " << box.text << "\n";
+    writeText(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + "\n");
     return defaultAnswer(box);
   });
   ui.script().setFileFallback([&](bool save, const ui::FileDialogSpec&) -> std::optional<std::string> {
-    err << "stimhost: a " << (save ? "save" : "open") << " dialog asked for a file; none given\n";
+    writeText(err, std::string("stimhost: a ") + (save ? "save" : "open") + " dialog asked for a file; none given\n");
     return std::nullopt;
   });
 
   HostModel model(paths.dataDir, options.signals);
   std::string error;
   if (!setUpModel(options, model, error)) {
-    err << "stimhost: " << error << "\n";
+    writeText(err, "stimhost: " + error + "\n");
     return 1;
   }
   int status = 0;
   {
     HostSession session(model, ui, options.component);
+    // A script may play the frame; without one no one sees it.
+    if (std::none_of(options.actions.begin(), options.actions.end(),
+                     [](const HostAction& a) { return a.kind == HostAction::Script; }))
+      session.fillDeviceListOnDemand();
     // A component carries its own C++ runtime: what it throws must be done with
     // while its module is still loaded, so running out of memory in it leaves
     // this scope as the host's own exception, before the session unloads it.
     bool outOfMemory = false;
     try {
       if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
-        err << "stimhost: " << error << "\n";
+        writeText(err, "stimhost: " + error + "\n");
         return 1;
       }
       ScriptRunner scripts(session, ui);
@@ -250,14 +255,14 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
         else
           ok = runAction(action, session, ui, error, options.overwrite);
         if (!ok) {
-          if (!error.empty()) err << "stimhost: " << error << "\n";
+          if (!error.empty()) writeText(err, "stimhost: " + error + "\n");
           status = 1;
           break;
         }
       }
       // The run ends without saving what it did not save on purpose.
       ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-        err << box.caption << " (" << iconName(box.icon) << "): " << box.text << " -> No\n";
+        writeText(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + " -> No\n");
         return box.buttons == ui::BoxButtons::YesNo || box.buttons == ui::BoxButtons::YesNoCancel
                    ? ui::BoxAnswer::No
                    : defaultAnswer(box);
@@ -269,7 +274,10 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& o
     if (outOfMemory) throw std::bad_alloc();
   }
   if (!sclLogWritten(model, err)) status = 1;
-  for (const auto& entry : model.log().entries()) out << entry << "\n";
+  for (const auto& entry : model.log().entries()) {
+    writeText(out, entry);
+    writeText(out, "\n");
+  }
   return status;
 }
 

@@ -2,9 +2,10 @@
 // which owns the toolkit.
 #pragma once
 
-#include <iosfwd>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Ui.h"
@@ -30,6 +31,10 @@ struct HostOptions {
   std::vector<HostAction> actions;  // in command-line order; any of them means batch use
 };
 
+// Writes `text` to `to` as it is. The batch use writes through C's streams: an
+// iostream would start the C++ locale, which costs a batch run more than its work.
+void writeText(std::FILE* to, std::string_view text);
+
 // False with a message for an unknown option, a missing value or no component.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);
 std::string hostUsage();
@@ -47,11 +52,11 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind);
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
 
 // False, with the message on `err`, when an entry of the SCL log did not reach its file.
-bool sclLogWritten(HostModel& model, std::ostream& err);
+bool sclLogWritten(HostModel& model, std::FILE* err);
 
 // Runs the actions without a window: message boxes go to `err` and take their
 // default answer; the SCL log goes to `out` at the end. 0 on success, 1 on failure.
-int runBatch(const HostOptions& options, const HostPaths& paths, std::ostream& out, std::ostream& err);
+int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out, std::FILE* err);
 
 // One --open, --generate, --save or --import action on a session in the
 // headless window layer (a --script is not one): its result as the component

@@ -33,7 +33,7 @@ extern "C" KV_COM_EXPORT int StimhostRunWindow(char* program, const stimhost::Ho
       status = ui.runMainLoop();
       session.close();
     }
-    if (!sclLogWritten(model, std::cerr)) status = 1;
+    if (!sclLogWritten(model, stderr)) status = 1;
   }
   platform::ui::setCurrent(nullptr);
   return status;

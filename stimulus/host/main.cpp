@@ -1,6 +1,6 @@
 // stimhost: runs the stimulus workbook or the stimulus controller on Linux, in
 // a window for people or in batch use for scripts and tests.
-#include <iostream>
+#include <cstdio>
 #include <new>
 
 #include "platform/Environment.h"
@@ -14,33 +14,33 @@ int main(int argc, char** argv) {
   HostOptions options;
   std::string error;
   if (!parseHostOptions(args, options, error)) {
-    std::cerr << "stimhost: " << error << "\n" << hostUsage();
+    writeText(stderr, "stimhost: " + error + "\n" + hostUsage());
     return 1;
   }
   if (options.help) {
-    std::cout << hostUsage();
+    writeText(stdout, hostUsage());
     return platform::checkStandardOutput("stimhost: ") ? 0 : 1;
   }
   const HostPaths paths = hostPaths();
   if (!options.actions.empty()) {
     int status = 1;
     try {
-      status = runBatch(options, paths, std::cout, std::cerr);
+      status = runBatch(options, paths, stdout, stderr);
     } catch (const std::bad_alloc&) {
       // The outputs' temporary files went on the way out; older files stay.
-      std::cerr << "stimhost: out of memory\n";
+      writeText(stderr, "stimhost: out of memory\n");
       return 1;
     }
     return platform::checkStandardOutput("stimhost: ") ? status : 1;
   }
 
   if (!platform::displayNamed()) {
-    std::cerr << "stimhost: no display to open a window on; use the batch options\n" << hostUsage();
+    writeText(stderr, "stimhost: no display to open a window on; use the batch options\n" + hostUsage());
     return 1;
   }
   void* entry = platform::loadModuleEntry(paths.moduleDir + "/" + kWindowModule, kWindowEntry, error);
   if (!entry) {
-    std::cerr << "stimhost: the window could not be loaded: " << error << "\n";
+    writeText(stderr, "stimhost: the window could not be loaded: " + error + "\n");
     return 1;
   }
   return reinterpret_cast<WindowEntry>(entry)(argv[0], options, paths);

@@ -137,6 +137,34 @@ TEST_F(ImportTest, SstiCyclesKeptInFileOrderWrittenInAscendingOrder) {
             scl.find("\t\twait for 10002 ic;\r\n\t\tRB2 <= '1';\r\n\t\tRB1 <= '0';\r\n\t\tRB0 <= '1';\r\n\t\twait;"));
 }
 
+// A .sti line's cycle is read as the C library reads a decimal number: a
+// sign, the digits up to another character, held to 32 bits; its values and
+// comment follow blanks of any kind.
+TEST_F(ImportTest, StiCyclesAndWordsAreReadAsTheCLibraryReadsThem) {
+  struct Case {
+    const char* line;
+    const char* expected;  // the process's wait and assignment lines
+  } cases[] = {
+      {"5 1", "\t\twait for 4 ic;\r\n\t\tRB0 <= '1';"},
+      {"+5 1", "\t\twait for 4 ic;\r\n\t\tRB0 <= '1';"},
+      {"-3 0", "\t\twait for 0 ic;\r\n\t\tRB0 <= '0';"},
+      {"007\t1", "\t\twait for 6 ic;\r\n\t\tRB0 <= '1';"},
+      {"12abc \v 1", "\t\twait for 11 ic;\r\n\t\tRB0 <= '1';"},
+      {"x 1", "\t\twait for 0 ic;\r\n\t\tRB0 <= '1';"},
+      {"99999999999999999999 1", "\t\twait for 2147483646 ic;\r\n\t\tRB0 <= '1';"},
+      {"-99999999999 1", "\t\twait for 0 ic;\r\n\t\tRB0 <= '1';"},
+      {"\f 2147483648 1 ;c; d", "\t\twait for 2147483646 ic;//;c; d\r\n\t\tRB0 <= '1';"},
+      {"3 1 extra", "\t\twait for 2 ic;\r\n\t\tRB0 <= '1';"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testkit::writeFile(file("n.sti"), std::string("CYCLE\tRB0 ;pins\r\n") + c.line + "\r\n");
+    ASSERT_TRUE(Import("n.sti", true).ok);
+    EXPECT_NE(std::string::npos, testkit::readFile(file("n.scl")).find(std::string("\tbegin\r\n") + c.expected + "\r\n\t\twait;"));
+  }
+  EXPECT_TRUE(fMessages.empty());
+}
+
 TEST_F(ImportTest, OnlyTheExtensionMakesAnOlderFile) {
   EXPECT_EQ(OldStimulusKind::Sti, OldStimulusKindOf("/x/OLD.STI"));
   EXPECT_EQ(OldStimulusKind::Fsti, OldStimulusKindOf("c:\\old\\list.fsti"));

@@ -204,6 +204,54 @@ TEST_F(HostTest, FrameMenuAndDeviceBox) {
   ui::setCurrent(nullptr);
 }
 
+// A frame whose device list is filled only when asked for (a batch run's) shows
+// what a frame filled at once shows, with and without a device, and also after
+// the device changed while the list was still empty.
+TEST_F(HostTest, DeviceListFilledOnDemandShowsWhatTheFullFrameShows) {
+  headless::HeadlessUi ui;
+  ui::setCurrent(&ui);
+  struct Shown {
+    std::vector<std::string> items;
+    int selection;
+    std::string text;
+    int focus;
+  };
+  auto shown = [&](const char* device, const char* switchTo, bool onDemand) {
+    HostModel model(buildPaths().dataDir, "");
+    std::string error;
+    if (*device) {
+      EXPECT_TRUE(model.selectDevice(device, error)) << error;
+    }
+    HostSession session(model, ui, ComponentKind::Controller);
+    if (onDemand) session.fillDeviceListOnDemand();
+    EXPECT_TRUE(session.create(modulePath(buildPaths(), ComponentKind::Controller), error)) << error;
+    EXPECT_TRUE(session.start(error)) << error;
+    if (*switchTo) {
+      EXPECT_TRUE(session.switchDevice(switchTo, error)) << error;
+    }
+    ui::Form& frame = session.frame();
+    Shown s{{}, frame.selection(FrameDevice), frame.text(FrameDevice), frame.focusedControl()};
+    for (int i = 0; i < frame.itemCount(FrameDevice); ++i) s.items.push_back(frame.itemText(FrameDevice, i));
+    session.close();
+    return s;
+  };
+  const struct {
+    const char* device;
+    const char* switchTo;
+  } cases[] = {{"", ""}, {"KM535T", ""}, {"km535t", "KH715B"}, {"", "KB237T"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.switchTo);
+    const Shown atOnce = shown(c.device, c.switchTo, false);
+    const Shown onDemand = shown(c.device, c.switchTo, true);
+    EXPECT_EQ(atOnce.items.size(), kDeviceListSize);
+    EXPECT_EQ(atOnce.items, onDemand.items);
+    EXPECT_EQ(atOnce.selection, onDemand.selection);
+    EXPECT_EQ(atOnce.text, onDemand.text);
+    EXPECT_EQ(atOnce.focus, onDemand.focus);
+  }
+  ui::setCurrent(nullptr);
+}
+
 TEST_F(HostTest, OptionsAreParsedInOrder) {
   HostOptions o;
   std::string error;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <string_view>
 
 #include "platform/com/MemoryStorage.h"
 #include "platform/com/tests/ComAudit.h"
@@ -121,6 +122,32 @@ TEST(TextLines, StripsTheLineEndAndStopsAtTheEnd) {
   EXPECT_EQ("", line);
   std::istringstream blank("\n\r\n");
   EXPECT_FALSE(ReadNonEmptyLine(blank, line));
+}
+
+// The reader of a text in memory gives the lines a stream's reader gives.
+TEST(TextLines, ReaderInMemoryReadsAsTheStreamReader) {
+  using namespace std::string_view_literals;
+  const std::string_view kTexts[] = {
+      ""sv, "\n"sv, "a"sv, "a\n"sv, "a\r\n"sv, "a\r\nb"sv, "\r"sv, "\r\r\n"sv, "a\rb\n\n\r\nlast"sv, "x\n\n"sv,
+      "nul\0inside\nz"sv,
+  };
+  for (std::string_view text : kTexts) {
+    std::istringstream in{std::string(text)};
+    TextLineReader reader(text);
+    std::string expected, got;
+    std::string_view view;
+    bool more = true;
+    while (more) {
+      more = ReadTextLine(in, expected);
+      TextLineReader copy = reader;
+      EXPECT_EQ(more, reader.next(got)) << text;
+      EXPECT_EQ(expected, got) << text;
+      EXPECT_EQ(more, copy.next(view)) << text;
+      if (more) {
+        EXPECT_EQ(expected, view) << text;
+      }
+    }
+  }
 }
 
 TEST(StimInterfaces, IdentitiesAreTheComponentsOwn) {
