@@ -107,7 +107,7 @@ class HeadlessForm : public Form {
     bool selected = false;
   };
   struct Control {
-    explicit Control(const ControlSpec& spec) : decl(spec) {}
+    explicit Control(const ControlSpec& declared) : decl(declared) {}
     const ControlSpec& decl;  // in fSpec.controls, which never changes size
     std::string text;
     bool enabled = true, visible = true, checked = false;
