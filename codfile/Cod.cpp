@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <type_traits>
 
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
@@ -90,25 +91,25 @@ void Cod::eachTable(Visit&& visit) const {
     pack(counter);
     return counter.count();
   };
+  // Records of one size fill a known number of blocks.
+  auto records = [&](const char* kind, size_t d, int16_t Directory::*first, int16_t Directory::*last,
+                     const auto& list) {
+    using Record = typename std::decay_t<decltype(list)>::value_type;
+    visit(Table{kind, d, first, last, blocksFor<Record>(list.size())},
+          [&](BlockSink& sink) { packRecords(list, sink); });
+  };
   for (size_t d = 0; d < dirs; ++d)
     visit(Table{"code", d, nullptr, nullptr, cRawDataMap[d].size()},
           [&](BlockSink& sink) { packRawData(cRawDataMap[d], sink); });
-  visit(Table{"symbol", 0, &Directory::SymTab, &Directory::SymEnd, blocksFor<Symbol>(cSymbol.size())},
-        [&](BlockSink& sink) { packRecords(cSymbol, sink); });
-  visit(Table{"source name", 0, &Directory::NamTab, &Directory::NamEnd,
-              blocksFor<SourceName>(cSourceName.size())},
-        [&](BlockSink& sink) { packRecords(cSourceName, sink); });
+  records("symbol", 0, &Directory::SymTab, &Directory::SymEnd, cSymbol);
+  records("source name", 0, &Directory::NamTab, &Directory::NamEnd, cSourceName);
   for (size_t d = 0; d < dirs; ++d)
-    visit(Table{"line info", d, &Directory::LineTab, &Directory::LineEnd,
-                blocksFor<LineInfo>(cLineInfoTable[d].size())},
-          [&](BlockSink& sink) { packRecords(cLineInfoTable[d], sink); });
+    records("line info", d, &Directory::LineTab, &Directory::LineEnd, cLineInfoTable[d]);
   auto localGroups = [&](BlockSink& sink) { packLocalGroups(cLocalGroup, sink); };
   visit(Table{"local group", 0, &Directory::LocalVars, &Directory::LocalEnd, counted(localGroups)},
         localGroups);
   for (size_t d = 0; d < dirs; ++d)
-    visit(Table{"memory map", d, &Directory::MemMapOfs, &Directory::MemMapEnd,
-                blocksFor<MemoryMap>(cMemoryMapList[d].size())},
-          [&](BlockSink& sink) { packRecords(cMemoryMapList[d], sink); });
+    records("memory map", d, &Directory::MemMapOfs, &Directory::MemMapEnd, cMemoryMapList[d]);
   auto longSymbols = [&](BlockSink& sink) { packLongSymbols(cLongSymbol, sink); };
   visit(Table{"long symbol", 0, &Directory::LSymTab, &Directory::LSymEnd, counted(longSymbols)},
         longSymbols);

@@ -38,6 +38,17 @@ std::vector<uint8_t> bytes(size_t n, uint8_t first = 1) {
   return b;
 }
 
+// Gives `b` the one source p.asm in `dir`, holding `text`, whose line 1 is at
+// `address` of `section`; the program ends after it.
+void oneSourceLine(CoffBuilder& b, testkit::TempDir& dir, const char* section, uint32_t address,
+                   const std::string& text) {
+  size_t file = b.file(dir.file("p.asm"));
+  b.symbol(".eof", 0, N_DEBUG, C_EOF);
+  b.symbol("end", 0, 1, C_STAT);
+  b.line(section, static_cast<uint32_t>(file), 1, address);
+  testkit::writeFile(dir.file("p.asm"), text);
+}
+
 TEST(Coff2CodNames, OutputsLieBesideTheExecutable) {
   const std::pair<const char*, const char*> cases[] = {
       {"prog.out", "prog.cod"},          {"C:\\work\\prog.out", "C:\\work\\prog.cod"},
@@ -422,11 +433,7 @@ TEST(Coff2CodListing, CodeLineWithoutSectionContentsShowsNoValue) {
   b.coff.cName = dir.file("p.o");
   b.section(".code", STYP_TEXT, 0, bytes(2));
   b.section(".bare", STYP_TEXT, 0x10, bytes(4), false);
-  size_t file = b.file(dir.file("p.asm"));
-  b.symbol(".eof", 0, N_DEBUG, C_EOF);
-  b.symbol("end", 0, 1, C_STAT);
-  b.line(".bare", static_cast<uint32_t>(file), 1, 0x10);
-  testkit::writeFile(dir.file("p.asm"), "\tbare\n");
+  oneSourceLine(b, dir, ".bare", 0x10, "\tbare\n");
   Coff2Cod c;
   ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
   std::string listing = testkit::readFile(dir.file("p.lst"));
@@ -442,11 +449,7 @@ TEST(Coff2CodListing, SectionTablesAreFreedOnceRead) {
   CoffBuilder b(ENH16_CODE);
   b.coff.cName = dir.file("p.o");
   b.section(".code", STYP_TEXT, 0, bytes(4));
-  size_t file = b.file(dir.file("p.asm"));
-  b.symbol(".eof", 0, N_DEBUG, C_EOF);
-  b.symbol("end", 0, 1, C_STAT);
-  b.line(".code", static_cast<uint32_t>(file), 1, 0);
-  testkit::writeFile(dir.file("p.asm"), "\tcode\n");
+  oneSourceLine(b, dir, ".code", 0, "\tcode\n");
   ASSERT_FALSE(b.coff.cLineNums.empty());
   Coff2Cod c;
   ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
@@ -469,12 +472,8 @@ TEST(Coff2CodListing, LineNumbersOfManyLongFilesReserveNoMoreThanACodFileHolds) 
   CoffBuilder b(ENH16_CODE);
   b.coff.cName = dir.file("p.o");
   b.section(".code", STYP_TEXT, 0, bytes(2));
-  size_t file = b.file(dir.file("p.asm"));
-  b.symbol(".eof", 0, N_DEBUG, C_EOF);
-  b.symbol("end", 0, 1, C_STAT);
-  b.line(".code", static_cast<uint32_t>(file), 1, 0);
+  oneSourceLine(b, dir, ".code", 0, "\tcode\n");
   for (uint32_t k = 1; k <= 200000; ++k) b.line(".code", 100 + k, 65535, k % 0x8000);
-  testkit::writeFile(dir.file("p.asm"), "\tcode\n");
   Coff2Cod c;
   ASSERT_NE(c.transform(b.coff, 0, false), nullptr);
   EXPECT_NE(testkit::readFile(dir.file("p.lst")).find("\tcode"), std::string::npos);

@@ -40,6 +40,14 @@ testkit::RunResult dorrit(const testkit::TempDir& dir, const std::vector<std::st
   return testkit::run(testkit::toolPath("dorrit"), args, dir.path());
 }
 
+// The listing dorrit makes of fixture exe/NAME, built as prog.o beside its source NAME.asm.
+std::string listingOf(const testkit::TempDir& dir, const std::string& name) {
+  buildExe(dir, "exe/" + name, "prog.o");
+  copyFixture(dir, "exe/" + name + ".asm", name + ".asm");
+  EXPECT_EQ(dorrit(dir, {"prog.o"}).status, 0);
+  return testkit::readFile(dir.file("prog.lst"));
+}
+
 // ---- command line ----
 
 struct CommandCase {
@@ -287,10 +295,7 @@ TEST(DorritListing, GoldenListingWithIncludeNolistAndPaging) {
 
 TEST(DorritListing, WordsAreReadOnlyInsideTheirSection) {
   testkit::TempDir dir;
-  buildExe(dir, "exe/edges", "prog.o");
-  copyFixture(dir, "exe/edges.asm", "edges.asm");
-  ASSERT_EQ(dorrit(dir, {"prog.o"}).status, 0);
-  std::string listing = testkit::readFile(dir.file("prog.lst"));
+  std::string listing = listingOf(dir, "edges");
   std::string columns = std::string(24 + 1, ' ');
   // The last word of the section: its value, no next word; then addresses outside it.
   EXPECT_NE(listing.find("000010   ef34     GOTO      0x68           \tgoto 0x68"), std::string::npos);
@@ -305,10 +310,7 @@ TEST(DorritListing, WordsAreReadOnlyInsideTheirSection) {
 // completes, a word that is no instruction the same warning each time.
 TEST(DorritListing, RepeatedWordsAreDisassembledWhereTheyStand) {
   testkit::TempDir dir;
-  buildExe(dir, "exe/repeats", "prog.o");
-  copyFixture(dir, "exe/repeats.asm", "repeats.asm");
-  ASSERT_EQ(dorrit(dir, {"prog.o"}).status, 0);
-  std::string listing = testkit::readFile(dir.file("prog.lst"));
+  std::string listing = listingOf(dir, "repeats");
   for (const char* line : {"000000   d7ff     BRA       0x0            \tbra $",
                            "000002   d7ff     BRA       0x2            \tbra $",
                            "000004   ef34     GOTO      0x68           \tgoto 0x68",

@@ -57,7 +57,7 @@ std::vector<ListEntry> parseGridList(const std::string& list) {
 
 GridCore::GridCore() {
   fCols.resize(2);
-  fRows.assign(2, makeRow());
+  fRows.resize(2);
 }
 
 void GridCore::changed(unsigned what) {
@@ -78,8 +78,6 @@ void GridCore::endUpdate() {
   if (fUpdateDepth == 0) throw UiError("a grid update ended that did not begin");
   if (--fUpdateDepth == 0 && fPending != 0) changed(0);
 }
-
-GridCore::Row GridCore::makeRow() const { return Row{}; }
 
 const GridCore::Cell& GridCore::cellAt(int row, int col) const {
   static const Cell kEmpty;
@@ -144,7 +142,7 @@ void GridCore::setFixedCols(int n) {
 
 void GridCore::insertRow(const std::string& text, int index) {
   if (index < 0 || index > rows()) throw UiError("grid row " + std::to_string(index) + " out of range for insertion");
-  Row r = makeRow();
+  Row r;
   if (!text.empty()) r.cells.resize(fCols.size());
   size_t start = 0;
   for (size_t c = 0; c < r.cells.size() && start <= text.size(); ++c) {
@@ -193,7 +191,7 @@ void GridCore::moveColumn(int col, int newPos) {
 
 void GridCore::clearData() {
   if (fEditing) closeEditor();
-  for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) fRows[r] = makeRow();
+  for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) fRows[r] = Row{};
   changed(kCells);
 }
 

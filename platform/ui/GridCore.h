@@ -168,7 +168,6 @@ class GridCore : public Grid {
   [[noreturn]] void throwBadCol(int col) const;
   enum Change : unsigned { kShape = 1, kHeaders = 2, kCells = 4, kCurrent = 8 };
   void changed(unsigned what);
-  Row makeRow() const;
   void clampCurrent();
   std::string listInForce(int row, int col) const;
   void closeEditor();
