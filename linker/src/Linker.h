@@ -22,6 +22,7 @@
 #include "linker/src/MemTarg.h"
 #include "linker/src/ParserClient.h"
 #include "linker/src/ScnAttribs.h"
+#include "linker/src/SymbolDefs.h"
 #include "objfile/ArFile.h"
 #include "objfile/CoffFile.h"
 #include "objfile/Data.h"
@@ -204,7 +205,7 @@ class Linker final : public ParserClient {
   ScnTable cSections;
 
   // ---- symbols ----
-  NameMap<syment*> cExtSymDef;
+  SymbolDefs cExtSymDef;
   // Each external reference's definition, in the references' address order once
   // buildExtRefDef has them all: one block, where a tree took a node for each of
   // thousands of references (tolvane's growth line).

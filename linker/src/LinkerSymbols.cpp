@@ -29,31 +29,38 @@ bool byReference(const std::pair<const syment*, syment*>& a, const std::pair<con
 
 bool Linker::buildExtSymDef(std::string& error) {
   makeLinkerSymbol(cCinitSym, cOutput.cStrTbl, "_cinit");
-  cExtSymDef["_cinit"] = &cCinitSym;
+  cExtSymDef.add("_cinit", &cCinitSym);
   if (cHasStackDesc) {
     makeLinkerSymbol(cStackSym, cOutput.cStrTbl, "_stack");
     makeLinkerSymbol(cStksizeSym, cOutput.cStrTbl, "_stksize");
-    cExtSymDef["_stack"] = &cStackSym;
-    cExtSymDef["_stksize"] = &cStksizeSym;
+    cExtSymDef.add("_stack", &cStackSym);
+    cExtSymDef.add("_stksize", &cStksizeSym);
   }
-  bool trace = static_cast<bool>(Debug("Linker::buildExtSymDef"));
-  for (const auto& module : cCoff) {
-    bool ok = true;
-    linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
-      if (!ok || !Coff::isExtDefinition(s)) return;
-      std::string name = Coff::getName(s, module->cStrTbl);
-      if (!cExtSymDef.emplace(name, &s).second) {
-        error = "symbol '" + name + "' has multiple definitions.";
-        ok = false;
-        return;
-      }
-      if (trace)
-        platform::traceOutput() << "Linker::buildExtSymDef() - adding external definition symbol '"
-                                << name << "' in file '" << module->cName << "'. \n";
+  const size_t own = cExtSymDef.size();
+  auto forEachDefinition = [&](auto fn) {
+    for (const auto& module : cCoff)
+      linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
+        if (Coff::isExtDefinition(s)) fn(*module, s);
+      });
+  };
+  forEachDefinition([&](const Coff& module, syment& s) {
+    cExtSymDef.add(linker_detail::nameOf(s, module.cStrTbl), &s);
+  });
+  std::string_view repeated;
+  const long second = cExtSymDef.seal(repeated);
+  if (Debug("Linker::buildExtSymDef")) {
+    // Each definition up to the one refused, in the order they were entered.
+    size_t at = own;
+    forEachDefinition([&](const Coff& module, const syment& s) {
+      if (second >= 0 && at++ >= static_cast<size_t>(second)) return;
+      platform::traceOutput() << "Linker::buildExtSymDef() - adding external definition symbol '"
+                              << linker_detail::nameOf(s, module.cStrTbl) << "' in file '"
+                              << module.cName << "'. \n";
     });
-    if (!ok) return false;
   }
-  return true;
+  if (second < 0) return true;
+  error = "symbol '" + std::string(repeated) + "' has multiple definitions.";
+  return false;
 }
 
 bool Linker::buildExtRefDef(std::string& error) {
@@ -64,14 +71,14 @@ bool Linker::buildExtRefDef(std::string& error) {
       if (!ok || !Coff::isExtReference(s)) return;
       std::string_view name = linker_detail::nameOf(s, module->cStrTbl);
       if (!name.empty() && name[0] == '.') return;  // a section: the back end resolves it
-      auto def = cExtSymDef.find(name);
-      if (def == cExtSymDef.end()) {
+      syment* def = cExtSymDef.find(name);
+      if (def == nullptr) {
         error = "could not find definition of symbol '" + std::string(name) + "' in file '" +
                 module->cName + "'.";
         ok = false;
         return;
       }
-      cExtRefDef.emplace_back(&s, def->second);
+      cExtRefDef.emplace_back(&s, def);
       if (trace)
         platform::traceOutput()
             << "Linker::buildExtRefDef() - found definition of external reference symbol '" << name

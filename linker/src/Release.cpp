@@ -27,7 +27,7 @@ void Linker::releaseLibraries() {
 
 void Linker::releaseReferenceDefs() { release(cExtRefDef); }
 
-void Linker::releaseSymbolDefs() { release(cExtSymDef); }
+void Linker::releaseSymbolDefs() { cExtSymDef.release(); }
 
 void Linker::releaseRelocations(Coff& module) { release(module.cRelocs); }
 

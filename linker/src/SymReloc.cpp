@@ -118,13 +118,13 @@ bool Linker::resolveExternals(std::string& error) {
               << s.n_value << "\n";
         return;
       }
-      auto def = cExtSymDef.find(name);
-      if (def == cExtSymDef.end()) {
+      const syment* def = cExtSymDef.find(name);
+      if (def == nullptr) {
         error = "could not resolve symbol '" + name + "' in file '" + module->cName + "'.";
         ok = false;
         return;
       }
-      s.n_value = def->second->n_value;
+      s.n_value = def->n_value;
       if (trace)
         platform::traceOutput()
             << "Linker::resolveExternals() - resolving external reference symbol '" << name

@@ -1,9 +1,12 @@
 // Front-end phases run in-process on inputs made by the test-side builder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "linker/src/Linker.h"
 #include "linker/src/Parser.h"
 #include "linker/tests/LinkFixture.h"
+#include "objfile/UtDebug.h"
 
 namespace {
 
@@ -88,6 +91,34 @@ TEST(LinkerInput, EqualMemberNamesAreTwoModules) {
   l.mergeStringTbls();
   EXPECT_TRUE(l.buildExtSymDef(e) && l.buildExtRefDef(e)) << e;
   EXPECT_EQ(l.cExtRefDef.size(), 2u);
+}
+
+// The definitions trace lists each one entered, in module order, up to the
+// one refused for a name already taken.
+TEST(LinkerSymbols, DefinitionsTraceStopsAtTheRepeat) {
+  Fixture f;
+  f.object("a.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"zz", 1}, {"dup", 1}}));
+  f.object("b.o", module(kKM310, 0, {{".code", kCode, 2}}, {{"aa", 1}, {"dup", 1}, {"after", 1}}));
+  Linker l;
+  declare(l, f, {"a.o", "b.o"}, {});
+  ASSERT_TRUE(load(l, f));
+  std::string e;
+  ASSERT_TRUE(l.verifyProcessor(e) && l.verifyConfigurationSettings(e) && l.buildSectionAttribs(e)) << e;
+  l.mergeStringTbls();
+  Debug("Linker::buildExtSymDef", 1);
+  testing::internal::CaptureStdout();
+  const bool built = l.buildExtSymDef(e);
+  std::fflush(stdout);
+  const std::string trace = testing::internal::GetCapturedStdout();
+  Debug("Linker::buildExtSymDef", 0);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(e, "symbol 'dup' has multiple definitions.");
+  const std::string a = f.dir().file("a.o"), b = f.dir().file("b.o");
+  auto line = [](const std::string& name, const std::string& file) {
+    return "Linker::buildExtSymDef() - adding external definition symbol '" + name + "' in file '" +
+           file + "'. \n";
+  };
+  EXPECT_EQ(trace, line("zz", a) + line("dup", a) + line("aa", b));
 }
 
 TEST(LinkerProcessor, SpecificModuleDecidesTheDevice) {

@@ -152,6 +152,10 @@ TEST(LinkerRun, ExternalSymbols) {
       {"StackWithoutDirective", {{"a.o", defs({{"_stack", 1}, {"_stksize", 1}})}}, "FILES a.o\n", kFrontEndDone},
       {"DefinedTwice", {{"a.o", defs({{"twice", 1}})}, {"b.o", defs({{"twice", 1}})}}, "FILES a.o b.o\n",
        "symbol 'twice' has multiple definitions."},
+      // The repeat met first in module order is told, not the first in name order.
+      {"FirstRepeatInModuleOrder",
+       {{"a.o", defs({{"zeta", 1}, {"alpha", 1}})}, {"b.o", defs({{"zeta", 1}})}, {"c.o", defs({{"alpha", 1}})}},
+       "FILES a.o b.o c.o\n", "symbol 'zeta' has multiple definitions."},
       {"ReferencesToLinkerSymbolsAndSections", {{"a.o", defs({{"_cinit", 0}, {".foo", 0}})}}, "FILES a.o\n",
        kFrontEndDone},
       {"StackReferenceWithoutDirective", {{"a.o", defs({{"_stack", 0}})}}, "FILES a.o\n",
