@@ -6,11 +6,11 @@
 // directory's memory maps, long symbols, debug messages.
 #pragma once
 
-#include <istream>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "codfile/CodBlock.h"
@@ -70,9 +70,9 @@ class Cod {
                                     std::vector<Block>& blocks);
 
   // Reads a COD file; null after exactly one error report. `read` does the same
-  // from a stream, `name` serving the messages.
+  // from the file's bytes, `name` serving the messages.
   static std::unique_ptr<Cod> make(const char* path);
-  static std::unique_ptr<Cod> read(std::istream& in, const std::string& name);
+  static std::unique_ptr<Cod> read(std::string_view bytes, const std::string& name);
 
   static void makeSymbolHook(void* cod, Symbol& record);
   static void makeSourceNameHook(void* cod, SourceName& record);

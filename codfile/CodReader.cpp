@@ -1,7 +1,8 @@
 // Reading a COD file back into a Cod: the directory chain from block 0, every
 // table the directories name and every code block their Index names. Every count
 // and block number comes from the file, so each is checked before use.
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "codfile/Cod.h"
@@ -12,19 +13,18 @@ namespace {
 
 class BlockReader {
  public:
-  explicit BlockReader(std::istream& in) : cIn(in) {}
+  explicit BlockReader(std::string_view bytes) : cBytes(bytes) {}
   // False for a negative block number and for a block the file does not hold whole.
   bool read(int32_t number, Block& block) {
     if (number < 0) return false;
-    cIn.clear();
-    cIn.seekg(static_cast<std::streamoff>(number) * static_cast<std::streamoff>(COD_BLOCK_SIZE));
-    if (!cIn) return false;
-    cIn.read(reinterpret_cast<char*>(block.bytes), COD_BLOCK_SIZE);
-    return cIn.gcount() == static_cast<std::streamsize>(COD_BLOCK_SIZE);
+    const size_t start = size_t(number) * COD_BLOCK_SIZE;
+    if (start > cBytes.size() || cBytes.size() - start < COD_BLOCK_SIZE) return false;
+    std::memcpy(block.bytes, cBytes.data() + start, COD_BLOCK_SIZE);
+    return true;
   }
 
  private:
-  std::istream& cIn;
+  std::string_view cBytes;
 };
 
 // Reads the run of blocks first..last through `maker`; an absent table reads nothing.
@@ -70,21 +70,26 @@ void Cod::makeDebugMsgHook(void* cod, DebugMsg& record) {
 }
 
 std::unique_ptr<Cod> Cod::make(const char* path) {
-  std::ifstream in(platform::resolveExisting(path), std::ios::binary);
+  std::FILE* in = std::fopen(platform::resolveExisting(path).c_str(), "rb");
   if (!in) {
     Error::report(Error::ERROR, "Cod::make()",
                   std::string("Could not open Cod file '") + path + "' for reading.");
     return nullptr;
   }
-  return read(in, path);
+  // What cannot be read (a folder) leaves the blocks short, and the reader says so.
+  std::string bytes;
+  char piece[64 * 1024];
+  for (size_t n; (n = std::fread(piece, 1, sizeof piece, in)) > 0;) bytes.append(piece, n);
+  std::fclose(in);
+  return read(bytes, path);
 }
 
-std::unique_ptr<Cod> Cod::read(std::istream& in, const std::string& name) {
+std::unique_ptr<Cod> Cod::read(std::string_view bytes, const std::string& name) {
   auto fail = [&](const char* ending) {
     Error::report(Error::ERROR, "Cod::make()", "Cod file '" + name + "' " + ending);
     return nullptr;
   };
-  BlockReader reader(in);
+  BlockReader reader(bytes);
   auto cod = std::make_unique<Cod>();
   Block block;
 

@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace platform {
 
 namespace {
@@ -36,6 +38,29 @@ bool folderId(const std::string& folder, FolderId& id) {
   struct stat st;
   if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
   id = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  return true;
+}
+
+bool createDirectories(const std::string& folder, int& error) {
+  error = 0;
+  for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    // An existing entry is looked at once, at the end.
+    if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) {
+      error = errno;
+      return false;
+    }
+    if (end == std::string::npos) break;
+  }
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0) {
+    error = errno;
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    error = ENOTDIR;
+    return false;
+  }
   return true;
 }
 

@@ -29,4 +29,9 @@ struct FolderId {
 // False when `folder` does not exist.
 bool folderId(const std::string& folder, FolderId& id);
 
+// Makes `folder` and every folder above it that is missing ("/" separates).
+// True when it is a folder at the end; else false with the system's error
+// number in `error` (ENOTDIR where a file stands in the way).
+bool createDirectories(const std::string& folder, int& error);
+
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace platform {
 
@@ -14,10 +13,12 @@ std::optional<std::string> environmentVariable(const std::string& name) {
 }
 
 std::string programDirectory() {
-  std::error_code ec;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec || self.empty()) return "";
-  return self.parent_path().string() + "/";
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self);
+  if (n <= 0 || size_t(n) >= sizeof self) return "";
+  const std::string path(self, size_t(n));
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash) + "/";
 }
 
 void replaceProcess(const std::string& program, char* const argv[]) {

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,35 @@ bool isRegularFile(const std::string& path) {
 bool directoryExists(const std::string& path) {
   struct stat st;
   return ::stat(toNativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string absoluteNormalPath(const std::string& path) {
+  std::string whole = path;
+  if (whole.empty() || whole[0] != '/') {
+    char here[4096];
+    if (!::getcwd(here, sizeof here)) return path;
+    whole = std::string(here) + "/" + whole;
+  }
+  std::vector<std::string_view> steps;
+  const std::string_view text(whole);
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view step = text.substr(start, end - start);
+    if (step == "..") {
+      if (!steps.empty()) steps.pop_back();
+    } else if (!step.empty() && step != ".") {
+      steps.push_back(step);
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (std::string_view step : steps) (out += '/') += step;
+  if (out.empty()) out = "/";
+  // A path that names a folder by its last step ("a/", "a/.", "a/b/..") keeps its end.
+  const std::string_view tail = text.substr(text.find_last_of('/') + 1);
+  if (out.size() > 1 && (tail.empty() || tail == "." || tail == "..")) out += '/';
+  return out;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {

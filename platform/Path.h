@@ -45,6 +45,11 @@ std::string fileNameOf(const std::string& path);
 // The path as the file system here opens it: every "\" becomes "/".
 std::string toNativePath(const std::string& path);
 
+// `path` made absolute against the current folder, with "." and "name/.."
+// steps and repeated "/" taken out by the text alone (links are not followed);
+// one that names a folder by its last step ends in "/".
+std::string absoluteNormalPath(const std::string& path);
+
 // The name to open for reading: the path itself when it exists, else the one entry
 // of its directory whose name matches ignoring letter case, else the path unchanged.
 std::string resolveExisting(const std::string& path);

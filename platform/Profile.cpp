@@ -1,8 +1,9 @@
 #include "platform/Profile.h"
 
 #include <algorithm>
-#include <filesystem>
+#include <cstring>
 
+#include "platform/Directory.h"
 #include "platform/Environment.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
@@ -116,11 +117,10 @@ bool writeProfileSection(const std::string& path, const std::string& section,
     put("[" + section + "]");
     putKeys();
   }
-  std::error_code ec;
+  int failure = 0;
   std::string folder = directoryOf(path);
-  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (ec) {
-    error = "cannot create " + folder + ": " + ec.message();
+  if (!folder.empty() && !createDirectories(folder, failure)) {
+    error = "cannot create " + folder + ": " + std::strerror(failure);
     return false;
   }
   return writeWholeFile(path, out, error);

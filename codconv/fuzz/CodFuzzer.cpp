@@ -2,7 +2,6 @@
 // crash, an overrun or an endless loop.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "codfile/Cod.h"
@@ -10,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Error::quiet(true);
-  std::istringstream in(size ? std::string(reinterpret_cast<const char*>(data), size) : std::string());
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
   int before = Error::errors();
-  std::unique_ptr<Cod> cod = Cod::read(in, "fuzz.cod");
+  std::unique_ptr<Cod> cod = Cod::read(bytes, "fuzz.cod");
   // Exactly one report for a refused file, none for an accepted one.
   if ((cod == nullptr) != (Error::errors() == before + 1)) __builtin_trap();
   if (cod && (cod->cLineInfoTable.size() != cod->cDirectory.size() ||

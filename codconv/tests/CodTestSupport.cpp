@@ -6,10 +6,9 @@ namespace codtest {
 
 ReadResult readBytes(const std::string& bytes) {
   ReadResult r;
-  std::istringstream in(bytes);
   int before = Error::errors();
   testing::internal::CaptureStdout();
-  r.cod = Cod::read(in, "t.cod");
+  r.cod = Cod::read(bytes, "t.cod");
   r.out = testing::internal::GetCapturedStdout();
   r.errors = Error::errors() - before;
   return r;

@@ -1,14 +1,13 @@
 #include "platform/com/FolderStorage.h"
 
-#include <filesystem>
+#include <cstdio>
 #include <string_view>
 
+#include "platform/Directory.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 
 namespace com {
-
-namespace fs = std::filesystem;
 
 FolderStorage::FolderStorage(std::string folder)
     : StreamStorage(platform::fileNameOf(folder)), fFolder(std::move(folder)) {}
@@ -16,11 +15,10 @@ FolderStorage::FolderStorage(std::string folder)
 HRESULT FolderStorage::open(const std::string& folder, bool create, FolderStorage** storage) {
   if (!storage) return STG_E_INVALIDPOINTER;
   *storage = nullptr;
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) {
+  if (!platform::directoryExists(folder)) {
     if (!create) return STG_E_PATHNOTFOUND;
-    fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) return STG_E_ACCESSDENIED;
+    int error = 0;
+    if (!platform::createDirectories(folder, error)) return STG_E_ACCESSDENIED;
   }
   auto* s = new FolderStorage(folder);
   s->AddRef();
@@ -44,8 +42,7 @@ HRESULT FolderStorage::store(const std::string& name, const std::vector<uint8_t>
 }
 
 HRESULT FolderStorage::remove(const std::string& name) {
-  std::error_code ec;
-  return fs::remove(pathOf(name), ec) && !ec ? S_OK : STG_E_ACCESSDENIED;
+  return std::remove(pathOf(name).c_str()) == 0 ? S_OK : STG_E_ACCESSDENIED;
 }
 
 bool FolderStorage::contains(const std::string& name) {

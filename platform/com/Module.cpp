@@ -4,7 +4,6 @@
 #include <link.h>
 
 #include <cstring>
-#include <filesystem>
 
 #include "platform/Path.h"
 #include "platform/Text.h"
@@ -96,9 +95,7 @@ bool LoadedLibrary::open(const std::string& path) {
   fError.clear();
   // Always by its full path: a bare name would be looked up in the library
   // search path, and the module later reports the path it was loaded by.
-  std::error_code ec;
-  std::string file = std::filesystem::absolute(path, ec).lexically_normal().string();
-  if (ec) file = path;
+  const std::string file = platform::absoluteNormalPath(path);
   fHandle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!fHandle) {
     const char* e = dlerror();

@@ -3,14 +3,15 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <sstream>
 
+#include "platform/Directory.h"
 #include "platform/Environment.h"
 #include "platform/FileLock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 
@@ -148,7 +149,7 @@ struct Registry::Key {
 
 namespace {
 
-void writeKey(const Registry::Key& key, const std::string& path, std::ostream& out) {
+void writeKey(const Registry::Key& key, const std::string& path, platform::TextWriter& out) {
   out << '[' << path << "]\n";
   for (const auto& [name, value] : key.values) {
     out << (name.empty() ? std::string("@") : quote(name)) << '=';
@@ -215,8 +216,8 @@ HRESULT Registry::load(const std::string& path) {
 HRESULT Registry::loadText(std::string_view text) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   const std::string& path = fPath;
-  std::istringstream in{std::string(text)};
-  std::string line;
+  platform::TextLineReader in(text);
+  std::string_view line;
   int lineNo = 0;
   Key* current = nullptr;
   auto bad = [&](const char* why) {
@@ -224,9 +225,8 @@ HRESULT Registry::loadText(std::string_view text) {
     for (auto& r : fRoots) r = std::make_unique<Key>();
     return kInvalidData;
   };
-  while (std::getline(in, line)) {
+  while (in.next(line)) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (lineNo == 1) {
       if (line != kFileHeader) return bad("not a registry file");
       continue;
@@ -269,20 +269,20 @@ HRESULT Registry::loadText(std::string_view text) {
 }
 
 std::string Registry::text() const {
-  std::ostringstream out;
+  platform::TextWriter out;
   out << kFileHeader << '\n';
   for (const RootName& r : kRoots) {
     const Key& root = *fRoots[static_cast<int>(r.root)];
     for (const auto& [name, sub] : root.subkeys)
       writeKey(*sub, std::string(r.longName) + "\\" + name, out);
   }
-  return out.str();
+  return out.take();
 }
 
 HRESULT Registry::save() {
-  std::error_code ec;
+  int ignored = 0;  // the write below tells what went wrong
   std::string dir = platform::directoryOf(fPath);
-  if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+  if (!dir.empty()) platform::createDirectories(dir, ignored);
   if (!platform::writeWholeFile(fPath, text(), fError)) {
     fError = "cannot write " + fPath + ": " + fError;
     return HRESULT_FROM_WIN32(ERROR_CANTWRITE);
@@ -424,7 +424,7 @@ std::vector<std::string> Registry::valueNames(RegistryRoot root, std::string_vie
   return names;
 }
 
-HRESULT Registry::dump(RegistryRoot root, std::string_view key, std::ostream& out) const {
+HRESULT Registry::dump(RegistryRoot root, std::string_view key, platform::TextWriter& out) const {
   Key* k = find(root, key);
   if (!k) return kNotFound;
   std::string path = registryRootName(root);
@@ -433,15 +433,15 @@ HRESULT Registry::dump(RegistryRoot root, std::string_view key, std::ostream& ou
   return S_OK;
 }
 
-void Registry::dumpAll(std::ostream& out) const {
+void Registry::dumpAll(platform::TextWriter& out) const {
   for (const RootName& r : kRoots) dump(r.root, "", out);
 }
 
 HRESULT updateRegistry(const std::function<HRESULT(Registry&)>& change, const std::string& path) {
   const std::string file = path.empty() ? Registry::defaultPath() : path;
   // Another process's change between this load and save would be lost.
-  std::error_code ec;
-  if (std::string dir = platform::directoryOf(file); !dir.empty()) std::filesystem::create_directories(dir, ec);
+  int ignored = 0;  // the lock or the save below tells what went wrong
+  if (std::string dir = platform::directoryOf(file); !dir.empty()) platform::createDirectories(dir, ignored);
   platform::FileLock lock(file);
   Registry registry;
   // The file's own failures carry their reason as the error info.

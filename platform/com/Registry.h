@@ -16,11 +16,11 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/TextWriter.h"
 #include "platform/com/HResult.h"
 
 namespace com {
@@ -89,8 +89,8 @@ class Registry {
 
   // The key and everything below it in the file's text form ("[HKEY_...\key]"
   // lines, then `@="..."` and `"name"="..."` / `"name"=hex:..` value lines).
-  HRESULT dump(RegistryRoot root, std::string_view key, std::ostream& out) const;
-  void dumpAll(std::ostream& out) const;
+  HRESULT dump(RegistryRoot root, std::string_view key, platform::TextWriter& out) const;
+  void dumpAll(platform::TextWriter& out) const;
 
   struct Key;
 

@@ -16,6 +16,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
+#include "platform/Directory.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
@@ -56,6 +57,30 @@ TEST(Paths, BothSeparators) {
   EXPECT_TRUE(platform::looksLikeAbsolutePath(d.file("prog.asm")));
   EXPECT_FALSE(platform::looksLikeAbsolutePath("/e=/nonexistent-dir/x.err"));
   EXPECT_FALSE(platform::looksLikeAbsolutePath("/q"));
+}
+
+// Made absolute and normal as std::filesystem does it by the text alone.
+TEST(Paths, AbsoluteNormalPath) {
+  for (const char* path : {"x.so", "./x.so", "a/b/../c.so", "a//b/./c", "/a//b/./c", "/../x", "/a/b/..",
+                           "a/b/", "a/.", "a/..", "..", "../../q", "/", "/a/../..", "a/./../b/.//c/"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(std::filesystem::absolute(path).lexically_normal().string(), platform::absoluteNormalPath(path));
+  }
+}
+
+TEST(Directories, MadeWithEveryMissingParent) {
+  testkit::TempDir d;
+  int error = -1;
+  EXPECT_TRUE(platform::createDirectories(d.file("a/b/c"), error));
+  EXPECT_EQ(0, error);
+  EXPECT_TRUE(platform::directoryExists(d.file("a/b/c")));
+  EXPECT_TRUE(platform::createDirectories(d.file("a/b/c/"), error));  // there already
+  testkit::writeFile(d.file("file"), "x");
+  for (const char* folder : {"file", "file/sub", "file/sub/more"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_FALSE(platform::createDirectories(d.file(folder), error));
+    EXPECT_EQ(ENOTDIR, error);
+  }
 }
 
 TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {

@@ -1,8 +1,7 @@
 #include "stimulus/controller/AsyncStimulus.h"
 
-#include <sstream>
-
 #include "platform/Text.h"
+#include "platform/TextWriter.h"
 #include "stimulus/controller/ControllerScl.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/controller/PacketFile.h"
@@ -27,7 +26,7 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 void WritePinActionProcess(std::string& text, const RowCells& row) {
   const std::string& n = row.name;
   const std::string comment = DoubleQuotes(row.comment);
-  std::ostringstream o;
+  platform::TextWriter o;
   scl::SclProcessHead(o, 0);
   scl::SclProcessBegin(o, 0);
   if (!comment.empty()) scl::SclReport(o, 0, "Asynchronous Stimulus " + n + ": " + comment + " fired.");
@@ -46,7 +45,7 @@ void WritePinActionProcess(std::string& text, const RowCells& row) {
   else if (row.action == kPulseLow) pulse('1', '0');
   scl::SclWaitForever(o, 0);
   scl::SclLine(o, 0, "end process;");  // the testbench ends right after it
-  text += o.str();
+  text += o.text();
 }
 
 void WriteDirectMessageProcess(std::string& text, const std::string& reg, const std::string& rawMessage) {
@@ -54,7 +53,7 @@ void WriteDirectMessageProcess(std::string& text, const std::string& reg, const 
   if (rawMessage.empty() || rawMessage == kDirectPlaceholder) return;
   const std::string message = DoubleQuotes(rawMessage);
   const std::string v = "packet_" + reg + "_async_" + "_md_" + std::to_string(++gDirectCounter);
-  std::ostringstream o;
+  platform::TextWriter o;
   scl::SclProcessHead(o, 0);
   scl::SclVariable(o, 0, v, "string", Quoted(message), " : ");
   scl::SclProcessBegin(o, 0);
@@ -62,14 +61,14 @@ void WriteDirectMessageProcess(std::string& text, const std::string& reg, const 
   scl::SclReport(o, 0, "Asynchronous Stimulus to " + reg + " fired : " + message);
   scl::SclWaitForever(o, 0);
   scl::SclProcessEnd(o, 0);
-  text += o.str();
+  text += o.text();
 }
 
 void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFile* file,
                              const std::string& comment) {
   if (!file) return;
   const std::string v = "packet_" + reg + "_async_" + "_mf_" + std::to_string(++gFileCounter);
-  std::ostringstream o;
+  platform::TextWriter o;
   scl::SclProcessHead(o, 0);
   scl::SclVariable(o, 0, v, "string", {}, " : ");
   scl::SclProcessBegin(o, 0);
@@ -103,7 +102,7 @@ void WriteFileMessageProcess(std::string& text, const std::string& reg, PacketFi
   scl::SclReport(o, 0, "Asynchronous Stimulus to " + reg + " fired : " + (c.empty() ? sent : c));
   scl::SclWaitForever(o, 0);
   scl::SclProcessEnd(o, 0);
-  text += o.str();
+  text += o.text();
 }
 
 std::string AsyncTestbench(const std::string& deviceName, const std::string& process) {

@@ -1,7 +1,5 @@
 #include "stimulus/controller/ScenarioText.h"
 
-#include <sstream>
-
 #include "stimulus/controller/ControllerScl.h"
 #include "stimulus/shared/TextLines.h"
 
@@ -42,7 +40,7 @@ std::string BuildScenarioText(const std::string& moduleVersion, const std::strin
 
 ScenarioContent ParseScenarioText(const std::string& text, const std::string& deviceName) {
   ScenarioContent c;
-  std::istringstream in(text);
+  TextLineReader in(text);
   std::string line;
   if (!ReadTextLine(in, line) || line != kScenarioFirstLine) return c;
   ReadTextLine(in, line);  // version and format are not compared

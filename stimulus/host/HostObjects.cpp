@@ -1,8 +1,8 @@
 #include "stimulus/host/HostObjects.h"
 
 #include <algorithm>
-#include <filesystem>
 
+#include "platform/Path.h"
 #include "platform/Text.h"
 #include "platform/com/OleString.h"
 
@@ -100,7 +100,7 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
   std::string file = fSignalsFile;
   if (file.empty()) {
     std::string own = fDataDir + "/signals/" + platform::lowerCase(device->name()) + ".signals";
-    if (std::filesystem::is_regular_file(own)) file = own;
+    if (platform::isRegularFile(own)) file = own;
   }
   if (!file.empty()) {
     if (!device->signals().load(file, error)) return false;

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/Path.h"
 #include "platform/Text.h"
 #include "platform/com/FolderStorage.h"
 #include "platform/com/OleString.h"
@@ -188,7 +188,7 @@ bool HostSession::openStorage(bool load, std::string& error) {
   fStorage.reset();
   if (!fModel.project() || !fPersist) return true;
   const std::string folder = projectStorageFolder(*fModel.project(), fKind);
-  const bool existed = std::filesystem::is_directory(folder);
+  const bool existed = platform::directoryExists(folder);
   com::FolderStorage* storage = nullptr;
   if (FAILED(com::FolderStorage::open(folder, true, &storage))) {
     error = "cannot open the project storage " + folder;

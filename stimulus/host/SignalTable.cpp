@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <sstream>
+#include <cstdio>
 #include <string_view>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
+#include "platform/TextWriter.h"
 
 namespace stimhost {
 
@@ -276,26 +277,32 @@ SignalTable SignalTable::forDevice(const DeviceListRow& row) {
 }
 
 std::string SignalTable::format(const std::string& headerComment) const {
-  std::ostringstream out;
-  std::istringstream header(headerComment);
-  for (std::string line; std::getline(header, line);) out << "# " << line << "\n";
+  platform::TextWriter out;
+  // Every line of the comment, the last one whether or not a line end closes it.
+  for (size_t start = 0; start < headerComment.size();) {
+    const size_t end = std::min(headerComment.find('\n', start), headerComment.size());
+    out << "# " << std::string_view(headerComment).substr(start, end - start) << "\n";
+    start = end + 1;
+  }
   for (const auto& s : cSignals) {
     switch (s.cls) {
       case Signal::Class::Pin:
         out << "pin " << s.name << "\n";
         break;
-      case Signal::Class::Register:
-        out << "register " << s.name << " 0x" << std::hex << std::uppercase << s.address
-            << std::dec << std::nouppercase;
+      case Signal::Class::Register: {
+        char address[16];
+        std::snprintf(address, sizeof address, "%X", unsigned(s.address));
+        out << "register " << s.name << " 0x" << address;
         if (s.width != 8) out << " " << s.width;
         out << "\n";
         break;
+      }
       case Signal::Class::Field:
         out << "field " << s.name << " " << s.width << "\n";
         break;
     }
   }
-  return out.str();
+  return out.take();
 }
 
 bool SignalTable::namesOfKind(int kind, std::vector<const Signal*>& out) const {

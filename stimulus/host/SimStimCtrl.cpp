@@ -1,8 +1,8 @@
 #include "stimulus/host/SimStimCtrl.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "platform/com/OleString.h"
 
@@ -81,19 +81,19 @@ void SclLog::add(const std::string& entry) {
   // After the first failure the file is left alone: its end is already lost.
   if (!fFile.empty() && fWriteError.empty()) {
     errno = 0;
-    std::ofstream out(fFile, std::ios::binary | std::ios::app);
-    out << entry << "\n";
-    out.close();
-    if (!out) fWriteError = std::strerror(errno ? errno : EIO);
+    std::FILE* out = std::fopen(fFile.c_str(), "ab");
+    bool written = out && std::fwrite(entry.data(), 1, entry.size(), out) == entry.size() &&
+                   std::fputc('\n', out) != EOF;
+    if (out && std::fclose(out) != 0) written = false;
+    if (!written) fWriteError = std::strerror(errno ? errno : EIO);
   }
   if (fListener) fListener(entry);
 }
 
 bool SclLog::setFile(const std::string& path) {
   errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.close();
-  if (!out) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out || std::fclose(out) != 0) {
     fWriteError = std::strerror(errno ? errno : EIO);
     return false;
   }

@@ -1,7 +1,6 @@
 #include "stimulus/host/StimHostApp.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
@@ -98,10 +97,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
 }
 
 HostPaths hostPaths() {
-  namespace fs = std::filesystem;
-  fs::path exe = com::modulePath(com::thisModule());
-  fs::path root = exe.parent_path().parent_path();
-  return {(root / "share" / "korvid").string(), (root / "lib" / "korvid").string()};
+  // The program is <root>/bin/stimhost.
+  const std::string root = platform::directoryOf(platform::directoryOf(com::modulePath(com::thisModule())));
+  return {root + "/share/korvid", root + "/lib/korvid"};
 }
 
 std::string modulePath(const HostPaths& paths, ComponentKind kind) {
@@ -111,7 +109,7 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind) {
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error) {
   if (!options.device.empty() && !model.selectDevice(options.device, error)) return false;
   if (!options.project.empty()) {
-    if (!std::filesystem::is_directory(options.project)) {
+    if (!platform::directoryExists(options.project)) {
       error = "no such project directory: " + options.project;
       return false;
     }

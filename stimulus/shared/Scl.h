@@ -6,9 +6,10 @@
 #pragma once
 
 #include <functional>
-#include <ostream>
 #include <string>
 #include <string_view>
+
+#include "platform/TextWriter.h"
 
 namespace scl {
 
@@ -19,21 +20,21 @@ inline constexpr int kMaxLevel = 9;
 std::string Indent(int level);
 
 // One line: indentation, text, line end. An empty text with level 0 is an empty line.
-void SclLine(std::ostream& out, int level, std::string_view text);
-void SclEmptyLine(std::ostream& out);
+void SclLine(platform::TextWriter& out, int level, std::string_view text);
+void SclEmptyLine(platform::TextWriter& out);
 
 // "// " and the text.
-void SclComment(std::ostream& out, int level, std::string_view text);
+void SclComment(platform::TextWriter& out, int level, std::string_view text);
 
 // A process: "[label: ]process is", "begin", the body one level deeper,
 // "end process[ label];" and an empty line. The simulator runs a process again
 // from its top when it reaches its end; a final SclWaitForever runs it once.
 // The begin and end halves are separate for processes that declare variables
 // between "process is" and "begin".
-void SclProcessHead(std::ostream& out, int level, std::string_view label = {});
-void SclProcessBegin(std::ostream& out, int level);
-void SclProcessEnd(std::ostream& out, int level, std::string_view label = {});
-void SclProcess(std::ostream& out, int level, const std::function<void(int bodyLevel)>& body,
+void SclProcessHead(platform::TextWriter& out, int level, std::string_view label = {});
+void SclProcessBegin(platform::TextWriter& out, int level);
+void SclProcessEnd(platform::TextWriter& out, int level, std::string_view label = {});
+void SclProcess(platform::TextWriter& out, int level, const std::function<void(int bodyLevel)>& body,
                 std::string_view label = {});
 
 // Time units of SclWaitFor, and the workbook's names for them.
@@ -43,22 +44,22 @@ inline constexpr std::string_view kUnitSeconds = "sec";  // the workbook's "h:m:
 std::string_view SclUnit(std::string_view workbookUnit);
 
 // "wait for <value> <unit>;"
-void SclWaitFor(std::ostream& out, int level, std::string_view value, std::string_view unit);
+void SclWaitFor(platform::TextWriter& out, int level, std::string_view value, std::string_view unit);
 // "wait for <duration>;" for a time written as an expression ("clk_1_end - now()").
-void SclWaitForTime(std::ostream& out, int level, std::string_view duration);
+void SclWaitForTime(platform::TextWriter& out, int level, std::string_view duration);
 // "wait;"
-void SclWaitForever(std::ostream& out, int level);
+void SclWaitForever(platform::TextWriter& out, int level);
 // "wait until <condition>;"
-void SclWaitUntil(std::ostream& out, int level, std::string_view condition);
+void SclWaitUntil(platform::TextWriter& out, int level, std::string_view condition);
 // "wait until <condition> for <value> <unit>;": until the condition holds, at most that long.
-void SclWaitUntilFor(std::ostream& out, int level, std::string_view condition,
+void SclWaitUntilFor(platform::TextWriter& out, int level, std::string_view condition,
                      std::string_view value, std::string_view unit);
 // report "<text>"; the text as SCL quotes it (DoubleQuotes) where it may hold quotes.
-void SclReport(std::ostream& out, int level, std::string_view text);
+void SclReport(platform::TextWriter& out, int level, std::string_view text);
 // A text for between double quotes: every double quote in it doubled.
 std::string DoubleQuotes(std::string_view text);
 // "<signal> <= <value>;"
-void SclAssign(std::ostream& out, int level, std::string_view signal, std::string_view value);
+void SclAssign(platform::TextWriter& out, int level, std::string_view signal, std::string_view value);
 
 // Signal literals: one bit '0' / '1'; a bit field B"0101"; a whole register 16#A5#.
 std::string SclBitLiteral(char bit);
@@ -70,22 +71,22 @@ std::string SclSignalLiteral(SignalClass kind, std::string_view value);
 
 // "variable <name><separator><type>[ := <initial>];" where separator is the
 // spacing and colon that the caller's process lays out (": " by default).
-void SclVariable(std::ostream& out, int level, std::string_view name, std::string_view type,
+void SclVariable(platform::TextWriter& out, int level, std::string_view name, std::string_view type,
                  std::string_view initial = {}, std::string_view separator = ": ");
 // "<name>:= <value>;", a variable set inside a process body.
-void SclSetVariable(std::ostream& out, int level, std::string_view name, std::string_view value);
+void SclSetVariable(platform::TextWriter& out, int level, std::string_view name, std::string_view value);
 
 // "loop" or "while <condition> loop" ... "end loop;", and "exit when <condition>;".
-void SclLoopBegin(std::ostream& out, int level, std::string_view whileCondition = {});
-void SclLoopEnd(std::ostream& out, int level);
-void SclExitWhen(std::ostream& out, int level, std::string_view condition);
-void SclLoop(std::ostream& out, int level, const std::function<void(int bodyLevel)>& body,
+void SclLoopBegin(platform::TextWriter& out, int level, std::string_view whileCondition = {});
+void SclLoopEnd(platform::TextWriter& out, int level);
+void SclExitWhen(platform::TextWriter& out, int level, std::string_view condition);
+void SclLoop(platform::TextWriter& out, int level, const std::function<void(int bodyLevel)>& body,
              std::string_view whileCondition = {});
 
 // "if <c> then", "elsif <c> then", "else", "end if;".
-void SclIf(std::ostream& out, int level, std::string_view condition);
-void SclElsif(std::ostream& out, int level, std::string_view condition);
-void SclElse(std::ostream& out, int level);
-void SclEndIf(std::ostream& out, int level);
+void SclIf(platform::TextWriter& out, int level, std::string_view condition);
+void SclElsif(platform::TextWriter& out, int level, std::string_view condition);
+void SclElse(platform::TextWriter& out, int level);
+void SclEndIf(platform::TextWriter& out, int level);
 
 }  // namespace scl

@@ -1,31 +1,22 @@
-// Line reading of the components' text files (workbooks, scenarios): LF or CR LF.
+// Line reading and writing of the components' text files (workbooks,
+// scenarios): read LF or CR LF, written CR LF.
 #pragma once
 
-#include <istream>
-#include <ostream>
-#include <string_view>
 #include <string>
+#include <string_view>
 
-// Reads one line without its end; a trailing CR is dropped. False at the end of
-// the input (nothing left) or on a read error.
-bool ReadTextLine(std::istream& in, std::string& text);
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 
-// Repeats ReadTextLine until a line is not empty; false when the input ends first.
-bool ReadNonEmptyLine(std::istream& in, std::string& text);
+using platform::TextLineReader;
+using platform::TextWriter;
 
-// The lines of a text held whole in memory, read as ReadTextLine reads them
-// from a stream, without a stream (and its locale) to read through.
-class TextLineReader {
- public:
-  explicit TextLineReader(std::string_view text) : fRest(text) {}
-  // The next line without its end (a trailing CR dropped); false at the end.
-  bool next(std::string_view& line);
-  // The same, copied into `text`.
-  bool next(std::string& text);
+// Reads one line without its end; a trailing CR is dropped. False at the end
+// of the text (nothing left).
+inline bool ReadTextLine(TextLineReader& in, std::string& text) { return in.next(text); }
 
- private:
-  std::string_view fRest;
-};
+// Repeats ReadTextLine until a line is not empty; false when the text ends first.
+bool ReadNonEmptyLine(TextLineReader& in, std::string& text);
 
 // Writes one line of the suite's text files: the text and CR LF.
-void WriteTextLine(std::ostream& out, std::string_view text);
+void WriteTextLine(TextWriter& out, std::string_view text);

@@ -1,12 +1,12 @@
 #include "stimulus/workbook/QuilletDlg.h"
 
-#include <sstream>
 #include <utility>
 
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
-#include "platform/OutputStream.h"
 #include "platform/Path.h"
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/shared/HelpTopic.h"
@@ -609,7 +609,7 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
   // Written beside the old file and renamed over it: a failed save keeps the old workbook.
   platform::OutputFile file;
   file.open(platform::toNativePath(path));  // when it fails, so does every write
-  platform::OutputStream text(file);
+  platform::TextWriter text(file);
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
   if (!text.finish() || !file.commit()) {
@@ -632,7 +632,7 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }
-  std::istringstream in(std::move(bytes));
+  platform::TextLineReader in(bytes);
   std::string format;
   const HeaderResult header = ReadWorkbookHeader(in, fDeviceName, format);
   if (header != HeaderResult::Ok) {
@@ -681,7 +681,7 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
   SignalServices::SameSignals sameSignals(fSignals);
   platform::OutputFile file;
   file.open(platform::toNativePath(path));  // when it fails, so does every write
-  platform::OutputStream text(file);
+  platform::TextWriter text(file);
   WriteSclHeader(text, path, ModuleVersionText(kModuleName), platform::now());
   fSharedLabels.clear();
   fSharedVariables.clear();

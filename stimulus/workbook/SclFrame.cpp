@@ -15,7 +15,7 @@ std::string SclDateText(const std::tm& t) {
   return text;
 }
 
-void WriteSclHeader(std::ostream& out, const std::string& path, const std::string& moduleVersion,
+void WriteSclHeader(platform::TextWriter& out, const std::string& path, const std::string& moduleVersion,
                     int64_t when) {
   scl::SclLine(out, 0, "// ");
   scl::SclLine(out, 0, "// " + path);
@@ -29,7 +29,7 @@ std::string SclDeviceName(const std::string& device) {
   return platform::asciiLowerCase(device);
 }
 
-void WriteConfiguration(std::ostream& out, int level, const std::string& device,
+void WriteConfiguration(platform::TextWriter& out, int level, const std::string& device,
                         const std::set<std::string>& sharedLabels,
                         const std::set<std::string>& sharedVariables) {
   scl::SclEmptyLine(out);
@@ -42,7 +42,7 @@ void WriteConfiguration(std::ostream& out, int level, const std::string& device,
   scl::SclEmptyLine(out);
 }
 
-void WriteTestbench(std::ostream& out, int level, const std::string& device,
+void WriteTestbench(platform::TextWriter& out, int level, const std::string& device,
                     const std::function<void(int)>& writePages) {
   scl::SclLine(out, 0, "testbench for \"" + SclDeviceName(device) + "\" is");
   scl::SclLine(out, 0, "begin");

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
-#include <ostream>
 #include <set>
 #include <string>
+
+#include "platform/TextWriter.h"
 
 namespace quillet {
 
@@ -17,7 +18,7 @@ std::string SclDateText(const std::tm& local);
 
 // The five comment lines and an empty line; `when` in seconds since 1970, shown
 // in local time.
-void WriteSclHeader(std::ostream& out, const std::string& path, const std::string& moduleVersion,
+void WriteSclHeader(platform::TextWriter& out, const std::string& path, const std::string& moduleVersion,
                     int64_t when);
 
 // The device name as SCL writes it (lower case).
@@ -25,13 +26,13 @@ std::string SclDeviceName(const std::string& device);
 
 // An empty line, "configuration for "<device>" is", the labels and then the
 // variables in sorted order at level + 1, "end configuration;" and two empty lines.
-void WriteConfiguration(std::ostream& out, int level, const std::string& device,
+void WriteConfiguration(platform::TextWriter& out, int level, const std::string& device,
                         const std::set<std::string>& sharedLabels,
                         const std::set<std::string>& sharedVariables);
 
 // "testbench for "<device>" is", "begin", the pages' processes written by
 // `writePages` (given level + 1), "end testbench;" and an empty line.
-void WriteTestbench(std::ostream& out, int level, const std::string& device,
+void WriteTestbench(platform::TextWriter& out, int level, const std::string& device,
                     const std::function<void(int pageLevel)>& writePages);
 
 }  // namespace quillet

@@ -4,7 +4,7 @@
 
 namespace quillet {
 
-void WriteWorkbookHeader(std::ostream& out, const std::string& moduleVersion,
+void WriteWorkbookHeader(platform::TextWriter& out, const std::string& moduleVersion,
                          const std::string& device) {
   WriteTextLine(out, kWorkbookTag);
   WriteTextLine(out, "");
@@ -14,7 +14,7 @@ void WriteWorkbookHeader(std::ostream& out, const std::string& moduleVersion,
   WriteTextLine(out, "");
 }
 
-HeaderResult ReadWorkbookHeader(std::istream& in, const std::string& device,
+HeaderResult ReadWorkbookHeader(platform::TextLineReader& in, const std::string& device,
                                 std::string& formatVersion) {
   std::string line;
   if (!ReadNonEmptyLine(in, line) || line != kWorkbookTag) return HeaderResult::NotAWorkbook;
@@ -50,7 +50,7 @@ SectionLayout LayoutOfFormat(const std::string& formatVersion) {
   return SectionLayout::Newer;
 }
 
-void SkipConfigSection(std::istream& in) {
+void SkipConfigSection(platform::TextLineReader& in) {
   std::string line;
   while (ReadTextLine(in, line) && line != "## CONFIG") {
   }

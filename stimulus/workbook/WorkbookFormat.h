@@ -9,9 +9,10 @@
 // Format versions are compared as texts, byte by byte.
 #pragma once
 
-#include <istream>
-#include <ostream>
 #include <string>
+
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 
 namespace quillet {
 
@@ -31,14 +32,14 @@ inline constexpr const char* kDeviceMismatch =
     "The device in SCL Generator Workbook File does not match the current device selected.";
 
 // Writes the six header lines (CR LF).
-void WriteWorkbookHeader(std::ostream& out, const std::string& moduleVersion,
+void WriteWorkbookHeader(platform::TextWriter& out, const std::string& moduleVersion,
                          const std::string& device);
 
 enum class HeaderResult { Ok, NotAWorkbook, Incompatible, WrongDevice };
 
 // Checks the header against the current device and gives the format version.
 // A format line too short to hold a version is incompatible.
-HeaderResult ReadWorkbookHeader(std::istream& in, const std::string& device,
+HeaderResult ReadWorkbookHeader(platform::TextLineReader& in, const std::string& device,
                                 std::string& formatVersion);
 // The message of a refusal.
 const char* HeaderMessage(HeaderResult result);
@@ -53,6 +54,6 @@ SectionLayout LayoutOfFormat(const std::string& formatVersion);
 
 // Skips lines up to one equal to "## CONFIG", then up to one equal to "&"
 // (each search stops at the end of the file).
-void SkipConfigSection(std::istream& in);
+void SkipConfigSection(platform::TextLineReader& in);
 
 }  // namespace quillet

@@ -23,14 +23,14 @@
 //   RefreshSymbolLists()            pages 1 to 4, when the program's symbols changed
 #pragma once
 
-#include <istream>
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "platform/com/Unknown.h"
 #include "platform/ui/Ui.h"
 #include "stimulus/shared/StimInterfaces.h"
@@ -70,9 +70,9 @@ class WorkbookPage {
   virtual void AddLabels(std::unordered_set<std::string>&) const {}
   virtual void CollectSharedLabels(std::set<std::string>&) const {}
   virtual void CollectSharedVariables(std::set<std::string>&) const {}
-  virtual bool WriteScl(std::ostream&, int) { return false; }
-  virtual void SaveSection(std::ostream&) const {}
-  virtual void LoadSection(std::istream&, const std::string&) {}
+  virtual bool WriteScl(platform::TextWriter&, int) { return false; }
+  virtual void SaveSection(platform::TextWriter&) const {}
+  virtual void LoadSection(platform::TextLineReader&, const std::string&) {}
   virtual void RefreshSymbolLists() {}
 
   // Ends an edit left open in one of the page's grids, as the user's Return

@@ -89,12 +89,14 @@ int dump(const Options& o, std::ostream& out, std::ostream& err) {
     err << "stimreg: " << reg.error() << "\n";
     return 1;
   }
+  platform::TextWriter text;
   if (o.target.empty()) {
-    reg.dumpAll(out);
-  } else if (FAILED(reg.dump(root, sub, out))) {
+    reg.dumpAll(text);
+  } else if (FAILED(reg.dump(root, sub, text))) {
     err << "stimreg: no key '" << o.target << "'\n";
     return 1;
   }
+  out << text.text();
   return 0;
 }
 

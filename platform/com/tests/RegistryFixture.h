@@ -38,9 +38,9 @@ class RegistryTest : public ComAuditTest {
   std::string dumpRegistry() const {
     Registry reg;
     if (FAILED(reg.load(registryFile()))) return "";
-    std::ostringstream out;
+    platform::TextWriter out;
     reg.dumpAll(out);
-    return out.str();
+    return out.take();
   }
 
   testkit::TempDir fDir;

@@ -48,7 +48,7 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirSpelling) {
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), r.getString(LM, "SOFTWARE\\Nobody", "", v));
   EXPECT_EQ(std::vector<std::string>{"Quillet"},
             r.subkeyNames(LM, "software\\tessaron\\korvid ide\\procabout"));
-  std::ostringstream out;
+  platform::TextWriter out;
   ASSERT_EQ(S_OK, r.dump(LM, "SOFTWARE\\Tessaron", out));
   EXPECT_EQ("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessaron]\n"
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessaron\\Korvid IDE]\n"
@@ -56,7 +56,7 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirSpelling) {
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Tessaron\\Korvid IDE\\ProcAbout\\Quillet]\n"
             "\"ModulePath\"=\"/opt/k/Quillet.so\"\n"
             "\"Signature\"=hex:00,ab,7f\n",
-            out.str());
+            out.text());
 }
 
 TEST_F(RegistryTest, TextsSurviveTheFileWhateverTheyHold) {
@@ -235,9 +235,9 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 std::string dumpKeys(const std::string& file, RegistryRoot root, const char* key) {
   Registry r;
   if (FAILED(r.load(file))) return "";
-  std::ostringstream out;
+  platform::TextWriter out;
   for (const std::string& name : r.subkeyNames(root, key)) r.dump(root, name, out);
-  return out.str();
+  return out.take();
 }
 
 class Registration : public RegistryTest {

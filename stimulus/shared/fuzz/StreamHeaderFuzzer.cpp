@@ -3,7 +3,6 @@
 // buffer holds, and the line reader ends.
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (payload.size() > capacity) __builtin_trap();
   if (size >= kStorageStreamHeaderSize && payload.size() > size - kStorageStreamHeaderSize) __builtin_trap();
   if (FAILED(hr) && !payload.empty()) __builtin_trap();
-  std::istringstream text(payload);
+  TextLineReader text(payload);
   std::string line;
   size_t lines = 0;
   while (ReadTextLine(text, line))

@@ -1,7 +1,7 @@
 // The SCL statement forms: each case is the call and the exact text it writes.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <functional>
 
 #include "stimulus/shared/Scl.h"
 
@@ -9,15 +9,15 @@ namespace {
 
 using namespace scl;
 
-std::string written(const std::function<void(std::ostream&)>& write) {
-  std::ostringstream out;
+std::string written(const std::function<void(platform::TextWriter&)>& write) {
+  platform::TextWriter out;
   write(out);
-  return out.str();
+  return out.take();
 }
 
 TEST(SclForms, SingleStatements) {
   struct Case {
-    std::function<void(std::ostream&)> write;
+    std::function<void(platform::TextWriter&)> write;
     const char* text;
   };
   const Case cases[] = {
@@ -76,7 +76,7 @@ TEST(SclForms, IndentationIsFourBlanksPerLevelUpToNine) {
 }
 
 TEST(SclForms, ProcessWithLabelAndBody) {
-  const std::string text = written([](std::ostream& o) {
+  const std::string text = written([](platform::TextWriter& o) {
     SclProcess(o, 1, [&](int body) {
       SclWaitFor(o, body, "10", "ic");
       SclWaitForever(o, body);
@@ -91,8 +91,8 @@ TEST(SclForms, ProcessWithLabelAndBody) {
       "\r\n",
       text);
   EXPECT_EQ("process is\r\nbegin\r\nend process;\r\n\r\n",
-            written([](std::ostream& o) { SclProcess(o, 0, [](int) {}); }));
-  EXPECT_EQ("loop\r\n    wait;\r\nend loop;\r\n", written([](std::ostream& o) {
+            written([](platform::TextWriter& o) { SclProcess(o, 0, [](int) {}); }));
+  EXPECT_EQ("loop\r\n    wait;\r\nend loop;\r\n", written([](platform::TextWriter& o) {
               SclLoop(o, 0, [&](int body) { SclWaitForever(o, body); });
             }));
 }

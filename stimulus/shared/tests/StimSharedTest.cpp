@@ -110,7 +110,7 @@ TEST_F(StreamHeader, FailedWriteIsReported) {
 }
 
 TEST(TextLines, StripsTheLineEndAndStopsAtTheEnd) {
-  std::istringstream in("## Stimulus Control File: Do not edit!!\r\nsecond\n\n\r\nlast");
+  TextLineReader in("## Stimulus Control File: Do not edit!!\r\nsecond\n\n\r\nlast");
   std::string line;
   ASSERT_TRUE(ReadTextLine(in, line));
   EXPECT_EQ("## Stimulus Control File: Do not edit!!", line);
@@ -120,11 +120,12 @@ TEST(TextLines, StripsTheLineEndAndStopsAtTheEnd) {
   EXPECT_EQ("last", line);
   EXPECT_FALSE(ReadTextLine(in, line));
   EXPECT_EQ("", line);
-  std::istringstream blank("\n\r\n");
+  TextLineReader blank("\n\r\n");
   EXPECT_FALSE(ReadNonEmptyLine(blank, line));
 }
 
-// The reader of a text in memory gives the lines a stream's reader gives.
+// The reader of a text in memory gives the lines std::getline gives, less a CR
+// at their end.
 TEST(TextLines, ReaderInMemoryReadsAsTheStreamReader) {
   using namespace std::string_view_literals;
   const std::string_view kTexts[] = {
@@ -138,7 +139,9 @@ TEST(TextLines, ReaderInMemoryReadsAsTheStreamReader) {
     std::string_view view;
     bool more = true;
     while (more) {
-      more = ReadTextLine(in, expected);
+      expected.clear();
+      more = bool(std::getline(in, expected));
+      if (!expected.empty() && expected.back() == '\r') expected.pop_back();
       TextLineReader copy = reader;
       EXPECT_EQ(more, reader.next(got)) << text;
       EXPECT_EQ(expected, got) << text;

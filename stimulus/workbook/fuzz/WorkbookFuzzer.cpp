@@ -3,7 +3,6 @@
 // text through the cell rules, without a fault.
 #include <algorithm>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "stimulus/workbook/SignalText.h"
@@ -11,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  std::istringstream in(bytes);
+  platform::TextLineReader in(bytes);
   std::string format;
   if (quillet::ReadWorkbookHeader(in, "KM1044", format) == quillet::HeaderResult::Ok &&
       quillet::LayoutOfFormat(format) == quillet::SectionLayout::ConfigThenPages1To4)

@@ -13,14 +13,14 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "platform/ui/Grid.h"
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
@@ -74,9 +74,9 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   bool IsModified() const override;
   void ResetPage() override;
   void CollectSharedLabels(std::set<std::string>& labels) const override;
-  bool WriteScl(std::ostream& out, int level) override;
-  void SaveSection(std::ostream& out) const override;
-  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  bool WriteScl(platform::TextWriter& out, int level) override;
+  void SaveSection(platform::TextWriter& out) const override;
+  void LoadSection(platform::TextLineReader& in, const std::string& formatVersion) override;
   void RefreshSymbolLists() override;
 
   // A process name unique within one generation: the name, then name_2, name_3, ...
@@ -152,11 +152,11 @@ class AdvancedPinRegisterPage : public WorkbookPage {
   struct OldGroupHeader {
     std::string name, condition, repeat, comment, unitIndex;
   };
-  void ConvertStimulusSection(std::istream& in);
-  bool ReadOldSignalLists(std::istream& in);
-  bool ReadOldStepGroups(std::istream& in, std::vector<std::vector<OldStep>>& groups);
-  bool ReadOldAssignments(std::istream& in, int row);
-  bool ConvertOldGroups(std::istream& in, const std::vector<std::vector<OldStep>>& groups);
+  void ConvertStimulusSection(platform::TextLineReader& in);
+  bool ReadOldSignalLists(platform::TextLineReader& in);
+  bool ReadOldStepGroups(platform::TextLineReader& in, std::vector<std::vector<OldStep>>& groups);
+  bool ReadOldAssignments(platform::TextLineReader& in, int row);
+  bool ConvertOldGroups(platform::TextLineReader& in, const std::vector<std::vector<OldStep>>& groups);
   void AddOldGroupConditions(const std::vector<OldStep>& steps, const OldGroupHeader& header);
 
   int fActiveGrid = 2;

@@ -35,7 +35,7 @@ std::unordered_map<std::string, std::vector<int>> ConditionRows(const Grid& cond
 
 }  // namespace
 
-bool AdvancedPinRegisterPage::WriteScl(std::ostream& out, int level) {
+bool AdvancedPinRegisterPage::WriteScl(platform::TextWriter& out, int level) {
   if (!fEnabled || !window()) return false;
   fProcessCounts.clear();
   const Grid& trig = triggers();

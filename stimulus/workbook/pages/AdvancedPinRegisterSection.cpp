@@ -42,7 +42,7 @@ int32_t OldTime(const std::string& text) {
 
 }  // namespace
 
-void AdvancedPinRegisterPage::SaveSection(std::ostream& out) const {
+void AdvancedPinRegisterPage::SaveSection(platform::TextWriter& out) const {
   if (!fEnabled || !window()) return;
   const Grid& trig = triggers();
   const Grid& cond = conditions();
@@ -65,7 +65,7 @@ void AdvancedPinRegisterPage::SaveSection(std::ostream& out) const {
   WriteTextLine(out, "&");
 }
 
-void AdvancedPinRegisterPage::LoadSection(std::istream& in, const std::string& formatVersion) {
+void AdvancedPinRegisterPage::LoadSection(platform::TextLineReader& in, const std::string& formatVersion) {
   if (!fEnabled || !window()) return;
   if (formatVersion <= "v1.10.00") return ConvertStimulusSection(in);
   if (formatVersion > "v1.40.00") return;
@@ -131,7 +131,7 @@ void AdvancedPinRegisterPage::FinishLoading() {
   SetTriggerTips();
 }
 
-void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
+void AdvancedPinRegisterPage::ConvertStimulusSection(platform::TextLineReader& in) {
   std::string line;
   do {
     if (!ReadTextLine(in, line)) return;
@@ -149,7 +149,7 @@ void AdvancedPinRegisterPage::ConvertStimulusSection(std::istream& in) {
 
 // Signal lists: a name and an unused line per signal, "--" after each list,
 // "&" after the last.
-bool AdvancedPinRegisterPage::ReadOldSignalLists(std::istream& in) {
+bool AdvancedPinRegisterPage::ReadOldSignalLists(platform::TextLineReader& in) {
   const Grid& trig = triggers();
   std::string line;
   while (true) {
@@ -168,7 +168,7 @@ bool AdvancedPinRegisterPage::ReadOldSignalLists(std::istream& in) {
 
 // Groups of timed steps, "&" after each group's last step and "--" after the
 // last group; the steps are numbered from 1 across the groups.
-bool AdvancedPinRegisterPage::ReadOldStepGroups(std::istream& in,
+bool AdvancedPinRegisterPage::ReadOldStepGroups(platform::TextLineReader& in,
                                                 std::vector<std::vector<OldStep>>& groups) {
   std::string line;
   int row = 1;
@@ -189,7 +189,7 @@ bool AdvancedPinRegisterPage::ReadOldStepGroups(std::istream& in,
 
 // A step's assignments up to "--": `signal <= value`, the value without
 // blanks or quotes around it, into the signal's column of trigger row `row`.
-bool AdvancedPinRegisterPage::ReadOldAssignments(std::istream& in, int row) {
+bool AdvancedPinRegisterPage::ReadOldAssignments(platform::TextLineReader& in, int row) {
   Grid& trig = triggers();
   std::string line;
   while (ReadTextLine(in, line)) {
@@ -216,7 +216,7 @@ bool AdvancedPinRegisterPage::ReadOldAssignments(std::istream& in, int row) {
 }
 
 // One header of five lines per group, in the order of the groups; "&" ends them early.
-bool AdvancedPinRegisterPage::ConvertOldGroups(std::istream& in,
+bool AdvancedPinRegisterPage::ConvertOldGroups(platform::TextLineReader& in,
                                                const std::vector<std::vector<OldStep>>& groups) {
   std::string line;
   for (const std::vector<OldStep>& steps : groups) {

@@ -11,14 +11,14 @@
 // whose name a label of the workbook already uses.
 #pragma once
 
-#include <istream>
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
 
@@ -83,9 +83,9 @@ class ClockStimulusPage : public WorkbookPage {
   bool IsLabelUsed(const std::string& label, int skipRow = -1) const override;
   void AddLabels(std::unordered_set<std::string>& labels) const override;
   void CollectSharedLabels(std::set<std::string>& labels) const override;
-  bool WriteScl(std::ostream& out, int level) override;
-  void SaveSection(std::ostream& out) const override;
-  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  bool WriteScl(platform::TextWriter& out, int level) override;
+  void SaveSection(platform::TextWriter& out) const override;
+  void LoadSection(platform::TextLineReader& in, const std::string& formatVersion) override;
   void RefreshSymbolLists() override;
 
   // The component's counter of generated process names: the number of the

@@ -56,7 +56,7 @@ ClockMoment MomentOf(const SignalServices& signals, const std::string& text, boo
 // "<n>_end", the variable that holds a cycle end's moment.
 std::string EndVariable(const std::string& process) { return process + "_end"; }
 
-void WriteBegin(std::ostream& out, int level, const ClockMoment& begin) {
+void WriteBegin(platform::TextWriter& out, int level, const ClockMoment& begin) {
   switch (begin.kind) {
     case TextKind::Pc:
     case TextKind::Pin: scl::SclWaitUntil(out, level, begin.condition); break;
@@ -66,7 +66,7 @@ void WriteBegin(std::ostream& out, int level, const ClockMoment& begin) {
 }
 
 // The pin at `pinLevel` for `cycles`, cut short by the end, and the loop left there.
-void WriteHalfPeriod(std::ostream& out, int level, const std::string& pin, std::string_view pinLevel,
+void WriteHalfPeriod(platform::TextWriter& out, int level, const std::string& pin, std::string_view pinLevel,
                      const std::string& cycles, const ClockMoment& end, const std::string& endVar) {
   scl::SclAssign(out, level, pin, pinLevel);
   switch (end.kind) {
@@ -89,7 +89,7 @@ void WriteHalfPeriod(std::ostream& out, int level, const std::string& pin, std::
   }
 }
 
-void WriteClockProcess(std::ostream& out, int level, const std::string& process, const ClockRow& row,
+void WriteClockProcess(platform::TextWriter& out, int level, const std::string& process, const ClockRow& row,
                        const ClockMoment& begin, const ClockMoment& end) {
   const int body = level + 1;
   const std::string endVar = EndVariable(process);
@@ -114,7 +114,7 @@ void WriteClockProcess(std::ostream& out, int level, const std::string& process,
 
 }  // namespace
 
-bool ClockStimulusPage::WriteScl(std::ostream& out, int level) {
+bool ClockStimulusPage::WriteScl(platform::TextWriter& out, int level) {
   ui::Grid* g = grid();
   if (!g) return false;
   const SignalServices& signals = shell().signals();

@@ -11,7 +11,7 @@ namespace quillet {
 
 namespace ui = platform::ui;
 
-void ClockStimulusPage::SaveSection(std::ostream& out) const {
+void ClockStimulusPage::SaveSection(platform::TextWriter& out) const {
   WriteTextLine(out, kClockSectionTag);
   if (ui::Grid* g = grid()) {
     const int last = LastPinRow();
@@ -26,18 +26,17 @@ void ClockStimulusPage::SaveSection(std::ostream& out) const {
   WriteTextLine(out, "&");
 }
 
-void ClockStimulusPage::LoadSection(std::istream& in, const std::string&) {
+void ClockStimulusPage::LoadSection(platform::TextLineReader& in, const std::string&) {
   ResetPage();
   ui::Grid* g = grid();
   if (!g) return;
   std::string line;
   // A workbook without the section (written by hand, or before the page saved
-  // one) leaves the stream where it was, for the sections of the later pages.
-  const std::istream::pos_type start = in.tellg();
+  // one) leaves the reader where it was, for the sections of the later pages.
+  const platform::TextLineReader start = in;
   for (;;) {
     if (!ReadTextLine(in, line)) {
-      in.clear();
-      if (start != std::istream::pos_type(-1)) in.seekg(start);
+      in = start;
       return;
     }
     if (line == kClockSectionTag) break;

@@ -307,7 +307,7 @@ void PinRegisterActionsPage::ResetPage() {
   MinimumRows(2);
 }
 
-bool PinRegisterActionsPage::WriteScl(std::ostream& out, int level) {
+bool PinRegisterActionsPage::WriteScl(platform::TextWriter& out, int level) {
   if (!fInitialised || !window()) return false;
   const Grid& grid = table();
   std::string unit = platform::lowerCase(unitGrid().text(0, 1));
@@ -366,7 +366,7 @@ bool PinRegisterActionsPage::WriteScl(std::ostream& out, int level) {
   return true;
 }
 
-void PinRegisterActionsPage::SaveSection(std::ostream& out) const {
+void PinRegisterActionsPage::SaveSection(platform::TextWriter& out) const {
   if (!fInitialised || !window()) return;
   const Grid& grid = table();
   WriteTextLine(out, kPinRegActionsTag);
@@ -383,7 +383,7 @@ void PinRegisterActionsPage::SaveSection(std::ostream& out) const {
   WriteTextLine(out, "&");
 }
 
-void PinRegisterActionsPage::LoadSection(std::istream& in, const std::string& formatVersion) {
+void PinRegisterActionsPage::LoadSection(platform::TextLineReader& in, const std::string& formatVersion) {
   if (!fInitialised || !window()) return;
   std::string line;
   do {

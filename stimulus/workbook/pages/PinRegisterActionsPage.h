@@ -9,12 +9,12 @@
 // one-cell grid 545; check box 547 and edit 243 hold the repeat.
 #pragma once
 
-#include <istream>
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "platform/ui/Grid.h"
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
@@ -47,9 +47,9 @@ class PinRegisterActionsPage : public WorkbookPage {
   void HideCellTip() override;
   bool IsModified() const override;
   void ResetPage() override;
-  bool WriteScl(std::ostream& out, int level) override;
-  void SaveSection(std::ostream& out) const override;
-  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  bool WriteScl(platform::TextWriter& out, int level) override;
+  void SaveSection(platform::TextWriter& out) const override;
+  void LoadSection(platform::TextLineReader& in, const std::string& formatVersion) override;
 
   // The index of the add column (the number of signal columns + 1).
   int addColumn() const { return fAddCol; }

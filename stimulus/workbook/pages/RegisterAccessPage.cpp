@@ -425,7 +425,7 @@ void RegisterAccessPage::CollectSharedVariables(std::set<std::string>& variables
 
 // --- the workbook section ------------------------------------------------------------
 
-void RegisterAccessPage::SaveSection(std::ostream& out) const {
+void RegisterAccessPage::SaveSection(platform::TextWriter& out) const {
   WriteTextLine(out, fTraits.sectionTag);
   for (int r : UsedRows()) {
     if (cell(r, fTraits.fileCol) == kBrowseText) continue;
@@ -435,7 +435,7 @@ void RegisterAccessPage::SaveSection(std::ostream& out) const {
   WriteTextLine(out, "&");
 }
 
-void RegisterAccessPage::LoadSection(std::istream& in, const std::string& formatVersion) {
+void RegisterAccessPage::LoadSection(platform::TextLineReader& in, const std::string& formatVersion) {
   const RowLayout* layout = nullptr;
   for (const RowLayout& l : fTraits.layouts) {
     if (formatVersion <= l.upToVersion) {
@@ -466,7 +466,7 @@ void RegisterAccessPage::LoadSection(std::istream& in, const std::string& format
   fLastPrepared = d - 1;
 }
 
-bool RegisterAccessPage::LoadRow(std::istream& in, int row, const RowLayout& layout) {
+bool RegisterAccessPage::LoadRow(platform::TextLineReader& in, int row, const RowLayout& layout) {
   const auto codeOf = [this](const std::string& trigger) {
     if (trigger == kTriggerDemand) return static_cast<int>(RowDemand);
     if (trigger == kTriggerPc) return static_cast<int>(RowPc);
@@ -549,7 +549,7 @@ const char* SclFileMode(const std::string& format) {
   return "dec_mode";
 }
 
-bool RegisterAccessPage::WriteScl(std::ostream& out, int level) {
+bool RegisterAccessPage::WriteScl(platform::TextWriter& out, int level) {
   if (!fInitialised) return false;
   SignalServices& signals = shell().signals();
   for (int r : UsedRows()) {
@@ -583,11 +583,11 @@ bool RegisterAccessPage::WriteScl(std::ostream& out, int level) {
   return true;
 }
 
-void RegisterAccessPage::WriteRowScl(std::ostream& out, int level, const SclRow& row) {
+void RegisterAccessPage::WriteRowScl(platform::TextWriter& out, int level, const SclRow& row) {
   WritePlainProcess(out, level, row);
 }
 
-void RegisterAccessPage::WritePlainProcess(std::ostream& out, int level, const SclRow& row) const {
+void RegisterAccessPage::WritePlainProcess(platform::TextWriter& out, int level, const SclRow& row) const {
   scl::SclComment(out, level, row.comment.empty() ? fTraits.defaultComment : row.comment);
   scl::SclProcessHead(out, level, row.label);
   scl::SclProcessBegin(out, level);

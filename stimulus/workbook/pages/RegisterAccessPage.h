@@ -13,14 +13,14 @@
 // Row code (the grid's row data): 0 "Demand", 1 "PC = ", 3 "Message".
 #pragma once
 
-#include <istream>
 #include <memory>
-#include <ostream>
 #include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "platform/TextLineReader.h"
+#include "platform/TextWriter.h"
 #include "platform/ui/Grid.h"
 #include "stimulus/shared/GridTipHelper.h"
 #include "stimulus/workbook/WorkbookPage.h"
@@ -116,9 +116,9 @@ class RegisterAccessPage : public WorkbookPage {
   void CollectSharedLabels(std::set<std::string>& labels) const override;
   void CollectSharedVariables(std::set<std::string>& variables) const override;
   // False (nothing written) while the page has no window.
-  bool WriteScl(std::ostream& out, int level) override;
-  void SaveSection(std::ostream& out) const override;
-  void LoadSection(std::istream& in, const std::string& formatVersion) override;
+  bool WriteScl(platform::TextWriter& out, int level) override;
+  void SaveSection(platform::TextWriter& out) const override;
+  void LoadSection(platform::TextLineReader& in, const std::string& formatVersion) override;
   void RefreshSymbolLists() override;
 
   // Operations the rules are made of (public for the tests).
@@ -149,8 +149,8 @@ class RegisterAccessPage : public WorkbookPage {
     std::string label, comment, reg, pc, width, file, format, wrap, trigger;
     bool sfr = false;
   };
-  virtual void WriteRowScl(std::ostream& out, int level, const SclRow& row);
-  void WritePlainProcess(std::ostream& out, int level, const SclRow& row) const;
+  virtual void WriteRowScl(platform::TextWriter& out, int level, const SclRow& row);
+  void WritePlainProcess(platform::TextWriter& out, int level, const SclRow& row) const;
 
   // Cell helpers.
   std::string cell(int row, int col) const;
@@ -176,7 +176,7 @@ class RegisterAccessPage : public WorkbookPage {
   void FileButton(int row, int col);
   void RelayMouse(platform::ui::GridEvent& e);
   // Reads one row's lines after its label; false when the input ended inside it.
-  bool LoadRow(std::istream& in, int row, const RowLayout& layout);
+  bool LoadRow(platform::TextLineReader& in, int row, const RowLayout& layout);
   std::string RegisterColumnList() const;
 
   const RegisterPageTraits& fTraits;

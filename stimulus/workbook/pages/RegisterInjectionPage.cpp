@@ -120,14 +120,14 @@ void RegisterInjectionPage::BeforeOtherEdit(GridEvent& e) {
                                                                                : kFormatList);
 }
 
-void RegisterInjectionPage::WriteRowScl(std::ostream& out, int level, const SclRow& row) {
+void RegisterInjectionPage::WriteRowScl(platform::TextWriter& out, int level, const SclRow& row) {
   if (row.trigger == kTriggerMessage)
     WriteMessageInjectionProcess(out, level, row.label, row.reg, row.file, row.wrap, row.comment);
   else
     WritePlainProcess(out, level, row);
 }
 
-void RegisterInjectionPage::WriteMessageInjectionProcess(std::ostream& out, int level,
+void RegisterInjectionPage::WriteMessageInjectionProcess(platform::TextWriter& out, int level,
                                                          const std::string& label,
                                                          const std::string& reg,
                                                          const std::string& file,

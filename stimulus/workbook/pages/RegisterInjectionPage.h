@@ -5,9 +5,9 @@
 // its three-step trigger rule and its message-based process.
 #pragma once
 
-#include <ostream>
 #include <string>
 
+#include "platform/TextWriter.h"
 #include "stimulus/workbook/pages/RegisterAccessPage.h"
 
 namespace quillet {
@@ -26,14 +26,14 @@ class RegisterInjectionPage : public RegisterAccessPage {
   void ApplyTriggerRule(int row, const std::string& name, const std::string& trigger) override;
   // One message-based process: reads the packet file line by line and hands
   // its packets to the register; two seeds drawn from the page's sequence.
-  void WriteMessageInjectionProcess(std::ostream& out, int level, const std::string& label,
+  void WriteMessageInjectionProcess(platform::TextWriter& out, int level, const std::string& label,
                                     const std::string& reg, const std::string& file,
                                     const std::string& wrap, const std::string& comment);
 
  protected:
   void BeforeTriggerEdit(int row, const std::string& name) override;
   void BeforeOtherEdit(platform::ui::GridEvent& e) override;
-  void WriteRowScl(std::ostream& out, int level, const SclRow& row) override;
+  void WriteRowScl(platform::TextWriter& out, int level, const SclRow& row) override;
 };
 
 }  // namespace quillet

@@ -2,7 +2,6 @@
 // of both grids, the condition names, the signal columns and the processes.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "stimulus/workbook/tests/PageTestKit.h"
 
@@ -26,9 +25,9 @@ class AdvancedPinRegister : public PageTest {
     pickOn(trig(), page().signalEnd(), names);
   }
   std::string scl() {
-    std::ostringstream out;
+    platform::TextWriter out;
     EXPECT_TRUE(page().WriteScl(out, 1));
-    return out.str();
+    return out.take();
   }
   // Conditions row `row`: kind, signal, comparison, value (through the lists and the editor).
   void condition(int row, const std::string& kind, const std::string& signal,
@@ -283,7 +282,8 @@ TEST_F(AdvancedPinRegister, CommentLineComesFromTheFirstUsedRow) {
     for (const Row& r : c.rows)
       text += std::string("COND1\n") + r.kind + "\nREGA\n=\n" + r.value + "\n" + r.wait + "\ncyc\n" +
               r.comment + "\n--\n";
-    std::istringstream in(text + "&\n");
+    text += "&\n";
+    platform::TextLineReader in(text);
     page().ResetPage();
     page().LoadSection(in, "v1.40.00");
     const std::string written = scl();
@@ -292,7 +292,7 @@ TEST_F(AdvancedPinRegister, CommentLineComesFromTheFirstUsedRow) {
 }
 
 TEST_F(AdvancedPinRegister, DeletingAConditionClearsItsTriggers) {
-  std::istringstream in(
+  platform::TextLineReader in(
       "## ADVPINREGACTIONS\n--\n1\nCOND1\n1x\n\n\n--\n1\nCOND10\n1x\n\n\n--\n1\nCOND1\n1x\n\n\n--\n"
       "&\n--\nCOND1\nAny\n\n\n\n\n\n\n--\nCOND10\nAny\n\n\n\n\n\n\n--\n&\n");
   page().LoadSection(in, "v1.40.00");

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <sstream>
 
 #include "platform/ui/headless/HeadlessForm.h"
 #include "stimulus/shared/TextLines.h"
@@ -78,14 +77,14 @@ class ClockPage : public WorkbookTest {
     setRow(7, {{"", "RA2", "Low", "", "5", "At Start", "Never", ""}});
   }
   std::string scl() {
-    std::ostringstream out;
+    platform::TextWriter out;
     page().WriteScl(out, 1);
-    return out.str();
+    return out.take();
   }
   std::string section() {
-    std::ostringstream out;
+    platform::TextWriter out;
     page().SaveSection(out);
-    return out.str();
+    return out.take();
   }
   // Which of the group's controls are enabled, as a string of 0 and 1: four
   // radios, then address, cycles, (mode), pin, level.
@@ -429,18 +428,19 @@ TEST_F(ClockPage, SectionSavedAndReadBack) {
 
 TEST_F(ClockPage, OlderSectionsAreMapped) {
   // Older workbooks wrote the cycle unit as "ic"; labels, addresses and pins stay.
-  std::istringstream in(testkit::crlf(
+  const std::string text = testkit::crlf(
       "## CONFIG\n&\n## CLOCK\n"
       "c1\nRB0\nAlways\n500 ic+\nLow\n1\n2\nold\n--\n"
       "c2\nRB1\n100 ic\nPC = logic\nHigh\n3\n4\n\n--\n"
       "c3\nRB2\nRB0 is High\n30 ic\nLow\n5\n6\n\n--\n"
-      "c4\nRB3\nPC = Always\nRB1 is Low\n"));
+      "c4\nRB3\nPC = Always\nRB1 is Low\n");
+  platform::TextLineReader in(text);
   page().LoadSection(in, "v1.10.00");
   const std::vector<std::vector<std::string>> expected = {
       {"c1", "RB0", "Low", "2", "1", "At Start", "500 cyc+", "old"},
       {"c2", "RB1", "High", "4", "3", "100 cyc", "PC = logic", ""},
       {"c3", "RB2", "Low", "6", "5", "RB0 is High", "30 cyc", ""},
-      // The stream ends inside this row: what was read stays.
+      // The text ends inside this row: what was read stays.
       {"c4", "RB3", "", "", "", "PC = Always", "RB1 is Low", ""},
   };
   for (size_t i = 0; i < expected.size(); ++i)
@@ -457,9 +457,10 @@ TEST_F(ClockPage, OlderSectionsAreMapped) {
   // inputs stay off as At Start left them.
   EXPECT_EQ(GroupRadios, page().beginState());
   EXPECT_EQ("11110000", enabled(false));
-  // A stream without the section leaves the page empty and the stream where it
+  // A text without the section leaves the page empty and the reader where it
   // was, for the sections of the later pages.
-  std::istringstream none(testkit::crlf("## STIMULUSFILE\n&\n"));
+  const std::string noClock = testkit::crlf("## STIMULUSFILE\n&\n");
+  platform::TextLineReader none(noClock);
   page().LoadSection(none, "v1.40.00");
   EXPECT_FALSE(page().IsModified());
   std::string next;

@@ -95,14 +95,14 @@ TEST(SclFrame, DateAndConfiguration) {
   t.tm_mday = 31;
   t.tm_hour = 23;
   EXPECT_EQ("12/31/2005 23:05:03", SclDateText(t));
-  std::ostringstream out;
+  platform::TextWriter out;
   WriteConfiguration(out, 0, "KM1044A", {"Zeta", "alpha", "main"}, {"count"});
   EXPECT_EQ(
       "\r\nconfiguration for \"km1044a\" is\r\n"
       "    shared label Zeta;\r\n    shared label alpha;\r\n    shared label main;\r\n"
       "    shared variable count;\r\n"
       "end configuration;\r\n\r\n\r\n",
-      out.str());
+      out.text());
 }
 
 }  // namespace

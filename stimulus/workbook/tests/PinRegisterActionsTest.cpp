@@ -2,7 +2,6 @@
 // its cell rules, the signal columns, the SCL processes and its workbook section.
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 #include "stimulus/workbook/SignalPicker.h"
 #include "stimulus/workbook/tests/PageTestKit.h"
@@ -29,9 +28,9 @@ class PinRegisterActions : public PageTest {
   }
   FormDriver form() { return FormDriver(*page().window()); }
   std::string scl() {
-    std::ostringstream out;
+    platform::TextWriter out;
     page().WriteScl(out, 1);
-    return out.str();
+    return out.take();
   }
   // Time and values of one data row, through the editor.
   void fillRow(int row, const std::string& time, const std::vector<std::string>& values) {
@@ -285,7 +284,7 @@ TEST_F(PinRegisterActionsFile, SectionSavedResetLoadedAndSavedAgain) {
   form().click(IdRepeatCheck);
   form().type(IdRepeatEdit, "40");
   form().focus(IdRepeatCheck);
-  std::ostringstream section;
+  platform::TextWriter section;
   page().SaveSection(section);
   EXPECT_EQ(
       "## PINREGACTIONS\r\nms\r\n40\r\nRB0\r\nREGA\r\n--\r\n"
@@ -293,7 +292,7 @@ TEST_F(PinRegisterActionsFile, SectionSavedResetLoadedAndSavedAgain) {
       "\r\n\r\n\r\n--\r\n"
       "30\r\nX\r\n\r\n--\r\n"
       "&\r\n",
-      section.str());
+      section.text());
   const std::string before = scl();
 
   ASSERT_TRUE(dlg().SaveWorkbook(file("a.sbs")));
@@ -316,14 +315,14 @@ TEST_F(PinRegisterActionsFile, SectionSavedResetLoadedAndSavedAgain) {
 // and still gets its add column.
 TEST_F(PinRegisterActionsFile, OlderAndShortSections) {
   form().click(IdRepeatCheck);
-  std::istringstream v120("## PINREGACTIONS\ncyc\nRB0\n--\n5\n1\n--\n&\n");
+  platform::TextLineReader v120("## PINREGACTIONS\ncyc\nRB0\n--\n5\n1\n--\n&\n");
   page().LoadSection(v120, "v1.20.00");
   EXPECT_EQ("RB0", table().text(0, 1));
   EXPECT_EQ("5", table().text(2, 0));
   EXPECT_EQ("1", table().text(2, 1));
   EXPECT_EQ(kAddSignalsTitle, table().text(0, 2));
 
-  std::istringstream cut("## PINREGACTIONS\nus\nNo Repeat\nRB0\nREGA\n--\n7\n0\n");
+  platform::TextLineReader cut("## PINREGACTIONS\nus\nNo Repeat\nRB0\nREGA\n--\n7\n0\n");
   page().LoadSection(cut, "v1.40.00");
   EXPECT_EQ("us", page().unit());
   EXPECT_FALSE(page().repeat());
@@ -332,12 +331,12 @@ TEST_F(PinRegisterActionsFile, OlderAndShortSections) {
   EXPECT_EQ(3, page().addColumn());
   EXPECT_EQ(kAddSignalsTitle, table().text(0, 3));
 
-  std::istringstream empty("## PINREGACTIONS\n&\n");
+  platform::TextLineReader empty("## PINREGACTIONS\n&\n");
   page().LoadSection(empty, "v1.40.00");
   EXPECT_EQ(1, page().addColumn());
   EXPECT_FALSE(page().IsModified());
 
-  std::istringstream none("## ADVPINREGACTIONS\n--\n");
+  platform::TextLineReader none("## ADVPINREGACTIONS\n--\n");
   page().LoadSection(none, "v1.40.00");
   EXPECT_EQ(1, page().addColumn());
 }

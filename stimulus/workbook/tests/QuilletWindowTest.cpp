@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxUi.h"
@@ -98,7 +97,7 @@ TEST_F(QuilletWindow, ClockPageWithClocks) {
   fHost->symbols = {{"main", 0, 6}};
   ASSERT_NO_FATAL_FAILURE(startInHostTab("SCL Workbook - clocks"));
   ClockStimulusPage& page = fDlg->clockStimulus();
-  std::istringstream in(
+  platform::TextLineReader in(
       "## CLOCK\n"
       "\nRB0\nAlways\n500 cyc+\nLow\n20\n10\nthe example\n--\n"
       "pcclock\nRB1\nPC = 1A\nPC = main\nHigh\n3\n5\nfast\n--\n"

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <sstream>
 
 #include "stimulus/workbook/tests/LoadedModule.h"
 #include "platform/ui/GridCore.h"
@@ -618,12 +617,13 @@ TEST_F(RegisterPages, ASectionCutShortKeepsTheRowsRead) {
 TEST_F(RegisterPages, ANewerFormatReadsNothing) {
   start();
   prepareFirstRow(injection());
-  std::istringstream in(testkit::readFile(data("registers.sbs")));
+  const std::string workbook = testkit::readFile(data("registers.sbs"));
+  platform::TextLineReader in(workbook);
   injection().LoadSection(in, "v1.40.01");
   EXPECT_EQ(1, injection().lastPreparedRow());
   EXPECT_EQ("Browse for Filename", injection().grid().text(1, 5));
   // A section that is not there leaves the page as it was.
-  std::istringstream none("## CLOCK\r\n&\r\n");
+  platform::TextLineReader none("## CLOCK\r\n&\r\n");
   injection().LoadSection(none, "v1.40.00");
   EXPECT_EQ("Browse for Filename", injection().grid().text(1, 5));
 }
@@ -641,10 +641,10 @@ TEST_F(RegisterPages, SclOfEveryKindOfRow) {
 
 TEST_F(RegisterPages, NothingWithoutAWindowOrAFile) {
   start(false);
-  std::ostringstream out;
+  platform::TextWriter out;
   EXPECT_FALSE(injection().WriteScl(out, 1));
   EXPECT_FALSE(trace().WriteScl(out, 1));
-  EXPECT_EQ("", out.str());
+  EXPECT_EQ("", out.text());
   EXPECT_FALSE(injection().IsModified());
 }
 
@@ -652,10 +652,10 @@ TEST_F(RegisterPages, ARowWithoutAFileWritesNothing) {
   start();
   prepareFirstRow(injection());
   prepareFirstRow(trace());
-  std::ostringstream out;
+  platform::TextWriter out;
   EXPECT_TRUE(injection().WriteScl(out, 1));
   EXPECT_TRUE(trace().WriteScl(out, 1));
-  EXPECT_EQ("", out.str());
+  EXPECT_EQ("", out.text());
 }
 
 }  // namespace

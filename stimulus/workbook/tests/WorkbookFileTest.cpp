@@ -99,14 +99,14 @@ TEST_F(WorkbookFile, FormatVersionIsKeptForThePages) {
 }
 
 TEST_F(WorkbookFile, HeaderReaderSkipsTheConfigSection) {
-  std::istringstream in("## Quillet Setup File: Do not edit!!\n\n## VERSION: x\n## FORMAT:  v1.05.00\n"
+  platform::TextLineReader in("## Quillet Setup File: Do not edit!!\n\n## VERSION: x\n## FORMAT:  v1.05.00\n"
                         "## DEVICE:  KM1044\n\n## CONFIG\na\n&\n## CLOCK\n");
   std::string format;
   ASSERT_EQ(HeaderResult::Ok, ReadWorkbookHeader(in, "KM1044", format));
   EXPECT_EQ(SectionLayout::ConfigThenPages1To4, LayoutOfFormat(format));
   SkipConfigSection(in);
   std::string line;
-  ASSERT_TRUE(std::getline(in, line));
+  ASSERT_TRUE(in.next(line));
   EXPECT_EQ("## CLOCK", line);
   EXPECT_EQ(SectionLayout::ConfigThenPages1To4, LayoutOfFormat("v1.10.00"));
   EXPECT_EQ(SectionLayout::Pages0To4, LayoutOfFormat("v1.10.01"));
