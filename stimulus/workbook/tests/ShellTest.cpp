@@ -217,6 +217,30 @@ TEST_F(Shell, DeviceChangePrompts) {
   EXPECT_EQ("[Untitled]", host().captions.back());
 }
 
+// The clock page's pin lists are the simulator's of the moment after a device
+// change and after Initialize.
+TEST_F(Shell, ClockPinListsFollowTheDevice) {
+  stim().setNames(8, {{"RB0", 1}, {"RB1", 1}});
+  start();
+  platform::ui::Form& clock = *dlg().clockStimulus().window();
+  auto pinsOf = [&](int id) {
+    std::vector<std::string> items;
+    for (int i = 0; i < clock.itemCount(id); ++i) items.push_back(clock.itemText(id, i));
+    return items;
+  };
+  const std::vector<std::string> before{"RB0", "RB1"}, after{"RC0"};
+  EXPECT_EQ(before, pinsOf(IdBeginPinList));
+  stim().setNames(8, {{"RC0", 1}});
+  host().device->name = "KE4620A";
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ(after, pinsOf(IdBeginPinList));
+  EXPECT_EQ(after, pinsOf(IdEndPinList));
+  stim().setNames(8, {{"RB0", 1}, {"RB1", 1}});
+  ASSERT_EQ(S_OK, dlg().Initialize(static_cast<IToolWindowHost*>(&host()), &stim()));
+  dlg().ResetWorkbook();
+  EXPECT_EQ(before, pinsOf(IdBeginPinList));
+}
+
 TEST_F(Shell, DeleteRowAndTabChangesReachTheCurrentPage) {
   start();
   FormDriver user(shellWindow());
