@@ -210,7 +210,7 @@ HRESULT QuilletDlg::RefreshDevice() {
   if (SUCCEEDED(device->GetName(&wide))) name = com::toUtf8(com::takeTaskString(wide));
   else CoTaskMemFree(wide);
   // The simulator's pins are the new device's now (the prompt's reset lists them).
-  if (fDeviceName != name) fSignals.DropClockPins();
+  if (fDeviceName != name) fSignals.DropPins();
   if (!fDeviceName.empty() && fDeviceName != name) DeviceChangePrompt();
   fDeviceName = name;
   return S_OK;

@@ -23,6 +23,15 @@ bool inBarList(const std::string& list, const std::string& name) {
   return list.find("|" + name + "|") != std::string::npos;
 }
 
+// Whether `name` is one of the "|"-separated entries of `list` (none at either end).
+bool isListEntry(std::string_view list, std::string_view name) {
+  for (size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at == 0 || list[at - 1] == '|') && (end == list.size() || list[end] == '|')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace {
@@ -83,7 +92,13 @@ std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind ki
 void SignalServices::BuildStimNameLists() {
   fBuilt.fill(false);
   fSymbolsBuilt = false;
+  DropPins();
+}
+
+void SignalServices::DropPins() {
   fClockPinsKnown = false;
+  fPins.Clear();
+  fPinsKnown = false;
 }
 
 const StimNameSlot& SignalServices::slot(int index) const {
@@ -193,7 +208,7 @@ bool SignalServices::IsProgramVariable(const std::string& name) const {
 
 bool SignalServices::IsStimName(const std::string& name, int index) const {
   if (index < 0 || index >= kStimNameSlots) return false;
-  return inBarList("|" + slot(index).list + "|", name);
+  return isListEntry(slot(index).list, name);
 }
 
 bool SignalServices::NormalizeTimeText(std::string& text) const {
@@ -257,9 +272,10 @@ bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, ui
   if (!ctrl) return false;
   if (fSameSignals > 0) {
     if (!fPinsKnown) {
-      // Only the names asked for go into the table of field types: a device of
-      // 100,000 pins (bench/stimulus.py's signals line) would fill it with
-      // every pin, and a table of that size costs more per name than a small one.
+      // Kept until the device changes. Only the names asked for go into the
+      // table of field types: a device of 100,000 pins (bench/stimulus.py's
+      // signals line) would fill it with every pin, and a table of that size
+      // costs more per name than a small one.
       fPins.Fill(EnumerateStimNames(ctrl, kPinTestKind));
       fPinsKnown = true;
     }
@@ -299,8 +315,6 @@ SignalServices::SameSignals::SameSignals(SignalServices& services) : fServices(s
 SignalServices::SameSignals::~SameSignals() {
   if (--fServices.fSameSignals > 0) return;
   fServices.fFieldTypes.clear();
-  fServices.fPins.Clear();
-  fServices.fPinsKnown = false;
 }
 
 bool SignalServices::SfrNameFromAddress(const std::string& hexAddress, std::string& name) {

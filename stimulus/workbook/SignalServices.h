@@ -77,8 +77,9 @@ class SignalServices {
   // until the name lists are built again or the device changes: the page
   // fills its lists with them at every reset.
   const std::vector<std::string>& ClockPins() const;
-  // The device changed: the pins above are asked again.
-  void DropClockPins() { fClockPinsKnown = false; }
+  // The device changed: the pins (above, and those that GetSfrFieldType
+  // tells from registers) are asked again.
+  void DropPins();
 
   const StimNameSlot& slot(int index) const;
   // "|label|label|" and "|var|var|" (just "|" when empty).
@@ -101,7 +102,8 @@ class SignalServices {
   bool GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width);
 
   // While one lives, the signal set counts as fixed: each name's field type is
-  // asked of the simulator once. A generation or a load, which the host cannot
+  // asked of the simulator once, and its pins are listed once until the
+  // device changes (DropPins). A generation or a load, which the host cannot
   // interrupt to switch the device, holds one.
   class SameSignals {
    public:
@@ -142,7 +144,7 @@ class SignalServices {
   };
   int fSameSignals = 0;  // SameSignals alive
   bool fPinsKnown = false;
-  NameSet fPins;  // the simulator's pins, while SameSignals lives
+  NameSet fPins;  // the simulator's pins, asked under SameSignals, until DropPins
   std::unordered_map<std::string, FieldType> fFieldTypes;
 };
 
