@@ -16,10 +16,20 @@ namespace {
 // The simulator's name kinds of slots 0 to 9.
 constexpr StimNameKind kSlotKinds[10] = {0, 2, 5, 1, 3, 6, 17, 13, 9, 4};
 constexpr StimNameKind kPinTestKind = 7;
+constexpr StimNameKind kClockPinKind = 8;
 constexpr const char* kListSeparator = "---------";
 
 bool inBarList(const std::string& list, const std::string& name) {
   return list.find("|" + name + "|") != std::string::npos;
+}
+
+// Whether `name` is one of the "|"-separated entries of `list` (none at either end).
+bool isListEntry(std::string_view list, std::string_view name) {
+  for (size_t at = list.find(name); at != std::string_view::npos; at = list.find(name, at + 1)) {
+    const size_t end = at + name.size();
+    if ((at == 0 || list[at - 1] == '|') && (end == list.size() || list[end] == '|')) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -80,19 +90,54 @@ std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind ki
 }
 
 void SignalServices::BuildStimNameLists() {
-  for (int slot = 0; slot < kStimNameSlots; ++slot) {
-    StimNameSlot& s = fNames[static_cast<size_t>(slot)];
-    s = {};
-    if (slot >= 10) continue;
-    // Each name goes straight into the slot's list; the first is copied from there.
-    size_t firstEnd = std::string::npos;
-    VisitStimNames(fShell.stimCtrl(), kSlotKinds[slot], [&](IStimSignal&, std::u16string_view wide) {
-      if (firstEnd != std::string::npos) s.list += '|';
-      com::appendUtf8(s.list, wide);
-      if (firstEnd == std::string::npos) firstEnd = s.list.size();
-    });
-    if (firstEnd != std::string::npos) s.first.assign(s.list, 0, firstEnd);
+  fBuilt.fill(false);
+  fSymbolsBuilt = false;
+  DropPins();
+}
+
+void SignalServices::DropPins() {
+  fClockPinsKnown = false;
+  fPins.Clear();
+  fPinsKnown = false;
+}
+
+const StimNameSlot& SignalServices::slot(int index) const {
+  const size_t i = static_cast<size_t>(index);
+  if (!fBuilt.at(i)) FillSlot(i);
+  return fNames[i];
+}
+
+void SignalServices::FillSlot(size_t index) const {
+  StimNameSlot& s = fNames[index];
+  s = {};
+  fBuilt[index] = true;
+  if (index == kRegVarInjectionSlot || index == kRegVarTraceSlot) {
+    if (!fSymbolsBuilt) return;
+    const StimNameSlot& registers = slot(index == kRegVarInjectionSlot ? 2 : 5);
+    s.list.reserve(1 + registers.list.size() + (fAnyVariable ? 1 + 9 + fVariables.size() : 0));
+    s.list.append(1, '|').append(registers.list);
+    if (fAnyVariable) {
+      s.list.append(1, '|').append(kListSeparator).append(fVariables);
+      s.first = registers.first;
+    }
+    return;
   }
+  // Each name goes straight into the slot's list; the first is copied from there.
+  size_t firstEnd = std::string::npos;
+  VisitStimNames(fShell.stimCtrl(), kSlotKinds[index], [&](IStimSignal&, std::u16string_view wide) {
+    if (firstEnd != std::string::npos) s.list += '|';
+    com::appendUtf8(s.list, wide);
+    if (firstEnd == std::string::npos) firstEnd = s.list.size();
+  });
+  if (firstEnd != std::string::npos) s.first.assign(s.list, 0, firstEnd);
+}
+
+const std::vector<std::string>& SignalServices::ClockPins() const {
+  if (!fClockPinsKnown) {
+    fClockPins = EnumerateStimNames(fShell.stimCtrl(), kClockPinKind);
+    fClockPinsKnown = true;
+  }
+  return fClockPins;
 }
 
 bool SignalServices::BuildSymbolLists() {
@@ -125,18 +170,11 @@ bool SignalServices::BuildSymbolLists() {
       }
     }
   }
-  fLabels = labels;
-  fVariables = variables;
-  StimNameSlot& injection = fNames[kRegVarInjectionSlot];
-  StimNameSlot& trace = fNames[kRegVarTraceSlot];
-  injection.list = "|" + fNames[2].list;
-  trace.list = "|" + fNames[5].list;
-  if (anyVariable) {
-    injection.list += std::string("|") + kListSeparator + variables;
-    trace.list += std::string("|") + kListSeparator + variables;
-    injection.first = fNames[2].first;
-    trace.first = fNames[5].first;
-  }
+  fLabels = std::move(labels);
+  fVariables = std::move(variables);
+  fAnyVariable = anyVariable;
+  fSymbolsBuilt = true;
+  fBuilt[kRegVarInjectionSlot] = fBuilt[kRegVarTraceSlot] = false;
   return true;
 }
 
@@ -168,9 +206,9 @@ bool SignalServices::IsProgramVariable(const std::string& name) const {
   return inBarList(fVariables, name);
 }
 
-bool SignalServices::IsStimName(const std::string& name, int slot) const {
-  if (slot < 0 || slot >= kStimNameSlots) return false;
-  return inBarList("|" + fNames[static_cast<size_t>(slot)].list + "|", name);
+bool SignalServices::IsStimName(const std::string& name, int index) const {
+  if (index < 0 || index >= kStimNameSlots) return false;
+  return isListEntry(slot(index).list, name);
 }
 
 bool SignalServices::NormalizeTimeText(std::string& text) const {
@@ -234,9 +272,10 @@ bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, ui
   if (!ctrl) return false;
   if (fSameSignals > 0) {
     if (!fPinsKnown) {
-      // Only the names asked for go into the table of field types: a device of
-      // 100,000 pins (bench/stimulus.py's signals line) would fill it with
-      // every pin, and a table of that size costs more per name than a small one.
+      // Kept until the device changes. Only the names asked for go into the
+      // table of field types: a device of 100,000 pins (bench/stimulus.py's
+      // signals line) would fill it with every pin, and a table of that size
+      // costs more per name than a small one.
       fPins.Fill(EnumerateStimNames(ctrl, kPinTestKind));
       fPinsKnown = true;
     }
@@ -276,8 +315,6 @@ SignalServices::SameSignals::SameSignals(SignalServices& services) : fServices(s
 SignalServices::SameSignals::~SameSignals() {
   if (--fServices.fSameSignals > 0) return;
   fServices.fFieldTypes.clear();
-  fServices.fPins.Clear();
-  fServices.fPinsKnown = false;
 }
 
 bool SignalServices::SfrNameFromAddress(const std::string& hexAddress, std::string& name) {

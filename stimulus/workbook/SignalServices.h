@@ -67,13 +67,21 @@ class SignalServices {
  public:
   explicit SignalServices(WorkbookShell& shell) : fShell(shell) {}
 
-  // Fills slots 0 to 9 from the simulator; slots 10 and 11 are emptied.
+  // Slots 0 to 9 are taken from the simulator, slots 10 and 11 emptied. Each
+  // slot is asked of the simulator when first read: a batch run reads two of
+  // the ten (the start-up line of bench/stimulus.py).
   void BuildStimNameLists();
   // The program's labels and variables and slots 10 and 11; false without a host.
   bool BuildSymbolLists();
+  // The names of the simulator's kind 8 (the clock page's pins), asked once
+  // until the name lists are built again or the device changes: the page
+  // fills its lists with them at every reset.
+  const std::vector<std::string>& ClockPins() const;
+  // The device changed: the pins (above, and those that GetSfrFieldType
+  // tells from registers) are asked again.
+  void DropPins();
 
-  const StimNameList& names() const { return fNames; }
-  const StimNameSlot& slot(int index) const { return fNames.at(static_cast<size_t>(index)); }
+  const StimNameSlot& slot(int index) const;
   // "|label|label|" and "|var|var|" (just "|" when empty).
   const std::string& programLabels() const { return fLabels; }
   const std::string& programVariables() const { return fVariables; }
@@ -94,7 +102,8 @@ class SignalServices {
   bool GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width);
 
   // While one lives, the signal set counts as fixed: each name's field type is
-  // asked of the simulator once. A generation or a load, which the host cannot
+  // asked of the simulator once, and its pins are listed once until the
+  // device changes (DropPins). A generation or a load, which the host cannot
   // interrupt to switch the device, holds one.
   class SameSignals {
    public:
@@ -115,8 +124,16 @@ class SignalServices {
   platform::ui::BoxAnswer ShowSignalPicker(std::vector<PickedSignal>& signals, IStimCtrl* stimCtrl);
 
  private:
+  void FillSlot(size_t index) const;
+
   WorkbookShell& fShell;
-  StimNameList fNames;
+  // Built on first read (slot); fBuilt tells which slots hold their names.
+  mutable StimNameList fNames;
+  mutable std::array<bool, kStimNameSlots> fBuilt{};
+  mutable std::vector<std::string> fClockPins;
+  mutable bool fClockPinsKnown = false;
+  bool fAnyVariable = false;
+  bool fSymbolsBuilt = false;  // slots 10 and 11 hold the program's variables
   std::string fLabels = "|";
   std::string fVariables = "|";
   DeviceBounds fBounds;
@@ -127,7 +144,7 @@ class SignalServices {
   };
   int fSameSignals = 0;  // SameSignals alive
   bool fPinsKnown = false;
-  NameSet fPins;  // the simulator's pins, while SameSignals lives
+  NameSet fPins;  // the simulator's pins, asked under SameSignals, until DropPins
   std::unordered_map<std::string, FieldType> fFieldTypes;
 };
 

@@ -160,7 +160,7 @@ void ClockStimulusPage::OnWindowCreated() {
     g.setColWidth(c, kColumns[c].width);
   }
   // One list of the simulator's pins serves the grid's column and the groups.
-  const std::vector<std::string> pins = EnumerateStimNames(stimCtrl(), 8);
+  const std::vector<std::string>& pins = shell().signals().ClockPins();
   std::string pinList;
   for (const std::string& name : pins) pinList.append(name).append(1, '|');
   g.setColumnList(ClockPin, pinList);
@@ -574,7 +574,7 @@ bool ClockStimulusPage::IsModified() const { return fEnabled && LastPinRow() > 0
 void ClockStimulusPage::ResetPage() {
   if (!grid()) return;
   grid()->clearData();
-  PrepareGroups(EnumerateStimNames(stimCtrl(), 8));
+  PrepareGroups(shell().signals().ClockPins());
   fGroupRow = -1;
   fRememberedRow = -1;
   fLastColumn = -1;

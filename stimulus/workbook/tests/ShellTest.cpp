@@ -217,6 +217,41 @@ TEST_F(Shell, DeviceChangePrompts) {
   EXPECT_EQ("[Untitled]", host().captions.back());
 }
 
+// The pins (the clock page's lists, the pins told from registers) are the
+// simulator's of the moment after a device change and after Initialize.
+TEST_F(Shell, PinsFollowTheDevice) {
+  stim().setNames(8, {{"RB0", 1}, {"RB1", 1}});
+  start();
+  platform::ui::Form& clock = *dlg().clockStimulus().window();
+  auto pinsOf = [&](int id) {
+    std::vector<std::string> items;
+    for (int i = 0; i < clock.itemCount(id); ++i) items.push_back(clock.itemText(id, i));
+    return items;
+  };
+  const std::vector<std::string> before{"RB0", "RB1"}, after{"RC0"};
+  EXPECT_EQ(before, pinsOf(IdBeginPinList));
+  auto fieldType = [&](const std::string& name) {
+    SignalServices::SameSignals fixed(dlg().signals());
+    uint32_t type = 0, width = 0;
+    EXPECT_TRUE(dlg().signals().GetSfrFieldType(name, type, width)) << name;
+    return type;
+  };
+  stim().setNames(7, {{"RB0", 1}});
+  stim().setFieldType("RB0", 1, 8);
+  EXPECT_EQ(7u, fieldType("RB0")) << "a pin's name wins over a register's";
+  stim().setNames(8, {{"RC0", 1}});
+  stim().setNames(7, {});
+  host().device->name = "KE4620A";
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ(after, pinsOf(IdBeginPinList));
+  EXPECT_EQ(after, pinsOf(IdEndPinList));
+  EXPECT_EQ(1u, fieldType("RB0")) << "the new device has no such pin";
+  stim().setNames(8, {{"RB0", 1}, {"RB1", 1}});
+  ASSERT_EQ(S_OK, dlg().Initialize(static_cast<IToolWindowHost*>(&host()), &stim()));
+  dlg().ResetWorkbook();
+  EXPECT_EQ(before, pinsOf(IdBeginPinList));
+}
+
 TEST_F(Shell, DeleteRowAndTabChangesReachTheCurrentPage) {
   start();
   FormDriver user(shellWindow());
