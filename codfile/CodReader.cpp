@@ -70,17 +70,16 @@ void Cod::makeDebugMsgHook(void* cod, DebugMsg& record) {
 }
 
 std::unique_ptr<Cod> Cod::make(const char* path) {
-  std::FILE* in = std::fopen(platform::resolveExisting(path).c_str(), "rb");
-  if (!in) {
+  // A regular file only (a pipe would wait for its writer, a device never
+  // ends), and no further than the last block a block number can name.
+  std::string bytes;
+  const platform::ReadResult r =
+      platform::readRegularFileStart(path, bytes, size_t(COD_MAX_BLOCKS) * COD_BLOCK_SIZE);
+  if (r != platform::ReadResult::read) {
     Error::report(Error::ERROR, "Cod::make()",
                   std::string("Could not open Cod file '") + path + "' for reading.");
     return nullptr;
   }
-  // What cannot be read (a folder) leaves the blocks short, and the reader says so.
-  std::string bytes;
-  char piece[64 * 1024];
-  for (size_t n; (n = std::fread(piece, 1, sizeof piece, in)) > 0;) bytes.append(piece, n);
-  std::fclose(in);
   return read(bytes, path);
 }
 

@@ -1,6 +1,8 @@
 // The reader: hand-made files, damaged files and write/read round trips.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <random>
 
@@ -25,6 +27,20 @@ TEST(CodReader, MissingFileIsReported) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Error - Could not open Cod file '/nonexistent/dir/x.cod' for reading.\n");
   EXPECT_EQ(Error::errors(), before + 1);
+}
+
+// Neither waits nor reads without end: a pipe with no writer, a folder and a
+// device that never ends are refused as files that cannot be opened.
+TEST(CodReader, OnlyRegularFilesAreRead) {
+  testkit::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("pipe.cod").c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("pipe.cod"), dir.path(), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Cod::make(path.c_str()), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error - Could not open Cod file '" + path + "' for reading.\n");
+  }
 }
 
 TEST(CodReader, ReadsAFileByPath) {

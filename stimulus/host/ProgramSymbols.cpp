@@ -24,8 +24,7 @@ void add(std::vector<ProgramSymbol>& out, std::set<std::string>& seen, const std
 }
 
 bool readCod(const std::string& path, std::vector<ProgramSymbol>& out, std::string& error) {
-  // Regular files only: the reader would wait on a pipe for its writer.
-  auto cod = platform::isRegularFile(path) ? Cod::make(path.c_str()) : nullptr;
+  auto cod = Cod::make(path.c_str());
   if (!cod) {
     error = path + ": not a readable COD file";
     return false;
