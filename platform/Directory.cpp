@@ -1,5 +1,7 @@
 #include "platform/Directory.h"
 
+#include "platform/Path.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -41,7 +43,9 @@ bool folderId(const std::string& folder, FolderId& id) {
   return true;
 }
 
-bool createDirectories(const std::string& folder, int& error) {
+bool createDirectories(const std::string& given, int& error) {
+  // A backslash separates folders here as in every other path helper.
+  const std::string folder = toNativePath(given);
   error = 0;
   for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);

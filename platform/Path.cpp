@@ -65,7 +65,7 @@ bool directoryExists(const std::string& path) {
 }
 
 std::string absoluteNormalPath(const std::string& path) {
-  std::string whole = path;
+  std::string whole = toNativePath(path);
   if (whole.empty() || whole[0] != '/') {
     char here[4096];
     if (!::getcwd(here, sizeof here)) return path;

@@ -75,6 +75,8 @@ TEST(Directories, MadeWithEveryMissingParent) {
   EXPECT_EQ(0, error);
   EXPECT_TRUE(platform::directoryExists(d.file("a/b/c")));
   EXPECT_TRUE(platform::createDirectories(d.file("a/b/c/"), error));  // there already
+  EXPECT_TRUE(platform::createDirectories(d.file("a\\b2\\c"), error));  // a backslash separates too
+  EXPECT_TRUE(platform::directoryExists(d.file("a/b2/c")));
   testkit::writeFile(d.file("file"), "x");
   for (const char* folder : {"file", "file/sub", "file/sub/more"}) {
     SCOPED_TRACE(folder);
