@@ -209,8 +209,8 @@ HRESULT QuilletDlg::RefreshDevice() {
   std::string name;
   if (SUCCEEDED(device->GetName(&wide))) name = com::toUtf8(com::takeTaskString(wide));
   else CoTaskMemFree(wide);
-  // The simulator's pins are the new device's now (the prompt's reset lists them).
-  if (fDeviceName != name) fSignals.DropPins();
+  // The simulator's names are the new device's now (the prompt's reset lists them).
+  if (fDeviceName != name) fSignals.DeviceChanged();
   if (!fDeviceName.empty() && fDeviceName != name) DeviceChangePrompt();
   fDeviceName = name;
   return S_OK;

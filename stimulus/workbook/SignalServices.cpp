@@ -17,7 +17,7 @@ namespace {
 constexpr StimNameKind kSlotKinds[10] = {0, 2, 5, 1, 3, 6, 17, 13, 9, 4};
 constexpr StimNameKind kPinTestKind = 7;
 constexpr StimNameKind kClockPinKind = 8;
-constexpr const char* kListSeparator = "---------";
+constexpr std::string_view kListSeparator = "---------";
 
 bool inBarList(const std::string& list, const std::string& name) {
   return list.find("|" + name + "|") != std::string::npos;
@@ -90,12 +90,12 @@ std::vector<std::string> EnumerateStimNames(IStimCtrl* stimCtrl, StimNameKind ki
 }
 
 void SignalServices::BuildStimNameLists() {
-  fBuilt.fill(false);
   fSymbolsBuilt = false;
-  DropPins();
+  DeviceChanged();
 }
 
-void SignalServices::DropPins() {
+void SignalServices::DeviceChanged() {
+  fBuilt.fill(false);
   fClockPinsKnown = false;
   fPins.Clear();
   fPinsKnown = false;
@@ -114,9 +114,10 @@ void SignalServices::FillSlot(size_t index) const {
   if (index == kRegVarInjectionSlot || index == kRegVarTraceSlot) {
     if (!fSymbolsBuilt) return;
     const StimNameSlot& registers = slot(index == kRegVarInjectionSlot ? 2 : 5);
-    s.list.reserve(1 + registers.list.size() + (fAnyVariable ? 1 + 9 + fVariables.size() : 0));
+    const bool anyVariable = fVariables != "|";
+    s.list.reserve(1 + registers.list.size() + (anyVariable ? 1 + kListSeparator.size() + fVariables.size() : 0));
     s.list.append(1, '|').append(registers.list);
-    if (fAnyVariable) {
+    if (anyVariable) {
       s.list.append(1, '|').append(kListSeparator).append(fVariables);
       s.first = registers.first;
     }
@@ -144,7 +145,6 @@ bool SignalServices::BuildSymbolLists() {
   IUnknown* host = fShell.host();
   if (!host) return false;
   std::string labels = "|", variables = "|";
-  bool anyVariable = false;
   ComPtr<IToolWindowHost> toolHost;
   ComPtr<ISymbolTable> table;
   ComPtr<IEnumSymbols> symbols;
@@ -166,13 +166,11 @@ bool SignalServices::BuildSymbolLists() {
         labels += name + "|";
       } else if (kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 14) {
         variables += name + "|";
-        anyVariable = true;
       }
     }
   }
   fLabels = std::move(labels);
   fVariables = std::move(variables);
-  fAnyVariable = anyVariable;
   fSymbolsBuilt = true;
   fBuilt[kRegVarInjectionSlot] = fBuilt[kRegVarTraceSlot] = false;
   return true;

@@ -77,9 +77,10 @@ class SignalServices {
   // until the name lists are built again or the device changes: the page
   // fills its lists with them at every reset.
   const std::vector<std::string>& ClockPins() const;
-  // The device changed: the pins (above, and those that GetSfrFieldType
-  // tells from registers) are asked again.
-  void DropPins();
+  // The device changed: every name list and the pins (above, and those that
+  // GetSfrFieldType tells from registers) are asked again, so that no list
+  // mixes two devices' names.
+  void DeviceChanged();
 
   const StimNameSlot& slot(int index) const;
   // "|label|label|" and "|var|var|" (just "|" when empty).
@@ -103,7 +104,7 @@ class SignalServices {
 
   // While one lives, the signal set counts as fixed: each name's field type is
   // asked of the simulator once, and its pins are listed once until the
-  // device changes (DropPins). A generation or a load, which the host cannot
+  // device changes (DeviceChanged). A generation or a load, which the host cannot
   // interrupt to switch the device, holds one.
   class SameSignals {
    public:
@@ -132,7 +133,6 @@ class SignalServices {
   mutable std::array<bool, kStimNameSlots> fBuilt{};
   mutable std::vector<std::string> fClockPins;
   mutable bool fClockPinsKnown = false;
-  bool fAnyVariable = false;
   bool fSymbolsBuilt = false;  // slots 10 and 11 hold the program's variables
   std::string fLabels = "|";
   std::string fVariables = "|";
@@ -144,7 +144,7 @@ class SignalServices {
   };
   int fSameSignals = 0;  // SameSignals alive
   bool fPinsKnown = false;
-  NameSet fPins;  // the simulator's pins, asked under SameSignals, until DropPins
+  NameSet fPins;  // the simulator's pins, asked under SameSignals, until DeviceChanged
   std::unordered_map<std::string, FieldType> fFieldTypes;
 };
 

@@ -239,10 +239,14 @@ TEST_F(Shell, PinsFollowTheDevice) {
   stim().setNames(7, {{"RB0", 1}});
   stim().setFieldType("RB0", 1, 8);
   EXPECT_EQ(7u, fieldType("RB0")) << "a pin's name wins over a register's";
+  stim().setNames(5, {{"PORTB", 1}});
+  EXPECT_EQ("PORTB", dlg().signals().slot(2).list) << "slot 2 holds the names of kind 5";
   stim().setNames(8, {{"RC0", 1}});
   stim().setNames(7, {});
+  stim().setNames(5, {{"PORTC", 1}});
   host().device->name = "KE4620A";
   EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ("PORTC", dlg().signals().slot(2).list) << "a list read before the change follows it";
   EXPECT_EQ(after, pinsOf(IdBeginPinList));
   EXPECT_EQ(after, pinsOf(IdEndPinList));
   EXPECT_EQ(1u, fieldType("RB0")) << "the new device has no such pin";
