@@ -209,8 +209,12 @@ HRESULT QuilletDlg::RefreshDevice() {
   std::string name;
   if (SUCCEEDED(device->GetName(&wide))) name = com::toUtf8(com::takeTaskString(wide));
   else CoTaskMemFree(wide);
-  // The simulator's names are the new device's now (the prompt's reset lists them).
-  if (fDeviceName != name) fSignals.DeviceChanged();
+  // The simulator's names are the new device's now (the prompt's reset lists
+  // them). The first name only names the device the lists were taken from.
+  if (fDeviceName != name) {
+    if (fDeviceName.empty()) fSignals.DropPins();
+    else fSignals.DeviceChanged();
+  }
   if (!fDeviceName.empty() && fDeviceName != name) DeviceChangePrompt();
   fDeviceName = name;
   return S_OK;

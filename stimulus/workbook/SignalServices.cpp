@@ -96,6 +96,10 @@ void SignalServices::BuildStimNameLists() {
 
 void SignalServices::DeviceChanged() {
   fBuilt.fill(false);
+  DropPins();
+}
+
+void SignalServices::DropPins() {
   fClockPinsKnown = false;
   fPins.Clear();
   fPinsKnown = false;

@@ -221,6 +221,7 @@ TEST_F(Shell, DeviceChangePrompts) {
 // simulator's of the moment after a device change and after Initialize.
 TEST_F(Shell, PinsFollowTheDevice) {
   stim().setNames(8, {{"RB0", 1}, {"RB1", 1}});
+  stim().setNames(5, {{"PORTB", 1}});
   start();
   platform::ui::Form& clock = *dlg().clockStimulus().window();
   auto pinsOf = [&](int id) {
@@ -239,7 +240,6 @@ TEST_F(Shell, PinsFollowTheDevice) {
   stim().setNames(7, {{"RB0", 1}});
   stim().setFieldType("RB0", 1, 8);
   EXPECT_EQ(7u, fieldType("RB0")) << "a pin's name wins over a register's";
-  stim().setNames(5, {{"PORTB", 1}});
   EXPECT_EQ("PORTB", dlg().signals().slot(2).list) << "slot 2 holds the names of kind 5";
   stim().setNames(8, {{"RC0", 1}});
   stim().setNames(7, {});
