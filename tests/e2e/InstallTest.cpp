@@ -3,7 +3,9 @@
 // its libraries, modules and data beside its own executable.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -118,10 +120,12 @@ uint64_t le(const std::string& bytes, size_t at, int width) {
   return v;
 }
 
-// The library search paths a 64-bit little-endian ELF file names in its
-// dynamic section (RPATH and RUNPATH entries, looked up in the string table
-// the section links to); none for any other file.
-std::vector<std::string> elfSearchPaths(const std::string& file) {
+constexpr uint64_t kNeeded = 1, kRpath = 15, kRunpath = 29;
+
+// The texts a 64-bit little-endian ELF file names in its dynamic section under
+// the given tags (looked up in the string table the section links to); none
+// for any other file.
+std::vector<std::string> elfDynamicTexts(const std::string& file, std::initializer_list<uint64_t> tags) {
   const std::string bytes = testkit::readFile(file);
   std::vector<std::string> out;
   const bool elf64le = bytes.size() >= 64 && bytes.compare(0, 4, "\x7f" "ELF") == 0 &&
@@ -143,11 +147,16 @@ std::vector<std::string> elfSearchPaths(const std::string& file) {
     for (uint64_t e = at; e + 16 <= at + size; e += 16) {
       const uint64_t tag = le(bytes, size_t(e), 8), value = le(bytes, size_t(e + 8), 8);
       if (tag == 0) break;
-      if ((tag == 15 || tag == 29) && strings + value < bytes.size())
+      if (std::find(tags.begin(), tags.end(), tag) != tags.end() && strings + value < bytes.size())
         out.emplace_back(bytes.c_str() + strings + value);
     }
   }
   return out;
+}
+
+// Library search paths (RPATH and RUNPATH entries).
+std::vector<std::string> elfSearchPaths(const std::string& file) {
+  return elfDynamicTexts(file, {kRpath, kRunpath});
 }
 
 // The library search path of every program and library under `root` (bin/ and
@@ -188,4 +197,21 @@ TEST_F(Installed, NoLibrarySearchInTheCurrentFolder) {
     }
   }
   EXPECT_GT(checked, 0) << "no program with a library search path found";
+}
+
+// stimhost loads the component platform from its place beside the program,
+// not by a name looked up along a search path: the loader would first try a
+// score of hardware subfolders of lib/korvid on every batch run. A needed
+// library named by a relative path would be looked up from the current folder:
+// the place is taken from the program's own.
+TEST_F(Installed, HostNamesThePlatformByItsPlace) {
+  for (const std::string& root : {std::string(KV_BUILD_DIR), fPrefix->path()}) {
+    const std::string host = root + "/bin/stimhost";
+    EXPECT_EQ(elfSearchPaths(host), std::vector<std::string>{}) << host;
+    const std::vector<std::string> needed = elfDynamicTexts(host, {kNeeded});
+    EXPECT_NE(std::find(needed.begin(), needed.end(), "$ORIGIN/../lib/korvid/libkvcom.so"), needed.end())
+        << host;
+    for (const std::string& name : needed)
+      EXPECT_TRUE(name.find('/') == std::string::npos || name.rfind("$ORIGIN/", 0) == 0) << host << ": " << name;
+  }
 }
