@@ -10,7 +10,11 @@
 
 namespace platform::ui::headless {
 
-class HeadlessGrid : public GridCore {};
+// A headless grid is the common grid itself. An empty class of its own would
+// copy the common grid's table of virtual functions into every program that
+// makes one, each entry a symbol of libkvcom.so for the loader to look up at
+// every start (about forty, on each batch run of stimhost).
+using HeadlessGrid = GridCore;
 
 class HeadlessForm : public Form {
  public:
