@@ -10,7 +10,10 @@
 
 // One row of devices.def, columns in file order.
 struct DeviceListRow {
-  const char* name;               // as the database holds it; the assembler upper-cases it
+  // As the database holds it; the assembler upper-cases it. Held in the row
+  // rather than pointed to: a table of pointers is relocated, page by page, at
+  // every start of a position-independent program that holds it (stimhost).
+  char name[12];
   int32_t procId;                 // 1 to 324, or 0 for a row the database does not hold
   uint16_t processorCode;
   uint8_t coreType;               // a CoreType
