@@ -159,7 +159,6 @@ class Linker final : public ParserClient {
   void releaseSymbolDefs();       // after the externals are resolved
   // A module's table once the executable has taken it, let go by the phase that
   // takes it on the module's turn, while the table is still in the cache.
-  static void releaseRelocations(Coff& module);  // patchSections
   static void releaseSymbols(Coff& module);      // buildOutputSymbolTbl
   static void releaseContents(Coff& module);     // buildOutputRawData
   static void releaseLines(Coff& module);        // buildOutputLineInfo

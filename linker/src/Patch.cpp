@@ -59,7 +59,6 @@ bool Linker::patchSections(std::string& error) {
         }
       }
     }
-    releaseRelocations(*module);
   }
   return true;
 }
