@@ -459,7 +459,10 @@ bool Linker::loadSections(std::string& /*error*/) {
     const std::string key = std::to_string(cLoaded.size() + 1) + ":" + module->cName;
     LoadedModule& loaded = cLoaded.emplace_back(LoadedModule{module.get(), cLoadedParts.size(), 0});
     for (const auto& [number, name] : module->cScnNum) {
-      const scnhdr& header = module->cScnHdr.at(name);
+      const auto own = module->cScnHdr.find(name);
+      // Coff::verify refuses a numbered section without a header.
+      KV_ASSERT(own != module->cScnHdr.end());
+      const scnhdr& header = own->second;
       ScnAttribs* entry = known ? cPartSections[part++] : nullptr;
       if (entry == nullptr) entry = sectionEntry(name);
       if (entry == nullptr || entry->mem == nullptr) {
@@ -471,7 +474,7 @@ bool Linker::loadSections(std::string& /*error*/) {
       uint32_t start = section.isAbs()
                            ? section.mem->loadAbsSection(key, name, header.s_paddr, header.s_size)
                            : section.mem->loadSection(key, name, header.s_size);
-      cLoadedParts.push_back(LoadedPart{&section, &header, start});
+      cLoadedParts.push_back(LoadedPart{&section, &header, own->first, number, start});
       ++loaded.partCount;
     }
   }

@@ -100,11 +100,15 @@ class Linker final : public ParserClient {
   bool allocateActUnassigned(ActRecSet& records, std::list<Memory>& regions, std::string& error);
   bool loadSections(std::string& error);
   // A module's parts as loadSections placed them, one per entry of its cScnNum in
-  // that order: the later phases read them instead of searching by name.
+  // that order: the later phases read them instead of searching by name, and
+  // walk them instead of the module's tree of numbers, a cold node or two per
+  // module in each of those phases (tolvane's growth line).
   struct LoadedPart {
     ScnAttribs* section;
-    const scnhdr* header;  // the module's header of the section
-    uint32_t start;        // where the module's part went
+    const scnhdr* header;   // the module's header of the section
+    std::string_view name;  // the key of that header in the module's cScnHdr
+    int32_t number;         // the section's number in the module
+    uint32_t start;         // where the module's part went
   };
   std::span<const LoadedPart> loadedParts(const Coff& module) const;
 
@@ -155,7 +159,6 @@ class Linker final : public ParserClient {
   void releaseSymbolDefs();       // after the externals are resolved
   // A module's table once the executable has taken it, let go by the phase that
   // takes it on the module's turn, while the table is still in the cache.
-  static void releaseRelocations(Coff& module);  // patchSections
   static void releaseSymbols(Coff& module);      // buildOutputSymbolTbl
   static void releaseContents(Coff& module);     // buildOutputRawData
   static void releaseLines(Coff& module);        // buildOutputLineInfo

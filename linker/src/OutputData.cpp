@@ -42,9 +42,8 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
     section.outData = &out->second;
   }
   for (const auto& module : cCoff) {
-    auto part = loadedParts(*module).begin();
-    for (const auto& [number, name] : module->cScnNum) {
-      const LoadedPart& loaded = *part++;
+    for (const LoadedPart& loaded : loadedParts(*module)) {
+      const std::string_view name = loaded.name;
       const ScnAttribs& section = *loaded.section;
       if (section.type == Coff::udata) continue;
       auto own = module->cRawData.find(name);

@@ -15,8 +15,9 @@
 bool Linker::buildOutputScnNum(std::string& /*error*/) {
   // A name is numbered where it first comes; a section's entry keeps its number.
   std::unordered_set<std::string> numberedWithoutEntry;
-  auto number = [&](const std::string& name, ScnAttribs* section) {
-    if (section != nullptr ? section->outNumber != 0 : !numberedWithoutEntry.insert(name).second)
+  auto number = [&](std::string_view name, ScnAttribs* section) {
+    if (section != nullptr ? section->outNumber != 0
+                           : !numberedWithoutEntry.insert(std::string(name)).second)
       return false;
     int32_t next = static_cast<int32_t>(cOutput.cScnNum.size()) + 1;
     // Numbers grow: the new one goes last.
@@ -25,12 +26,11 @@ bool Linker::buildOutputScnNum(std::string& /*error*/) {
     return true;
   };
   for (const auto& module : cCoff) {
-    auto part = loadedParts(*module).begin();
-    for (const auto& [n, name] : module->cScnNum) {
-      ScnAttribs* section = (part++)->section;
+    for (const LoadedPart& part : loadedParts(*module)) {
+      ScnAttribs* section = part.section;
       // Each image follows its initialised-data section.
-      if (number(name, section) && section->type == Coff::idata) {
-        const std::string image = getInitImageName(name);
+      if (number(part.name, section) && section->type == Coff::idata) {
+        const std::string image = getInitImageName(std::string(part.name));
         number(image, sectionEntry(image));
       }
     }

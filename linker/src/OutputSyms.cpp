@@ -76,9 +76,8 @@ bool Linker::buildOutputSymbolTbl(std::string& /*error*/) {
     LoadedModule& loaded = loadedModule(*module);
     loaded.symBase = base;
     renumber.clear();
-    auto part = partsOf(loaded).begin();
-    for (const auto& [number, name] : module->cScnNum)
-      renumber.emplace_back(number, static_cast<int16_t>((part++)->section->outNumber));
+    for (const LoadedPart& part : partsOf(loaded))
+      renumber.emplace_back(part.number, static_cast<int16_t>(part.section->outNumber));
     const auto& table = module->cSymTbl;
     for (size_t i = 0; i < table.size(); ++i) {
       // The kinds the reader gave: 0 a symbol, else the kind of the auxiliary entry.
@@ -125,9 +124,9 @@ bool Linker::buildOutputLineInfo(std::string& /*error*/) {
   for (const auto& module : cCoff) {
     const LoadedModule& loaded = loadedModule(*module);
     const uint32_t base = loaded.symBase;
-    auto part = partsOf(loaded).begin();
-    for (const auto& [number, name] : module->cScnNum) {
-      if ((part++)->section->type != Coff::code) continue;
+    for (const LoadedPart& part : partsOf(loaded)) {
+      if (part.section->type != Coff::code) continue;
+      const std::string_view name = part.name;
       auto lines = module->cLineNums.find(name);
       if (lines == module->cLineNums.end()) continue;
       if (lines->second.empty()) continue;

@@ -9,7 +9,7 @@
 
 namespace {
 
-void trace(const char* sw, const std::string& module, const std::string& section,
+void trace(const char* sw, const std::string& module, std::string_view section,
            const reloc& r) {
   if (!Debug(sw)) return;
   platform::traceOutput() << sw << "() -  file '" << module << "', section '" << section
@@ -41,10 +41,10 @@ bool Linker::verifyRelocations(std::string& error) {
 bool Linker::patchSections(std::string& error) {
   const bool tracing = static_cast<bool>(Debug("Linker::patchSections"));
   for (const auto& module : cCoff) {
-    auto part = loadedParts(*module).begin();
-    for (const auto& [number, scnName] : module->cScnNum) {
+    for (const LoadedPart& part : loadedParts(*module)) {
+      const std::string_view scnName = part.name;
       // Where the module's part of the section went.
-      const uint32_t loadStart = (part++)->start;
+      const uint32_t loadStart = part.start;
       auto relocs = module->cRelocs.find(scnName);
       if (relocs == module->cRelocs.end() || relocs->second.empty()) continue;
       auto data = module->cRawData.find(scnName);
@@ -54,12 +54,11 @@ bool Linker::patchSections(std::string& error) {
         if (tracing) trace("Linker::patchSections", module->cName, scnName, r);
         std::string message;
         if (!doPatch(loadStart, data->second, r, module->cSymTbl, module->cStrTbl, message)) {
-          error = patching::messagePrefix(module->cName, scnName) + message;
+          error = patching::messagePrefix(module->cName, std::string(scnName)) + message;
           return false;
         }
       }
     }
-    releaseRelocations(*module);
   }
   return true;
 }

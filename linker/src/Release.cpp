@@ -6,7 +6,9 @@
 // modules afterwards found each one gone from the cache. What is left of
 // the modules once their tables are gone (their headers and section names) is
 // kept to the end: freeing thousands of small blocks lowered no peak and cost a
-// twentieth of the link's cache misses (tolvane's growth line).
+// twentieth of the link's cache misses (tolvane's growth line). So are the
+// relocations, a few bytes a module: given back, they lowered no peak either,
+// and the allocator walked them again, cold, to gather its free blocks.
 #include "linker/src/Linker.h"
 
 namespace {
@@ -28,8 +30,6 @@ void Linker::releaseLibraries() {
 void Linker::releaseReferenceDefs() { release(cExtRefDef); }
 
 void Linker::releaseSymbolDefs() { cExtSymDef.release(); }
-
-void Linker::releaseRelocations(Coff& module) { release(module.cRelocs); }
 
 void Linker::releaseSymbols(Coff& module) {
   release(module.cSymTbl);

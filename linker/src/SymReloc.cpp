@@ -18,11 +18,8 @@ namespace {
 // module in number order; the delta is L - P, wrapping.
 template <class Fn>
 void forEachLoadedSection(const Linker& linker, const Coff& module, Fn fn) {
-  auto part = linker.loadedParts(module).begin();
-  for (const auto& [number, name] : module.cScnNum) {
-    fn(number, name, part->start - part->header->s_paddr, *part->section);
-    ++part;
-  }
+  for (const Linker::LoadedPart& part : linker.loadedParts(module))
+    fn(part.number, part.name, part.start - part.header->s_paddr, *part.section);
 }
 
 }  // namespace
@@ -42,7 +39,7 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
     if (!trace) {
       deltas.clear();
       forEachLoadedSection(*this, *module,
-                           [&](int32_t number, const std::string&, uint32_t delta, const ScnAttribs&) {
+                           [&](int32_t number, std::string_view, uint32_t delta, const ScnAttribs&) {
                              deltas.emplace_back(number, delta);
                            });
       linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
@@ -54,7 +51,7 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
       });
       continue;
     }
-    forEachLoadedSection(*this, *module, [&](int32_t number, const std::string& name, uint32_t delta,
+    forEachLoadedSection(*this, *module, [&](int32_t number, std::string_view name, uint32_t delta,
                                              const ScnAttribs&) {
       linker_detail::forEachPrimary(*module, [&](syment& s, size_t) {
         if (!isRelocatable(s) || s.n_scnum != number) return;
@@ -74,7 +71,7 @@ bool Linker::relocateSymbols(std::string& /*error*/) {
 bool Linker::relocateLineInfo(std::string& /*error*/) {
   const bool trace = static_cast<bool>(Debug("Linker::relocateLineInfo"));
   for (const auto& module : cCoff) {
-    forEachLoadedSection(*this, *module, [&](int32_t, const std::string& name, uint32_t delta,
+    forEachLoadedSection(*this, *module, [&](int32_t, std::string_view name, uint32_t delta,
                                              const ScnAttribs& section) {
       if (section.type != Coff::code) return;
       auto lines = module->cLineNums.find(name);

@@ -259,7 +259,6 @@ TEST(LinkerRun, LetsGoOfInputsOnceTheExecutableHasThem) {
   for (const auto& module : l.cCoff) {
     EXPECT_TRUE(module->cSymTbl.empty());
     EXPECT_TRUE(module->cRawData.empty());
-    EXPECT_TRUE(module->cRelocs.empty());
     EXPECT_TRUE(module->cLineNums.empty());
   }
   EXPECT_TRUE(l.cArchives.empty());
