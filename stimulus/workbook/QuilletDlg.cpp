@@ -77,6 +77,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   fStimCtrl = stimCtrl;
   fHost = host;
   fSignals.BuildStimNameLists();
+  fListsDevice = HostDeviceName();
   fSignals.BuildSymbolLists();
   CreatePages();
   // The workbook's header must name the current device; the environment names
@@ -210,14 +211,26 @@ HRESULT QuilletDlg::RefreshDevice() {
   if (SUCCEEDED(device->GetName(&wide))) name = com::toUtf8(com::takeTaskString(wide));
   else CoTaskMemFree(wide);
   // The simulator's names are the new device's now (the prompt's reset lists
-  // them). The first name only names the device the lists were taken from.
-  if (fDeviceName != name) {
-    if (fDeviceName.empty()) fSignals.DropPins();
-    else fSignals.DeviceChanged();
+  // them); a first name that is the device the lists were taken from keeps them.
+  if (name != fListsDevice) {
+    fSignals.DeviceChanged();
+    fListsDevice = name;
   }
   if (!fDeviceName.empty() && fDeviceName != name) DeviceChangePrompt();
   fDeviceName = name;
   return S_OK;
+}
+
+std::string QuilletDlg::HostDeviceName() {
+  ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
+  ComPtr<IDeviceInfo> device;
+  if (!host || FAILED(host->GetDevice(device.put())) || !device) return {};
+  LPOLESTR wide = nullptr;
+  if (FAILED(device->GetName(&wide))) {
+    CoTaskMemFree(wide);
+    return {};
+  }
+  return com::toUtf8(com::takeTaskString(wide));
 }
 
 HRESULT QuilletDlg::ReleaseHost() {

@@ -179,6 +179,8 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void SetCaption(const std::string& text);
   void ShowWorkbookCaption();
   void NotifyFilesChanged();
+  // The host's device name, "" when it has none (no error is reported).
+  std::string HostDeviceName();
 
   SignalServices fSignals;
   com::ComPtr<IStimCtrl> fStimCtrl;
@@ -189,6 +191,9 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   PageKeyFilter fKeyFilter{*this};
 
   std::string fDeviceName;
+  // The host's device when the name lists were taken ("" when it had none):
+  // they are taken again when RefreshDevice names another.
+  std::string fListsDevice;
   std::string fWorkbookPath;
   // The workbook path was derived from a generated SCL file: no workbook of
   // ours has been written there yet, so saving goes through the save dialog.

@@ -96,10 +96,6 @@ void SignalServices::BuildStimNameLists() {
 
 void SignalServices::DeviceChanged() {
   fBuilt.fill(false);
-  DropPins();
-}
-
-void SignalServices::DropPins() {
   fClockPinsKnown = false;
   fPins.Clear();
   fPinsKnown = false;

@@ -81,8 +81,6 @@ class SignalServices {
   // GetSfrFieldType tells from registers) are asked again, so that no list
   // mixes two devices' names.
   void DeviceChanged();
-  // Only the pins: the device's name became known (the lists are its own).
-  void DropPins();
 
   const StimNameSlot& slot(int index) const;
   // "|label|label|" and "|var|var|" (just "|" when empty).

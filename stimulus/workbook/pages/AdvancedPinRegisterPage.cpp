@@ -271,12 +271,9 @@ void AdvancedPinRegisterPage::EnsurePreparedRows() {
 
 void AdvancedPinRegisterPage::ResetPage() {
   if (!fEnabled || !window()) return;
-  ClearGrids(1);
+  // The rows that the set-up would cut to 3 are new and empty already.
+  ClearGrids(3);
   SetUpGrids();
-  triggers().setRows(1);
-  triggers().setRows(3);
-  conditions().setRows(1);
-  conditions().setRows(3);
   EnsurePreparedRows();
 }
 

@@ -170,6 +170,7 @@ void ClockStimulusPage::OnWindowCreated() {
   fTips = std::make_unique<GridTipHelper>();
   fTips->Attach(form);
   fTips->SetColumnTips(kColumnTips);
+  fFixedListsFilled = false;
   PrepareGroups(pins);
   fEnabled = true;
 }
@@ -184,21 +185,27 @@ void ClockStimulusPage::FillAddressBoxes() {
 }
 
 // ResetPage steps 2 and 3: lists filled, texts emptied, At Start and Never
-// checked, everything disabled.
+// checked, everything disabled. A level list already filled only loses its
+// choice, as emptying and filling it again would.
 void ClockStimulusPage::PrepareGroups(const std::vector<std::string>& pins) {
   ui::Form& form = *window();
   for (bool endGroup : {false, true}) {
     const GroupIds& ids = IdsOf(endGroup);
     form.clearItems(ids.pin);
     form.addItems(ids.pin, pins);
-    form.clearItems(ids.level);
-    form.addItem(ids.level, "Low");
-    form.addItem(ids.level, "High");
+    if (!fFixedListsFilled) {
+      form.addItem(ids.level, "Low");
+      form.addItem(ids.level, "High");
+    } else if (!form.text(ids.level).empty()) {
+      form.setSelection(ids.level, -1);
+    }
     form.setText(ids.cycles, "");
   }
-  form.clearItems(IdEndCycleMode);
-  form.addItem(IdEndCycleMode, kAbsolute);
-  form.addItem(IdEndCycleMode, kFromStart);
+  if (!fFixedListsFilled) {
+    form.addItem(IdEndCycleMode, kAbsolute);
+    form.addItem(IdEndCycleMode, kFromStart);
+    fFixedListsFilled = true;
+  }
   form.setSelection(IdEndCycleMode, 0);
   FillAddressBoxes();
   form.setText(IdBeginAddress, "");

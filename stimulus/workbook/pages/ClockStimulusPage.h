@@ -139,6 +139,9 @@ class ClockStimulusPage : public WorkbookPage {
   int fGroupRow = -1;
   int fGroupColumn = ClockBegin;
   int fBeginState = GroupOff, fEndState = GroupOff;
+  // The level and mode lists, whose entries never change, hold them: they are
+  // filled only by PrepareGroups, and emptied only with the window.
+  bool fFixedListsFilled = false;
 };
 
 }  // namespace quillet

@@ -164,6 +164,31 @@ TEST_F(ClockPage, CellEntryRuleAndGroupStates) {
   EXPECT_EQ("from clock start", form().text(IdEndCycleMode));
 }
 
+// A reset leaves nothing chosen in the groups and their lists whole, however
+// often it runs.
+TEST_F(ClockPage, AResetEmptiesTheGroupsAndKeepsTheirLists) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    setRow(1, {{"", "RB0", "", "", "", "RB1 is High", "500 cyc+"}});
+    grid().select(1, ClockEnd);
+    cells().beginEdit(1, ClockBegin);
+    cells().beginEdit(1, ClockEnd);
+    ASSERT_EQ("High", form().text(IdBeginLevel));
+    page().ResetPage();
+    for (int id : {IdBeginPinList, IdEndPinList, IdBeginLevel, IdEndLevel}) {
+      SCOPED_TRACE(id);
+      EXPECT_EQ(-1, form().selection(id));
+      EXPECT_EQ("", form().text(id));
+    }
+    EXPECT_EQ(7, form().itemCount(IdEndPinList));
+    EXPECT_EQ(2, form().itemCount(IdBeginLevel));
+    EXPECT_EQ(2, form().itemCount(IdEndLevel));
+    EXPECT_EQ(2, form().itemCount(IdEndCycleMode));
+    EXPECT_EQ("absolute time", form().text(IdEndCycleMode));
+    EXPECT_EQ("", form().text(IdEndCycles));
+  }
+}
+
 TEST_F(ClockPage, EnableStatesOfTheGroups) {
   // State 0 after setting up: nothing can be used.
   EXPECT_EQ("00000000", enabled(false));

@@ -256,6 +256,35 @@ TEST_F(Shell, PinsFollowTheDevice) {
   EXPECT_EQ(before, pinsOf(IdBeginPinList));
 }
 
+// The name lists follow the device they were taken from: the device's first
+// name keeps them when they are its own and drops them when they were taken
+// without a device.
+TEST_F(Shell, ListsFollowTheDeviceTheyWereTakenFrom) {
+  stim().setNames(8, {{"RB0", 1}});
+  stim().setNames(5, {{"PORTB", 1}});
+  start();
+  const int asked = stim().getStimNamesCalls();
+  dlg().ResetWorkbook();
+  EXPECT_EQ(asked, stim().getStimNamesCalls()) << "the device's own pins are not asked again";
+}
+
+TEST_F(Shell, ListsTakenWithoutADeviceFollowItsFirstName) {
+  host().device.reset();
+  stim().setNames(8, {{"RB0", 1}});
+  stim().setNames(5, {{"PORTB", 1}});
+  start();
+  EXPECT_EQ("PORTB", dlg().signals().slot(2).list);
+  stim().setNames(8, {{"RC0", 1}});
+  stim().setNames(5, {{"PORTC", 1}});
+  host().device = FakeDevice{};
+  EXPECT_EQ(S_OK, dlg().RefreshDevice());
+  EXPECT_EQ("PORTC", dlg().signals().slot(2).list);
+  dlg().ResetWorkbook();
+  platform::ui::Form& clock = *dlg().clockStimulus().window();
+  ASSERT_EQ(1, clock.itemCount(IdBeginPinList));
+  EXPECT_EQ("RC0", clock.itemText(IdBeginPinList, 0));
+}
+
 TEST_F(Shell, DeleteRowAndTabChangesReachTheCurrentPage) {
   start();
   FormDriver user(shellWindow());
