@@ -100,10 +100,15 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
       fPos = {r.x + 4, r.y + 24};
     }
   }
-  if (decl.initialFocus != -1)
+  if (decl.initialFocus != -1) {
     fFocus = decl.initialFocus;
-  else if (auto stops = tabStops(); !stops.empty())
-    fFocus = stops.front();
+  } else {
+    // The first tab stop, found without listing them all.
+    for (size_t i = 0; i < fControls.size() && fFocus == -1; ++i) {
+      const Control& c = fControls[i];
+      if (fOrder[i] >= 0 && isTabStop({c.decl, c.enabled, c.visible})) fFocus = fOrder[i];
+    }
+  }
   fUi.fLive.push_back(this);  // last: a constructor that throws leaves nothing behind
 }
 
