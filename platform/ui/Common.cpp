@@ -28,13 +28,14 @@ bool takesFocus(ControlKind k) {
          k != ControlKind::StatusPanel && k != ControlKind::Picture && k != ControlKind::Panel;
 }
 
+bool isTabStop(const ControlState& c) {
+  return takesFocus(c.decl.kind) && c.enabled && c.shown && !(c.decl.style & StyleNoTabStop);
+}
+
 std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state) {
   std::vector<int> out;
-  for (int id : order) {
-    if (id < 0) continue;
-    const ControlState c = state(id);
-    if (takesFocus(c.decl.kind) && c.enabled && c.shown && !(c.decl.style & StyleNoTabStop)) out.push_back(id);
-  }
+  for (int id : order)
+    if (id >= 0 && isTabStop(state(id))) out.push_back(id);
   return out;
 }
 

@@ -147,6 +147,8 @@ struct ControlState {
   bool shown;
 };
 using ControlStateOf = std::function<ControlState(int id)>;
+// Whether Tab stops at a control (with an id of its own) in this state.
+bool isTabStop(const ControlState& c);
 // The controls of `order` (ids in tab order) that Tab stops at.
 std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state);
 // What a dialog does with a key: Tab and Shift+Tab hand the next (previous)

@@ -79,10 +79,15 @@ void GridCore::endUpdate() {
   if (--fUpdateDepth == 0 && fPending != 0) changed(0);
 }
 
-const GridCore::Cell& GridCore::cellAt(int row, int col) const {
+// Out of line, so that cellAt stays small enough to be inlined into its callers.
+const GridCore::Cell& GridCore::emptyCell() {
   static const Cell kEmpty;
+  return kEmpty;
+}
+
+const GridCore::Cell& GridCore::cellAt(int row, int col) const {
   const std::vector<Cell>& cells = fRows[row].cells;
-  return static_cast<size_t>(col) < cells.size() ? cells[col] : kEmpty;
+  return static_cast<size_t>(col) < cells.size() ? cells[col] : emptyCell();
 }
 
 GridCore::Cell& GridCore::cellFor(int row, int col) {
@@ -100,12 +105,13 @@ void GridCore::throwBadCol(int col) const {
 }
 
 void GridCore::clampCurrent() {
-  if (fEditing && (fEditRow >= rows() || fEditCol >= cols())) closeEditor();
-  fCurRow = std::min(fCurRow, rows() - 1);
-  fCurCol = std::min(fCurCol, cols() - 1);
+  const int nRows = static_cast<int>(fRows.size()), nCols = static_cast<int>(fCols.size());
+  if (fEditing && (fEditRow >= nRows || fEditCol >= nCols)) closeEditor();
+  fCurRow = std::min(fCurRow, nRows - 1);
+  fCurCol = std::min(fCurCol, nCols - 1);
   // Header cells are never current: the first data cell is, once there is one.
-  if (rows() > 0) fCurRow = std::max(fCurRow, rows() > fFixedRows ? fFixedRows : 0);
-  if (cols() > 0) fCurCol = std::max(fCurCol, cols() > fFixedCols ? fFixedCols : 0);
+  if (nRows > 0) fCurRow = std::max(fCurRow, nRows > fFixedRows ? fFixedRows : 0);
+  if (nCols > 0) fCurCol = std::max(fCurCol, nCols > fFixedCols ? fFixedCols : 0);
 }
 
 void GridCore::setRows(int n) {

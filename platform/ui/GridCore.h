@@ -16,9 +16,9 @@ class GridCore : public Grid {
 
   void setHandler(GridHandler handler) override { fHandler = std::move(handler); }
 
-  int rows() const override { return static_cast<int>(fRows.size()); }
+  int rows() const final { return static_cast<int>(fRows.size()); }
   void setRows(int n) override;
-  int cols() const override { return static_cast<int>(fCols.size()); }
+  int cols() const final { return static_cast<int>(fCols.size()); }
   void setCols(int n) override;
   int fixedRows() const override { return fFixedRows; }
   void setFixedRows(int n) override;
@@ -131,11 +131,12 @@ class GridCore : public Grid {
     checkRow(row);
     checkCol(col);
   }
+  // The sizes are read directly, not through the virtual rows() and cols().
   void checkRow(int row) const {
-    if (row < 0 || row >= rows()) [[unlikely]] throwBadRow(row);
+    if (static_cast<size_t>(row) >= fRows.size()) [[unlikely]] throwBadRow(row);
   }
   void checkCol(int col) const {
-    if (col < 0 || col >= cols()) [[unlikely]] throwBadCol(col);
+    if (static_cast<size_t>(col) >= fCols.size()) [[unlikely]] throwBadCol(col);
   }
 
  private:
@@ -157,6 +158,7 @@ class GridCore : public Grid {
   };
   const Cell& cellAt(int row, int col) const;
   Cell& cellFor(int row, int col);
+  static const Cell& emptyCell();  // what a cell past its row's end holds
   struct Column {
     int widthTwips = 960;
     Align align = Align::General;

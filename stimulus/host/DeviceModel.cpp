@@ -19,11 +19,21 @@ uint32_t familyCode(const DeviceListRow& row) {
   }
 }
 
+// A row's name is `name`, ignoring case. Two letters that differ by more
+// than their case bit differ, so most rows are passed over at their first
+// differing letter, without measuring them or folding a letter.
+bool rowNamed(const char* rowName, const std::string& name) {
+  size_t i = 0;
+  for (; i < name.size(); ++i)
+    if (rowName[i] == '\0' || ((rowName[i] ^ name[i]) & ~0x20) != 0) return false;
+  return rowName[i] == '\0' && platform::equalIgnoringCase(name, rowName);
+}
+
 }  // namespace
 
 std::optional<DeviceModel> DeviceModel::byName(const std::string& name, bool madeSignals) {
   for (const auto& row : kDeviceList) {
-    if (!platform::equalIgnoringCase(name, row.name)) continue;
+    if (!rowNamed(row.name, name)) continue;
     DeviceModel model;
     model.cName = row.name;
     model.cRow = &row;

@@ -1,9 +1,9 @@
 #include "stimulus/host/SignalTable.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
@@ -167,10 +167,12 @@ SignalTable fromTemplates(const RegisterTemplate (&set)[N], uint32_t bankSize, i
   return table;
 }
 
+// Letters and digits of ASCII, '_' and '.', whatever the locale.
 bool isName(std::string_view s) {
   if (s.empty() || s.size() > 255) return false;
-  for (unsigned char c : s)
-    if (!std::isalnum(c) && c != '_' && c != '.') return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'))
+      return false;
   return true;
 }
 
@@ -187,27 +189,43 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   auto isNumber = [](std::string_view v) {
     return !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  // The lines' ends found once; each line is then read in place.
-  std::vector<std::string_view> lines;
-  for (std::string_view rest = text; !rest.empty();) {
-    const size_t newline = rest.find('\n');
-    lines.push_back(rest.substr(0, newline));
-    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
-  }
-  signals.reserve(lines.size());
-  std::vector<std::string_view> w;
-  for (std::string_view line : lines) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  size_t lineCount = 0;
+  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lineCount;
+  signals.reserve(lineCount + 1);
+  // Each line is read in place in one pass: its words up to a "#" or its end.
+  // No entry has more than four words, so the rest are only counted.
+  constexpr size_t kKept = 5;
+  std::string_view w[kKept];
+  while (p != end) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    splitWords(line, w);
-    if (w.empty()) continue;
+    size_t words = 0;
+    while (p != end && *p != '\n') {
+      const char c = *p;
+      if (c == '#') {
+        const void* newline = std::memchr(p, '\n', end - p);
+        p = newline ? static_cast<const char*>(newline) : end;
+        break;
+      }
+      if (isBlank(c)) {
+        ++p;
+        continue;
+      }
+      const char* start = p;
+      while (p != end && !isBlank(*p) && *p != '#') ++p;
+      if (words < kKept) w[words] = std::string_view(start, p - start);
+      ++words;
+    }
+    if (p != end) ++p;  // the line end
+    if (words == 0) continue;
     Signal s;
     if (w[0] == "pin") {
-      if (w.size() != 2 || !isName(w[1])) return fail("expected: pin NAME");
+      if (words != 2 || !isName(w[1])) return fail("expected: pin NAME");
       s.name = w[1];
       s.cls = Signal::Class::Pin;
     } else if (w[0] == "register") {
-      if (w.size() < 3 || w.size() > 4 || !isName(w[1]))
+      if (words < 3 || words > 4 || !isName(w[1]))
         return fail("expected: register NAME ADDRESS [WIDTH]");
       const std::string_view a = w[2];
       if (a.size() < 3 || a.size() > 10 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X') ||
@@ -215,7 +233,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
         return fail("the address must be hexadecimal with 0x: " + std::string(a));
       s.address = digitsValue(a.substr(2), 16);
       s.width = 8;
-      if (w.size() == 4) {
+      if (words == 4) {
         if (!isNumber(w[3])) return fail("the width must be a number of bits from 1 to 32");
         s.width = digitsValue(w[3], 10);
         if (s.width < 1 || s.width > 32) return fail("the width must be a number of bits from 1 to 32");
@@ -223,7 +241,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       s.name = w[1];
       s.cls = Signal::Class::Register;
     } else if (w[0] == "field") {
-      if (w.size() != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
+      if (words != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
       if (lastRegister == std::string::npos) return fail("a field must follow its register");
       const Signal& owner = signals[lastRegister];
       if (!isNumber(w[2])) return fail("the width must be a number of bits from 1 to 32");

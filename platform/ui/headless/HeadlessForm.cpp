@@ -1,6 +1,7 @@
 #include "platform/ui/headless/HeadlessForm.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/Text.h"
 
@@ -32,12 +33,29 @@ HeadlessForm& headlessForm(Form& form) {
 
 HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
     : fUi(ui), fSpec(decl), fParent(parent) {
-  fControls.reserve(fSpec.controls.size());
-  fOrder.reserve(fSpec.controls.size());
+  const size_t count = fSpec.controls.size();
+  fControls.reserve(count);
+  fOrder.reserve(count);
+  int lowest = INT_MAX, highest = -1;
+  for (const ControlSpec& cs : fSpec.controls)
+    if (cs.id >= 0) {
+      lowest = std::min(lowest, cs.id);
+      highest = std::max(highest, cs.id);
+    }
+  // A table of a few kilobytes at most (ids of a page lie within a few
+  // hundred), and positions that fit a slot.
+  if (highest < 0) {
+    fSlotsCoverAll = true;
+  } else if (count < 0xFF && highest - lowest < 2048) {
+    fFirstId = lowest;
+    fSlots.assign(static_cast<size_t>(highest - lowest) + 1, 0);
+    fSlotsCoverAll = true;
+  }
   for (ControlSpec& cs : fSpec.controls) {
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
     if (find(id)) throw UiError("control id " + std::to_string(id) + " used twice");
+    if (id >= 0 && !fSlots.empty()) fSlots[static_cast<size_t>(id - fFirstId)] = static_cast<uint8_t>(fOrder.size() + 1);
     // The form's copy of the declaration is the control's; an anonymous control gets its id there.
     cs.id = id;
     Control c{cs};
@@ -82,10 +100,15 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
       fPos = {r.x + 4, r.y + 24};
     }
   }
-  if (decl.initialFocus != -1)
+  if (decl.initialFocus != -1) {
     fFocus = decl.initialFocus;
-  else if (auto stops = tabStops(); !stops.empty())
-    fFocus = stops.front();
+  } else {
+    // The first tab stop, found without listing them all.
+    for (size_t i = 0; i < fControls.size() && fFocus == -1; ++i) {
+      const Control& c = fControls[i];
+      if (fOrder[i] >= 0 && isTabStop({c.decl, c.enabled, c.visible})) fFocus = fOrder[i];
+    }
+  }
   fUi.fLive.push_back(this);  // last: a constructor that throws leaves nothing behind
 }
 
@@ -100,13 +123,16 @@ HeadlessForm::~HeadlessForm() {
 }
 
 HeadlessForm::Control* HeadlessForm::find(int id) const {
-  if (fLastFound < fOrder.size() && fOrder[fLastFound] == id)
-    return const_cast<Control*>(&fControls[fLastFound]);
-  for (size_t i = 0; i < fOrder.size(); ++i) {
-    if (fOrder[i] != id) continue;
-    fLastFound = i;
-    return const_cast<Control*>(&fControls[i]);
+  if (id >= 0 && fSlotsCoverAll) {
+    const size_t at = static_cast<size_t>(id) - static_cast<size_t>(fFirstId);
+    if (id < fFirstId || at >= fSlots.size() || fSlots[at] == 0) return nullptr;
+    return const_cast<Control*>(&fControls[fSlots[at] - 1]);
   }
+  // An anonymous control's id tells its position.
+  if (const size_t at = static_cast<size_t>(-1000 - static_cast<int64_t>(id)); at < fOrder.size() && fOrder[at] == id)
+    return const_cast<Control*>(&fControls[at]);
+  for (size_t i = 0; i < fOrder.size(); ++i)
+    if (fOrder[i] == id) return const_cast<Control*>(&fControls[i]);
   return nullptr;
 }
 

@@ -150,13 +150,16 @@ class HeadlessForm : public Form {
   HeadlessForm* fParent;
   FormHandler fHandler;
   // In declaration order, made once by the constructor; fOrder holds their ids
-  // alike. A form has a few dozen controls, asked for by id many times over
+  // alike. A form has a few dozen controls, asked for by id hundreds of times
   // while a batch run sets up the workbook's pages (the start-up line of
-  // bench/stimulus.py): a scan of the ids, the last one found tried first,
-  // beats a tree of nodes.
+  // bench/stimulus.py): fSlots maps an id from fFirstId on to its position
+  // plus one (0: none), when the form's ids lie close enough together; any
+  // other id is looked for in fOrder.
   std::vector<Control> fControls;
   std::vector<int> fOrder;
-  mutable size_t fLastFound = 0;
+  int fFirstId = 0;
+  std::vector<uint8_t> fSlots;
+  bool fSlotsCoverAll = false;  // every id from 0 up is in fSlots
   int fFocus = -1;
   bool fShown = false, fModal = false, fDestroyed = false;
   int fModalCode = 0;
