@@ -42,6 +42,14 @@ FileDialogSpec workbookDialog() {
   return d;
 }
 
+// The device's name, "" when it gives none.
+std::string NameOf(IDeviceInfo& device) {
+  LPOLESTR wide = nullptr;
+  if (SUCCEEDED(device.GetName(&wide))) return com::toUtf8(com::takeTaskString(wide));
+  CoTaskMemFree(wide);
+  return {};
+}
+
 }  // namespace
 
 FormSpec ShellDialogSpec() {
@@ -206,10 +214,7 @@ HRESULT QuilletDlg::RefreshDevice() {
   b.dataDigits = HexDigitCount(b.dataHigh);
   b.registerDigits = HexDigitCount(b.registerHigh);
   fSignals.SetDeviceBounds(b);
-  LPOLESTR wide = nullptr;
-  std::string name;
-  if (SUCCEEDED(device->GetName(&wide))) name = com::toUtf8(com::takeTaskString(wide));
-  else CoTaskMemFree(wide);
+  const std::string name = NameOf(*device.get());
   // The simulator's names are the new device's now (the prompt's reset lists
   // them); a first name that is the device the lists were taken from keeps them.
   if (name != fListsDevice) {
@@ -225,12 +230,7 @@ std::string QuilletDlg::HostDeviceName() {
   ComPtr<IToolWindowHost> host = HostAs<IToolWindowHost>();
   ComPtr<IDeviceInfo> device;
   if (!host || FAILED(host->GetDevice(device.put())) || !device) return {};
-  LPOLESTR wide = nullptr;
-  if (FAILED(device->GetName(&wide))) {
-    CoTaskMemFree(wide);
-    return {};
-  }
-  return com::toUtf8(com::takeTaskString(wide));
+  return NameOf(*device.get());
 }
 
 HRESULT QuilletDlg::ReleaseHost() {
