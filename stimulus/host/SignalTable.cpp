@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
@@ -189,43 +188,26 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   auto isNumber = [](std::string_view v) {
     return !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  const char* p = text.data();
-  const char* const end = p + text.size();
   size_t lineCount = 0;
-  for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, '\n', end - q))); ++q) ++lineCount;
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++lineCount;
   signals.reserve(lineCount + 1);
-  // Each line is read in place in one pass: its words up to a "#" or its end.
-  // No entry has more than four words, so the rest are only counted.
-  constexpr size_t kKept = 5;
-  std::string_view w[kKept];
-  while (p != end) {
+  // Each line is read in place, its words up to a "#".
+  std::vector<std::string_view> w;
+  for (std::string_view rest = text; !rest.empty();) {
+    const size_t newline = rest.find('\n');
+    std::string_view line = rest.substr(0, newline);
+    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
     ++number;
-    size_t words = 0;
-    while (p != end && *p != '\n') {
-      const char c = *p;
-      if (c == '#') {
-        const void* newline = std::memchr(p, '\n', end - p);
-        p = newline ? static_cast<const char*>(newline) : end;
-        break;
-      }
-      if (isBlank(c)) {
-        ++p;
-        continue;
-      }
-      const char* start = p;
-      while (p != end && !isBlank(*p) && *p != '#') ++p;
-      if (words < kKept) w[words] = std::string_view(start, p - start);
-      ++words;
-    }
-    if (p != end) ++p;  // the line end
-    if (words == 0) continue;
+    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+    splitWords(line, w);
+    if (w.empty()) continue;
     Signal s;
     if (w[0] == "pin") {
-      if (words != 2 || !isName(w[1])) return fail("expected: pin NAME");
+      if (w.size() != 2 || !isName(w[1])) return fail("expected: pin NAME");
       s.name = w[1];
       s.cls = Signal::Class::Pin;
     } else if (w[0] == "register") {
-      if (words < 3 || words > 4 || !isName(w[1]))
+      if (w.size() < 3 || w.size() > 4 || !isName(w[1]))
         return fail("expected: register NAME ADDRESS [WIDTH]");
       const std::string_view a = w[2];
       if (a.size() < 3 || a.size() > 10 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X') ||
@@ -233,7 +215,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
         return fail("the address must be hexadecimal with 0x: " + std::string(a));
       s.address = digitsValue(a.substr(2), 16);
       s.width = 8;
-      if (words == 4) {
+      if (w.size() == 4) {
         if (!isNumber(w[3])) return fail("the width must be a number of bits from 1 to 32");
         s.width = digitsValue(w[3], 10);
         if (s.width < 1 || s.width > 32) return fail("the width must be a number of bits from 1 to 32");
@@ -241,7 +223,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       s.name = w[1];
       s.cls = Signal::Class::Register;
     } else if (w[0] == "field") {
-      if (words != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
+      if (w.size() != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
       if (lastRegister == std::string::npos) return fail("a field must follow its register");
       const Signal& owner = signals[lastRegister];
       if (!isNumber(w[2])) return fail("the width must be a number of bits from 1 to 32");
