@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate  # noqa: E402
 import stimulus  # noqa: E402
 import timing  # noqa: E402
-from timing import compare, growth, linear_limit, ratio, run_once  # noqa: E402
+from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit, ratio, run_once  # noqa: E402
 
 ASM_RATIOS = [("brevikwin", "as"), ("brevikwin", "ca65")]
 
@@ -118,7 +118,8 @@ def bench_startup(bin_dir, out, results):
         "as": ["as", "-o", "tiny.gas.o", "plain-20.s"],
         "ca65": ["ca65", "-o", "tiny.ca65.o", "plain-20.s65"],
     }
-    results["startup"] = compare("start-up: a 20-line program", commands, folder, 21, ASM_RATIOS)
+    results["startup"] = compare("start-up: a 20-line program", commands, folder, SHORT_RUN_ROUNDS,
+                                 ASM_RATIOS)
 
 
 # ---- the linker -------------------------------------------------------------
@@ -189,8 +190,10 @@ def bench_linker(bin_dir, out, counts, results):
         commands = {f"{n} modules": tolvane_command(bin_dir, n) for n in (big, small)}
         commands["start-up"] = [os.path.join(bin_dir, "tolvane"), "bench.lkr", "m0000.o", "/o", "link1.out",
                                 "/m", "link1.map", "/q"]
+        # Many rounds: the one-module link is a short run, and over 9 rounds
+        # the growth's median moved by 0.6 from one bench to the next.
         results[("link", "growth")] = compare(f"tolvane at {big} beside {small} modules and one module",
-                                              commands, ours, 9, [],
+                                              commands, ours, 31, [],
                                               growths=[(f"{big} modules", f"{small} modules", "start-up")])
     return ours, max(counts)
 

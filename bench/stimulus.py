@@ -9,7 +9,7 @@ import os
 import generate
 import stimulus_inputs
 import timing
-from timing import compare, growth, linear_limit, ratio
+from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit, ratio
 
 DEVICE = "KM535T"
 
@@ -84,7 +84,8 @@ def bench_startup(bin_dir, folder, results):
     batch = [name for name in commands if name != "brevikwin"]
     results["batch-startup"] = compare("start-up of batch runs (stimhost --help, --generate of a one-row workbook, "
                                  "--import of a two-line file; vesperine --list) beside brevikwin on a 20-line "
-                                 "program", commands, folder, 21, [(name, "brevikwin") for name in batch])
+                                 "program", commands, folder, SHORT_RUN_ROUNDS,
+                                 [(name, "brevikwin") for name in batch])
 
 
 def run(bin_dir, out, quick, results):

@@ -175,6 +175,12 @@ def ratio(a, b):
     return Ratio(a, b).value
 
 
+# Runs of a millisecond or two: on a shared machine their pair-by-pair ratios
+# spread by a factor of two or three, so a median of 21 pairs still moved by
+# 0.3 from one bench to the next. Many pairs cost a few seconds here.
+SHORT_RUN_ROUNDS = 101
+
+
 # A tool is linear in its input when, start-up taken out, ten times the input
 # costs at most twelve times the time: caches hold less of a bigger input.
 LINEAR_SLACK = 1.2
