@@ -2,7 +2,9 @@
 // copying and writing.
 #include "objfile/ArFile.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <iomanip>
 #include <span>
@@ -142,16 +144,34 @@ bool Archive::read(const std::string& path,
 }
 
 bool Archive::makeSymbols() {
-  cSymbols.clear();
-  bool ok = true;
-  for (const auto& member : cMembers) {
+  // Every definition in member order, then sorted by name (and that order): the
+  // first of each name is kept, the others are reported in member order.
+  struct Definition {
+    std::string name;
+    Coff* member;
+    size_t order;
+  };
+  std::vector<Definition> definitions;
+  for (const auto& member : cMembers)
     forEachExtDefinition(*member, [&](std::string name) {
-      if (!cSymbols.emplace(name, member.get()).second) {
-        reportMultipleDefinition(name);
-        ok = false;
-      }
+      definitions.push_back({std::move(name), member.get(), definitions.size()});
     });
+  std::sort(definitions.begin(), definitions.end(), [](const Definition& a, const Definition& b) {
+    return a.name != b.name ? NameLess()(a.name, b.name) : a.order < b.order;
+  });
+  cSymbols.clear();
+  cSymbols.reserve(definitions.size());
+  std::vector<const Definition*> repeated;
+  for (const Definition& d : definitions) {
+    if (!cSymbols.empty() && std::prev(cSymbols.end())->first == d.name)
+      repeated.push_back(&d);
+    else
+      cSymbols.emplace_hint(cSymbols.end(), d.name, d.member);
   }
+  std::sort(repeated.begin(), repeated.end(),
+            [](const Definition* a, const Definition* b) { return a->order < b->order; });
+  for (const Definition* d : repeated) reportMultipleDefinition(d->name);
+  const bool ok = repeated.empty();
   if (Debug("Archive::makeSymbols")) {
     platform::traceOutput() << "  Symbols: \n";
     for (const auto& [name, member] : cSymbols)

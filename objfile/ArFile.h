@@ -11,6 +11,7 @@
 #include <string>
 
 #include "objfile/CoffFile.h"
+#include "objfile/SectionMap.h"
 
 constexpr size_t SARMAG = 8;
 constexpr char ARMAG[] = "!<arch>\n";
@@ -28,7 +29,10 @@ class Archive {
  public:
   std::string cName;                          // the library file
   std::list<std::unique_ptr<Coff>> cMembers;  // owned, in file order
-  NameMap<Coff*> cSymbols;           // external symbol -> first defining member
+  // External symbol -> first defining member, in name order in one block: a
+  // tree node per symbol was thousands of small blocks to make, walk and free
+  // in a link.
+  SectionMap<Coff*> cSymbols;
 
   Archive() = default;
   Archive(const Archive& other);

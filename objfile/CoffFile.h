@@ -72,7 +72,10 @@ class Coff {
    private:
     struct Table {
       Entries entries;
-      std::vector<std::unique_ptr<char[]>> blocks;
+      // A table read from a file has one block: a list of blocks for it alone
+      // was one more small block to make and free per module.
+      std::unique_ptr<char[]> first;
+      std::vector<std::unique_ptr<char[]>> more;
       char* free = nullptr;  // the unused end of the last block
       size_t room = 0;
       // A block of `bytes` when the last one has less room left.

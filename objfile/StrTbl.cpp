@@ -14,8 +14,10 @@ constexpr size_t kBlock = 4096;
 
 void Coff::StrTbl::Table::makeRoom(size_t bytes) {
   if (bytes <= room) return;
-  blocks.emplace_back(new char[bytes]);  // left unset: pages are touched as texts fill them
-  free = blocks.back().get();
+  // Left unset: pages are touched as texts fill them.
+  std::unique_ptr<char[]>& block = first ? more.emplace_back() : first;
+  block.reset(new char[bytes]);
+  free = block.get();
   room = bytes;
 }
 
