@@ -2,6 +2,7 @@
 // safe rewriting.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "objfile/ArFile.h"
 #include "objfile/tests/CoffTestUtil.h"
@@ -83,6 +84,27 @@ TEST(Archive, DuplicateDefinitions) {
             "a.o 0 " + std::to_string(testkit::readFile(dir.file("a.o")).size()) + "\nb.o 0 " +
                 std::to_string(testkit::readFile(dir.file("b.o")).size()) +
                 "\nmain -> a.o\nErrors    : 1\n\n");
+}
+
+TEST(Archive, RepeatedDefinitionsAreToldInMemberOrder) {
+  // Names out of name order: the index is built sorted, the reports follow the members.
+  testkit::TempDir dir;
+  const std::pair<const char*, const char*> members[] = {
+      {"z1.o", "zeta"}, {"a1.o", "alpha"}, {"z2.o", "zeta"}, {"a2.o", "alpha"}};
+  std::string list;
+  for (const auto& [file, symbol] : members) {
+    cofftest::build(dir, file, objectJson(symbol, 0, 1));
+    list += std::string(list.empty() ? "" : ", ") + R"({"name": ")" + file + R"(", "file": ")" + file + R"("})";
+  }
+  cofftest::build(dir, "dup.lib", R"({"members": [)" + list + "]}");
+  auto r = cofftest::probe(dir, {"lib", "dup.lib"});
+  EXPECT_EQ(r.status, 0);
+  const std::string size = std::to_string(testkit::readFile(dir.file("z1.o")).size());
+  EXPECT_EQ(r.out,
+            "Error - Symbol 'zeta' has multiple external definitions.\n"
+            "Error - Symbol 'alpha' has multiple external definitions.\n"
+            "z1.o 0 " + size + "\na1.o 0 " + size + "\nz2.o 0 " + size + "\na2.o 0 " + size +
+                "\nalpha -> a1.o\nzeta -> z1.o\nErrors    : 2\n\n");
 }
 
 struct MakeCase {
