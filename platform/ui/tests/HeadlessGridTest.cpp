@@ -148,6 +148,10 @@ TEST_F(GridTest, ShapeChangesKeepEveryCell) {
       {"rows cut and grown", [](Grid& g) { g.setRows(3); g.setRows(5); }, ",,,/,,,/,a,,/,,,/,,,"},
       {"columns cut and grown", [](Grid& g) { g.setCols(2); g.setCols(5); g.setText(3, 4, "d"); },
        ",,,,/,,,,/,a,,,/,,,,d/,,,,"},
+      // The text read is the grid's own: written into a column the row grows
+      // for, it must outlive the row's move (the sanitizer build checks).
+      {"cell copied to a grown column", [](Grid& g) { g.setCols(6); g.setText(2, 5, g.text(2, 1)); },
+       ",,,,,/,,,,,/,a,,,,a/,,,,,/,,,b,,"},
       {"column moved", [](Grid& g) { g.moveColumn(1, 3); }, ",,,/,,,/,,,a/,,,/,,b,"},
       {"row inserted", [](Grid& g) { g.insertRow("x\ty", 1); g.insertRow("", 1); },
        ",,,/,,,/x,y,,/,,,/,a,,/,,,/,,,b"},
