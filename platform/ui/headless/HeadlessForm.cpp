@@ -122,12 +122,7 @@ HeadlessForm::~HeadlessForm() {
     for (Control& c : fParent->fControls) std::erase(c.pages, this);
 }
 
-HeadlessForm::Control* HeadlessForm::find(int id) const {
-  if (id >= 0 && fSlotsCoverAll) {
-    const size_t at = static_cast<size_t>(id) - static_cast<size_t>(fFirstId);
-    if (id < fFirstId || at >= fSlots.size() || fSlots[at] == 0) return nullptr;
-    return const_cast<Control*>(&fControls[fSlots[at] - 1]);
-  }
+HeadlessForm::Control* HeadlessForm::findOutsideSlots(int id) const {
   // An anonymous control's id tells its position.
   if (const size_t at = static_cast<size_t>(-1000 - static_cast<int64_t>(id)); at < fOrder.size() && fOrder[at] == id)
     return const_cast<Control*>(&fControls[at]);
@@ -136,23 +131,12 @@ HeadlessForm::Control* HeadlessForm::find(int id) const {
   return nullptr;
 }
 
-HeadlessForm::Control& HeadlessForm::ctl(int id) {
-  Control* c = find(id);
-  if (!c) throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
-  return *c;
+void HeadlessForm::throwNoControl(int id) const {
+  throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
 }
 
-const HeadlessForm::Control& HeadlessForm::ctl(int id) const { return const_cast<HeadlessForm*>(this)->ctl(id); }
-
-HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) {
-  Control& c = ctl(id);
-  if (std::find(kinds.begin(), kinds.end(), c.decl.kind) == kinds.end())
-    throw UiError("control " + std::to_string(id) + " is not " + what);
-  return c;
-}
-
-const HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const {
-  return const_cast<HeadlessForm*>(this)->ctlOf(id, kinds, what);
+void HeadlessForm::throwNotA(int id, const char* what) const {
+  throw UiError("control " + std::to_string(id) + " is not " + what);
 }
 
 void HeadlessForm::checkIndex(const Control& c, int index) const {
