@@ -1,5 +1,7 @@
 #include "stimulus/shared/GridTipHelper.h"
 
+#include <algorithm>
+
 namespace ui = platform::ui;
 
 void GridTipHelper::Attach(ui::Form& owner) {
@@ -10,6 +12,7 @@ void GridTipHelper::Attach(ui::Form& owner) {
 
 void GridTipHelper::SetColumnTips(const std::string& text) {
   fColumnTips.clear();
+  fColumnTips.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '|')) + 1);
   size_t start = 0;
   while (start <= text.size()) {
     size_t bar = text.find('|', start);

@@ -312,8 +312,11 @@ void HeadlessForm::addItems(int id, const std::vector<std::string>& texts) {
   Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   std::vector<Item>& to = (c.decl.style & StyleSorted) ? c.pending : c.items;
-  to.reserve(to.size() + texts.size());
-  for (const std::string& text : texts) to.push_back(Item{text, 0});
+  // Made in place and then given their texts: a page fills its pin lists at
+  // every reset (the start-up line of bench/stimulus.py).
+  const size_t at = to.size();
+  to.resize(at + texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) to[at + i].text = texts[i];
 }
 
 HeadlessForm::Control& HeadlessForm::settled(Control& c) const {
