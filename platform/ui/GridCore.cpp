@@ -246,6 +246,14 @@ void GridCore::setCellData(int row, int col, int64_t data) {
 
 void GridCore::setCellBackground(int row, int col, CellBackground background) {
   checkCell(row, col);
+  std::vector<Cell>& cells = fRows[row].cells;
+  // A page shades whole columns down to the last row, mostly rows that never
+  // get a text: such a row gets its cells only as far as the shaded one.
+  // A cell past the row's end is Normal already.
+  if (static_cast<size_t>(col) >= cells.size()) {
+    if (background == CellBackground::Normal) return changed(kCells);
+    if (cells.empty()) cells.resize(static_cast<size_t>(col) + 1);
+  }
   cellFor(row, col).background = background;
   changed(kCells);
 }

@@ -248,6 +248,31 @@ TEST_F(GridTest, RowAndCellDataMoveWithTheirRows) {
   EXPECT_EQ(grid->rows(), 5);
 }
 
+// A shade stays with its cell whatever is written beside it or done to its
+// row and column; a cell never shaded reads Normal.
+TEST_F(GridTest, ShadesStayWithTheirCells) {
+  using B = CellBackground;
+  grid->setCellBackground(1, 1, B::Second);  // a row without cells so far
+  grid->setCellBackground(2, 2, B::Normal);
+  grid->setText(1, 3, "beside");
+  grid->setCellBackground(3, 3, B::Second);
+  grid->setCellBackground(3, 0, B::Second);
+  EXPECT_EQ(grid->cellBackground(1, 1), B::Second);
+  EXPECT_EQ(grid->text(1, 3), "beside");
+  EXPECT_EQ(grid->cellBackground(1, 3), B::Normal);
+  EXPECT_EQ(grid->cellBackground(2, 2), B::Normal);
+  EXPECT_EQ(grid->cellBackground(3, 0), B::Second);
+  EXPECT_EQ(grid->cellBackground(3, 3), B::Second);
+  grid->moveColumn(1, 3);
+  EXPECT_EQ(grid->cellBackground(1, 3), B::Second);
+  EXPECT_EQ(grid->cellBackground(1, 1), B::Normal);
+  EXPECT_EQ(grid->text(1, 2), "beside");
+  grid->insertRow("", 1);
+  EXPECT_EQ(grid->cellBackground(2, 3), B::Second);
+  grid->setCellBackground(2, 3, B::Normal);
+  EXPECT_EQ(grid->cellBackground(2, 3), B::Normal);
+}
+
 TEST_F(GridTest, ListCellsTakeTheKeyOfTheChosenEntry) {
   grid->setColumnList(2, "cyc\tinstruction cycle|ns\tnanosecond|us\tmicrosecond|");
   onEvent = [&](GridEvent& e) {
