@@ -58,7 +58,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     if (id >= 0 && !fSlots.empty()) fSlots[static_cast<size_t>(id - fFirstId)] = static_cast<uint8_t>(fOrder.size() + 1);
     // The form's copy of the declaration is the control's; an anonymous control gets its id there.
     cs.id = id;
-    Control c{cs};
+    Control& c = fControls.emplace_back(cs);  // made in place: fControls holds room for all
     // The items live in the control from here on: the host's device list is
     // copied once, not per copy of its declaration.
     c.items.reserve(cs.items.size());
@@ -87,7 +87,6 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
         }
       }
     }
-    fControls.push_back(std::move(c));
     fOrder.push_back(id);
   }
   if (parent) {
