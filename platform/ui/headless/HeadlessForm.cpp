@@ -31,8 +31,8 @@ HeadlessForm& headlessForm(Form& form) {
   return *h;
 }
 
-HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
-    : fUi(ui), fSpec(decl), fParent(parent) {
+HeadlessForm::HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, int tabControlId)
+    : fUi(ui), fSpec(std::move(decl)), fParent(parent) {
   const size_t count = fSpec.controls.size();
   fControls.reserve(count);
   fOrder.reserve(count);
@@ -68,7 +68,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     c.enabled = !(cs.style & StyleDisabled);
     c.visible = !(cs.style & StyleHidden);
     c.checked = (cs.style & StyleChecked) != 0;
-    c.face = decl.fontFace;
+    c.face = fSpec.fontFace;
     c.minValue = cs.minValue;
     c.maxValue = cs.maxValue;
     c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
@@ -99,8 +99,8 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
       fPos = {r.x + 4, r.y + 24};
     }
   }
-  if (decl.initialFocus != -1) {
-    fFocus = decl.initialFocus;
+  if (fSpec.initialFocus != -1) {
+    fFocus = fSpec.initialFocus;
   } else {
     // The first tab stop, found without listing them all.
     for (size_t i = 0; i < fControls.size() && fFocus == -1; ++i) {

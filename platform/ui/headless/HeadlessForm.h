@@ -18,7 +18,8 @@ using HeadlessGrid = GridCore;
 
 class HeadlessForm : public Form {
  public:
-  HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId);
+  // The form keeps the declaration as its own (a page's is moved in, not copied).
+  HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, int tabControlId);
   ~HeadlessForm() override;
 
   void setHandler(FormHandler handler) override { fHandler = std::move(handler); }

@@ -134,8 +134,8 @@ std::unique_ptr<Form> HeadlessUi::createForm(const FormSpec& decl, Form* /*owner
   return std::make_unique<HeadlessForm>(*this, decl, nullptr, -1);
 }
 
-std::unique_ptr<Form> HeadlessUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
-  return std::make_unique<HeadlessForm>(*this, decl, &headlessForm(parent), tabControlId);
+std::unique_ptr<Form> HeadlessUi::createChildForm(FormSpec decl, Form& parent, int tabControlId) {
+  return std::make_unique<HeadlessForm>(*this, std::move(decl), &headlessForm(parent), tabControlId);
 }
 
 Form* HeadlessUi::findForm(const std::string& title) const {

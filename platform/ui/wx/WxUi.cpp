@@ -310,7 +310,7 @@ std::unique_ptr<Form> WxUi::createForm(const FormSpec& decl, Form* owner) {
   return std::make_unique<WxForm>(decl, owner ? &wxForm(*owner) : nullptr, nullptr, -1);
 }
 
-std::unique_ptr<Form> WxUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
+std::unique_ptr<Form> WxUi::createChildForm(FormSpec decl, Form& parent, int tabControlId) {
   return std::make_unique<WxForm>(decl, nullptr, &wxForm(parent), tabControlId);
 }
 

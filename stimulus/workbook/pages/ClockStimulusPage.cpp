@@ -66,7 +66,7 @@ ControlSpec Label(const char* text, ui::Rect r) {
 }  // namespace
 
 ClockStimulusPage::ClockStimulusPage(WorkbookShell& shell, IStimCtrl* stimCtrl)
-    : WorkbookPage(shell, Dialog()) {
+    : WorkbookPage(shell, &Dialog) {
   SetStimCtrl(stimCtrl);
 }
 
