@@ -55,7 +55,7 @@ class Ui {
   virtual ~Ui() = default;
 
   // A top-level form (owner: nullptr, or the form it stays above), hidden until show or runModal.
-  virtual std::unique_ptr<Form> createForm(const FormSpec& decl, Form* owner = nullptr) = 0;
+  virtual std::unique_ptr<Form> createForm(FormSpec decl, Form* owner = nullptr) = 0;
   // A form inside a control of parent: a TabControl (a page, added with
   // Form::addTab, shown while its tab is selected) or a Panel (filled by the
   // child, shown with it).

@@ -306,7 +306,7 @@ WxUi::~WxUi() {
   if (current() == this) setCurrent(nullptr);
 }
 
-std::unique_ptr<Form> WxUi::createForm(const FormSpec& decl, Form* owner) {
+std::unique_ptr<Form> WxUi::createForm(FormSpec decl, Form* owner) {
   return std::make_unique<WxForm>(decl, owner ? &wxForm(*owner) : nullptr, nullptr, -1);
 }
 
