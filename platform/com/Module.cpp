@@ -12,13 +12,15 @@ namespace com {
 
 namespace {
 
-// File name without its extension, lower case: the key modules are found by.
-std::string stemKey(std::string_view name) {
-  std::string file = platform::fileNameOf(std::string(name));
-  auto dot = file.rfind('.');
-  if (dot != std::string::npos && dot > 0) file.resize(dot);
-  return platform::lowerCase(file);
+// A module's file name without its directory and its last extension.
+std::string_view stemOf(std::string_view name) {
+  if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (const size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name;
 }
+
+// The stem in lower case: the key modules are found by.
+std::string stemKey(std::string_view name) { return platform::lowerCase(std::string(stemOf(name))); }
 
 struct FindRequest {
   std::string key;
@@ -29,7 +31,8 @@ struct FindRequest {
 int visitModule(dl_phdr_info* info, size_t, void* data) {
   auto* req = static_cast<FindRequest*>(data);
   if (!info->dlpi_name || !*info->dlpi_name) return 0;
-  bool match = req->path.empty() ? stemKey(info->dlpi_name) == req->key
+  // Compared in place: every loaded module is visited.
+  bool match = req->path.empty() ? platform::equalIgnoringCase(stemOf(info->dlpi_name), req->key)
                                  : req->path == info->dlpi_name;
   if (!match) return 0;
   for (int i = 0; i < info->dlpi_phnum; ++i) {

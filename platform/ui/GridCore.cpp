@@ -79,15 +79,12 @@ void GridCore::endUpdate() {
   if (--fUpdateDepth == 0 && fPending != 0) changed(0);
 }
 
-// Out of line, so that cellAt stays small enough to be inlined into its callers.
-const GridCore::Cell& GridCore::emptyCell() {
-  static const Cell kEmpty;
-  return kEmpty;
-}
+// Made at compile time: reading an empty cell costs no guard of a local static.
+constinit const GridCore::Cell GridCore::kEmptyCell{};
 
 const GridCore::Cell& GridCore::cellAt(int row, int col) const {
   const std::vector<Cell>& cells = fRows[row].cells;
-  return static_cast<size_t>(col) < cells.size() ? cells[col] : emptyCell();
+  return static_cast<size_t>(col) < cells.size() ? cells[col] : kEmptyCell;
 }
 
 GridCore::Cell& GridCore::cellFor(int row, int col) {
@@ -201,20 +198,29 @@ void GridCore::clearData() {
   changed(kCells);
 }
 
-std::string GridCore::text(int row, int col) const {
+const std::string& GridCore::text(int row, int col) const {
   checkCell(row, col);
   const Cell& c = cellAt(row, col);
-  if (isCheckCell(row, col)) return c.checked ? "1" : "0";
+  if (isCheckCell(row, col)) {
+    static const std::string kChecked = "1", kUnchecked = "0";
+    return c.checked ? kChecked : kUnchecked;
+  }
   return c.text;
 }
 
 void GridCore::setText(int row, int col, const std::string& text) {
   checkCell(row, col);
+  // Growing a row that has cells moves them, and `text` may be one of them (text()).
+  std::string kept;
+  const std::vector<Cell>& cells = fRows[row].cells;
+  const bool grows = !cells.empty() && static_cast<size_t>(col) >= cells.size();
+  if (grows) kept = text;
   Cell& c = cellFor(row, col);
+  const std::string& from = grows ? kept : text;
   if (isCheckCell(row, col))
-    c.checked = textMeansChecked(text);
+    c.checked = textMeansChecked(from);
   else
-    c.text = text;
+    c.text = from;
   changed(row < fFixedRows ? kHeaders : kCells);
 }
 
@@ -240,6 +246,14 @@ void GridCore::setCellData(int row, int col, int64_t data) {
 
 void GridCore::setCellBackground(int row, int col, CellBackground background) {
   checkCell(row, col);
+  std::vector<Cell>& cells = fRows[row].cells;
+  // A page shades whole columns down to the last row, mostly rows that never
+  // get a text: such a row gets its cells only as far as the shaded one.
+  // A cell past the row's end is Normal already.
+  if (static_cast<size_t>(col) >= cells.size()) {
+    if (background == CellBackground::Normal) return changed(kCells);
+    if (cells.empty()) cells.resize(static_cast<size_t>(col) + 1);
+  }
   cellFor(row, col).background = background;
   changed(kCells);
 }

@@ -29,7 +29,7 @@ class GridCore : public Grid {
   void moveColumn(int col, int newPos) override;
   void clearData() override;
 
-  std::string text(int row, int col) const override;
+  const std::string& text(int row, int col) const override;
   void setText(int row, int col, const std::string& text) override;
   int64_t rowData(int row) const override;
   void setRowData(int row, int64_t data) override;
@@ -158,7 +158,9 @@ class GridCore : public Grid {
   };
   const Cell& cellAt(int row, int col) const;
   Cell& cellFor(int row, int col);
-  static const Cell& emptyCell();  // what a cell past its row's end holds
+  // What a cell past its row's end holds. Hidden: the library exports no
+  // data that a program could copy (kvcom_exports_no_writable_data).
+  [[gnu::visibility("hidden")]] static const Cell kEmptyCell;
   struct Column {
     int widthTwips = 960;
     Align align = Align::General;

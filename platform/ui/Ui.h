@@ -55,11 +55,11 @@ class Ui {
   virtual ~Ui() = default;
 
   // A top-level form (owner: nullptr, or the form it stays above), hidden until show or runModal.
-  virtual std::unique_ptr<Form> createForm(const FormSpec& decl, Form* owner = nullptr) = 0;
+  virtual std::unique_ptr<Form> createForm(FormSpec decl, Form* owner = nullptr) = 0;
   // A form inside a control of parent: a TabControl (a page, added with
   // Form::addTab, shown while its tab is selected) or a Panel (filled by the
   // child, shown with it).
-  virtual std::unique_ptr<Form> createChildForm(const FormSpec& decl, Form& parent, int tabControlId) = 0;
+  virtual std::unique_ptr<Form> createChildForm(FormSpec decl, Form& parent, int tabControlId) = 0;
   virtual std::unique_ptr<Tooltip> createTooltip(Form& owner) = 0;
   // Pixels of a rectangle in a FormSpec's units, before any form exists (the
   // pixel size of a dialog: toPixels(s, {0, 0, s.width, s.height})).

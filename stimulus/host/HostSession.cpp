@@ -145,7 +145,7 @@ void HostSession::buildFrame() {
                            .style = ui::StyleReadOnly | ui::StyleVScroll | ui::StyleBorder});
   // Without a device the first thing to do is to choose one.
   if (!fModel.device()) decl.initialFocus = FrameDevice;
-  fFrame = fUi.createForm(decl);
+  fFrame = fUi.createForm(std::move(decl));
   fFrame->setHandler([this](ui::FormEvent& e) { onFrameEvent(e); });
   fFrame->setFontFace(FrameLog, "Courier New");
   showDevice();

@@ -1,8 +1,11 @@
 #include "stimulus/host/SignalTable.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
@@ -109,7 +112,21 @@ void addPortPins(std::vector<Signal>& pins, const std::string& field, uint32_t w
 }
 
 // Space, and \t \n \v \f \r, which lie together below it.
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// What a character is to the signals file's reader: one look-up per
+// character, as the file is read at every start (the start-up line of
+// bench/stimulus.py).
+enum CharClass : uint8_t { kWordChar, kBlankChar, kLineEnd, kCommentStart };
+constexpr std::array<uint8_t, 256> kCharClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c)
+    if (isBlank(static_cast<char>(c))) classes[static_cast<size_t>(c)] = kBlankChar;
+  classes['\n'] = kLineEnd;
+  classes['#'] = kCommentStart;
+  return classes;
+}();
+CharClass classOf(char c) { return static_cast<CharClass>(kCharClasses[static_cast<unsigned char>(c)]); }
 
 // The whitespace-separated words of `text`, as a stream's >> reads them, into
 // `out` (emptied first; a reader keeps one for all its lines).
@@ -191,53 +208,69 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   size_t lineCount = 0;
   for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++lineCount;
   signals.reserve(lineCount + 1);
-  // Each line is read in place, its words up to a "#".
-  std::vector<std::string_view> w;
-  for (std::string_view rest = text; !rest.empty();) {
-    const size_t newline = rest.find('\n');
-    std::string_view line = rest.substr(0, newline);
-    rest = newline == std::string_view::npos ? std::string_view() : rest.substr(newline + 1);
+  // One pass over the text: each line's words, up to a "#", are read in place.
+  // No entry has more than four words; a fifth is only counted.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  std::string_view w[5];
+  while (p != end) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
-    splitWords(line, w);
-    if (w.empty()) continue;
-    Signal s;
-    if (w[0] == "pin") {
-      if (w.size() != 2 || !isName(w[1])) return fail("expected: pin NAME");
+    size_t count = 0;
+    while (true) {
+      while (p != end && classOf(*p) == kBlankChar) ++p;
+      if (p == end || classOf(*p) != kWordChar) break;
+      const char* start = p;
+      while (p != end && classOf(*p) == kWordChar) ++p;
+      if (count < std::size(w)) w[count] = std::string_view(start, static_cast<size_t>(p - start));
+      ++count;
+    }
+    // The rest of the line (a comment) is skipped whole.
+    if (p != end && *p != '\n') {
+      const void* newline = std::memchr(p, '\n', static_cast<size_t>(end - p));
+      p = newline ? static_cast<const char*>(newline) : end;
+    }
+    if (p != end) ++p;
+    if (count == 0) continue;
+    const std::string_view kind = w[0];
+    if (kind == "pin") {
+      if (count != 2 || !isName(w[1])) return fail("expected: pin NAME");
+      Signal& s = signals.emplace_back();
       s.name = w[1];
       s.cls = Signal::Class::Pin;
-    } else if (w[0] == "register") {
-      if (w.size() < 3 || w.size() > 4 || !isName(w[1]))
+    } else if (kind == "register") {
+      if (count < 3 || count > 4 || !isName(w[1]))
         return fail("expected: register NAME ADDRESS [WIDTH]");
       const std::string_view a = w[2];
       if (a.size() < 3 || a.size() > 10 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X') ||
           a.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string_view::npos)
         return fail("the address must be hexadecimal with 0x: " + std::string(a));
-      s.address = digitsValue(a.substr(2), 16);
-      s.width = 8;
-      if (w.size() == 4) {
+      uint32_t width = 8;
+      if (count == 4) {
         if (!isNumber(w[3])) return fail("the width must be a number of bits from 1 to 32");
-        s.width = digitsValue(w[3], 10);
-        if (s.width < 1 || s.width > 32) return fail("the width must be a number of bits from 1 to 32");
+        width = digitsValue(w[3], 10);
+        if (width < 1 || width > 32) return fail("the width must be a number of bits from 1 to 32");
       }
+      lastRegister = signals.size();
+      Signal& s = signals.emplace_back();
+      s.address = digitsValue(a.substr(2), 16);
+      s.width = width;
       s.name = w[1];
       s.cls = Signal::Class::Register;
-    } else if (w[0] == "field") {
-      if (w.size() != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
+    } else if (kind == "field") {
+      if (count != 3 || !isName(w[1])) return fail("expected: field NAME WIDTH");
       if (lastRegister == std::string::npos) return fail("a field must follow its register");
-      const Signal& owner = signals[lastRegister];
       if (!isNumber(w[2])) return fail("the width must be a number of bits from 1 to 32");
-      s.width = digitsValue(w[2], 10);
-      if (s.width < 1 || s.width > owner.width)
+      const uint32_t width = digitsValue(w[2], 10);
+      if (width < 1 || width > signals[lastRegister].width)
         return fail("a field is at least 1 bit and at most as wide as its register");
+      Signal& s = signals.emplace_back();
+      s.width = width;
       s.name = w[1];
       s.cls = Signal::Class::Field;
-      s.parent = owner.name;
+      s.parent = signals[lastRegister].name;
     } else {
-      return fail("unknown entry \"" + std::string(w[0]) + "\"");
+      return fail("unknown entry \"" + std::string(kind) + "\"");
     }
-    if (s.cls == Signal::Class::Register) lastRegister = signals.size();
-    signals.push_back(std::move(s));
   }
   cSignals = std::move(signals);
   error.clear();

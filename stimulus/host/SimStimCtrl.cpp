@@ -14,13 +14,14 @@ namespace {
 // simulator for every later list: the workbook asks for ten lists at start-up,
 // mostly of the same registers (the start-up line of bench/stimulus.py), and a
 // new object with its own copy of the name per name and list cost more than
-// the rest of the batch run. The name is held wide, as Name hands it out.
+// the rest of the batch run. The name is held as the table holds it (most fit
+// the string itself) and widened as Name hands it out.
 class StimSignal final : public com::Object<StimSignal, IStimSignal> {
  public:
-  StimSignal(const std::string& name, uint32_t bits) : fName(com::toUtf16(name)), fBits(bits) {}
+  StimSignal(const std::string& name, uint32_t bits) : fName(name), fBits(bits) {}
   HRESULT Name(LPOLESTR* name) override {
     if (!name) return E_POINTER;
-    *name = com::taskString(fName);
+    *name = com::taskStringFromUtf8(fName);
     return *name ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT BitLen(uint32_t* bits) override {
@@ -30,7 +31,7 @@ class StimSignal final : public com::Object<StimSignal, IStimSignal> {
   }
 
  private:
-  std::u16string fName;
+  std::string fName;
   uint32_t fBits;
 };
 
@@ -110,13 +111,12 @@ void SimStimCtrl::setSignals(const SignalTable* signals) {
 HRESULT SimStimCtrl::GetStimNames(StimNameKind kind, IEnumStimSignals** names) {
   if (!names) return E_POINTER;
   *names = nullptr;
-  std::vector<const Signal*> list;
-  if (!fSignals || !fSignals->namesOfKind(static_cast<int>(kind), list)) return E_INVALIDARG;
+  if (!fSignals || !fSignals->namesOfKind(static_cast<int>(kind), fPicked)) return E_INVALIDARG;
   const Signal* first = fSignals->signals().data();
   fObjects.resize(fSignals->signals().size());
   std::vector<com::ComPtr<IStimSignal>> items;
-  items.reserve(list.size());
-  for (const Signal* s : list) {
+  items.reserve(fPicked.size());
+  for (const Signal* s : fPicked) {
     com::ComPtr<IStimSignal>& object = fObjects[static_cast<size_t>(s - first)];
     if (!object) object = new StimSignal(s->name, s->width);
     items.push_back(object);

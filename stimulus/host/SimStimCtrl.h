@@ -56,6 +56,7 @@ class SimStimCtrl final : public com::Object<SimStimCtrl, IStimCtrl> {
   SclLog& fLog;
   // The signal object of each entry of the table that a list has named so far.
   std::vector<com::ComPtr<IStimSignal>> fObjects;
+  std::vector<const Signal*> fPicked;  // GetStimNames' choice; its buffer serves every call
 };
 
 }  // namespace stimhost

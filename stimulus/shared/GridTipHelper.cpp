@@ -1,5 +1,7 @@
 #include "stimulus/shared/GridTipHelper.h"
 
+#include <algorithm>
+
 namespace ui = platform::ui;
 
 void GridTipHelper::Attach(ui::Form& owner) {
@@ -8,13 +10,16 @@ void GridTipHelper::Attach(ui::Form& owner) {
   fTooltip->hide();
 }
 
-void GridTipHelper::SetColumnTips(const std::string& text) {
+// Read in place: the pages pass their constant tip lists, which a string
+// parameter would copy first.
+void GridTipHelper::SetColumnTips(std::string_view text) {
   fColumnTips.clear();
+  fColumnTips.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '|')) + 1);
   size_t start = 0;
   while (start <= text.size()) {
     size_t bar = text.find('|', start);
-    if (bar == std::string::npos) bar = text.size();
-    if (bar > start) fColumnTips.push_back(text.substr(start, bar - start));
+    if (bar == std::string_view::npos) bar = text.size();
+    if (bar > start) fColumnTips.emplace_back(text.substr(start, bar - start));
     start = bar + 1;
   }
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Ui.h"
@@ -38,7 +39,7 @@ class GridTipHelper {
   // the first time, hidden.
   void Attach(platform::ui::Form& owner);
   // The "|"-separated tips of the columns; empty items are skipped.
-  void SetColumnTips(const std::string& text);
+  void SetColumnTips(std::string_view text);
   // The tip of one column, up to its first "|"; false when the list lacks it.
   bool SetColumnTip(const std::string& text, int column);
   // Timer ids base + 1112 and base + 1113 instead of 1111 and 1112.

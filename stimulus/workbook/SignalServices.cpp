@@ -137,6 +137,7 @@ const std::vector<std::string>& SignalServices::ClockPins() const {
   if (!fClockPinsKnown) {
     fClockPins = EnumerateStimNames(fShell.stimCtrl(), kClockPinKind);
     fClockPinsKnown = true;
+    ++fClockPinsMade;
   }
   return fClockPins;
 }

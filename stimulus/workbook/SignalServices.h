@@ -77,6 +77,9 @@ class SignalServices {
   // until the name lists are built again or the device changes: the page
   // fills its lists with them at every reset.
   const std::vector<std::string>& ClockPins() const;
+  // Counts the times the pins above were asked: a list filled from them holds
+  // them still while this stays the same.
+  unsigned ClockPinsMade() const { return fClockPinsMade; }
   // The device changed: every name list and the pins (above, and those that
   // GetSfrFieldType tells from registers) are asked again, so that no list
   // mixes two devices' names.
@@ -133,6 +136,7 @@ class SignalServices {
   mutable std::array<bool, kStimNameSlots> fBuilt{};
   mutable std::vector<std::string> fClockPins;
   mutable bool fClockPinsKnown = false;
+  mutable unsigned fClockPinsMade = 0;
   bool fSymbolsBuilt = false;  // slots 10 and 11 hold the program's variables
   std::string fLabels = "|";
   std::string fVariables = "|";

@@ -3,7 +3,12 @@
 namespace quillet {
 
 void WorkbookPage::CreatePageWindow(platform::ui::Form& parent, int tabControlId) {
-  fWindow = fShell.ui().createChildForm(fDecl, parent, tabControlId);
+  platform::ui::FormSpec decl = fDialog();
+  fTitle = decl.title;
+  fGridIds.clear();
+  for (const platform::ui::ControlSpec& c : decl.controls)
+    if (c.kind == platform::ui::ControlKind::Grid) fGridIds.push_back(c.id);
+  fWindow = fShell.ui().createChildForm(std::move(decl), parent, tabControlId);
   OnWindowCreated();
 }
 
@@ -14,18 +19,18 @@ bool WorkbookPage::SetStimCtrl(IStimCtrl* stimCtrl) {
 
 int WorkbookPage::FinishOpenEdit() {
   if (!fWindow) return -1;
-  for (const platform::ui::ControlSpec& c : fDecl.controls) {
-    if (c.kind != platform::ui::ControlKind::Grid || !fWindow->grid(c.id).isEditing()) continue;
-    fWindow->grid(c.id).finishUserEdit();
-    return c.id;
+  for (int id : fGridIds) {
+    if (!fWindow->grid(id).isEditing()) continue;
+    fWindow->grid(id).finishUserEdit();
+    return id;
   }
   return -1;
 }
 
 WorkbookPage::GridsUpdate::GridsUpdate(const WorkbookPage& page) {
   if (!page.window()) return;
-  for (const platform::ui::ControlSpec& c : page.decl().controls)
-    if (c.kind == platform::ui::ControlKind::Grid) fGrids.push_back(&page.window()->grid(c.id));
+  fGrids.reserve(page.fGridIds.size());
+  for (int id : page.fGridIds) fGrids.push_back(&page.window()->grid(id));
   for (platform::ui::Grid* g : fGrids) g->beginUpdate();
 }
 

@@ -40,8 +40,10 @@ namespace quillet {
 
 class WorkbookPage {
  public:
-  WorkbookPage(WorkbookShell& shell, platform::ui::FormSpec decl)
-      : fShell(shell), fDecl(std::move(decl)) {}
+  // `dialog` makes the page's form declaration, each time the page's window
+  // is made: the form keeps it as its own.
+  using DialogMaker = platform::ui::FormSpec (*)();
+  WorkbookPage(WorkbookShell& shell, DialogMaker dialog) : fShell(shell), fDialog(dialog) {}
   virtual ~WorkbookPage() = default;
   WorkbookPage(const WorkbookPage&) = delete;
   WorkbookPage& operator=(const WorkbookPage&) = delete;
@@ -54,8 +56,8 @@ class WorkbookPage {
   bool SetStimCtrl(IStimCtrl* stimCtrl);
 
   platform::ui::Form* window() const { return fWindow.get(); }
-  const std::string& title() const { return fDecl.title; }
-  const platform::ui::FormSpec& decl() const { return fDecl; }
+  // The title of the page's form (once made), the tab's text.
+  const std::string& title() const { return fTitle; }
   // Closes the page's form (before the shell's window goes).
   void DestroyPageWindow() {
     if (fWindow) OnWindowDestroying();
@@ -102,7 +104,9 @@ class WorkbookPage {
 
  private:
   WorkbookShell& fShell;
-  platform::ui::FormSpec fDecl;
+  DialogMaker fDialog;
+  std::string fTitle;
+  std::vector<int> fGridIds;  // the grids of the page's form
   std::unique_ptr<platform::ui::Form> fWindow;
   com::ComPtr<IStimCtrl> fStimCtrl;
 };

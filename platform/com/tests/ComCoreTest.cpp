@@ -42,6 +42,13 @@ TEST(Guid, ParsesAndFormatsTheRegistryText) {
   EXPECT_EQ(0x4D42, q.Data3);
   EXPECT_EQ(0x85, q.Data4[0]);
   EXPECT_EQ(0x6F, q.Data4[7]);
+  // Every digit in every place, written back as read.
+  for (const char* text : {"{01234567-89AB-CDEF-FEDC-BA9876543210}", "{00000000-0000-0000-0000-000000000000}",
+                           "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"}) {
+    GUID g;
+    ASSERT_TRUE(com::parseGuid(text, g)) << text;
+    EXPECT_EQ(text, com::formatGuid(g));
+  }
   GUID untouched = q;
   EXPECT_FALSE(com::parseGuid("nonsense", untouched));
   EXPECT_EQ(q, untouched);

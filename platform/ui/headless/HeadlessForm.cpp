@@ -31,8 +31,8 @@ HeadlessForm& headlessForm(Form& form) {
   return *h;
 }
 
-HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId)
-    : fUi(ui), fSpec(decl), fParent(parent) {
+HeadlessForm::HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, int tabControlId)
+    : fUi(ui), fSpec(std::move(decl)), fParent(parent) {
   const size_t count = fSpec.controls.size();
   fControls.reserve(count);
   fOrder.reserve(count);
@@ -58,7 +58,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     if (id >= 0 && !fSlots.empty()) fSlots[static_cast<size_t>(id - fFirstId)] = static_cast<uint8_t>(fOrder.size() + 1);
     // The form's copy of the declaration is the control's; an anonymous control gets its id there.
     cs.id = id;
-    Control c{cs};
+    Control& c = fControls.emplace_back(cs);  // made in place: fControls holds room for all
     // The items live in the control from here on: the host's device list is
     // copied once, not per copy of its declaration.
     c.items.reserve(cs.items.size());
@@ -68,7 +68,7 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
     c.enabled = !(cs.style & StyleDisabled);
     c.visible = !(cs.style & StyleHidden);
     c.checked = (cs.style & StyleChecked) != 0;
-    c.face = decl.fontFace;
+    c.face = fSpec.fontFace;
     c.minValue = cs.minValue;
     c.maxValue = cs.maxValue;
     c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
@@ -87,7 +87,6 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
         }
       }
     }
-    fControls.push_back(std::move(c));
     fOrder.push_back(id);
   }
   if (parent) {
@@ -100,8 +99,8 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* p
       fPos = {r.x + 4, r.y + 24};
     }
   }
-  if (decl.initialFocus != -1) {
-    fFocus = decl.initialFocus;
+  if (fSpec.initialFocus != -1) {
+    fFocus = fSpec.initialFocus;
   } else {
     // The first tab stop, found without listing them all.
     for (size_t i = 0; i < fControls.size() && fFocus == -1; ++i) {
@@ -122,12 +121,7 @@ HeadlessForm::~HeadlessForm() {
     for (Control& c : fParent->fControls) std::erase(c.pages, this);
 }
 
-HeadlessForm::Control* HeadlessForm::find(int id) const {
-  if (id >= 0 && fSlotsCoverAll) {
-    const size_t at = static_cast<size_t>(id) - static_cast<size_t>(fFirstId);
-    if (id < fFirstId || at >= fSlots.size() || fSlots[at] == 0) return nullptr;
-    return const_cast<Control*>(&fControls[fSlots[at] - 1]);
-  }
+HeadlessForm::Control* HeadlessForm::findOutsideSlots(int id) const {
   // An anonymous control's id tells its position.
   if (const size_t at = static_cast<size_t>(-1000 - static_cast<int64_t>(id)); at < fOrder.size() && fOrder[at] == id)
     return const_cast<Control*>(&fControls[at]);
@@ -136,23 +130,12 @@ HeadlessForm::Control* HeadlessForm::find(int id) const {
   return nullptr;
 }
 
-HeadlessForm::Control& HeadlessForm::ctl(int id) {
-  Control* c = find(id);
-  if (!c) throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
-  return *c;
+void HeadlessForm::throwNoControl(int id) const {
+  throw UiError("no control " + std::to_string(id) + " in form \"" + fSpec.title + "\"");
 }
 
-const HeadlessForm::Control& HeadlessForm::ctl(int id) const { return const_cast<HeadlessForm*>(this)->ctl(id); }
-
-HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) {
-  Control& c = ctl(id);
-  if (std::find(kinds.begin(), kinds.end(), c.decl.kind) == kinds.end())
-    throw UiError("control " + std::to_string(id) + " is not " + what);
-  return c;
-}
-
-const HeadlessForm::Control& HeadlessForm::ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const {
-  return const_cast<HeadlessForm*>(this)->ctlOf(id, kinds, what);
+void HeadlessForm::throwNotA(int id, const char* what) const {
+  throw UiError("control " + std::to_string(id) + " is not " + what);
 }
 
 void HeadlessForm::checkIndex(const Control& c, int index) const {
@@ -328,8 +311,11 @@ void HeadlessForm::addItems(int id, const std::vector<std::string>& texts) {
   Control& c = ctl(id);
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   std::vector<Item>& to = (c.decl.style & StyleSorted) ? c.pending : c.items;
-  to.reserve(to.size() + texts.size());
-  for (const std::string& text : texts) to.push_back(Item{text, 0});
+  // Made in place and then given their texts: a page fills its pin lists at
+  // every reset (the start-up line of bench/stimulus.py).
+  const size_t at = to.size();
+  to.resize(at + texts.size());
+  for (size_t i = 0; i < texts.size(); ++i) to[at + i].text = texts[i];
 }
 
 HeadlessForm::Control& HeadlessForm::settled(Control& c) const {

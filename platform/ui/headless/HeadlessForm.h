@@ -18,7 +18,8 @@ using HeadlessGrid = GridCore;
 
 class HeadlessForm : public Form {
  public:
-  HeadlessForm(HeadlessUi& ui, const FormSpec& decl, HeadlessForm* parent, int tabControlId);
+  // The form keeps the declaration as its own (a page's is moved in, not copied).
+  HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, int tabControlId);
   ~HeadlessForm() override;
 
   void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
@@ -130,12 +131,35 @@ class HeadlessForm : public Form {
     int selFrom = 0, selTo = 0, scrolledTo = -1;
     std::unique_ptr<HeadlessGrid> grid;
   };
-  Control& ctl(int id);
-  const Control& ctl(int id) const;
-  Control* find(int id) const;  // nullptr when the form has no such control
+  // Inline, with the search off the table and the messages out of line: the
+  // pages ask for a control hundreds of times while a batch run sets them up
+  // (the start-up line of bench/stimulus.py).
+  Control& ctl(int id) {
+    if (Control* c = find(id)) [[likely]] return *c;
+    throwNoControl(id);
+  }
+  const Control& ctl(int id) const { return const_cast<HeadlessForm*>(this)->ctl(id); }
+  Control* find(int id) const {  // nullptr when the form has no such control
+    if (id >= 0 && fSlotsCoverAll) {
+      const size_t at = static_cast<size_t>(id) - static_cast<size_t>(fFirstId);
+      if (id < fFirstId || at >= fSlots.size() || fSlots[at] == 0) return nullptr;
+      return const_cast<Control*>(&fControls[fSlots[at] - 1]);
+    }
+    return findOutsideSlots(id);
+  }
+  Control* findOutsideSlots(int id) const;
+  [[noreturn]] void throwNoControl(int id) const;
+  [[noreturn]] void throwNotA(int id, const char* what) const;
   ControlState state(int id) const;  // for tab stops and dialog keys
-  Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what);
-  const Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const;
+  Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) {
+    Control& c = ctl(id);
+    for (ControlKind k : kinds)
+      if (c.decl.kind == k) return c;
+    throwNotA(id, what);
+  }
+  const Control& ctlOf(int id, std::initializer_list<ControlKind> kinds, const char* what) const {
+    return const_cast<HeadlessForm*>(this)->ctlOf(id, kinds, what);
+  }
   void checkIndex(const Control& c, int index) const;
   // The control with its pending items sorted in.
   Control& listOf(int id);

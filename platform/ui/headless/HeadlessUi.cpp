@@ -130,12 +130,12 @@ HeadlessUi::~HeadlessUi() {
   if (current() == this) setCurrent(nullptr);
 }
 
-std::unique_ptr<Form> HeadlessUi::createForm(const FormSpec& decl, Form* /*owner*/) {
-  return std::make_unique<HeadlessForm>(*this, decl, nullptr, -1);
+std::unique_ptr<Form> HeadlessUi::createForm(FormSpec decl, Form* /*owner*/) {
+  return std::make_unique<HeadlessForm>(*this, std::move(decl), nullptr, -1);
 }
 
-std::unique_ptr<Form> HeadlessUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
-  return std::make_unique<HeadlessForm>(*this, decl, &headlessForm(parent), tabControlId);
+std::unique_ptr<Form> HeadlessUi::createChildForm(FormSpec decl, Form& parent, int tabControlId) {
+  return std::make_unique<HeadlessForm>(*this, std::move(decl), &headlessForm(parent), tabControlId);
 }
 
 Form* HeadlessUi::findForm(const std::string& title) const {

@@ -148,6 +148,10 @@ TEST_F(GridTest, ShapeChangesKeepEveryCell) {
       {"rows cut and grown", [](Grid& g) { g.setRows(3); g.setRows(5); }, ",,,/,,,/,a,,/,,,/,,,"},
       {"columns cut and grown", [](Grid& g) { g.setCols(2); g.setCols(5); g.setText(3, 4, "d"); },
        ",,,,/,,,,/,a,,,/,,,,d/,,,,"},
+      // The text read is the grid's own: written into a column the row grows
+      // for, it must outlive the row's move (the sanitizer build checks).
+      {"cell copied to a grown column", [](Grid& g) { g.setCols(6); g.setText(2, 5, g.text(2, 1)); },
+       ",,,,,/,,,,,/,a,,,,a/,,,,,/,,,b,,"},
       {"column moved", [](Grid& g) { g.moveColumn(1, 3); }, ",,,/,,,/,,,a/,,,/,,b,"},
       {"row inserted", [](Grid& g) { g.insertRow("x\ty", 1); g.insertRow("", 1); },
        ",,,/,,,/x,y,,/,,,/,a,,/,,,/,,,b"},
@@ -242,6 +246,31 @@ TEST_F(GridTest, RowAndCellDataMoveWithTheirRows) {
   EXPECT_EQ(grid->text(4, 0), "");
   EXPECT_EQ(grid->rowData(4), 0);
   EXPECT_EQ(grid->rows(), 5);
+}
+
+// A shade stays with its cell whatever is written beside it or done to its
+// row and column; a cell never shaded reads Normal.
+TEST_F(GridTest, ShadesStayWithTheirCells) {
+  using B = CellBackground;
+  grid->setCellBackground(1, 1, B::Second);  // a row without cells so far
+  grid->setCellBackground(2, 2, B::Normal);
+  grid->setText(1, 3, "beside");
+  grid->setCellBackground(3, 3, B::Second);
+  grid->setCellBackground(3, 0, B::Second);
+  EXPECT_EQ(grid->cellBackground(1, 1), B::Second);
+  EXPECT_EQ(grid->text(1, 3), "beside");
+  EXPECT_EQ(grid->cellBackground(1, 3), B::Normal);
+  EXPECT_EQ(grid->cellBackground(2, 2), B::Normal);
+  EXPECT_EQ(grid->cellBackground(3, 0), B::Second);
+  EXPECT_EQ(grid->cellBackground(3, 3), B::Second);
+  grid->moveColumn(1, 3);
+  EXPECT_EQ(grid->cellBackground(1, 3), B::Second);
+  EXPECT_EQ(grid->cellBackground(1, 1), B::Normal);
+  EXPECT_EQ(grid->text(1, 2), "beside");
+  grid->insertRow("", 1);
+  EXPECT_EQ(grid->cellBackground(2, 3), B::Second);
+  grid->setCellBackground(2, 3, B::Normal);
+  EXPECT_EQ(grid->cellBackground(2, 3), B::Normal);
 }
 
 TEST_F(GridTest, ListCellsTakeTheKeyOfTheChosenEntry) {

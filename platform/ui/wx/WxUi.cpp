@@ -306,11 +306,11 @@ WxUi::~WxUi() {
   if (current() == this) setCurrent(nullptr);
 }
 
-std::unique_ptr<Form> WxUi::createForm(const FormSpec& decl, Form* owner) {
+std::unique_ptr<Form> WxUi::createForm(FormSpec decl, Form* owner) {
   return std::make_unique<WxForm>(decl, owner ? &wxForm(*owner) : nullptr, nullptr, -1);
 }
 
-std::unique_ptr<Form> WxUi::createChildForm(const FormSpec& decl, Form& parent, int tabControlId) {
+std::unique_ptr<Form> WxUi::createChildForm(FormSpec decl, Form& parent, int tabControlId) {
   return std::make_unique<WxForm>(decl, nullptr, &wxForm(parent), tabControlId);
 }
 

@@ -45,8 +45,8 @@ class WxUi : public Ui {
   WxUi();
   ~WxUi() override;
 
-  std::unique_ptr<Form> createForm(const FormSpec& decl, Form* owner = nullptr) override;
-  std::unique_ptr<Form> createChildForm(const FormSpec& decl, Form& parent, int tabControlId) override;
+  std::unique_ptr<Form> createForm(FormSpec decl, Form* owner = nullptr) override;
+  std::unique_ptr<Form> createChildForm(FormSpec decl, Form& parent, int tabControlId) override;
   std::unique_ptr<Tooltip> createTooltip(Form& owner) override;
   Rect toPixels(const FormSpec& decl, Rect formUnits) const override;
   Services& services() override;

@@ -53,7 +53,7 @@ std::string GridListOf(const std::string& names) {
 }  // namespace
 
 AdvancedPinRegisterPage::AdvancedPinRegisterPage(WorkbookShell& shell)
-    : WorkbookPage(shell, Dialog()) {}
+    : WorkbookPage(shell, &Dialog) {}
 
 FormSpec AdvancedPinRegisterPage::Dialog() {
   FormSpec decl{.title = "Advanced Pin / Register", .width = 360, .height = 180, .style = 0};

@@ -66,7 +66,7 @@ ControlSpec Label(const char* text, ui::Rect r) {
 }  // namespace
 
 ClockStimulusPage::ClockStimulusPage(WorkbookShell& shell, IStimCtrl* stimCtrl)
-    : WorkbookPage(shell, Dialog()) {
+    : WorkbookPage(shell, &Dialog) {
   SetStimCtrl(stimCtrl);
 }
 
@@ -171,6 +171,7 @@ void ClockStimulusPage::OnWindowCreated() {
   fTips->Attach(form);
   fTips->SetColumnTips(kColumnTips);
   fFixedListsFilled = false;
+  fPinListsMade = 0;
   PrepareGroups(pins);
   fEnabled = true;
 }
@@ -185,14 +186,22 @@ void ClockStimulusPage::FillAddressBoxes() {
 }
 
 // ResetPage steps 2 and 3: lists filled, texts emptied, At Start and Never
-// checked, everything disabled. A level list already filled only loses its
-// choice, as emptying and filling it again would.
+// checked, everything disabled. A level list already filled, and a pin list
+// already holding the same pins (a batch run resets the page three times),
+// only lose their choice, as emptying and filling them again would.
 void ClockStimulusPage::PrepareGroups(const std::vector<std::string>& pins) {
   ui::Form& form = *window();
+  const unsigned pinsMade = shell().signals().ClockPinsMade();
+  const bool samePins = fPinListsMade == pinsMade && pinsMade != 0;
   for (bool endGroup : {false, true}) {
     const GroupIds& ids = IdsOf(endGroup);
-    form.clearItems(ids.pin);
-    form.addItems(ids.pin, pins);
+    if (samePins) {
+      // Asked by its text: its choice would sort the list's items in first.
+      if (!form.text(ids.pin).empty()) form.setSelection(ids.pin, -1);
+    } else {
+      form.clearItems(ids.pin);
+      form.addItems(ids.pin, pins);
+    }
     if (!fFixedListsFilled) {
       form.addItem(ids.level, "Low");
       form.addItem(ids.level, "High");
@@ -206,6 +215,7 @@ void ClockStimulusPage::PrepareGroups(const std::vector<std::string>& pins) {
     form.addItem(IdEndCycleMode, kFromStart);
     fFixedListsFilled = true;
   }
+  fPinListsMade = pinsMade;
   form.setSelection(IdEndCycleMode, 0);
   FillAddressBoxes();
   form.setText(IdBeginAddress, "");

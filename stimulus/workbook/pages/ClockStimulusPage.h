@@ -113,7 +113,7 @@ class ClockStimulusPage : public WorkbookPage {
   template <typename Visit>
   void ForEachPcTarget(Visit visit) const;
   void EnsureRows(int row);
-  // `pins`: the simulator's pin names (GetStimNames 8).
+  // `pins`: the simulator's pin names (GetStimNames 8), as ClockPins gives them.
   void PrepareGroups(const std::vector<std::string>& pins);
   void SetGroupState(bool endGroup, int state);
   void ShowInGroup(int column, const std::string& text);
@@ -142,6 +142,9 @@ class ClockStimulusPage : public WorkbookPage {
   // The level and mode lists, whose entries never change, hold them: they are
   // filled only by PrepareGroups, and emptied only with the window.
   bool fFixedListsFilled = false;
+  // ClockPinsMade of the pins in the groups' pin lists (0: none yet); these
+  // lists too are filled only by PrepareGroups and emptied only with the window.
+  unsigned fPinListsMade = 0;
 };
 
 }  // namespace quillet

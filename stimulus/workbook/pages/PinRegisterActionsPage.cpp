@@ -31,7 +31,7 @@ uint64_t ReadCount(const std::string& text) { return std::strtoull(text.c_str(),
 }  // namespace
 
 PinRegisterActionsPage::PinRegisterActionsPage(WorkbookShell& shell)
-    : WorkbookPage(shell, Dialog()) {}
+    : WorkbookPage(shell, &Dialog) {}
 
 FormSpec PinRegisterActionsPage::Dialog() {
   FormSpec decl{.title = "Pin / Register Actions", .width = 360, .height = 180, .style = 0};

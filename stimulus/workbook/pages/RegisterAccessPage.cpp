@@ -15,9 +15,9 @@ constexpr const char* kFileDialogAllFilter = "All Files (*.*)";
 
 }  // namespace
 
-RegisterAccessPage::RegisterAccessPage(WorkbookShell& shell, FormSpec decl,
+RegisterAccessPage::RegisterAccessPage(WorkbookShell& shell, DialogMaker dialog,
                                        const RegisterPageTraits& traits)
-    : WorkbookPage(shell, std::move(decl)), fTraits(traits) {}
+    : WorkbookPage(shell, dialog), fTraits(traits) {}
 
 RegisterAccessPage::~RegisterAccessPage() = default;
 

@@ -102,7 +102,7 @@ class RegisterAccessPage : public WorkbookPage {
   // Grid columns shared by both pages.
   enum : int { ColLabel = 0, ColRegVar = 1, ColTrigger = 2, ColPcValue = 3, ColWidth = 4 };
 
-  RegisterAccessPage(WorkbookShell& shell, platform::ui::FormSpec decl,
+  RegisterAccessPage(WorkbookShell& shell, DialogMaker dialog,
                      const RegisterPageTraits& traits);
   ~RegisterAccessPage() override;
 

@@ -78,7 +78,7 @@ FormSpec RegisterInjectionPage::Dialog() {
 }
 
 RegisterInjectionPage::RegisterInjectionPage(WorkbookShell& shell)
-    : RegisterAccessPage(shell, Dialog(), Traits()) {
+    : RegisterAccessPage(shell, &Dialog, Traits()) {
   // The page's sequence of seeds starts from the time of its making.
   shell.ui().services().random().seed(static_cast<uint32_t>(platform::now()));
 }

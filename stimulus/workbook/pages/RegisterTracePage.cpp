@@ -68,7 +68,7 @@ FormSpec RegisterTracePage::Dialog() {
 }
 
 RegisterTracePage::RegisterTracePage(WorkbookShell& shell)
-    : RegisterAccessPage(shell, Dialog(), Traits()) {}
+    : RegisterAccessPage(shell, &Dialog, Traits()) {}
 
 void RegisterTracePage::ApplyTriggerRule(int row, const std::string& name,
                                          const std::string& trigger) {
