@@ -128,18 +128,14 @@ constexpr std::array<uint8_t, 256> kCharClasses = [] {
 }();
 CharClass classOf(char c) { return static_cast<CharClass>(kCharClasses[static_cast<unsigned char>(c)]); }
 
-// The whitespace-separated words of `text`, as a stream's >> reads them, into
-// `out` (emptied first; a reader keeps one for all its lines).
-void splitWords(std::string_view text, std::vector<std::string_view>& out) {
-  out.clear();
-  size_t i = 0;
-  while (true) {
-    while (i < text.size() && isBlank(text[i])) ++i;
-    if (i == text.size()) return;
-    const size_t start = i;
-    while (i < text.size() && !isBlank(text[i])) ++i;
-    out.push_back(text.substr(start, i - start));
-  }
+// The word at `p` or after its blanks, up to a blank, a line end or a "#",
+// with `p` moved past it; empty at a line end, a "#" or the end, where `p`
+// stays. The one word rule of the file and of the rows made from templates.
+std::string_view nextWord(const char*& p, const char* end) {
+  while (p != end && classOf(*p) == kBlankChar) ++p;
+  const char* start = p;
+  while (p != end && classOf(*p) == kWordChar) ++p;
+  return {start, static_cast<size_t>(p - start)};
 }
 
 // A number already checked to hold only digits of its base.
@@ -166,9 +162,9 @@ SignalTable fromTemplates(const RegisterTemplate (&set)[N], uint32_t bankSize, i
     text.append("register ").append(reg.name).append(" 0x").append(hex, end).append("\n");
     const std::string_view regName = reg.name;
     const bool port = regName.rfind("PORT", 0) == 0 || regName == "GPIO";
-    std::vector<std::string_view> items;
-    splitWords(reg.fields, items);
-    for (std::string_view item : items) {
+    const std::string_view fields = reg.fields;
+    const char* at = fields.data();
+    for (std::string_view item; !(item = nextWord(at, fields.data() + fields.size())).empty();) {
       auto colon = item.find(':');
       std::string name(item.substr(0, colon));
       uint32_t width = digitsValue(item.substr(colon + 1), 10);
@@ -216,14 +212,8 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   while (p != end) {
     ++number;
     size_t count = 0;
-    while (true) {
-      while (p != end && classOf(*p) == kBlankChar) ++p;
-      if (p == end || classOf(*p) != kWordChar) break;
-      const char* start = p;
-      while (p != end && classOf(*p) == kWordChar) ++p;
-      if (count < std::size(w)) w[count] = std::string_view(start, static_cast<size_t>(p - start));
-      ++count;
-    }
+    for (std::string_view word; !(word = nextWord(p, end)).empty(); ++count)
+      if (count < std::size(w)) w[count] = word;
     // The rest of the line (a comment) is skipped whole.
     if (p != end && *p != '\n') {
       const void* newline = std::memchr(p, '\n', static_cast<size_t>(end - p));
