@@ -172,7 +172,7 @@ void ClockStimulusPage::OnWindowCreated() {
   fTips->SetColumnTips(kColumnTips);
   fFixedListsFilled = false;
   fPinListsMade = 0;
-  PrepareGroups(pins);
+  PrepareGroups();
   fEnabled = true;
 }
 
@@ -189,8 +189,10 @@ void ClockStimulusPage::FillAddressBoxes() {
 // checked, everything disabled. A level list already filled, and a pin list
 // already holding the same pins (a batch run resets the page three times),
 // only lose their choice, as emptying and filling them again would.
-void ClockStimulusPage::PrepareGroups(const std::vector<std::string>& pins) {
+void ClockStimulusPage::PrepareGroups() {
   ui::Form& form = *window();
+  // The pins first: asking for them may ask the simulator again, which counts.
+  const std::vector<std::string>& pins = shell().signals().ClockPins();
   const unsigned pinsMade = shell().signals().ClockPinsMade();
   const bool samePins = fPinListsMade == pinsMade && pinsMade != 0;
   for (bool endGroup : {false, true}) {
@@ -591,7 +593,7 @@ bool ClockStimulusPage::IsModified() const { return fEnabled && LastPinRow() > 0
 void ClockStimulusPage::ResetPage() {
   if (!grid()) return;
   grid()->clearData();
-  PrepareGroups(shell().signals().ClockPins());
+  PrepareGroups();
   fGroupRow = -1;
   fRememberedRow = -1;
   fLastColumn = -1;

@@ -113,8 +113,8 @@ class ClockStimulusPage : public WorkbookPage {
   template <typename Visit>
   void ForEachPcTarget(Visit visit) const;
   void EnsureRows(int row);
-  // `pins`: the simulator's pin names (GetStimNames 8), as ClockPins gives them.
-  void PrepareGroups(const std::vector<std::string>& pins);
+  // The groups' pin lists hold the simulator's pin names (ClockPins).
+  void PrepareGroups();
   void SetGroupState(bool endGroup, int state);
   void ShowInGroup(int column, const std::string& text);
   void SetCell(int column, const std::string& text);
