@@ -17,7 +17,7 @@ namespace platform {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-std::string::size_type lastSeparator(const std::string& path) {
+std::string::size_type lastSeparator(std::string_view path) {
   return path.find_last_of("/\\");
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -36,7 +37,7 @@ using FileBytes = std::vector<char, UninitialisedAllocator<char>>;
 bool isSeparator(char c);
 
 // Position of the last separator, or npos.
-std::string::size_type lastSeparator(const std::string& path);
+std::string::size_type lastSeparator(std::string_view path);
 
 // Text before the last separator (empty when there is none) and after it.
 std::string directoryOf(const std::string& path);

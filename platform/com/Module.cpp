@@ -14,7 +14,7 @@ namespace {
 
 // A module's file name without its directory and its last extension.
 std::string_view stemOf(std::string_view name) {
-  if (const size_t slash = name.find_last_of("/\\"); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (const size_t slash = platform::lastSeparator(name); slash != std::string_view::npos) name.remove_prefix(slash + 1);
   if (const size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
   return name;
 }
