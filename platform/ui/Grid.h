@@ -79,6 +79,12 @@ std::vector<ListEntry> parseGridList(const std::string& list);
 // type-ahead does: the one whose key they are (in any case), else the first
 // whose key or description they begin; -1 when none or nothing was typed.
 int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed);
+// What the person is told when a list cell refuses typed text.
+std::string refusedEntryText(const std::string& typed);
+
+// Told the text of a refusal (refusedEntryText): the component shows it where
+// it reports other bad entries.
+using GridRefusalHandler = std::function<void(const std::string& text)>;
 
 // A table of text cells. Rows and columns count from 0; the first fixedRows()
 // rows (1 by default: the title row) and fixedCols() columns are headers that
@@ -91,6 +97,11 @@ class Grid {
   virtual ~Grid() = default;
 
   virtual void setHandler(GridHandler handler) = 0;
+  // A list cell holds only an entry of its list: typed text that begins an
+  // entry becomes that entry, and any other (but an empty text or blanks,
+  // which empty the cell) is refused when the edit ends. The cell keeps its
+  // text, no edit event follows, and this handler is told.
+  virtual void setRefusalHandler(GridRefusalHandler handler) = 0;
 
   // --- shape ---
   virtual int rows() const = 0;
@@ -141,6 +152,11 @@ class Grid {
   // free text. "..." makes the cells show a button (CellButtonClick) instead.
   virtual void setColumnList(int col, const std::string& list) = 0;
   virtual std::string columnList(int col) const = 0;
+  // An open list only offers texts: the column's cells also take text that is
+  // no entry of it (an address beside the names offered). Lists are closed
+  // until opened; the setting stays with the column, whatever list is in force.
+  virtual void setColumnListOpen(int col, bool open) = 0;
+  virtual bool columnListOpen(int col) const = 0;
 
   // --- check-box cells ---
   virtual void setChecked(int row, int col, bool checked) = 0;

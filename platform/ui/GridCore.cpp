@@ -19,6 +19,11 @@ bool cellMatches(std::string_view hay, std::string_view needle, bool caseSensiti
   return std::search(hay.begin(), hay.end(), needle.begin(), needle.end(), sameLetter) != hay.end();
 }
 
+// Blanks alone empty a cell as no text does.
+bool isBlank(const std::string& text) {
+  return text.find_first_not_of(" \t") == std::string::npos;
+}
+
 bool textMeansChecked(const std::string& text) {
   std::string t = lowerCase(text);
   return t == "1" || t == "-1" || t == "true";
@@ -34,6 +39,10 @@ int typedEntry(const std::vector<ListEntry>& entries, const std::string& typed) 
   for (size_t i = 0; i < entries.size(); ++i)
     if (begins(entries[i].key) || begins(entries[i].description)) return static_cast<int>(i);
   return -1;
+}
+
+std::string refusedEntryText(const std::string& typed) {
+  return "\"" + typed + "\" is not in the list of this cell.";
 }
 
 std::vector<ListEntry> parseGridList(const std::string& list) {
@@ -350,6 +359,16 @@ std::string GridCore::columnList(int col) const {
   return fCols[col].list;
 }
 
+void GridCore::setColumnListOpen(int col, bool open) {
+  checkCol(col);
+  fCols[col].listOpen = open;
+}
+
+bool GridCore::columnListOpen(int col) const {
+  checkCol(col);
+  return fCols[col].listOpen;
+}
+
 bool GridCore::isCheckCell(int row, int col) const {
   return fCols[col].type == ColumnType::CheckBox && row >= fFixedRows;
 }
@@ -536,8 +555,10 @@ bool GridCore::userEndEdit() {
   int row = fEditRow, col = fEditCol;
   // Typed text that begins an entry of the cell's list is that entry, however the edit ends.
   if (fTyped && editList() != "...") {
-    const int typed = typedEntry(parseGridList(editList()), fEditText);
+    const std::vector<ListEntry> entries = parseGridList(editList());
+    const int typed = typedEntry(entries, fEditText);
     if (typed >= 0) userChooseListEntry(typed);
+    else if (!entries.empty() && !isBlank(fEditText) && !fCols[col].listOpen) return refuseTypedText();
     if (!fEditing) return false;  // the handler closed the editor itself
   }
   GridEvent validate = event(GridEventKind::ValidateEdit, row, col);
@@ -553,6 +574,13 @@ bool GridCore::userEndEdit() {
   GridEvent user = event(GridEventKind::AfterUserEdit, row, col);
   raise(user);
   return true;
+}
+
+bool GridCore::refuseTypedText() {
+  const std::string refused = fEditText;
+  closeEditor();
+  if (fRefusalHandler) fRefusalHandler(refusedEntryText(refused));
+  return false;
 }
 
 void GridCore::userCancelEdit() {

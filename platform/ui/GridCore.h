@@ -15,6 +15,7 @@ class GridCore : public Grid {
   GridCore();
 
   void setHandler(GridHandler handler) override { fHandler = std::move(handler); }
+  void setRefusalHandler(GridRefusalHandler handler) override { fRefusalHandler = std::move(handler); }
 
   int rows() const final { return static_cast<int>(fRows.size()); }
   void setRows(int n) override;
@@ -52,6 +53,8 @@ class GridCore : public Grid {
   ColumnType columnType(int col) const override;
   void setColumnList(int col, const std::string& list) override;
   std::string columnList(int col) const override;
+  void setColumnListOpen(int col, bool open) override;
+  bool columnListOpen(int col) const override;
 
   void setChecked(int row, int col, bool checked) override;
   bool isChecked(int row, int col) const override;
@@ -94,8 +97,9 @@ class GridCore : public Grid {
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit
   void userChooseListEntry(int index);         // ChangeEdit, ListChosen
-  // Typed text that begins an entry of the cell's list chooses that entry first.
-  bool userEndEdit();                          // false when ValidateEdit vetoed
+  // Typed text that begins an entry of the cell's list chooses that entry
+  // first; other typed text in a closed list's cell is refused.
+  bool userEndEdit();                          // false when refused or ValidateEdit vetoed
   void userCancelEdit();                       // no events
   bool userToggleCheck(int row, int col);
   void userPressCellButton(int row, int col);
@@ -167,6 +171,7 @@ class GridCore : public Grid {
     std::string key;
     ColumnType type = ColumnType::Text;
     std::string list;
+    bool listOpen = false;
   };
   [[noreturn]] void throwBadRow(int row) const;
   [[noreturn]] void throwBadCol(int col) const;
@@ -175,10 +180,12 @@ class GridCore : public Grid {
   void clampCurrent();
   std::string listInForce(int row, int col) const;
   void closeEditor();
+  bool refuseTypedText();  // closes the editor, tells the refusal handler; false
   void changeEditorText(const std::string& text);  // ChangeEdit
   GridEvent event(GridEventKind kind, int row, int col) const;
 
   GridHandler fHandler;
+  GridRefusalHandler fRefusalHandler;
   std::vector<Row> fRows;
   std::vector<Column> fCols;
   int fFixedRows = 1, fFixedCols = 0;

@@ -31,6 +31,7 @@ std::string Format(const char* format, const std::string& value) {
 StimGrid::StimGrid(StimGridShell& shell, Form& window) : fShell(shell), fWindow(window) {
   Grid& g = grid();
   g.setHandler([this](GridEvent& e) { OnGridEvent(e); });
+  g.setRefusalHandler([this](const std::string& text) { fShell.Message(text, BoxIcon::Error); });
   g.setCols(kColumnCount);
   g.setRows(kInitialRows);
   g.setFixedRows(1);
@@ -51,6 +52,7 @@ StimGrid::StimGrid(StimGridShell& shell, Form& window) : fShell(shell), fWindow(
 // The tips and the packet files go before the window that holds the rows.
 StimGrid::~StimGrid() {
   grid().setHandler({});
+  grid().setRefusalHandler({});
   fTips.reset();
   fPacketFiles.clear();
 }

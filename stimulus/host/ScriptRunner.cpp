@@ -275,8 +275,13 @@ bool ScriptRunner::cell(const Step& s) {
   if (parts.size() < 3) return s.error = "cell GRID ROW COL TEXT", false;
   std::vector<int> n;
   if (!numbers(parts, 3, n, s.error)) return false;
-  if (!headless::FormDriver(*s.form).grid(n[0]).editCell(n[1], n[2], parts.size() > 3 ? parts[3] : ""))
+  auto grid = headless::FormDriver(*s.form).grid(n[0]);
+  if (!grid.beginEdit(n[1], n[2]))
     return s.error = "the grid refused the edit of cell " + parts[1] + "," + parts[2], false;
+  grid.replaceEditorText(parts.size() > 3 ? parts[3] : "");
+  // A text the cell refuses at the end is told in the component's box, as a
+  // person is told, and the script goes on as the person would.
+  grid.endEdit();
   return true;
 }
 

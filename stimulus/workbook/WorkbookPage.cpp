@@ -9,6 +9,10 @@ void WorkbookPage::CreatePageWindow(platform::ui::Form& parent, int tabControlId
   for (const platform::ui::ControlSpec& c : decl.controls)
     if (c.kind == platform::ui::ControlKind::Grid) fGridIds.push_back(c.id);
   fWindow = fShell.ui().createChildForm(std::move(decl), parent, tabControlId);
+  // Every page tells of a refused list entry as of any bad entry: in the shell's box.
+  for (int id : fGridIds)
+    fWindow->grid(id).setRefusalHandler(
+        [this](const std::string& text) { fShell.Message(text, platform::ui::BoxIcon::Error); });
   OnWindowCreated();
 }
 

@@ -174,10 +174,14 @@ void GridDriver::clearEditor() { fCore.userSetEditorText(""); }
 bool GridDriver::endEdit() { return fCore.userEndEdit(); }
 void GridDriver::cancelEdit() { fCore.userCancelEdit(); }
 
-bool GridDriver::editCell(int row, int col, const std::string& text) {
-  if (!beginEdit(row, col)) return false;
+void GridDriver::replaceEditorText(const std::string& text) {
   if (!fCore.editText().empty()) clearEditor();
   type(text);
+}
+
+bool GridDriver::editCell(int row, int col, const std::string& text) {
+  if (!beginEdit(row, col)) return false;
+  replaceEditorText(text);
   return endEdit();
 }
 

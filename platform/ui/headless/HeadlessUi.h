@@ -213,9 +213,10 @@ class GridDriver {
   bool beginEdit(int row, int col);  // false when BeforeEdit or StartEdit refused it
   void type(const std::string& text);  // one ChangeEdit per character
   void clearEditor();                  // the editor's text becomes empty (one ChangeEdit)
-  bool endEdit();                      // Enter; false when ValidateEdit vetoed
+  void replaceEditorText(const std::string& text);  // cleared unless empty, then typed
+  bool endEdit();                      // Enter; false when refused or ValidateEdit vetoed
   void cancelEdit();                   // Escape
-  // beginEdit, clear, type, endEdit; false when any step was refused.
+  // beginEdit, replaceEditorText, endEdit; false when any step was refused.
   bool editCell(int row, int col, const std::string& text);
   // Opens the cell's list, chooses entry index (of the list in force after
   // BeforeEdit and StartEdit) and closes the editor; false when refused.

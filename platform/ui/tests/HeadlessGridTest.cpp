@@ -292,40 +292,63 @@ TEST_F(GridTest, ListCellsTakeTheKeyOfTheChosenEntry) {
 }
 
 // Typed text that begins a list entry ends the edit as that entry, as a list
-// box's type-ahead chooses it; other text stays as typed.
-TEST_F(GridTest, TypedFirstLettersChooseTheListEntry) {
+// box's type-ahead chooses it. Other text is refused: the cell keeps its
+// text, no edit event follows and the refusal handler is told. An empty text
+// (or blanks) empties the cell; an open list's cell takes any text.
+TEST_F(GridTest, TypedFirstLettersChooseTheListEntryAndOtherTextIsRefused) {
   grid->setColumnList(2, "cyc\tinstruction cycle|ns\tnanosecond|us\tmicrosecond|sec\tsecond|s2\tsecond two|");
+  grid->setColumnList(3, "Low|High");
+  grid->setColumnListOpen(3, true);
+  std::vector<std::string> told;
+  grid->setRefusalHandler([&](const std::string& text) { told.push_back(text); });
   struct Case {
+    int col;
     const char* typed;
     const char* cell;
-    int chosen;  // listIndex afterwards, -1: none chosen
+    int chosen;     // listIndex afterwards, -1: none chosen
+    bool refused;
   };
   const Case cases[] = {
-      {"n", "ns", 1},          {"NS", "ns", 1},        {"micro", "us", 2},  {"s", "sec", 3},
-      {"s2", "s2", 4},         {"second t", "s2", 4}, {"x", "x", -1},      {"", "", -1},
-      {"cycles", "cycles", -1},
+      {2, "n", "ns", 1, false},         {2, "NS", "ns", 1, false},        {2, "micro", "us", 2, false},
+      {2, "s", "sec", 3, false},        {2, "s2", "s2", 4, false},        {2, "second t", "s2", 4, false},
+      {2, "x", "old", -1, true},        {2, "cycles", "old", -1, true},   {2, "", "", -1, false},
+      {2, "  ", "  ", -1, false},       {3, "h", "High", 1, false},       {3, "Medium", "Medium", -1, false},
   };
   GridDriver user(*grid);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    grid->setText(1, 2, "old");
-    ASSERT_TRUE(user.beginEdit(1, 2));
+    grid->setText(1, c.col, "old");
+    told.clear();
+    ASSERT_TRUE(user.beginEdit(1, c.col));
     user.clearEditor();
     user.type(c.typed);
     log.clear();
-    ASSERT_TRUE(user.endEdit());
-    EXPECT_EQ(c.cell, grid->text(1, 2));
+    EXPECT_EQ(!c.refused, user.endEdit());
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(c.cell, grid->text(1, c.col));
     EXPECT_EQ(c.chosen, grid->listIndex());
+    const std::string col = std::to_string(c.col);
+    if (c.refused) {
+      EXPECT_EQ(log, Log{});
+      EXPECT_EQ(told, std::vector<std::string>{refusedEntryText(c.typed)});
+    } else {
+      EXPECT_TRUE(told.empty());
+    }
     if (c.chosen >= 0) {
-      EXPECT_EQ(log, (Log{"ChangeEdit 1,2", "ListChosen 1,2", "ValidateEdit 1,2", "AfterEdit 1,2",
-                          "AfterUserEdit 1,2"}));
+      EXPECT_EQ(log, (Log{"ChangeEdit 1," + col, "ListChosen 1," + col, "ValidateEdit 1," + col,
+                          "AfterEdit 1," + col, "AfterUserEdit 1," + col}));
     }
   }
+  EXPECT_EQ("\"x\" is not in the list of this cell.", refusedEntryText("x"));
   // Opened and committed untouched: the cell keeps its text, a begun word too.
   grid->setText(1, 2, "mi");
   ASSERT_TRUE(user.beginEdit(1, 2));
   ASSERT_TRUE(user.endEdit());
   EXPECT_EQ("mi", grid->text(1, 2));
+  // The setting stays with its column.
+  grid->moveColumn(3, 0);
+  EXPECT_TRUE(grid->columnListOpen(0));
+  EXPECT_FALSE(grid->columnListOpen(3));
 }
 
 TEST_F(GridTest, EditListSetBeforeTheEditReplacesTheColumnList) {

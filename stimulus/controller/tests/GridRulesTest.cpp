@@ -73,6 +73,51 @@ TEST_F(RavelinTest, ANameOfBlanksEmptiesTheRow) {
   }
 }
 
+// Every list cell of the grid holds only an entry of its list: first letters
+// complete to one, other text is refused in the controller's error box and the
+// cell keeps what it held.
+struct ListCellCase {
+  const char* what;
+  int col;
+  const char* name;    // the row's name first, when not null
+  const char* action;  // then its action, when not null
+  const char* typed;
+  const char* completed;
+  const char* refused;
+};
+
+const ListCellCase kListCellCases[] = {
+    {"pin", ColName, nullptr, nullptr, "rb1", "RB1", "XYZ"},
+    {"register", ColName, nullptr, nullptr, "txr", "TXREG", "RB9"},
+    {"pin action", ColAction, "RB0", nullptr, "t", "Toggle", "Jump"},
+    {"register action", ColAction, "TXREG", nullptr, "d", "Direct Message", "Set High"},
+    {"units", ColUnits, "RB0", "Pulse High", "u", "us", "min"},
+};
+
+TEST_F(RavelinTest, ListCellsHoldOnlyEntriesOfTheirLists) {
+  for (const ListCellCase& c : kListCellCases) {
+    SCOPED_TRACE(c.what);
+    dlg().ResetScenario();
+    auto u = user();
+    if (c.name) {
+      ASSERT_TRUE(u.editCell(1, ColName, c.name));
+    }
+    if (c.action) {
+      ASSERT_TRUE(u.chooseFromList(1, ColAction, c.action));
+    }
+    ASSERT_TRUE(u.editCell(1, c.col, c.typed));
+    EXPECT_EQ(c.completed, grid().text(1, c.col));
+    const size_t before = script().boxes().size();
+    EXPECT_FALSE(u.editCell(1, c.col, c.refused));
+    EXPECT_EQ(c.completed, grid().text(1, c.col));
+    ASSERT_EQ(before + 1, script().boxes().size());
+    const MessageBoxSpec& box = script().boxes().back().decl;
+    EXPECT_EQ(kCaption, box.caption);
+    EXPECT_EQ(BoxIcon::Error, box.icon);
+    EXPECT_EQ(std::string("\"") + c.refused + "\" is not in the list of this cell.", box.text);
+  }
+}
+
 TEST_F(RavelinTest, ActionListsFollowTheName) {
   auto u = user();
   ASSERT_TRUE(u.editCell(1, ColName, "TXREG"));

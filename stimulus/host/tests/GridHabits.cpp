@@ -71,7 +71,7 @@ RealInput::Answer pickerAnswer(const std::string& title, std::vector<std::string
 
 // "on:WINDOW=STEP,STEP,...": the window awaited with its answer.
 void awaitWindow(RealInput& in, const std::string& s) {
-  static const std::map<std::string, std::string> titles = {{"open", "Open"}, {"picker", "Add/Remove Pin/Registers"}};
+  static const std::map<std::string, std::string> titles = {{"open", "Open"}, {"picker", "Add/Remove Pin/Registers"}, {"controllerbox", "Stimulus Controller"}};
   const size_t equals = s.find('=');
   auto title = titles.find(s.substr(3, equals == std::string::npos ? std::string::npos : equals - 3));
   if (title == titles.end() || equals == std::string::npos) throw platform::ui::UiError("no window in " + s);

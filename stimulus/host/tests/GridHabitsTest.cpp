@@ -219,7 +219,9 @@ TEST_F(ControllerHabits, HabitTable) {
       {"list", "arrow, Down, Return", G, 1, ColAction, "dclick arrow Down Return Return", "Pulse Low", 2, ColAction, false},
       {"list", "arrow, Return", G, 1, ColAction, "dclick arrow Return Return", "Pulse High", 2, ColAction, false},
       {"list", "double-click, Escape", G, 1, ColAction, "dclick type:x Escape", "Pulse High", 1, ColAction, false},
-      {"list", "unknown text, Return", G, 1, ColName, "click type:QQ Return", "QQ", 2, ColName, false},
+      // Text that begins no entry is refused in the controller's box; the cell keeps its entry.
+      {"list", "unknown text, Return", G, 1, ColName, "click type:QQ on:controllerbox=Return Return", "RB0", 2,
+       ColName, false},
       {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},
       {"text", "Shift+Tab", G, 1, ColWidth, "click S-Tab", "1", 1, ColAction, false},
       {"text", "type, Shift+Tab", G, 1, ColWidth, "click type:7 S-Tab", "7", 1, ColAction, false},

@@ -139,6 +139,8 @@ void AdvancedPinRegisterPage::SetUpGrids() {
   cond.setColumnList(CondKind, kKindList);
   cond.setColumnList(CondCompare, kCompareList);
   cond.setColumnList(CondUnit, kTimeUnitList);
+  // A PC condition's value is a program label or a hexadecimal address.
+  cond.setColumnListOpen(CondValue, true);
   cond.setColAlignment(CondValue, Align::Right);
   cond.setColAlignment(CondWait, Align::Right);
 }

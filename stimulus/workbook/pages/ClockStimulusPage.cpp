@@ -431,8 +431,7 @@ void ClockStimulusPage::BeforeEdit(ui::GridEvent& e) {
   const bool initial = pin && !g.text(r, ClockInitial).empty();
   switch (c) {
     case ClockLabel:
-      if (!pin) e.cancel = true;
-      return;
+      return;  // a label may come before its row's pin
     case ClockPin:
       fLastColumn = ClockPin;
       return;

@@ -58,6 +58,9 @@ void RegisterAccessPage::SetupGrid() {
     g.setColWidth(c, column.width);
     g.setText(0, c, column.title);
     g.setColumnList(c, c == ColRegVar ? RegisterColumnList() : column.list);
+    // Register addresses and program variables stand beside the register
+    // names, hexadecimal addresses beside the program's labels.
+    g.setColumnListOpen(c, c == ColRegVar || c == ColPcValue);
     if (column.rightAligned) g.setColAlignment(c, Align::Right);
   }
 }

@@ -114,7 +114,7 @@ struct EditCase {
 
 TEST_F(ClockPage, CellEntryRuleAndGroupStates) {
   const EditCase cases[] = {
-      {"label without a pin", {}, ClockLabel, false, "", GroupOff, GroupOff},
+      {"label without a pin", {}, ClockLabel, true, "", GroupOff, GroupOff},
       {"label with a pin", {{"", "RB0"}}, ClockLabel, true, "", GroupOff, GroupOff},
       {"pin of an empty row", {}, ClockPin, true, "", GroupOff, GroupOff},
       {"initial without a pin", {}, ClockInitial, false, "", GroupOff, GroupOff},
@@ -378,6 +378,20 @@ TEST_F(ClockPage, LabelsAreCheckedAndUnique) {
   cells().editCell(1, ClockLabel, "taken");
   ASSERT_EQ(1u, script().boxes().size());
   EXPECT_EQ(BoxIcon::Error, script().boxes()[0].decl.icon);
+}
+
+// A label typed before its row's pin stays: the row is the person's to fill
+// in any order, and the label is checked as any other.
+TEST_F(ClockPage, ALabelTypedBeforeThePinIsKept) {
+  GridDriver u = cells();
+  ASSERT_TRUE(u.editCell(1, ClockLabel, "blink"));
+  u.tab();
+  ASSERT_EQ(ClockPin, grid().currentCol());
+  ASSERT_TRUE(u.editCell(1, ClockPin, "RB0"));
+  EXPECT_EQ("blink", grid().text(1, ClockLabel));
+  EXPECT_EQ("RB0", grid().text(1, ClockPin));
+  EXPECT_TRUE(boxTexts().empty());
+  EXPECT_EQ(0u, section().find("## CLOCK\r\nblink\r\nRB0\r\n")) << section();
 }
 
 // --- SCL ----------------------------------------------------------------------------------
