@@ -62,4 +62,54 @@ TEST_F(StimhostRavelin, AFiredRowReachesTheSimulatorAndFiresTheSameAfterReloadin
   EXPECT_NE(std::string::npos, testkit::readFile(fTemp.file("two.log")).find(expected));
 }
 
+// Batch runs of the controller through stimhost: what each prints, its status
+// and what reached the simulator.
+TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* script;
+    int status;
+    std::vector<std::string> err;  // each printed exactly once
+    const char* fired;             // in the SCL log, or "" for nothing
+  } cases[] = {
+      {"a register named after a Fire press is offered message actions", {},
+       "cell 262 1 1 RB0\npick 262 1 2 Toggle\npress 262 1 0\ncell 262 2 1 RCREG\n"
+       "pick 262 2 2 Direct Message\ncell 262 2 5 1F\npress 262 2 0\n",
+       0, {}, "packetin(packet_RCREG_async__md_1, RCREG, false);"},
+      {"a register named after a Fire press is not offered pin actions", {},
+       "cell 262 1 1 RB0\npick 262 1 2 Toggle\npress 262 1 0\ncell 262 2 1 RCREG\npick 262 2 2 Set High\n"
+       "press 262 2 0\n",
+       1, {"the list of the cell holds no entry \"Set High\""}, "RB0 <= not RB0;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--device", "KM535T", "--scl-log", fTemp.file("fired.log"), "ravelin"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.script) {
+      testkit::writeFile(fTemp.file("steps.txt"), c.script);
+      args.insert(args.end(), {"--script", fTemp.file("steps.txt")});
+    }
+    std::remove(fTemp.file("fired.log").c_str());
+    const testkit::RunResult r =
+        testkit::run(testkit::toolPath("stimhost"), args, fTemp.path(),
+                     {{"XDG_CONFIG_HOME", fTemp.file("config")}, {"KORVID_REGISTRY", fTemp.file("registry")}},
+                     std::chrono::seconds(30));
+    ASSERT_FALSE(r.timedOut) << r.err.substr(0, 2000);
+    EXPECT_EQ(c.status, r.status) << r.err;
+    for (const std::string& text : c.err) {
+      const size_t at = r.err.find(text);
+      EXPECT_NE(std::string::npos, at) << r.err;
+      EXPECT_EQ(std::string::npos, r.err.find(text, at + 1)) << "printed more than once:\n" << r.err;
+    }
+    const std::string log = testkit::readFile(fTemp.file("fired.log"));
+    if (*c.fired) {
+      EXPECT_NE(std::string::npos, log.find(c.fired)) << log;
+    } else {
+      EXPECT_EQ(std::string::npos, log.find("testbench")) << log;
+    }
+    EXPECT_EQ(std::string::npos, log.find("RCREG <= ")) << log;
+  }
+}
+
 }  // namespace
