@@ -138,13 +138,12 @@ bool StimCtrlDlg::IsSfrName(const std::string& name) const {
 
 void StimCtrlDlg::OnDeviceChanged() {
   if (HasScenarioContent()) {
-    // A scenario that fails to save is offered again: the reset must not lose it unasked.
-    while (Message("Device has changed and Stimulus Controller will be reset. Do you want to save the "
-                   "current scenario?",
-                   BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
-      if (SaveScenarioAs()) break;
-      if (!current()) break;
-    }
+    // The device has changed already and cannot be refused: whatever the save
+    // did (a failure shows its own message), the old device's rows go.
+    if (Message("Device has changed and Stimulus Controller will be reset. Do you want to save the "
+                "current scenario?",
+                BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes)
+      SaveScenarioAs();
   } else {
     Message("Device has changed and Stimulus Controller will be reset.", BoxIcon::Information);
   }

@@ -65,6 +65,12 @@ TEST_F(StimhostRavelin, AFiredRowReachesTheSimulatorAndFiresTheSameAfterReloadin
 // Batch runs of the controller through stimhost: what each prints, its status
 // and what reached the simulator.
 TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
+  // Two rows as a person enters them.
+  testkit::writeFile(fTemp.file("two.txt"), "cell 262 1 1 RB0\npick 262 1 2 Toggle\ncell 262 2 1 RB1\n"
+                                            "pick 262 2 2 Set Low\nsave " + fTemp.file("two.stc") + "\n");
+  ASSERT_EQ(0, Host({"ravelin", "--script", fTemp.file("two.txt")}).status);
+  const char* const kQuestion =
+      "Device has changed and Stimulus Controller will be reset. Do you want to save the current scenario?";
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -81,6 +87,10 @@ TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
        "cell 262 1 1 RB0\npick 262 1 2 Toggle\npress 262 1 0\ncell 262 2 1 RCREG\npick 262 2 2 Set High\n"
        "press 262 2 0\n",
        1, {"the list of the cell holds no entry \"Set High\""}, "RB0 <= not RB0;"},
+      {"a device change asks once", {}, "cell 262 1 1 RB0\ndevice KB237T\n", 0,
+       {kQuestion, "a save dialog asked for a file; none given"}, ""},
+      {"a device change after an open asks once", {"--open", "two.stc"}, "device KB237T\n", 0,
+       {kQuestion, "a save dialog asked for a file; none given"}, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
