@@ -65,10 +65,13 @@ TEST_F(StimhostRavelin, AFiredRowReachesTheSimulatorAndFiresTheSameAfterReloadin
 // Batch runs of the controller through stimhost: what each prints, its status
 // and what reached the simulator.
 TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
-  // Two rows as a person enters them.
+  // Two rows as a person enters them; "cut.stc" is the file cut inside its second row.
   testkit::writeFile(fTemp.file("two.txt"), "cell 262 1 1 RB0\npick 262 1 2 Toggle\ncell 262 2 1 RB1\n"
                                             "pick 262 2 2 Set Low\nsave " + fTemp.file("two.stc") + "\n");
   ASSERT_EQ(0, Host({"ravelin", "--script", fTemp.file("two.txt")}).status);
+  const std::string two = testkit::readFile(fTemp.file("two.stc"));
+  ASSERT_NE(std::string::npos, two.find("Set Low"));
+  testkit::writeFile(fTemp.file("cut.stc"), two.substr(0, two.find("Set Low")));
   const char* const kQuestion =
       "Device has changed and Stimulus Controller will be reset. Do you want to save the current scenario?";
   const struct {
@@ -91,6 +94,10 @@ TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
        {kQuestion, "a save dialog asked for a file; none given"}, ""},
       {"a device change after an open asks once", {"--open", "two.stc"}, "device KB237T\n", 0,
        {kQuestion, "a save dialog asked for a file; none given"}, ""},
+      {"a file cut short is told", {"--open", "cut.stc"}, nullptr, 1,
+       {"Stimulus Scenario file cut.stc ends before its end mark \"&\"; only the rows before the cut were "
+        "loaded."},
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,6 +127,8 @@ TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
     }
     EXPECT_EQ(std::string::npos, log.find("RCREG <= ")) << log;
   }
+  // The file cut short is left as it was.
+  EXPECT_EQ(two.substr(0, two.find("Set Low")), testkit::readFile(fTemp.file("cut.stc")));
 }
 
 }  // namespace
