@@ -280,11 +280,12 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
 bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
   const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
-  if (!platform::readTextFile(native, text)) {
-    Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
-    return false;
-  }
-  return ReadScenario(text, &path);
+  bool loaded = false;
+  if (!platform::readTextFile(native, text)) Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
+  else loaded = ReadScenario(text, &path);
+  // Whatever button or dialog asked for the file, the keyboard goes where the rows are typed.
+  if (fWindow) fWindow->setFocus(IdGrid);
+  return loaded;
 }
 
 std::optional<std::string> StimCtrlDlg::AskScenarioFile(bool save) {

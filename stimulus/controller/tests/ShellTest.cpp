@@ -119,6 +119,26 @@ TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {
   EXPECT_EQ("", grid().text(1, ColName));
 }
 
+// After any open the keyboard is in the grid, wherever it was before: a
+// scenario opened, one from another device refused, one cut short.
+TEST_F(RavelinTest, AnOpenLeavesTheKeyboardInTheGrid) {
+  EnterPinRow(1, "RB0", "Toggle");
+  ASSERT_TRUE(dlg().SaveScenarioFile(file("good.stc")));
+  std::string text = testkit::readFile(file("good.stc"));
+  testkit::writeFile(file("cut.stc"), text.substr(0, text.find("&")));
+  testkit::writeFile(file("other.stc"), text.replace(text.find("## DEVICE:  ") + 12, 1, "X"));
+  for (const char* name : {"good.stc", "other.stc", "cut.stc"}) {
+    SCOPED_TRACE(name);
+    dlg().ResetScenario();
+    script().answerFile(std::nullopt);
+    form().click(IdSaveButton);  // asks where: cancelled, and the keyboard stays on the button
+    ASSERT_EQ(IdSaveButton, dlg().ControlForm()->focusedControl());
+    script().answerFile(file(name));
+    dlg().OpenCommand();
+    EXPECT_EQ(IdGrid, dlg().ControlForm()->focusedControl());
+  }
+}
+
 TEST_F(RavelinTest, ExitClosesThroughTheHostAndCallsBackOnce) {
   form().click(IdExitButton);
   EXPECT_EQ(1, fHost->closeCount);
