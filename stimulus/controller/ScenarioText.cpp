@@ -57,7 +57,11 @@ ScenarioContent ParseScenarioText(const std::string& text, const std::string& de
   while (ReadTextLine(in, line) && line != "## ASYNCH") {
   }
   // Seven lines per row: "Pin", name, action, width and units, comment, unit index, "--".
-  while (ReadTextLine(in, line) && line != "&") {
+  while (ReadTextLine(in, line)) {
+    if (line == "&") {
+      c.complete = true;
+      break;
+    }
     RowCells r;
     std::string widthLine, unitIndex, end;
     if (!ReadTextLine(in, r.name) || !ReadTextLine(in, r.action) || !ReadTextLine(in, widthLine) ||

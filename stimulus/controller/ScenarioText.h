@@ -25,10 +25,12 @@ struct ScenarioContent {
   ScenarioHeader header = ScenarioHeader::NotScenario;
   std::string sclPath;          // empty when none
   std::vector<RowCells> rows;   // as written (placeholders included)
+  bool complete = false;        // the end mark "&" was read
 };
 
 // Checks the header against the device and reads the rest; rows and path are
-// filled only when the header is Ok. Reading stops at "&" or the end of the text.
+// filled only when the header is Ok. Reading stops at "&" or the end of the text;
+// a row cut short by the end is left out.
 ScenarioContent ParseScenarioText(const std::string& text, const std::string& deviceName);
 
 }  // namespace ravelin

@@ -138,13 +138,12 @@ bool StimCtrlDlg::IsSfrName(const std::string& name) const {
 
 void StimCtrlDlg::OnDeviceChanged() {
   if (HasScenarioContent()) {
-    // A scenario that fails to save is offered again: the reset must not lose it unasked.
-    while (Message("Device has changed and Stimulus Controller will be reset. Do you want to save the "
-                   "current scenario?",
-                   BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
-      if (SaveScenarioAs()) break;
-      if (!current()) break;
-    }
+    // The device has changed already and cannot be refused: whatever the save
+    // did (a failure shows its own message), the old device's rows go.
+    if (Message("Device has changed and Stimulus Controller will be reset. Do you want to save the "
+                "current scenario?",
+                BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes)
+      SaveScenarioAs();
   } else {
     Message("Device has changed and Stimulus Controller will be reset.", BoxIcon::Information);
   }
@@ -281,11 +280,12 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
 bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
   const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
-  if (!platform::readTextFile(native, text)) {
-    Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
-    return false;
-  }
-  return ReadScenario(text, &path);
+  bool loaded = false;
+  if (!platform::readTextFile(native, text)) Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
+  else loaded = ReadScenario(text, &path);
+  // Whatever button or dialog asked for the file, the keyboard goes where the rows are typed.
+  if (fWindow) fWindow->setFocus(IdGrid);
+  return loaded;
 }
 
 std::optional<std::string> StimCtrlDlg::AskScenarioFile(bool save) {

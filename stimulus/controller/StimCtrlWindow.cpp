@@ -133,14 +133,25 @@ bool StimCtrlDlg::ReadScenario(const std::string& text, const std::string* path)
     Message("The device in Stimulus Scenario File does not match the current device selected.", BoxIcon::Error);
     return false;
   }
-  if (path) fScenarioPath = *path;
+  // A file cut short keeps what was read, but not as that file: its name is
+  // not taken, so that no save replaces it with less unasked.
+  const bool cutShort = path && !c.complete;
+  if (path && !cutShort) fScenarioPath = *path;
   if (!c.sclPath.empty()) {
     fAttachedSclPath = c.sclPath;
     if (fStimCtrl) AttachSclFile(c.sclPath);
   }
-  if (!fGrid) return true;
-  std::string projectDir;
-  fGrid->LoadRows(c.rows, GetProjectDirectory(projectDir) ? &projectDir : nullptr);
+  if (fGrid) {
+    std::string projectDir;
+    fGrid->LoadRows(c.rows, GetProjectDirectory(projectDir) ? &projectDir : nullptr);
+  }
+  if (cutShort) {
+    Message("Stimulus Scenario file " + *path + " ends before its end mark \"&\"; only the rows before the cut "
+            "were loaded.",
+            BoxIcon::Error);
+    fModified = true;
+    return false;
+  }
   return true;
 }
 

@@ -331,6 +331,9 @@ void StimGrid::AfterUserEdit(int r, int c) {
   }
   const RowCells row = Row(r);
   if (c == ColName) {
+    // The next edit of the action may skip its own list (the pointer resting
+    // on a Fire button): the new name's list is in force from here on.
+    grid().setColumnList(ColAction, fShell.IsSfrName(row.name) ? kRegisterActionList : kPinActionList);
     if (row.name.empty()) {
       for (int col : {ColAction, ColWidth, ColUnits, ColComment}) SetCell(r, col, "");
       SetRowFile(r, RowCodeNotReady, {});

@@ -136,6 +136,27 @@ TEST_F(RavelinTest, ActionListsFollowTheName) {
   u.cancelEdit();
 }
 
+// A Fire button pressed with the mouse leaves the pointer on column 0; the
+// names entered next still choose the actions offered.
+TEST_F(RavelinTest, ActionListsFollowTheNameAfterAFirePress) {
+  EnterPinRow(1, "RB0", "Toggle");
+  auto u = user();
+  u.mouseDown(1, ColFire);
+  u.mouseUp(1, ColFire);
+  ASSERT_EQ(1u, fStim->appended.size());
+  ASSERT_TRUE(u.editCell(2, ColName, "TXREG"));
+  ASSERT_TRUE(u.beginEdit(2, ColAction));
+  EXPECT_EQ("File Message|Direct Message", grid().editList());
+  u.cancelEdit();
+  EXPECT_THROW(u.chooseFromList(2, ColAction, "Set High"), platform::ui::UiError);
+  ASSERT_TRUE(u.chooseFromList(2, ColAction, "Direct Message"));
+  ASSERT_TRUE(u.editCell(2, ColComment, "x"));
+  ASSERT_TRUE(u.editCell(3, ColName, "RB1"));
+  ASSERT_TRUE(u.beginEdit(3, ColAction));
+  EXPECT_EQ("Set High|Set Low|Toggle|Pulse High|Pulse Low", grid().editList());
+  u.cancelEdit();
+}
+
 TEST_F(RavelinTest, CellsThatNeedMoreAreRefused) {
   auto u = user();
   EXPECT_FALSE(u.beginEdit(1, ColAction));    // no name

@@ -119,6 +119,45 @@ TEST_F(RavelinTest, ForeignFilesAreRefusedAndChangeNothing) {
   EXPECT_EQ("", dlg().scenarioPath());
 }
 
+// A file that ends before its end mark keeps the rows read, says so naming
+// the file, counts as changed and is not taken as the scenario's file: the
+// next Save asks where, and the file stays as it was.
+TEST_F(RavelinTest, AFileCutShortIsToldAndNotSavedOverUnasked) {
+  const std::string full = kTwoRows;
+  const struct {
+    const char* what;
+    size_t cut;  // bytes of kTwoRows kept
+    int rows;
+  } cases[] = {
+      {"inside the second row", full.find("Pulse Low") + 10, 1},
+      {"after the last row", full.find("&"), 2},
+      {"right after ## ASYNCH", full.find("Pin"), 0},
+      {"inside the header", full.find("## SCLFILE"), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dlg().ResetScenario();
+    script().clearRecords();
+    const std::string cut = testkit::crlf(full.substr(0, c.cut));
+    testkit::writeFile(file("cut.stc"), cut);
+    EXPECT_FALSE(dlg().LoadScenarioFile(file("cut.stc")));
+    EXPECT_EQ(std::vector<std::string>{"Stimulus Scenario file " + file("cut.stc") +
+                                       " ends before its end mark \"&\"; only the rows before the cut were loaded."},
+              boxes());
+    EXPECT_EQ(c.rows, dlg().stimuli().NamedRowCount());
+    if (c.rows > 0) {
+      EXPECT_EQ("RB0", grid().text(1, ColName));
+      EXPECT_EQ("t", grid().text(1, ColComment));
+    }
+    EXPECT_TRUE(dlg().modified());
+    EXPECT_EQ("", dlg().scenarioPath());
+    script().answerFile(std::nullopt);
+    dlg().SaveCommand();
+    EXPECT_EQ(1u, script().fileDialogs().size()) << "Save did not ask where";
+    EXPECT_EQ(cut, testkit::readFile(file("cut.stc")));
+  }
+}
+
 TEST_F(RavelinTest, PacketFilesOfTheProjectAreStoredRelativeToIt) {
   const std::string project = fTemp.path() + "/proj";
   std::filesystem::create_directories(project + "/data");

@@ -69,6 +69,37 @@ TEST_F(RavelinTest, DeviceChanges) {
   com::clearErrorInfo();
 }
 
+// The device has changed whatever is answered: one question, and a save that
+// does not happen (dialog cancelled, file not written) is not asked again.
+TEST_F(RavelinTest, ADeviceChangeAsksOnceWhateverTheSaveDoes) {
+  const struct {
+    const char* what;
+    std::optional<std::string> file;
+    size_t boxes;  // the question, and the save's own message when it fails
+  } cases[] = {
+      {"save dialog cancelled", std::nullopt, 1},
+      {"file not written", "no-such-folder/keep.stc", 2},
+  };
+  const char* devices[] = {"KE4620A", "KM1044"};
+  int next = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnterPinRow(1, "RB0", "Toggle");
+    script().clearRecords();
+    fHost->device->name = devices[next++ % 2];
+    script().answerBox(BoxAnswer::Yes);
+    script().answerFile(c.file ? std::optional<std::string>(file(*c.file)) : std::nullopt);
+    EXPECT_EQ(S_OK, dlg().UpdateDevice());
+    EXPECT_TRUE(script().drained());
+    ASSERT_EQ(c.boxes, boxes().size());
+    EXPECT_EQ("Device has changed and Stimulus Controller will be reset. Do you want to save the current scenario?",
+              boxes().front());
+    EXPECT_EQ(1u, script().fileDialogs().size());
+    EXPECT_EQ("", grid().text(1, ColName));
+    EXPECT_EQ(fHost->device->name, dlg().deviceName());
+  }
+}
+
 TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {
   EnterPinRow(1, "RB0", "Toggle");
   script().answerBox(BoxAnswer::Yes);
@@ -86,6 +117,26 @@ TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {
   EXPECT_EQ(S_OK, dlg().QueryClose());
   EXPECT_EQ(asked, boxes().size());
   EXPECT_EQ("", grid().text(1, ColName));
+}
+
+// After any open the keyboard is in the grid, wherever it was before: a
+// scenario opened, one from another device refused, one cut short.
+TEST_F(RavelinTest, AnOpenLeavesTheKeyboardInTheGrid) {
+  EnterPinRow(1, "RB0", "Toggle");
+  ASSERT_TRUE(dlg().SaveScenarioFile(file("good.stc")));
+  std::string text = testkit::readFile(file("good.stc"));
+  testkit::writeFile(file("cut.stc"), text.substr(0, text.find("&")));
+  testkit::writeFile(file("other.stc"), text.replace(text.find("## DEVICE:  ") + 12, 1, "X"));
+  for (const char* name : {"good.stc", "other.stc", "cut.stc"}) {
+    SCOPED_TRACE(name);
+    dlg().ResetScenario();
+    script().answerFile(std::nullopt);
+    form().click(IdSaveButton);  // asks where: cancelled, and the keyboard stays on the button
+    ASSERT_EQ(IdSaveButton, dlg().ControlForm()->focusedControl());
+    script().answerFile(file(name));
+    dlg().OpenCommand();
+    EXPECT_EQ(IdGrid, dlg().ControlForm()->focusedControl());
+  }
 }
 
 TEST_F(RavelinTest, ExitClosesThroughTheHostAndCallsBackOnce) {

@@ -62,4 +62,73 @@ TEST_F(StimhostRavelin, AFiredRowReachesTheSimulatorAndFiresTheSameAfterReloadin
   EXPECT_NE(std::string::npos, testkit::readFile(fTemp.file("two.log")).find(expected));
 }
 
+// Batch runs of the controller through stimhost: what each prints, its status
+// and what reached the simulator.
+TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
+  // Two rows as a person enters them; "cut.stc" is the file cut inside its second row.
+  testkit::writeFile(fTemp.file("two.txt"), "cell 262 1 1 RB0\npick 262 1 2 Toggle\ncell 262 2 1 RB1\n"
+                                            "pick 262 2 2 Set Low\nsave " + fTemp.file("two.stc") + "\n");
+  ASSERT_EQ(0, Host({"ravelin", "--script", fTemp.file("two.txt")}).status);
+  const std::string two = testkit::readFile(fTemp.file("two.stc"));
+  ASSERT_NE(std::string::npos, two.find("Set Low"));
+  testkit::writeFile(fTemp.file("cut.stc"), two.substr(0, two.find("Set Low")));
+  const char* const kQuestion =
+      "Device has changed and Stimulus Controller will be reset. Do you want to save the current scenario?";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* script;
+    int status;
+    std::vector<std::string> err;  // each printed exactly once
+    const char* fired;             // in the SCL log, or "" for nothing
+  } cases[] = {
+      {"a register named after a Fire press is offered message actions", {},
+       "cell 262 1 1 RB0\npick 262 1 2 Toggle\npress 262 1 0\ncell 262 2 1 RCREG\n"
+       "pick 262 2 2 Direct Message\ncell 262 2 5 1F\npress 262 2 0\n",
+       0, {}, "packetin(packet_RCREG_async__md_1, RCREG, false);"},
+      {"a register named after a Fire press is not offered pin actions", {},
+       "cell 262 1 1 RB0\npick 262 1 2 Toggle\npress 262 1 0\ncell 262 2 1 RCREG\npick 262 2 2 Set High\n"
+       "press 262 2 0\n",
+       1, {"the list of the cell holds no entry \"Set High\""}, "RB0 <= not RB0;"},
+      {"a device change asks once", {}, "cell 262 1 1 RB0\ndevice KB237T\n", 0,
+       {kQuestion, "a save dialog asked for a file; none given"}, ""},
+      {"a device change after an open asks once", {"--open", "two.stc"}, "device KB237T\n", 0,
+       {kQuestion, "a save dialog asked for a file; none given"}, ""},
+      {"a file cut short is told", {"--open", "cut.stc"}, nullptr, 1,
+       {"Stimulus Scenario file cut.stc ends before its end mark \"&\"; only the rows before the cut were "
+        "loaded."},
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--device", "KM535T", "--scl-log", fTemp.file("fired.log"), "ravelin"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    if (c.script) {
+      testkit::writeFile(fTemp.file("steps.txt"), c.script);
+      args.insert(args.end(), {"--script", fTemp.file("steps.txt")});
+    }
+    std::remove(fTemp.file("fired.log").c_str());
+    const testkit::RunResult r =
+        testkit::run(testkit::toolPath("stimhost"), args, fTemp.path(),
+                     {{"XDG_CONFIG_HOME", fTemp.file("config")}, {"KORVID_REGISTRY", fTemp.file("registry")}},
+                     std::chrono::seconds(30));
+    ASSERT_FALSE(r.timedOut) << r.err.substr(0, 2000);
+    EXPECT_EQ(c.status, r.status) << r.err;
+    for (const std::string& text : c.err) {
+      const size_t at = r.err.find(text);
+      EXPECT_NE(std::string::npos, at) << r.err;
+      EXPECT_EQ(std::string::npos, r.err.find(text, at + 1)) << "printed more than once:\n" << r.err;
+    }
+    const std::string log = testkit::readFile(fTemp.file("fired.log"));
+    if (*c.fired) {
+      EXPECT_NE(std::string::npos, log.find(c.fired)) << log;
+    } else {
+      EXPECT_EQ(std::string::npos, log.find("testbench")) << log;
+    }
+    EXPECT_EQ(std::string::npos, log.find("RCREG <= ")) << log;
+  }
+  // The file cut short is left as it was.
+  EXPECT_EQ(two.substr(0, two.find("Set Low")), testkit::readFile(fTemp.file("cut.stc")));
+}
+
 }  // namespace

@@ -238,4 +238,107 @@ TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
   EXPECT_TRUE(session->close());
 }
 
+// A saved scenario opened with Ctrl+O, then the controller's job with the
+// keyboard alone: the keyboard is in the grid after the open, two rows are
+// added to the two opened, all four fire with Space, and Ctrl+S saves over the
+// opened file. The saved scenario and the SCL the firing sent are the reviewed
+// ones, and nothing reached the terminal.
+class OpenedScenarioKeys : public ControllerKeys {
+ protected:
+  void job();
+  testkit::TempDir dir;
+};
+
+void OpenedScenarioKeys::job() {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+  const std::string scenario = dir.file("opened.stc");
+  testkit::writeFile(scenario, testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-scenario.stc")));
+  ASSERT_TRUE(model().log().setFile(dir.file("fired.scl")));
+  Form& frame = session->frame();
+  Form* form = session->componentForm();
+  ASSERT_NE(nullptr, form);
+  Grid& g = form->grid(IdGrid);
+  RealInput in;
+  {
+    pwx::windowtest::XWindows x;
+    x.focus(x.waitForTitle("stimhost - ", 10, true));
+  }
+  ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; })) << "the grid has not the keyboard";
+
+  // The keyboard on Save Scenario, where a save leaves it, when the scenario is opened.
+  in.key(WXK_TAB, wxMOD_CONTROL);
+  for (int presses = 0; presses < 10 && form->focusedControl() != IdSaveButton; ++presses) {
+    in.key(WXK_TAB);
+    in.waitHandled();
+  }
+  ASSERT_EQ(IdSaveButton, form->focusedControl());
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(scenario));
+  in.key('O', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && g.text(2, ColName) == "RCREG"; }, 15000))
+      << "Ctrl+O did not open the scenario";
+  ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; }))
+      << "after the open the keyboard is on control " << form->focusedControl();
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-opened-keys-open.png")));
+
+  // Rows 3 and 4 from their name cells, each cell's text ended with Tab.
+  ASSERT_TRUE(arrowTo(in, g, 3, ColName));
+  const struct {
+    std::vector<const char*> cells;
+    const char* name;
+    const char* action;
+  } rows[] = {{{"RB1", "pulse l", "3", "u", ""}, "RB1", "Pulse Low"},
+              {{"RCREG", "dir", "", "", "hi"}, "RCREG", "Direct Message"}};
+  for (int r = 3; r <= 4; ++r) {
+    for (const char* text : rows[r - 3].cells) {
+      in.type(text);
+      in.key(WXK_TAB);
+    }
+    ASSERT_TRUE(in.waitUntil([&] { return g.currentRow() == r + 1 && g.currentCol() == ColName; }))
+        << "row " << r << " left the cursor at " << g.currentRow() << "," << g.currentCol();
+    EXPECT_EQ(rows[r - 3].name, g.text(r, ColName));
+    EXPECT_EQ(rows[r - 3].action, g.text(r, ColAction));
+  }
+
+  // Each row fired with Space on its Fire button, the opened ones too.
+  for (int r = 1; r <= 4; ++r) {
+    ASSERT_TRUE(arrowTo(in, g, r, ColFire));
+    const size_t seen = frame.text(FrameLog).size();
+    in.key(WXK_SPACE);
+    ASSERT_TRUE(in.waitUntil([&] { return frame.text(FrameLog).size() > seen; })) << "row " << r << " did not fire";
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("controller-opened-keys-fired.png")));
+
+  // Ctrl+S saves over the opened file, without a dialog.
+  const std::string expected =
+      testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-then-keys.stc"));
+  in.key('S', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil([&] { return testkit::readFile(scenario) == expected; }, 10000))
+      << "the saved scenario:\n" << testkit::readFile(scenario);
+  // The message counters belong to the loaded module, which other tests of this program may have used.
+  auto counters = [](std::string text) {
+    for (size_t at = text.find("_md_"); at != std::string::npos; at = text.find("_md_", at + 1)) {
+      size_t end = at + 4;
+      while (end < text.size() && isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      text.replace(at + 4, end - at - 4, "#");
+    }
+    return text;
+  };
+  EXPECT_EQ(counters(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-then-keys.scl"))),
+            counters(testkit::readFile(dir.file("fired.scl"))));
+  // Closing asks about the scenario: No, it is saved.
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+  EXPECT_TRUE(in.answered());
+}
+
+TEST_F(OpenedScenarioKeys, OpenThenTheWholeJobWithTheKeyboardAlone) {
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  job();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ("", out);
+  EXPECT_EQ("", err);
+}
+
 }  // namespace
