@@ -196,7 +196,11 @@ void PinRegisterActionsPage::NormalizeTime(std::string& text) const {
 
 void PinRegisterActionsPage::OnUnitEvent(GridEvent& e) {
   Grid& units = unitGrid();
-  if (e.kind == GridEventKind::AfterEdit && e.row == 0) {
+  // Every time of the table is in this unit: the cell is never left without one.
+  if (e.kind == GridEventKind::ValidateEdit &&
+      units.editText().find_first_not_of(" \t") == std::string::npos) {
+    e.cancel = true;
+  } else if (e.kind == GridEventKind::AfterEdit && e.row == 0) {
     fUnit = units.text(0, 1);
   } else if (e.kind == GridEventKind::ListChosen) {
     const std::string key = units.listKey(units.listIndex());

@@ -255,6 +255,21 @@ TEST_F(PinRegisterActions, HeaderPressOpensThePickerAndCancelKeepsAll) {
   EXPECT_TRUE(script().drained());
 }
 
+TEST_F(PinRegisterActions, TheUnitCellIsNeverEmptied) {
+  chooseUnit("ms");
+  GridDriver units(page().window()->grid(IdUnitGrid));
+  for (const char* typed : {"", "  "}) {
+    ASSERT_TRUE(units.beginEdit(0, 1));
+    units.clearEditor();
+    units.type(typed);
+    EXPECT_FALSE(units.endEdit()) << "'" << typed << "'";
+    EXPECT_EQ("ms", page().window()->grid(IdUnitGrid).text(0, 1));
+  }
+  pickSignals({"RB0"});
+  fillRow(2, "5", {"1"});
+  EXPECT_NE(std::string::npos, scl().find("wait for 5 ms;"));
+}
+
 TEST_F(PinRegisterActions, ResetEmptiesTheTable) {
   pickSignals({"RB0"});
   fillRow(2, "10", {"1"});
