@@ -244,8 +244,24 @@ class CoffReader {
     return true;
   }
 
-  uint64_t stringTablePos() const {
-    return uint64_t(fCoff->cFileHdr.f_symptr) + SYMESZ * uint64_t(fCoff->cFileHdr.f_nsyms);
+  // The string table follows the symbol table. An image without symbols (a
+  // stripped executable) has no symbol table to follow, and its f_symptr is 0:
+  // there the table follows the blocks that its section headers count, as the
+  // layout writes it.
+  uint64_t stringTablePos() {
+    const filehdr& fh = fCoff->cFileHdr;
+    if (fh.f_nsyms != 0) return uint64_t(fh.f_symptr) + SYMESZ * uint64_t(fh.f_nsyms);
+    const uint64_t first = FILHSZ + uint64_t(fh.f_opthdr);
+    uint64_t end = first + SCNHSZ * uint64_t(fh.f_nscns);
+    for (uint32_t k = 0; k < fh.f_nscns; ++k) {
+      const uint8_t* stored = fIn.view(first + SCNHSZ * uint64_t(k), SCNHSZ);
+      if (!stored) break;  // the section headers' own read reports it
+      scnhdr hdr;
+      decode(stored, hdr);
+      if (!isBssScn(hdr)) end += hdr.s_size;
+      end += relocSize() * hdr.s_nreloc + lineSize() * hdr.s_nlnno;
+    }
+    return end;
   }
 
   bool readStringTable() {
@@ -295,8 +311,8 @@ class CoffReader {
   bool readSymbolTable() {
     const filehdr& fh = fCoff->cFileHdr;
     const uint64_t count = fh.f_nsyms;
-    if (count == 0 || !fIn.fits(fh.f_symptr, SYMESZ * count))
-      return fail("' could not read symbol table.");
+    if (count == 0) return true;
+    if (!fIn.fits(fh.f_symptr, SYMESZ * count)) return fail("' could not read symbol table.");
     if (!fKeepAll) return true;
     fCoff->cSymTbl.reserve(count);
     fCoff->cAuxKinds.reserve(count);

@@ -144,6 +144,22 @@ int openToRead(const std::string& path, int flags) {
   return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
 }
 
+// Why an open file is no input file, in the system's words, or null when it is
+// one. Besides folders, pipes and devices, a file of the system's own (in
+// /proc) calls itself regular and empty, yet reads on, some for hundreds of
+// gigabytes: a file sized 0 that yields a byte is none either. The probe asks
+// for 8 bytes, since some of them give only whole 8-byte entries.
+const char* whyNoInputFile(int fd, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "Not a regular file";
+  if (st.st_size != 0) return nullptr;
+  char probe[8];
+  ssize_t n;
+  do n = ::pread(fd, probe, sizeof probe, 0);
+  while (n < 0 && errno == EINTR);
+  return n == 0 ? nullptr : "Not a regular file";
+}
+
 // Reads an open file to its end into `out` (a std::string or FileBytes): a
 // regular file (`regular`, with its size) in one call, since it reads short only
 // at its end. False with errno set when a read fails, or (EFBIG) when the file
@@ -216,7 +232,8 @@ ReadResult readRegular(const std::string& path, std::string& out, size_t limit, 
   }
   struct stat st;
   ReadResult result = ReadResult::notRegular;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+  // A reader that keeps a file's start takes the system's endless files too.
+  if (::fstat(fd, &st) == 0 && (keepStart ? S_ISREG(st.st_mode) : !whyNoInputFile(fd, st))) {
     if (uint64_t(st.st_size) > limit && !keepStart) {
       result = ReadResult::tooLarge;
     } else if (!readToEnd(fd, &st, out, limit)) {
@@ -252,12 +269,11 @@ std::FILE* openRegularFile(const std::string& path, std::string& why) {
     return nullptr;
   }
   struct stat st;
+  const char* notInput = nullptr;
   if (::fstat(fd, &st) != 0) {
     why = std::strerror(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    why = std::strerror(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    why = "Not a regular file";
+  } else if ((notInput = whyNoInputFile(fd, st))) {
+    why = notInput;
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     why = std::strerror(errno);
   } else if (std::FILE* f = ::fdopen(fd, "rb")) {
@@ -267,6 +283,13 @@ std::FILE* openRegularFile(const std::string& path, std::string& why) {
   }
   ::close(fd);
   return nullptr;
+}
+
+bool isInputFile(const std::string& path) {
+  std::string why;
+  std::FILE* f = openRegularFile(path, why);
+  if (f) std::fclose(f);
+  return f != nullptr;
 }
 
 bool readTextFile(const std::string& path, std::string& out) {
@@ -282,8 +305,9 @@ std::string textFileFailure(const std::string& path) {
   if (uint64_t(st.st_size) > kMaxTextFileSize) return std::strerror(EFBIG);
   const int fd = ::open(toNativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::strerror(errno);
+  const bool systemFile = whyNoInputFile(fd, st) != nullptr;
   ::close(fd);
-  return std::strerror(EIO);
+  return systemFile ? "not a regular file" : std::strerror(EIO);
 }
 
 bool readFileStart(const std::string& path, size_t limit, std::string& out) {

@@ -81,7 +81,7 @@ bool readWholeFile(const std::string& path, std::string& out);
 bool readWholeFile(const std::string& path, FileBytes& out);
 
 // readWholeFile for a regular file only; anything else (a pipe would make the
-// reader wait) is left unread, and so is a file of more than `limit` bytes. With
+// reader wait), as openRegularFile tells it, is left unread, and so is a file of more than `limit` bytes. With
 // `error`, the system's reason when the file fails to open or read (ENOENT,
 // EMFILE, EFBIG for a file too large to hold...), else 0.
 enum class ReadResult { read, failed, notRegular, tooLarge };
@@ -94,11 +94,14 @@ ReadResult readRegularFileStart(const std::string& path, std::string& out, size_
                                 int* error = nullptr);
 
 // Opens a regular file to read (looked up as readRegularFile looks it up),
-// without waiting: a pipe would wait for its writer, and a pipe, a device or a
-// folder is no input file. The stream, or null with the reason in the
+// without waiting: a pipe would wait for its writer, and a pipe, a device, a
+// folder or a file of the system's own that is sized 0 yet reads on (in /proc)
+// is no input file. The stream, or null with the reason in the
 // system's words ("No such file or directory", "Is a directory", "Not a
 // regular file") in `why`. The stream reads in binary; the caller closes it.
 std::FILE* openRegularFile(const std::string& path, std::string& why);
+// True when openRegularFile opens `path`.
+bool isInputFile(const std::string& path);
 
 // The most that a reader of the components' text files takes in (a workbook,
 // a scenario, a registry, a script): far more than any of them holds, and a

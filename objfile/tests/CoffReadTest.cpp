@@ -35,10 +35,6 @@ const ReadCase kReadCases[] = {
      "Coff file 'x.o' could not read string table length."},
     {"string table cut short", R"({"symbols": [{"name": "a"}], "strtab_length": 1000})", 1,
      "Coff file 'x.o' could not read string table."},
-    {"no symbols (the table is found at f_symptr 0)", R"({})", 1,
-     "Coff file 'x.o' could not read string table."},
-    {"no symbols, string table found", R"({"symptr": 38})", 1,
-     "Coff file 'x.o' could not read symbol table."},
     {"section header beyond the file",
      R"({"sections": [{"name": "a", "flags": 32}], "symbols": [{"name": "x"}], "nscns": 2})", 1,
      "Coff file 'x.o' could not read section header."},
@@ -120,6 +116,61 @@ std::unique_ptr<Coff> readBuilt(const std::string& json, std::string* output = n
   std::string out = cofftest::captured([&] { coff = Coff::make(path); });
   if (output) *output = out;
   return coff;
+}
+
+// An image without symbols (an executable linked with /s) has its f_symptr 0;
+// its string table follows the last block that its section headers count, and
+// it reads back into the bytes it was read from.
+TEST(CoffRead, ImagesWithoutSymbols) {
+  const struct {
+    const char* what;
+    const char* json;
+    Coff::StrTbl strings;
+    std::vector<std::string> sections;
+  } cases[] = {
+      {"nothing at all", R"({})", {}, {}},
+      {"f_symptr at the string table", R"({"symptr": 38})", {}, {}},
+      {"every block", R"({"sections": [
+          {"name": "a_long_section", "flags": 32, "data": "0102030405",
+           "relocs": [[0, 0, 0, 1], [2, 0, 0, 1]], "lines": [[0, 1, 0, 0, 0]]},
+          {"name": "bss", "flags": 128, "size": 64},
+          {"name": "another_long", "flags": 64, "data": "0607", "lines": [[0, 2, 0, 0, 0]]}],
+          "strings": ["a_long_section", "src.asm", "another_long"]})",
+       {{4, "a_long_section"}, {19, "src.asm"}, {27, "another_long"}},
+       {"a_long_section", "bss", "another_long"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::TempDir dir;
+    const std::string path = cofftest::build(dir, "q.out", c.json);
+    std::unique_ptr<Coff> coff;
+    const std::string out = cofftest::captured([&] { coff = Coff::make(path); });
+    ASSERT_TRUE(coff) << out;
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(coff->cSymTbl.empty());
+    EXPECT_EQ(coff->cStrTbl, c.strings);
+    std::vector<std::string> sections;
+    for (const auto& [number, name] : coff->cScnNum) sections.push_back(name);
+    EXPECT_EQ(sections, c.sections);
+    EXPECT_EQ(cofftest::image(*coff), testkit::readFile(path));
+  }
+}
+
+// The old layout counts its own record sizes when it finds the string table.
+TEST(CoffRead, OldLayoutWithoutSymbols) {
+  int errors = Error::errors();
+  std::string out;
+  auto coff = readBuilt(R"({"old": true,
+      "sections": [{"name": "long_old_name", "flags": 32, "data": "00112233",
+                    "relocs": [[2, 1], [6, 3]], "lines": [[5, 9], [7, 3]]}],
+      "strings": ["long_old_name"]})",
+                        &out);
+  ASSERT_TRUE(coff);
+  EXPECT_EQ(out, "Error - Coff file '" + coff->cName + "' missing optional file header.\n");
+  EXPECT_EQ(Error::errors(), errors + 1);
+  EXPECT_EQ(coff->cScnNum, (std::map<int32_t, std::string>{{1, "long_old_name"}}));
+  EXPECT_EQ(coff->cRelocs.at("long_old_name").size(), 2u);
+  EXPECT_EQ(coff->cLineNums.at("long_old_name").size(), 2u);
 }
 
 TEST(CoffRead, AuxiliaryWalk) {

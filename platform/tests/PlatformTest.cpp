@@ -173,8 +173,8 @@ TEST(TextFiles, OnlyRegularFilesThatFit) {
       {"/dev/zero", platform::ReadResult::notRegular},
       {d.file("missing"), platform::ReadResult::failed},
       // Sized 0, as the system's own files are, yet it reads on for hundreds of
-      // gigabytes: refused once it passes the limit, not read to its end.
-      {"/proc/self/pagemap", platform::ReadResult::tooLarge},
+      // gigabytes: no regular file, refused at its first read.
+      {"/proc/self/pagemap", platform::ReadResult::notRegular},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -185,6 +185,9 @@ TEST(TextFiles, OnlyRegularFilesThatFit) {
     EXPECT_EQ(platform::readTextFile(c.path, text), c.result == platform::ReadResult::read);
     if (c.result != platform::ReadResult::read) {
       EXPECT_EQ(text, "");
+    }
+    if (c.result == platform::ReadResult::notRegular) {
+      EXPECT_EQ(platform::textFileFailure(c.path), "not a regular file");
     }
     if (c.path != d.file("largest")) {  // a profile of 64 MiB is read, but slowly
       const bool keys = !platform::readProfileSection(c.path, "s", 100).empty();

@@ -23,9 +23,17 @@ void add(std::vector<ProgramSymbol>& out, std::set<std::string>& seen, const std
   out.push_back({name, 0, kind});
 }
 
+// Every program that writes a COD file names itself in its first directory; a
+// block of zeros, which the reader takes for an empty COD file, names none.
+bool namesItsWriter(const Cod& cod) {
+  const int8_t length = cod.cDirectory.front().VersionLen;
+  return length > 0 && size_t(length) <= sizeof cod.cDirectory.front().Version;
+}
+
 bool readCod(const std::string& path, std::vector<ProgramSymbol>& out, std::string& error) {
-  auto cod = Cod::make(path.c_str());
-  if (!cod) {
+  // The COD reader takes the start of an endless file; the system's are no input here.
+  auto cod = platform::isInputFile(path) ? Cod::make(path.c_str()) : nullptr;
+  if (!cod || !namesItsWriter(*cod)) {
     error = path + ": not a readable COD file";
     return false;
   }
@@ -41,7 +49,7 @@ bool readCod(const std::string& path, std::vector<ProgramSymbol>& out, std::stri
 
 bool readExecutable(const std::string& path, std::vector<ProgramSymbol>& out,
                     std::string& error) {
-  auto coff = platform::isRegularFile(path) ? Coff::make(path) : nullptr;
+  auto coff = platform::isInputFile(path) ? Coff::make(path) : nullptr;
   if (!coff) {
     error = path + ": not a readable executable";
     return false;

@@ -138,6 +138,21 @@ std::string_view nextWord(const char*& p, const char* end) {
   return {start, static_cast<size_t>(p - start)};
 }
 
+// The lines of `text` that hold a word: the entries of a table read from it
+// (any other line fails the read). Held in one reservation, the entries take
+// no room for blank lines, and no growth moves them.
+size_t wordLines(const std::string& text) {
+  size_t count = 0;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end) {
+    if (!nextWord(p, end).empty()) ++count;
+    const void* newline = std::memchr(p, '\n', static_cast<size_t>(end - p));
+    p = newline ? static_cast<const char*>(newline) + 1 : end;
+  }
+  return count;
+}
+
 // A number already checked to hold only digits of its base.
 uint32_t digitsValue(std::string_view digits, int base) {
   uint32_t value = 0;
@@ -201,9 +216,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
   auto isNumber = [](std::string_view v) {
     return !v.empty() && v.size() <= 2 && v.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  size_t lineCount = 0;
-  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++lineCount;
-  signals.reserve(lineCount + 1);
+  signals.reserve(wordLines(text));
   // One pass over the text: each line's words, up to a "#", are read in place.
   // No entry has more than four words; a fifth is only counted.
   const char* p = text.data();

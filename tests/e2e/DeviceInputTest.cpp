@@ -1,5 +1,6 @@
-// Inputs that are not regular files: a named pipe, a device and a folder, named
-// wherever a program takes an input file. Each is refused at once with the
+// Inputs that are not regular files: a named pipe, a device, a folder and a
+// file of the system's own that says it is empty yet reads on without end,
+// named wherever a program takes an input file. Each is refused at once with the
 // program's own open message and the reason, status 1. A pipe must not make a
 // program wait for a writer that never comes.
 #include <gtest/gtest.h>
@@ -25,11 +26,13 @@ constexpr std::chrono::seconds kDeadline{30};
 struct Kind {
   const char* name;
   const char* reason;
+  const char* linkTo = nullptr;  // made as a link to this file
 };
 const Kind kKinds[] = {
     {"pipe", "Not a regular file"},
-    {"device", "Not a regular file"},
+    {"device", "Not a regular file", "/dev/zero"},
     {"folder", "Is a directory"},
+    {"system file", "Not a regular file", "/proc/self/pagemap"},
 };
 
 // `input` is replaced in `args` and `lkr` by the name of the input under test.
@@ -80,11 +83,11 @@ class DeviceInput : public ::testing::Test {
     return testkit::run(testkit::toolPath(tool), args, fDir.path(), {}, kDeadline);
   }
   // Puts an input of `kind` at `path`; false when this machine cannot make one.
-  static bool Make(const std::string& kind, const std::string& path) {
-    if (kind == std::string("pipe")) return ::mkfifo(path.c_str(), 0600) == 0;
-    if (kind == std::string("folder")) return fs::create_directory(path);
+  static bool Make(const Kind& kind, const std::string& path) {
+    if (kind.name == std::string("pipe")) return ::mkfifo(path.c_str(), 0600) == 0;
+    if (kind.name == std::string("folder")) return fs::create_directory(path);
     std::error_code error;
-    fs::create_symlink("/dev/zero", path, error);  // a link to it, so that it has the input's name
+    fs::create_symlink(kind.linkTo, path, error);  // a link to it, so that it has the input's name
     return !error;
   }
   testkit::TempDir fDir;
@@ -95,7 +98,7 @@ TEST_F(DeviceInput, IsRefusedAtOnceWithTheReason) {
     for (const InputCase& c : Cases()) {
       const std::string what = std::string(c.name) + ", a " + kind.name;
       const std::string input = fDir.file(c.input);
-      ASSERT_TRUE(Make(kind.name, input)) << what << ": " << std::strerror(errno);
+      ASSERT_TRUE(Make(kind, input)) << what << ": " << std::strerror(errno);
       testkit::writeFile(fDir.file("t.lkr"), c.lkr);
       const testkit::RunResult r = Run(c.tool, c.args);
       const std::string said = r.out + r.err;

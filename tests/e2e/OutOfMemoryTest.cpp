@@ -130,4 +130,24 @@ TEST_F(OutOfMemory, EveryProgramSaysSoAndKeepsItsOlderOutputs) {
   }
 }
 
+// A signals file takes memory by the entries it holds, not by its lines: 60 MB
+// of blank lines behind the device's own entries, read under a limit of 1 GB,
+// give what the entries alone give.
+TEST_F(OutOfMemory, SignalsFileTakesMemoryByItsEntries) {
+  const std::string own = testkit::readFile(testkit::sourcePath("stimulus/host/signals/km535t.signals"));
+  testkit::writeFile(fDir.file("own.signals"), own);
+  testkit::writeFile(fDir.file("blank.signals"), own + std::string(60'000'000, '\n'));
+  std::string generated[2];
+  const char* const files[] = {"own.signals", "blank.signals"};
+  for (int i = 0; i < 2; ++i) {
+    const Command generate = {"stimhost", {"--signals", files[i], "--device", "KM535T", "--open",
+                                           "W.sbs", "--generate", "out.scl", "quillet"}};
+    const testkit::RunResult r = Run(generate, uint64_t(1) << 30);
+    ASSERT_EQ(r.status, 0) << files[i] << "\n" << r.out << r.err;
+    generated[i] = testkit::readFile(fDir.file("out.scl"));
+  }
+  EXPECT_FALSE(generated[0].empty());
+  EXPECT_EQ(generated[1], generated[0]);
+}
+
 }  // namespace

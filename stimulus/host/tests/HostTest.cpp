@@ -495,7 +495,9 @@ std::string packetScenario(const std::vector<std::string>& packets) {
 // Every reader of a component's files (workbook, scenario, older stimulus,
 // packet file, signals, script, symbols, registry) takes a regular file that fits and
 // refuses anything else at once with its own message: a device that never
-// ends, a pipe that waits for a writer, a file larger than the reader takes.
+// ends, a pipe that waits for a writer, a file of the system's own that says
+// it is empty yet reads on, a file larger than the reader takes. The symbol
+// readers also refuse a file that is neither a COD file nor an executable.
 TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
   std::string stimreg = testkit::toolPath("stimreg");
   struct Reader {
@@ -520,16 +522,21 @@ TEST_F(HostTest, ReadersRefuseWhatTheyCannotUse) {
        "stimhost: @: not a readable executable", false, false},
       {"registry", "", {"--dump"}, "stimreg: cannot read @", true},
   };
-  for (const char* kind : {"device", "pipe", "larger"}) {
+  for (const std::string kind : {"device", "pipe", "system", "larger", "zeros"}) {
     for (const Reader& reader : readers) {
-      if (std::string(kind) == "larger" && !reader.textLimit) continue;
+      if (kind == "larger" && !reader.textLimit) continue;
+      if (kind == "zeros" && reader.textLimit) continue;  // text of NULs: each reader's own error
       SCOPED_TRACE(std::string(reader.what) + " from a " + kind);
-      const std::string file = fDir.file(std::string(kind) + reader.extension);
+      const std::string file = fDir.file(kind + reader.extension);
       std::filesystem::remove(file);
-      if (std::string(kind) == "device") {
+      if (kind == "device") {
         std::filesystem::create_symlink("/dev/zero", file);
-      } else if (std::string(kind) == "pipe") {
+      } else if (kind == "system") {
+        std::filesystem::create_symlink("/proc/self/pagemap", file);
+      } else if (kind == "pipe") {
         ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      } else if (kind == "zeros") {
+        testkit::writeFile(file, std::string(4096, '\0'));
       } else {
         testkit::writeFile(file, "");
         std::filesystem::resize_file(file, platform::kMaxTextFileSize + 1);
