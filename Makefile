@@ -46,10 +46,13 @@ test-nowx: deps
 	cmake --build $(NOWX_BUILD) -j $(JOBS)
 	ctest --test-dir $(NOWX_BUILD) --output-on-failure -j $(JOBS)
 
-# Runs each fuzz target for a bounded time (needs clang).
-fuzz: deps
+# Builds the fuzz targets alone with clang and its fuzzer runtime, then runs each
+# for a bounded time from its seeds.
+FUZZ_PACKAGES := clang libclang-rt-dev
+fuzz:
+	@bash scripts/install-deps.sh $(PACKAGES) $(FUZZ_PACKAGES)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD)
 
 bench: build
