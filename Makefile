@@ -8,9 +8,11 @@ PACKAGES   := cmake ninja-build g++ libc6-dev libgtest-dev libbenchmark-dev pyth
              libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth xdg-utils \
              openbox x11-utils
 
-.PHONY: demo test deps build install asan fuzz bench clean test-nowx
+.PHONY: demo test deps configure build install asan fuzz bench clean test-nowx
 
-demo: build
+# Builds only what the demo runs (the target demo of examples/CMakeLists.txt).
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target demo
 	@bash examples/demo.sh $(BUILD)
 
 # Installs the suite under PREFIX (programs in bin, modules in lib/korvid, data in share/korvid).
@@ -24,8 +26,10 @@ test: build
 deps:
 	@bash scripts/install-deps.sh $(PACKAGES)
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer. A sanitizer
@@ -46,10 +50,13 @@ test-nowx: deps
 	cmake --build $(NOWX_BUILD) -j $(JOBS)
 	ctest --test-dir $(NOWX_BUILD) --output-on-failure -j $(JOBS)
 
-# Runs each fuzz target for a bounded time (needs clang).
-fuzz: deps
+# Builds the fuzz targets alone with clang and its fuzzer runtime, then runs each
+# for a bounded time from its seeds.
+FUZZ_PACKAGES := clang libclang-rt-dev
+fuzz:
+	@bash scripts/install-deps.sh $(PACKAGES) $(FUZZ_PACKAGES)
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzz.sh $(FUZZ_BUILD)
 
 bench: build

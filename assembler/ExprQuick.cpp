@@ -31,7 +31,7 @@ constexpr std::array<bool, 256> kPlainName = [] {
   return t;
 }();
 
-// Each hexadecimal digit's value; kNotDigit for every other character.
+// Each hexadecimal digit's value; kNotDigit, above every base, for every other character.
 constexpr uint8_t kNotDigit = 0xFF;
 constexpr std::array<uint8_t, 256> kDigitValue = [] {
   std::array<uint8_t, 256> t{};
@@ -129,33 +129,21 @@ class QuickReader {
     return Value(value, true);
   }
 
-  // "0x" and hexadecimal digits, or decimal digits read in a decimal or
-  // hexadecimal radix; no suffix, nothing of a name right after it.
-  // The digits are checked and their value taken (wrapping at 32 bits, as the
-  // full reader's) in one pass.
+  // A number spelled as the full reader spells it, whose digits all belong to
+  // its base, with nothing of a name right after it. The digits are checked and
+  // their value taken (wrapping at 32 bits, as the full reader's) in one pass.
   bool Number(int32_t& value) {
-    uint32_t number = 0;
-    size_t end = fPos;
-    if (fPos + 2 < fText.size() && platform::asciiUpper(fText[fPos + 1]) == 'X') {
-      end = fPos + 2;
-      for (; end < fText.size(); ++end) {
-        const uint8_t digit = kDigitValue[uint8_t(fText[end])];
-        if (digit == kNotDigit) {
-          if (IsLetter(fText[end])) return false;
-          break;
-        }
-        number = number * 16 + digit;
-      }
-      // Without digits the term reader would read "0x" as a number and a name.
-      if (end == fPos + 2) return false;
-    } else {
-      if (Pass.Radix != 0 && Pass.Radix != 1) return false;
-      const uint32_t base = Pass.Radix == 0 ? 10 : 16;
-      for (; end < fText.size() && IsDigit(fText[end]); ++end)
-        number = number * base + uint32_t(fText[end] - '0');
+    const NumberSpelling number = SpellNumber(fText, fPos);
+    // Without digits the term reader would read "0x" as a number and a name.
+    if (number.Digits.empty()) return false;
+    uint32_t result = 0;
+    for (char c : number.Digits) {
+      const uint8_t digit = kDigitValue[uint8_t(c)];
+      if (digit >= number.Base) return false;
+      result = result * number.Base + digit;
     }
-    value = int32_t(number);
-    fPos = end;
+    value = int32_t(result);
+    fPos = number.End;
     return fPos >= fText.size() || !IsIdentChar(fText[fPos]);
   }
 
@@ -168,14 +156,9 @@ class QuickReader {
     if (UnaryKeyword(name) != OpNone) return false;
     const SymbolNode* symbol = LookUpSymbol(name);
     if (symbol == nullptr) return false;
-    switch (symbol->Type) {
-      case SymAddress: case SymConstant: case SymLocal:
-      case SymVarLabel: case SymExtern: case SymGlobal: case SymSegment:
-        value = symbol->Value;
-        return true;
-      default:
-        return false;
-    }
+    if (!CarriesValue(symbol->Type)) return false;
+    value = symbol->Value;
+    return true;
   }
 
   // The term an operator binding tighter than the root's takes: a group, or one

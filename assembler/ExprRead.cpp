@@ -19,6 +19,12 @@ namespace {
 // Set while the operand of a section operator is read.
 bool gSectionOperand = false;
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 constexpr std::array<int8_t, OpCount> kPrecedence = [] {
   std::array<int8_t, OpCount> t{};
   for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(kOpNames[i]));
@@ -49,6 +55,24 @@ Op UnaryKeyword(std::string_view name) {
   return OpNone;
 }
 
+NumberSpelling SpellNumber(std::string_view text, size_t pos) {
+  if (pos + 2 < text.size() && platform::asciiUpper(text[pos + 1]) == 'X') {
+    size_t end = pos + 2;
+    while (end < text.size() && IsAlnum(text[end])) ++end;
+    return {text.substr(pos + 2, end - pos - 2), 16, end};
+  }
+  size_t end = pos;
+  while (end < text.size() && IsHexDigit(text[end])) ++end;
+  const std::string_view run = text.substr(pos, end - pos);
+  const char next = end < text.size() ? platform::asciiUpper(text[end]) : '\0';
+  const char last = platform::asciiUpper(run.back());
+  if (next == 'H') return {run, 16, end + 1};
+  if (next == 'O' || next == 'Q') return {run, 8, end + 1};
+  if (last == 'B' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 2, end};
+  if (last == 'D' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 10, end};
+  return {run, Pass.Radix == 0 ? 10u : Pass.Radix == 2 ? 8u : 16u, end};
+}
+
 namespace {
 
 // A section operand must be a name; it stands for the section's external symbol.
@@ -61,16 +85,12 @@ void DeclareSectionOperand(std::string_view given) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-uint32_t ValueInRadix(std::string_view digits, int radix) {
-  switch (radix) {
-    case 0: return DecimalValue(digits);
-    case 2: return OctalValue(digits);
+// The value of `digits` in `base`; Error 107 for each digit outside it.
+uint32_t DigitsValue(std::string_view digits, uint32_t base) {
+  switch (base) {
+    case 2: return BinaryValue(digits);
+    case 8: return OctalValue(digits);
+    case 10: return DecimalValue(digits);
     default: return HexValue(digits);
   }
 }
@@ -118,44 +138,13 @@ void ReadSymbol(std::string_view name, ExprNode& node) {
     ReportError(113, std::string(given.substr(0, kMaxName)));  // the name as given, cut
     node.SymbolType = SymUnknown;
   }
-  switch (node.SymbolType) {
-    case SymAddress: case SymConstant: case SymLocal: case SymUnknown:
-    case SymVarLabel: case SymExtern: case SymGlobal: case SymSegment:
-      break;
-    default:
-      ReportWarning(225, std::string(name));
-  }
+  if (node.SymbolType != SymUnknown && !CarriesValue(node.SymbolType)) ReportWarning(225, std::string(name));
 }
 
 int32_t NumberValue(std::string_view text, size_t& pos) {
-  if (pos + 2 < text.size() && platform::asciiUpper(text[pos + 1]) == 'X') {
-    size_t end = pos + 2;
-    while (end < text.size() && IsAlnum(text[end])) ++end;
-    int32_t value = int32_t(HexValue(text.substr(pos + 2, end - pos - 2)));
-    pos = end;
-    return value;
-  }
-  size_t end = pos;
-  while (end < text.size() && IsHexDigit(text[end])) ++end;
-  std::string_view run = text.substr(pos, end - pos);
-  char next = end < text.size() ? platform::asciiUpper(text[end]) : '\0';
-  char last = platform::asciiUpper(run.back());
-  int32_t value;
-  if (next == 'H') {
-    value = int32_t(HexValue(run));
-    ++end;
-  } else if (next == 'O' || next == 'Q') {
-    value = int32_t(OctalValue(run));
-    ++end;
-  } else if (last == 'B' && Pass.Radix != 1) {
-    value = int32_t(BinaryValue(run.substr(0, run.size() - 1)));
-  } else if (last == 'D' && Pass.Radix != 1) {
-    value = int32_t(DecimalValue(run.substr(0, run.size() - 1)));
-  } else {
-    value = int32_t(ValueInRadix(run, Pass.Radix));
-  }
-  pos = end;
-  return value;
+  const NumberSpelling number = SpellNumber(text, pos);
+  pos = number.End;
+  return int32_t(DigitsValue(number.Digits, number.Base));
 }
 
 // What one step of the parse read: an operand node, or an operator.

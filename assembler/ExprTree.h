@@ -84,6 +84,16 @@ Op UnaryKeyword(std::string_view name);
 // A binary operation on two values; `right` is not 0 for "/" and "%".
 int32_t Arithmetic(Op op, int32_t left, int32_t right);
 
+// How the number at `pos` of `text` (a digit there) is written: its digits, the
+// base they are read in (that of its "0x" or suffix, else the radix's), and the
+// position after it.
+struct NumberSpelling {
+  std::string_view Digits;
+  uint32_t Base = 10;
+  size_t End = 0;
+};
+NumberSpelling SpellNumber(std::string_view text, size_t pos);
+
 // The value of `text` where it is a plain expression (numbers, names, binary
 // operators, parentheses) that reads and computes without a diagnostic; false,
 // with nothing changed, where the full reader must read it.

@@ -28,6 +28,18 @@ enum SymbolType : uint8_t {
   SymSegment = 142,
 };
 
+// A name of one of these types stands for its value in an expression; a name of
+// any other (a macro, a reserved word) draws a warning there.
+inline bool CarriesValue(uint8_t type) {
+  switch (type) {
+    case SymAddress: case SymConstant: case SymLocal:
+    case SymVarLabel: case SymExtern: case SymGlobal: case SymSegment:
+      return true;
+    default:
+      return false;
+  }
+}
+
 struct SymbolReference {
   uint8_t FileNumber = 0;
   char Mark = '.';

@@ -1,6 +1,5 @@
 #include "hexconv/CommandLine.h"
 
-#include <cctype>
 #include <vector>
 
 #include "objfile/UtMisc.h"
@@ -27,7 +26,7 @@ std::string optionKey(const std::string& arg) {
   if (arg.size() < 2 || (arg[0] != '-' && arg[0] != '/') || platform::looksLikeAbsolutePath(arg))
     return std::string();
   std::string key = arg;
-  key[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[1])));
+  key[1] = optionLetter(key);
   return key;
 }
 

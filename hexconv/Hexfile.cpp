@@ -64,7 +64,7 @@ bool commitHexFile(platform::OutputFile& file) {
   Error::report(Error::ERROR, "Hex::doLinearAddressRecord()",
                 "Selected hex format does not support byte addresses above 64kb; use INHX32 format!",
                 true);
-  KV_ASSERT(!"a fatal report returns");
+  KV_CANNOT_HAPPEN("a fatal report returned");
 }
 
 bool fitsAddressSpace(const HexRange& range) {

@@ -1,10 +1,10 @@
 #include "librarian/ArParser.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 #include "objfile/UtError.h"
+#include "objfile/UtMisc.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 
@@ -23,7 +23,7 @@ const CommandSwitch kCommands[] = {
 // A switch is the prefix character and one letter, compared in lower case.
 char switchLetter(const std::string& arg) {
   if (arg.size() != 2 || (arg[0] != '-' && arg[0] != '/')) return '\0';
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+  return optionLetter(arg);
 }
 
 // The file-name part is long enough and its extension matches in any case.

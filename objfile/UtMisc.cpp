@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/Text.h"
+
 namespace {
 
 bool isDigitOf(char c, int base, uint32_t& digit) {
@@ -49,6 +51,8 @@ uint32_t str2ul(const std::string& text) {
     return strtoul32(text.c_str() + 2, 16);
   return strtoul32(text.c_str(), 10);
 }
+
+char optionLetter(std::string_view arg) { return arg.size() > 1 ? platform::lowerChar(arg[1]) : '\0'; }
 
 std::string quote(const std::string& text) { return "\"" + text + "\""; }
 

@@ -10,6 +10,10 @@
 // or "X", else decimal; saturates at 0xFFFFFFFF like a 32-bit strtoul.
 uint32_t str2ul(const std::string& text);
 
+// The letter of an option ("-o", "/O"): the character after its "-" or "/",
+// folded to lower case as every tool compares it; '\0' when there is none.
+char optionLetter(std::string_view arg);
+
 std::string quote(const std::string& text);
 std::string unquote(const std::string& text);  // removes every double quote
 

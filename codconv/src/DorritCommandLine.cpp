@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "objfile/UtMisc.h"
 #include "platform/Path.h"
 
 const char* const DORRIT_USAGE =
@@ -35,8 +36,7 @@ bool parseDorritCommandLine(int argc, const char* const* argv, DorritCommand& co
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     std::string option = arg;
-    if (!option.empty() && isOptionText(option) && option.size() > 1)
-      option[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(option[1])));
+    if (!option.empty() && isOptionText(option) && option.size() > 1) option[1] = optionLetter(option);
     if (option == "-n" || option == "/n") {
       if (i + 1 >= argc) return false;
       command.pageLength = leadingInteger(argv[++i]);

@@ -467,8 +467,7 @@ bool Linker::loadSections(std::string& /*error*/) {
       if (entry == nullptr) entry = sectionEntry(name);
       if (entry == nullptr || entry->mem == nullptr) {
         platform::traceOutput() << name << " not allocated???\n";
-        bool allocated = false;
-        KV_ASSERT(allocated);
+        KV_CANNOT_HAPPEN("a loaded section has no memory");
       }
       ScnAttribs& section = *entry;
       uint32_t start = section.isAbs()

@@ -1,14 +1,9 @@
 // The first phases of a link: object files, libraries and the library members
 // that define what the modules still reference.
 #include <algorithm>
-#include <functional>
-#include <queue>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
 
+#include "linker/src/LibrarySearch.h"
 #include "linker/src/Linker.h"
-#include "linker/src/LinkerDetail.h"
 #include "objfile/UtDebug.h"
 #include "platform/Path.h"
 #include "platform/TraceOutput.h"
@@ -81,86 +76,21 @@ bool Linker::buildLibs(std::string& error) {
 }
 
 bool Linker::importLibraryMembers(std::string& /*error*/) {
-  // The smallest name that is referenced, defined nowhere and found in a library
-  // is imported first, then the search starts over; the state of each name is
-  // kept up to date as members arrive instead of being rebuilt over every module.
-  // A member is taken once per name, and a name no library defines is looked up
-  // once: a library whose index promises a definition that its member lacks
-  // cannot make the search go round for ever.
-  // One table holds each name's state and the first library in command order
-  // that defines it, keyed by views into the libraries' indexes and the modules'
-  // own tables, which stay in place while the search runs; the wanted names wait
-  // in a heap, smallest first, and one that has found a definition meanwhile is
-  // passed over when it comes up. A set per state and a table of suppliers, of
-  // copied names, were half of this phase (tolvane's link lines).
-  enum class State : uint8_t { unreferenced, pending, defined, settled };
-  struct Name {
-    State state = State::unreferenced;
-    const Archive* library = nullptr;
-    const Coff* member = nullptr;
-  };
-  std::unordered_map<std::string_view, Name> names;
-  std::priority_queue<std::string_view, std::vector<std::string_view>, std::greater<>> pending;
-  // Made at about its final size: no rehash on the way.
-  size_t symbols = 0, members = 0;
-  for (const auto& library : cArchives) {
-    symbols += library->cSymbols.size();
-    members += library->cMembers.size();
-  }
-  names.reserve(symbols);
-  for (const auto& library : cArchives)
-    for (const auto& [symbol, member] : library->cSymbols)
-      names.try_emplace(symbol, Name{State::unreferenced, library.get(), member});
-  auto take = [&](Coff& module) {
-    linker_detail::forEachPrimary(module, [&](const syment& s, size_t) {
-      if (Coff::isExtDefinition(s)) {
-        names[linker_detail::nameOf(s, module.cStrTbl)].state = State::defined;
-      } else if (Coff::isExtReference(s)) {
-        const std::string_view name = linker_detail::nameOf(s, module.cStrTbl);
-        Name& entry = names[name];
-        if (entry.state != State::unreferenced) return;
-        entry.state = State::pending;
-        pending.push(name);
-      }
-    });
-  };
-  for (const auto& module : cCoff) take(*module);
-  // A member leaves its library when it is imported (the libraries serve only this
-  // search); one wanted again, were that possible, would be copied. Its place is
-  // found by its address in one sorted list.
-  std::vector<std::pair<const Coff*, std::unique_ptr<Coff>*>> owner;
-  owner.reserve(members);
-  for (const auto& library : cArchives)
-    for (auto& member : library->cMembers) owner.emplace_back(member.get(), &member);
-  auto byAddress = [](const auto& a, const auto& b) { return std::less<const Coff*>()(a.first, b.first); };
-  std::sort(owner.begin(), owner.end(), byAddress);
+  LibrarySearch search(cArchives);
+  for (const auto& module : cCoff) search.take(*module);
   const bool trace = static_cast<bool>(Debug("Linker::importLibraryMembers"));
-  while (!pending.empty()) {
-    const std::string_view name = pending.top();
-    pending.pop();
-    Name& entry = names.at(name);
-    if (entry.state != State::pending) continue;
-    entry.state = State::settled;
-    if (entry.library == nullptr) continue;
-    const Archive& library = *entry.library;
-    const Coff* source = entry.member;
-    std::unique_ptr<Coff> member;
-    auto slot = std::lower_bound(owner.begin(), owner.end(),
-                                 std::pair<const Coff*, std::unique_ptr<Coff>*>(source, nullptr), byAddress);
-    if (slot != owner.end() && slot->first == source && *slot->second)
-      member = std::move(*slot->second);
-    else
-      member = std::make_unique<Coff>(*source);
+  LibrarySearch::Found found;
+  while (search.next(found)) {
     // A member is checked as an object file is: the later phases rely on it.
-    if (std::find(cUnsoundMembers.begin(), cUnsoundMembers.end(), source) != cUnsoundMembers.end() &&
-        !member->verify())
+    if (std::find(cUnsoundMembers.begin(), cUnsoundMembers.end(), found.source) != cUnsoundMembers.end() &&
+        !found.member->verify())
       return false;
     if (trace)
       platform::traceOutput() << "Linker::importLibraryMembers() - imported library '"
-                              << library.cName << "', member '" << member->cName << "' for symbol '"
-                              << name << "'.\n";
-    cCoff.push_back(std::move(member));
-    take(*cCoff.back());
+                              << found.library->cName << "', member '" << found.member->cName
+                              << "' for symbol '" << found.name << "'.\n";
+    cCoff.push_back(std::move(found.member));
+    search.take(*cCoff.back());
   }
   return true;
 }

@@ -64,8 +64,7 @@ void Linker::replaceStringTbl(Coff& module, const Coff::StrTbl& merged, const in
     auto it = field <= 0x7FFFFFFFu ? module.cStrTbl.find(static_cast<int32_t>(field)) : module.cStrTbl.end();
     if (it == module.cStrTbl.end()) {
       report();
-      const bool reported = false;
-      KV_ASSERT(reported);
+      KV_CANNOT_HAPPEN("the report of a missing name returned");
     }
     return it;
   };

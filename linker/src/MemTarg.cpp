@@ -334,8 +334,7 @@ uint32_t Memory::loadSection(const std::string& file, const std::string& secName
                              uint32_t size) {
   // Range::load checks that the part is not loaded yet.
   auto range = allocatedRanges.find(secName);
-  bool allocated = range != allocatedRanges.end() && range->second.isAllocated();
-  KV_ASSERT(allocated);
+  KV_ASSERT(range != allocatedRanges.end() && range->second.isAllocated());
   range->second.load(file, size);
   return range->second.getStart(file, secName);
 }

@@ -1,6 +1,5 @@
 #include "linker/src/Parser.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -125,8 +124,7 @@ void Parser::parseSwitch(int argc, const char* const* argv, int& i, SeenSwitches
   using parser_detail::forEachDir;
   std::string message;
   std::string arg = argv[i];
-  char letter =
-      arg.size() > 1 ? static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1]))) : '\0';
+  const char letter = optionLetter(arg);
   if (arg.size() > 1) arg[1] = letter;
   // A switch's value follows its letter, or is the whole next argument.
   auto value = [&]() -> std::string {

@@ -349,6 +349,9 @@ TEST(MemoryDeathTest, BrokenPreconditionsNameTheModule) {
   EXPECT_DEATH(noWidth.largestHole(), "cWidthBits");
   m.allocateSection("s", 4, false, 1);
   EXPECT_DEATH(m.allocateSection("s", 4, false, 1), "!isAllocated \\(secName\\)");
+  EXPECT_DEATH(m.loadSection("m.o", "none", 4),
+               "Assertion failed: range != allocatedRanges.end\\(\\) && range->second.isAllocated\\(\\), "
+               "file \\.\\./linker/src/MemTarg\\.cpp");
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ TEST(HexPrint, Table) {
   EXPECT_EQ(hexPrint(1, 5), "<NaN>");
 }
 
+TEST(OptionLetter, Table) {
+  const std::pair<const char*, char> cases[] = {
+      {"/O", 'o'}, {"-q", 'q'}, {"-Q", 'q'}, {"/m=map", 'm'}, {"-1", '1'}, {"-", '\0'}, {"", '\0'},
+  };
+  for (const auto& [arg, letter] : cases) EXPECT_EQ(optionLetter(arg), letter) << arg;
+}
+
 TEST(SwapBytes, ReversesAndRoundTrips) {
   EXPECT_EQ(swapBytes(0x12345678u), 0x78563412u);
   EXPECT_EQ(swapBytes(swapBytes(0xA1B2C3D4u)), 0xA1B2C3D4u);

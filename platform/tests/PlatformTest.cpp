@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Assert.h"
 #include "platform/ByteOrder.h"
 #include "platform/Clock.h"
 #include "platform/Directory.h"
@@ -23,6 +24,11 @@
 #include "tests/support/TestKit.h"
 
 namespace {
+
+TEST(AssertDeathTest, CannotHappenNamesTheModuleAndAborts) {
+  EXPECT_DEATH(KV_CANNOT_HAPPEN("two ends met"),
+               "Assertion failed: cannot happen: two ends met, file \\.\\./platform/tests/PlatformTest\\.cpp, line [0-9]+");
+}
 
 TEST(ByteOrder, RoundTrips) {
   uint8_t b[4];

@@ -89,7 +89,7 @@ void GridCore::endUpdate() {
 }
 
 // Made at compile time: reading an empty cell costs no guard of a local static.
-constinit const GridCore::Cell GridCore::kEmptyCell{};
+const GridCore::Cell GridCore::kEmptyCell{};
 
 const GridCore::Cell& GridCore::cellAt(int row, int col) const {
   const std::vector<Cell>& cells = fRows[row].cells;
