@@ -81,6 +81,24 @@ void reportNotMember(const std::string& name, const std::string& library) {
                 "'" + name + "' is not a member of library '" + library + "'.");
 }
 
+// Hands the slot of each member named to `found`; each missing one is
+// reported. True when every name is a member.
+template <class Found>
+bool eachNamedMember(const MemberSlots& members, const std::list<std::string>& names,
+                     const std::string& library, Found found) {
+  bool all = true;
+  for (const auto& name : names) {
+    size_t slot = members.find(name);
+    if (slot == MemberSlots::npos) {
+      reportNotMember(name, library);
+      all = false;
+    } else {
+      found(slot);
+    }
+  }
+  return all;
+}
+
 // An object file to be stored, known by its plain file name.
 std::unique_ptr<Coff> readMember(const std::string& path) {
   std::unique_ptr<Coff> coff = Coff::make(path);
@@ -273,16 +291,7 @@ bool Archiver::cmdDelete() {
   std::unique_ptr<Archive> archive = Archive::make(cArchive);
   if (!archive) return false;
   MemberSlots members(archive->cMembers);
-  bool ok = true;
-  for (const auto& name : cMembers) {
-    size_t found = members.find(name);
-    if (found == MemberSlots::npos) {
-      reportNotMember(name, cArchive);
-      ok = false;
-    } else {
-      members.erase(found);
-    }
-  }
+  bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
   members.giveBack(archive->cMembers);
   return ok && rewrite(*archive);
 }
@@ -311,19 +320,9 @@ bool Archiver::cmdExtract() {
   std::vector<Coff*> chosen;
   if (cMembers.empty()) {
     for (size_t i = 0; i < members.size(); ++i) chosen.push_back(members.at(i));
-  } else {
-    // Every name must be a member; each missing one is reported.
-    bool all = true;
-    for (const auto& name : cMembers) {
-      size_t found = members.find(name);
-      if (found == MemberSlots::npos) {
-        reportNotMember(name, cArchive);
-        all = false;
-      } else {
-        chosen.push_back(members.at(found));
-      }
-    }
-    if (!all) return false;
+  } else if (!eachNamedMember(members, cMembers, cArchive,
+                              [&](size_t slot) { chosen.push_back(members.at(slot)); })) {
+    return false;
   }
   bool ok = true;
   for (Coff* member : chosen) ok = checkExtractable(*member, cArchive) && ok;
