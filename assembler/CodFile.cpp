@@ -196,8 +196,7 @@ void WriteCodBlock(uint16_t block, const Block& buffer) {
     // Room for a small file's blocks first, then for every block the file can
     // hold, taken once: its pages cost nothing until written, and a large file
     // is then neither copied nor cleared again as it grows. The small room keeps
-    // a short run from mapping and unmapping 16 MB (bench line "20-line program
-    // (start-up)").
+    // a short run from mapping and unmapping 16 MB.
     if (block >= Image.Blocks.capacity())
       Image.Blocks.reserve(Image.Blocks.capacity() == 0 ? kSmallFileBlocks : size_t(COD_MAX_BLOCKS));
     Image.Blocks.resize(size_t(block) + 1);

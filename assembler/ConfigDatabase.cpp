@@ -8,8 +8,7 @@ namespace {
 
 // One line of configs.def; the tables are built from the lines in file order.
 // The name is held in the row, not pointed to: a pointer per row would be a
-// relocation for the loader to apply at every start, used or not (bench line
-// "start-up: a 20-line program").
+// relocation for the loader to apply at every start, used or not.
 struct ConfigRecord {
   char Kind;  // 'T' table, 'R' row, 'S' setting, 'V' value, 'K' device key
   char Name[15];

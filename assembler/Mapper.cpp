@@ -22,8 +22,7 @@ constexpr uint32_t kRamBits = 4096;
 
 std::array<uint8_t, kProgramBits / 8> ProgramMap{};
 // One past the last map byte that a mark reached: a clear and a search stop
-// there, where a small program leaves most of the map untouched (bench line
-// "20-line program (start-up)").
+// there, where a small program leaves most of the map untouched.
 uint32_t MarkedBytes = 0;
 std::array<uint8_t, kRamBits / 8> RamMap{};
 

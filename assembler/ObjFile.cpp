@@ -25,9 +25,7 @@ constexpr uint16_t kGenericExtendedProcessor = 0x4620;
 
 // The file goes out in pieces through one buffer of bounded size: the object
 // image is never held whole beside the tables it is made from. The buffer is not
-// cleared, and a small object's is no larger than the object (bench line "20-line
-// program (start-up)": a 64 KB block grew and shrank the heap around a file of
-// a few hundred bytes).
+// cleared, and a small object's is no larger than the object.
 class ImageWriter {
  public:
   ImageWriter(platform::OutputFile& output, size_t imageSize)

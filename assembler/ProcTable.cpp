@@ -57,8 +57,7 @@ struct NamedRow {
 };
 
 // The table's names (unique: the device list checks it) in byte order, each
-// with its row: a selection reads a few of them instead of every row's (bench
-// line "20-line program (start-up)").
+// with its row: a selection reads a few of them instead of every row's.
 constexpr std::array<NamedRow, kProcessorCount> kByName = [] {
   std::array<NamedRow, kProcessorCount> rows{};
   for (size_t i = 0; i < rows.size(); ++i) {

@@ -169,8 +169,7 @@ void ReleaseSourceTexts() {
 bool RewindSourceFile(SourceFileEntry& entry) {
   if (!entry.Open) return false;
   // A file that one piece holds whole is read from that piece again, not from
-  // the disk (bench line "20-line program (start-up)", whose source was read
-  // three times).
+  // the disk.
   if (entry.WholeText) {
     entry.NextByte = 0;
     return true;

@@ -174,7 +174,7 @@ SymbolNode* Exact(std::string_view name) {
 }
 
 // The live nodes placed again in a table at most half full; erased marks go. It
-// starts small: each pass walks it whole (bench line "20-line program (start-up)").
+// starts small: each pass walks it whole.
 void RebuildSlots() {
   size_t size = 64;
   while (2 * (gLive + 1) > size) size *= 2;

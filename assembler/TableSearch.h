@@ -39,7 +39,7 @@ constexpr bool EqualsUpper(std::string_view key, const char* name) {
 // Names (upper case, unique) mapped to a value; found whatever the key's case.
 // Open addressing with linear probing, at most half full. Its size is fixed by
 // the most names it holds, so that the compiler builds the tables' indexes and a
-// start of the assembler builds none (bench line "20-line program (start-up)").
+// start of the assembler builds none.
 template <typename Value, size_t Capacity>
 class NameIndex {
  public:

@@ -80,7 +80,7 @@ bool IsAssignOperator(const std::string& token);
 // `checkMnemonics` also refuses LOW and the mnemonics and directives of the selected core.
 bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnemonics);
 // Constant, so that the expression reader's precedence table is built by the
-// compiler (bench line "20-line program (start-up)").
+// compiler.
 constexpr int OperatorPrecedence(std::string_view op) {
   if (op == "*" || op == "/" || op == "%") return 7;
   if (op == "+" || op == "-") return 6;

@@ -13,7 +13,11 @@ pinned to one core when taskset can (timing.py): a ratio is taken pair by
 pair, so that a burst of other work on the machine weighs on both sides of it,
 and the median of those ratios is printed with its spread. A growth (how a
 tool's time grows from a small input to a big one) takes the tool's start-up
-run, timed in the same rounds, out of both sides.
+run, timed in the same rounds, out of both sides. A goal on a ratio or a
+growth is judged on the median of its figure in this bench and the two before
+it (OUT/goal-figures.json), so that one noisy bench neither misses a goal nor
+sends anyone tuning. Start-up lines time process creation as much as the
+programs: they are printed as figures, without a goal.
 
 BIN holds the built tools; OUT receives inputs and outputs (the assembled
 module sets are kept there and reused); its paths must stay short, since the
@@ -205,8 +209,11 @@ LIBRARY_MEMBERS = 2000
 
 def bench_librarian(bin_dir, folder, results):
     """sarnic /c of LIBRARY_MEMBERS small objects beside `ar65 a`, then /t of
-    that library beside `ar65 t`. Each /c starts from no library: ar65 a on
-    an existing one would replace every member, more work than a creation."""
+    that library beside `ar65 t`, /x of every member by name into an empty
+    folder beside `ar65 x`, and /r of every member beside `ar65 r`. Each /c
+    starts from no library: ar65 a on an existing one would replace every
+    member, more work than a creation; each /r starts from a copy of the
+    library made by /c."""
     ours = os.path.join(folder, "brevik")
     theirs = os.path.join(folder, "ca65")
     members = [f"m{n:04d}.o" for n in range(LIBRARY_MEMBERS)]
@@ -229,6 +236,29 @@ def bench_librarian(bin_dir, folder, results):
     }
     results["librarian-t"] = compare(f"the {LIBRARY_MEMBERS:,}-member library listed", commands, where, 15,
                                      [("sarnic", "ar65")])
+
+    extracted = {tool: os.path.join(path, "extracted") for tool, path in where.items()}
+
+    def empty_folder(tool):
+        shutil.rmtree(extracted[tool], ignore_errors=True)
+        os.makedirs(extracted[tool])
+
+    commands = {
+        "sarnic": [os.path.join(bin_dir, "sarnic"), "/x", "../members.lib"] + members,
+        "ar65": ["ar65", "x", "../members.lib"] + members,
+    }
+    results["librarian-x"] = compare(f"the {LIBRARY_MEMBERS:,} members of the library extracted by name",
+                                     commands, extracted, 15, [("sarnic", "ar65")], before=empty_folder)
+
+    def fresh_copy(tool):
+        shutil.copyfile(os.path.join(where[tool], "members.lib"), os.path.join(where[tool], "replaced.lib"))
+
+    commands = {
+        "sarnic": [os.path.join(bin_dir, "sarnic"), "/r", "replaced.lib"] + members,
+        "ar65": ["ar65", "r", "replaced.lib"] + members,
+    }
+    results["librarian-r"] = compare(f"the {LIBRARY_MEMBERS:,} members of the library replaced",
+                                     commands, where, 15, [("sarnic", "ar65")], before=fresh_copy)
 
 
 BIG_LKR = """// {device} with all of its program memory, for the large executable.
@@ -262,15 +292,14 @@ def bench_hex(bin_dir, out, lines, results):
                                 "of hex)", commands, folder, 15, [("pellam", "objcopy")])
 
 
-def bench_converters(bin_dir, folder, count, results):
-    executable = f"link{count}.out"
-    # dorrit's floor is its I/O done in one thread, as dorrit does it: the
-    # executable read, then every source it lists in order, and outputs of the
-    # sizes of the COD file and listing it writes.
+def dorrit_beside_its_io(bin_dir, folder, executable, sources, label, repeat):
+    """dorrit on `executable` beside its floor: its I/O done in one thread, as
+    dorrit does it: the executable read, then every source it lists in order,
+    and outputs of the sizes of the COD file and listing it writes."""
     dorrit = [os.path.join(bin_dir, "dorrit"), executable, "/q"]
     run_once(dorrit, folder)
-    sizes = [str(os.path.getsize(os.path.join(folder, f"link{count}{ext}"))) for ext in (".cod", ".lst")]
-    sources = [f"m{n:04d}.asm" for n in range(count)] + [f"top{count}.asm"]
+    stem = os.path.splitext(executable)[0]
+    sizes = [str(os.path.getsize(os.path.join(folder, stem + ext))) for ext in (".cod", ".lst")]
     reader = os.path.join(folder, "read_files")
     run_once(["cc", "-O2", "-o", reader,
               os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_files.c")], folder)
@@ -278,34 +307,51 @@ def bench_converters(bin_dir, folder, count, results):
         "dorrit": dorrit,
         "read": [reader] + sizes + [executable] + sources,
     }
-    results["dorrit"] = compare(f"the {count}-module executable to a COD file and listing, beside reading "
-                                f"it and its {len(sources)} sources and writing as much in one thread",
-                                commands, folder, 15, [("dorrit", "read")])
+    return compare(label, commands, folder, repeat, [("dorrit", "read")])
+
+
+def bench_converters(bin_dir, folder, count, results):
+    sources = [f"m{n:04d}.asm" for n in range(count)] + [f"top{count}.asm"]
+    results["dorrit"] = dorrit_beside_its_io(
+        bin_dir, folder, f"link{count}.out", sources,
+        f"the {count}-module executable to a COD file and listing, beside reading it and its "
+        f"{len(sources)} sources and writing as much in one thread", 15)
+
+
+DORRIT_LINES = 100_000
+
+
+def bench_dorrit_program(bin_dir, out, results):
+    """dorrit on the executable of one program of DORRIT_LINES lines (the plain
+    program of the assembler's bench, linked alone), beside its I/O."""
+    folder = os.path.join(out, "asm")
+    stem = f"plain-{DORRIT_LINES}"
+    with open(os.path.join(folder, "big.lkr"), "w") as f:
+        f.write(BIG_LKR.format(device=generate.DEVICE))
+    run_once([os.path.join(bin_dir, "brevikwin"), stem + ".asm", f"/o={stem}.o", "/l-", "/q"], folder)
+    run_once([os.path.join(bin_dir, "tolvane"), "big.lkr", stem + ".o", "/o", stem + ".out", "/q"], folder)
+    results["dorrit-program"] = dorrit_beside_its_io(
+        bin_dir, folder, stem + ".out", [stem + ".asm"],
+        f"the {DORRIT_LINES:,}-line program's executable to a COD file and listing, beside reading it and "
+        "its source and writing as much in one thread", 15)
 
 
 # ---- goals ------------------------------------------------------------------
 
-def goals(results, sizes, counts):
-    print("\nGoals (CPU time, user + system, median of the pairs' ratios)")
-    lines = []
+def goals(results, sizes, counts, out):
+    print("\nGoals (CPU time, user + system, median of the pairs' ratios; a ratio's goal is judged on the"
+          " median of this bench and the two before it)")
+    g = timing.Goals(out)
     limits = []
 
-    def say(ok, text):
-        lines.append(ok)
-        print(f"  [{'held' if ok else 'MISSED'}] {text}")
-
-    def figure(r):
-        return f"{r:.2f}" if r is not None else "no figure"
-
-    # brevikwin at or below ca65, and within 0.9 of GNU as, wherever both ran.
-    peers = (("as", 0.9, "<= 0.9"), ("ca65", 1.0, "<= 1.0"))
+    # Start-up is process creation as much as the program: its ratios are figures, not goals.
     if "startup" in results:
         f = results["startup"]
-        for peer, limit, text in peers:
+        for peer in ("as", "ca65"):
             if peer in f and not f[peer].error:
-                r = ratio(f["brevikwin"], f[peer])
-                say(r is not None and r <= limit,
-                    f"brevikwin/{peer} {text} on a 20-line program (start-up): {figure(r)}")
+                g.figure(ratio(f["brevikwin"], f[peer]), f"start-up, brevikwin/{peer} on a 20-line program")
+    # brevikwin at or below ca65, and within 0.9 of GNU as, wherever both ran.
+    peers = (("as", 0.9, "<= 0.9"), ("ca65", 1.0, "<= 1.0"))
     for label, kind, *_ in ASM_CASES:
         for size in sizes:
             f = results.get((label, size))
@@ -319,54 +365,53 @@ def goals(results, sizes, counts):
                               " (Error 102), as the README says")
                 continue
             if ours.error:
-                say(False, f"{label}, {size:,} lines: brevikwin fails ({ours.error[:120]})")
+                g.say(False, f"{label}, {size:,} lines: brevikwin fails ({ours.error[:120]})")
                 continue
             for peer, limit, text in peers:
                 if peer in f and not f[peer].error:
-                    r = ratio(ours, f[peer])
-                    say(r is not None and r <= limit, f"brevikwin/{peer} {text} on {label}, {size:,} lines: "
-                        + figure(r))
+                    g.ratio(ratio(ours, f[peer]), limit, f"brevikwin/{peer} {text} on {label}, {size:,} lines")
             if size == 1_000_000:
-                say(ours.memory < f["as"].memory, f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, "
-                    f"as {f['as'].memory / 1024:.0f} MB")
+                g.say(ours.memory < f["as"].memory, f"{label}: memory at 1,000,000 lines {ours.memory / 1024:.0f} MB, "
+                      f"as {f['as'].memory / 1024:.0f} MB")
         if (label, "growth") in results:
-            g, small, big = results[(label, "growth")]
-            r = growth(g[f"{big:,}"], g[f"{small:,}"], g[f"{STARTUP_LINES:,}"])
+            figures, small, big = results[(label, "growth")]
+            r = growth(figures[f"{big:,}"], figures[f"{small:,}"], figures[f"{STARTUP_LINES:,}"])
             limit = linear_limit(big / small)
-            say(r is not None and r <= limit, f"{label}: growth from {small:,} to {big:,} lines, "
-                f"start-up taken out, {figure(r)} (<= {limit:g})")
+            g.ratio(r, limit, f"{label}: growth from {small:,} to {big:,} lines, start-up taken out (<= {limit:g})")
     for count in counts:
         f = results.get(("link", count))
         if f:
-            r = ratio(f["tolvane"], f["ld65"])
-            say(r is not None and r <= 1.0, f"tolvane/ld65 <= 1.0 at {count} modules: {figure(r)}")
+            g.ratio(ratio(f["tolvane"], f["ld65"]), 1.0, f"tolvane/ld65 <= 1.0 at {count} modules")
             ours, theirs = f["tolvane"], f["ld65"]
-            say(not ours.error and not theirs.error and ours.memory < theirs.memory,
-                f"tolvane's peak memory below ld65's at {count} modules: "
-                f"{ours.memory / 1024:.1f} MB, ld65 {theirs.memory / 1024:.1f} MB")
-    g = results.get(("link", "growth"))
-    if g:
+            g.say(not ours.error and not theirs.error and ours.memory < theirs.memory,
+                  f"tolvane's peak memory below ld65's at {count} modules: "
+                  f"{ours.memory / 1024:.1f} MB, ld65 {theirs.memory / 1024:.1f} MB")
+    f = results.get(("link", "growth"))
+    if f:
         small, big = counts[-2], counts[-1]
-        r = growth(g[f"{big} modules"], g[f"{small} modules"], g["start-up"])
+        r = growth(f[f"{big} modules"], f[f"{small} modules"], f["start-up"])
         limit = linear_limit(big / small)
-        say(r is not None and r <= limit, f"tolvane linear in modules: growth from {small:,} to {big:,} modules, "
-            f"start-up taken out, {figure(r)} (<= {limit:g})")
-    for key, command in (("librarian-c", "/c"), ("librarian-t", "/t")):
+        g.ratio(r, limit, f"tolvane linear in modules: growth from {small:,} to {big:,} modules, "
+                f"start-up taken out (<= {limit:g})")
+    for key, command in (("librarian-c", "/c"), ("librarian-t", "/t"), ("librarian-x", "/x"),
+                         ("librarian-r", "/r")):
         if key in results:
-            r = ratio(results[key]["sarnic"], results[key]["ar65"])
-            say(r is not None and r <= 1.0,
-                f"sarnic {command}/ar65 <= 1.0 on {LIBRARY_MEMBERS:,} members: {figure(r)}")
+            g.ratio(ratio(results[key]["sarnic"], results[key]["ar65"]), 1.0,
+                    f"sarnic {command}/ar65 <= 1.0 on {LIBRARY_MEMBERS:,} members")
     if "pellam" in results:
-        r = ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"])
-        say(r is not None and r <= 2.0, f"pellam within twice objcopy on a large executable's content: {figure(r)}")
-    if "dorrit" in results:
-        # The gap to the floor is mostly page faults that a single reader accepts.
-        r = ratio(results["dorrit"]["dorrit"], results["dorrit"]["read"])
-        say(r is not None and r <= 2.0, f"dorrit within twice its I/O in one thread: {figure(r)}")
-    stimulus.goals(results, say)
+        g.ratio(ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"]), 2.0,
+                "pellam within twice objcopy on a large executable's content")
+    for key, what in (("dorrit", f"the {counts[-1]}-module executable"),
+                      ("dorrit-program", f"one {DORRIT_LINES:,}-line program")):
+        if key in results:
+            g.ratio(ratio(results[key]["dorrit"], results[key]["read"]), 2.0,
+                    f"dorrit within twice its I/O in one thread on {what}")
+    stimulus.goals(results, g)
+    g.finish()
     for text in limits:
         print(f"  [limit] {text}")
-    print(f"\n{sum(lines)} of {len(lines)} goals held"
+    held = g.verdicts
+    print(f"\n{sum(held)} of {len(held)} goals held"
           + (f"; {len(limits)} line{'s' if len(limits) > 1 else ''} at a limit of the format" if limits else ""))
 
 
@@ -392,8 +437,9 @@ def main(argv):
     bench_librarian(bin_dir, os.path.dirname(folder), results)
     bench_hex(bin_dir, out, sizes[-1], results)
     bench_converters(bin_dir, folder, count, results)
+    bench_dorrit_program(bin_dir, out, results)
     stimulus.run(bin_dir, out, quick, results)
-    goals(results, sizes, counts)
+    goals(results, sizes, counts, out)
     return 0
 
 

@@ -114,34 +114,30 @@ def _growth(figures, names):
     return growth(figures[big], figures[small], figures[start])
 
 
-def goals(results, say):
+def goals(results, g):
+    # Start-up is process creation as much as the program: its ratios are figures, not goals.
     if "batch-startup" in results:
         f = results["batch-startup"]
         for name in ("help", "generate", "import", "list"):
-            r = ratio(f[name], f["brevikwin"])
-            say(r is not None and r <= 2.0, f"batch start-up ({name}) within twice brevikwin's: "
-                + (f"{r:.2f}" if r else "no figure"))
+            g.figure(ratio(f[name], f["brevikwin"]), f"batch start-up ({name}) beside brevikwin's")
     if "page1" in results:
         figures, names, _ = results["page1"]
-        r = _growth(figures, names)
-        say(r is not None and r <= LIMIT, f"workbook linear in page 1's rows: growth from {names[0]} to {names[1]}, "
-            f"start-up taken out, {r:.1f} (<= {LIMIT:g})" if r else "workbook, page 1: no figure")
+        g.ratio(_growth(figures, names), LIMIT, f"workbook linear in page 1's rows: growth from {names[0]} to "
+                f"{names[1]}, start-up taken out (<= {LIMIT:g})")
     if "workbook" in results:
         figures, names, files = results["workbook"]
         big = figures[names[1]]
         book, scl, saved = files[max(files)]
         sizes = _size(book) + _size(scl) + _size(saved)
-        say(big.memory * 1024 <= 2 * sizes,
-            f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
-            f"input and outputs: {2 * sizes / 2**20:.0f} MB")
+        g.say(big.memory * 1024 <= 2 * sizes,
+              f"workbook memory at {names[1]} on every page: {big.memory / 1024:.0f} MB, within twice "
+              f"input and outputs: {2 * sizes / 2**20:.0f} MB")
     if "signals" in results:
         figures, names = results["signals"]
-        r = _growth(figures, names)
-        say(r is not None and r <= LIMIT, f"signals file linear in its pins: growth from {names[0]} to {names[1]}, "
-            f"start-up taken out, {r:.1f} (<= {LIMIT:g})" if r else "signals file: no figure")
+        g.ratio(_growth(figures, names), LIMIT, f"signals file linear in its pins: growth from {names[0]} to "
+                f"{names[1]}, start-up taken out (<= {LIMIT:g})")
     for kind in ("sti", "ssti", "ssti-wide", "psti"):
         if ("import", kind) in results:
             figures, names = results[("import", kind)]
-            r = _growth(figures, names)
-            say(r is not None and r <= LIMIT, f"{kind} import linear: growth from {names[0]} to {names[1]}, start-up "
-                f"taken out, {r:.1f} (<= {LIMIT:g})" if r else f"{kind} import: no figure")
+            g.ratio(_growth(figures, names), LIMIT, f"{kind} import linear: growth from {names[0]} to {names[1]}, "
+                    f"start-up taken out (<= {LIMIT:g})")

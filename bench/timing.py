@@ -7,6 +7,7 @@ as the program, while CPU time only moves with cache and memory contention,
 and that weighs on both sides of a pair run next to each other. Every timed run
 is pinned to one core when taskset can do it, so that both sides of a pair run
 on the same core and no run migrates half way."""
+import json
 import os
 import shutil
 import statistics
@@ -194,3 +195,52 @@ def linear_limit(scale):
 def growth(big, small, start):
     """The median of the round-by-round growths from small to big, start-up taken out."""
     return Growth(big, small, start).value
+
+
+class Goals:
+    """The goals of a bench and their verdicts. A goal on a ratio is judged on
+    the median of its figure in this bench and in the two benches before it
+    (kept in OUT/goal-figures.json, fewer while there are fewer), so that one
+    noisy bench neither misses a goal nor sends anyone tuning. Figures without
+    a goal are printed as they are."""
+
+    KEPT = 3
+
+    def __init__(self, out):
+        self.path = os.path.join(out, "goal-figures.json")
+        try:
+            with open(self.path) as f:
+                self.history = json.load(f)
+        except (OSError, ValueError):
+            self.history = {}
+        self.verdicts = []
+        self.figures = []
+
+    def say(self, ok, text):
+        """A goal judged on this bench alone (memory, a failure)."""
+        self.verdicts.append(ok)
+        print(f"  [{'held' if ok else 'MISSED'}] {text}")
+
+    def ratio(self, value, limit, text):
+        """A goal `value` <= `limit`, `text` naming it without its figure."""
+        if value is None:
+            self.say(False, f"{text}: no figure")
+            return
+        kept = (self.history.get(text, []) + [value])[-self.KEPT:]
+        self.history[text] = kept
+        median = statistics.median(kept)
+        if len(kept) == 1:
+            figure = f"{value:.2f}"
+        else:
+            figure = (f"{median:.2f}, the median of {len(kept)} benches ("
+                      + ", ".join(f"{v:.2f}" for v in kept) + ")")
+        self.say(median <= limit, f"{text}: {figure}")
+
+    def figure(self, value, text):
+        self.figures.append(f"{text}: " + (f"{value:.2f}" if value is not None else "no figure"))
+
+    def finish(self):
+        for text in self.figures:
+            print(f"  [figure] {text}")
+        with open(self.path, "w") as f:
+            json.dump(self.history, f, indent=1, sort_keys=True)

@@ -4,7 +4,9 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,33 +20,83 @@ namespace {
 
 using MemberList = std::list<std::unique_ptr<Coff>>;
 
-// The first member known by `name`: its stored name, or the plain file name of
-// what was given (members are stored without a directory).
-MemberList::iterator findMember(MemberList& members, const std::string& name) {
-  for (auto it = members.begin(); it != members.end(); ++it)
-    if ((*it)->cName == name) return it;
-  const std::string plain = plainMemberName(name);
-  for (auto it = members.begin(); it != members.end(); ++it)
-    if ((*it)->cName == plain) return it;
-  return members.end();
-}
+// A library's members in file order, looked up by name in time that does not
+// grow with the library. A deleted member leaves an empty slot, so that every
+// position stays put until the members are given back.
+class MemberSlots {
+ public:
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+  explicit MemberSlots(MemberList& members) {
+    fSlots.reserve(members.size());
+    for (auto& member : members) append(std::move(member));
+    members.clear();
+  }
+
+  // The first member known by `name`: its stored name, or the plain file name of
+  // what was given (members are stored without a directory).
+  size_t find(const std::string& name) const {
+    size_t at = first(name);
+    return at != npos ? at : first(plainMemberName(name));
+  }
+  Coff* at(size_t slot) const { return fSlots[slot].get(); }
+  size_t size() const { return fSlots.size(); }
+
+  void append(std::unique_ptr<Coff> member) {
+    fByName[member->cName].insert(fSlots.size());
+    fSlots.push_back(std::move(member));
+  }
+  void replace(size_t slot, std::unique_ptr<Coff> member) {
+    erase(slot);
+    fByName[member->cName].insert(slot);
+    fSlots[slot] = std::move(member);
+  }
+  void erase(size_t slot) {
+    auto named = fByName.find(fSlots[slot]->cName);
+    named->second.erase(slot);
+    if (named->second.empty()) fByName.erase(named);
+    fSlots[slot].reset();
+  }
+
+  // The members left, in order.
+  void giveBack(MemberList& members) {
+    for (auto& member : fSlots)
+      if (member) members.push_back(std::move(member));
+    fSlots.clear();
+    fByName.clear();
+  }
+
+ private:
+  size_t first(const std::string& name) const {
+    auto named = fByName.find(name);
+    return named == fByName.end() ? npos : *named->second.begin();
+  }
+
+  std::vector<std::unique_ptr<Coff>> fSlots;
+  std::unordered_map<std::string, std::set<size_t>> fByName;  // slots in file order
+};
 
 void reportNotMember(const std::string& name, const std::string& library) {
   Error::report(Error::ERROR, "Archiver",
                 "'" + name + "' is not a member of library '" + library + "'.");
 }
 
-// Every name must be a member; each missing one is reported.
-bool allMembers(MemberList& members, const std::list<std::string>& names,
-                const std::string& library) {
-  bool ok = true;
+// Hands the slot of each member named to `found`; each missing one is
+// reported. True when every name is a member.
+template <class Found>
+bool eachNamedMember(const MemberSlots& members, const std::list<std::string>& names,
+                     const std::string& library, Found found) {
+  bool all = true;
   for (const auto& name : names) {
-    if (findMember(members, name) == members.end()) {
+    size_t slot = members.find(name);
+    if (slot == MemberSlots::npos) {
       reportNotMember(name, library);
-      ok = false;
+      all = false;
+    } else {
+      found(slot);
     }
   }
-  return ok;
+  return all;
 }
 
 // An object file to be stored, known by its plain file name.
@@ -238,44 +290,39 @@ bool Archiver::listWhole() {
 bool Archiver::cmdDelete() {
   std::unique_ptr<Archive> archive = Archive::make(cArchive);
   if (!archive) return false;
-  bool ok = true;
-  for (const auto& name : cMembers) {
-    auto found = findMember(archive->cMembers, name);
-    if (found == archive->cMembers.end()) {
-      reportNotMember(name, cArchive);
-      ok = false;
-    } else {
-      archive->cMembers.erase(found);
-    }
-  }
+  MemberSlots members(archive->cMembers);
+  bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
+  members.giveBack(archive->cMembers);
   return ok && rewrite(*archive);
 }
 
 bool Archiver::cmdReplace() {
   std::unique_ptr<Archive> archive = Archive::make(cArchive);
   if (!archive) return false;
+  MemberSlots members(archive->cMembers);
   for (const auto& name : cMembers) {
     std::unique_ptr<Coff> coff = readMember(name);
     if (!coff) return false;
-    auto found = findMember(archive->cMembers, name);
-    if (found == archive->cMembers.end())
-      archive->cMembers.push_back(std::move(coff));
+    size_t found = members.find(name);
+    if (found == MemberSlots::npos)
+      members.append(std::move(coff));
     else
-      *found = std::move(coff);
+      members.replace(found, std::move(coff));
   }
+  members.giveBack(archive->cMembers);
   return rewrite(*archive);
 }
 
 bool Archiver::cmdExtract() {
   std::unique_ptr<Archive> archive = Archive::make(cArchive);
   if (!archive) return false;
-  MemberList& members = archive->cMembers;
-  if (!allMembers(members, cMembers, cArchive)) return false;
-  std::list<Coff*> chosen;
+  MemberSlots members(archive->cMembers);
+  std::vector<Coff*> chosen;
   if (cMembers.empty()) {
-    for (auto& member : members) chosen.push_back(member.get());
-  } else {
-    for (const auto& name : cMembers) chosen.push_back(findMember(members, name)->get());
+    for (size_t i = 0; i < members.size(); ++i) chosen.push_back(members.at(i));
+  } else if (!eachNamedMember(members, cMembers, cArchive,
+                              [&](size_t slot) { chosen.push_back(members.at(slot)); })) {
+    return false;
   }
   bool ok = true;
   for (Coff* member : chosen) ok = checkExtractable(*member, cArchive) && ok;

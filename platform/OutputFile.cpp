@@ -106,24 +106,44 @@ void untrack(int& slot) {
 // ---- Names ----
 
 // The file that writing `target` replaces: the target itself, or the file its
-// symbolic links lead to (which need not exist yet). Empty with errno set when
-// the links go round in a loop.
-std::string followLinks(const std::string& target) {
+// symbolic links lead to (which need not exist yet), with `st` its status when
+// `exists`. Empty with errno set when the links go round in a loop.
+std::string followLinks(const std::string& target, struct stat& st, bool& exists) {
   std::string path = target;
+  exists = false;
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0) return path;
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return path;
+    }
     char buf[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-    if (n < 0) return path;
+    if (n < 0) {
+      exists = ::stat(path.c_str(), &st) == 0;
+      return path;
+    }
     std::string link(buf, size_t(n));
     std::string dir = directoryOf(path);
-    if (link.empty()) return path;
+    if (link.empty()) {
+      exists = ::stat(path.c_str(), &st) == 0;
+      return path;
+    }
     if (link.front() == '/' || path.find('/') == std::string::npos) path = link;
     else path = (dir.empty() ? "/" : dir + "/") + link;
   }
   errno = ELOOP;
   return "";
+}
+
+// The mode of a normal new file; the process's umask is read once.
+mode_t newFileMode() {
+  static const mode_t mode = [] {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+  }();
+  return mode;
 }
 
 // A template next to `file`, so that the final rename stays on one file system.
@@ -141,19 +161,22 @@ std::string tempTemplateFor(const std::string& file) {
 // name, removed: a rename over an existing file makes some file systems write
 // the new file out at once (milliseconds for a listing), the swap does not, and
 // the target name holds the whole old or the whole new file at every moment,
-// as with a rename. Anything else goes to rename, which also gives the reason
-// for a failure.
-bool replaceTarget(const std::string& temp, const std::string& target) {
+// as with a rename. Anything else, a target that did not exist when the
+// writing began among them, goes to rename, which also gives the reason for a
+// failure.
+bool replaceTarget(const std::string& temp, const std::string& target, bool existed) {
 #ifdef RENAME_EXCHANGE
   // Never a directory: swapped away, it would sit under the temporary name
   // until swapped back.
   struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+  if (existed && ::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
       ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
     if (::unlink(temp.c_str()) == 0) return true;
     // The old file could not be removed: swap back and let rename decide.
     ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
   }
+#else
+  (void)existed;
 #endif
   return std::rename(temp.c_str(), target.c_str()) == 0;
 }
@@ -170,18 +193,18 @@ bool OutputFile::open(const std::string& target) {
   fError.clear();
   fWritten = 0;
   errno = ENOENT;
-  fReplaced = target.empty() ? "" : followLinks(toNativePath(target));
+  struct stat st;
+  fReplaced = target.empty() ? "" : followLinks(toNativePath(target), st, fExisted);
   if (fReplaced.empty()) {
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  struct stat st;
-  if (::stat(fReplaced.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (fExisted && S_ISDIR(st.st_mode)) {
     fail(Step::open, std::strerror(EISDIR));
     return false;
   }
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
-  if (::stat(fReplaced.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return openDirect();
+  if (fExisted && !S_ISREG(st.st_mode)) return openDirect();
   std::string buf = tempTemplateFor(fReplaced);
   int fd;
   {
@@ -193,9 +216,7 @@ bool OutputFile::open(const std::string& target) {
     return false;
   }
   // mkstemp makes the file 0600; give it the mode of a normal new file.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, newFileMode());
   fTemp = buf;
   fFile = fdopen(fd, "wb");
   if (!fFile) {
@@ -293,7 +314,7 @@ bool OutputFile::commit() {
     return !fFailed;
   }
   SignalsHeld held;
-  if (!fFailed && !replaceTarget(fTemp, fReplaced))
+  if (!fFailed && !replaceTarget(fTemp, fReplaced, fExisted))
     fail(Step::replace, std::strerror(errno));
   if (fFailed) std::remove(fTemp.c_str());
   untrack(fSlot);
@@ -307,6 +328,7 @@ void OutputFile::discard() {
     fFile = nullptr;
   }
   fDirect = false;
+  if (fTemp.empty() && fSlot < 0) return;  // nothing left to remove
   SignalsHeld held;
   if (!fTemp.empty()) {
     std::remove(fTemp.c_str());

@@ -71,6 +71,7 @@ class OutputFile {
   Step fStep = Step::none;
   bool fFailed = false;
   bool fDirect = false;  // writing the target itself: no temporary file
+  bool fExisted = false;  // the replaced file existed when the writing began
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list

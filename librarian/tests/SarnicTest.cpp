@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testkit::RunResult;
 
-const char* const kObjects[] = {"alpha", "beta", "gamma", "big", "alpha2", "alphadup"};
+const char* const kObjects[] = {"alpha", "beta", "gamma", "big", "alpha2", "alphadup", "local"};
 
 std::string banner() {
   return std::string(Version::librarian()) + "\n" + Version::notice() + "\n\n";
@@ -183,6 +184,89 @@ TEST_F(Sarnic, ExtractsNamedMembers) {
                        summary(0));
   EXPECT_EQ(entries(dir.file("out")), (std::set<std::string>{"beta.o", "gamma.o"}));
   EXPECT_EQ(testkit::readFile(dir.file("out/beta.o")), testkit::readFile(dir.file("beta.o")));
+}
+
+// Many members, each named on the command line: found in any order, a name
+// given twice, a name with a directory, a name the library lacks.
+TEST_F(Sarnic, ManyNamedMembers) {
+  const int kCount = 400;
+  auto member = [](int n) {
+    char name[16];
+    std::snprintf(name, sizeof name, "n%03d.o", n);
+    return std::string(name);
+  };
+  std::vector<std::string> create = {"/q", "/c", "x.lib", "gamma.o"};
+  std::vector<std::string> stored = {"gamma.o=gamma.o"};
+  for (int n = 0; n < kCount; ++n) {
+    fs::copy_file(dir.file("local.o"), dir.file(member(n)));
+    create.push_back(member(n));
+    stored.push_back(member(n) + "=local.o");
+  }
+  ASSERT_EQ(sarnic(create).status, 0);
+  ASSERT_TRUE(holds("x.lib", stored));
+  fs::create_directory(dir.file("out"));
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    int status;
+    std::vector<std::string> lines;  // after the banner, before the summary
+    std::set<std::string> files;     // in out/ afterwards
+  };
+  std::vector<std::string> everyBackwards, extractedBackwards;
+  std::set<std::string> all;
+  for (int n = kCount - 1; n >= 0; --n) {
+    everyBackwards.push_back(member(n));
+    extractedBackwards.push_back("Extracting member '" + member(n) + "'.");
+    all.insert(member(n));
+  }
+  const Case cases[] = {
+      {"in the order given", {"n399.o", "gamma.o", "n000.o", "n200.o"}, 0,
+       {"Extracting member 'n399.o'.", "Extracting member 'gamma.o'.", "Extracting member 'n000.o'.",
+        "Extracting member 'n200.o'."},
+       {"n399.o", "gamma.o", "n000.o", "n200.o"}},
+      {"a name twice, one with a directory", {"n007.o", "sub/n007.o", "n008.o"}, 0,
+       {"Extracting member 'n007.o'.", "Extracting member 'n007.o'.", "Extracting member 'n008.o'."},
+       {"n007.o", "n008.o"}},
+      {"names missing among many", {"n001.o", "n400.o", "n002.o", "absent.o"}, 1,
+       {"Error - 'n400.o' is not a member of library '../x.lib'.",
+        "Error - 'absent.o' is not a member of library '../x.lib'."},
+       {}},
+      {"every member, backwards", everyBackwards, 0, extractedBackwards, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.file("out"));
+    fs::create_directory(dir.file("out"));
+    std::vector<std::string> args = {"/x", "../x.lib"};
+    args.insert(args.end(), c.names.begin(), c.names.end());
+    RunResult r = sarnic(args, "out");
+    EXPECT_EQ(r.status, c.status);
+    std::string lines;
+    for (const std::string& line : c.lines) lines += line + "\n";
+    EXPECT_EQ(r.out, banner() + lines + summary(c.status == 0 ? 0 : static_cast<int>(c.lines.size())));
+    EXPECT_EQ(entries(dir.file("out")), c.files);
+    for (const std::string& file : c.files)
+      EXPECT_EQ(testkit::readFile(dir.file("out/" + file)),
+                testkit::readFile(dir.file(file == "gamma.o" ? "gamma.o" : "local.o")));
+  }
+
+  // Many members deleted and replaced by name: the others keep their places,
+  // a new one goes to the end.
+  std::vector<std::string> remove = {"/q", "/d", "x.lib"};
+  for (int n = 1; n < kCount; n += 2) remove.push_back(member(n));
+  ASSERT_EQ(sarnic(remove).status, 0);
+  std::vector<std::string> replace = {"/q", "/r", "x.lib", "beta.o"};
+  for (int n = 0; n < kCount; n += 4) {
+    fs::create_directories(dir.file("new"));
+    fs::copy_file(dir.file("local.o"), dir.file("new/" + member(n)));
+    replace.push_back("new/" + member(n));
+  }
+  ASSERT_EQ(sarnic(replace).status, 0);
+  std::vector<std::string> left = {"gamma.o=gamma.o"};
+  for (int n = 0; n < kCount; n += 2) left.push_back(member(n) + (n % 4 == 0 ? "=new/" + member(n) : "=local.o"));
+  left.push_back("beta.o=beta.o");
+  EXPECT_TRUE(holds("x.lib", left));
 }
 
 TEST_F(Sarnic, ListsLongNamesAndEmptyLibraries) {

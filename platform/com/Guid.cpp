@@ -1,24 +1,16 @@
 #include "platform/com/Guid.h"
 
-#include <cstdint>
+#include <cstdio>
 
 namespace com {
 
-// Digit by digit rather than through printf's format parser: a batch run
-// formats the class it creates (the start-up line of bench/stimulus.py).
 std::string formatGuid(const GUID& g) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "{00000000-0000-0000-0000-000000000000}";
-  auto put = [&](size_t at, uint32_t value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[at + static_cast<size_t>(i)] = kDigits[value & 0xF];
-  };
-  put(1, g.Data1, 8);
-  put(10, g.Data2, 4);
-  put(15, g.Data3, 4);
-  put(20, g.Data4[0], 2);
-  put(22, g.Data4[1], 2);
-  for (size_t i = 2; i < 8; ++i) put(25 + 2 * (i - 2), g.Data4[i], 2);
-  return text;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                static_cast<unsigned>(g.Data1), static_cast<unsigned>(g.Data2),
+                static_cast<unsigned>(g.Data3), g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3],
+                g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  return buf;
 }
 
 }  // namespace com

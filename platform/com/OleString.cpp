@@ -1,6 +1,5 @@
 #include "platform/com/OleString.h"
 
-#include <cstdint>
 #include <cstring>
 
 #include "platform/com/TaskMemory.h"
@@ -64,23 +63,10 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
 }
 }  // namespace
 
-// The length of the leading run of ASCII, which converts unit for unit: the
-// names a component lists at start-up are all ASCII (the start-up line of
-// bench/stimulus.py).
-template <typename Unit>
-size_t asciiPrefix(std::basic_string_view<Unit> text) {
-  size_t n = 0;
-  while (n < text.size() && static_cast<uint32_t>(text[n]) < 0x80) ++n;
-  return n;
-}
-
 std::u16string toUtf16(std::string_view utf8) {
-  const size_t plain = asciiPrefix(utf8);
-  std::u16string out(plain, u'\0');
-  for (size_t i = 0; i < plain; ++i) out[i] = static_cast<char16_t>(utf8[i]);
-  if (plain == utf8.size()) return out;
+  std::u16string out;
   out.reserve(utf8.size());
-  for (size_t i = plain; i < utf8.size();) appendUtf16(out, decodeUtf8(utf8, i));
+  for (size_t i = 0; i < utf8.size();) appendUtf16(out, decodeUtf8(utf8, i));
   return out;
 }
 
@@ -91,13 +77,7 @@ std::string toUtf8(std::u16string_view utf16) {
 }
 
 void appendUtf8(std::string& out, std::u16string_view utf16) {
-  const size_t plain = asciiPrefix(utf16);
-  const size_t at = out.size();
-  out.resize(at + plain);
-  for (size_t i = 0; i < plain; ++i) out[at + i] = static_cast<char>(utf16[i]);
-  if (plain == utf16.size()) return;
-  out.reserve(at + utf16.size());
-  for (size_t i = plain; i < utf16.size(); ++i) {
+  for (size_t i = 0; i < utf16.size(); ++i) {
     char32_t u = utf16[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
         utf16[i + 1] <= 0xDFFF) {
@@ -125,14 +105,7 @@ LPOLESTR taskString(std::u16string_view text) {
   return p;
 }
 
-LPOLESTR taskStringFromUtf8(std::string_view utf8) {
-  if (asciiPrefix(utf8) != utf8.size()) return taskString(toUtf16(utf8));
-  auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((utf8.size() + 1) * sizeof(OLECHAR)));
-  if (!p) return nullptr;
-  for (size_t i = 0; i < utf8.size(); ++i) p[i] = static_cast<OLECHAR>(utf8[i]);
-  p[utf8.size()] = 0;
-  return p;
-}
+LPOLESTR taskStringFromUtf8(std::string_view utf8) { return taskString(toUtf16(utf8)); }
 
 std::u16string takeTaskString(LPOLESTR& out) {
   std::u16string text(oleView(out));

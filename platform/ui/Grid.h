@@ -123,8 +123,7 @@ class Grid {
 
   // --- cells ---
   // A check-box cell (a check-box column below the fixed rows) reads "1" or "0".
-  // The text is the grid's own, valid until its cells change: copy it to keep it.
-  virtual const std::string& text(int row, int col) const = 0;
+  virtual std::string text(int row, int col) const = 0;
   // A check-box cell takes "1", "-1" or "true" (any case) as checked, anything else as unchecked.
   virtual void setText(int row, int col, const std::string& text) = 0;
   virtual int64_t rowData(int row) const = 0;

@@ -207,29 +207,20 @@ void GridCore::clearData() {
   changed(kCells);
 }
 
-const std::string& GridCore::text(int row, int col) const {
+std::string GridCore::text(int row, int col) const {
   checkCell(row, col);
   const Cell& c = cellAt(row, col);
-  if (isCheckCell(row, col)) {
-    static const std::string kChecked = "1", kUnchecked = "0";
-    return c.checked ? kChecked : kUnchecked;
-  }
+  if (isCheckCell(row, col)) return c.checked ? "1" : "0";
   return c.text;
 }
 
 void GridCore::setText(int row, int col, const std::string& text) {
   checkCell(row, col);
-  // Growing a row that has cells moves them, and `text` may be one of them (text()).
-  std::string kept;
-  const std::vector<Cell>& cells = fRows[row].cells;
-  const bool grows = !cells.empty() && static_cast<size_t>(col) >= cells.size();
-  if (grows) kept = text;
   Cell& c = cellFor(row, col);
-  const std::string& from = grows ? kept : text;
   if (isCheckCell(row, col))
-    c.checked = textMeansChecked(from);
+    c.checked = textMeansChecked(text);
   else
-    c.text = from;
+    c.text = text;
   changed(row < fFixedRows ? kHeaders : kCells);
 }
 

@@ -30,7 +30,7 @@ class GridCore : public Grid {
   void moveColumn(int col, int newPos) override;
   void clearData() override;
 
-  const std::string& text(int row, int col) const override;
+  std::string text(int row, int col) const override;
   void setText(int row, int col, const std::string& text) override;
   int64_t rowData(int row) const override;
   void setRowData(int row, int64_t data) override;
@@ -153,9 +153,8 @@ class GridCore : public Grid {
   };
   static_assert(sizeof(Cell) <= sizeof(std::string) + 16);
   // A row's cells are made when one of them is first set: the pages keep
-  // dozens of empty rows below their data (the start-up line of
-  // bench/stimulus.py builds them at every reset). A row has at most cols()
-  // cells; those past its end are empty.
+  // dozens of empty rows below their data. A row has at most cols() cells;
+  // those past its end are empty.
   struct Row {
     int64_t data = 0;
     std::vector<Cell> cells;

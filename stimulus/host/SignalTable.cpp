@@ -115,8 +115,7 @@ void addPortPins(std::vector<Signal>& pins, const std::string& field, uint32_t w
 constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // What a character is to the signals file's reader: one look-up per
-// character, as the file is read at every start (the start-up line of
-// bench/stimulus.py).
+// character, as the file is read at every start.
 enum CharClass : uint8_t { kWordChar, kBlankChar, kLineEnd, kCommentStart };
 constexpr std::array<uint8_t, 256> kCharClasses = [] {
   std::array<uint8_t, 256> classes{};

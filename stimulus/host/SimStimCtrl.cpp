@@ -12,8 +12,7 @@ namespace {
 
 // A signal of the table, made the first time a list names it and kept by the
 // simulator for every later list: the workbook asks for ten lists at start-up,
-// mostly of the same registers (the start-up line of bench/stimulus.py), and a
-// new object with its own copy of the name per name and list cost more than
+// mostly of the same registers, and a new object with its own copy of the name per name and list cost more than
 // the rest of the batch run. The name is held as the table holds it (most fit
 // the string itself) and widened as Name hands it out.
 class StimSignal final : public com::Object<StimSignal, IStimSignal> {

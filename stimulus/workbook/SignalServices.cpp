@@ -38,8 +38,7 @@ namespace {
 
 // Calls `visit` (signal, name) for each signal of one kind in the simulator's
 // order, the name a view of the simulator's wide string. Fetched a batch at a
-// time: a list holds hundreds of names, each asked for at start-up (the
-// start-up line of bench/stimulus.py).
+// time: a list holds hundreds of names, each asked for at start-up.
 template <class Visit>
 void VisitStimNames(IStimCtrl* stimCtrl, StimNameKind kind, Visit visit) {
   if (!stimCtrl) return;

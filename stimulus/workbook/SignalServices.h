@@ -69,7 +69,7 @@ class SignalServices {
 
   // Slots 0 to 9 are taken from the simulator, slots 10 and 11 emptied. Each
   // slot is asked of the simulator when first read: a batch run reads two of
-  // the ten (the start-up line of bench/stimulus.py).
+  // the ten.
   void BuildStimNameLists();
   // The program's labels and variables and slots 10 and 11; false without a host.
   bool BuildSymbolLists();

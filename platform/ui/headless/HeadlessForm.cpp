@@ -1,7 +1,6 @@
 #include "platform/ui/headless/HeadlessForm.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "platform/Text.h"
 
@@ -36,26 +35,10 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, 
   const size_t count = fSpec.controls.size();
   fControls.reserve(count);
   fOrder.reserve(count);
-  int lowest = INT_MAX, highest = -1;
-  for (const ControlSpec& cs : fSpec.controls)
-    if (cs.id >= 0) {
-      lowest = std::min(lowest, cs.id);
-      highest = std::max(highest, cs.id);
-    }
-  // A table of a few kilobytes at most (ids of a page lie within a few
-  // hundred), and positions that fit a slot.
-  if (highest < 0) {
-    fSlotsCoverAll = true;
-  } else if (count < 0xFF && highest - lowest < 2048) {
-    fFirstId = lowest;
-    fSlots.assign(static_cast<size_t>(highest - lowest) + 1, 0);
-    fSlotsCoverAll = true;
-  }
   for (ControlSpec& cs : fSpec.controls) {
     int id = cs.id;
     if (id == -1) id = -1000 - static_cast<int>(fOrder.size());  // anonymous labels and frames
     if (find(id)) throw UiError("control id " + std::to_string(id) + " used twice");
-    if (id >= 0 && !fSlots.empty()) fSlots[static_cast<size_t>(id - fFirstId)] = static_cast<uint8_t>(fOrder.size() + 1);
     // The form's copy of the declaration is the control's; an anonymous control gets its id there.
     cs.id = id;
     Control& c = fControls.emplace_back(cs);  // made in place: fControls holds room for all
@@ -121,10 +104,7 @@ HeadlessForm::~HeadlessForm() {
     for (Control& c : fParent->fControls) std::erase(c.pages, this);
 }
 
-HeadlessForm::Control* HeadlessForm::findOutsideSlots(int id) const {
-  // An anonymous control's id tells its position.
-  if (const size_t at = static_cast<size_t>(-1000 - static_cast<int64_t>(id)); at < fOrder.size() && fOrder[at] == id)
-    return const_cast<Control*>(&fControls[at]);
+HeadlessForm::Control* HeadlessForm::find(int id) const {
   for (size_t i = 0; i < fOrder.size(); ++i)
     if (fOrder[i] == id) return const_cast<Control*>(&fControls[i]);
   return nullptr;
@@ -312,7 +292,7 @@ void HeadlessForm::addItems(int id, const std::vector<std::string>& texts) {
   if (!hasItems(c.decl.kind)) throw UiError("control " + std::to_string(id) + " has no items");
   std::vector<Item>& to = (c.decl.style & StyleSorted) ? c.pending : c.items;
   // Made in place and then given their texts: a page fills its pin lists at
-  // every reset (the start-up line of bench/stimulus.py).
+  // every reset.
   const size_t at = to.size();
   to.resize(at + texts.size());
   for (size_t i = 0; i < texts.size(); ++i) to[at + i].text = texts[i];

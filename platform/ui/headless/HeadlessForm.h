@@ -131,23 +131,12 @@ class HeadlessForm : public Form {
     int selFrom = 0, selTo = 0, scrolledTo = -1;
     std::unique_ptr<HeadlessGrid> grid;
   };
-  // Inline, with the search off the table and the messages out of line: the
-  // pages ask for a control hundreds of times while a batch run sets them up
-  // (the start-up line of bench/stimulus.py).
   Control& ctl(int id) {
-    if (Control* c = find(id)) [[likely]] return *c;
+    if (Control* c = find(id)) return *c;
     throwNoControl(id);
   }
   const Control& ctl(int id) const { return const_cast<HeadlessForm*>(this)->ctl(id); }
-  Control* find(int id) const {  // nullptr when the form has no such control
-    if (id >= 0 && fSlotsCoverAll) {
-      const size_t at = static_cast<size_t>(id) - static_cast<size_t>(fFirstId);
-      if (id < fFirstId || at >= fSlots.size() || fSlots[at] == 0) return nullptr;
-      return const_cast<Control*>(&fControls[fSlots[at] - 1]);
-    }
-    return findOutsideSlots(id);
-  }
-  Control* findOutsideSlots(int id) const;
+  Control* find(int id) const;  // nullptr when the form has no such control
   [[noreturn]] void throwNoControl(int id) const;
   [[noreturn]] void throwNotA(int id, const char* what) const;
   ControlState state(int id) const;  // for tab stops and dialog keys
@@ -173,17 +162,9 @@ class HeadlessForm : public Form {
   FormSpec fSpec;
   HeadlessForm* fParent;
   FormHandler fHandler;
-  // In declaration order, made once by the constructor; fOrder holds their ids
-  // alike. A form has a few dozen controls, asked for by id hundreds of times
-  // while a batch run sets up the workbook's pages (the start-up line of
-  // bench/stimulus.py): fSlots maps an id from fFirstId on to its position
-  // plus one (0: none), when the form's ids lie close enough together; any
-  // other id is looked for in fOrder.
+  // In declaration order, made once by the constructor; fOrder holds their ids alike.
   std::vector<Control> fControls;
   std::vector<int> fOrder;
-  int fFirstId = 0;
-  std::vector<uint8_t> fSlots;
-  bool fSlotsCoverAll = false;  // every id from 0 up is in fSlots
   int fFocus = -1;
   bool fShown = false, fModal = false, fDestroyed = false;
   int fModalCode = 0;

@@ -148,8 +148,7 @@ TEST_F(GridTest, ShapeChangesKeepEveryCell) {
       {"rows cut and grown", [](Grid& g) { g.setRows(3); g.setRows(5); }, ",,,/,,,/,a,,/,,,/,,,"},
       {"columns cut and grown", [](Grid& g) { g.setCols(2); g.setCols(5); g.setText(3, 4, "d"); },
        ",,,,/,,,,/,a,,,/,,,,d/,,,,"},
-      // The text read is the grid's own: written into a column the row grows
-      // for, it must outlive the row's move (the sanitizer build checks).
+      // A cell's text written into a column that its row grows for.
       {"cell copied to a grown column", [](Grid& g) { g.setCols(6); g.setText(2, 5, g.text(2, 1)); },
        ",,,,,/,,,,,/,a,,,,a/,,,,,/,,,b,,"},
       {"column moved", [](Grid& g) { g.moveColumn(1, 3); }, ",,,/,,,/,,,a/,,,/,,b,"},
