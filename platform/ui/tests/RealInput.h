@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/ui/Ui.h"
+#include "platform/ui/tests/Settle.h"
 
 class wxImage;
 class wxUIActionSimulator;
