@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "platform/ui/Grid.h"
+#include "platform/ui/tests/Settle.h"
 #include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/ui/tests/StepGuard.h"
@@ -130,10 +131,36 @@ struct RealInput::Watch : wxTimer {
   bool fFocusGiven = false;
 };
 
+// Sends keys one per tick.
+struct RealInput::Pacer : wxTimer {
+  Pacer(wxUIActionSimulator& sim, std::vector<int> keys) : fSim(sim), fKeys(std::move(keys)) {}
+  void Notify() override {
+    // Each key a step of its own: a slow pace is no stuck test.
+    if (fNext < fKeys.size()) noteStep("key " + std::to_string(fNext + 1) + " of " + std::to_string(fKeys.size()) + " sent");
+    if (fNext < fKeys.size()) fSim.Char(fKeys[fNext++]);
+    if (fNext >= fKeys.size()) Stop();
+  }
+  bool done() const { return fNext >= fKeys.size(); }
+  wxUIActionSimulator& fSim;
+  std::vector<int> fKeys;
+  size_t fNext = 0;
+};
+
 RealInput::RealInput() : fSim(std::make_unique<wxUIActionSimulator>()) {}
 RealInput::~RealInput() {
   if (fWatch) fWatch->Stop();
+  if (fPacer) fPacer->Stop();
 }
+
+void RealInput::keysAtPace(std::vector<int> keys, int paceMs) {
+  noteStep(std::to_string(keys.size()) + " keys sent " + std::to_string(paceMs) + " ms apart");
+  if (fPacer) fPacer->Stop();
+  fPacer = std::make_unique<Pacer>(*fSim, std::move(keys));
+  fPacer->Notify();
+  if (!fPacer->done()) fPacer->Start(paceMs);
+}
+
+bool RealInput::keysSent() const { return !fPacer || fPacer->done(); }
 
 void RealInput::settle() { platform::ui::wx::settle(); }
 
@@ -165,11 +192,32 @@ bool RealInput::waitHandled(int ms) {
   return true;
 }
 
+namespace {
+
+// The last click of the program, whichever RealInput made it.
+struct LastClick {
+  ScreenPoint at;
+  std::chrono::steady_clock::time_point when;
+  bool made = false;
+};
+LastClick gLastClick;
+
+}  // namespace
+
 void RealInput::press(ScreenPoint p, int clicks) {
   fSim->MouseMove(p.x, p.y);
   if (!fAtOnce) settle();
+  // A click of its own is not taken with the click before as a double click:
+  // a person who clicks again on the same place does it a moment later.
+  if (clicks && !fAtOnce && gLastClick.made) {
+    const DoubleClickLimits limits = doubleClickLimits();
+    const bool near = std::abs(p.x - gLastClick.at.x) <= limits.distance && std::abs(p.y - gLastClick.at.y) <= limits.distance;
+    const auto apart = gLastClick.when + std::chrono::milliseconds(limits.ms + 1);
+    if (near) waitUntil([&] { return std::chrono::steady_clock::now() > apart; }, limits.ms + 1000);
+  }
   if (clicks == 1) fSim->MouseClick();
   if (clicks == 2) fSim->MouseDblClick();
+  if (clicks) gLastClick = {p, std::chrono::steady_clock::now(), true};
   if (clicks && !fAtOnce) settle();
 }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/ui/Ui.h"
+#include "platform/ui/tests/Settle.h"
 
 class wxImage;
 class wxUIActionSimulator;
@@ -68,6 +69,13 @@ class RealInput {
   // program only once that loop and what follows it have run.
   void atOnce(const std::function<void(RealInput&)>& actions, bool settleAfter = true);
 
+  // Sends `keys` (WXK_DOWN, ...) one after the other, `paceMs` apart, from a
+  // timer of whatever event loop runs, and returns at once: the pace is the
+  // input (a held key's repeat, a person's presses), not a wait.
+  void keysAtPace(std::vector<int> keys, int paceMs);
+  // True once the last of them was sent.
+  bool keysSent() const;
+
   // Lets the toolkit deliver what was sent and paint.
   void settle();
   // Processes events until the toolkit has handled all input sent so far (the
@@ -102,6 +110,8 @@ class RealInput {
   std::unique_ptr<wxUIActionSimulator> fSim;
   std::unique_ptr<Watch> fWatch;
   bool fAtOnce = false;
+  struct Pacer;
+  std::unique_ptr<Pacer> fPacer;
 };
 
 // The answer that puts a path into the toolkit's file dialog and accepts it,

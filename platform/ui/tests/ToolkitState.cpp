@@ -37,6 +37,13 @@ TopWindowState topWindowState(unsigned long xWindow) {
   return state;
 }
 
+DoubleClickLimits doubleClickLimits() {
+  DoubleClickLimits limits;
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_get(settings, "gtk-double-click-time", &limits.ms, "gtk-double-click-distance", &limits.distance, nullptr);
+  return limits;
+}
+
 bool keyboardHere() {
   bool here = false;
   GList* all = gtk_window_list_toplevels();

@@ -21,6 +21,14 @@ struct TopWindowState {
 };
 TopWindowState topWindowState(unsigned long xWindow);
 
+// Two clicks closer than this in time (milliseconds) and on the screen
+// (pixels) are one double click to the toolkit.
+struct DoubleClickLimits {
+  int ms = 400;
+  int distance = 5;
+};
+DoubleClickLimits doubleClickLimits();
+
 // True when one of this program's top-level windows has the keyboard.
 bool keyboardHere();
 

@@ -537,3 +537,43 @@ TEST_F(WxSmoke, LettersTypedTogetherSearchTogetherWhenHandledLate) {
   in.settle();
   EXPECT_EQ(2, form->selection(Names)) << "\"po\" chose PORTB only if both letters were one search";
 }
+
+// Arrows, Home and End in a list box move the selection by exactly the keys
+// pressed, and the list shows it, at a held key's repeat, at a person's pace
+// and slower; in a sorted list of several choices and in a plain one.
+TEST_F(WxSmoke, ListKeysAtAnyPaceMoveTheSelectionAndShowIt) {
+  enum { Names = 1 };
+  std::vector<std::string> items;
+  for (int i = 0; i < 60; ++i) items.push_back("N" + std::to_string(100 + i));
+  const std::vector<int> keys = [] {
+    std::vector<int> k = {WXK_HOME};
+    k.insert(k.end(), 23, WXK_DOWN);
+    k.insert(k.end(), 3, WXK_UP);
+    return k;
+  }();
+  for (uint32_t style : {uint32_t(StyleSorted | StyleMultiSelect | StyleVScroll), uint32_t(StyleVScroll)})
+    for (int pace : {40, 200, 500}) {
+      SCOPED_TRACE("style " + std::to_string(style) + ", " + std::to_string(pace) + " ms apart");
+      FormSpec s{.title = "List keys", .width = 120, .height = 90};
+      s.controls = {{.id = Names, .kind = ControlKind::ListBox, .rect = {7, 7, 100, 70}, .style = style, .items = items}};
+      auto form = ui->createForm(s);
+      form->show();
+      form->setSelection(Names, 0);
+      form->setFocus(Names);
+      pwx::windowtest::RealInput in;
+      in.settle();
+      in.keysAtPace(keys, pace);
+      auto* list = dynamic_cast<wxListBox*>(pwx::wxForm(*form).controlWindow(Names));
+      auto shown = [&] {
+        const int at = form->selection(Names), top = list->GetTopItem();
+        return at >= top && at < top + list->GetCountPerPage();
+      };
+      EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && in.waitHandled() && form->selection(Names) == 20 && shown(); },
+                               5000 + pace * int(keys.size())))
+          << "chosen: " << form->selection(Names) << ", shown from " << list->GetTopItem();
+      EXPECT_EQ(std::vector<int>{20}, form->selectedItems(Names));
+      in.keysAtPace({WXK_END}, pace);
+      EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && form->selection(Names) == 59 && shown(); }))
+          << "chosen: " << form->selection(Names);
+    }
+}

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/tests/Settle.h"
 #include "platform/ui/wx/WxUi.h"
 
 namespace platform::ui::wx::windowtest {

@@ -243,6 +243,46 @@ bool messageBoxAtLeast(wxWindow* box, int width, const std::function<void()>& sh
   return true;
 }
 
+namespace {
+
+bool onScreen(GdkWindow* window) {
+  return window && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) && gdk_window_is_viewable(window);
+}
+
+gboolean wakeUp(gpointer rang) {
+  *static_cast<bool*>(rang) = true;
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+bool drawnOnScreen(wxWindow* top, int ms) {
+  GtkWidget* widget = widgetOf(top);
+  if (!widget || !gtk_widget_get_visible(widget)) return false;
+  const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
+  // Each step of the main loop ends at the latest with this, so the time limit holds.
+  bool rang = false;
+  const guint alarm = g_timeout_add(ms, wakeUp, &rang);
+  GdkFrameClock* clock = nullptr;
+  gint64 before = 0;
+  bool drawn = false;
+  while (!drawn && g_get_monotonic_time() < end) {
+    GdkWindow* window = gtk_widget_get_window(widget);
+    if (!clock && onScreen(window) && (clock = gdk_window_get_frame_clock(window))) {
+      g_object_ref(clock);  // the window may go meanwhile
+      before = gdk_frame_clock_get_frame_counter(clock);
+      gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    }
+    drawn = clock && gdk_frame_clock_get_frame_counter(clock) > before;
+    if (!drawn) g_main_context_iteration(nullptr, TRUE);
+  }
+  if (clock) g_object_unref(clock);
+  if (!rang) g_source_remove(alarm);
+  // What the toolkit drew has reached the server.
+  gdk_display_sync(gtk_widget_get_display(widget));
+  return drawn;
+}
+
 #else  // another port: the toolkit cannot be asked
 
 bool minimumSize(wxWindow*, wxSize&) { return false; }
@@ -262,6 +302,7 @@ bool messageBoxAtLeast(wxWindow*, int, const std::function<void()>& show) {
 }
 bool listCursorTo(wxWindow*, int) { return false; }
 bool narrowList(wxWindow*) { return false; }
+bool drawnOnScreen(wxWindow*, int) { return false; }
 
 #endif
 

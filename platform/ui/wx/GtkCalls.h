@@ -68,4 +68,9 @@ bool requestClientSize(wxWindow* top, wxSize size);
 // False when the toolkit cannot be asked (`show` runs).
 bool messageBoxAtLeast(wxWindow* box, int width, const std::function<void()>& show);
 
+// Runs the toolkit until the X server shows the top-level window `top` and the
+// window has drawn itself since the call (what is on the screen is then what
+// it shows), for at most `ms`; false when that did not come.
+bool drawnOnScreen(wxWindow* top, int ms);
+
 }  // namespace platform::ui::wx::gtk

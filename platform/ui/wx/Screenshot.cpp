@@ -1,4 +1,7 @@
 // Screenshots of forms, read from the X server.
+#include <wx/app.h>
+
+#include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
 
 // After our headers: the X11 headers define macros (None, Status...) that
@@ -51,8 +54,9 @@ wxImage screenPixels(const Rect& area) {
 
 bool saveScreenshot(Form& form, const std::string& pngPath) {
   wxWindow* w = wxForm(form).window();
-  w->Update();
-  settle();
+  // A layout still queued goes first; then the window as the screen shows it.
+  if (wxTheApp) wxTheApp->Yield(true);
+  gtk::drawnOnScreen(wxGetTopLevelParent(w), 5000);
   wxRect r = w->GetScreenRect();
   wxImage shot = screenPixels({r.x, r.y, r.width, r.height});
   return shot.IsOk() && shot.SaveFile(wxs(pngPath), wxBITMAP_TYPE_PNG);

@@ -341,11 +341,4 @@ void WxUi::quit(int code) {
   wxTheApp->ExitMainLoop();
 }
 
-void settle() {
-  for (int i = 0; i < 20; ++i) {
-    wxTheApp->Yield(true);
-    wxMilliSleep(10);
-  }
-}
-
 }  // namespace platform::ui::wx

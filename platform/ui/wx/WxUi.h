@@ -63,8 +63,6 @@ class WxUi : public Ui {
   int fQuitCode = 0;
 };
 
-// Lets the window system paint and settle (tests, screenshots).
-void settle();
 // Writes the form's window as it is on the screen to a PNG file.
 bool saveScreenshot(Form& form, const std::string& pngPath);
 // The screen's pixels in `area` (screen coordinates) as the X server has them

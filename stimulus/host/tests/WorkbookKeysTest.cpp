@@ -2,6 +2,7 @@
 // here moves the pointer or clicks, so each works as it does for a person who
 // never touches the mouse, under a window manager and on a bare server.
 #include <wx/grid.h>
+#include <wx/listbox.h>
 #include <wx/statbmp.h>
 
 #include <algorithm>
@@ -209,6 +210,47 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   EXPECT_EQ(after("PORTB"), table.text(0, 2));
   EXPECT_EQ(*firstB, table.text(0, 3));
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-picker.png")));
+  closeWithoutSaving(in);
+}
+
+// Home and 23 Downs in the picker's list, sent at a held key's repeat, at a
+// person's pace and slower, choose the 24th entry and show it; Alt+A adds it.
+TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(IdActionTable, focused());
+  in.key(WXK_TAB);
+  std::vector<int> keys = {WXK_HOME};
+  keys.insert(keys.end(), 23, WXK_DOWN);
+  for (int pace : {40, 200, 500}) {
+    SCOPED_TRACE(std::to_string(pace) + " ms apart");
+    std::string wanted, taken;
+    auto filled = [](Form& f) { return f.itemCount(IdAvailableList) > 23; };
+    auto send = [&](RealInput& r) {
+      wanted = pwx::windowtest::shownForm(kPicker)->itemText(IdAvailableList, 23);
+      r.keysAtPace(keys, pace);
+    };
+    // The 24th entry chosen alone and in view, once every key was sent.
+    auto arrived = [&](Form& f) {
+      auto* list = dynamic_cast<wxListBox*>(pwx::wxForm(f).controlWindow(IdAvailableList));
+      const int top = list->GetTopItem();
+      return in.keysSent() && f.selectedItems(IdAvailableList) == std::vector<int>{23} && top <= 23 &&
+             23 < top + list->GetCountPerPage();
+    };
+    auto record = [&](RealInput& r) {
+      taken = pwx::windowtest::shownForm(kPicker)->itemText(IdSelectedList, 0);
+      r.key(WXK_ESCAPE);
+    };
+    in.whenWindowOpens(kPicker, pickerMoves({{filled, send},
+                                             {arrived, [](RealInput& r) { r.key('A', wxMOD_ALT); }},
+                                             {added(1), record}}));
+    in.key(WXK_RETURN);
+    EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000 + 30 * pace))
+        << "the picker did not choose and show entry 24 (" << wanted << ")";
+    EXPECT_EQ(wanted, taken);
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
+  }
   closeWithoutSaving(in);
 }
 
