@@ -103,6 +103,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   if (fWindow && pagesExist()) {
     fWindow->setSelection(IdPageTabs, 0);
     fCurrentTab = 0;
+    KeyboardToShownPage();
   }
   return S_OK;
 }
@@ -146,6 +147,7 @@ HRESULT QuilletDlg::Load(IStorage* storage) {
       SetCaption(kUntitled);
       result = E_FAIL;
     }
+    KeyboardToShownPage();
   } else {
     fPendingLoad = true;
     fPendingPath = path;
@@ -268,6 +270,7 @@ void QuilletDlg::WindowCreated(Form&) {
     CreatePageWindows();
     fWindow->setSelection(IdPageTabs, 0);
     fCurrentTab = 0;
+    KeyboardToShownPage();
   }
 }
 
@@ -449,6 +452,13 @@ void QuilletDlg::StepPage(int step, bool focusPage) {
   else fWindow->setFocus(IdPageTabs);
 }
 
+// Each page's window takes the keyboard when it is made, and a page's grids
+// and groups may have taken it while filled: a person goes on typing on the
+// page in front of them.
+void QuilletDlg::KeyboardToShownPage() {
+  if (WorkbookPage* page = fWindow ? CurrentPage() : nullptr) page->TakeKeyboard();
+}
+
 void QuilletDlg::HelpCommand() {
   const int tab = fWindow ? fWindow->selection(IdPageTabs) : -1;
   ShowHelpTopic(tab >= 0 && tab < kPageCount ? kTabHelp[tab] : kNoTabHelp);
@@ -555,6 +565,7 @@ void QuilletDlg::DeviceChangePrompt() {
     SaveWorkbookAs(false);
   }
   ResetWorkbook();
+  KeyboardToShownPage();
 }
 
 // --- commands ----------------------------------------------------------------------
@@ -584,14 +595,16 @@ void QuilletDlg::LoadCommand() {
   if (fSignals.GetProjectDirectory(folder)) d.initialDir = folder;
   const std::optional<std::string> path = ui().services().openFile(fWindow.get(), d);
   if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
+  KeyboardToShownPage();
 }
 
 bool QuilletDlg::OpenWorkbookFile(const std::optional<std::string>& path) {
   if (!AskIfModified()) return false;
   ResetWorkbook();
-  if (!path || !LoadWorkbook(*path)) return false;
-  ShowWorkbookCaption();
-  return true;
+  const bool loaded = path && LoadWorkbook(*path);
+  if (loaded) ShowWorkbookCaption();
+  KeyboardToShownPage();
+  return loaded;
 }
 
 bool QuilletDlg::HasSomethingToGenerate() {
