@@ -212,6 +212,35 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   closeWithoutSaving(in);
 }
 
+// A letter typed on the add column edits nothing and opens nothing; Return
+// there opens the picker, which Escape closes with the table as it was.
+TEST_F(WorkbookKeys, LetterOnTheAddColumnOpensNothing) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(IdActionTable, focused());
+  in.key(WXK_TAB);
+  Grid& table = gridOf(IdActionTable);
+  ASSERT_TRUE(in.waitUntil([&] { return table.currentCol() == 1; })) << table.currentCol();
+  auto pickersShown = [] {
+    return std::count_if(pwx::windowtest::modalWindowsShown().begin(), pwx::windowtest::modalWindowsShown().end(),
+                         [](const auto& w) { return w.title == kPicker; });
+  };
+  const auto before = pickersShown();
+  in.type("x");
+  ASSERT_TRUE(in.waitHandled());
+  in.settle();
+  EXPECT_EQ(before, pickersShown()) << "a typed letter opened the picker";
+  EXPECT_FALSE(table.isEditing());
+  EXPECT_EQ(IdActionTable, focused());
+  in.whenWindowOpens(kPicker, {[](RealInput& r) { r.key(WXK_ESCAPE); }});
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "Return did not open the picker";
+  EXPECT_EQ(before + 1, pickersShown());
+  EXPECT_EQ(2, table.cols());
+  closeWithoutSaving(in);
+}
+
 // The file written, from its configuration on (the header names the file and
 // the time), with the test's folder written as DIR.
 std::string sclBody(const std::string& path, const std::string& dir) {
