@@ -313,6 +313,24 @@ TEST_F(ClockPage, GroupsFromTheKeyboard) {
   EXPECT_EQ(IdEndCycleMode, keyboardAt());
 }
 
+// A row that gets its pin holds the Begin and End its groups show checked,
+// also when its cells are passed with Tab, which opens neither: the file and
+// the SCL hold what the person sees.
+TEST_F(ClockPage, APinGivesTheRowAtStartAndNever) {
+  grid().select(1, ClockPin);
+  ASSERT_TRUE(cells().chooseFromList(1, ClockPin, "RB1"));
+  EXPECT_EQ("At Start", grid().text(1, ClockBegin));
+  EXPECT_EQ("Never", grid().text(1, ClockEnd));
+  // A row whose begin and end were chosen keeps them when its pin changes.
+  grid().setText(2, ClockBegin, "100 cyc");
+  grid().select(2, ClockPin);
+  ASSERT_TRUE(cells().editCell(2, ClockPin, "RB2"));
+  EXPECT_EQ("100 cyc", grid().text(2, ClockBegin));
+  EXPECT_EQ("Never", grid().text(2, ClockEnd));
+  const std::string saved = section();
+  EXPECT_NE(std::string::npos, saved.find("RB1\r\nAlways\r\nNever\r\n")) << saved;
+}
+
 // --- the row-entry rule -------------------------------------------------------------------
 
 TEST_F(ClockPage, RowEntryRule) {
