@@ -92,6 +92,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   // it only after Initialize, so a workbook pending from the project storage
   // would never match.
   if (fPendingLoad && fDeviceName.empty() && FAILED(RefreshDevice())) com::clearErrorInfo();
+  const bool loaded = fPendingLoad;
   if (fPendingLoad) {
     ResetWorkbook();
     if (!fPendingPath.empty() && LoadWorkbook(fPendingPath)) ShowWorkbookCaption();
@@ -103,7 +104,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   if (fWindow && pagesExist()) {
     fWindow->setSelection(IdPageTabs, 0);
     fCurrentTab = 0;
-    KeyboardToShownPage();
+    if (loaded) KeyboardToShownPage();
   }
   return S_OK;
 }
@@ -270,7 +271,6 @@ void QuilletDlg::WindowCreated(Form&) {
     CreatePageWindows();
     fWindow->setSelection(IdPageTabs, 0);
     fCurrentTab = 0;
-    KeyboardToShownPage();
   }
 }
 

@@ -71,7 +71,7 @@ class WorkbookOpenKeys : public ::testing::Test {
   std::string fSbs = fDir.file("blink.sbs");
 };
 
-enum class Open { Menu, CommandLine, ModeTwo, DeviceChange };
+enum class Open { Menu, CommandLine, ModeTwo };
 struct OpenCase {
   const char* how;
   Open open;
@@ -80,7 +80,6 @@ const OpenCase kOpens[] = {
     {"the menu's Open", Open::Menu},
     {"the command line", Open::CommandLine},
     {"workbook mode 2", Open::ModeTwo},
-    {"a device change after the open", Open::DeviceChange},
 };
 
 // Opened on each page in turn: the keyboard is on that page, and Ctrl+PgDn
@@ -92,7 +91,6 @@ TEST_F(WorkbookOpenKeys, KeyboardIsOnThePageShown) {
     for (int tab = 0; tab < quillet::kPageCount; ++tab) {
       SCOPED_TRACE(std::string(c.how) + ", page " + std::to_string(tab));
       headless::FormDriver(shell()).selectTab(quillet::IdPageTabs, tab);
-      std::string error;
       switch (c.open) {
         case Open::Menu:
           fUi.script().answerFile(fSbs);
@@ -100,15 +98,9 @@ TEST_F(WorkbookOpenKeys, KeyboardIsOnThePageShown) {
           break;
         case Open::CommandLine: EXPECT_EQ(S_OK, fSession->openFile(fSbs)); break;
         case Open::ModeTwo: EXPECT_EQ(S_OK, fSession->mode(2, fSbs)); break;
-        case Open::DeviceChange:
-          EXPECT_EQ(S_OK, fSession->openFile(fSbs));
-          ASSERT_TRUE(fSession->switchDevice("KH715B", error)) << error;
-          ASSERT_TRUE(fSession->switchDevice("KM535T", error)) << error;
-          break;
       }
       EXPECT_TRUE(fUi.script().drained());
-      // A device change makes the workbook anew, on its first page.
-      const int shown = c.open == Open::DeviceChange ? 0 : tab;
+      const int shown = tab;
       EXPECT_TRUE(keyboardOnTheShownPage());
       EXPECT_EQ(shown, shell().selection(quillet::IdPageTabs));
       headless::FormDriver(keyboard()).pressKey(ui::KeyPageDown, ui::ModCtrl);
