@@ -398,67 +398,6 @@ WorkbookPage* QuilletDlg::CurrentPage() {
   return fPages[fCurrentTab].get();
 }
 
-bool PageKeyFilter::filterKey(const KeyMessage& m) {
-  if (m.phase != KeyPhase::Down) return false;
-  Form* dialog = fDlg.fWindow.get();
-  WorkbookPage* page = fDlg.CurrentPage();
-  Form* pageForm = page ? page->window() : nullptr;
-  if (!dialog || !pageForm || (m.form != dialog && m.form != pageForm)) return false;
-  const bool inGrid = m.form && m.controlId >= 0 && m.form->hasControl(m.controlId) &&
-                      m.form->kindOf(m.controlId) == ControlKind::Grid;
-  const bool ctrl = (m.modifiers & ModCtrl) != 0, shift = (m.modifiers & ModShift) != 0;
-  // Ctrl+PgDn and Ctrl+PgUp change the page from anywhere in the workbook;
-  // Ctrl+Tab does too, except in a grid, which it leaves.
-  if (ctrl && (m.key == KeyPageDown || m.key == KeyPageUp)) {
-    fDlg.StepPage(m.key == KeyPageDown ? 1 : -1, m.form == pageForm);
-    return true;
-  }
-  if (m.key != KeyTab) return false;
-  if (ctrl) {
-    if (inGrid) return false;
-    fDlg.StepPage(shift ? -1 : 1, m.form == pageForm);
-    return true;
-  }
-  // A grid takes Tab itself: it moves between its cells and leaves the grid
-  // past its last (first) cell.
-  if (shift || inGrid) return false;
-  if (m.form == dialog && m.controlId == IdPageTabs) {
-    const std::vector<int> stops = pageForm->tabStops();
-    if (stops.empty()) return false;
-    pageForm->setFocus(stops.front());
-    return true;
-  }
-  if (m.form == pageForm) {
-    const std::vector<int> stops = pageForm->tabStops();
-    if (stops.empty() || m.controlId != stops.back()) return false;
-    dialog->setFocus(IdGenerateButton);
-    return true;
-  }
-  return false;
-}
-
-// The next (step 1) or previous (-1) page shown, as a click on its tab shows
-// it; the focus goes to its first control when it was on the page left.
-void QuilletDlg::StepPage(int step, bool focusPage) {
-  if (!fWindow || !pagesExist()) return;
-  if (WorkbookPage* page = CurrentPage()) page->HideCellTip();
-  const int current = fWindow->selection(IdPageTabs);
-  const int next = ((current < 0 ? 0 : current) + step + kPageCount) % kPageCount;
-  fWindow->setSelection(IdPageTabs, next);
-  fCurrentTab = next;
-  Form* pageForm = fPages[next]->window();
-  const std::vector<int> stops = pageForm ? pageForm->tabStops() : std::vector<int>{};
-  if (focusPage && !stops.empty()) pageForm->setFocus(stops.front());
-  else fWindow->setFocus(IdPageTabs);
-}
-
-// Each page's window takes the keyboard when it is made, and a page's grids
-// and groups may have taken it while filled: a person goes on typing on the
-// page in front of them.
-void QuilletDlg::KeyboardToShownPage() {
-  if (WorkbookPage* page = fWindow ? CurrentPage() : nullptr) page->TakeKeyboard();
-}
-
 void QuilletDlg::HelpCommand() {
   const int tab = fWindow ? fWindow->selection(IdPageTabs) : -1;
   ShowHelpTopic(tab >= 0 && tab < kPageCount ? kTabHelp[tab] : kNoTabHelp);
@@ -496,49 +435,6 @@ void QuilletDlg::NotifyFilesChanged() {
 
 // --- prompts ---------------------------------------------------------------------
 
-// A cell edit still open when the workbook is about to be saved or closed is
-// ended first, so that the workbook holds what was typed and a complaint
-// about it comes alone, before any question. False when it complained: the
-// person then mends the cell, which keeps the keyboard.
-bool QuilletDlg::FinishOpenEdit() {
-  const int before = fBoxesShown;
-  for (int i = 0; pagesExist() && i < kPageCount; ++i) {
-    WorkbookPage& page = *fPages[i];
-    const int grid = page.FinishOpenEdit();
-    if (grid < 0) continue;
-    if (fBoxesShown == before) return true;
-    if (Form* form = page.window()) {
-      // The cell shows itself current again, where the person types the mended text.
-      platform::ui::Grid& cells = form->grid(grid);
-      cells.select(cells.currentRow(), cells.currentCol());
-      form->setFocus(grid);
-    }
-    return false;
-  }
-  return true;
-}
-
-BoxAnswer QuilletDlg::AskSaveWorkbook(bool withCancel) {
-  // Where the close can stop, a complaint about the open edit stops it, as
-  // Cancel does; where it cannot, it goes on with what the cell now holds.
-  if (!FinishOpenEdit() && withCancel) return BoxAnswer::Cancel;
-  if (!IsWorkbookModified()) return BoxAnswer::Ok;
-  std::string text = "Do you want to save the current SCL workbook";
-  text += fWorkbookPath.empty() ? "?" : " " + fWorkbookPath + "?";
-  const BoxAnswer answer =
-      Message(text, BoxIcon::Question, withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
-  if (answer != BoxAnswer::Yes) return answer;
-  // Whatever was to follow (exit, close, a new workbook) must not go ahead
-  // when the workbook could not be saved.
-  if (!fWorkbookPath.empty() && !fPathDerived)
-    return SaveWorkbook(fWorkbookPath) ? BoxAnswer::Ok : BoxAnswer::Cancel;
-  return SaveWorkbookAs(false) ? BoxAnswer::Ok : BoxAnswer::Cancel;
-}
-
-bool QuilletDlg::AskIfModified() {
-  return AskSaveWorkbook(true) != BoxAnswer::Cancel;
-}
-
 std::optional<std::string> QuilletDlg::AskWorkbookFile(bool withInitialFolder) {
   FileDialogSpec d = workbookDialog();
   d.overwritePrompt = true;
@@ -553,19 +449,6 @@ bool QuilletDlg::SaveWorkbookAs(bool withInitialFolder) {
   if (!path || !SaveWorkbook(*path)) return false;
   ShowWorkbookCaption();
   return true;
-}
-
-void QuilletDlg::DeviceChangePrompt() {
-  if (!IsWorkbookModified()) {
-    Message("Device has changed and SCL Generator will be reset.", BoxIcon::Information);
-  } else if (Message("Device has changed and SCL Generator will be reset. Do you want to save "
-                     "the current SCL workbook?",
-                     BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
-    // The workbook was made for the old device; the header must still name it.
-    SaveWorkbookAs(false);
-  }
-  ResetWorkbook();
-  KeyboardToShownPage();
 }
 
 // --- commands ----------------------------------------------------------------------
