@@ -92,6 +92,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   // it only after Initialize, so a workbook pending from the project storage
   // would never match.
   if (fPendingLoad && fDeviceName.empty() && FAILED(RefreshDevice())) com::clearErrorInfo();
+  const bool loaded = fPendingLoad;
   if (fPendingLoad) {
     ResetWorkbook();
     if (!fPendingPath.empty() && LoadWorkbook(fPendingPath)) ShowWorkbookCaption();
@@ -103,6 +104,7 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   if (fWindow && pagesExist()) {
     fWindow->setSelection(IdPageTabs, 0);
     fCurrentTab = 0;
+    if (loaded) KeyboardToShownPage();
   }
   return S_OK;
 }
@@ -146,6 +148,7 @@ HRESULT QuilletDlg::Load(IStorage* storage) {
       SetCaption(kUntitled);
       result = E_FAIL;
     }
+    KeyboardToShownPage();
   } else {
     fPendingLoad = true;
     fPendingPath = path;
@@ -395,60 +398,6 @@ WorkbookPage* QuilletDlg::CurrentPage() {
   return fPages[fCurrentTab].get();
 }
 
-bool PageKeyFilter::filterKey(const KeyMessage& m) {
-  if (m.phase != KeyPhase::Down) return false;
-  Form* dialog = fDlg.fWindow.get();
-  WorkbookPage* page = fDlg.CurrentPage();
-  Form* pageForm = page ? page->window() : nullptr;
-  if (!dialog || !pageForm || (m.form != dialog && m.form != pageForm)) return false;
-  const bool inGrid = m.form && m.controlId >= 0 && m.form->hasControl(m.controlId) &&
-                      m.form->kindOf(m.controlId) == ControlKind::Grid;
-  const bool ctrl = (m.modifiers & ModCtrl) != 0, shift = (m.modifiers & ModShift) != 0;
-  // Ctrl+PgDn and Ctrl+PgUp change the page from anywhere in the workbook;
-  // Ctrl+Tab does too, except in a grid, which it leaves.
-  if (ctrl && (m.key == KeyPageDown || m.key == KeyPageUp)) {
-    fDlg.StepPage(m.key == KeyPageDown ? 1 : -1, m.form == pageForm);
-    return true;
-  }
-  if (m.key != KeyTab) return false;
-  if (ctrl) {
-    if (inGrid) return false;
-    fDlg.StepPage(shift ? -1 : 1, m.form == pageForm);
-    return true;
-  }
-  // A grid takes Tab itself: it moves between its cells and leaves the grid
-  // past its last (first) cell.
-  if (shift || inGrid) return false;
-  if (m.form == dialog && m.controlId == IdPageTabs) {
-    const std::vector<int> stops = pageForm->tabStops();
-    if (stops.empty()) return false;
-    pageForm->setFocus(stops.front());
-    return true;
-  }
-  if (m.form == pageForm) {
-    const std::vector<int> stops = pageForm->tabStops();
-    if (stops.empty() || m.controlId != stops.back()) return false;
-    dialog->setFocus(IdGenerateButton);
-    return true;
-  }
-  return false;
-}
-
-// The next (step 1) or previous (-1) page shown, as a click on its tab shows
-// it; the focus goes to its first control when it was on the page left.
-void QuilletDlg::StepPage(int step, bool focusPage) {
-  if (!fWindow || !pagesExist()) return;
-  if (WorkbookPage* page = CurrentPage()) page->HideCellTip();
-  const int current = fWindow->selection(IdPageTabs);
-  const int next = ((current < 0 ? 0 : current) + step + kPageCount) % kPageCount;
-  fWindow->setSelection(IdPageTabs, next);
-  fCurrentTab = next;
-  Form* pageForm = fPages[next]->window();
-  const std::vector<int> stops = pageForm ? pageForm->tabStops() : std::vector<int>{};
-  if (focusPage && !stops.empty()) pageForm->setFocus(stops.front());
-  else fWindow->setFocus(IdPageTabs);
-}
-
 void QuilletDlg::HelpCommand() {
   const int tab = fWindow ? fWindow->selection(IdPageTabs) : -1;
   ShowHelpTopic(tab >= 0 && tab < kPageCount ? kTabHelp[tab] : kNoTabHelp);
@@ -486,49 +435,6 @@ void QuilletDlg::NotifyFilesChanged() {
 
 // --- prompts ---------------------------------------------------------------------
 
-// A cell edit still open when the workbook is about to be saved or closed is
-// ended first, so that the workbook holds what was typed and a complaint
-// about it comes alone, before any question. False when it complained: the
-// person then mends the cell, which keeps the keyboard.
-bool QuilletDlg::FinishOpenEdit() {
-  const int before = fBoxesShown;
-  for (int i = 0; pagesExist() && i < kPageCount; ++i) {
-    WorkbookPage& page = *fPages[i];
-    const int grid = page.FinishOpenEdit();
-    if (grid < 0) continue;
-    if (fBoxesShown == before) return true;
-    if (Form* form = page.window()) {
-      // The cell shows itself current again, where the person types the mended text.
-      platform::ui::Grid& cells = form->grid(grid);
-      cells.select(cells.currentRow(), cells.currentCol());
-      form->setFocus(grid);
-    }
-    return false;
-  }
-  return true;
-}
-
-BoxAnswer QuilletDlg::AskSaveWorkbook(bool withCancel) {
-  // Where the close can stop, a complaint about the open edit stops it, as
-  // Cancel does; where it cannot, it goes on with what the cell now holds.
-  if (!FinishOpenEdit() && withCancel) return BoxAnswer::Cancel;
-  if (!IsWorkbookModified()) return BoxAnswer::Ok;
-  std::string text = "Do you want to save the current SCL workbook";
-  text += fWorkbookPath.empty() ? "?" : " " + fWorkbookPath + "?";
-  const BoxAnswer answer =
-      Message(text, BoxIcon::Question, withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo);
-  if (answer != BoxAnswer::Yes) return answer;
-  // Whatever was to follow (exit, close, a new workbook) must not go ahead
-  // when the workbook could not be saved.
-  if (!fWorkbookPath.empty() && !fPathDerived)
-    return SaveWorkbook(fWorkbookPath) ? BoxAnswer::Ok : BoxAnswer::Cancel;
-  return SaveWorkbookAs(false) ? BoxAnswer::Ok : BoxAnswer::Cancel;
-}
-
-bool QuilletDlg::AskIfModified() {
-  return AskSaveWorkbook(true) != BoxAnswer::Cancel;
-}
-
 std::optional<std::string> QuilletDlg::AskWorkbookFile(bool withInitialFolder) {
   FileDialogSpec d = workbookDialog();
   d.overwritePrompt = true;
@@ -543,18 +449,6 @@ bool QuilletDlg::SaveWorkbookAs(bool withInitialFolder) {
   if (!path || !SaveWorkbook(*path)) return false;
   ShowWorkbookCaption();
   return true;
-}
-
-void QuilletDlg::DeviceChangePrompt() {
-  if (!IsWorkbookModified()) {
-    Message("Device has changed and SCL Generator will be reset.", BoxIcon::Information);
-  } else if (Message("Device has changed and SCL Generator will be reset. Do you want to save "
-                     "the current SCL workbook?",
-                     BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
-    // The workbook was made for the old device; the header must still name it.
-    SaveWorkbookAs(false);
-  }
-  ResetWorkbook();
 }
 
 // --- commands ----------------------------------------------------------------------
@@ -584,14 +478,16 @@ void QuilletDlg::LoadCommand() {
   if (fSignals.GetProjectDirectory(folder)) d.initialDir = folder;
   const std::optional<std::string> path = ui().services().openFile(fWindow.get(), d);
   if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
+  KeyboardToShownPage();
 }
 
 bool QuilletDlg::OpenWorkbookFile(const std::optional<std::string>& path) {
   if (!AskIfModified()) return false;
   ResetWorkbook();
-  if (!path || !LoadWorkbook(*path)) return false;
-  ShowWorkbookCaption();
-  return true;
+  const bool loaded = path && LoadWorkbook(*path);
+  if (loaded) ShowWorkbookCaption();
+  KeyboardToShownPage();
+  return loaded;
 }
 
 bool QuilletDlg::HasSomethingToGenerate() {

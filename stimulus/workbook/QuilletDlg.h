@@ -157,6 +157,8 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void OnWindowEvent(platform::ui::FormEvent& e);
   void DeleteRowCommand();
   void StepPage(int step, bool focusPage);
+  // After the workbook is opened or emptied, the keyboard goes to the page shown.
+  void KeyboardToShownPage();
   void OkCommand();
   WorkbookPage* CurrentPage();
   void HelpCommand();
@@ -168,7 +170,10 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void ModeReset() { ResetWorkbook(); }
   void ModeOpenDialog() { LoadCommand(); }
   void ModeOpenFile(const std::optional<std::string>& path) { OpenWorkbookFile(path); }
-  void ModeNew() { ResetWorkbook(); }
+  void ModeNew() {
+    ResetWorkbook();
+    KeyboardToShownPage();
+  }
   // ComponentShell's host and window steps.
   void HostArriving(IUnknown* host);
   void WindowCreated(platform::ui::Form& parent);

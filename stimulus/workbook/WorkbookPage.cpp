@@ -5,6 +5,7 @@ namespace quillet {
 void WorkbookPage::CreatePageWindow(platform::ui::Form& parent, int tabControlId) {
   platform::ui::FormSpec decl = fDialog();
   fTitle = decl.title;
+  fStartControl = decl.initialFocus;
   fGridIds.clear();
   for (const platform::ui::ControlSpec& c : decl.controls)
     if (c.kind == platform::ui::ControlKind::Grid) fGridIds.push_back(c.id);
@@ -29,6 +30,17 @@ int WorkbookPage::FinishOpenEdit() {
     return id;
   }
   return -1;
+}
+
+void WorkbookPage::TakeKeyboard() {
+  if (!fWindow) return;
+  int id = fStartControl != -1 ? fStartControl : fGridIds.empty() ? -1 : fGridIds.front();
+  if (id == -1) {
+    const std::vector<int> stops = fWindow->tabStops();
+    if (stops.empty()) return;
+    id = stops.front();
+  }
+  fWindow->setFocus(id);
 }
 
 WorkbookPage::GridsUpdate::GridsUpdate(const WorkbookPage& page) {

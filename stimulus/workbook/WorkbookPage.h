@@ -80,6 +80,9 @@ class WorkbookPage {
   // Ends an edit left open in one of the page's grids, as the user's Return
   // would; the id of that grid, -1 when none was open.
   int FinishOpenEdit();
+  // Gives the keyboard to the control the page starts on (its declared first
+  // focus, else its first grid, else its first tab stop).
+  void TakeKeyboard();
 
   // Holds back the screen updates of every grid of the page (a load of many rows).
   class GridsUpdate {
@@ -107,6 +110,7 @@ class WorkbookPage {
   DialogMaker fDialog;
   std::string fTitle;
   std::vector<int> fGridIds;  // the grids of the page's form
+  int fStartControl = -1;     // the declared first focus, -1 when none
   std::unique_ptr<platform::ui::Form> fWindow;
   com::ComPtr<IStimCtrl> fStimCtrl;
 };

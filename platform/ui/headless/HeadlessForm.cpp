@@ -96,12 +96,23 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, 
 
 HeadlessForm::~HeadlessForm() {
   std::erase(fUi.fLive, this);
+  if (fUi.fKeyboard == this) fUi.fKeyboard = nullptr;
   fUi.clock().killAll(this);
   for (Control& c : fControls)
     for (HeadlessForm* p : c.pages)
       if (p) p->fParent = nullptr;  // a tab without a page holds nullptr
+  // Its tab goes with it, as a toolkit's notebook removes the page's tab.
   if (fParent)
-    for (Control& c : fParent->fControls) std::erase(c.pages, this);
+    for (Control& c : fParent->fControls)
+      for (size_t i = 0; i < c.pages.size(); ++i) {
+        if (c.pages[i] != this) continue;
+        c.pages.erase(c.pages.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < c.items.size()) c.items.erase(c.items.begin() + static_cast<std::ptrdiff_t>(i));
+        const int at = static_cast<int>(i);
+        if (c.sel > at || c.sel >= static_cast<int>(c.items.size())) --c.sel;
+        fParent->showPage(c);
+        break;
+      }
 }
 
 HeadlessForm::Control* HeadlessForm::find(int id) const {
@@ -231,6 +242,7 @@ std::string HeadlessForm::text(int id) const {
 void HeadlessForm::setFocus(int id) {
   if (!takesFocus(ctl(id).decl.kind)) throw UiError("control " + std::to_string(id) + " takes no focus");
   fFocus = id;
+  fUi.fKeyboard = this;
 }
 
 int HeadlessForm::textWidth(int id, const std::string& text) const {
@@ -497,10 +509,14 @@ void HeadlessForm::scrollCaretIntoView(int id) {
 Grid& HeadlessForm::grid(int id) { return *ctlOf(id, {ControlKind::Grid}, "a grid").grid; }
 
 void HeadlessForm::userFocus(int id) {
+  fUi.fKeyboard = this;
   if (fFocus == id) return;
-  if (fFocus != -1 && find(fFocus)) {
-    FormEvent lost{FormEventKind::LostFocus, fFocus};
+  if (const int old = fFocus; old != -1 && find(old)) {
+    FormEvent lost{FormEventKind::LostFocus, old};
     raise(lost);
+    // A handler that moves the focus as its control loses it has the last
+    // word: the window system ends up where the handler put the focus.
+    if (fFocus != old || fUi.fKeyboard != this) return;
   }
   fFocus = id;
   FormEvent got{FormEventKind::GotFocus, id};

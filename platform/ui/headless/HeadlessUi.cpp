@@ -144,6 +144,8 @@ Form* HeadlessUi::findForm(const std::string& title) const {
   return nullptr;
 }
 
+Form* HeadlessUi::keyboardForm() const { return fKeyboard; }
+
 std::unique_ptr<Tooltip> HeadlessUi::createTooltip(Form& /*owner*/) { return std::make_unique<HeadlessTooltip>(); }
 
 Rect HeadlessUi::toPixels(const FormSpec& decl, Rect formUnits) const { return headlessPixels(decl, formUnits); }

@@ -189,6 +189,10 @@ class HeadlessUi : public Ui {
   Form* findForm(const std::string& title) const;
   void setPointerPosition(Point p) { fPointer = p; }
   int quitCode() const { return fQuitCode; }
+  // The form whose focused control holds the keyboard: a window has one
+  // keyboard, which goes with the last focus given by the program or the user
+  // (nullptr when none). Keys a person types arrive there, shown or not.
+  Form* keyboardForm() const;
 
  private:
   friend class HeadlessForm;
@@ -199,6 +203,7 @@ class HeadlessUi : public Ui {
   Point fPointer;
   int fQuitCode = 0;
   std::vector<HeadlessForm*> fLive;
+  HeadlessForm* fKeyboard = nullptr;
 };
 
 // Plays a person on a grid of a headless form.

@@ -46,6 +46,13 @@ void WxGridControl::onKey(wxKeyEvent& e) {
     userPressCellButton(r, c);
     return;
   }
+  // A character typed on a cell that shows a button has nothing to edit: the
+  // toolkit would open the cell's editor, which presses the button, and the
+  // character would be gone into whatever the button opens.
+  if (!isEditing() && !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() &&
+      r < rows() && c < cols() && showsButton(r, c) && !e.ControlDown() && !e.AltDown() &&
+      e.GetUnicodeKey() > ' ' && e.GetUnicodeKey() != WXK_DELETE)
+    return;
   e.Skip();
 }
 

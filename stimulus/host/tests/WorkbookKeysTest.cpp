@@ -5,7 +5,12 @@
 #include <wx/listbox.h>
 #include <wx/statbmp.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/tests/StepGuard.h"
@@ -254,6 +259,35 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
   closeWithoutSaving(in);
 }
 
+// A letter typed on the add column edits nothing and opens nothing; Return
+// there opens the picker, which Escape closes with the table as it was.
+TEST_F(WorkbookKeys, LetterOnTheAddColumnOpensNothing) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(IdActionTable, focused());
+  in.key(WXK_TAB);
+  Grid& table = gridOf(IdActionTable);
+  ASSERT_TRUE(in.waitUntil([&] { return table.currentCol() == 1; })) << table.currentCol();
+  auto pickersShown = [] {
+    return std::count_if(pwx::windowtest::modalWindowsShown().begin(), pwx::windowtest::modalWindowsShown().end(),
+                         [](const auto& w) { return w.title == kPicker; });
+  };
+  const auto before = pickersShown();
+  in.type("x");
+  ASSERT_TRUE(in.waitHandled());
+  in.settle();
+  EXPECT_EQ(before, pickersShown()) << "a typed letter opened the picker";
+  EXPECT_FALSE(table.isEditing());
+  EXPECT_EQ(IdActionTable, focused());
+  in.whenWindowOpens(kPicker, {[](RealInput& r) { r.key(WXK_ESCAPE); }});
+  in.key(WXK_RETURN);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "Return did not open the picker";
+  EXPECT_EQ(before + 1, pickersShown());
+  EXPECT_EQ(2, table.cols());
+  closeWithoutSaving(in);
+}
+
 // The file written, from its configuration on (the header names the file and
 // the time), with the test's folder written as DIR.
 std::string sclBody(const std::string& path, const std::string& dir) {
@@ -353,6 +387,126 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   EXPECT_EQ("RB1", gridOf(IdClockGrid).text(1, ClockPin));
   EXPECT_EQ("5", gridOf(IdConditionsGrid).text(1, CondWait));
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-reopened.png")));
+  closeWithoutSaving(in);
+}
+
+// What the process writes to standard error while it lives: the toolkit's
+// complaints about a misused widget go there.
+class StandardErrorCapture {
+ public:
+  explicit StandardErrorCapture(const std::string& path) : fPath(path) {
+    std::fflush(stderr);
+    fSaved = dup(2);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(file, 2);
+    close(file);
+  }
+  ~StandardErrorCapture() { stop(); }
+  // What was written, once the capture has ended.
+  std::string stop() {
+    if (fSaved != -1) {
+      std::fflush(stderr);
+      dup2(fSaved, 2);
+      close(fSaved);
+      fSaved = -1;
+    }
+    return testkit::readFile(fPath);
+  }
+
+ private:
+  std::string fPath;
+  int fSaved = -1;
+};
+
+// Presses `key` until the keyboard is on `id`, at most `presses` times, each
+// waiting for the keyboard to move; the controls passed, for the message.
+std::string walkTo(RealInput& in, const std::function<int()>& focused, int key, int modifiers, int id, int presses) {
+  std::string passed;
+  for (int i = 0; i < presses && focused() != id; ++i) {
+    const int at = focused();
+    passed += std::to_string(at) + " ";
+    in.key(key, modifiers);
+    in.waitUntil([&] { return focused() != at; }, 3000);
+  }
+  return focused() == id ? "" : passed + "-> " + std::to_string(focused());
+}
+
+// The shipped example opened from the keyboard alone, as a person does under
+// a window manager: every page visited, a Begin and an End set through their
+// groups, the workbook saved and generated, then opened again. Nothing is
+// printed on the terminal on the way.
+TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs"), scl = dir.file("blink.scl");
+  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+  StandardErrorCapture terminal(dir.file("stderr.txt"));
+  RealInput in;
+  in.settle();
+  auto at = [&] { return focused(); };
+  Grid* clock = &gridOf(IdClockGrid);
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs));
+  in.key('O', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && gridOf(IdClockGrid).text(1, ClockPin) == "RB7"; }, 20000))
+      << "the example did not open";
+  clock = &gridOf(IdClockGrid);
+  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; })) << "the keyboard is not on the page: " << focused();
+
+  // Every page with Ctrl+PgDn, round to the Clock page.
+  const int firsts[] = {IdTriggerGrid, IdClockGrid, RegisterInjectionPage::kGridId, RegisterTracePage::kGridId,
+                        IdUnitGrid,    IdTriggerGrid, IdClockGrid};
+  for (int first : firsts) ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, first)) << first << " " << focused();
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-example-clock.png")));
+
+  // The End: F2 on its cell gives the End group the keyboard; Down chooses
+  // PC, which hands the keyboard back to the grid on the End cell.
+  ASSERT_EQ(1, clock->currentRow());
+  ASSERT_EQ(ClockEnd, clock->currentCol());
+  ASSERT_TRUE(keyTo(in, WXK_F2, wxMOD_NONE, IdEndNever)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_DOWN, wxMOD_NONE, IdClockGrid)) << focused();
+  EXPECT_EQ(ClockEnd, clock->currentCol());
+  in.key(WXK_TAB, wxMOD_CONTROL);
+  EXPECT_EQ("", walkTo(in, at, WXK_TAB, wxMOD_NONE, IdEndAddress, 12));
+  in.type("40");
+  in.key(WXK_TAB);
+  ASSERT_TRUE(in.waitUntil([&] { return clock->text(1, ClockEnd) == "PC = 040"; })) << clock->text(1, ClockEnd);
+
+  // The Begin: a cycle count through its group.
+  EXPECT_EQ("", walkTo(in, at, WXK_TAB, wxMOD_SHIFT, IdBeginPc, 12));
+  ASSERT_TRUE(keyTo(in, WXK_DOWN, wxMOD_NONE, IdClockGrid)) << focused();
+  EXPECT_EQ(ClockBegin, clock->currentCol());
+  in.key(WXK_TAB, wxMOD_CONTROL);
+  EXPECT_EQ("", walkTo(in, at, WXK_TAB, wxMOD_NONE, IdBeginCycles, 12));
+  in.type("100");
+  in.key(WXK_TAB);
+  ASSERT_TRUE(in.waitUntil([&] { return clock->text(1, ClockBegin) == "100 cyc"; })) << clock->text(1, ClockBegin);
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-example-groups.png")));
+
+  // Ctrl+S writes the opened file; Alt+G generates.
+  in.key('S', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return testkit::readFile(sbs).find("100 cyc") != std::string::npos; }, 15000))
+      << "Ctrl+S wrote nothing";
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scl));
+  in.key('G', wxMOD_ALT);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && testkit::exists(scl); }, 15000)) << "Generate wrote no file";
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/example-keys.sbs")), testkit::readFile(sbs));
+  EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/example-keys.scl")), sclBody(scl, dir.path()));
+
+  // Opened again (the question whether to save answered No): what was
+  // saved, and the keys work at once.
+  in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs));
+  in.key('O', wxMOD_CONTROL);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "no Open dialog";
+  clock = &gridOf(IdClockGrid);
+  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdClockGrid; })) << "the keyboard is not on the page: " << focused();
+  EXPECT_EQ("100 cyc", clock->text(1, ClockBegin));
+  EXPECT_EQ("PC = 040", clock->text(1, ClockEnd));
+  EXPECT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, RegisterInjectionPage::kGridId)) << focused();
+  in.settle();
+  const std::string printed = terminal.stop();
+  EXPECT_EQ(std::string::npos, printed.find("Gtk-")) << printed;
+  EXPECT_EQ(std::string::npos, printed.find("CRITICAL")) << printed;
   closeWithoutSaving(in);
 }
 

@@ -1,5 +1,6 @@
 #include "stimulus/workbook/pages/ClockStimulusPage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
 #include <vector>
@@ -297,7 +298,14 @@ void ClockStimulusPage::ShowInGroup(int column, const std::string& text) {
       SetGroupState(endGroup, GroupFixed);
       break;
   }
-  form.setFocus(IdsOf(false).radios[0]);
+}
+
+// The grid takes the keyboard back with its current cell on the cell the
+// group wrote, so that the next key goes on from there.
+void ClockStimulusPage::KeyboardToGroupCell(int column) {
+  ui::Grid& g = *grid();
+  if (fGroupRow >= g.fixedRows() && fGroupRow < g.rows()) g.select(fGroupRow, column);
+  window()->setFocus(IdClockGrid);
 }
 
 void ClockStimulusPage::SetCell(int column, const std::string& text) {
@@ -313,24 +321,21 @@ void ClockStimulusPage::CommitPc(bool endGroup) {
   shell().signals().ClampDataAddress(text);
   form.setText(ids.address, text);
   if (!text.empty()) SetCell(endGroup ? ClockEnd : ClockBegin, std::string(kPcPrefix) + text);
-  form.setFocus(IdClockGrid);
 }
 
 void ClockStimulusPage::CommitCycle(bool endGroup) {
   ui::Form& form = *window();
   const GroupIds& ids = IdsOf(endGroup);
   std::string text = form.text(ids.cycles).substr(0, kCycleFieldLimit);
-  if (!text.empty()) {
-    std::string cell;
-    if (IsDecimalText(text)) {
-      cell = text + " cyc";
-      if (endGroup && form.text(IdEndCycleMode) == kFromStart) cell += "+";
-    } else {
-      cell = "0 cyc";
-    }
-    SetCell(endGroup ? ClockEnd : ClockBegin, cell);
+  if (text.empty()) return;
+  std::string cell;
+  if (IsDecimalText(text)) {
+    cell = text + " cyc";
+    if (endGroup && form.text(IdEndCycleMode) == kFromStart) cell += "+";
+  } else {
+    cell = "0 cyc";
   }
-  form.setFocus(IdClockGrid);
+  SetCell(endGroup ? ClockEnd : ClockBegin, cell);
 }
 
 void ClockStimulusPage::CommitPin(bool endGroup) {
@@ -346,7 +351,6 @@ void ClockStimulusPage::CommitPin(bool endGroup) {
   const std::string level = levelSel >= 0 ? form.itemText(ids.level, levelSel) : form.text(ids.level);
   if (!pin.empty() && !level.empty())
     SetCell(endGroup ? ClockEnd : ClockBegin, pin + std::string(kIs) + level);
-  form.setFocus(IdClockGrid);
 }
 
 void ClockStimulusPage::OnFormEvent(ui::FormEvent& e) {
@@ -365,21 +369,25 @@ void ClockStimulusPage::OnFormEvent(ui::FormEvent& e) {
     const GroupIds& ids = IdsOf(endGroup);
     const int column = endGroup ? ClockEnd : ClockBegin;
     if (e.kind == K::Clicked) {
+      const auto radio = std::find(std::begin(ids.radios), std::end(ids.radios), e.id);
+      if (radio == std::end(ids.radios)) continue;
       if (e.id == ids.radios[0]) {
         SetGroupState(endGroup, GroupFixed);
         SetCell(column, endGroup ? kNever : kAtStart);
-        window()->setFocus(IdClockGrid);
       } else if (e.id == ids.radios[1]) {
         SetGroupState(endGroup, GroupPc);
         CommitPc(endGroup);
       } else if (e.id == ids.radios[2]) {
         SetGroupState(endGroup, GroupCycle);
         CommitCycle(endGroup);
-      } else if (e.id == ids.radios[3]) {
+      } else {
         SetGroupState(endGroup, GroupPin);
         CommitPin(endGroup);
       }
+      KeyboardToGroupCell(column);
     } else if (e.kind == K::LostFocus || e.kind == K::SelectionEnded) {
+      // The keyboard stays where the person takes it: Tab on through the
+      // group, or the next entry of a list chosen with the arrows.
       if (e.id == ids.address) CommitPc(endGroup);
       else if (e.id == ids.cycles || (ids.mode >= 0 && e.id == ids.mode)) CommitCycle(endGroup);
       else if (e.id == ids.pin || e.id == ids.level) CommitPin(endGroup);
@@ -466,6 +474,10 @@ void ClockStimulusPage::BeforeEdit(ui::GridEvent& e) {
         window()->setChecked(c == ClockBegin ? IdBeginAtStart : IdEndNever, true);
       }
       ShowInGroup(c, g.text(r, c));
+      // The group's chosen button takes the keyboard, where the person goes
+      // on choosing.
+      for (int id : IdsOf(c == ClockEnd).radios)
+        if (window()->isChecked(id)) window()->setFocus(id);
       return;
     }
     default: return;

@@ -121,6 +121,7 @@ class ClockStimulusPage : public WorkbookPage {
   void CommitPc(bool endGroup);
   void CommitCycle(bool endGroup);
   void CommitPin(bool endGroup);
+  void KeyboardToGroupCell(int column);
   void OnGridEvent(platform::ui::GridEvent& e);
   void OnFormEvent(platform::ui::FormEvent& e);
   void BeforeEdit(platform::ui::GridEvent& e);

@@ -16,6 +16,7 @@ namespace {
 using platform::ui::BoxIcon;
 using platform::ui::headless::FormDriver;
 using platform::ui::headless::GridDriver;
+constexpr int kIndexOfClock = ClockStimulusPage::kIndex;
 
 std::string dataFile(const std::string& name) { return std::string(QUILLET_TEST_DATA) + "/" + name; }
 
@@ -269,6 +270,65 @@ TEST_F(ClockPage, GroupsWriteTheCurrentRow) {
   // Row 2 was never touched.
   EXPECT_EQ("At Start", grid().text(2, ClockBegin));
   EXPECT_EQ("Never", grid().text(2, ClockEnd));
+}
+
+// The groups from the keyboard alone, the page shown: Ctrl+Tab from the grid
+// into the Begin group, a choice there gives the keyboard back to the grid on
+// the row's Begin cell; Tab out of a field writes it and goes on to the next
+// control, through the End group to the workbook's buttons.
+TEST_F(ClockPage, GroupsFromTheKeyboard) {
+  FormDriver(shellWindow()).selectTab(IdPageTabs, kIndexOfClock);
+  setRow(1, {{"", "RB0", "Low", "1", "1", "At Start", "Never"}});
+  grid().select(2, ClockPin);
+  user().focus(IdClockGrid);
+  ASSERT_TRUE(cells().moveTo(1, ClockPin));  // the groups show row 1
+  auto keyboardAt = [&] { return ui().keyboardForm() == &form() ? form().focusedControl() : -1; };
+  auto press = [&](int key, int modifiers = 0) { FormDriver(*ui().keyboardForm()).pressKey(key, modifiers); };
+
+  press(platform::ui::KeyTab, platform::ui::ModCtrl);
+  ASSERT_EQ(IdBeginAtStart, keyboardAt());
+  user().click(IdBeginCycle);
+  EXPECT_EQ(IdClockGrid, keyboardAt());
+  EXPECT_EQ(1, grid().currentRow());
+  EXPECT_EQ(ClockBegin, grid().currentCol()) << "the next key would replace the pin";
+
+  user().type(IdBeginCycles, "100");
+  press(platform::ui::KeyTab);
+  EXPECT_EQ("100 cyc", grid().text(1, ClockBegin));
+  std::vector<int> reached = {keyboardAt()};
+  for (int i = 0; i < 8 && keyboardAt() != -1; ++i) {
+    press(platform::ui::KeyTab);
+    reached.push_back(keyboardAt());
+  }
+  EXPECT_EQ((std::vector<int>{IdEndNever, IdEndPc, IdEndCycle, IdEndPin, -1}), reached);
+  EXPECT_EQ(IdGenerateButton, shellWindow().focusedControl());
+
+  // The End group: a cycle count typed and Tab, then the mode list has the keyboard.
+  user().click(IdEndCycle);
+  EXPECT_EQ(IdClockGrid, keyboardAt());
+  EXPECT_EQ(ClockEnd, grid().currentCol());
+  user().type(IdEndCycles, "500");
+  press(platform::ui::KeyTab);
+  EXPECT_EQ("500 cyc", grid().text(1, ClockEnd));
+  EXPECT_EQ(IdEndCycleMode, keyboardAt());
+}
+
+// A row that gets its pin holds the Begin and End its groups show checked,
+// also when its cells are passed with Tab, which opens neither: the file and
+// the SCL hold what the person sees.
+TEST_F(ClockPage, APinGivesTheRowAtStartAndNever) {
+  grid().select(1, ClockPin);
+  ASSERT_TRUE(cells().chooseFromList(1, ClockPin, "RB1"));
+  EXPECT_EQ("At Start", grid().text(1, ClockBegin));
+  EXPECT_EQ("Never", grid().text(1, ClockEnd));
+  // A row whose begin and end were chosen keeps them when its pin changes.
+  grid().setText(2, ClockBegin, "100 cyc");
+  grid().select(2, ClockPin);
+  ASSERT_TRUE(cells().editCell(2, ClockPin, "RB2"));
+  EXPECT_EQ("100 cyc", grid().text(2, ClockBegin));
+  EXPECT_EQ("Never", grid().text(2, ClockEnd));
+  const std::string saved = section();
+  EXPECT_NE(std::string::npos, saved.find("RB1\r\nAlways\r\nNever\r\n")) << saved;
 }
 
 // --- the row-entry rule -------------------------------------------------------------------

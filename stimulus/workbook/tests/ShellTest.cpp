@@ -352,6 +352,53 @@ TEST_F(Shell, TabGoesThroughThePageToTheButtons) {
   EXPECT_TRUE(ui().keyFilters().empty());
 }
 
+// Ctrl+PgDn shows the next page and Ctrl+PgUp the previous one, round the
+// end both ways, from the page tabs and from inside a page's grid alike.
+TEST_F(Shell, CtrlPageKeysStepThePagesBothWays) {
+  start();
+  struct Step {
+    int key;
+    int from, to;
+  };
+  const Step steps[] = {{platform::ui::KeyPageDown, 0, 1}, {platform::ui::KeyPageUp, 1, 0},
+                        {platform::ui::KeyPageUp, 0, kPageCount - 1}, {platform::ui::KeyPageDown, kPageCount - 1, 0}};
+  for (bool inPage : {false, true})
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(inPage ? "in the page, " : "on the tabs, ") + std::to_string(step.from) + " to " +
+                   std::to_string(step.to));
+      FormDriver(shellWindow()).selectTab(IdPageTabs, step.from);
+      platform::ui::Form* pages[kPageCount] = {
+          dlg().pinRegisterActions().window(), dlg().advancedPinRegister().window(), dlg().clockStimulus().window(),
+          dlg().registerInjection().window(), dlg().registerTrace().window()};
+      platform::ui::Form& keys = inPage ? *pages[step.from] : shellWindow();
+      FormDriver(keys).focus(inPage ? keys.tabStops().front() : int{IdPageTabs});
+      FormDriver(keys).pressKey(step.key, platform::ui::ModCtrl);
+      EXPECT_EQ(step.to, shellWindow().selection(IdPageTabs));
+      EXPECT_EQ(step.to, dlg().currentTab());
+    }
+}
+
+// Ctrl+S, the host's Save, while a cell's editor still holds what was typed:
+// the editor is ended first and the file holds the text.
+TEST_F(Shell, SaveTakesTheTextStillInTheEditor) {
+  start();
+  FormDriver(shellWindow()).selectTab(IdPageTabs, PageClockStimulus);
+  platform::ui::Grid& clock = dlg().clockStimulus().window()->grid(IdClockGrid);
+  clock.setText(1, ClockPin, "RB0");
+  const std::string sbs = file("typed.sbs");
+  script().answerFile(sbs);
+  EXPECT_EQ(S_OK, dlg().SetWorkbookModeParam(ModeSave, nullptr));
+  ASSERT_EQ(std::string::npos, testkit::readFile(sbs).find("clk"));
+  platform::ui::headless::GridDriver cells(clock);
+  ASSERT_TRUE(cells.beginEdit(1, ClockLabel));
+  cells.type("clk");
+  EXPECT_EQ(S_OK, dlg().SetWorkbookModeParam(ModeSave, nullptr));
+  EXPECT_FALSE(clock.isEditing());
+  EXPECT_EQ("clk", clock.text(1, ClockLabel));
+  EXPECT_NE(std::string::npos, testkit::readFile(sbs).find("\r\nclk\r\n")) << testkit::readFile(sbs);
+  EXPECT_TRUE(script().boxes().empty());
+}
+
 TEST_F(Shell, BatchSaveWritesTheWorkbookAndReportsFailure) {
   start();
   com::ComPtr<IComponentBatch> batch;
