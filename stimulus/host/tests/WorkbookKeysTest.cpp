@@ -230,7 +230,7 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
   keys.insert(keys.end(), 23, WXK_DOWN);
   for (int pace : {40, 200, 500}) {
     SCOPED_TRACE(std::to_string(pace) + " ms apart");
-    std::string wanted, taken;
+    std::string wanted, taken, seen;
     auto filled = [](Form& f) { return f.itemCount(IdAvailableList) > 23; };
     auto send = [&](RealInput& r) {
       wanted = pwx::windowtest::shownForm(kPicker)->itemText(IdAvailableList, 23);
@@ -240,6 +240,10 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
     auto arrived = [&](Form& f) {
       auto* list = dynamic_cast<wxListBox*>(pwx::wxForm(f).controlWindow(IdAvailableList));
       const int top = list->GetTopItem();
+      const std::vector<int> sel = f.selectedItems(IdAvailableList);
+      seen = "selected " + (sel.empty() ? std::string("none") : std::to_string(sel.front())) + " of " +
+             std::to_string(sel.size()) + ", top " + std::to_string(top) + ", per page " +
+             std::to_string(list->GetCountPerPage());
       return in.keysSent() && f.selectedItems(IdAvailableList) == std::vector<int>{23} && top <= 23 &&
              23 < top + list->GetCountPerPage();
     };
@@ -252,7 +256,7 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
                                              {added(1), record}}));
     in.key(WXK_RETURN);
     EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000 + 30 * pace))
-        << "the picker did not choose and show entry 24 (" << wanted << ")";
+        << "the picker did not choose and show entry 24 (" << wanted << "): " << seen;
     EXPECT_EQ(wanted, taken);
     ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
   }
