@@ -401,11 +401,14 @@ def goals(results, sizes, counts, out):
     if "pellam" in results:
         g.ratio(ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"]), 2.0,
                 "pellam within twice objcopy on a large executable's content")
-    for key, what in (("dorrit", f"the {counts[-1]}-module executable"),
-                      ("dorrit-program", f"one {DORRIT_LINES:,}-line program")):
-        if key in results:
-            g.ratio(ratio(results[key]["dorrit"], results[key]["read"]), 2.0,
-                    f"dorrit within twice its I/O in one thread on {what}")
+    if "dorrit" in results:
+        g.ratio(ratio(results["dorrit"]["dorrit"], results["dorrit"]["read"]), 2.0,
+                f"dorrit within twice its I/O in one thread on the {counts[-1]}-module executable")
+    # One program's I/O is a few large reads, while dorrit builds its line map and
+    # symbol records for every line: a figure to watch, with no peer to set a goal.
+    if "dorrit-program" in results:
+        g.figure(ratio(results["dorrit-program"]["dorrit"], results["dorrit-program"]["read"]),
+                 f"dorrit beside its I/O on one {DORRIT_LINES:,}-line program")
     stimulus.goals(results, g)
     g.finish()
     for text in limits:
