@@ -313,8 +313,31 @@ bool Archiver::cmdReplace() {
   return rewrite(*archive);
 }
 
+namespace {
+
+// Extracting needs no index of the library: its names are only checked for a
+// second definition, reported as building the index would, after every name
+// was looked up (the librarian's extract line of bench/bench.py).
+std::unique_ptr<Archive> readForExtract(const std::string& path) {
+  if (Debug("Archive::makeSymbols")) return Archive::make(path);
+  auto archive = std::make_unique<Archive>();
+  archive->cName = path;
+  auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
+  if (!Archive::read(path, keep)) return nullptr;
+  std::vector<std::string> names;
+  for (const auto& member : archive->cMembers)
+    Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(names.size());
+  for (const std::string& name : names)
+    if (!seen.insert(name).second) Archive::reportMultipleDefinition(name);
+  return archive;
+}
+
+}  // namespace
+
 bool Archiver::cmdExtract() {
-  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  std::unique_ptr<Archive> archive = readForExtract(cArchive);
   if (!archive) return false;
   MemberSlots members(archive->cMembers);
   std::vector<Coff*> chosen;

@@ -156,6 +156,37 @@ std::string tempTemplateFor(const std::string& file) {
   return dir + "." + fileNameOf(file).substr(0, 32) + ".tmpXXXXXX";
 }
 
+// The directory that holds `file`, as a name open() takes.
+std::string directoryFor(const std::string& file) {
+  std::string dir = directoryOf(file);
+  if (!dir.empty()) return dir;
+  return file.front() == '/' ? "/" : ".";
+}
+
+// A file without a name in the directory of `file`, for a target that does not
+// exist yet: nothing is left to remove when a signal or a failure ends the
+// writing, and the mode comes from the umask as with any new file. -1 where
+// the file system or the system cannot make one.
+int openUnnamed(const std::string& file) {
+#ifdef O_TMPFILE
+  return ::open(directoryFor(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+  (void)file;
+  errno = EOPNOTSUPP;
+  return -1;
+#endif
+}
+
+// Gives the unnamed file `fd` the name `target`, which must not exist.
+bool linkUnnamed(int fd, const std::string& target) {
+  std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return true;
+  // Without /proc, the direct form, which wants more privilege.
+  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return false;
+  return ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 // Puts the finished file `temp` in the place of `target`. Where the target
 // exists, the two names are swapped and the old file, now under the temporary
 // name, removed: a rename over an existing file makes some file systems write
@@ -205,8 +236,19 @@ bool OutputFile::open(const std::string& target) {
   }
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
   if (fExisted && !S_ISREG(st.st_mode)) return openDirect();
+  int fd = fExisted ? -1 : openUnnamed(fReplaced);
+  if (fd >= 0) {
+    fFile = fdopen(fd, "wb");
+    if (fFile) {
+      fUnnamed = true;
+      useOwnBuffer();
+      return true;
+    }
+    ::close(fd);
+  }
+  // Where no unnamed file can be made (or the target exists), a named one,
+  // which also gives the reason when nothing can be made there at all.
   std::string buf = tempTemplateFor(fReplaced);
-  int fd;
   {
     SignalsHeld held;
     fd = createTracked(buf, fSlot);
@@ -226,7 +268,14 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(why));
     return false;
   }
+  useOwnBuffer();
   return true;
+}
+
+void OutputFile::useOwnBuffer() {
+  // The size the library would choose on common file systems, without the
+  // status call it makes to choose it (one per file written).
+  std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
 }
 
 bool OutputFile::openDirect() {
@@ -307,6 +356,7 @@ bool OutputFile::commit() {
     return false;
   }
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
+  if (fUnnamed) return commitUnnamed();
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
   if (fDirect) {
@@ -322,12 +372,48 @@ bool OutputFile::commit() {
   return !fFailed;
 }
 
+bool OutputFile::commitUnnamed() {
+  fUnnamed = false;
+  bool linked = false;
+  if (!fFailed) {
+    linked = linkUnnamed(fileno(fFile), fReplaced);
+    // Made by someone else while this one was written: replaced, as a rename
+    // would, through a named temporary file.
+    if (!linked && errno == EEXIST) linked = replaceByName();
+    if (!linked) fail(Step::replace, std::strerror(errno));
+  }
+  int closed = std::fclose(fFile);
+  fFile = nullptr;
+  if (closed != 0) {
+    fail(Step::write, std::strerror(errno));
+    if (linked) ::unlink(fReplaced.c_str());  // nothing partial under the target's name
+  }
+  return !fFailed;
+}
+
+bool OutputFile::replaceByName() {
+  SignalsHeld held;
+  std::string temp = tempTemplateFor(fReplaced);
+  int fd = createTracked(temp, fSlot);
+  if (fd < 0) return false;
+  ::close(fd);
+  // The name is ours while it is listed; the unnamed file takes its place.
+  bool ok = ::unlink(temp.c_str()) == 0 && linkUnnamed(fileno(fFile), temp) &&
+            replaceTarget(temp, fReplaced, true);
+  int why = errno;
+  if (!ok) ::unlink(temp.c_str());
+  untrack(fSlot);
+  errno = why;
+  return ok;
+}
+
 void OutputFile::discard() {
   if (fFile) {
     std::fclose(fFile);
     fFile = nullptr;
   }
   fDirect = false;
+  fUnnamed = false;
   if (fTemp.empty() && fSlot < 0) return;  // nothing left to remove
   SignalsHeld held;
   if (!fTemp.empty()) {

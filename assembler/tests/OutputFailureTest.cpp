@@ -100,14 +100,24 @@ TEST(OutputFailures, LinkedOutputsAreWrittenThrough) {
 }
 
 // A signal in the middle of an assembly ends it without temporary files: the
-// helper starts brevikwin, waits until its first temporary file appears, sends
-// the signal and reports how the program ended and what the folder holds.
+// helper starts brevikwin, waits until it writes its first output (a temporary
+// file in the folder, named or not), sends the signal and reports how the
+// program ended and what the folder holds.
 TEST(OutputFailures, SignalsLeaveNoTemporaryFiles) {
   static const char kSignal[] =
       "import os, signal, subprocess, sys, time\n"
       "sig = getattr(signal, sys.argv[1])\n"
+      "here = os.getcwd() + '/'\n"
       "p = subprocess.Popen(sys.argv[2:], stdout=subprocess.DEVNULL)\n"
-      "while p.poll() is None and not any(n.startswith('.') for n in os.listdir('.')):\n"
+      "def writing():\n"
+      "    fds = '/proc/%d/fd/' % p.pid\n"
+      "    try:\n"
+      "        links = [os.readlink(fds + fd) for fd in os.listdir(fds)]\n"
+      "    except OSError:\n"
+      "        links = []\n"
+      "    return any(l.startswith(here) and (l.endswith(' (deleted)') or\n"
+      "               os.path.basename(l).startswith('.')) for l in links)\n"
+      "while p.poll() is None and not writing():\n"
       "    time.sleep(0.001)\n"
       "p.send_signal(sig)\n"
       "print(p.wait())\n"

@@ -328,6 +328,11 @@ TEST_F(Sarnic, ListingReportsWhatTheIndexFinds) {
       {"a lost name, quiet", {"dup", "bad", "ab"}, {"/q", "/t", "x.lib"}, 1, ""},
       {"a second definition, then a lost name", {"ab", "dup", "bad"}, {"/t", "x.lib"}, 1,
        dupError + lostError + summary(2)},
+      // Extracting reports what a listing does, before the member is written.
+      {"a second definition, extracted", {"ab", "dup"}, {"/x", "x.lib", "beta.o"}, 0,
+       dupError + "Extracting member 'beta.o'.\n" + summary(1)},
+      {"a second definition, then a lost name, extracted", {"ab", "dup", "bad"}, {"/x", "x.lib", "beta.o"}, 1,
+       lostError + summary(1)},
   };
   for (const auto& c : cases) {
     std::string bytes = kMagic;

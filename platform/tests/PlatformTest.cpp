@@ -273,6 +273,29 @@ TEST(OutputFile, ReplacingLeavesOtherLinksAlone) {
   }
 }
 
+// A new file is written without a name, so a kill leaves nothing to remove,
+// and gets the mode of any new file. One made by someone else meanwhile is
+// replaced, as a rename over it would.
+TEST(OutputFile, NewFilesAppearWhole) {
+  testkit::TempDir d;
+  const mode_t mask = ::umask(022);
+  for (bool madeMeanwhile : {false, true}) {
+    const std::string target = d.file(madeMeanwhile ? "meanwhile.bin" : "new.bin");
+    platform::OutputFile f;
+    ASSERT_TRUE(f.open(target));
+    ASSERT_TRUE(f.write("new data"));
+    if (madeMeanwhile) testkit::writeFile(target, "other");
+    else EXPECT_TRUE(namesIn(d.path()).empty());
+    ASSERT_TRUE(f.commit()) << f.error();
+    EXPECT_EQ(testkit::readFile(target), "new data");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  }
+  ::umask(mask);
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"meanwhile.bin", "new.bin"}));
+}
+
 TEST(OutputFile, FailuresAreReported) {
   std::string err;
   EXPECT_FALSE(platform::writeWholeFile("/nonexistent-dir/x", "x", err));
