@@ -295,6 +295,31 @@ bool samePixels(const wxImage& a, const wxImage& b) {
          std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
 }
 
+bool cellCursorOnScreen(Form& form, int gridId) {
+  wxGrid& grid = nativeGrid(form, gridId);
+  const int row = grid.GetGridCursorRow(), col = grid.GetGridCursorCol();
+  if (row < 0 || col < 0) return false;
+  const wxRect cell = grid.CellToRect(row, col);
+  wxWindow* cells = cellWindow(grid, row, col);
+  const wxPoint topLeft = cells->ClientToScreen(cellPlaneToWindow(grid, cells, cell.GetTopLeft()));
+  wxRect shown(topLeft, cell.GetSize());
+  shown.Intersect(cells->GetScreenRect());
+  // The cursor's top and left edges lie inside the cell; its others on the grid lines.
+  if (shown.GetTopLeft() != topLeft || shown.width < 3 || shown.height < 3) return false;
+  const wxImage shot = screenPixels({shown.x, shown.y, shown.width, shown.height});
+  if (!shot.IsOk()) return false;
+  const wxColour pen = grid.IsInSelection(row, col) ? grid.GetSelectionForeground() : grid.GetCellHighlightColour();
+  auto isPen = [&](int x, int y) {
+    return std::abs(shot.GetRed(x, y) - pen.Red()) < 64 && std::abs(shot.GetGreen(x, y) - pen.Green()) < 64 &&
+           std::abs(shot.GetBlue(x, y) - pen.Blue()) < 64;
+  };
+  for (int x = 1; x + 1 < shot.GetWidth(); ++x)
+    if (!isPen(x, 0)) return false;
+  for (int y = 1; y + 1 < shot.GetHeight(); ++y)
+    if (!isPen(0, y)) return false;
+  return true;
+}
+
 void RealInput::clickCell(Form& form, int gridId, int row, int col, double xFraction) {
   const ScreenPoint p = cellPoint(form, gridId, row, col, xFraction);
   noteStep("a click on " + cellName(gridId, row, col));

@@ -128,6 +128,9 @@ Rect leadingRowsOnScreen(Form& form, int gridId, int rows);
 ScreenPoint cutRowPoint(Form& form, int gridId, int col, int& row);
 // Two pictures of the screen show the same pixels.
 bool samePixels(const wxImage& a, const wxImage& b);
+// The screen shows the grid's cell cursor: the top and left edges of its
+// current cell, as far as its window shows them, in the cursor's colour.
+bool cellCursorOnScreen(Form& form, int gridId);
 
 // The form among `top` and the forms inside its window (tab pages, a
 // component's forms) that holds control `id`; nullptr when none does.

@@ -346,6 +346,8 @@ WxGridControl::WxGridControl(wxWindow* parent, wxWindowID id, const wxPoint& pos
   fGrid->Bind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   fGrid->Bind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
   fGrid->Bind(wxEVT_KEY_DOWN, &WxGridControl::onKey, this);
+  fGrid->Bind(wxEVT_SET_FOCUS, &WxGridControl::onFocus, this);
+  fGrid->Bind(wxEVT_KILL_FOCUS, &WxGridControl::onFocus, this);
   fGrid->Bind(wxEVT_SIZE, &WxGridControl::onSize, this);
   bindMouse(fGrid->GetGridWindow(), true);
   applyFreeze();
@@ -358,6 +360,8 @@ WxGridControl::~WxGridControl() {
   fGrid->Unbind(wxEVT_GRID_EDITOR_HIDDEN, &WxGridControl::onEditorHidden, this);
   fGrid->Unbind(wxEVT_GRID_TABBING, &WxGridControl::onTab, this);
   fGrid->Unbind(wxEVT_KEY_DOWN, &WxGridControl::onKey, this);
+  fGrid->Unbind(wxEVT_SET_FOCUS, &WxGridControl::onFocus, this);
+  fGrid->Unbind(wxEVT_KILL_FOCUS, &WxGridControl::onFocus, this);
   fGrid->Unbind(wxEVT_SIZE, &WxGridControl::onSize, this);
   for (wxWindow* cells : cellWindows()) bindMouse(cells, false);
 }

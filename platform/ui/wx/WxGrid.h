@@ -41,6 +41,7 @@ class WxGridControl : public GridCore {
   void onEditorHidden(wxGridEvent& e);
   void onTab(wxGridEvent& e);
   void onKey(wxKeyEvent& e);
+  void onFocus(wxFocusEvent& e);
   bool drawnButton(int r, int c);
   bool onDrawnButtonKey(int key, bool modified);
   bool editorWindowHidden() const;  // an editor's window hidden and not yet gone

@@ -35,6 +35,15 @@ void WxGridControl::onTab(wxGridEvent& e) {
   if (WxForm* form = WxForm::owning(fGrid, &id)) form->focusPast(id, backwards);
 }
 
+// The cursor is drawn only while the grid holds the keyboard, and the toolkit
+// repaints it only when the keyboard comes to or leaves a cell window; it
+// often comes to the grid itself (Tab, a program's focus), and the cell would
+// show no cursor until something else repainted it.
+void WxGridControl::onFocus(wxFocusEvent& e) {
+  e.Skip();
+  fGrid->RefreshBlock(fGrid->GetGridCursorCoords(), wxGridNoCellCoords);
+}
+
 // Return on a cell that shows a button presses it, as Space and a click do;
 // the grid alone would only move down.
 void WxGridControl::onKey(wxKeyEvent& e) {

@@ -68,6 +68,29 @@ class ControllerKeysOpen : public ControllerKeys {
   RealInput in;
 };
 
+// The grid shows its cursor as soon as the keyboard comes back to it, before
+// anything is typed.
+TEST_F(ControllerKeysOpen, CellCursorShowsWhenTheKeyboardComesBack) {
+  static const struct {
+    int key, modifiers;
+    bool toGrid;
+  } kMoves[] = {
+      {WXK_TAB, wxMOD_CONTROL, false},
+      {WXK_TAB, wxMOD_SHIFT, true},
+      {WXK_TAB, wxMOD_SHIFT | wxMOD_CONTROL, false},
+      {WXK_TAB, wxMOD_NONE, true},
+  };
+  for (const auto& m : kMoves) {
+    SCOPED_TRACE("move " + std::to_string(&m - kMoves));
+    in.key(m.key, m.modifiers);
+    ASSERT_TRUE(in.waitUntil([&] { return (form->focusedControl() == IdGrid) == m.toGrid; }));
+    if (!m.toGrid) continue;
+    EXPECT_TRUE(in.waitUntil([&] { return pwx::windowtest::cellCursorOnScreen(*form, IdGrid); }, 3000))
+        << "no cursor on cell (" << grid().currentRow() << ", " << grid().currentCol() << ")";
+  }
+  EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("controller-cell-cursor.png")));
+}
+
 // A named row's name emptied with Space and Return is no row: nothing shows
 // ready and its Fire button sends nothing.
 TEST_F(ControllerKeysOpen, ANameSpacedOutLeavesNothingToFire) {

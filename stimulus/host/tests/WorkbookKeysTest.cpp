@@ -113,6 +113,52 @@ TEST_F(WorkbookKeys, TabLeavesTheGridsAndCtrlKeysChangeThePage) {
   closeWithoutSaving(in);
 }
 
+// The keyboard entering a grid shows at once which cell the keys go to: the
+// cursor is drawn on the current cell before anything is typed, whether the
+// grid got the keyboard with the window, with Tab or with Shift+Tab; and it
+// goes once the keyboard leaves.
+TEST_F(WorkbookKeys, CellCursorShowsWhenTheKeyboardEntersAGrid) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  struct Move {
+    const char* how;
+    int key, modifiers;
+    int to;  // the control the keyboard is on afterwards
+  };
+  static const Move kMoves[] = {
+      {"the window opened", 0, wxMOD_NONE, IdActionTable},
+      {"Shift+Ctrl+Tab", WXK_TAB, wxMOD_SHIFT | wxMOD_CONTROL, IdRepeatCheck},
+      {"Shift+Tab", WXK_TAB, wxMOD_SHIFT, IdUnitGrid},
+      {"Shift+Tab", WXK_TAB, wxMOD_SHIFT, IdPageTabs},
+      {"Tab", WXK_TAB, wxMOD_NONE, IdUnitGrid},
+      {"Ctrl+Tab", WXK_TAB, wxMOD_CONTROL, IdRepeatCheck},
+      {"Tab", WXK_TAB, wxMOD_NONE, IdActionTable},
+      {"Ctrl+Tab", WXK_TAB, wxMOD_CONTROL, IdGenerateButton},
+  };
+  int left = -1;  // the grid the move before was on, if any
+  for (const Move& m : kMoves) {
+    SCOPED_TRACE(std::string("after ") + m.how);
+    if (m.key) in.key(m.key, m.modifiers);
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == m.to; }, 3000)) << focused();
+    // A grid without the keyboard shows no cursor: it would say the keys go there.
+    if (left != -1) {
+      EXPECT_TRUE(in.waitUntil([&] { return !pwx::windowtest::cellCursorOnScreen(pageOf(left), left); }, 3000));
+    }
+    left = m.to == IdUnitGrid || m.to == IdActionTable ? m.to : -1;
+    if (left == -1) continue;
+    const Grid& grid = gridOf(m.to);
+    const wxGrid& native = nativeGrid(pageOf(m.to), m.to);
+    EXPECT_EQ(grid.currentRow(), native.GetGridCursorRow());
+    EXPECT_EQ(grid.currentCol(), native.GetGridCursorCol());
+    EXPECT_TRUE(in.waitUntil([&] { return pwx::windowtest::cellCursorOnScreen(pageOf(m.to), m.to); }, 3000))
+        << "no cursor on cell (" << grid.currentRow() << ", " << grid.currentCol() << ")";
+    EXPECT_FALSE(native.IsCellEditControlShown());
+    EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-cell-cursor-" + std::to_string(&m - kMoves) + ".png")));
+  }
+  closeWithoutSaving(in);
+}
+
 // Every control of every page is reached from the keyboard: Tab from the page
 // tabs into the page, then Tab (Ctrl+Tab out of a grid) until the dialog's
 // Generate button.
