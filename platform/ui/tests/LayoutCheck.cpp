@@ -37,6 +37,8 @@ bool singleLineLabel(wxWindow* w) {
 // controls that show part of their content and scroll.
 wxSize neededSize(wxWindow* w) {
   w->InvalidateBestSize();  // what it needs now, not what it needed when last asked
+  if (auto* combo = dynamic_cast<wxComboCtrl*>(w))
+    if (wxTextCtrl* field = combo->GetTextCtrl()) field->InvalidateBestSize();  // the box measures itself by it
   wxSize best = w->GetBestSize();
   if (dynamic_cast<wxButton*>(w) || dynamic_cast<wxCheckBox*>(w) || dynamic_cast<wxRadioButton*>(w) ||
       dynamic_cast<wxRadioBox*>(w) || dynamic_cast<wxSpinCtrl*>(w) || dynamic_cast<wxComboCtrl*>(w))

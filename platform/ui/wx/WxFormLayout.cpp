@@ -58,6 +58,10 @@ wxSize WxForm::tabControlNeeds(const Control& c) const {
 
 wxSize WxForm::bestOf(const Control& c) const {
   c.w->InvalidateBestSize();  // measured again: a size taken before the theme applied is too small
+  // An editable combo box measures itself by its text field, which keeps a
+  // size of its own that the box's invalidation does not reach.
+  if (isCombo(c.decl.kind))
+    if (wxTextCtrl* field = static_cast<ComboWindow*>(c.w)->GetTextCtrl()) field->InvalidateBestSize();
   wxSize best = c.w->GetBestSize();
   const ControlSpec& cs = c.decl;
   switch (cs.kind) {
