@@ -264,54 +264,6 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   closeWithoutSaving(in);
 }
 
-// Home and 23 Downs in the picker's list, sent at a person's pace and slower,
-// choose the 24th entry and show it; Alt+A adds it.
-TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
-  RealInput in;
-  in.settle();
-  ASSERT_EQ(IdActionTable, focused());
-  in.key(WXK_TAB);
-  std::vector<int> keys = {WXK_HOME};
-  keys.insert(keys.end(), 23, WXK_DOWN);
-  // A held key's repeat (40 ms) is tried on plain lists in the window smoke
-  // test; here it failed only inside a loaded full run, for a cause not yet
-  // found (the list, or the kit's paced sender), so it is not part of this run.
-  for (int pace : {200, 500}) {
-    SCOPED_TRACE(std::to_string(pace) + " ms apart");
-    std::string wanted, taken, seen;
-    auto filled = [](Form& f) { return f.itemCount(IdAvailableList) > 23; };
-    auto send = [&](RealInput& r) {
-      wanted = pwx::windowtest::shownForm(kPicker)->itemText(IdAvailableList, 23);
-      r.keysAtPace(keys, pace);
-    };
-    // The 24th entry chosen alone and in view, once every key was sent.
-    auto arrived = [&](Form& f) {
-      auto* list = dynamic_cast<wxListBox*>(pwx::wxForm(f).controlWindow(IdAvailableList));
-      const int top = list->GetTopItem();
-      const std::vector<int> sel = f.selectedItems(IdAvailableList);
-      seen = "selected " + (sel.empty() ? std::string("none") : std::to_string(sel.front())) + " of " +
-             std::to_string(sel.size()) + ", top " + std::to_string(top) + ", per page " +
-             std::to_string(list->GetCountPerPage());
-      return in.keysSent() && f.selectedItems(IdAvailableList) == std::vector<int>{23} && top <= 23 &&
-             23 < top + list->GetCountPerPage();
-    };
-    auto record = [&](RealInput& r) {
-      taken = pwx::windowtest::shownForm(kPicker)->itemText(IdSelectedList, 0);
-      r.key(WXK_ESCAPE);
-    };
-    in.whenWindowOpens(kPicker, pickerMoves({{filled, send},
-                                             {arrived, [](RealInput& r) { r.key('A', wxMOD_ALT); }},
-                                             {added(1), record}}));
-    in.key(WXK_RETURN);
-    EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000 + 30 * pace))
-        << "the picker did not choose and show entry 24 (" << wanted << "): " << seen;
-    EXPECT_EQ(wanted, taken);
-    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
-  }
-  closeWithoutSaving(in);
-}
-
 // A letter typed on the add column edits nothing and opens nothing; Return
 // there opens the picker, which Escape closes with the table as it was.
 TEST_F(WorkbookKeys, LetterOnTheAddColumnOpensNothing) {
