@@ -41,6 +41,12 @@ class HostTest : public ::testing::Test {
     EXPECT_EQ(com::liveObjectCount(), fObjects);
     EXPECT_EQ(com::liveTaskAllocations(), fStrings);
   }
+  // The real stimhost on KM535T in the test's folder, with its own registry.
+  testkit::RunResult batchOnKM535T(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--device", "KM535T"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testkit::run(testkit::toolPath("stimhost"), all, fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  }
   testkit::TempDir fDir;
   long fObjects = 0, fStrings = 0;
 };
@@ -341,10 +347,7 @@ TEST_F(HostTest, BatchStatusFollowsTheCommandsResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"--device", "KM535T"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto r = testkit::run(testkit::toolPath("stimhost"), args, fDir.path(),
-                                {{"KORVID_REGISTRY", fDir.file("registry")}});
+    const auto r = batchOnKM535T(c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     if (*c.output) {
@@ -375,12 +378,17 @@ TEST_F(HostTest, BatchOpenSaysOneClearThing) {
   testkit::writeFile(fDir.file("cut.sbs"), workbook.substr(0, workbook.find("## CLOCK") + 20));
   testkit::writeFile(fDir.file("header.sbs"), workbook.substr(0, 30));
   testkit::writeFile(fDir.file("newer.sbs"), testkit::replaceAll(workbook, "v1.40.00", "v1.90.00"));
-  const std::string kController = "Stimulus Controller (error): ";
-  const std::string kWorkbook = "SCL Generator (error): ";
-  const std::string kCutBox =
-      kController + "Stimulus Scenario file cut.stc ends before its end mark \"&\"; only the rows before the cut "
-                    "were loaded.\n";
+  const std::string kCutBox = "Stimulus Controller (error): Stimulus Scenario file cut.stc ends before its end mark "
+                              "\"&\"; only the rows before the cut were loaded.\n";
   const std::string kAskScenario = "Stimulus Controller (question): Do you want to save the current scenario? -> No\n";
+  const std::string kNoScenario = "Stimulus Controller (error): This file does not seem to be an Stimulus Scenario "
+                                  "File.\nstimhost: could not open text.stc\n";
+  const std::string kOtherDevice = "Stimulus Controller (error): The device in Stimulus Scenario File does not match "
+                                   "the current device selected.\nstimhost: could not open other.stc\n";
+  const std::string kNoWorkbook = "SCL Generator (error): This file does not seem to be an SCL Generator Workbook "
+                                  "File.\nstimhost: could not open header.sbs\n";
+  const std::string kNewer = "SCL Generator (information): This SCL Generator Workbook File was written in a newer "
+                             "format; its contents were not read.\n";
   const struct {
     const char* what;
     std::vector<std::string> args;
@@ -388,32 +396,21 @@ TEST_F(HostTest, BatchOpenSaysOneClearThing) {
     std::string err;  // all of standard error
   } cases[] = {
       {"a scenario cut short", {"--open", "cut.stc", "ravelin"}, 1, kCutBox + kAskScenario},
-      {"a scenario cut short, opened by a script", {"--script", "open-cut.txt", "ravelin"}, 1,
-       kCutBox + kAskScenario},
-      {"a scenario that is none", {"--open", "text.stc", "ravelin"}, 1,
-       kController + "This file does not seem to be an Stimulus Scenario File.\nstimhost: could not open text.stc\n"},
-      {"a scenario of another device", {"--open", "other.stc", "ravelin"}, 1,
-       kController + "The device in Stimulus Scenario File does not match the current device selected.\n"
-                     "stimhost: could not open other.stc\n"},
+      {"a scenario cut short, opened by a script", {"--script", "open-cut.txt", "ravelin"}, 1, kCutBox + kAskScenario},
+      {"a scenario that is none", {"--open", "text.stc", "ravelin"}, 1, kNoScenario},
+      {"a scenario of another device", {"--open", "other.stc", "ravelin"}, 1, kOtherDevice},
       {"a missing scenario", {"--open", "missing.stc", "ravelin"}, 1,
-       kController + "Error loading Stimulus Scenario file.\nstimhost: could not open missing.stc\n"},
+       "Stimulus Controller (error): Error loading Stimulus Scenario file.\nstimhost: could not open missing.stc\n"},
       {"a workbook cut inside a section", {"--open", "cut.sbs", "quillet"}, 0,
        "SCL Generator (question): Do you want to save the current SCL workbook cut.sbs? -> No\n"},
-      {"a workbook cut inside its header", {"--open", "header.sbs", "quillet"}, 1,
-       kWorkbook + "This file does not seem to be an SCL Generator Workbook File.\n"
-                   "stimhost: could not open header.sbs\n"},
+      {"a workbook cut inside its header", {"--open", "header.sbs", "quillet"}, 1, kNoWorkbook},
       {"a missing workbook", {"--open", "missing.sbs", "quillet"}, 1,
-       kWorkbook + "Error loading SCL Generator Workbook.\nstimhost: could not open missing.sbs\n"},
-      {"a workbook of a newer format", {"--open", "newer.sbs", "quillet"}, 0,
-       "SCL Generator (information): This SCL Generator Workbook File was written in a newer format; its "
-       "contents were not read.\n"},
+       "SCL Generator (error): Error loading SCL Generator Workbook.\nstimhost: could not open missing.sbs\n"},
+      {"a workbook of a newer format", {"--open", "newer.sbs", "quillet"}, 0, kNewer},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"--device", "KM535T"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto r = testkit::run(testkit::toolPath("stimhost"), args, fDir.path(),
-                                {{"KORVID_REGISTRY", fDir.file("registry")}});
+    const auto r = batchOnKM535T(c.args);
     EXPECT_EQ(c.status, r.status);
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ("", r.out);
