@@ -548,7 +548,10 @@ TEST_F(WorkbookKeys, TypeAheadThroughTheBeginGroup) {
   testkit::TempDir dir;
   RealInput in;
   in.settle();
-  auto inGroup = [&] { return focused() >= IdBeginAtStart && focused() <= IdBeginPin; };
+  auto inGroup = [&] {
+    const int at = focused();
+    return at == IdBeginAtStart || at == IdBeginPc || at == IdBeginCycle || at == IdBeginPin;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     // A fresh copy each time; reopening asks whether to save the last one: No.
