@@ -32,10 +32,34 @@ bool isTabStop(const ControlState& c) {
   return takesFocus(c.decl.kind) && c.enabled && c.shown && !(c.decl.style & StyleNoTabStop);
 }
 
+// A group of radio buttons (a run of them in the order, each StyleGroupStart
+// beginning a new one) is one stop, as in the toolkit and the dialog manager:
+// its checked button, else its first. Tab lands where the arrows go on from.
 std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state) {
   std::vector<int> out;
-  for (int id : order)
-    if (id >= 0 && isTabStop(state(id))) out.push_back(id);
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t groupStop = kNone;  // where the current group's stop is in `out`
+  bool groupChecked = false;
+  for (int id : order) {
+    if (id < 0) {
+      groupStop = kNone;
+      continue;
+    }
+    const ControlState c = state(id);
+    const bool radio = c.decl.kind == ControlKind::RadioButton;
+    if (!radio || (c.decl.style & StyleGroupStart)) groupStop = kNone;
+    if (!isTabStop(c)) continue;
+    if (!radio) {
+      out.push_back(id);
+    } else if (groupStop == kNone) {
+      groupStop = out.size();
+      groupChecked = c.checked;
+      out.push_back(id);
+    } else if (c.checked && !groupChecked) {
+      out[groupStop] = id;
+      groupChecked = true;
+    }
+  }
   return out;
 }
 

@@ -145,11 +145,13 @@ struct ControlState {
   const ControlSpec& decl;
   bool enabled;
   bool shown;
+  bool checked = false;  // a radio button's
 };
 using ControlStateOf = std::function<ControlState(int id)>;
 // Whether Tab stops at a control (with an id of its own) in this state.
 bool isTabStop(const ControlState& c);
-// The controls of `order` (ids in tab order) that Tab stops at.
+// The controls of `order` (ids in tab order) that Tab stops at; of a group of
+// radio buttons only the checked one (the first when none is).
 std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state);
 // What a dialog does with a key: Tab and Shift+Tab hand the next (previous)
 // tab stop after `focused` to `focus`; Return and Escape hand the first

@@ -407,7 +407,9 @@ HRESULT StimCtrlDlg::SaveAs(LPCOLESTR path) {
 
 HRESULT StimCtrlDlg::OpenFile(LPCOLESTR path) {
   if (!path || !*path) return E_INVALIDARG;
-  return OpenScenarioFile(com::toUtf8(com::oleView(path))) ? S_OK : E_FAIL;
+  fLoadedInPart = false;
+  if (OpenScenarioFile(com::toUtf8(com::oleView(path)))) return S_OK;
+  return fLoadedInPart ? kOpenedInPart : E_FAIL;
 }
 
 // As Attach does with an older file when nothing is attached (the new SCL

@@ -159,6 +159,7 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   bool fProperty67Known = false;
   std::string fCaption;
   bool fModified = false;
+  bool fLoadedInPart = false;  // the last file read ended before its end mark
   bool fClosing = false;
   bool fSavedByEnvironment = false;
   std::string fDeviceName;

@@ -146,6 +146,7 @@ bool StimCtrlDlg::ReadScenario(const std::string& text, const std::string* path)
     fGrid->LoadRows(c.rows, GetProjectDirectory(projectDir) ? &projectDir : nullptr);
   }
   if (cutShort) {
+    fLoadedInPart = true;
     Message("Stimulus Scenario file " + *path + " ends before its end mark \"&\"; only the rows before the cut "
             "were loaded.",
             BoxIcon::Error);

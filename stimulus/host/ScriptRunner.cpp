@@ -160,7 +160,8 @@ bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
     }
     std::string error;
     if (!runStep(line, fTarget, error)) {
-      writeText(err, "stimhost: " + path + ":" + std::to_string(number) + ": " + error + "\n");
+      // A step whose failure the component told adds no line.
+      if (!error.empty()) writeText(err, "stimhost: " + path + ":" + std::to_string(number) + ": " + error + "\n");
       return false;
     }
   }

@@ -180,7 +180,9 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
   switch (action.kind) {
     case HostAction::Open:
       hr = session.openFile(action.path);
-      if (FAILED(hr)) error = "could not open " + action.path;
+      // A file loaded in part is no file that could not be opened: the
+      // component's message, which names it, says what stayed.
+      if (FAILED(hr) && hr != kOpenedInPart) error = "could not open " + action.path;
       break;
     case HostAction::Generate:
       hr = session.generate(action.path);

@@ -29,6 +29,10 @@ struct IComponentWindow : IUnknown {
   virtual platform::ui::Form* ControlForm() = 0;  // 6
 };
 
+// OpenFile's failure for a file that ended before its end: what was read
+// stays, and the component's own message has said so, naming the file.
+inline constexpr HRESULT kOpenedInPart = MakeHResult(0x80040300u);
+
 // Commands a host runs without a person at the dialogs (batch use of stimhost).
 struct IComponentBatch : IUnknown {
   static constexpr IID iid = com::guid("{2F7B9D31-6A4C-4E85-B1D2-93C0E8A5F714}");
@@ -39,7 +43,8 @@ struct IComponentBatch : IUnknown {
   // an existing output is replaced only when `overwrite` is set.
   virtual HRESULT ImportFile(LPCOLESTR path, BOOL overwrite) = 0;  // 4
   // Opens `path` as the open command of the mode interface does; a file that
-  // did not load is returned as a failure.
+  // did not load is returned as a failure, one that loaded only in part as
+  // kOpenedInPart.
   virtual HRESULT OpenFile(LPCOLESTR path) = 0;  // 5
   // The workbook's Generate command once its file dialog has chosen `path`
   // (E_NOTIMPL elsewhere); a failure when no file was written, for nothing to

@@ -525,7 +525,7 @@ void HeadlessForm::userFocus(int id) {
 
 ControlState HeadlessForm::state(int id) const {
   const Control& c = ctl(id);
-  return {c.decl, c.enabled, c.visible};
+  return {c.decl, c.enabled, c.visible, c.checked};
 }
 
 std::vector<int> HeadlessForm::tabStops() const {

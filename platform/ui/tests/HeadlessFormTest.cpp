@@ -281,6 +281,31 @@ TEST_F(FormTest, KeysMoveFocusAndPressDefaultButtons) {
   EXPECT_EQ(log, (Log{"Clicked 1", "Clicked 2", "Help", "KeyDown 10 k65"}));
 }
 
+// A group of radio buttons is one tab stop, as in the toolkit: its checked
+// button, where the arrows go on from (its first enabled one when the checked
+// one is disabled). Tab into the group lands there; Tab from it leaves the group.
+TEST_F(FormTest, TabStopsOnceInARadioGroupOnItsCheckedButton) {
+  const struct {
+    int checked, disabled;  // 0: none
+    int stop;
+  } cases[] = {{RadioA, 0, RadioA}, {RadioB, 0, RadioB}, {RadioA, RadioA, RadioB}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.checked) + " checked, " + std::to_string(c.disabled) + " disabled");
+    form->setEnabled(RadioA, c.disabled != RadioA);
+    form->setChecked(c.checked, true);
+    std::vector<int> radios;
+    for (int id : form->tabStops())
+      if (id == RadioA || id == RadioB) radios.push_back(id);
+    EXPECT_EQ(std::vector<int>{c.stop}, radios);
+    FormDriver user(*form);
+    user.focus(Check);
+    user.pressKey(KeyTab);
+    EXPECT_EQ(c.stop, form->focusedControl());
+    user.pressKey(KeyTab);
+    EXPECT_EQ(List, form->focusedControl());
+  }
+}
+
 struct CountingFilter : KeyFilter {
   int seen = 0;
   bool swallow = false;

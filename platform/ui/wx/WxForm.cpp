@@ -260,7 +260,8 @@ int WxForm::idOf(const std::string& name) const {
 
 ControlState WxForm::state(int id) const {
   const Control& c = ctl(id);
-  return {c.decl, c.w->IsThisEnabled(), c.w->IsShown()};
+  const bool checked = c.decl.kind == ControlKind::RadioButton && static_cast<wxRadioButton*>(c.w)->GetValue();
+  return {c.decl, c.w->IsThisEnabled(), c.w->IsShown(), checked};
 }
 
 std::vector<int> WxForm::tabStops() const {

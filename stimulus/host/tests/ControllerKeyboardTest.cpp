@@ -19,7 +19,19 @@ using platform::ui::Grid;
 using namespace stimhost;
 using namespace ravelin;
 
-using ControllerKeys = windowtest::HostWindowTest;
+class ControllerKeys : public windowtest::HostWindowTest {
+ protected:
+  // The window gets the keyboard as a window manager gives it on a click, and
+  // the controller hands it to its grid.
+  ::testing::AssertionResult focusTheGrid(RealInput& in, Form& form) {
+    {
+      pwx::windowtest::XWindows x;
+      x.focus(x.waitForTitle("stimhost - ", 10, true));
+    }
+    if (in.waitUntil([&] { return form.focusedControl() == IdGrid; })) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the grid has not the keyboard";
+  }
+};
 
 // The cursor moved with the arrow keys to (row, col) of the grid, which has the focus.
 ::testing::AssertionResult arrowTo(RealInput& in, Grid& g, int row, int col) {
@@ -183,12 +195,7 @@ TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
   ASSERT_NE(nullptr, form);
   Grid& g = form->grid(IdGrid);
   RealInput in;
-  {
-    // The window gets the keyboard as a window manager gives it on a click.
-    pwx::windowtest::XWindows x;
-    x.focus(x.waitForTitle("stimhost - ", 10, true));
-  }
-  ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; })) << "the grid has not the keyboard";
+  ASSERT_TRUE(focusTheGrid(in, *form));
   ASSERT_TRUE(arrowTo(in, g, 1, ColName));
 
   // Each row from its name cell to the next row's, with Tab.
@@ -282,11 +289,7 @@ void OpenedScenarioKeys::job() {
   ASSERT_NE(nullptr, form);
   Grid& g = form->grid(IdGrid);
   RealInput in;
-  {
-    pwx::windowtest::XWindows x;
-    x.focus(x.waitForTitle("stimhost - ", 10, true));
-  }
-  ASSERT_TRUE(in.waitUntil([&] { return form->focusedControl() == IdGrid; })) << "the grid has not the keyboard";
+  ASSERT_TRUE(focusTheGrid(in, *form));
 
   // The keyboard on Save Scenario, where a save leaves it, when the scenario is opened.
   in.key(WXK_TAB, wxMOD_CONTROL);

@@ -41,6 +41,12 @@ class HostTest : public ::testing::Test {
     EXPECT_EQ(com::liveObjectCount(), fObjects);
     EXPECT_EQ(com::liveTaskAllocations(), fStrings);
   }
+  // The real stimhost on KM535T in the test's folder, with its own registry.
+  testkit::RunResult batchOnKM535T(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--device", "KM535T"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testkit::run(testkit::toolPath("stimhost"), all, fDir.path(), {{"KORVID_REGISTRY", fDir.file("registry")}});
+  }
   testkit::TempDir fDir;
   long fObjects = 0, fStrings = 0;
 };
@@ -336,17 +342,12 @@ TEST_F(HostTest, BatchStatusFollowsTheCommandsResult) {
        "Nothing to generate. Please define something first.", "", "x.scl"},
       {"a scenario saved where no folder is", {"--open", "packet.stc", "--save", "no/s.stc", "ravelin"}, 1,
        "stimhost: could not save no/s.stc", "", "no/s.stc"},
-      {"a workbook that does not load", {"--open", "missing.sbs", "quillet"}, 1,
-       "stimhost: could not open missing.sbs", "", ""},
       {"a project whose storage cannot be opened", {"--project", fDir.file("p"), "--generate", "y.scl", "quillet"},
        1, "cannot open the project storage", "", "y.scl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"--device", "KM535T"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const auto r = testkit::run(testkit::toolPath("stimhost"), args, fDir.path(),
-                                {{"KORVID_REGISTRY", fDir.file("registry")}});
+    const auto r = batchOnKM535T(c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find(c.told), std::string::npos) << r.err;
     if (*c.output) {
@@ -355,6 +356,64 @@ TEST_F(HostTest, BatchStatusFollowsTheCommandsResult) {
     if (*c.missing) {
       EXPECT_FALSE(testkit::exists(fDir.file(c.missing)));
     }
+  }
+}
+
+// Every way a batch --open ends says one clear thing on standard error, with
+// the status of the open. A file that did not load: the component's box, then
+// the run's own line naming the file. A scenario cut short keeps the rows read
+// and fails the run: the component's box, which names the file and says what
+// stayed, alone (a line "could not open" would deny those rows). A workbook cut
+// inside a section loads what it holds, as a workbook does, and says nothing
+// of the cut.
+TEST_F(HostTest, BatchOpenSaysOneClearThing) {
+  const std::string scenario =
+      "## Stimulus Control File: Do not edit!!\n## VERSION: 1.0.0.1\n## FORMAT:  v1.00.00\n## DEVICE:  KM535T\n\n"
+      "## SCLFILE\n\n\n## ASYNCH\nPin\nRB0\nToggle\n\n\n-1\n--\nPin\nRB1\nSet Low\n\n\n-1\n--\n&\n";
+  testkit::writeFile(fDir.file("cut.stc"), scenario.substr(0, scenario.find("Set Low")));
+  testkit::writeFile(fDir.file("text.stc"), "a note\n");
+  testkit::writeFile(fDir.file("other.stc"), testkit::replaceAll(scenario, "KM535T", "KB237T"));
+  testkit::writeFile(fDir.file("open-cut.txt"), "open cut.stc\n");
+  const std::string workbook = testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs"));
+  testkit::writeFile(fDir.file("cut.sbs"), workbook.substr(0, workbook.find("## CLOCK") + 20));
+  testkit::writeFile(fDir.file("header.sbs"), workbook.substr(0, 30));
+  testkit::writeFile(fDir.file("newer.sbs"), testkit::replaceAll(workbook, "v1.40.00", "v1.90.00"));
+  const std::string kCutBox = "Stimulus Controller (error): Stimulus Scenario file cut.stc ends before its end mark "
+                              "\"&\"; only the rows before the cut were loaded.\n";
+  const std::string kAskScenario = "Stimulus Controller (question): Do you want to save the current scenario? -> No\n";
+  const std::string kNoScenario = "Stimulus Controller (error): This file does not seem to be an Stimulus Scenario "
+                                  "File.\nstimhost: could not open text.stc\n";
+  const std::string kOtherDevice = "Stimulus Controller (error): The device in Stimulus Scenario File does not match "
+                                   "the current device selected.\nstimhost: could not open other.stc\n";
+  const std::string kNoWorkbook = "SCL Generator (error): This file does not seem to be an SCL Generator Workbook "
+                                  "File.\nstimhost: could not open header.sbs\n";
+  const std::string kNewer = "SCL Generator (information): This SCL Generator Workbook File was written in a newer "
+                             "format; its contents were not read.\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // all of standard error
+  } cases[] = {
+      {"a scenario cut short", {"--open", "cut.stc", "ravelin"}, 1, kCutBox + kAskScenario},
+      {"a scenario cut short, opened by a script", {"--script", "open-cut.txt", "ravelin"}, 1, kCutBox + kAskScenario},
+      {"a scenario that is none", {"--open", "text.stc", "ravelin"}, 1, kNoScenario},
+      {"a scenario of another device", {"--open", "other.stc", "ravelin"}, 1, kOtherDevice},
+      {"a missing scenario", {"--open", "missing.stc", "ravelin"}, 1,
+       "Stimulus Controller (error): Error loading Stimulus Scenario file.\nstimhost: could not open missing.stc\n"},
+      {"a workbook cut inside a section", {"--open", "cut.sbs", "quillet"}, 0,
+       "SCL Generator (question): Do you want to save the current SCL workbook cut.sbs? -> No\n"},
+      {"a workbook cut inside its header", {"--open", "header.sbs", "quillet"}, 1, kNoWorkbook},
+      {"a missing workbook", {"--open", "missing.sbs", "quillet"}, 1,
+       "SCL Generator (error): Error loading SCL Generator Workbook.\nstimhost: could not open missing.sbs\n"},
+      {"a workbook of a newer format", {"--open", "newer.sbs", "quillet"}, 0, kNewer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto r = batchOnKM535T(c.args);
+    EXPECT_EQ(c.status, r.status);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ("", r.out);
   }
 }
 

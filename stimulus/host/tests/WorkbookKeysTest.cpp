@@ -77,6 +77,15 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     in.key(WXK_TAB);
     typeCell(in, "RB1");
   }
+  // A copy of the shipped example at `sbs`, opened with Ctrl+O; the keyboard
+  // then on a control of the page shown.
+  void openExample(RealInput& in, const std::string& sbs) {
+    testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs));
+    in.key('O', wxMOD_CONTROL);
+    ASSERT_TRUE(in.waitUntil([&] { return in.answered() && gridOf(IdClockGrid).text(1, ClockPin) == "RB7"; }, 20000))
+        << "the example did not open";
+  }
   void closeWithoutSaving(RealInput& in) {
     in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
     EXPECT_TRUE(session->close());
@@ -444,17 +453,12 @@ TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs"), scl = dir.file("blink.scl");
-  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
   StandardErrorCapture terminal(dir.file("stderr.txt"));
   RealInput in;
   in.settle();
   auto at = [&] { return focused(); };
+  ASSERT_NO_FATAL_FAILURE(openExample(in, sbs));
   Grid* clock = &gridOf(IdClockGrid);
-  in.whenWindowOpens("Open", pwx::windowtest::fileDialogSteps(sbs));
-  in.key('O', wxMOD_CONTROL);
-  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && gridOf(IdClockGrid).text(1, ClockPin) == "RB7"; }, 20000))
-      << "the example did not open";
-  clock = &gridOf(IdClockGrid);
   ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; })) << "the keyboard is not on the page: " << focused();
 
   // Every page with Ctrl+PgDn, round to the Clock page.
@@ -512,6 +516,82 @@ TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
   const std::string printed = terminal.stop();
   EXPECT_EQ(std::string::npos, printed.find("Gtk-")) << printed;
   EXPECT_EQ(std::string::npos, printed.find("CRITICAL")) << printed;
+  closeWithoutSaving(in);
+}
+
+// Type-ahead through the Clock page's Begin group of the opened example, as
+// a quick hand types without looking at each key's effect: once the keyboard
+// is in the group, Tab to the field of the checked choice, the value and Tab
+// on go in one burst. The value lands in the row's Begin cell and nowhere
+// else, and the keyboard goes on to the End group, however it came into the
+// group.
+TEST_F(WorkbookKeys, TypeAheadThroughTheBeginGroup) {
+  struct Key {
+    int key, modifiers;
+    bool toGroup;  // the keyboard then on a radio of the Begin group, else on the grid
+  };
+  struct Case {
+    const char* how;
+    std::vector<Key> into;  // from the grid on row 1's Begin cell, each key's move awaited
+    const char* typed;      // into the field of the checked choice
+    const char* begin;      // the Begin cell afterwards
+  };
+  const Case cases[] = {
+      {"F2 on the Begin cell", {{WXK_F2, wxMOD_NONE, true}}, "40", "PC = 040"},
+      {"Ctrl+Tab from the grid", {{WXK_TAB, wxMOD_CONTROL, true}}, "1c", "PC = 01C"},
+      {"Cycle chosen, then Ctrl+Tab",
+       {{WXK_F2, wxMOD_NONE, true}, {WXK_DOWN, wxMOD_NONE, false}, {WXK_TAB, wxMOD_CONTROL, true}},
+       "100",
+       "100 cyc"},
+  };
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  RealInput in;
+  in.settle();
+  auto inGroup = [&] {
+    const int at = focused();
+    return at == IdBeginAtStart || at == IdBeginPc || at == IdBeginCycle || at == IdBeginPin;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    // A fresh copy each time; reopening asks whether to save the last one: No.
+    if (&c != cases) in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    ASSERT_NO_FATAL_FAILURE(openExample(in, dir.file("blink.sbs")));
+    for (int i = 0; i < kPageCount && shell().selection(IdPageTabs) != ClockStimulusPage::kIndex; ++i) {
+      const int page = shell().selection(IdPageTabs);
+      in.key(WXK_PAGEDOWN, wxMOD_CONTROL);
+      in.waitUntil([&] { return shell().selection(IdPageTabs) != page; }, 3000);
+    }
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdClockGrid; }, 3000)) << focused();
+    Grid& clock = gridOf(IdClockGrid);
+    std::vector<std::string> row;
+    for (int col = 0; col < kClockColumns; ++col) row.push_back(clock.text(1, col));
+    ASSERT_EQ("PC = start", row[ClockBegin]);
+    ASSERT_EQ(1, clock.currentRow());
+    for (int i = 0; i < 8 && clock.currentCol() != ClockBegin; ++i) {
+      const int col = clock.currentCol();
+      in.key(col > ClockBegin ? WXK_LEFT : WXK_RIGHT);
+      in.waitUntil([&] { return clock.currentCol() != col; }, 2000);
+    }
+    ASSERT_EQ(ClockBegin, clock.currentCol());
+    for (const Key& k : c.into) {
+      in.key(k.key, k.modifiers);
+      ASSERT_TRUE(in.waitUntil([&] { return k.toGroup ? inGroup() : focused() == IdClockGrid; }, 3000))
+          << "key " << &k - c.into.data() << " left the keyboard on " << focused();
+    }
+    in.atOnce([&](RealInput& quick) {
+      quick.key(WXK_TAB);
+      quick.type(c.typed);
+      quick.key(WXK_TAB);
+    });
+    EXPECT_TRUE(in.waitUntil([&] { return focused() == IdEndNever; }, 5000))
+        << "the keyboard ended on " << focused();
+    in.waitHandled();
+    row[ClockBegin] = c.begin;
+    for (int col = 0; col < kClockColumns; ++col) EXPECT_EQ(row[col], clock.text(1, col)) << "column " << col;
+    EXPECT_FALSE(clock.isEditing()) << clock.editText();
+    EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-begin-type-ahead-" + std::to_string(&c - cases) + ".png")));
+  }
   closeWithoutSaving(in);
 }
 

@@ -274,8 +274,9 @@ TEST_F(ClockPage, GroupsWriteTheCurrentRow) {
 
 // The groups from the keyboard alone, the page shown: Ctrl+Tab from the grid
 // into the Begin group, a choice there gives the keyboard back to the grid on
-// the row's Begin cell; Tab out of a field writes it and goes on to the next
-// control, through the End group to the workbook's buttons.
+// the row's Begin cell, and Ctrl+Tab goes back to the choice; Tab out of a
+// field writes it and goes on to the next control, through the End group (its
+// radios one stop) to the workbook's buttons.
 TEST_F(ClockPage, GroupsFromTheKeyboard) {
   FormDriver(shellWindow()).selectTab(IdPageTabs, kIndexOfClock);
   setRow(1, {{"", "RB0", "Low", "1", "1", "At Start", "Never"}});
@@ -291,6 +292,11 @@ TEST_F(ClockPage, GroupsFromTheKeyboard) {
   EXPECT_EQ(IdClockGrid, keyboardAt());
   EXPECT_EQ(1, grid().currentRow());
   EXPECT_EQ(ClockBegin, grid().currentCol()) << "the next key would replace the pin";
+  // Back into the group on its choice, and Tab to the choice's field.
+  press(platform::ui::KeyTab, platform::ui::ModCtrl);
+  EXPECT_EQ(IdBeginCycle, keyboardAt());
+  press(platform::ui::KeyTab);
+  EXPECT_EQ(IdBeginCycles, keyboardAt());
 
   user().type(IdBeginCycles, "100");
   press(platform::ui::KeyTab);
@@ -300,7 +306,7 @@ TEST_F(ClockPage, GroupsFromTheKeyboard) {
     press(platform::ui::KeyTab);
     reached.push_back(keyboardAt());
   }
-  EXPECT_EQ((std::vector<int>{IdEndNever, IdEndPc, IdEndCycle, IdEndPin, -1}), reached);
+  EXPECT_EQ((std::vector<int>{IdEndNever, -1}), reached);  // a group of radios is one stop
   EXPECT_EQ(IdGenerateButton, shellWindow().focusedControl());
 
   // The End group: a cycle count typed and Tab, then the mode list has the keyboard.
