@@ -87,11 +87,27 @@ void awaitWindow(RealInput& in, const std::string& s) {
   in.whenWindowOpens(title->second, std::move(moves));
 }
 
-// A double click on the habit's cell. The editor it opens takes the focus a
-// moment later; a person's next key comes after that moment.
-void doubleClick(RealInput& in, Form& form, const Habit& h) {
-  in.doubleClickCell(form, h.grid, h.row, h.col);
-  in.waitUntil([&] { return !form.grid(h.grid).isEditing() || openEditor(form, h.grid); }, 3000);
+// What a person sees of the grid when a step finds it not as it needs it:
+// the current cell, whether it edits, and which window has the keyboard.
+std::string gridState(Form& form, const Habit& h) {
+  Grid& g = form.grid(h.grid);
+  wxGrid& native = nativeGrid(form, h.grid);
+  const wxWindow* focus = wxWindow::FindFocus();
+  std::string holder = focus ? std::string(wxString(focus->GetClassInfo()->GetClassName()).utf8_str()) : "no window";
+  if (focus == &native || focus == native.GetGridWindow()) holder += " of the grid";
+  std::ostringstream out;
+  out << "current cell (" << g.currentRow() << ", " << g.currentCol() << "), "
+      << (g.isEditing() ? "editing" : "not editing") << ", editor "
+      << (native.IsCellEditControlShown() ? "shown" : "hidden") << ", keyboard at " << holder << ", cell text \"" << g.text(h.row, h.col) << "\"";
+  return out.str();
+}
+
+// The step `s` finds the editor of the habit's cell open with the keyboard,
+// as a person sees it before using it; it fails naming the step otherwise.
+void awaitEditor(RealInput& in, Form& form, const Habit& h, const std::string& s) {
+  if (!in.waitUntil([&] { return openEditor(form, h.grid) != nullptr; }))
+    FAIL() << "\"" << s << "\" found no editor open with the keyboard on cell (" << h.row << ", " << h.col
+           << "): " << gridState(form, h);
 }
 
 constexpr double kButtonPlace = 0.95;  // a cell's button lies at its right end
@@ -137,25 +153,27 @@ void enterCell(RealInput& in, Form& form, int grid, int row, int col, const std:
 
 void play(RealInput& in, Form& form, const Habit& h) {
   std::istringstream steps(h.steps);
-  for (std::string s; steps >> s;) {
+  std::string before;
+  for (std::string s; steps >> s; before = s) {
     int r = 0, c = 0, modifiers = 0;
+    // The editor a double click opens comes after the click's events are
+    // handled, later still on a busy machine: what is typed or pressed into
+    // it waits until it shows with the keyboard, or would reach the grid.
+    if (s == "arrow" || s == "A-Down" || before == "dclick") {
+      ASSERT_NO_FATAL_FAILURE(awaitEditor(in, form, h, s));
+    }
     if (s == "click")
       in.clickCell(form, h.grid, h.row, h.col, 0.3);
     else if (s == "dclick")
-      doubleClick(in, form, h);
+      in.doubleClickCell(form, h.grid, h.row, h.col);
     else if (s == "button")
       in.clickCell(form, h.grid, h.row, h.col, kButtonPlace);
     else if (std::sscanf(s.c_str(), "click@%d,%d", &r, &c) == 2)
       in.clickCell(form, h.grid, r, c, 0.3);
     else if (std::sscanf(s.c_str(), "button@%d,%d", &r, &c) == 2)
       in.clickCell(form, h.grid, r, c, kButtonPlace);
-    else if (s == "arrow" || s == "A-Down") {
-      // The editor a double click opens comes after the click's events are
-      // handled: on a busy page the key would otherwise reach the grid first.
-      in.waitUntil([&] { return openEditor(form, h.grid) != nullptr; }, 3000);
-      if (s == "arrow") in.clickAt(editorArrow(form, h.grid));
-      else in.key(WXK_DOWN, wxMOD_ALT);
-    }
+    else if (s == "arrow")
+      in.clickAt(editorArrow(form, h.grid));
     else if (s.rfind("type:", 0) == 0)
       in.type(s.substr(5));
     else if (s.rfind("on:", 0) == 0)
