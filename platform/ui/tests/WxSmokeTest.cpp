@@ -19,6 +19,8 @@
 #include "platform/ui/TypeAhead.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/tests/ToolkitState.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxUi.h"
@@ -577,3 +579,50 @@ TEST_F(WxSmoke, ListKeysAtAnyPaceMoveTheSelectionAndShowIt) {
           << "chosen: " << form->selection(Names);
     }
 }
+
+// A modal list opened from a window that took the keyboard for itself (as a
+// click gives it on a bare server, where the pointer then moves it no more)
+// takes the arrows a test sends it: the kit gives the list's window the
+// keyboard first, as a person's click would.
+TEST_F(WxSmoke, AModalListTakesTheArrowsWhenItsOwnerHeldTheKeyboard) {
+  enum { Names = 1, Close = 2 };
+  auto owner = ui->createForm(FormSpec{.title = "Keyboard holder", .width = 160, .height = 100});
+  owner->show();
+  pwx::settle();
+  pwx::windowtest::XWindows x;
+  const unsigned long held = x.findByTitle("Keyboard holder");
+  ASSERT_NE(0u, held);
+  x.focus(held);
+  pwx::windowtest::RealInput in;
+  ASSERT_TRUE(in.waitUntil([] { return pwx::windowtest::keyboardHere(); })) << "the owner did not get the keyboard";
+  std::vector<std::string> items;
+  for (int i = 0; i < 30; ++i) items.push_back("N" + std::to_string(100 + i));
+  FormSpec s{.title = "Modal list", .width = 120, .height = 90};
+  s.controls = {{.id = Names, .kind = ControlKind::ListBox, .rect = {7, 7, 100, 60},
+                 .style = StyleSorted | StyleMultiSelect | StyleVScroll, .items = items},
+                {.id = Close, .kind = ControlKind::PushButton, .text = "Close", .rect = {7, 70, 50, 14},
+                 .style = StyleCancel}};
+  auto box = ui->createForm(s, owner.get());
+  box->setHandler([&box](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked && e.id == Close) box->endModal(0);
+  });
+  box->setSelection(Names, 0);
+  box->setFocus(Names);
+  std::vector<int> chosen;
+  int moves = 0;
+  in.whenWindowOpens("Modal list", [&](pwx::windowtest::RealInput& r, unsigned long) {
+    if (moves == 0) {
+      r.keysAtPace(std::vector<int>(5, WXK_DOWN), 40);
+      ++moves;
+    } else if (moves == 1 && r.keysSent() && box->selection(Names) == 5) {
+      chosen = box->selectedItems(Names);
+      r.key(WXK_ESCAPE);
+      ++moves;
+    }
+    return false;  // answered once it closes
+  });
+  box->runModal();
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }));
+  EXPECT_EQ(std::vector<int>{5}, chosen) << "the arrows did not move the list's choice";
+}
+
