@@ -540,9 +540,9 @@ TEST_F(WxSmoke, LettersTypedTogetherSearchTogetherWhenHandledLate) {
   EXPECT_EQ(2, form->selection(Names)) << "\"po\" chose PORTB only if both letters were one search";
 }
 
-// Arrows, Home and End in a list box move the selection by exactly the keys
-// pressed, and the list shows it, at a held key's repeat, at a person's pace
-// and slower; in a sorted list of several choices and in a plain one.
+// Arrows, Home, End, PgDn and PgUp in a list box move the selection by exactly
+// the keys pressed, and the list shows it, at a held key's repeat, at a
+// person's pace and slower; in a sorted list of several choices and in a plain one.
 TEST_F(WxSmoke, ListKeysAtAnyPaceMoveTheSelectionAndShowIt) {
   enum { Names = 1 };
   std::vector<std::string> items;
@@ -574,6 +574,20 @@ TEST_F(WxSmoke, ListKeysAtAnyPaceMoveTheSelectionAndShowIt) {
                                5000 + pace * int(keys.size())))
           << "chosen: " << form->selection(Names) << ", shown from " << list->GetTopItem();
       EXPECT_EQ(std::vector<int>{20}, form->selectedItems(Names));
+      // A page down moves by the toolkit's page, at most what the list shows;
+      // one more down and two up come back within a row of where the first
+      // began (the toolkit pages by pixels): a key lost or doubled is a page off.
+      in.keysAtPace({WXK_PAGEDOWN}, pace);
+      int paged = 20;
+      EXPECT_TRUE(in.waitUntil([&] {
+        paged = form->selection(Names);
+        return in.keysSent() && in.waitHandled() && paged > 20 && paged <= 20 + list->GetCountPerPage() && shown();
+      })) << "chosen: " << form->selection(Names) << ", shown from " << list->GetTopItem();
+      in.keysAtPace({WXK_PAGEDOWN, WXK_PAGEUP, WXK_PAGEUP}, pace);
+      EXPECT_TRUE(in.waitUntil([&] {
+        return in.keysSent() && in.waitHandled() && std::abs(form->selection(Names) - 20) <= 1 && shown();
+      }, 5000 + 3 * pace))
+          << "after a page of " << paged - 20 << " down, chosen: " << form->selection(Names);
       in.keysAtPace({WXK_END}, pace);
       EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && form->selection(Names) == 59 && shown(); }))
           << "chosen: " << form->selection(Names);
