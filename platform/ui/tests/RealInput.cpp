@@ -103,12 +103,18 @@ struct RealInput::Watch : wxTimer {
       return;
     }
     const TopWindowState state = topWindowState(fWindow);
-    // The keys reach it once it has the keyboard, or, modal, once any window
-    // of ours has it: the toolkit hands them to the modal window.
-    if (state.shown && !state.active && !(state.modal && keyboardHere())) {
-      // Neither the pointer nor a window manager gave it the keyboard: a click would.
-      if (!fFocusGiven) fX.activate(fWindow);
-      fFocusGiven = true;
+    // The keys go once it has the keyboard itself. Keys that reach another
+    // window of ours the toolkit hands to a modal one, but its own controls
+    // ignore them there: a list's arrows move nothing in a window that is
+    // not active.
+    if (state.shown && !state.active) {
+      // Neither the pointer nor a window manager gave it the keyboard: a click
+      // would. A manager that had not yet taken the window on ignores the ask.
+      const auto now = std::chrono::steady_clock::now();
+      if (now - fFocusAsked > std::chrono::milliseconds(500)) {
+        fX.activate(fWindow);
+        fFocusAsked = now;
+      }
       return;
     }
     // Keys come once one of its controls has the keyboard, as a person sees the focus.
@@ -116,7 +122,7 @@ struct RealInput::Watch : wxTimer {
     if (state.shown && !a.answer(fIn, fWindow)) return;
     fQueue.erase(fQueue.begin());
     fWindow = 0;
-    fFocusGiven = false;
+    fFocusAsked = {};
   }
   bool done() const { return fQueue.empty(); }
   unsigned long newWindow(const Awaited& a) {
@@ -128,7 +134,7 @@ struct RealInput::Watch : wxTimer {
   XWindows fX;
   std::vector<Awaited> fQueue;
   unsigned long fWindow = 0;
-  bool fFocusGiven = false;
+  std::chrono::steady_clock::time_point fFocusAsked;
 };
 
 // Sends keys one per tick.

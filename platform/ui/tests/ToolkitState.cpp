@@ -2,6 +2,7 @@
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
+#include <wx/window.h>
 
 namespace platform::ui::wx::windowtest {
 
@@ -67,6 +68,26 @@ unsigned long windowForKeys() {
   }
   g_list_free(all);
   return found;
+}
+
+std::string keyboardReport(wxWindow* w) {
+  GtkWidget* widget = w ? static_cast<GtkWidget*>(w->GetHandle()) : nullptr;
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  if (!top || !GTK_IS_WINDOW(top)) return "no window";
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+  std::string report = std::string("focus ") + (focus ? G_OBJECT_TYPE_NAME(focus) : "none") +
+                       (focus && gtk_widget_has_focus(focus) ? " acting" : " not acting") +
+                       (gtk_window_is_active(GTK_WINDOW(top)) ? ", window active" : ", window not active");
+  GdkDisplay* display = gdk_display_get_default();
+  GdkWindow* own = gtk_widget_get_window(top);
+  if (display && GDK_IS_X11_DISPLAY(display) && own && GDK_IS_X11_WINDOW(own)) {
+    Window x = 0;
+    int revert = 0;
+    XGetInputFocus(GDK_DISPLAY_XDISPLAY(display), &x, &revert);
+    report += ", X focus " + (x == PointerRoot ? std::string("pointer root") : std::to_string(x)) + " (window " +
+              std::to_string(GDK_WINDOW_XID(own)) + ")";
+  }
+  return report;
 }
 
 }  // namespace platform::ui::wx::windowtest

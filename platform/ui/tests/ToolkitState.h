@@ -5,6 +5,8 @@
 
 #include <string>
 
+class wxWindow;
+
 namespace platform::ui::wx::windowtest {
 
 // True when the X server has handed this program every event that the input
@@ -35,5 +37,12 @@ bool keyboardHere();
 // The X window of the shown top-level window of ours that keys are meant for:
 // a modal one when one is shown, else the last shown; 0 when none is.
 unsigned long windowForKeys();
+
+// Where the keys stand, for a test's message: which control of the window of
+// `w` has the focus, whether that window is active and the control acts on keys
+// (a control whose window is not active gets the keys the server hands its
+// window, and the toolkit's own controls ignore them), and the X window that
+// has the input focus.
+std::string keyboardReport(wxWindow* w);
 
 }  // namespace platform::ui::wx::windowtest

@@ -19,6 +19,8 @@
 #include "platform/ui/TypeAhead.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/tests/ToolkitState.h"
+#include "platform/ui/tests/XWindows.h"
 #include "platform/ui/tests/WxTestKit.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxUi.h"
@@ -538,9 +540,9 @@ TEST_F(WxSmoke, LettersTypedTogetherSearchTogetherWhenHandledLate) {
   EXPECT_EQ(2, form->selection(Names)) << "\"po\" chose PORTB only if both letters were one search";
 }
 
-// Arrows, Home and End in a list box move the selection by exactly the keys
-// pressed, and the list shows it, at a held key's repeat, at a person's pace
-// and slower; in a sorted list of several choices and in a plain one.
+// Arrows, Home, End, PgDn and PgUp in a list box move the selection by exactly
+// the keys pressed, and the list shows it, at a held key's repeat, at a
+// person's pace and slower; in a sorted list of several choices and in a plain one.
 TEST_F(WxSmoke, ListKeysAtAnyPaceMoveTheSelectionAndShowIt) {
   enum { Names = 1 };
   std::vector<std::string> items;
@@ -572,8 +574,69 @@ TEST_F(WxSmoke, ListKeysAtAnyPaceMoveTheSelectionAndShowIt) {
                                5000 + pace * int(keys.size())))
           << "chosen: " << form->selection(Names) << ", shown from " << list->GetTopItem();
       EXPECT_EQ(std::vector<int>{20}, form->selectedItems(Names));
+      // A page down moves by the toolkit's page, at most what the list shows;
+      // one more down and two up come back within a row of where the first
+      // began (the toolkit pages by pixels): a key lost or doubled is a page off.
+      in.keysAtPace({WXK_PAGEDOWN}, pace);
+      int paged = 20;
+      EXPECT_TRUE(in.waitUntil([&] {
+        paged = form->selection(Names);
+        return in.keysSent() && in.waitHandled() && paged > 20 && paged <= 20 + list->GetCountPerPage() && shown();
+      })) << "chosen: " << form->selection(Names) << ", shown from " << list->GetTopItem();
+      in.keysAtPace({WXK_PAGEDOWN, WXK_PAGEUP, WXK_PAGEUP}, pace);
+      EXPECT_TRUE(in.waitUntil([&] {
+        return in.keysSent() && in.waitHandled() && std::abs(form->selection(Names) - 20) <= 1 && shown();
+      }, 5000 + 3 * pace))
+          << "after a page of " << paged - 20 << " down, chosen: " << form->selection(Names);
       in.keysAtPace({WXK_END}, pace);
       EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && form->selection(Names) == 59 && shown(); }))
           << "chosen: " << form->selection(Names);
     }
 }
+
+// A modal list opened from a window that took the keyboard for itself (as a
+// click gives it on a bare server, where the pointer then moves it no more)
+// takes the arrows a test sends it: the kit gives the list's window the
+// keyboard first, as a person's click would.
+TEST_F(WxSmoke, AModalListTakesTheArrowsWhenItsOwnerHeldTheKeyboard) {
+  enum { Names = 1, Close = 2 };
+  auto owner = ui->createForm(FormSpec{.title = "Keyboard holder", .width = 160, .height = 100});
+  owner->show();
+  pwx::settle();
+  pwx::windowtest::XWindows x;
+  const unsigned long held = x.findByTitle("Keyboard holder");
+  ASSERT_NE(0u, held);
+  x.focus(held);
+  pwx::windowtest::RealInput in;
+  ASSERT_TRUE(in.waitUntil([] { return pwx::windowtest::keyboardHere(); })) << "the owner did not get the keyboard";
+  std::vector<std::string> items;
+  for (int i = 0; i < 30; ++i) items.push_back("N" + std::to_string(100 + i));
+  FormSpec s{.title = "Modal list", .width = 120, .height = 90};
+  s.controls = {{.id = Names, .kind = ControlKind::ListBox, .rect = {7, 7, 100, 60},
+                 .style = StyleSorted | StyleMultiSelect | StyleVScroll, .items = items},
+                {.id = Close, .kind = ControlKind::PushButton, .text = "Close", .rect = {7, 70, 50, 14},
+                 .style = StyleCancel}};
+  auto box = ui->createForm(s, owner.get());
+  box->setHandler([&box](FormEvent& e) {
+    if (e.kind == FormEventKind::Clicked && e.id == Close) box->endModal(0);
+  });
+  box->setSelection(Names, 0);
+  box->setFocus(Names);
+  std::vector<int> chosen;
+  int moves = 0;
+  in.whenWindowOpens("Modal list", [&](pwx::windowtest::RealInput& r, unsigned long) {
+    if (moves == 0) {
+      r.keysAtPace(std::vector<int>(5, WXK_DOWN), 40);
+      ++moves;
+    } else if (moves == 1 && r.keysSent() && box->selection(Names) == 5) {
+      chosen = box->selectedItems(Names);
+      r.key(WXK_ESCAPE);
+      ++moves;
+    }
+    return false;  // answered once it closes
+  });
+  box->runModal();
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }));
+  EXPECT_EQ(std::vector<int>{5}, chosen) << "the arrows did not move the list's choice";
+}
+

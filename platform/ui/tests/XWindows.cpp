@@ -218,6 +218,9 @@ void XWindows::activate(unsigned long window) {
 }
 
 void XWindows::focus(unsigned long window) {
+  // The server refuses the focus to a window not on the screen (one closing).
+  XWindowAttributes at;
+  if (!XGetWindowAttributes(Dpy(fDisplay), window, &at) || at.map_state != IsViewable) return;
   XSetInputFocus(Dpy(fDisplay), window, RevertToPointerRoot, CurrentTime);
   XFlush(Dpy(fDisplay));
 }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "platform/ui/tests/StepGuard.h"
+#include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/GtkCalls.h"
 #include "stimulus/host/tests/GridHabits.h"
@@ -270,6 +271,56 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   EXPECT_EQ(after("PORTB"), table.text(0, 2));
   EXPECT_EQ(*firstB, table.text(0, 3));
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-picker.png")));
+  closeWithoutSaving(in);
+}
+
+// Home and 23 Downs in the picker's list, sent at a held key's repeat, at a
+// person's pace and slower, choose the 24th entry and show it; Alt+A adds it.
+TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  ASSERT_EQ(IdActionTable, focused());
+  in.key(WXK_TAB);
+  std::vector<int> keys = {WXK_HOME};
+  keys.insert(keys.end(), 23, WXK_DOWN);
+  for (int pace : {40, 200, 500}) {
+    SCOPED_TRACE(std::to_string(pace) + " ms apart");
+    std::string wanted, taken, seen;
+    int reached = 0;  // keys handed to the list
+    auto filled = [](Form& f) { return f.itemCount(IdAvailableList) > 23; };
+    auto send = [&](RealInput& r) {
+      Form& f = *pwx::windowtest::shownForm(kPicker);
+      wanted = f.itemText(IdAvailableList, 23);
+      pwx::wxForm(f).controlWindow(IdAvailableList)->Bind(wxEVT_KEY_DOWN, [&reached](wxKeyEvent& e) {
+        ++reached;
+        e.Skip();
+      });
+      r.keysAtPace(keys, pace);
+    };
+    // The 24th entry chosen alone and in view, once every key was sent.
+    auto arrived = [&](Form& f) {
+      auto* list = dynamic_cast<wxListBox*>(pwx::wxForm(f).controlWindow(IdAvailableList));
+      const int top = list->GetTopItem();
+      const std::vector<int> sel = f.selectedItems(IdAvailableList);
+      seen = "selected " + (sel.empty() ? std::string("none") : std::to_string(sel.front())) + " of " +
+             std::to_string(sel.size()) + ", top " + std::to_string(top) + ", per page " +
+             std::to_string(list->GetCountPerPage()) + ", " + std::to_string(reached) + " keys reached the list; " +
+             pwx::windowtest::keyboardReport(list);
+      return in.keysSent() && sel == std::vector<int>{23} && top <= 23 && 23 < top + list->GetCountPerPage();
+    };
+    auto record = [&](RealInput& r) {
+      taken = pwx::windowtest::shownForm(kPicker)->itemText(IdSelectedList, 0);
+      r.key(WXK_ESCAPE);
+    };
+    in.whenWindowOpens(kPicker, pickerMoves({{filled, send},
+                                             {arrived, [](RealInput& r) { r.key('A', wxMOD_ALT); }},
+                                             {added(1), record}}));
+    in.key(WXK_RETURN);
+    EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000 + 30 * pace)) << "the picker did not open or close";
+    EXPECT_EQ(wanted, taken) << "the picker did not choose and show entry 24: " << seen;
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
+  }
   closeWithoutSaving(in);
 }
 
