@@ -693,7 +693,14 @@ TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
     if (c.grid == IdConditionsGrid) {
       ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
       ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdConditionsGrid)) << focused();
-      for (int i = 0; i < 10 && gridOf(c.grid).currentCol() < c.col; ++i) in.key(WXK_TAB);
+      // One Tab at a time: a Tab sent before the last one moved the cursor
+      // would carry it past the unit column on a busy machine.
+      for (int i = 0; i < 10 && gridOf(c.grid).currentCol() < c.col; ++i) {
+        const int was = gridOf(c.grid).currentCol();
+        in.key(WXK_TAB);
+        ASSERT_TRUE(in.waitUntil([&] { return gridOf(c.grid).currentCol() != was; }, 5000))
+            << "Tab did not move the cursor from column " << was;
+      }
     }
     Form& page = pageOf(c.grid);
     ASSERT_EQ(c.row, gridOf(c.grid).currentRow());
