@@ -165,6 +165,8 @@ void noteStep(const std::string& what) {
 
 std::string lastStep() { return gStep; }
 
+Clock::time_point lastStepTime() { return gStepTime; }
+
 const std::vector<ShownWindow>& modalWindowsShown() { return gShown; }
 
 void startStepGuard() {

@@ -6,6 +6,7 @@
 // starts the guard for every window test program.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ inline constexpr int kModalSeconds = 10;
 void noteStep(const std::string& what);
 // The step noted last ("" before the first of a test).
 std::string lastStep();
+// When that step was taken.
+std::chrono::steady_clock::time_point lastStepTime();
 
 // A modal window shown during the current test: its title, and a message
 // box's text.

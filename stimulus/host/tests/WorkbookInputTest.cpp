@@ -118,10 +118,14 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
     shownAtTop = list()->GetTopItem();
     filtered = static_cast<int>(list()->GetCount());
   };
-  auto recordChoice = [&](RealInput&) {
+  auto recordChoice = [&](RealInput& r) {
     for (int i : picker()->selectedItems(IdAvailableList)) chosen.push_back(picker()->itemText(IdAvailableList, i));
-    const int at = picker()->selection(IdAvailableList), top = list()->GetTopItem();
-    chosenShown = at >= top && at < top + list()->GetCountPerPage();
+    // The list scrolls to the chosen entry smoothly, over several frames.
+    r.waitUntil([&] {
+      const int at = picker()->selection(IdAvailableList), top = list()->GetTopItem();
+      chosenShown = at >= top && at < top + list()->GetCountPerPage();
+      return chosenShown;
+    });
   };
   in.whenWindowOpens(kPicker, {firstAvailable, [](RealInput& r) { r.key(WXK_END); },
                                [picker](RealInput& r) { r.clickControl(*picker(), IdFilterCombo); },
