@@ -21,6 +21,12 @@ using namespace ravelin;
 
 class ControllerKeys : public windowtest::HostWindowTest {
  protected:
+  // The controller opened, with what its Fire buttons send written to `fired`.
+  void openLoggingTo(const std::string& fired) {
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
+    ASSERT_TRUE(model().log().setFile(fired));
+    ASSERT_NE(nullptr, session->componentForm());
+  }
   // The window gets the keyboard as a window manager gives it on a click, and
   // the controller hands it to its grid.
   ::testing::AssertionResult focusTheGrid(RealInput& in, Form& form) {
@@ -187,12 +193,10 @@ TEST_F(ControllerKeysOpen, SaveTakesTheTextStillInTheEditor) {
 // scenario saved with Ctrl+S and opened again with Ctrl+O. The saved scenario
 // and the SCL the firing sent are the reviewed ones.
 TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
   testkit::TempDir dir;
-  ASSERT_TRUE(model().log().setFile(dir.file("fired.scl")));
+  ASSERT_NO_FATAL_FAILURE(openLoggingTo(dir.file("fired.scl")));
   Form& frame = session->frame();
   Form* form = session->componentForm();
-  ASSERT_NE(nullptr, form);
   Grid& g = form->grid(IdGrid);
   RealInput in;
   ASSERT_TRUE(focusTheGrid(in, *form));
@@ -280,13 +284,11 @@ class OpenedScenarioKeys : public ControllerKeys {
 };
 
 void OpenedScenarioKeys::job() {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller));
   const std::string scenario = dir.file("opened.stc");
   testkit::writeFile(scenario, testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-scenario.stc")));
-  ASSERT_TRUE(model().log().setFile(dir.file("fired.scl")));
+  ASSERT_NO_FATAL_FAILURE(openLoggingTo(dir.file("fired.scl")));
   Form& frame = session->frame();
   Form* form = session->componentForm();
-  ASSERT_NE(nullptr, form);
   Grid& g = form->grid(IdGrid);
   RealInput in;
   ASSERT_TRUE(focusTheGrid(in, *form));
