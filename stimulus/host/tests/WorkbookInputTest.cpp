@@ -2,6 +2,7 @@
 #include <wx/dcclient.h>
 #include <wx/listbox.h>
 
+#include "platform/ui/tests/ToolkitState.h"
 #include "stimulus/host/tests/GridHabits.h"
 #include "stimulus/workbook/QuilletDlg.h"
 #include "stimulus/workbook/SignalPicker.h"
@@ -139,6 +140,53 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
   EXPECT_EQ(0, shownAtTop) << "the list did not show its first entry after the filter changed";
   EXPECT_EQ(std::vector<std::string>{"RB5"}, chosen);
   EXPECT_TRUE(chosenShown) << "the chosen entry is out of view";
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+  EXPECT_TRUE(session->close());
+}
+
+// The picker opened as a person opens it, by a click on "Click here to Add
+// Signals", the pointer left where it clicked: Home and 23 Downs at a
+// person's pace choose the 24th entry and show it, and Alt+A adds it.
+TEST_F(WorkbookInput, PickerOpenedByAClickFollowsArrowsAtAPersonsPace) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  platform::ui::Form& actions = *pwx::windowtest::formHolding(session->frame(), kActionTable);
+  RealInput in;
+  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
+  auto list = [picker] { return dynamic_cast<wxListBox*>(pwx::wxForm(*picker()).controlWindow(IdAvailableList)); };
+  std::vector<int> keys = {WXK_HOME};
+  keys.insert(keys.end(), 23, WXK_DOWN);
+  std::string wanted, taken, seen;
+  bool arrived = false;
+  auto send = [&](RealInput& r) {
+    wanted = picker()->itemText(IdAvailableList, 23);
+    r.keysAtPace(keys, 200);
+  };
+  auto chooseAndAdd = [&](RealInput& r) {
+    // Once the keys were sent the list has the few seconds the kit allows after input.
+    arrived = r.waitUntil([&] {
+      if (!picker()) {
+        seen = "the picker closed";
+        return true;
+      }
+      const std::vector<int> sel = picker()->selectedItems(IdAvailableList);
+      const int top = list()->GetTopItem();
+      seen = "selected " + (sel.empty() ? std::string("none") : std::to_string(sel.front())) + " of " +
+             std::to_string(sel.size()) + ", top " + std::to_string(top) + "; " +
+             pwx::windowtest::keyboardReport(list());
+      return r.keysSent() && sel == std::vector<int>{23} && top <= 23 && 23 < top + list()->GetCountPerPage();
+    }, 5000 + 200 * int(keys.size())) && picker();
+    r.key('A', wxMOD_ALT);
+  };
+  auto record = [&](RealInput& r) {
+    r.waitUntil([&] { return !picker() || picker()->itemCount(IdSelectedList) > 0; });
+    if (picker() && picker()->itemCount(IdSelectedList) > 0) taken = picker()->itemText(IdSelectedList, 0);
+    r.key(WXK_ESCAPE);
+  };
+  in.whenWindowOpens(kPicker, {send, chooseAndAdd, record});
+  in.clickCell(actions, kActionTable, 0, 1);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 40000)) << "the signal picker did not open or close";
+  EXPECT_TRUE(arrived) << "the list did not choose and show entry 24: " << seen;
+  EXPECT_EQ(wanted, taken);
   in.whenWindowOpens(kCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
   EXPECT_TRUE(session->close());
 }
