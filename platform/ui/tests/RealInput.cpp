@@ -84,7 +84,7 @@ struct RealInput::Watch : wxTimer {
   };
   explicit Watch(RealInput& in) : fIn(in) {}
   void add(Awaited a) {
-    if (fX.ok()) a.before = fX.allByTitle(a.title);
+    a.before = shownWindowsTitled(a.title);
     fQueue.push_back(std::move(a));
     if (!IsRunning()) Start(30);
   }
@@ -97,9 +97,9 @@ struct RealInput::Watch : wxTimer {
     if (!inputHandled()) return;
     Awaited& a = fQueue.front();
     if (!fWindow) {
-      fWindow = fX.ok() ? newWindow(a) : 0;
+      fWindow = newWindow(a);
       // Without a window manager the keyboard goes to the window under the pointer.
-      if (fWindow) fX.pointAt(fWindow);
+      if (fWindow && fX.ok()) fX.pointAt(fWindow);
       return;
     }
     const TopWindowState state = topWindowState(fWindow);
@@ -112,7 +112,7 @@ struct RealInput::Watch : wxTimer {
       // would. A manager that had not yet taken the window on ignores the ask.
       const auto now = std::chrono::steady_clock::now();
       if (now - fFocusAsked > std::chrono::milliseconds(500)) {
-        fX.activate(fWindow);
+        if (fX.ok()) fX.activate(fWindow);
         fFocusAsked = now;
       }
       return;
@@ -126,7 +126,10 @@ struct RealInput::Watch : wxTimer {
   }
   bool done() const { return fQueue.empty(); }
   unsigned long newWindow(const Awaited& a) {
-    for (unsigned long w : fX.allByTitle(a.title))
+    // Our own windows, asked of the toolkit: a walk through the server's
+    // whole window tree at every tick kept a loaded server busy enough that
+    // the windows drew nothing for seconds.
+    for (unsigned long w : shownWindowsTitled(a.title))
       if (std::find(a.before.begin(), a.before.end(), w) == a.before.end()) return w;
     return 0;
   }

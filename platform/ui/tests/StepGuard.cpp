@@ -105,15 +105,10 @@ ModalGuard* gGuard = nullptr;
 
 }  // namespace
 
-ModalCloser::ModalCloser(wxDialog* dialog) : fDialog(dialog) {
-  XWindows x;
-  if (x.ok()) fBefore = x.allByTitle(str(dialog->GetTitle()));
-}
+ModalCloser::ModalCloser(wxDialog* dialog) : fDialog(dialog), fBefore(shownWindowsTitled(str(dialog->GetTitle()))) {}
 
 unsigned long ModalCloser::window() {
-  XWindows x;
-  if (!x.ok()) return 0;
-  for (unsigned long w : x.allByTitle(str(fDialog->GetTitle())))
+  for (unsigned long w : shownWindowsTitled(str(fDialog->GetTitle())))
     if (std::find(fBefore.begin(), fBefore.end(), w) == fBefore.end()) return w;
   return 0;
 }

@@ -38,6 +38,22 @@ TopWindowState topWindowState(unsigned long xWindow) {
   return state;
 }
 
+std::vector<unsigned long> shownWindowsTitled(const std::string& title) {
+  std::vector<unsigned long> found;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at; at = at->next) {
+    GtkWidget* widget = GTK_WIDGET(at->data);
+    GdkWindow* window = gtk_widget_get_window(widget);
+    const char* named = gtk_window_get_title(GTK_WINDOW(widget));
+    if (!window || !GDK_IS_X11_WINDOW(window) || !named || title != named || !gtk_widget_get_mapped(widget)) continue;
+    // Mapped by the toolkit is asked of the server; the map event says it is done.
+    if (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN) continue;
+    found.push_back(GDK_WINDOW_XID(window));
+  }
+  g_list_free(all);
+  return found;
+}
+
 DoubleClickLimits doubleClickLimits() {
   DoubleClickLimits limits;
   if (GtkSettings* settings = gtk_settings_get_default())

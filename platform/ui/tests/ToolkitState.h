@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class wxWindow;
 
@@ -22,6 +23,11 @@ struct TopWindowState {
   std::string entryText;      // the focused control's text when it is an entry
 };
 TopWindowState topWindowState(unsigned long xWindow);
+
+// The X windows of our top-level windows titled `title` that the X server
+// shows, known to the toolkit without asking the server: a test may look
+// for them every few milliseconds on a busy machine.
+std::vector<unsigned long> shownWindowsTitled(const std::string& title);
 
 // Two clicks closer than this in time (milliseconds) and on the screen
 // (pixels) are one double click to the toolkit.
