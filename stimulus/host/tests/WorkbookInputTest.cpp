@@ -86,16 +86,22 @@ constexpr int kGenerateButton = IdGenerateButton;
 
 constexpr const char* kPicker = "Add/Remove Pin/Registers";
 
+// The signal picker while it is shown (nullptr when it is not), and its list
+// of available signals.
+platform::ui::Form* picker() { return pwx::windowtest::shownForm(kPicker); }
+wxListBox* availableList() {
+  return dynamic_cast<wxListBox*>(pwx::wxForm(*picker()).controlWindow(IdAvailableList));
+}
+
 // The picker's steps: the first available signal added, twice, then OK.
 std::vector<RealInput::Step> addTwoSignals() {
-  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
-  auto firstAvailable = [picker](RealInput& r) {
+  auto firstAvailable = [](RealInput& r) {
     platform::ui::Rect list = picker()->controlRect(IdAvailableList);
     platform::ui::Rect screen = picker()->screenRect();
     r.clickAt({screen.x + list.x + 30, screen.y + list.y + 10});
   };
-  auto add = [picker](RealInput& r) { r.clickControl(*picker(), IdAddButton); };
-  return {firstAvailable, add, firstAvailable, add, [picker](RealInput& r) { r.clickControl(*picker(), IdPickerOk); }};
+  auto add = [](RealInput& r) { r.clickControl(*picker(), IdAddButton); };
+  return {firstAvailable, add, firstAvailable, add, [](RealInput& r) { r.clickControl(*picker(), IdPickerOk); }};
 }
 
 // The picker's list of available signals scrolled to its end, then the filter
@@ -105,9 +111,7 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   platform::ui::Form& actions = *pwx::windowtest::formHolding(session->frame(), kActionTable);
   RealInput in;
-  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
-  auto list = [picker] { return dynamic_cast<wxListBox*>(pwx::wxForm(*picker()).controlWindow(IdAvailableList)); };
-  auto firstAvailable = [picker](RealInput& r) {
+  auto firstAvailable = [](RealInput& r) {
     platform::ui::Rect area = picker()->controlRect(IdAvailableList);
     platform::ui::Rect screen = picker()->screenRect();
     r.clickAt({screen.x + area.x + 30, screen.y + area.y + 10});
@@ -116,23 +120,23 @@ TEST_F(WorkbookInput, PickerListStartsAtTheTopAndTakesTypedNames) {
   std::vector<std::string> chosen;
   bool chosenShown = false;
   auto record = [&](RealInput&) {
-    shownAtTop = list()->GetTopItem();
-    filtered = static_cast<int>(list()->GetCount());
+    shownAtTop = availableList()->GetTopItem();
+    filtered = static_cast<int>(availableList()->GetCount());
   };
   auto recordChoice = [&](RealInput& r) {
     for (int i : picker()->selectedItems(IdAvailableList)) chosen.push_back(picker()->itemText(IdAvailableList, i));
     // The list scrolls to the chosen entry smoothly, over several frames.
     r.waitUntil([&] {
-      const int at = picker()->selection(IdAvailableList), top = list()->GetTopItem();
-      chosenShown = at >= top && at < top + list()->GetCountPerPage();
+      const int at = picker()->selection(IdAvailableList), top = availableList()->GetTopItem();
+      chosenShown = at >= top && at < top + availableList()->GetCountPerPage();
       return chosenShown;
     });
   };
   in.whenWindowOpens(kPicker, {firstAvailable, [](RealInput& r) { r.key(WXK_END); },
-                               [picker](RealInput& r) { r.clickControl(*picker(), IdFilterCombo); },
+                               [](RealInput& r) { r.clickControl(*picker(), IdFilterCombo); },
                                [](RealInput& r) { r.key(WXK_UP); }, [](RealInput& r) { r.key(WXK_RETURN); }, record,
                                firstAvailable, [](RealInput& r) { r.type("rb5"); }, recordChoice,
-                               [picker](RealInput& r) { r.clickControl(*picker(), IdPickerCancel); }});
+                               [](RealInput& r) { r.clickControl(*picker(), IdPickerCancel); }});
   in.clickCell(actions, kActionTable, 0, 1);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the signal picker did not open or answer";
   in.settle();
@@ -151,8 +155,6 @@ TEST_F(WorkbookInput, PickerOpenedByAClickFollowsArrowsAtAPersonsPace) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   platform::ui::Form& actions = *pwx::windowtest::formHolding(session->frame(), kActionTable);
   RealInput in;
-  auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
-  auto list = [picker] { return dynamic_cast<wxListBox*>(pwx::wxForm(*picker()).controlWindow(IdAvailableList)); };
   std::vector<int> keys = {WXK_HOME};
   keys.insert(keys.end(), 23, WXK_DOWN);
   std::string wanted, taken, seen;
@@ -169,11 +171,11 @@ TEST_F(WorkbookInput, PickerOpenedByAClickFollowsArrowsAtAPersonsPace) {
         return true;
       }
       const std::vector<int> sel = picker()->selectedItems(IdAvailableList);
-      const int top = list()->GetTopItem();
+      const int top = availableList()->GetTopItem();
       seen = "selected " + (sel.empty() ? std::string("none") : std::to_string(sel.front())) + " of " +
              std::to_string(sel.size()) + ", top " + std::to_string(top) + "; " +
-             pwx::windowtest::keyboardReport(list());
-      return r.keysSent() && sel == std::vector<int>{23} && top <= 23 && 23 < top + list()->GetCountPerPage();
+             pwx::windowtest::keyboardReport(availableList());
+      return r.keysSent() && sel == std::vector<int>{23} && top <= 23 && 23 < top + availableList()->GetCountPerPage();
     }, 5000 + 200 * int(keys.size())) && picker();
     r.key('A', wxMOD_ALT);
   };
