@@ -50,6 +50,13 @@ class WorkbookKeys : public windowtest::HostWindowTest {
       if (int id = f->focusedControl(); id != -1) return id;
     return -1;
   }
+  // The workbook opened and at rest, the keyboard on its action table, where
+  // a person finds it.
+  void openOnTheTable(RealInput& in) {
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    in.settle();
+    ASSERT_EQ(IdActionTable, focused());
+  }
   // Keys, then the wait until the keyboard is on `id`.
   bool keyTo(RealInput& in, int key, int modifiers, int id) {
     in.key(key, modifiers);
@@ -234,10 +241,8 @@ std::function<bool(Form&)> added(int count) {
 // to Add Signals" opens it; typed capitals choose the entry they begin, and
 // after Alt+A the entry that followed is chosen.
 TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   RealInput in;
-  in.settle();
-  ASSERT_EQ(IdActionTable, focused());
+  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
   auto picker = [] { return pwx::windowtest::shownForm(kPicker); };
   std::vector<std::string> listed;
   auto list = [&listed, picker](RealInput&) {
@@ -277,10 +282,8 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
 // Home and 23 Downs in the picker's list, sent at a held key's repeat, at a
 // person's pace and slower, choose the 24th entry and show it; Alt+A adds it.
 TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   RealInput in;
-  in.settle();
-  ASSERT_EQ(IdActionTable, focused());
+  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
   in.key(WXK_TAB);
   std::vector<int> keys = {WXK_HOME};
   keys.insert(keys.end(), 23, WXK_DOWN);
@@ -327,10 +330,8 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
 // A letter typed on the add column edits nothing and opens nothing; Return
 // there opens the picker, which Escape closes with the table as it was.
 TEST_F(WorkbookKeys, LetterOnTheAddColumnOpensNothing) {
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   RealInput in;
-  in.settle();
-  ASSERT_EQ(IdActionTable, focused());
+  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
   in.key(WXK_TAB);
   Grid& table = gridOf(IdActionTable);
   ASSERT_TRUE(in.waitUntil([&] { return table.currentCol() == 1; })) << table.currentCol();
@@ -738,10 +739,8 @@ TEST_F(WorkbookKeys, SaveQuestionShowsItsIcon) {
   };
   for (const Case& c : {Case{"exit", true}, Case{"close", false}}) {
     SCOPED_TRACE(c.how);
-    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
     RealInput in;
-    in.settle();
-    ASSERT_EQ(IdActionTable, focused());
+    ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
     in.key(WXK_HOME);
     in.type("5");
     in.key(WXK_RETURN);
