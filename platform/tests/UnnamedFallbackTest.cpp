@@ -72,6 +72,7 @@ struct ChildEnd {
 };
 
 constexpr int kNoFilter = 77;
+constexpr const char* kNoFilterSaid = "no seccomp filter: ";
 
 // Runs `work` in a child process that cannot make unnamed files in `dir`. Its
 // returned complaint comes back through a pipe.
@@ -87,7 +88,7 @@ ChildEnd runRefusingUnnamedFiles(int error, const std::string& dir,
       if (!text.empty() && ::write(fds[1], text.data(), text.size()) < 0) _exit(2);
     };
     if (!refuseUnnamedFiles(error)) {
-      say(std::string("no seccomp filter: ") + std::strerror(errno));
+      say(kNoFilterSaid + std::string(std::strerror(errno)));
       _exit(kNoFilter);
     }
     int probe = ::open(dir.c_str(), O_TMPFILE | O_WRONLY, 0666);
@@ -190,7 +191,10 @@ TEST(OutputFileWithoutUnnamedFiles, WritesWholeFilesAndLeavesNothingBehind) {
       const std::string target = d.file("out.bin");
       if (c.old) testkit::writeFile(target, c.old);
       ChildEnd end = runRefusingUnnamedFiles(error, d.path(), [&] { return writeAndEnd(c, d.path(), target); });
-      if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == kNoFilter) {
+      // Only the child's own report that the kernel took no filter skips: a
+      // product that ended with the same status would still fail below.
+      if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == kNoFilter &&
+          end.complaint.rfind(kNoFilterSaid, 0) == 0) {
         ::umask(mask);
         GTEST_SKIP() << "this kernel cannot refuse unnamed files: " << end.complaint;
       }
