@@ -321,6 +321,9 @@ BoxAnswer StimCtrlDlg::AskSaveScenario(bool withCancel) {
 }
 
 void StimCtrlDlg::SaveCommand() {
+  // The keyboard stays where the person had it: on the Save button pressed,
+  // in the grid that Ctrl+S came from, so that the next row goes in there.
+  const int had = fWindow ? fWindow->focusedControl() : -1;
   // The host's Save takes no keyboard from an open cell editor: what it holds goes in too.
   if (fGrid) fGrid->FinishOpenEdit();
   if (!fScenarioPath.empty()) {
@@ -328,7 +331,7 @@ void StimCtrlDlg::SaveCommand() {
   } else if (SaveScenarioAs()) {
     ShowScenarioCaption(fScenarioPath);
   }
-  if (fWindow) fWindow->setFocus(IdSaveButton);
+  if (fWindow && had != -1) fWindow->setFocus(had);
 }
 
 bool StimCtrlDlg::MayResetScenario() {

@@ -139,6 +139,38 @@ TEST_F(RavelinTest, AnOpenLeavesTheKeyboardInTheGrid) {
   }
 }
 
+// A save leaves the keyboard where it was: in the grid for the host's Save
+// (Ctrl+S), with and without the Save As dialog, so that the next row typed
+// goes in; on the Save button pressed, with the dialog cancelled too.
+TEST_F(RavelinTest, ASaveLeavesTheKeyboardWhereItWas) {
+  std::filesystem::create_directories(fTemp.path() + "/s");
+  const std::string path = fTemp.path() + "/s/kept.stc";
+  EnterPinRow(1, "RB0", "Toggle");
+  struct Case {
+    const char* what;
+    int from;
+    std::optional<std::string> answer;  // the Save As dialog's, when it opens
+  };
+  const Case cases[] = {{"Ctrl+S, Save As", IdGrid, path},
+                        {"Ctrl+S, saved before", IdGrid, std::nullopt},
+                        {"the button, saved before", IdSaveButton, std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form().focus(c.from);
+    if (c.answer) script().answerFile(*c.answer);
+    if (c.from == IdGrid) EXPECT_EQ(S_OK, dlg().SetScenarioModeParam(ModeSave, nullptr));
+    else form().click(IdSaveButton);
+    EXPECT_EQ(c.from, dlg().ControlForm()->focusedControl());
+    EXPECT_NE(std::string::npos, testkit::readFile(path).find("RB0"));
+  }
+  dlg().ResetScenario();
+  EnterPinRow(1, "RB1", "Toggle");
+  script().answerFile(std::nullopt);
+  form().focus(IdGrid);
+  EXPECT_EQ(S_OK, dlg().SetScenarioModeParam(ModeSave, nullptr));
+  EXPECT_EQ(IdGrid, dlg().ControlForm()->focusedControl()) << "a cancelled Save As";
+}
+
 TEST_F(RavelinTest, ExitClosesThroughTheHostAndCallsBackOnce) {
   form().click(IdExitButton);
   EXPECT_EQ(1, fHost->closeCount);
