@@ -60,6 +60,12 @@ constexpr GroupIds kEndIds = {{IdEndNever, IdEndPc, IdEndCycle, IdEndPin},
                               IdEndAddress, IdEndCycles, IdEndPinList, IdEndLevel, IdEndCycleMode};
 const GroupIds& IdsOf(bool endGroup) { return endGroup ? kEndIds : kBeginIds; }
 
+// The group's boxes that hold a value (not its radio buttons).
+bool IsGroupBox(const GroupIds& ids, int id) {
+  return id == ids.address || id == ids.cycles || (ids.mode >= 0 && id == ids.mode) || id == ids.pin ||
+         id == ids.level;
+}
+
 ControlSpec Label(const char* text, ui::Rect r) {
   return {.id = -1, .kind = ControlKind::StaticText, .text = text, .rect = r};
 }
@@ -272,6 +278,7 @@ void ClockStimulusPage::ShowInGroup(int column, const std::string& text) {
   ui::Form& form = *window();
   const bool endGroup = column == ClockEnd;
   const GroupIds& ids = IdsOf(endGroup);
+  for (int id : {ids.address, ids.cycles, ids.mode, ids.pin, ids.level}) fTouched.erase(id);
   SetGroupState(false, GroupRadios);
   SetGroupState(true, GroupRadios);
   switch (KindOf(text)) {
@@ -385,7 +392,12 @@ void ClockStimulusPage::OnFormEvent(ui::FormEvent& e) {
         CommitPin(endGroup);
       }
       KeyboardToGroupCell(column);
+    } else if (e.kind == K::TextChanged || e.kind == K::SelectionChanged) {
+      if (IsGroupBox(ids, e.id)) fTouched.insert(e.id);
     } else if (e.kind == K::LostFocus || e.kind == K::SelectionEnded) {
+      // A box left as it showed its cell changes nothing: passing through
+      // it with Tab must not rewrite (or clamp) what the row holds.
+      if (!IsGroupBox(ids, e.id) || (fTouched.erase(e.id) == 0 && e.kind == K::LostFocus)) continue;
       // The keyboard stays where the person takes it: Tab on through the
       // group, or the next entry of a list chosen with the arrows.
       if (e.id == ids.address) CommitPc(endGroup);

@@ -140,6 +140,8 @@ class ClockStimulusPage : public WorkbookPage {
   int fGroupRow = -1;
   int fGroupColumn = ClockBegin;
   int fBeginState = GroupOff, fEndState = GroupOff;
+  // The groups' boxes whose text the person changed since they showed a cell.
+  std::set<int> fTouched;
   // The level and mode lists, whose entries never change, hold them: they are
   // filled only by PrepareGroups, and emptied only with the window.
   bool fFixedListsFilled = false;

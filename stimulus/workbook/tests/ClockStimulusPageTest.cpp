@@ -319,6 +319,38 @@ TEST_F(ClockPage, GroupsFromTheKeyboard) {
   EXPECT_EQ(IdEndCycleMode, keyboardAt());
 }
 
+// Tabbing through the groups changes no row: the boxes that show a loaded
+// "PC = start" (a label of no program loaded here) are left as they were.
+// Typed into, a box writes its row as before.
+TEST_F(ClockPage, BoxesPassedUntouchedKeepTheRow) {
+  FormDriver(shellWindow()).selectTab(IdPageTabs, kIndexOfClock);
+  setRow(1, {{"", "RB0", "Low", "1", "1", "PC = start", "PC = finish"}});
+  grid().select(2, ClockPin);
+  user().focus(IdClockGrid);
+  ASSERT_TRUE(cells().moveTo(1, ClockPin));
+  auto keyboardAt = [&] { return ui().keyboardForm() == &form() ? form().focusedControl() : -1; };
+  auto press = [&](int key, int modifiers = 0) { FormDriver(*ui().keyboardForm()).pressKey(key, modifiers); };
+  press(platform::ui::KeyTab, platform::ui::ModCtrl);
+  ASSERT_EQ(IdBeginPc, keyboardAt());
+  std::vector<int> reached;
+  for (int i = 0; i < 8 && keyboardAt() != -1; ++i) {
+    press(platform::ui::KeyTab);
+    reached.push_back(keyboardAt());
+  }
+  EXPECT_EQ((std::vector<int>{IdBeginAddress, IdEndPc, IdEndAddress, -1}), reached);
+  EXPECT_EQ("PC = start", grid().text(1, ClockBegin));
+  EXPECT_EQ("PC = finish", grid().text(1, ClockEnd));
+
+  user().focus(IdClockGrid);
+  press(platform::ui::KeyTab, platform::ui::ModCtrl);
+  press(platform::ui::KeyTab);
+  ASSERT_EQ(IdBeginAddress, keyboardAt());
+  user().type(IdBeginAddress, "40");
+  press(platform::ui::KeyTab);
+  EXPECT_EQ("PC = 40", grid().text(1, ClockBegin));
+  EXPECT_EQ("PC = finish", grid().text(1, ClockEnd));
+}
+
 // A row that gets its pin holds the Begin and End its groups show checked,
 // also when its cells are passed with Tab, which opens neither: the file and
 // the SCL hold what the person sees.
