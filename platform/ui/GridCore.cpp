@@ -570,7 +570,10 @@ bool GridCore::userEndEdit() {
 bool GridCore::refuseTypedText() {
   const std::string refused = fEditText;
   closeEditor();
-  if (fRefusalHandler) fRefusalHandler(refusedEntryText(refused));
+  if (fRefusalHandler) {
+    fRefusalHandler(refusedEntryText(refused));
+    refusalAnswered();
+  }
   return false;
 }
 

@@ -142,16 +142,19 @@ struct RealInput::Watch : wxTimer {
 
 // Sends keys one per tick.
 struct RealInput::Pacer : wxTimer {
-  Pacer(wxUIActionSimulator& sim, std::vector<int> keys) : fSim(sim), fKeys(std::move(keys)) {}
+  Pacer(wxUIActionSimulator& sim, std::vector<PacedKey> keys) : fSim(sim), fKeys(std::move(keys)) {}
   void Notify() override {
     // Each key a step of its own: a slow pace is no stuck test.
     if (fNext < fKeys.size()) noteStep("key " + std::to_string(fNext + 1) + " of " + std::to_string(fKeys.size()) + " sent");
-    if (fNext < fKeys.size()) fSim.Char(fKeys[fNext++]);
+    if (fNext < fKeys.size()) {
+      const PacedKey& k = fKeys[fNext++];
+      fSim.Char(k.key, k.modifiers);
+    }
     if (fNext >= fKeys.size()) Stop();
   }
   bool done() const { return fNext >= fKeys.size(); }
   wxUIActionSimulator& fSim;
-  std::vector<int> fKeys;
+  std::vector<PacedKey> fKeys;
   size_t fNext = 0;
 };
 
@@ -162,6 +165,12 @@ RealInput::~RealInput() {
 }
 
 void RealInput::keysAtPace(std::vector<int> keys, int paceMs) {
+  std::vector<PacedKey> plain;
+  for (int key : keys) plain.push_back({key});
+  chordsAtPace(std::move(plain), paceMs);
+}
+
+void RealInput::chordsAtPace(std::vector<PacedKey> keys, int paceMs) {
   noteStep(std::to_string(keys.size()) + " keys sent " + std::to_string(paceMs) + " ms apart");
   if (fPacer) fPacer->Stop();
   fPacer = std::make_unique<Pacer>(*fSim, std::move(keys));

@@ -73,6 +73,12 @@ class RealInput {
   // timer of whatever event loop runs, and returns at once: the pace is the
   // input (a held key's repeat, a person's presses), not a wait.
   void keysAtPace(std::vector<int> keys, int paceMs);
+  // The same for keys with modifiers ({'D', wxMOD_ALT}, {WXK_DOWN}).
+  struct PacedKey {
+    int key = 0;
+    int modifiers = wxMOD_NONE;
+  };
+  void chordsAtPace(std::vector<PacedKey> keys, int paceMs);
   // True once the last of them was sent.
   bool keysSent() const;
 

@@ -142,12 +142,18 @@ int wxKeyOf(guint keyval) {
   return 0;
 }
 
-gboolean onEvent(GtkWidget*, GdkEvent* event, gpointer data) {
+gboolean onEvent(GtkWidget* widget, GdkEvent* event, gpointer data) {
   guint key = 0;
   GdkModifierType modifiers{};
   if (gdk_event_get_event_type(event) != GDK_KEY_PRESS || !gdk_event_get_keyval(event, &key) ||
       !gdk_event_get_state(event, &modifiers))
     return FALSE;
+  // Alt+letter is the mnemonic's before any control's: a focused combo box
+  // would take it as a letter of its list (as wxWidgets hands keys to the
+  // focused control before the window's mnemonics).
+  const auto withModifiers = GdkModifierType(modifiers & gtk_accelerator_get_default_mod_mask());
+  if (withModifiers == GDK_MOD1_MASK && GTK_IS_WINDOW(widget))
+    return gtk_window_mnemonic_activate(GTK_WINDOW(widget), gdk_keyval_to_lower(key), withModifiers);
   if (modifiers & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK)) return FALSE;
   const int wxKey = wxKeyOf(key);
   return wxKey && (*static_cast<KeyFirst*>(data))(wxKey);
@@ -163,6 +169,28 @@ bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first) {
   // Its "event" signal comes before "key-press-event", whose first handler is wxWidgets'.
   return g_signal_connect_data(widget, "event", G_CALLBACK(onEvent), new KeyFirst(std::move(first)),
                                freeKeyFirst, GConnectFlags(0)) != 0;
+}
+
+namespace {
+
+gboolean clickOnMnemonic(GtkWidget* widget, gboolean groupCycling) {
+  if (groupCycling || !gtk_widget_is_sensitive(widget)) {
+    gboolean handled = FALSE;
+    g_signal_chain_from_overridden_handler(widget, groupCycling, &handled);
+    return handled;
+  }
+  gtk_button_clicked(GTK_BUTTON(widget));
+  return TRUE;
+}
+
+}  // namespace
+
+bool pressMnemonicsAtOnce() {
+  static const bool overridden = [] {
+    g_signal_override_class_handler("mnemonic-activate", GTK_TYPE_BUTTON, G_CALLBACK(clickOnMnemonic));
+    return true;
+  }();
+  return overridden;
 }
 
 namespace {
@@ -294,6 +322,7 @@ bool comboArrowWidth(wxWindow*, int&) { return false; }
 bool textFieldWidth(wxWindow*, int&) { return false; }
 bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
 bool noInlineCompletion(wxWindow*) { return false; }
+bool pressMnemonicsAtOnce() { return false; }
 bool allocateNow(wxWindow*) { return false; }
 bool requestClientSize(wxWindow*, wxSize) { return false; }
 bool messageBoxAtLeast(wxWindow*, int, const std::function<void()>& show) {

@@ -45,8 +45,16 @@ bool textFieldWidth(wxWindow* combo, int& width);
 // `first` as soon as the top-level window `top` receives them, before any
 // widget inside does (a list box acts on Return in a handler of its own, ahead
 // of the key events of wxWidgets). `first` gets WXK_RETURN, WXK_NUMPAD_ENTER
-// or WXK_SPACE; true ends the key there.
+// or WXK_SPACE; true ends the key there. Alt+letter goes to the window's
+// mnemonics first, whatever control has the focus.
 bool keyPressFirst(wxWindow* top, std::function<bool(int key)> first);
+
+// Has every button of the process (ours, message boxes, file dialogs) answer
+// its Alt+letter with its click at once. The toolkit would show the button
+// pressed for a quarter second and click only then, while the keys typed
+// meanwhile went on to the focused control and acted first. Letters shared by
+// several buttons still move the focus among them, as the toolkit does.
+bool pressMnemonicsAtOnce();
 
 // Keeps every text entry of the top-level window `top` that takes the focus
 // from completing inline (a file dialog's location box): the inline part

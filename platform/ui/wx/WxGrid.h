@@ -31,6 +31,7 @@ class WxGridControl : public GridCore {
   void currentChanged() override;
   void editorOpened() override;
   void editorClosed() override;
+  void refusalAnswered() override;
   void pointerStyleChanged() override;
 
  private:

@@ -109,6 +109,23 @@ TEST_F(ControllerKeysOpen, CellCursorShowsWhenTheKeyboardComesBack) {
   EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath("controller-cell-cursor.png")));
 }
 
+// A text the action list refuses: once its box is answered, the keyboard is
+// back on that cell with its cursor shown, and the action typed at once goes
+// in (the box closed had sent the keys that followed to the tabs).
+TEST_F(ControllerKeysOpen, ARefusedCellKeepsTheKeyboard) {
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColName));
+  in.whenWindowOpens(kCaption, {[](RealInput& r) {
+                       r.chordsAtPace({{WXK_ESCAPE}, {'T'}, {'O'}, {'G'}, {WXK_TAB}}, 100);
+                     }});
+  in.chordsAtPace({{'R'}, {'A'}, {'3'}, {WXK_TAB}, {'Q'}, {WXK_TAB}}, 150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && grid().text(1, ColAction) == "Toggle"; },
+                           15000))
+      << "the action typed after the box did not reach its cell: \"" << grid().text(1, ColAction)
+      << "\", keyboard on " << form->focusedControl() << ", cursor " << grid().currentRow() << ","
+      << grid().currentCol();
+  EXPECT_EQ("RA3", grid().text(1, ColName));
+}
+
 // A named row's name emptied with Space and Return is no row: nothing shows
 // ready and its Fire button sends nothing.
 TEST_F(ControllerKeysOpen, ANameSpacedOutLeavesNothingToFire) {

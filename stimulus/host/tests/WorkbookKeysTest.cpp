@@ -280,7 +280,9 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
 }
 
 // Home and 23 Downs in the picker's list, sent at a held key's repeat, at a
-// person's pace and slower, choose the 24th entry and show it; Alt+A adds it.
+// person's pace and slower, choose the 24th entry and show it; Alt+A adds it,
+// also with Home pressed 80 ms behind it (a pressed look before the click let
+// Home choose the first entry, which was added instead).
 TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
   RealInput in;
   ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
@@ -316,14 +318,82 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
       taken = pwx::windowtest::shownForm(kPicker)->itemText(IdSelectedList, 0);
       r.key(WXK_ESCAPE);
     };
-    in.whenWindowOpens(kPicker, pickerMoves({{filled, send},
-                                             {arrived, [](RealInput& r) { r.key('A', wxMOD_ALT); }},
-                                             {added(1), record}}));
+    auto addThenHome = [](RealInput& r) { r.chordsAtPace({{'A', wxMOD_ALT}, {WXK_HOME}}, 80); };
+    auto addedAndSent = [&in](Form& f) { return added(1)(f) && in.keysSent(); };
+    in.whenWindowOpens(kPicker, pickerMoves({{filled, send}, {arrived, addThenHome}, {addedAndSent, record}}));
     in.key(WXK_RETURN);
     EXPECT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000 + 30 * pace)) << "the picker did not open or close";
     EXPECT_EQ(wanted, taken) << "the picker did not choose and show entry 24: " << seen;
     ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
   }
+  closeWithoutSaving(in);
+}
+
+// Alt+letter presses its button at once: keys a quick hand sends right behind
+// it act after the press. On the opened example, with the keyboard on row 100,
+// Alt+D and Down 150 ms later delete row 100, not row 300 where Down went; and
+// Alt+S saves from a drop-down list that has the keyboard, right after Down
+// chose its entry there.
+TEST_F(WorkbookKeys, AltLetterActsBeforeTheKeysBehindIt) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs");
+  RealInput in;
+  in.settle();
+  ASSERT_NO_FATAL_FAILURE(openExample(in, sbs));
+  ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; })) << focused();
+  auto saved = [&] {
+    std::string text = testkit::readFile(sbs);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  };
+  in.chordsAtPace({{'D', wxMOD_ALT}, {WXK_DOWN}, {'S', wxMOD_CONTROL}}, 150);
+  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && saved().find("--\n100\n") == std::string::npos; }, 15000))
+      << "row 100 was not deleted and saved:\n" << saved();
+  EXPECT_NE(std::string::npos, saved().find("--\n300\n0\n55\n")) << saved();
+
+  // The End group of the clock row: a count of 500 cycles, then its mode
+  // list chosen with Down and Alt+S at once.
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  ASSERT_EQ(ClockEnd, gridOf(IdClockGrid).currentCol());
+  ASSERT_TRUE(keyTo(in, WXK_F2, wxMOD_NONE, IdEndNever)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_DOWN, wxMOD_NONE, IdClockGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_F2, wxMOD_NONE, IdEndPc)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_DOWN, wxMOD_NONE, IdClockGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdBeginPc)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdBeginAddress)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdEndCycle)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdEndCycles)) << focused();
+  in.type("500");
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdEndCycleMode)) << focused();
+  in.chordsAtPace({{WXK_DOWN}, {'S', wxMOD_ALT}}, 150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && saved().find("\n500 cyc+\n") != std::string::npos; }, 15000))
+      << "Alt+S from the mode list saved nothing: " << gridOf(IdClockGrid).text(1, ClockEnd);
+  // Passing the Begin group's address box left its label as it was.
+  EXPECT_NE(std::string::npos, saved().find("\nPC = start\n")) << saved();
+  closeWithoutSaving(in);
+}
+
+// A text a list cell refuses: once its box is answered, the keyboard is back
+// on that cell with its cursor shown, and the right value typed at once goes
+// in (the box closed had left the keyboard nowhere until a click).
+TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  RealInput in;
+  in.settle();
+  ASSERT_NO_FATAL_FAILURE(openExample(in, dir.file("blink.sbs")));
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  Grid& clock = gridOf(IdClockGrid);
+  in.whenWindowOpens(kMessageCaption, {[](RealInput& r) {
+                       r.chordsAtPace({{WXK_ESCAPE}, {'R'}, {'B'}, {'6'}, {WXK_TAB}}, 100);
+                     }});
+  in.chordsAtPace({{WXK_DOWN}, {WXK_TAB}, {'H'}, {WXK_TAB}}, 150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && clock.text(2, ClockPin) == "RB6"; }, 15000))
+      << "the pin typed after the box did not reach its cell: \"" << clock.text(2, ClockPin) << "\", keyboard on "
+      << focused() << ", cursor " << clock.currentRow() << "," << clock.currentCol();
   closeWithoutSaving(in);
 }
 
