@@ -1,12 +1,14 @@
 // Checked file output. Every write and the close are checked; a file is written
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
-// A target that does not exist yet is written, where the file system can, as a
-// file without a name in that directory, given the target's name by commit().
+// The rename gives the name a new file: another hard link to the old one keeps
+// the old text, which is the price of keeping the old file whole until the new
+// one is complete.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced the same way, and the link stays. A target that exists and is not a
-// regular file (a device, a pipe) is written directly and never replaced. Temporary files are also removed
-// when the process ends on SIGINT, SIGTERM or SIGHUP, or by exit().
+// replaced the same way, and the link stays.
+// A target that exists and is not a regular file (a device, a pipe) is written
+// directly and never replaced. Temporary files are also removed when the process
+// ends on SIGINT, SIGTERM or SIGHUP, or by exit().
 #pragma once
 
 #include <cstddef>
@@ -63,10 +65,8 @@ class OutputFile {
 
  private:
   void fail(Step step, const std::string& why);
-  bool openDirect();
+  bool openDirect(int flags);
   void useOwnBuffer();
-  bool commitUnnamed();
-  bool replaceByName();
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
@@ -76,8 +76,6 @@ class OutputFile {
   Step fStep = Step::none;
   bool fFailed = false;
   bool fDirect = false;  // writing the target itself: no temporary file
-  bool fUnnamed = false;  // writing a file without a name, linked in by commit()
-  bool fExisted = false;  // the replaced file existed when the writing began
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list
