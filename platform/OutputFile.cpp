@@ -146,6 +146,16 @@ mode_t newFileMode() {
   return mode;
 }
 
+// Gives the new file `fd` what the person set on the file `old` it replaces:
+// its mode, and its owner and group as far as the system lets the writer give
+// them (only root gives a file away; others may give a group of their own).
+void takeOver(int fd, const struct stat& old) {
+  [[maybe_unused]] const bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                                      ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+  // After the owner: a change of owner clears the set-user and set-group bits.
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
 // A template next to `file`, so that the final rename stays on one file system.
 // The name keeps at most 32 characters of the file's own name, so that it fits
 // the file-name limit whatever the length of the name it stands for.
@@ -170,7 +180,8 @@ bool OutputFile::open(const std::string& target) {
   errno = ENOENT;
   struct stat st;
   bool existed = false;
-  fReplaced = target.empty() ? "" : followLinks(toNativePath(target), st, existed);
+  const std::string named = toNativePath(target);
+  fReplaced = target.empty() ? "" : followLinks(named, st, existed);
   if (fReplaced.empty()) {
     fail(Step::open, std::strerror(errno));
     return false;
@@ -181,6 +192,16 @@ bool OutputFile::open(const std::string& target) {
   }
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
   if (existed && !S_ISREG(st.st_mode)) return openDirect(0);
+  // A file the person may not write is refused, with the reason opening it
+  // for writing gives (write-protected, read-only file system, in use).
+  if (existed) {
+    int probe = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) {
+      fail(Step::open, std::strerror(errno));
+      return false;
+    }
+    ::close(probe);
+  }
   std::string buf = tempTemplateFor(fReplaced);
   int fd;
   {
@@ -188,10 +209,15 @@ bool OutputFile::open(const std::string& target) {
     fd = createTracked(buf, fSlot);
   }
   if (fd < 0) {
+    // A file reached through a link, in a folder that takes no new file, is
+    // written in place, as opening the link for writing would write it. An
+    // output named in such a folder itself is refused, and the old file stays whole.
+    if (existed && fReplaced != named && (errno == EACCES || errno == EPERM)) return openDirect(O_TRUNC);
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
+  if (existed) takeOver(fd, st);
+  else ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
   fTemp = buf;
   fFile = fdopen(fd, "wb");
   if (!fFile) {

@@ -1,11 +1,14 @@
 // Checked file output. Every write and the close are checked; a file is written
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
-// The rename gives the name a new file: another hard link to the old one keeps
-// the old text, which is the price of keeping the old file whole until the new
-// one is complete.
+// A replaced file is refused where opening it for writing would be (with that
+// reason); otherwise the new file takes its mode, and its owner and group where
+// the system allows. The rename gives the name a new file: another hard link to
+// the old one keeps the old text, which is the price of keeping the old file
+// whole until the new one is complete.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced the same way, and the link stays.
+// replaced the same way, and the link stays; where that file's folder takes no
+// new file, the file is written in place, as opening the link for writing would.
 // A target that exists and is not a regular file (a device, a pipe) is written
 // directly and never replaced. Temporary files are also removed when the process
 // ends on SIGINT, SIGTERM or SIGHUP, or by exit().
@@ -28,8 +31,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts writing `target`; false (with error() set) when no temporary file can be
-  // made or the target cannot be replaced (a directory).
+  // Starts writing `target`; false (with error() set) when the target may not be
+  // written, cannot be replaced (a directory) or no temporary file can be made.
   bool open(const std::string& target);
   bool isOpen() const { return fFile != nullptr; }
 
