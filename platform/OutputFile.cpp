@@ -146,6 +146,16 @@ mode_t newFileMode() {
   return mode;
 }
 
+// Gives the new file `fd` what the person set on the file `old` it replaces:
+// its mode, and its owner and group as far as the system lets the writer give
+// them (only root gives a file away; others may give a group of their own).
+void takeOver(int fd, const struct stat& old) {
+  [[maybe_unused]] const bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                                      ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+  // After the owner: a change of owner clears the set-user and set-group bits.
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
 // A template next to `file`, so that the final rename stays on one file system.
 // The name keeps at most 32 characters of the file's own name, so that it fits
 // the file-name limit whatever the length of the name it stands for.
@@ -154,62 +164,6 @@ std::string tempTemplateFor(const std::string& file) {
   if (!dir.empty()) dir += '/';
   else dir = file.front() == '/' ? "/" : "./";
   return dir + "." + fileNameOf(file).substr(0, 32) + ".tmpXXXXXX";
-}
-
-// The directory that holds `file`, as a name open() takes.
-std::string directoryFor(const std::string& file) {
-  std::string dir = directoryOf(file);
-  if (!dir.empty()) return dir;
-  return file.front() == '/' ? "/" : ".";
-}
-
-// A file without a name in the directory of `file`, for a target that does not
-// exist yet: nothing is left to remove when a signal or a failure ends the
-// writing, and the mode comes from the umask as with any new file. -1 where
-// the file system or the system cannot make one.
-int openUnnamed(const std::string& file) {
-#ifdef O_TMPFILE
-  return ::open(directoryFor(file).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-#else
-  (void)file;
-  errno = EOPNOTSUPP;
-  return -1;
-#endif
-}
-
-// Gives the unnamed file `fd` the name `target`, which must not exist.
-bool linkUnnamed(int fd, const std::string& target) {
-  std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
-    return true;
-  // Without /proc, the direct form, which wants more privilege.
-  if (errno != ENOENT || ::access("/proc/self/fd", F_OK) == 0) return false;
-  return ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0;
-}
-
-// Puts the finished file `temp` in the place of `target`. Where the target
-// exists, the two names are swapped and the old file, now under the temporary
-// name, removed: a rename over an existing file makes some file systems write
-// the new file out at once (milliseconds for a listing), the swap does not, and
-// the target name holds the whole old or the whole new file at every moment,
-// as with a rename. Anything else, a target that did not exist when the
-// writing began among them, goes to rename, which also gives the reason for a
-// failure.
-bool replaceTarget(const std::string& temp, const std::string& target, bool existed) {
-#ifdef RENAME_EXCHANGE
-  // Never a directory: swapped away, it would sit under the temporary name
-  // until swapped back.
-  struct stat st;
-  if (existed && ::lstat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-      ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    if (::unlink(temp.c_str()) == 0) return true;
-    // The old file could not be removed: swap back and let rename decide.
-    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-  }
-#else
-  (void)existed;
-#endif
-  return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
 }  // namespace
@@ -225,40 +179,45 @@ bool OutputFile::open(const std::string& target) {
   fWritten = 0;
   errno = ENOENT;
   struct stat st;
-  fReplaced = target.empty() ? "" : followLinks(toNativePath(target), st, fExisted);
+  bool existed = false;
+  const std::string named = toNativePath(target);
+  fReplaced = target.empty() ? "" : followLinks(named, st, existed);
   if (fReplaced.empty()) {
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  if (fExisted && S_ISDIR(st.st_mode)) {
+  if (existed && S_ISDIR(st.st_mode)) {
     fail(Step::open, std::strerror(EISDIR));
     return false;
   }
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
-  if (fExisted && !S_ISREG(st.st_mode)) return openDirect();
-  int fd = fExisted ? -1 : openUnnamed(fReplaced);
-  if (fd >= 0) {
-    fFile = fdopen(fd, "wb");
-    if (fFile) {
-      fUnnamed = true;
-      useOwnBuffer();
-      return true;
+  if (existed && !S_ISREG(st.st_mode)) return openDirect(0);
+  // A file the person may not write is refused, with the reason opening it
+  // for writing gives (write-protected, read-only file system, in use).
+  if (existed) {
+    int probe = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (probe < 0) {
+      fail(Step::open, std::strerror(errno));
+      return false;
     }
-    ::close(fd);
+    ::close(probe);
   }
-  // Where no unnamed file can be made (or the target exists), a named one,
-  // which also gives the reason when nothing can be made there at all.
   std::string buf = tempTemplateFor(fReplaced);
+  int fd;
   {
     SignalsHeld held;
     fd = createTracked(buf, fSlot);
   }
   if (fd < 0) {
+    // A file reached through a link, in a folder that takes no new file, is
+    // written in place, as opening the link for writing would write it. An
+    // output named in such a folder itself is refused, and the old file stays whole.
+    if (existed && fReplaced != named && (errno == EACCES || errno == EPERM)) return openDirect(O_TRUNC);
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  // mkstemp makes the file 0600; give it the mode of a normal new file.
-  fchmod(fd, newFileMode());
+  if (existed) takeOver(fd, st);
+  else ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
   fTemp = buf;
   fFile = fdopen(fd, "wb");
   if (!fFile) {
@@ -278,8 +237,8 @@ void OutputFile::useOwnBuffer() {
   std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
 }
 
-bool OutputFile::openDirect() {
-  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+bool OutputFile::openDirect(int flags) {
+  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
   if (fd >= 0) fFile = fdopen(fd, "wb");
   if (!fFile) {
     int why = errno;
@@ -356,7 +315,6 @@ bool OutputFile::commit() {
     return false;
   }
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
-  if (fUnnamed) return commitUnnamed();
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
   if (fDirect) {
@@ -364,47 +322,12 @@ bool OutputFile::commit() {
     return !fFailed;
   }
   SignalsHeld held;
-  if (!fFailed && !replaceTarget(fTemp, fReplaced, fExisted))
+  if (!fFailed && std::rename(fTemp.c_str(), fReplaced.c_str()) != 0)
     fail(Step::replace, std::strerror(errno));
   if (fFailed) std::remove(fTemp.c_str());
   untrack(fSlot);
   fTemp.clear();
   return !fFailed;
-}
-
-bool OutputFile::commitUnnamed() {
-  fUnnamed = false;
-  bool linked = false;
-  if (!fFailed) {
-    linked = linkUnnamed(fileno(fFile), fReplaced);
-    // Made by someone else while this one was written: replaced, as a rename
-    // would, through a named temporary file.
-    if (!linked && errno == EEXIST) linked = replaceByName();
-    if (!linked) fail(Step::replace, std::strerror(errno));
-  }
-  int closed = std::fclose(fFile);
-  fFile = nullptr;
-  if (closed != 0) {
-    fail(Step::write, std::strerror(errno));
-    if (linked) ::unlink(fReplaced.c_str());  // nothing partial under the target's name
-  }
-  return !fFailed;
-}
-
-bool OutputFile::replaceByName() {
-  SignalsHeld held;
-  std::string temp = tempTemplateFor(fReplaced);
-  int fd = createTracked(temp, fSlot);
-  if (fd < 0) return false;
-  ::close(fd);
-  // The name is ours while it is listed; the unnamed file takes its place.
-  bool ok = ::unlink(temp.c_str()) == 0 && linkUnnamed(fileno(fFile), temp) &&
-            replaceTarget(temp, fReplaced, true);
-  int why = errno;
-  if (!ok) ::unlink(temp.c_str());
-  untrack(fSlot);
-  errno = why;
-  return ok;
 }
 
 void OutputFile::discard() {
@@ -413,7 +336,6 @@ void OutputFile::discard() {
     fFile = nullptr;
   }
   fDirect = false;
-  fUnnamed = false;
   if (fTemp.empty() && fSlot < 0) return;  // nothing left to remove
   SignalsHeld held;
   if (!fTemp.empty()) {

@@ -1,12 +1,17 @@
 // Checked file output. Every write and the close are checked; a file is written
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
-// A target that does not exist yet is written, where the file system can, as a
-// file without a name in that directory, given the target's name by commit().
+// A replaced file is refused where opening it for writing would be (with that
+// reason); otherwise the new file takes its mode, and its owner and group where
+// the system allows. The rename gives the name a new file: another hard link to
+// the old one keeps the old text, which is the price of keeping the old file
+// whole until the new one is complete.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced the same way, and the link stays. A target that exists and is not a
-// regular file (a device, a pipe) is written directly and never replaced. Temporary files are also removed
-// when the process ends on SIGINT, SIGTERM or SIGHUP, or by exit().
+// replaced the same way, and the link stays; where that file's folder takes no
+// new file, the file is written in place, as opening the link for writing would.
+// A target that exists and is not a regular file (a device, a pipe) is written
+// directly and never replaced. Temporary files are also removed when the process
+// ends on SIGINT, SIGTERM or SIGHUP, or by exit().
 #pragma once
 
 #include <cstddef>
@@ -26,8 +31,8 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts writing `target`; false (with error() set) when no temporary file can be
-  // made or the target cannot be replaced (a directory).
+  // Starts writing `target`; false (with error() set) when the target may not be
+  // written, cannot be replaced (a directory) or no temporary file can be made.
   bool open(const std::string& target);
   bool isOpen() const { return fFile != nullptr; }
 
@@ -63,10 +68,8 @@ class OutputFile {
 
  private:
   void fail(Step step, const std::string& why);
-  bool openDirect();
+  bool openDirect(int flags);
   void useOwnBuffer();
-  bool commitUnnamed();
-  bool replaceByName();
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
@@ -76,8 +79,6 @@ class OutputFile {
   Step fStep = Step::none;
   bool fFailed = false;
   bool fDirect = false;  // writing the target itself: no temporary file
-  bool fUnnamed = false;  // writing a file without a name, linked in by commit()
-  bool fExisted = false;  // the replaced file existed when the writing began
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list

@@ -273,9 +273,8 @@ TEST(OutputFile, ReplacingLeavesOtherLinksAlone) {
   }
 }
 
-// A new file is written without a name, so a kill leaves nothing to remove,
-// and gets the mode of any new file. One made by someone else meanwhile is
-// replaced, as a rename over it would.
+// A new file appears under its name only when whole, with the mode of any new
+// file. One made by someone else meanwhile is replaced, as a rename over it would.
 TEST(OutputFile, NewFilesAppearWhole) {
   testkit::TempDir d;
   const mode_t mask = ::umask(022);
@@ -285,7 +284,7 @@ TEST(OutputFile, NewFilesAppearWhole) {
     ASSERT_TRUE(f.open(target));
     ASSERT_TRUE(f.write("new data"));
     if (madeMeanwhile) testkit::writeFile(target, "other");
-    else EXPECT_TRUE(namesIn(d.path()).empty());
+    else EXPECT_FALSE(testkit::exists(target));
     ASSERT_TRUE(f.commit()) << f.error();
     EXPECT_EQ(testkit::readFile(target), "new data");
     struct stat st;
