@@ -92,20 +92,17 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   // it only after Initialize, so a workbook pending from the project storage
   // would never match.
   if (fPendingLoad && fDeviceName.empty() && FAILED(RefreshDevice())) com::clearErrorInfo();
-  const bool loaded = fPendingLoad;
+  if (fWindow && pagesExist()) {
+    fWindow->setSelection(IdPageTabs, 0);
+    fCurrentTab = 0;
+  }
   if (fPendingLoad) {
     ResetWorkbook();
-    if (!fPendingPath.empty() && LoadWorkbook(fPendingPath)) ShowWorkbookCaption();
-    else SetCaption(kUntitled);
+    if (!OpenIntoPages(fPendingPath)) SetCaption(kUntitled);
   }
   fPendingLoad = false;
   fRequiresSave = false;
   fPendingPath.clear();
-  if (fWindow && pagesExist()) {
-    fWindow->setSelection(IdPageTabs, 0);
-    fCurrentTab = 0;
-    if (loaded) KeyboardToShownPage();
-  }
   return S_OK;
 }
 
@@ -142,13 +139,10 @@ HRESULT QuilletDlg::Load(IStorage* storage) {
     path.clear();
   HRESULT result = S_OK;
   if (pagesExist()) {
-    if (!path.empty() && LoadWorkbook(path)) {
-      ShowWorkbookCaption();
-    } else {
+    if (!OpenIntoPages(path)) {
       SetCaption(kUntitled);
       result = E_FAIL;
     }
-    KeyboardToShownPage();
   } else {
     fPendingLoad = true;
     fPendingPath = path;
@@ -476,15 +470,19 @@ void QuilletDlg::LoadCommand() {
   d.initialFile = fWorkbookPath;
   std::string folder;
   if (fSignals.GetProjectDirectory(folder)) d.initialDir = folder;
-  const std::optional<std::string> path = ui().services().openFile(fWindow.get(), d);
-  if (path && LoadWorkbook(*path)) ShowWorkbookCaption();
-  KeyboardToShownPage();
+  OpenIntoPages(ui().services().openFile(fWindow.get(), d));
 }
 
 bool QuilletDlg::OpenWorkbookFile(const std::optional<std::string>& path) {
   if (!AskIfModified()) return false;
   ResetWorkbook();
-  const bool loaded = path && LoadWorkbook(*path);
+  return OpenIntoPages(path);
+}
+
+// Every open ends here, whatever came of it: a person goes on typing on the
+// page shown.
+bool QuilletDlg::OpenIntoPages(const std::optional<std::string>& path) {
+  const bool loaded = path && !path->empty() && LoadWorkbook(*path);
   if (loaded) ShowWorkbookCaption();
   KeyboardToShownPage();
   return loaded;

@@ -117,6 +117,9 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void ExitCommand();
   // Workbook mode 2: false when the workbook was kept or the file did not load.
   bool OpenWorkbookFile(const std::optional<std::string>& path);
+  // Loads `path` (none or empty: nothing), shows its caption when loaded and
+  // hands the keyboard to the page shown; true when loaded.
+  bool OpenIntoPages(const std::optional<std::string>& path);
   // False, with the message, when the workbook holds nothing to generate.
   bool HasSomethingToGenerate();
   bool SaveWorkbook(const std::string& path);

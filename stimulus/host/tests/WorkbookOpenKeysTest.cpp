@@ -58,6 +58,8 @@ class WorkbookOpenKeys : public ::testing::Test {
     if (!form) return ::testing::AssertionFailure() << "nothing holds the keyboard";
     const int id = form->focusedControl();
     if (!form->isShown()) return ::testing::AssertionFailure() << "control " << id << " of the hidden \"" << form->title() << "\"";
+    if (form == &shell() || form == &fSession->frame())
+      return ::testing::AssertionFailure() << "control " << id << " off the pages";
     const std::vector<int> stops = form->tabStops();
     if (std::find(stops.begin(), stops.end(), id) == stops.end())
       return ::testing::AssertionFailure() << "control " << id << " of \"" << form->title() << "\" takes no keys";
@@ -82,15 +84,17 @@ const OpenCase kOpens[] = {
     {"workbook mode 2", Open::ModeTwo},
 };
 
-// Opened on each page in turn: the keyboard is on that page, and Ctrl+PgDn
-// from there shows the next page with the keyboard on it. Every question
-// whether to save is answered No.
+// Opened on each page in turn, the keyboard on the workbook's Generate
+// button (off the page): the keyboard is on that page, and Ctrl+PgDn from
+// there shows the next page with the keyboard on it. Every question whether
+// to save is answered No.
 TEST_F(WorkbookOpenKeys, KeyboardIsOnThePageShown) {
   fUi.script().setBoxFallback([](const ui::MessageBoxSpec&) { return ui::BoxAnswer::No; });
   for (const OpenCase& c : kOpens) {
     for (int tab = 0; tab < quillet::kPageCount; ++tab) {
       SCOPED_TRACE(std::string(c.how) + ", page " + std::to_string(tab));
       headless::FormDriver(shell()).selectTab(quillet::IdPageTabs, tab);
+      headless::FormDriver(shell()).focus(quillet::IdGenerateButton);
       switch (c.open) {
         case Open::Menu:
           fUi.script().answerFile(fSbs);
