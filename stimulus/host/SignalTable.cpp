@@ -290,6 +290,11 @@ bool SignalTable::load(const std::string& path, std::string& error) {
     error = path + ": " + error;
     return false;
   }
+  // An emptied or cut-down file would take every name away without a word.
+  if (cSignals.empty()) {
+    error = path + ": holds no signal (pin, register or field)";
+    return false;
+  }
   return true;
 }
 

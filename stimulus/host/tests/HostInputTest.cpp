@@ -1,6 +1,6 @@
 // What stimhost does with the files a person hands it, through the real
-// program: scripts whose steps outlive the forms they address, and files
-// whose bytes its messages echo.
+// program: scripts whose steps outlive the forms they address, signals files
+// that name no signal, and files whose bytes its messages echo.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +56,23 @@ TEST_F(HostInput, ScriptStepsNeverReachAClosedForm) {
     const testkit::RunResult r = stimhost({"--script", "s.txt", "quillet"});
     EXPECT_EQ(c.status, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.err.find(c.told)) << r.err;
+  }
+}
+
+// A signals file that names no signal is refused before anything is made:
+// the generated file would lack every statement of a pin or a register.
+TEST_F(HostInput, SignalsFilesWithoutASignalAreRefused) {
+  const char* const kEmpty[] = {"", "# KM535T\n", "# pins\n\n# registers\r\n   \t\n", "\n\n\n"};
+  for (const char* text : kEmpty) {
+    SCOPED_TRACE(text);
+    const std::string signals = fDir.file("empty.signals");
+    testkit::writeFile(signals, text);
+    const testkit::RunResult r =
+        stimhost({"--signals", signals, "--open", testkit::sourcePath("examples/blink/blink.sbs"), "--generate",
+                  "e.scl", "quillet"});
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ("stimhost: " + signals + ": holds no signal (pin, register or field)\n", r.err);
+    EXPECT_FALSE(testkit::exists(fDir.file("e.scl")));
   }
 }
 
