@@ -7,6 +7,8 @@
 //  - the ascii* ones change 'a'..'z' and 'A'..'Z' only, whatever the locale, for
 //    names inside file formats and tables (constexpr: tables are folded while
 //    compiling, and the assembler asks them for every character it reads).
+// And quotedForMessage, the one way a message shows text read from outside
+// (printableMessage makes a whole message safe for a terminal).
 // All inline: the shared window libraries use them without linking the platform
 // library.
 #pragma once
@@ -62,6 +64,47 @@ constexpr bool asciiEqualIgnoringCase(std::string_view a, std::string_view b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   return true;
+}
+
+// Appends byte `c` of a text read from outside as a message shows it: a
+// control character, and with `asciiOnly` any byte past ASCII, as \xNN.
+inline void appendShown(std::string& out, char c, bool asciiOnly) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || !asciiOnly)) {
+    out += c;
+    return;
+  }
+  out += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+}
+
+// `text` between double quotes for a message: what a file held is shown, never
+// sent to the terminal as it is. Bytes outside printable ASCII are written
+// \xNN, a quote or a backslash with a backslash before it; past `most`
+// characters the text is cut and "..." follows it.
+inline std::string quotedForMessage(std::string_view text, size_t most = 48) {
+  std::string out = "\"", one;
+  for (char c : text) {
+    one.clear();
+    if (c == '"' || c == '\\') one += '\\';
+    appendShown(one, c, true);
+    if (out.size() - 1 + one.size() > most) return out + "\"...";
+    out += one;
+  }
+  return out + "\"";
+}
+
+// A whole message that may hold text read from outside (a file name a list
+// gave), for a terminal: its lines and tabs kept, other control characters
+// written \xNN.
+inline std::string printableMessage(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\n' || c == '\t') out += c;
+    else appendShown(out, c, false);
+  }
+  return out;
 }
 
 }  // namespace platform

@@ -31,6 +31,11 @@ class Coff2Cod : public Cod {
   // Every line-number entry of the code sections, ordered by source index, then
   // line; entries of one line keep the order of their section names.
   std::vector<LstLine> cLine;
+  // The words of the code sections the modules gave that no line-number entry
+  // covers, in address order: words of source lines past those a line number
+  // holds (65,535), or of a module that gave no line numbers. Listed after
+  // every source, without a source line.
+  std::vector<LstLine> cUnnumbered;
 
   // The entries of one line of one source file, in listing order.
   std::span<const LstLine> linesAt(int32_t srcndx, int32_t line) const;
@@ -139,6 +144,16 @@ class Coff2Cod : public Cod {
   void releaseListing();
   void listSourceLine(Coff& coff, ListedFile& file);
   void writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first);
+  // Fills cUnnumbered from the section contents and line numbers.
+  void findUnnumbered(const Coff& coff);
+  // The word of `entry` in the listing: its address, value and disassembly, and
+  // the source line and file name given.
+  void listWord(ListedFile& file, const Device& device, const LstLine& entry, std::string_view source,
+                std::string_view fileName);
+  // Lists cUnnumbered under a line that says what it is.
+  void listUnnumbered(Coff& coff);
+  // Warns, once per run, that `file` is listed only up to its line 65,535.
+  void tellLineLimit(const ListedFile& file);
   // The text of the word at `address` ("??? Illegal Opcode" for no instruction),
   // with file.wordCount set as disasm sets it.
   std::string_view disassembly(ListedFile& file, const Device& device, uint32_t address,
@@ -176,7 +191,11 @@ class Coff2Cod : public Cod {
     return cStops.firstAtOrAfter(position);
   }
 
+  // The most line records a COD file holds.
+  static constexpr size_t kMostLineRecords = size_t(COD_MAX_BLOCKS) * (COD_BLOCK_SIZE / LineInfo::SIZE);
+
   std::string cTimeStamp;
+  bool cToldLineLimit = false;
   // The listing only counts its line records, writing no text and reporting
   // no source it leaves out: the count that tells whether the COD file holds them.
   bool cCountOnly = false;

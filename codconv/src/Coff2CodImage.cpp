@@ -51,7 +51,59 @@ struct ProgramSection {
   const Data* data;
 };
 
+// The names of the sections the modules gave, in name order: a module's
+// symbols hold a section symbol for each of its sections. The linker's own
+// (the fill of unused memory) have none.
+std::vector<std::string_view> moduleSections(const Coff& coff) {
+  std::vector<std::string_view> names;
+  for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
+    if (s.n_sclass != C_SECTION) continue;
+    auto number = coff.cScnNum.find(s.n_scnum);
+    if (number != coff.cScnNum.end()) names.push_back(number->second);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 }  // namespace
+
+void Coff2Cod::findUnnumbered(const Coff& coff) {
+  cUnnumbered.clear();
+  const uint32_t bytesPerLocation = deviceOf(coff).bytesPerLocation;
+  // A line-number entry stands for one stored word of two bytes.
+  const uint32_t step = std::max(1u, 2 / bytesPerLocation);
+  SectionCursor linesOf(coff.cLineNums);
+  SectionCursor rawOf(coff.cRawData);
+  const std::vector<std::string_view> given = moduleSections(coff);
+  std::vector<uint32_t> numbered;
+  for (const auto& [name, hdr] : coff.cScnHdr) {
+    const Data* raw = rawOf.find(name);
+    const auto* lines = linesOf.find(name);
+    if (Coff::getScnType(hdr) != Coff::code || !raw || !std::binary_search(given.begin(), given.end(), name))
+      continue;
+    numbered.clear();
+    if (lines)
+      for (const coff_lineno& l : *lines) numbered.push_back(l.l_paddr);
+    std::sort(numbered.begin(), numbered.end());
+    const uint64_t locations = raw->size() / bytesPerLocation;
+    size_t next = 0;  // the first numbered address not passed
+    for (uint64_t at = 0; at < locations; at += step) {
+      const uint64_t address = hdr.s_paddr + at;
+      if (address > UINT32_MAX) break;
+      while (next < numbered.size() && numbered[next] < address) ++next;
+      if (next < numbered.size() && numbered[next] == address) continue;
+      // One more than a COD file holds already has the listing refused.
+      if (cUnnumbered.size() > kMostLineRecords) break;
+      LstLine& word = cUnnumbered.emplace_back();
+      word.cScnName = name.c_str();
+      word.cPaddr = uint32_t(address);
+      readWords(word, hdr, raw, bytesPerLocation);
+    }
+  }
+  std::stable_sort(cUnnumbered.begin(), cUnnumbered.end(),
+                   [](const LstLine& a, const LstLine& b) { return a.cPaddr < b.cPaddr; });
+}
 
 void Coff2Cod::buildLineMap(Coff& coff) {
   // The code sections with line numbers, in name order.
@@ -125,6 +177,7 @@ void Coff2Cod::buildLineMap(Coff& coff) {
     for (const auto& [key, i] : order) sorted.push_back(cLine[i]);
     cLine = std::move(sorted);
   }
+  findUnnumbered(coff);
   if (Debug("Coff2Cod::buildLineMap")) {
     std::cout << "Coff2Cod::buildLineMap() - Dumping contents of cLine: \n";
     for (const LstLine& e : cLine)

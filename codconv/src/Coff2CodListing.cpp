@@ -27,7 +27,8 @@ namespace {
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
 constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
 // Line numbers are 16 bits: no line of a source past this one can be shown
-// with its code, and the listing of a source stops there.
+// with its code, and the listing of a source stops there; the code of the
+// lines after it is listed at the end, without its source line.
 constexpr uint32_t MOST_LINES = UINT16_MAX;
 // What a listing of MOST_LINES lines reads at most: a line is at most
 // SOURCE_PIECE characters and a CR LF. A longer source (one that never ends, a
@@ -178,6 +179,7 @@ bool Coff2Cod::listFiles(Coff& coff) {
     cListOn = true;
     listed = doNextFile(coff, position);
   }
+  if (listed) listUnnumbered(coff);
   cSourceTexts.clear(0);
   return listed;
 }
@@ -186,10 +188,12 @@ std::vector<size_t> Coff2Cod::entryRecords(const Coff& coff) {
   std::vector<size_t> records(cLineInfoTable.size());
   if (records.empty()) return records;
   const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
-  for (const LstLine& entry : cLine) {
-    const size_t directory = entry.cPaddr / perDirectory;
-    ++records[directory < records.size() ? directory : 0];
-  }
+  for (const auto* entries : {&cLine, &cUnnumbered})
+    for (const LstLine& entry : *entries) {
+      const size_t directory = entry.cPaddr / perDirectory;
+      ++records[directory < records.size() ? directory : 0];
+    }
+  if (!cUnnumbered.empty()) ++records[0];  // the line that heads them
   return records;
 }
 
@@ -228,7 +232,7 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
   }
   std::vector<size_t> records = entryRecords(coff);
   if (records.empty()) return cOtherBlocks;
-  const uint64_t listed = lines + cLine.size();
+  const uint64_t listed = lines + cLine.size() + cUnnumbered.size() + 1;
   const uint64_t pages = cPageLength == 0 ? 1 : 1 + listed / uint64_t(std::abs(cPageLength));
   constexpr uint64_t perBlock = COD_BLOCK_SIZE / LineInfo::SIZE;
   uint64_t blocks = cOtherBlocks + (records[0] + lines + pages * kBannerRecords + perBlock - 1) / perBlock;
@@ -267,11 +271,11 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
     if (i + 1 == cLine.size() || cLine[i + 1].cSrcndx != cLine[i].cSrcndx)
       lines += cLine[i].cLnno + kLinesAfterCode;
   }
-  if (cPageLength > 0) lines += (lines + cLine.size()) / size_t(cPageLength) * kBannerRecords;
+  if (cPageLength > 0)
+    lines += (lines + cLine.size() + cUnnumbered.size()) / size_t(cPageLength) * kBannerRecords;
   // Line numbers are outside input: more records than a COD file holds would
   // only be refused when it is written.
-  constexpr size_t kMostRecords = size_t(COD_MAX_BLOCKS) * (COD_BLOCK_SIZE / LineInfo::SIZE);
-  records[0] += std::min(lines, kMostRecords);
+  records[0] += std::min(lines, kMostLineRecords);
   for (size_t d = 0; d < records.size(); ++d)
     cLineInfoTable[d].reserve(cLineInfoTable[d].size() + records[d]);
 }
@@ -427,6 +431,7 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
 void Coff2Cod::releaseListing() {
   auto release = [](auto& table) { std::remove_reference_t<decltype(table)>().swap(table); };
   release(cLine);
+  release(cUnnumbered);
   release(cFileNumber);
   release(cMarks);
   cStops = Entries();
@@ -444,6 +449,7 @@ void Coff2Cod::releaseListing() {
   cMarkedCoff = nullptr;
   cListSpan = cIncludeSpan = SIZE_MAX;
   cEntryCursor = cReadCursor = 0;
+  cToldLineLimit = false;
 }
 
 // A name read before (a header every module includes) is listed from the
@@ -547,6 +553,7 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
     return first == Opened::skipped;
   while (!open.empty()) {
     ListedFile& file = open.back();
+    if (file.line >= MOST_LINES && file.at < file.text.size()) tellLineLimit(file);
     if (file.line >= MOST_LINES || !nextPiece(file.text, file.hasNul, file.at, cSourceLine)) {
       open.pop_back();
       getEofIndex(coff, position);
@@ -670,6 +677,11 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
   if (cCountOnly) return doBanner();
+  listWord(file, device, entry, first ? cSourceLine : std::string_view(), first ? file.name : std::string_view());
+}
+
+void Coff2Cod::listWord(ListedFile& file, const Device& device, const LstLine& entry, std::string_view source,
+                        std::string_view fileName) {
   // The word and the one after it, only where the section's contents hold them.
   char valueText[8], addressText[8];
   std::string_view value, disassembly;
@@ -677,8 +689,33 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
     value = hexText(entry.cWord, 4, valueText);
     if (file.wordCount > 0) --file.wordCount;
     if (file.wordCount == 0)
-      disassembly = this->disassembly(file, device, address, entry.cWord, entry.cNextWord);
+      disassembly = this->disassembly(file, device, entry.cPaddr, entry.cWord, entry.cNextWord);
   }
-  writeListLine(hexText(address, 6, addressText), value, disassembly,
-                first ? cSourceLine : std::string_view(), first ? file.name : std::string_view());
+  writeListLine(hexText(entry.cPaddr, 6, addressText), value, disassembly, source, fileName);
+}
+
+// As the assembler records a line past the line numbers: a listing line without a
+// source line, at the word's address.
+void Coff2Cod::listUnnumbered(Coff& coff) {
+  if (cUnnumbered.empty()) return;
+  addLineInfo(0, LineInfo(0, ListOnly, 1, 0));
+  putListText("Code without a line number (on a source line past 65535, or from a module without line numbers):");
+  doBanner();
+  const Device& device = listDevice(coff);
+  ListedFile none;
+  for (const LstLine& entry : cUnnumbered) {
+    addLineInfo(entry.cPaddr / (65536 / device.bytesPerLocation),
+                LineInfo(0, ListOnly, 0, static_cast<int16_t>(entry.cPaddr & 0xFFFF)));
+    if (cCountOnly) doBanner();
+    else listWord(none, device, entry, std::string_view(), std::string_view());
+  }
+}
+
+void Coff2Cod::tellLineLimit(const ListedFile& file) {
+  if (cToldLineLimit || cCountOnly) return;
+  cToldLineLimit = true;
+  Error::report(Error::WARNING, "Coff2Cod::doNextFile()",
+                "Source file '" + std::string(file.name) + "' has more than " + std::to_string(MOST_LINES) +
+                    " lines, the most a line number holds.\nAny code on its later lines is listed at the end "
+                    "of the list file without its source line.");
 }

@@ -371,7 +371,8 @@ void buildNaming(const testkit::TempDir& dir, const std::vector<std::string>& na
 // Line numbers are 16 bits: a source is listed up to its line 65,535 and read
 // no further, whether it is long, never ends or is a sparse file of a
 // terabyte; each is listed at once, in bounded memory (an address-space limit
-// of 1 GB where the sanitizers do not reserve more), like a long ordinary file.
+// of 1 GB where the sanitizers do not reserve more), like a long ordinary
+// file, and the limit is told.
 TEST(DorritListing, SourceIsReadUpToTheLastLineANumberNames) {
   std::map<std::string, size_t> listed;  // lines of main.asm in the listing, by kind
   for (const std::string kind : {"long", "/proc/self/pagemap", "sparse"}) {
@@ -394,7 +395,11 @@ TEST(DorritListing, SourceIsReadUpToTheLastLineANumberNames) {
 #endif
     testkit::RunResult r = testkit::run(command.size() > 4 ? "/usr/bin/prlimit" : "/usr/bin/timeout",
                                         command, dir.path());
-    EXPECT_EQ(r.out, BANNER + "Errors    : 0\nWarnings  : 0\n\n") << kind;
+    EXPECT_EQ(r.out, BANNER +
+                         "Warning - Source file 'main.asm' has more than 65535 lines, the most a line number "
+                         "holds.\nAny code on its later lines is listed at the end of the list file without its "
+                         "source line.\nErrors    : 0\nWarnings  : 1\n\n")
+        << kind;
     ASSERT_EQ(r.status, 0) << kind;
     std::istringstream listing(testkit::readFile(dir.file("prog.lst")));
     size_t lines = 0;

@@ -9,6 +9,7 @@
 namespace {
 
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 static_assert(platform::asciiUpper('q') == 'Q' && platform::asciiUpper('Q') == 'Q' && platform::asciiUpper('@') == '@');
 static_assert(platform::asciiLower('Q') == 'q' && platform::asciiLower('[') == '[');
@@ -61,6 +62,43 @@ TEST(Text, AsciiFoldingLeavesOtherBytes) {
   EXPECT_EQ(platform::asciiUpperCase("azAZ09{`\xe9\xff"s), "AZAZ09{`\xe9\xff"s);
   EXPECT_EQ(platform::asciiLowerCase("AZaz@[\xc9\xdf"s), "azaz@[\xc9\xdf"s);
   EXPECT_FALSE(platform::asciiEqualIgnoringCase("\xe9"s, "\xc9"s));
+}
+
+struct QuoteCase {
+  std::string_view text;
+  size_t most;
+  std::string_view shown;
+};
+
+// Each row: a text read from a file and how a message shows it.
+const QuoteCase kQuoteCases[] = {
+    {"RA0", 48, "\"RA0\""},
+    {"", 48, "\"\""},
+    {"a\"b\\c", 48, "\"a\\\"b\\\\c\""},
+    {"\0\x1B[2J\x7F"sv, 48, "\"\\x00\\x1B[2J\\x7F\""},
+    {"\xC3\xA9\xFF", 48, "\"\\xC3\\xA9\\xFF\""},
+    {"\t\r\n", 48, "\"\\x09\\x0D\\x0A\""},
+    // Cut where the next character would pass `most`; an escape is never split.
+    {"abcdefgh", 5, "\"abcde\"..."},
+    {"abcde", 5, "\"abcde\""},
+    {"ab\0c"sv, 5, "\"ab\"..."},
+    {"ab\"c", 5, "\"ab\\\"c\""},
+};
+
+TEST(Text, QuotesWhatWasReadForAMessage) {
+  for (const QuoteCase& c : kQuoteCases)
+    EXPECT_EQ(platform::quotedForMessage(c.text, c.most), c.shown) << c.shown;
+  // A file of zeros shows a line's worth of them, not thousands of bytes.
+  std::string zeros;
+  for (int i = 0; i < 12; ++i) zeros += "\\x00";
+  EXPECT_EQ(platform::quotedForMessage(std::string(2056, '\0')), "\"" + zeros + "\"...");
+}
+
+// A whole message keeps its lines, tabs and letters past ASCII (a file name
+// in UTF-8); other control characters are written out.
+TEST(Text, PrintableMessageWritesControlCharactersOut) {
+  EXPECT_EQ(platform::printableMessage("a\tb\nc\xC3\xA9 \"\\"), "a\tb\nc\xC3\xA9 \"\\");
+  EXPECT_EQ(platform::printableMessage("\x1B[2J\r\0\x7F"sv), "\\x1B[2J\\x0D\\x00\\x7F");
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ HRESULT SymbolTable::EnumSymbols(uint32_t, uint32_t, IEnumSymbols** symbols) {
 bool HostModel::selectDevice(const std::string& name, std::string& error) {
   auto device = DeviceModel::byName(name, false);
   if (!device) {
-    error = "unknown device \"" + name + "\"";
+    error = "unknown device " + platform::quotedForMessage(name);
     return false;
   }
   // A signals file named on the command line, else the device's own file in the

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/Path.h"
+#include "platform/Text.h"
 #include "stimulus/host/StimHostApp.h"
 #include "stimulus/shared/TextLines.h"
 
@@ -49,7 +50,7 @@ bool numbers(const std::vector<std::string>& args, size_t n, std::vector<int>& o
   out.resize(n);
   for (size_t i = 0; i < n; ++i)
     if (!toInt(args[i], out[i])) {
-      error = "\"" + args[i] + "\" is no number";
+      error = platform::quotedForMessage(args[i]) + " is no number";
       return false;
     }
   return true;
@@ -107,14 +108,15 @@ bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::st
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::vector<std::string> w = words(line, 2);
   if (w.empty() || w[0][0] == '#') return true;
-  const Step step{w[0], w.size() > 1 ? w[1] : "", target ? target : fSession.componentForm(),
-                  error};
-  const Verb* verb = findVerb(step.verb);
-  if (verb && verb->onForm && !step.form) return error = "the component has no window", false;
-  if (!verb) {
-    if (!step.form) return error = "the component has no window", false;
-    return error = "unknown step \"" + step.verb + "\"", false;
+  const Verb* verb = findVerb(w[0]);
+  if (!target) target = fTargetTitle.empty() ? fSession.componentForm() : fUi.findForm(fTargetTitle);
+  if (!target && (!verb || verb->onForm)) {
+    if (!fTargetTitle.empty())
+      return error = "the form " + platform::quotedForMessage(fTargetTitle) + " is no longer open", false;
+    return error = "the component has no window", false;
   }
+  if (!verb) return error = "unknown step " + platform::quotedForMessage(w[0]), false;
+  const Step step{w[0], w.size() > 1 ? w[1] : "", target, error};
   try {
     return (this->*verb->run)(step);
   } catch (const std::bad_alloc&) {
@@ -128,7 +130,7 @@ bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::st
 bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
   std::string text;
   if (!platform::readTextFile(path, text)) {
-    writeText(err, "stimhost: cannot read the script " + path + "\n");
+    tell(err, "stimhost: cannot read the script " + path + "\n");
     return false;
   }
   TextLineReader in(text);
@@ -147,7 +149,7 @@ bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
         for (const std::string& l : lines) {
           std::string error;
           if (!runStep(l, &user.form(), error))
-            writeText(err, "stimhost: " + path + ": in a modal block: " + error + "\n");
+            tell(err, "stimhost: " + path + ": in a modal block: " + error + "\n");
         }
       });
       fModalLines.clear();
@@ -159,9 +161,9 @@ bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
       continue;
     }
     std::string error;
-    if (!runStep(line, fTarget, error)) {
+    if (!runStep(line, nullptr, error)) {
       // A step whose failure the component told adds no line.
-      if (!error.empty()) writeText(err, "stimhost: " + path + ":" + std::to_string(number) + ": " + error + "\n");
+      if (!error.empty()) tell(err, "stimhost: " + path + ":" + std::to_string(number) + ": " + error + "\n");
       return false;
     }
   }
@@ -187,9 +189,9 @@ bool ScriptRunner::file(const Step& s) {
 }
 
 bool ScriptRunner::form(const Step& s) {
-  ui::Form* f = s.rest.empty() ? nullptr : fUi.findForm(s.rest);
-  if (!s.rest.empty() && !f) return s.error = "no form titled \"" + s.rest + "\"", false;
-  fTarget = f;
+  if (!s.rest.empty() && !fUi.findForm(s.rest))
+    return s.error = "no form titled " + platform::quotedForMessage(s.rest), false;
+  fTargetTitle = s.rest;
   return true;
 }
 
@@ -203,7 +205,7 @@ bool ScriptRunner::mode(const Step& s) {
 }
 
 bool ScriptRunner::device(const Step& s) {
-  fTarget = nullptr;  // a fresh component follows the device: the forms addressed before are gone
+  fTargetTitle.clear();  // a fresh component follows the device: its dialog is addressed
   return fSession.switchDevice(s.rest, s.error);
 }
 
@@ -266,7 +268,7 @@ bool ScriptRunner::key(const Step& s) {
       {"F1", ui::KeyF1},         {"Delete", ui::KeyDelete}, {"Up", ui::KeyUp},
       {"Down", ui::KeyDown},     {"Left", ui::KeyLeft},    {"Right", ui::KeyRight}};
   auto it = keys.find(s.rest);
-  if (it == keys.end()) return s.error = "unknown key \"" + s.rest + "\"", false;
+  if (it == keys.end()) return s.error = "unknown key " + platform::quotedForMessage(s.rest), false;
   headless::FormDriver(*s.form).pressKey(it->second);
   return true;
 }

@@ -2,8 +2,10 @@
 // headless window layer: one step a line, a verb and its arguments.
 //   answer yes|no|ok|cancel|retry     the next message box's answer
 //   file PATH|cancel                  the next file dialog's answer
-//   form [TITLE]                      later control steps address that form
-//                                     (no title: the component's dialog)
+//   form [TITLE]                      later control steps address the form of
+//                                     that title, looked up at each of them;
+//                                     once it is closed they fail (no title:
+//                                     the component's dialog)
 //   mode N [PATH], device NAME, project DIR|none, symbols FILE, reload,
 //   save-project, open|generate|save|import FILE
 //                                     the environment's and the batch commands
@@ -33,8 +35,8 @@ class ScriptRunner {
   // Runs a script file; its messages go to `err`. False at the first step
   // that fails (steps of a modal block report and go on).
   bool runFile(const std::string& path, std::FILE* err);
-  // One step, its control steps on `target` (nullptr: the addressed form);
-  // false with a message when the step cannot be done.
+  // One step, its control steps on `target` (nullptr: the addressed form,
+  // which must still be open); false with a message when the step cannot be done.
   bool runStep(const std::string& line, platform::ui::Form* target, std::string& error);
 
  private:
@@ -71,7 +73,10 @@ class ScriptRunner {
 
   HostSession& fSession;
   platform::ui::headless::HeadlessUi& fUi;
-  platform::ui::Form* fTarget = nullptr;  // nullptr: the component's dialog
+  // The title the control steps address ("": the component's dialog). A
+  // title, not a form: a step finds its form when it runs, so none acts on a
+  // form closed since it was addressed.
+  std::string fTargetTitle;
   std::vector<std::string> fModalLines;
   bool fInModal = false;
 };

@@ -245,7 +245,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       const std::string_view a = w[2];
       if (a.size() < 3 || a.size() > 10 || a[0] != '0' || (a[1] != 'x' && a[1] != 'X') ||
           a.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string_view::npos)
-        return fail("the address must be hexadecimal with 0x: " + std::string(a));
+        return fail("the address must be hexadecimal with 0x: " + platform::quotedForMessage(a));
       uint32_t width = 8;
       if (count == 4) {
         if (!isNumber(w[3])) return fail("the width must be a number of bits from 1 to 32");
@@ -271,7 +271,7 @@ bool SignalTable::parse(const std::string& text, std::string& error) {
       s.cls = Signal::Class::Field;
       s.parent = signals[lastRegister].name;
     } else {
-      return fail("unknown entry \"" + std::string(kind) + "\"");
+      return fail("unknown entry " + platform::quotedForMessage(kind));
     }
   }
   cSignals = std::move(signals);
@@ -288,6 +288,11 @@ bool SignalTable::load(const std::string& path, std::string& error) {
   if (body.find('\r') != std::string::npos) body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
   if (!parse(body, error)) {
     error = path + ": " + error;
+    return false;
+  }
+  // An emptied or cut-down file would take every name away without a word.
+  if (cSignals.empty()) {
+    error = path + ": holds no signal (pin, register or field)";
     return false;
   }
   return true;

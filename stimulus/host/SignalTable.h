@@ -40,6 +40,8 @@ class SignalTable {
  public:
   // Parses a signals file's text; false with "line N: why" in `error`.
   bool parse(const std::string& text, std::string& error);
+  // Reads a signals file; false with "PATH: why" in `error`, also for a file
+  // that names no signal.
   bool load(const std::string& path, std::string& error);
   // A systematic table for any device of the master device list.
   static SignalTable forDevice(const DeviceListRow& row);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "platform/Path.h"
+#include "platform/Text.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/Module.h"
 #include "platform/com/OleString.h"
@@ -18,6 +19,7 @@ namespace ui = platform::ui;
 namespace headless = platform::ui::headless;
 
 void writeText(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
+void tell(std::FILE* to, std::string_view message) { writeText(to, platform::printableMessage(message)); }
 
 std::string hostUsage() {
   return "usage: stimhost [options] quillet|ravelin\n"
@@ -126,7 +128,7 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
 bool sclLogWritten(HostModel& model, std::FILE* err) {
   const SclLog& log = model.log();
   if (log.writeError().empty()) return true;
-  writeText(err, "stimhost: cannot write the SCL log " + log.file() + ": " + log.writeError() + "\n");
+  tell(err, "stimhost: cannot write the SCL log " + log.file() + ": " + log.writeError() + "\n");
   return false;
 }
 
@@ -216,18 +218,18 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
   } current;
   // Every box is told on standard error; the commands' results decide the status.
   ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-    writeText(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + "\n");
+    tell(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + "\n");
     return defaultAnswer(box);
   });
   ui.script().setFileFallback([&](bool save, const ui::FileDialogSpec&) -> std::optional<std::string> {
-    writeText(err, std::string("stimhost: a ") + (save ? "save" : "open") + " dialog asked for a file; none given\n");
+    tell(err, std::string("stimhost: a ") + (save ? "save" : "open") + " dialog asked for a file; none given\n");
     return std::nullopt;
   });
 
   HostModel model(paths.dataDir, options.signals);
   std::string error;
   if (!setUpModel(options, model, error)) {
-    writeText(err, "stimhost: " + error + "\n");
+    tell(err, "stimhost: " + error + "\n");
     return 1;
   }
   int status = 0;
@@ -243,7 +245,7 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     bool outOfMemory = false;
     try {
       if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
-        writeText(err, "stimhost: " + error + "\n");
+        tell(err, "stimhost: " + error + "\n");
         return 1;
       }
       ScriptRunner scripts(session, ui);
@@ -255,14 +257,14 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
         else
           ok = runAction(action, session, ui, error, options.overwrite);
         if (!ok) {
-          if (!error.empty()) writeText(err, "stimhost: " + error + "\n");
+          if (!error.empty()) tell(err, "stimhost: " + error + "\n");
           status = 1;
           break;
         }
       }
       // The run ends without saving what it did not save on purpose.
       ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-        writeText(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + " -> No\n");
+        tell(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + " -> No\n");
         return box.buttons == ui::BoxButtons::YesNo || box.buttons == ui::BoxButtons::YesNoCancel
                    ? ui::BoxAnswer::No
                    : defaultAnswer(box);

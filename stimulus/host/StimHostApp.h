@@ -34,6 +34,9 @@ struct HostOptions {
 // Writes `text` to `to` as it is. The batch use writes through C's streams: an
 // iostream would start the C++ locale, which costs a batch run more than its work.
 void writeText(std::FILE* to, std::string_view text);
+// A message for the terminal: text read from outside in it (a path a file
+// gave) sends no control character there.
+void tell(std::FILE* to, std::string_view message);
 
 // False with a message for an unknown option, a missing value or no component.
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options, std::string& error);

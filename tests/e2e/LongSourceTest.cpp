@@ -3,7 +3,9 @@
 // code beside a source line other than its own. Lines past 65,535 have no
 // number: brevikwin lists them without one and writes no line record for
 // them in the object file, and records them in the COD file as listing lines
-// without a source line; dorrit lists a source up to its line 65,535.
+// without a source line; dorrit lists a source up to its line 65,535, then the
+// code of the later lines after every source, without a source line, and
+// says so once.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,6 +53,28 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The line records of a COD file in `dir`, as the independent reader dumps them.
+struct LineRecord {
+  unsigned flags;
+  int line;
+  unsigned address;
+};
+std::vector<LineRecord> LineRecords(const testkit::TempDir& dir, const std::string& cod) {
+  const testkit::RunResult dump =
+      testkit::run(KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"), "dump", cod}, dir.path());
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  std::vector<LineRecord> records;
+  for (const std::string& record : Lines(dump.out)) {
+    std::istringstream r(record);
+    std::string kind, flags;
+    int range, file, line;
+    unsigned address;
+    if ((r >> kind >> range >> file >> flags >> line >> std::hex >> address) && kind == "line")
+      records.push_back({unsigned(std::stoul(flags, nullptr, 16)), line, address});
+  }
+  return records;
+}
+
 testkit::RunResult Tool(const testkit::TempDir& dir, const std::string& tool, const std::vector<std::string>& args) {
   return testkit::run("/usr/bin/timeout", [&] {
     std::vector<std::string> all = {"120", testkit::toolPath(tool)};
@@ -64,13 +88,25 @@ TEST(LongSource, NoCodeBesideAnotherSourceLine) {
   testkit::TempDir dir;
   testkit::writeFile(dir.file("abs.asm"), LongSource("\torg\t0"));
   testkit::writeFile(dir.file("mod.asm"), LongSource("prog\tcode\t0"));
+  testkit::writeFile(dir.file("mod2.asm"), LongSource("prog2\tcode\t0x400"));
   testkit::writeFile(dir.file("program.lkr"), testkit::readFile(testkit::sourcePath("tests/e2e/mid14/program.lkr")));
   ASSERT_EQ(Tool(dir, "brevikwin", {"abs.asm", "/q"}).status, 0) << testkit::readFile(dir.file("abs.ERR"));
   ASSERT_EQ(Tool(dir, "brevikwin", {"mod.asm", "/o=mod.o", "/q"}).status, 0) << testkit::readFile(dir.file("mod.ERR"));
-  testkit::RunResult linked = Tool(dir, "tolvane", {"program.lkr", "mod.o", "/o", "linked.out"});
+  ASSERT_EQ(Tool(dir, "brevikwin", {"mod2.asm", "/o=mod2.o", "/q"}).status, 0) << testkit::readFile(dir.file("mod2.ERR"));
+  testkit::RunResult linked = Tool(dir, "tolvane", {"program.lkr", "mod.o", "mod2.o", "/o", "linked.out"});
   ASSERT_EQ(linked.status, 0) << linked.out;
-  testkit::RunResult converted = Tool(dir, "dorrit", {"linked.out"});
+  testkit::RunResult converted = Tool(dir, "dorrit", {"-v", "linked.out"});
   ASSERT_EQ(converted.status, 0) << converted.out;
+  // Two sources run past the limit: it is told once.
+  EXPECT_EQ(converted.out.find("Warning - "), converted.out.rfind("Warning - ")) << converted.out;
+  EXPECT_NE(converted.out.find("/mod.asm' has more than 65535 lines"), std::string::npos)
+      << converted.out;
+  EXPECT_NE(converted.out.find("Errors    : 0\nWarnings  : 1\n"), std::string::npos) << converted.out;
+  // The words of lines past 65,535, in address order: mod.o's, then mod2.o's.
+  std::vector<unsigned> unnumbered;
+  for (unsigned base : {0u, 0x400u})
+    for (auto [n, address] : code)
+      if (n > 65535) unnumbered.push_back(base + address);
 
   // brevikwin's listing: the line number in columns 23-27, none past 65,535;
   // code beside its own line.
@@ -89,36 +125,46 @@ TEST(LongSource, NoCodeBesideAnotherSourceLine) {
   EXPECT_EQ(codeLines, code.size());
 
   // brevikwin's COD file: a record with code only for a numbered line, at its address.
-  testkit::RunResult dump = testkit::run(KV_PYTHON3, {testkit::sourcePath("tests/tools/codtool.py"), "dump", "abs.COD"},
-                                         dir.path());
-  ASSERT_EQ(dump.status, 0) << dump.err;
   size_t records = 0;
-  for (const std::string& record : Lines(dump.out)) {
-    std::istringstream r(record);
-    std::string kind, flags;
-    int range, file, line;
-    unsigned address;
-    if (!(r >> kind >> range >> file >> flags >> line >> std::hex >> address) || kind != "line") continue;
-    const unsigned bits = unsigned(std::stoul(flags, nullptr, 16));
-    if (bits & 0x12) continue;  // a heading, or a line without code
+  for (const LineRecord& record : LineRecords(dir, "abs.COD")) {
+    if (record.flags & 0x12) continue;  // a heading, or a line without code
     ++records;
-    const unsigned n = unsigned(line) & 0xFFFF;
-    ASSERT_TRUE(code.count(n)) << record;
-    EXPECT_EQ(address, code.at(n)) << record;
+    const unsigned n = unsigned(record.line) & 0xFFFF;
+    ASSERT_TRUE(code.count(n)) << record.line;
+    EXPECT_EQ(record.address, code.at(n)) << record.line;
   }
   EXPECT_EQ(records, 22u);  // the code lines up to 65,535
 
-  // dorrit's listing of the linked program: code beside its own line, up to 65,535.
+  // dorrit's listing of the linked program: code beside its own line, up to
+  // 65,535, then under a line that says what they are, the words of the later
+  // lines, each alone on its line.
   codeLines = 0;
+  std::vector<unsigned> listedAfter;
+  bool after = false;
   for (const std::string& line : Lines(testkit::readFile(dir.file("linked.lst")))) {
     const unsigned n = NamedLine(line);
     EXPECT_LE(n, 65535u) << line;
+    if (line.starts_with("Code without a line number")) after = true;
+    const bool word = line.size() > 9 && line.substr(6, 3) == "   " &&
+                      line.find_first_not_of("0123456789abcdef") == 6;
+    if (after && word) {
+      listedAfter.push_back(unsigned(std::strtoul(line.c_str(), nullptr, 16)));
+      EXPECT_EQ(line.find_first_not_of(" \r", 42), std::string::npos) << line;  // no source, no file
+    }
     if (n == 0 || line[0] == ' ') continue;
     ++codeLines;
+    EXPECT_FALSE(after) << line;
     ASSERT_TRUE(code.count(n)) << line;
-    EXPECT_EQ(std::strtoul(line.c_str(), nullptr, 16), code.at(n)) << line;
+    EXPECT_EQ(std::strtoul(line.c_str(), nullptr, 16) % 0x400, code.at(n)) << line;
   }
-  EXPECT_EQ(codeLines, 22u);
+  EXPECT_EQ(codeLines, 44u);  // the code lines up to 65,535 of both sources
+  EXPECT_EQ(listedAfter, unnumbered);
+
+  // dorrit's COD file records each of them as a listing line without a source line, at its address.
+  std::vector<unsigned> recorded;
+  for (const LineRecord& record : LineRecords(dir, "linked.cod"))
+    if (record.line == 0 && (record.flags & 0x02)) recorded.push_back(record.address);
+  EXPECT_EQ(recorded, unnumbered);
 }
 
 }  // namespace

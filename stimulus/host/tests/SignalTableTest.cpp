@@ -80,8 +80,8 @@ TEST(SignalTable, MalformedFilesNameTheLine) {
     const char* error;
   } cases[] = {
       {"field Z 1\n", "line 1: a field must follow its register"},
-      {"register A 12\n", "line 1: the address must be hexadecimal with 0x: 12"},
-      {"register A 0x\n", "line 1: the address must be hexadecimal with 0x: 0x"},
+      {"register A 12\n", "line 1: the address must be hexadecimal with 0x: \"12\""},
+      {"register A 0x\n", "line 1: the address must be hexadecimal with 0x: \"0x\""},
       {"register A 0x1 0\n", "line 1: the width must be a number of bits from 1 to 32"},
       {"register A 0x1 33\n", "line 1: the width must be a number of bits from 1 to 32"},
       {"\nregister A 0x1\nfield B 9\n",

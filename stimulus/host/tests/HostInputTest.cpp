@@ -1,0 +1,132 @@
+// What stimhost does with the files a person hands it, through the real
+// program: scripts whose steps outlive the forms they address, signals files
+// that name no signal, and files whose bytes its messages echo.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TestKit.h"
+
+namespace {
+
+class HostInput : public ::testing::Test {
+ protected:
+  // The real stimhost on KM535T in the test's folder, with its own registry and settings.
+  testkit::RunResult stimhost(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--device", "KM535T"};
+    all.insert(all.end(), args.begin(), args.end());
+    return testkit::run(testkit::toolPath("stimhost"), all, fDir.path(),
+                        {{"KORVID_REGISTRY", fDir.file("registry")}, {"XDG_CONFIG_HOME", fDir.path()},
+                         {"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", "UTC"}});
+  }
+  testkit::TempDir fDir;
+};
+
+// Standard error holds only printable text and line ends.
+bool printable(const std::string& text) {
+  for (char c : text)
+    if (c != '\n' && (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)) return false;
+  return true;
+}
+
+struct ScriptCase {
+  const char* what;
+  const char* script;
+  int status;
+  const char* told;  // a line of standard error, "" for none
+};
+
+// The picker is the modal form that a press on the first cell of the
+// "Pin / Register Actions" grid opens; its button 2 cancels it.
+const ScriptCase kScriptCases[] = {
+    {"a step on a modal form addressed in its block, after it closed",
+     "form Pin / Register Actions\nmodal\nform Add/Remove Pin/Registers\nclick 2\nend\npress 524 0 1\nclick 2\n", 1,
+     "s.txt:7: the form \"Add/Remove Pin/Registers\" is no longer open\n"},
+    {"steps that need no form go on after it closed",
+     "form Pin / Register Actions\nmodal\nform Add/Remove Pin/Registers\nclick 2\nend\npress 524 0 1\n"
+     "answer no\nform Pin / Register Actions\ncell 524 2 0 5\n",
+     0, ""},
+};
+
+TEST_F(HostInput, ScriptStepsNeverReachAClosedForm) {
+  for (const ScriptCase& c : kScriptCases) {
+    SCOPED_TRACE(c.what);
+    testkit::writeFile(fDir.file("s.txt"), c.script);
+    const testkit::RunResult r = stimhost({"--script", "s.txt", "quillet"});
+    EXPECT_EQ(c.status, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(c.told)) << r.err;
+  }
+}
+
+// A signals file that names no signal is refused before anything is made:
+// the generated file would lack every statement of a pin or a register.
+TEST_F(HostInput, SignalsFilesWithoutASignalAreRefused) {
+  const char* const kEmpty[] = {"", "# KM535T\n", "# pins\n\n# registers\r\n   \t\n", "\n\n\n"};
+  for (const char* text : kEmpty) {
+    SCOPED_TRACE(text);
+    const std::string signals = fDir.file("empty.signals");
+    testkit::writeFile(signals, text);
+    const testkit::RunResult r =
+        stimhost({"--signals", signals, "--open", testkit::sourcePath("examples/blink/blink.sbs"), "--generate",
+                  "e.scl", "quillet"});
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_EQ("stimhost: " + signals + ": holds no signal (pin, register or field)\n", r.err);
+    EXPECT_FALSE(testkit::exists(fDir.file("e.scl")));
+  }
+}
+
+struct EchoCase {
+  const char* what;
+  std::vector<std::string> args;  // "@" stands for the file
+  const char* told;               // what standard error holds
+};
+
+// Each reader that tells what it read, handed bytes no terminal should get:
+// a zero-filled file, and control codes that would clear the screen and
+// retitle the window.
+TEST_F(HostInput, MessagesQuoteWhatFilesHold) {
+  const std::string kControls = "\x1B[2J\x1B]0;owned\x07";
+  const std::string kZeros(2056, '\0');
+  const EchoCase kCases[] = {
+      {"a zero-filled signals file", {"--signals", "@", "--open", "x.sbs", "quillet"},
+       "@: line 1: unknown entry \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\"...\n"},
+      {"a zero-filled script", {"--script", "@", "quillet"},
+       "@:1: unknown step \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\"...\n"},
+  };
+  for (const EchoCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = fDir.file("zeros");
+    testkit::writeFile(file, kZeros);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a == "@" ? file : a);
+    const testkit::RunResult r = stimhost(args);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("stimhost: " + testkit::replaceAll(c.told, "@", file), r.err);
+  }
+  // Control codes in every place a message echoes: the signals file's entry
+  // and address, and each script step that tells what it was given.
+  const std::string kSignals[] = {kControls + " X\n", "register X 0x" + kControls + "\n"};
+  for (const std::string& text : kSignals) {
+    testkit::writeFile(fDir.file("c.signals"), text);
+    const testkit::RunResult r = stimhost({"--signals", "c.signals", "--open", "x.sbs", "quillet"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_TRUE(printable(r.err)) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("\\x1B[2J\\x1B]0;owned\\x07")) << r.err;
+  }
+  // A box of a component that names a file a list gave, and a step whose path
+  // the script gave, are told with the codes written out too.
+  testkit::writeFile(fDir.file("list.fsti"), "bad" + kControls + ".ssti\n");
+  const std::string kSteps[] = {kControls, "form " + kControls, "click " + kControls, "key " + kControls,
+                                "device " + kControls, "import list.fsti", "open " + kControls + ".sbs"};
+  for (const std::string& step : kSteps) {
+    SCOPED_TRACE(step);
+    testkit::writeFile(fDir.file("c.txt"), step + "\n");
+    const testkit::RunResult r = stimhost({"--script", "c.txt", step.starts_with("import") ? "ravelin" : "quillet"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_TRUE(printable(r.err)) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("\\x1B[2J\\x1B]0;owned\\x07")) << r.err;
+  }
+}
+
+}  // namespace
