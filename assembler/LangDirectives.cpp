@@ -68,7 +68,7 @@ int LoopNesting(const std::string& line) {
     if (words.size() > word.size() && words[word.size()] != ' ' && words[word.size()] != '\t')
       return false;
     for (size_t i = 0; i < word.size(); ++i)
-      if (platform::asciiUpper(words[i]) != word[i]) return false;
+      if (platform::upperChar(words[i]) != word[i]) return false;
     return true;
   };
   if (is("WHILE") || is(".WHILE")) return 1;
