@@ -191,7 +191,7 @@ const char* disassemble(const Family& family, uint32_t address, uint16_t word, u
 int lookup(const Family& family, const char* text, InstType* type, int extended) {
   for (const InstRow& row : family.rows) {
     if (row.extendedOnly && !extended) continue;
-    if (platform::asciiEqualIgnoringCase(text, getInstName(row.type))) {
+    if (platform::equalIgnoringCase(text, getInstName(row.type))) {
       *type = row.type;
       return 1;
     }

@@ -128,7 +128,7 @@ int32_t isDvsProcTypeSupported(uint16_t processorCode) {
 
 int32_t convertDvsProcName(const char* name, ProcId* id) {
   for (const Device& d : kDevices) {
-    if (platform::asciiEqualIgnoringCase(name, d.name)) {
+    if (platform::equalIgnoringCase(name, d.name)) {
       *id = d.id;
       return 1;
     }

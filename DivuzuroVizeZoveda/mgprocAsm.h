@@ -36,7 +36,7 @@ inline constexpr std::array<ProcessorEntry, kProcessorCount> kProcessorTable = [
     const DeviceListRow& r = kDeviceList[i];
     ProcessorEntry& e = out[i];
     for (size_t k = 0; k < 8 && r.name[k] != '\0'; ++k) {
-      e.name[k] = platform::asciiUpper(r.name[k]);
+      e.name[k] = platform::upperChar(r.name[k]);
     }
     e.listed = r.listed;
     e.processorCode = r.processorCode;

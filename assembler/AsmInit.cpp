@@ -153,7 +153,7 @@ bool ParseHexFormatName(const std::string& name) {
 
 bool ParseRadixName(std::string& text, size_t maxLength) {
   if (text.size() > maxLength) text.resize(maxLength);
-  text = platform::asciiUpperCase(text);
+  text = platform::upperCase(text);
   for (const NameNumber& row : kRadixNames)
     if (text == row.Name) {
       Pass.Radix = uint8_t(row.Number);
@@ -174,7 +174,7 @@ void ParseOption(const std::string& token) {
   }
   bool on = false;
   std::string name;
-  switch (platform::asciiUpperCase(token.substr(1, 1))[0]) {
+  switch (platform::upperCase(token.substr(1, 1))[0]) {
     case 'C':
       if (!SwitchValue(token, on)) return ParameterError(token);
       Options.CaseSensitiveSymbols = on;
@@ -212,7 +212,7 @@ void ParseOption(const std::string& token) {
       if (!name.empty()) Options.XrefFileName = name;
       return;
     case 'A': {
-      std::string format = platform::asciiUpperCase(TrimBlanks(AfterLetterAndEquals(token)).substr(0, kMaxLine));
+      std::string format = platform::upperCase(TrimBlanks(AfterLetterAndEquals(token)).substr(0, kMaxLine));
       if (!ParseHexFormatName(format)) return ParameterError(token);
       Options.HexFormatFromCommandLine = true;
       Options.HexFileBaseName.clear();
@@ -255,7 +255,7 @@ void ParseCommandLine(const std::string& optionString, const std::string& window
   std::string source = windowSourceName;
   for (size_t i = 1; i < tokens.size(); ++i) {
     const std::string& token = tokens[i];
-    if (token.empty() || platform::asciiUpperCase(token.substr(0, 4)) == "ENV:") continue;
+    if (token.empty() || platform::upperCase(token.substr(0, 4)) == "ENV:") continue;
     if (token[0] == '/' && !platform::looksLikeAbsolutePath(token)) {
       ParseOption(token);
     } else if (source.empty()) {
@@ -281,7 +281,7 @@ void DeriveOutputNames() {
   Options.SourceDirectory = parts.Directory;
   Options.SourceBaseName = parts.BaseName;
   if (!parts.Extension.empty()) Options.SourceExtension = parts.Extension;
-  std::string upperExtension = platform::asciiUpperCase(parts.Extension);
+  std::string upperExtension = platform::upperCase(parts.Extension);
   for (const char* refused : kRefusedExtensions)
     if (upperExtension == refused) {
       ErrorBox("Illegal source file name \"" + Options.SourceFileName + "\".");

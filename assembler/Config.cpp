@@ -82,7 +82,7 @@ bool ApplyConfigSetting(const std::string& itemText, uint32_t& address) {
     for (auto& list : State.SettingLists)
       for (ConfigSettingNode& node : list) node.Assigned = false;
   }
-  std::string item = platform::asciiUpperCase(itemText);
+  std::string item = platform::upperCase(itemText);
   size_t equals = item.find('=');
   std::string name = item.substr(0, equals);
   if (name.empty()) {
@@ -143,7 +143,7 @@ void OpenConfigByteSection(uint32_t address, uint32_t statementLocation) {
 
 void LookUpConfigTable() {
   State.TableLookedUp = true;
-  State.Table = FindConfigTable("Varo" + platform::asciiUpperCase(Run.Processor.ProcessorName));
+  State.Table = FindConfigTable("Varo" + platform::upperCase(Run.Processor.ProcessorName));
   if (!State.Table || State.Table->empty()) {
     State.Table = nullptr;
     return;
@@ -151,7 +151,7 @@ void LookUpConfigTable() {
   State.ConfigBase = State.Table->front().Address;
   BuildConfigSettingLists();
   if (Options.ObjectMode)
-    State.ObjectBaseName = platform::asciiUpperCase(platform::fileNameOf(Options.ObjectFileName).substr(0, kMaxName));
+    State.ObjectBaseName = platform::upperCase(platform::fileNameOf(Options.ObjectFileName).substr(0, kMaxName));
 }
 
 // Absolute mode: every configuration byte of the device, with its final value.

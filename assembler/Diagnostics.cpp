@@ -261,7 +261,7 @@ void ResetDiagnostics() {
 
 void OpenErrorFile(const std::string& name) {
   gErrorFile = ErrorFileState();
-  std::string upper = platform::asciiUpperCase(name);
+  std::string upper = platform::upperCase(name);
   if (name.empty() || upper == "CON" || upper == "CON:") return;
   auto file = std::make_unique<platform::OutputFile>();
   if (!file->open(name)) {

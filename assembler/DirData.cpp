@@ -342,7 +342,7 @@ void DirEndc(const std::string&, const std::string& operands) {
 void CblockLine(const std::string& statement) {
   size_t start = statement.find_first_not_of(" \t");
   if (start == std::string::npos) return;
-  std::string word = platform::asciiUpperCase(statement.substr(start, 4));
+  std::string word = platform::upperCase(statement.substr(start, 4));
   if (word == "ENDC" && (statement.size() == start + 4 || statement[start + 4] == ' ' ||
                          statement[start + 4] == '\t')) {
     if (start == 0) ReportWarning(205, "ENDC");

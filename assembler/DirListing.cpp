@@ -120,7 +120,7 @@ void ApplyListLetter(const std::string& option, char letter, const std::string& 
 void ParseListOption(const std::string& given) {
   uint8_t savedRadix = Pass.Radix;
   Pass.Radix = 0;
-  std::string option = platform::asciiUpperCase(given);
+  std::string option = platform::upperCase(given);
   size_t equals = option.find('=');
   std::string keyword = option.substr(0, equals);
   std::string value = equals == std::string::npos ? "" : option.substr(equals + 1);

@@ -125,7 +125,7 @@ void EmitListedByte(uint8_t byte) {
 int32_t ParseDestination(std::string_view operand) {
   int32_t d = 1;
   std::string_view trimmed = TrimmedView(operand);
-  char letter = trimmed.size() == 1 ? platform::asciiUpper(trimmed[0]) : '\0';
+  char letter = trimmed.size() == 1 ? platform::upperChar(trimmed[0]) : '\0';
   if (trimmed.empty()) {
     if (Run.CoreType != kCoreEnhanced) ReportMessage(305);
   } else if (letter == 'F' || letter == 'W') {

@@ -46,7 +46,7 @@ int Precedence(Op op) { return kPrecedence[op]; }
 Op UnaryKeyword(std::string_view name) {
   // Every keyword has three letters or more and starts with one of these; most
   // names of an expression do not, and are none of them.
-  const char first = name.empty() ? '\0' : platform::asciiUpper(name[0]);
+  const char first = name.empty() ? '\0' : platform::upperChar(name[0]);
   if (name.size() < 3 || (first != 'H' && first != 'L' && first != 'U' && first != 'P' && first != 'B' &&
                           first != 'S'))
     return OpNone;
@@ -56,7 +56,7 @@ Op UnaryKeyword(std::string_view name) {
 }
 
 NumberSpelling SpellNumber(std::string_view text, size_t pos) {
-  if (pos + 2 < text.size() && platform::asciiUpper(text[pos + 1]) == 'X') {
+  if (pos + 2 < text.size() && platform::upperChar(text[pos + 1]) == 'X') {
     size_t end = pos + 2;
     while (end < text.size() && IsAlnum(text[end])) ++end;
     return {text.substr(pos + 2, end - pos - 2), 16, end};
@@ -64,8 +64,8 @@ NumberSpelling SpellNumber(std::string_view text, size_t pos) {
   size_t end = pos;
   while (end < text.size() && IsHexDigit(text[end])) ++end;
   const std::string_view run = text.substr(pos, end - pos);
-  const char next = end < text.size() ? platform::asciiUpper(text[end]) : '\0';
-  const char last = platform::asciiUpper(run.back());
+  const char next = end < text.size() ? platform::upperChar(text[end]) : '\0';
+  const char last = platform::upperChar(run.back());
   if (next == 'H') return {run, 16, end + 1};
   if (next == 'O' || next == 'Q') return {run, 8, end + 1};
   if (last == 'B' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 2, end};
@@ -101,7 +101,7 @@ int32_t CharacterValue(std::string_view body) {
     if (body.size() == 2) return EscapeChar(body[1]);
     if (body.size() >= 4 && body[1] >= '0' && body[1] <= '7')
       return int32_t(OctalValue(body.substr(1, 3)));
-    if (body.size() >= 4 && platform::asciiUpper(body[1]) == 'X') return int32_t(HexValue(body.substr(2, 2)));
+    if (body.size() >= 4 && platform::upperChar(body[1]) == 'X') return int32_t(HexValue(body.substr(2, 2)));
     ReportError(108, std::string(body));
     return 0;
   }
@@ -159,7 +159,7 @@ struct Token {
 bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
   char c = text[pos];
   char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-  char up = platform::asciiUpper(c);
+  char up = platform::upperChar(c);
   int32_t value = 0;
   if (IsDigit(c)) {
     value = NumberValue(text, pos);

@@ -68,41 +68,12 @@ int LoopNesting(const std::string& line) {
     if (words.size() > word.size() && words[word.size()] != ' ' && words[word.size()] != '\t')
       return false;
     for (size_t i = 0; i < word.size(); ++i)
-      if (platform::asciiUpper(words[i]) != word[i]) return false;
+      if (platform::upperChar(words[i]) != word[i]) return false;
     return true;
   };
   if (is("WHILE") || is(".WHILE")) return 1;
   if (is("ENDW") || is(".ENDW")) return -1;
   return 0;
-}
-
-// The members of WhileLevel, in its order: a member added there changes its size,
-// and the reset below must then learn it.
-struct WhileLevelMembers {
-  std::string Condition;
-  std::vector<std::string> Body;
-  std::string EndwLine;
-  int32_t Iterations;
-  uint32_t LineNumber;
-  uint16_t FileNumber;
-  size_t NextLine;
-  bool InBody, Ran, EndwYielded;
-};
-static_assert(sizeof(WhileLevel) == sizeof(WhileLevelMembers), "ClearKeepingRoom resets every member");
-
-// Back to a new level's state, keeping the room of its texts and body list: a loop
-// level is filled and emptied once per WHILE.
-void ClearKeepingRoom(WhileLevel& level) {
-  level.Condition.clear();
-  level.Body.clear();
-  level.EndwLine.clear();
-  level.Iterations = 0;
-  level.LineNumber = 0;
-  level.FileNumber = 0;
-  level.NextLine = 0;
-  level.InBody = false;
-  level.Ran = false;
-  level.EndwYielded = false;
 }
 
 void DefineSymbolDirective(const std::string& label, const std::string& operands, int type) {
@@ -236,7 +207,7 @@ void DirWhile(const std::string&, const std::string& operands) {
   // Filled in place: the level above the innermost one is free while the body is
   // collected (only the running levels are read meanwhile).
   WhileLevel& level = Pass.WhileRecords[size_t(Pass.WhileDepth + 1)];
-  ClearKeepingRoom(level);
+  level = WhileLevel();
   level.Condition.assign(operands, 0, size_t(kMaxLine));
   level.LineNumber = Pass.ListLineNumber;
   level.FileNumber = Pass.ListFileNumber;
@@ -277,11 +248,11 @@ void DirWhile(const std::string&, const std::string& operands) {
     }
   }
   if (!pushed) {
-    ClearKeepingRoom(level);
+    level = WhileLevel();
   } else if (WhileLevel& target = Pass.WhileRecords[size_t(Pass.WhileDepth)]; &target != &level) {
     // A running loop closed while the body was read: the level moves down.
     target = std::move(level);
-    ClearKeepingRoom(level);
+    level = WhileLevel();
   }
   Pass.ListLineNumber = savedLine;
   Pass.CollectingWhile = false;
@@ -305,7 +276,7 @@ void DirEndw(const std::string&, const std::string& operands) {
     Pass.ListLineNumber = endwLine;
     Pass.ListCodeText = saved;
   }
-  ClearKeepingRoom(level);
+  level = WhileLevel();
   --Pass.WhileDepth;
   CloseNestLevel(NestWhile, "ENDW");
 }

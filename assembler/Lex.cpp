@@ -355,7 +355,7 @@ SourceLine ReadStatement(std::string& listing, std::string& scratch) {
   const std::string_view words = text.substr(wordsStart, wordsEnd - wordsStart);
 
   // Both kinds of line start with I, U, D or '#'; most lines start otherwise.
-  const char first = words.empty() ? '\0' : platform::asciiUpper(words[0]);
+  const char first = words.empty() ? '\0' : platform::upperChar(words[0]);
   const bool keywordLine = first == 'I' || first == 'U' || first == 'D' || first == '#';
   const LineKeyword keyword = keywordLine ? LineKeywordOf(words) : LineKeyword::None;
   const bool ifdefLine = keyword == LineKeyword::Ifdef;

@@ -137,7 +137,7 @@ void OpenListFile(const std::string& name) {
   gListWriteFailed = false;
   ClearListBuffer();
   Lister.FileName = name;
-  std::string upper = platform::asciiUpperCase(name);
+  std::string upper = platform::upperCase(name);
   Lister.IsConsole = upper == "CON" || upper == "CON:";
   if (name.empty() || Lister.IsConsole) return;
   auto file = std::make_unique<platform::OutputFile>();
@@ -189,7 +189,7 @@ void ListLocation() {
 
 std::string PageHeaderLine(int pageNumber) {
   std::string source = platform::fileNameOf(Options.SourceFileName);
-  source = platform::asciiUpperCase(source.substr(0, kMaxName));
+  source = platform::upperCase(source.substr(0, kMaxName));
   std::string date = std::to_string(Lister.Month) + "-" + std::to_string(Lister.Day) + "-" +
                      std::to_string(Lister.Year);
   std::string time = std::to_string(Lister.Hour) + ":" + Lister.Minutes + ":" + Lister.Seconds;

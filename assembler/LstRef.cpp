@@ -93,7 +93,7 @@ class XrefWriter {
     if (size_t(file) >= fFileColumns.size()) fFileColumns.resize(size_t(file) + 1);
     std::string& column = fFileColumns[size_t(file)];
     if (column.empty()) {
-      column = platform::fileNameOf(platform::asciiUpperCase(GetSourceFileName(uint16_t(file))));
+      column = platform::fileNameOf(platform::upperCase(GetSourceFileName(uint16_t(file))));
       if (column.size() < 33) column.append(33 - column.size(), ' ');
     }
     return column;

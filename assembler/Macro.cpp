@@ -112,7 +112,7 @@ bool SpliceArguments(const MacroBodyLine& line, std::string_view code, std::stri
 void CaptureMacroLine(std::string_view line) {
   size_t semi = line.find(';');
   std::string code(TrimmedView(line.substr(0, semi)));
-  if (platform::asciiUpperCase(code.substr(0, 4)) == "ENDM" &&
+  if (platform::upperCase(code.substr(0, 4)) == "ENDM" &&
       (code.size() == 4 || code[4] == ' ' || code[4] == '\t')) {
     Pass.DefiningMacro = false;
     Pass.MacroBeingDefined = nullptr;

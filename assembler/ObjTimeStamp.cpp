@@ -5,6 +5,7 @@
 
 #include "assembler/ObjFile.h"
 #include "platform/Clock.h"
+#include "platform/Text.h"
 
 namespace brevik {
 
@@ -48,9 +49,7 @@ int32_t ZoneOffsetFromEnvironment() {
 // letters that mark daylight saving time, and nothing after them.
 bool TimeZoneEntryOffset(const std::string& entry, int32_t& offset) {
   if (entry.size() < 7) return false;
-  if (std::toupper(static_cast<unsigned char>(entry[0])) != 'T' ||
-      std::toupper(static_cast<unsigned char>(entry[1])) != 'Z' || entry[2] != '=')
-    return false;
+  if (!platform::startsIgnoringCase(entry, "TZ=")) return false;
   if (!IsLetter(entry[3]) || !IsLetter(entry[4]) || !IsLetter(entry[5])) return false;
   size_t pos = 6;
   int sign = 1;

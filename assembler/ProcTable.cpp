@@ -22,7 +22,7 @@ namespace {
 
 // Upper-cased, the brand prefix removed when more than it is given.
 std::string BareName(const std::string& name) {
-  std::string upper = platform::asciiUpperCase(name);
+  std::string upper = platform::upperCase(name);
   size_t prefix = std::strlen(kBrandPrefix);
   if (upper.size() > prefix && upper.compare(0, prefix, kBrandPrefix) == 0) upper.erase(0, prefix);
   return upper;

@@ -97,7 +97,7 @@ void RecycleRetiredSourceTexts() {
 SourceFileEntry* AddSourceFile(uint16_t number, const std::string& name) {
   auto entry = std::make_unique<SourceFileEntry>();
   entry->Number = number;
-  entry->Path = platform::asciiUpperCase(name.substr(0, 255));
+  entry->Path = platform::upperCase(name.substr(0, 255));
   entry->DisplayName = platform::fileNameOf(entry->Path);
   entry->OpenPath = name;
   Run.SourceFileList.push_back(std::move(entry));
@@ -116,7 +116,7 @@ std::string GetSourceFileName(uint16_t number) {
 }
 
 SourceFileEntry* FindSourceFile(const std::string& name) {
-  std::string upper = platform::asciiUpperCase(name);
+  std::string upper = platform::upperCase(name);
   for (auto& entry : Run.SourceFileList)
     if (entry->Path == upper) return entry.get();
   return nullptr;

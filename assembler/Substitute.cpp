@@ -57,7 +57,7 @@ std::string ReplaceParameters(const std::string& text, const std::vector<std::st
       bool startOk = pos == 0 || !IsIdentChar(out[pos - 1]);
       size_t end = pos + p.size();
       bool endOk = end >= out.size() || !IsIdentChar(out[end]) ||
-                   platform::asciiUpperCase(out.substr(end, 3)) == "#V(";
+                   platform::upperCase(out.substr(end, 3)) == "#V(";
       if (startOk && endOk) {
         out.replace(pos, p.size(), args[i]);
         pos += args[i].size();

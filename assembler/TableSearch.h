@@ -32,7 +32,7 @@ constexpr uint32_t UpperNameHash(std::string_view key) {
 // `key` with its letters upper-cased equals `name` (upper case, `key.size()` long).
 constexpr bool EqualsUpper(std::string_view key, const char* name) {
   for (size_t i = 0; i < key.size(); ++i)
-    if (platform::asciiUpper(key[i]) != name[i]) return false;
+    if (platform::upperChar(key[i]) != name[i]) return false;
   return true;
 }
 

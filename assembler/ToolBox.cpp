@@ -171,7 +171,7 @@ uint32_t HexValue(std::string_view digits) { return ReadDigits(digits, 16, " in 
 uint32_t OctalValue(std::string_view digits) { return ReadDigits(digits, 8, " in octal"); }
 
 int32_t EscapeChar(char c) {
-  switch (platform::asciiUpper(c)) {
+  switch (platform::upperChar(c)) {
     case '"': case '\'': case '?': case '\\': return uint8_t(c);
     case '0': return 0;
     case 'A': return 7;
@@ -214,7 +214,7 @@ bool IsValidSymbolName(const std::string& name, size_t maxLength, bool checkMnem
     for (std::string_view op : kOperatorNames) initials |= uint32_t(1) << (op[0] - 'A');
     return initials;
   }();
-  const char initial = platform::asciiUpper(text[0]);
+  const char initial = platform::upperChar(text[0]);
   if (text.size() < 64 && ((kOperatorLengths >> text.size()) & 1) != 0 && initial >= 'A' &&
       initial <= 'Z' && ((kOperatorInitials >> (initial - 'A')) & 1) != 0)
     for (std::string_view op : kOperatorNames)
@@ -239,7 +239,7 @@ std::string UpperOutsideQuotes(const std::string& text, size_t n) {
       pos = SkipQuoted(out, pos) + 1;
       continue;
     }
-    out[pos - 1] = platform::asciiUpper(c);
+    out[pos - 1] = platform::upperChar(c);
     ++pos;
   }
   return out;

@@ -69,7 +69,7 @@ inline bool IsIdentChar(char c) { return (kNameClass[uint8_t(c)] & 2) != 0; }
 inline bool EqualsKeyword(std::string_view text, std::string_view keyword) {
   if (text.size() != keyword.size()) return false;
   for (size_t i = 0; i < keyword.size(); ++i)
-    if (platform::asciiUpper(text[i]) != keyword[i]) return false;
+    if (platform::upperChar(text[i]) != keyword[i]) return false;
   return true;
 }
 // The assignment operators other than "="; no two-character one begins a

@@ -13,7 +13,7 @@ namespace docviewer {
 namespace {
 
 bool isReleaseNotePath(const std::string& path) {
-  return platform::asciiUpperCase(path).find(".TXT") != std::string::npos;
+  return platform::upperCase(path).find(".TXT") != std::string::npos;
 }
 
 // Entries in the order of their upper-cased names, as the file system of the
@@ -22,7 +22,7 @@ std::vector<platform::DirEntry> sortedEntries(const std::string& folder) {
   std::vector<platform::DirEntry> entries;
   if (!platform::listDirectory(folder, entries)) return {};
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-    std::string ua = platform::asciiUpperCase(a.name), ub = platform::asciiUpperCase(b.name);
+    std::string ua = platform::upperCase(a.name), ub = platform::upperCase(b.name);
     return ua != ub ? ua < ub : a.name < b.name;
   });
   return entries;
@@ -43,7 +43,7 @@ struct Scan {
         file(full);
       } else if (e.kind == platform::EntryKind::Folder && e.name[0] != '.' &&
                  full.size() <= kMaxPathLength &&
-                 (mode == ScanMode::HelpFiles || platform::asciiUpperCase(e.name) == "READMES")) {
+                 (mode == ScanMode::HelpFiles || platform::upperCase(e.name) == "READMES")) {
         folder(full);
       }
     }
@@ -73,7 +73,7 @@ std::string defaultStartFolder() {
 }
 
 bool isHelpFilePath(const std::string& path) {
-  std::string up = platform::asciiUpperCase(path);
+  std::string up = platform::upperCase(path);
   return up.find(".HTM") != std::string::npos || up.find(".HTLM") != std::string::npos;
 }
 

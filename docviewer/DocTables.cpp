@@ -18,7 +18,7 @@ std::string releaseNoteTitle(std::string_view firstBytes) {
          static_cast<unsigned char>(firstBytes[n]) <= 126)
     ++n;
   std::string_view line = firstBytes.substr(0, n);
-  std::string upperLine = platform::asciiUpperCase(std::string(line));
+  std::string upperLine = platform::upperCase(std::string(line));
   static constexpr std::array<std::string_view, 3> kPrefixes = {
       "RELEASE NOTES FOR KORVID(R) ", "RELEASE NOTES FOR KORVID ", "RELEASE NOTES FOR "};
   for (std::string_view prefix : kPrefixes) {
@@ -38,7 +38,7 @@ namespace {
 size_t findTag(std::string_view text, std::string_view tag, size_t from) {
   for (size_t at = text.find(tag.front(), from); at != std::string_view::npos && text.size() - at >= tag.size();
        at = text.find(tag.front(), at + 1))
-    if (platform::asciiEqualIgnoringCase(text.substr(at, tag.size()), tag)) return at;
+    if (platform::equalIgnoringCase(text.substr(at, tag.size()), tag)) return at;
   return std::string_view::npos;
 }
 

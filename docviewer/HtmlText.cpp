@@ -18,7 +18,7 @@ bool containsUpper(std::string_view text, std::string_view pattern) {
   if (pattern.size() > text.size()) return false;
   for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
     size_t k = 0;
-    while (k < pattern.size() && platform::asciiUpper(text[i + k]) == pattern[k]) ++k;
+    while (k < pattern.size() && platform::upperChar(text[i + k]) == pattern[k]) ++k;
     if (k == pattern.size()) return true;
   }
   return false;

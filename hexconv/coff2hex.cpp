@@ -17,15 +17,12 @@ bool holdsProgramBytes(const scnhdr& header) {
   return type == Coff::code || type == Coff::romdata;
 }
 
-// The section's bytes (`raw` its contents or null), moved out when `take`; on a
-// word core an odd count gets a 0x00 so that it ends in a whole word.
-Data programBytes(const Data* raw, uint64_t bytesPerUnit, bool take) {
+// The section's bytes (`raw` its contents or null), moved out of it; on a word
+// core an odd count gets a 0x00 so that it ends in a whole word.
+Data programBytes(Data* raw, uint64_t bytesPerUnit) {
   if (!raw) return Data();
   const uint32_t size = raw->size();
-  if (bytesPerUnit == 1 || size % 2 == 0) {
-    // Only an executable handed over by the caller is taken from.
-    return take ? std::move(const_cast<Data&>(*raw)) : *raw;
-  }
+  if (bytesPerUnit == 1 || size % 2 == 0) return std::move(*raw);
   Data bytes(size + 1);
   std::memcpy(bytes.bytes(), raw->bytes(), size);
   return bytes;
@@ -49,14 +46,11 @@ bool coff2hex::isValidAddr(uint32_t address, const AddrRangeList& ranges) {
 }
 
 Hex* coff2hex::transform(const Coff& coff, const AddrRangeList& ranges) {
-  return transform(coff, ranges, false);
+  Coff copy(coff);
+  return transform(std::move(copy), ranges);
 }
 
 Hex* coff2hex::transform(Coff&& coff, const AddrRangeList& ranges) {
-  return transform(coff, ranges, true);
-}
-
-Hex* coff2hex::transform(const Coff& coff, const AddrRangeList& ranges, bool takeContents) {
   const uint64_t bytesPerUnit = (uint64_t{coff.cOptHdr.rom_width_bits} + 7) / 8;
   if (bytesPerUnit == 0) {
     Error::report(Error::ERROR, "coff2hex::transform()",
@@ -70,7 +64,7 @@ Hex* coff2hex::transform(const Coff& coff, const AddrRangeList& ranges, bool tak
     if (!holdsProgramBytes(header)) continue;
     while (raw != coff.cRawData.end() && NameLess()(raw->first, name)) ++raw;
     const bool stored = raw != coff.cRawData.end() && raw->first == name;
-    Data bytes = programBytes(stored ? &raw->second : nullptr, bytesPerUnit, takeContents);
+    Data bytes = programBytes(stored ? &raw->second : nullptr, bytesPerUnit);
     const uint64_t start = bytesPerUnit * header.s_paddr;
     if (start + bytes.size() > kAddressSpace) {
       Error::report(Error::ERROR, "coff2hex::transform()",

@@ -37,7 +37,5 @@ class coff2hex {
   Hex* transform(Coff&& coff, const AddrRangeList& ranges);
 
  private:
-  Hex* transform(const Coff& coff, const AddrRangeList& ranges, bool takeContents);
-
   Hex cHex;
 };

@@ -1,13 +1,10 @@
 #include "librarian/Archiver.h"
 
 #include <cstdio>
-#include <deque>
 #include <iostream>
 #include <memory>
 #include <set>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "objfile/ArFile.h"
@@ -153,20 +150,12 @@ bool allNamesFound(const Coff& member) {
 
 // Reports each second definition as the index of a whole read does, in the same order.
 void checkDefinitions(const std::vector<Listed>& listed, const std::vector<std::string>& names) {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(names.size());
-  std::deque<std::string> kept;  // names of members kept whole
-  auto enter = [&](std::string_view name) {
-    if (!seen.insert(name).second) Archive::reportMultipleDefinition(std::string(name));
-  };
+  Archive::DefinitionCheck check;
   size_t at = 0;
   for (const Listed& line : listed) {
-    for (; at < line.namesEnd; ++at) enter(names[at]);
+    for (; at < line.namesEnd; ++at) check.enter(names[at]);
     if (line.whole)
-      Archive::forEachExtDefinition(*line.whole, [&](std::string name) {
-        kept.push_back(std::move(name));
-        enter(kept.back());
-      });
+      Archive::forEachExtDefinition(*line.whole, [&](const std::string& name) { check.enter(name); });
   }
 }
 
@@ -327,10 +316,8 @@ std::unique_ptr<Archive> readForExtract(const std::string& path) {
   std::vector<std::string> names;
   for (const auto& member : archive->cMembers)
     Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(names.size());
-  for (const std::string& name : names)
-    if (!seen.insert(name).second) Archive::reportMultipleDefinition(name);
+  Archive::DefinitionCheck check;
+  for (const std::string& name : names) check.enter(name);
   return archive;
 }
 

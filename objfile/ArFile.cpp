@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 #include <cstring>
 #include <iomanip>
 #include <span>
-#include <sstream>
 #include <vector>
 
 #include "objfile/UtDebug.h"
@@ -144,34 +142,18 @@ bool Archive::read(const std::string& path,
 }
 
 bool Archive::makeSymbols() {
-  // Every definition in member order, then sorted by name (and that order): the
-  // first of each name is kept, the others are reported in member order.
-  struct Definition {
-    std::string name;
-    Coff* member;
-    size_t order;
-  };
-  std::vector<Definition> definitions;
+  // Every definition in member order (each name looked up before any is checked).
+  std::vector<std::pair<std::string, Coff*>> definitions;
   for (const auto& member : cMembers)
-    forEachExtDefinition(*member, [&](std::string name) {
-      definitions.push_back({std::move(name), member.get(), definitions.size()});
-    });
-  std::sort(definitions.begin(), definitions.end(), [](const Definition& a, const Definition& b) {
-    return a.name != b.name ? NameLess()(a.name, b.name) : a.order < b.order;
-  });
+    forEachExtDefinition(*member, [&](std::string name) { definitions.emplace_back(std::move(name), member.get()); });
+  DefinitionCheck check;
+  for (const auto& definition : definitions) check.enter(definition.first);
+  // The first definer of each name, in name order.
+  std::stable_sort(definitions.begin(), definitions.end(),
+                   [](const auto& a, const auto& b) { return NameLess()(a.first, b.first); });
   cSymbols.clear();
   cSymbols.reserve(definitions.size());
-  std::vector<const Definition*> repeated;
-  for (const Definition& d : definitions) {
-    if (!cSymbols.empty() && std::prev(cSymbols.end())->first == d.name)
-      repeated.push_back(&d);
-    else
-      cSymbols.emplace_hint(cSymbols.end(), d.name, d.member);
-  }
-  std::sort(repeated.begin(), repeated.end(),
-            [](const Definition* a, const Definition* b) { return a->order < b->order; });
-  for (const Definition* d : repeated) reportMultipleDefinition(d->name);
-  const bool ok = repeated.empty();
+  for (auto& [name, member] : definitions) cSymbols.emplace_hint(cSymbols.end(), name, member);
   if (Debug("Archive::makeSymbols")) {
     platform::traceOutput() << "  Symbols: \n";
     for (const auto& [name, member] : cSymbols)
@@ -179,11 +161,14 @@ bool Archive::makeSymbols() {
                               << " -> " << member->cName << '\n';
     platform::traceOutput() << '\n';
   }
-  return ok;
+  return check.passed();
 }
 
-void Archive::reportMultipleDefinition(const std::string& symbol) {
-  report("Archive::makeSymbols()", "Symbol '" + symbol + "' has multiple external definitions.");
+bool Archive::DefinitionCheck::enter(const std::string& name) {
+  if (fSeen.insert(name).second) return true;
+  report("Archive::makeSymbols()", "Symbol '" + name + "' has multiple external definitions.");
+  fPassed = false;
+  return false;
 }
 
 bool Archive::write() const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 
 #include "objfile/CoffFile.h"
 #include "objfile/SectionMap.h"
@@ -58,10 +59,22 @@ class Archive {
     }
   }
 
+  // The one rule of a library's external definitions: a name is defined once.
+  // Handed the definitions in member order, it reports each one whose name an
+  // earlier one had.
+  class DefinitionCheck {
+   public:
+    // False, after the report, when `name` was entered before.
+    bool enter(const std::string& name);
+    bool passed() const { return fPassed; }
+
+   private:
+    std::unordered_set<std::string> fSeen;
+    bool fPassed = true;
+  };
+
   // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
   bool makeSymbols();
-  // The message of makeSymbols for a second definition of `symbol`.
-  static void reportMultipleDefinition(const std::string& symbol);
   // Writes cName through a temporary file, so a failure leaves the old library.
   bool write() const;
 

@@ -9,9 +9,10 @@
 #include <fcntl.h>
 #include <new>
 #include <string_view>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/Text.h"
 
 namespace platform {
 
@@ -111,7 +112,7 @@ std::string resolveExisting(const std::string& path) {
   std::string match;
   int count = 0;
   while (dirent* e = ::readdir(d)) {
-    if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+    if (equalIgnoringCase(e->d_name, name)) {
       match = e->d_name;
       ++count;
     }

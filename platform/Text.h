@@ -1,31 +1,27 @@
 // Letter case: the few text rules every tool needs, written once.
 //
-// Two foldings, kept apart on purpose:
-//  - lowerChar, upperChar and what is built on them fold as the C library does
-//    (std::tolower, std::toupper in the current locale), for file names, device
-//    names and what a user types, as these callers always have;
-//  - the ascii* ones change 'a'..'z' and 'A'..'Z' only, whatever the locale, for
-//    names inside file formats and tables (constexpr: tables are folded while
-//    compiling, and the assembler asks them for every character it reads).
-// And quotedForMessage, the one way a message shows text read from outside
-// (printableMessage makes a whole message safe for a terminal).
-// All inline: the shared window libraries use them without linking the platform
-// library.
+// One folding for every caller (names inside file formats and tables, file
+// names, device names, what a user types): 'a'..'z' and 'A'..'Z' change case,
+// every other byte is left as it is, whatever the locale. constexpr: tables
+// are folded while compiling, and the assembler asks for every character it
+// reads. And quotedForMessage, the one way a message shows text read from
+// outside (printableMessage makes a whole message safe for a terminal).
+// All inline: the shared window libraries use them without linking the
+// platform library.
 #pragma once
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace platform {
 
-inline char lowerChar(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-inline char upperChar(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+constexpr char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char lowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The same letter, ignoring case (lowerChar of each).
-inline bool sameLetter(char a, char b) { return lowerChar(a) == lowerChar(b); }
+// The same letter, ignoring case.
+constexpr bool sameLetter(char a, char b) { return lowerChar(a) == lowerChar(b); }
 
 // `text` with `fold` applied to each byte.
 template <class Fold>
@@ -37,33 +33,20 @@ std::string foldEach(std::string text, Fold fold) {
 inline std::string lowerCase(std::string text) { return foldEach(std::move(text), lowerChar); }
 inline std::string upperCase(std::string text) { return foldEach(std::move(text), upperChar); }
 
-inline bool equalIgnoringCase(std::string_view a, std::string_view b) {
+constexpr bool equalIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameLetter);
 }
 
 // `text` begins with `prefix`, ignoring case.
-inline bool startsIgnoringCase(std::string_view text, std::string_view prefix) {
+constexpr bool startsIgnoringCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), sameLetter);
 }
 
 // The order of the lower-cased texts, byte by byte as unsigned values (a prefix first).
-inline bool lessIgnoringCase(std::string_view a, std::string_view b) {
+constexpr bool lessIgnoringCase(std::string_view a, std::string_view b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(lowerChar(x)) < static_cast<unsigned char>(lowerChar(y));
   });
-}
-
-constexpr char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-constexpr char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-inline std::string asciiUpperCase(std::string text) { return foldEach(std::move(text), asciiUpper); }
-inline std::string asciiLowerCase(std::string text) { return foldEach(std::move(text), asciiLower); }
-
-constexpr bool asciiEqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  return true;
 }
 
 // Appends byte `c` of a text read from outside as a message shows it: a

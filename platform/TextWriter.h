@@ -1,6 +1,4 @@
-// Text made piece by piece with operator<<, without C++ streams: a stream
-// starts the C++ locale, and each component module links its own copy of that
-// machinery, which a batch run pays for in start-up time and mapped pages.
+// Text made piece by piece with operator<<.
 //
 // Made without a file, it gathers the text in memory (text(), take()). Made
 // onto an OutputFile, it hands the text to the file in large pieces as it

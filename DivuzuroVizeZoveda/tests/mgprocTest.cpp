@@ -28,7 +28,7 @@ ProcId deviceWith(InstSet family, int sfr) {
 ProcId firstOf(InstSet family) { return deviceWith(family, family == Enh16 ? -1 : 31); }
 
 std::string folded(const char* name, bool toUpper) {
-  return toUpper ? platform::asciiUpperCase(name) : platform::asciiLowerCase(name);
+  return toUpper ? platform::upperCase(name) : platform::lowerCase(name);
 }
 
 TEST(DeviceFamily, RunBoundaries) {

@@ -59,7 +59,7 @@ TEST_F(AbsoluteRun, ProgramGivesHexAndCodFiles) {
                            "line 0 0 0x90 6 0x0004"})
     EXPECT_NE(dump.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << dump;
   EXPECT_NE(dump.find("Processor=\"KM3696A\""), std::string::npos);
-  EXPECT_NE(dump.find("source_name \"" + platform::asciiUpperCase(fDir.path()) + "/PROG.ASM\"\n"),
+  EXPECT_NE(dump.find("source_name \"" + platform::upperCase(fDir.path()) + "/PROG.ASM\"\n"),
             std::string::npos);
 }
 

@@ -35,7 +35,7 @@ Assembled Assemble(testkit::TempDir& dir, const std::map<std::string, std::strin
 
 // A produced text file with the run's directory written as <DIR>.
 std::string Normalized(const Assembled& run, const std::string& name) {
-  return testkit::replaceAll(testkit::readFile(run.Dir + "/" + name), platform::asciiUpperCase(run.Dir), "<DIR>");
+  return testkit::replaceAll(testkit::readFile(run.Dir + "/" + name), platform::upperCase(run.Dir), "<DIR>");
 }
 
 struct OptionCase {

@@ -124,7 +124,7 @@ TEST_P(KeywordLookupTest, Case) {
   args.insert(args.end(), c.Options.begin(), c.Options.end());
   testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
   EXPECT_EQ(r.status, c.Errors.find("Error[") != std::string::npos ? 1 : 0);
-  EXPECT_EQ(testkit::replaceAll(testkit::readFile(dir.file("k.ERR")), platform::asciiUpperCase(dir.path()),
+  EXPECT_EQ(testkit::replaceAll(testkit::readFile(dir.file("k.ERR")), platform::upperCase(dir.path()),
                                 "<DIR>"),
             c.Errors);
   const std::string listing = "\n" + testkit::readFile(dir.file("k.LST"));

@@ -63,7 +63,7 @@ TEST(Language, MacroArgumentsWithoutADefine) {
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("macro_arguments.LST"),
                                       "assembler/tests/data/macro_arguments.lst"));
   EXPECT_EQ(testkit::replaceAll(testkit::readFile(dir.file("macro_arguments.ERR")),
-                                platform::asciiUpperCase(dir.path()), "<DIR>"),
+                                platform::upperCase(dir.path()), "<DIR>"),
             "Error[128]   <DIR>/MACRO_ARGUMENTS.ASM 14 : Missing argument(s)\r\n"
             "Error[113]   <DIR>/MACRO_ARGUMENTS.ASM 9 : Symbol not previously defined (b)\r\n"
             "Error[148]   <DIR>/MACRO_ARGUMENTS.ASM 26 : Expanded source line exceeded 200 characters.\r\n");
@@ -73,7 +73,7 @@ TEST(Language, TwoPassDiscipline) {
   testkit::TempDir dir;
   testkit::RunResult r = Assemble(dir, {"passes.asm"}, {"passes.asm", "/dD1=9"});
   EXPECT_EQ(r.status, 1);
-  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("passes.ERR")), platform::asciiUpperCase(dir.path()), "<DIR>");
+  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("passes.ERR")), platform::upperCase(dir.path()), "<DIR>");
   testkit::writeFile(dir.file("errors"), errors);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/passes.err"));
   std::string list = testkit::readFile(dir.file("passes.LST"));
@@ -90,7 +90,7 @@ TEST(Language, TwoPassDiscipline) {
 TEST(Language, MacroAndAssignmentEdges) {
   testkit::TempDir dir;
   Assemble(dir, {"edges.asm"}, {"edges.asm"});
-  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("edges.ERR")), platform::asciiUpperCase(dir.path()), "<DIR>");
+  std::string errors = testkit::replaceAll(testkit::readFile(dir.file("edges.ERR")), platform::upperCase(dir.path()), "<DIR>");
   testkit::writeFile(dir.file("errors"), errors);
   EXPECT_TRUE(testkit::sameAsExpected(dir.file("errors"), "assembler/tests/data/edges.err"));
   std::string list = testkit::readFile(dir.file("edges.LST"));

@@ -50,7 +50,7 @@ TEST(Runaway, EndsAtTheExpansionBudget) {
     testkit::RunResult r = testkit::run(testkit::toolPath("brevikwin"), args, dir.path());
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(LastLine(testkit::readFile(dir.file(base + ".ERR"))),
-              "Error[179]   " + platform::asciiUpperCase(dir.file(name)) + " " + std::to_string(MarkedLine(source)) +
+              "Error[179]   " + platform::upperCase(dir.file(name)) + " " + std::to_string(MarkedLine(source)) +
                   " : Macro and WHILE expansions exceeded their budget in one pass (" +
                   // The expansion starts on the line before END: the source lines read until then.
                   std::to_string(262144 + 256 * (LineOf(source, "end") - 1)) + " lines)")

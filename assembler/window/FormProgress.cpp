@@ -99,7 +99,7 @@ void TFormProgress::ClearProgress() {
 void TFormProgress::ShowOperation(const std::string& text) { fForm->setText(IdCurrentOperation, text); }
 
 void TFormProgress::ShowCurrentFile(const std::string& name) {
-  std::string upper = platform::asciiUpperCase(name);
+  std::string upper = platform::upperCase(name);
   if (upper == fLastFile) return;
   fLastFile = upper;
   fForm->setText(IdCurrentFile, upper);

@@ -64,7 +64,7 @@ ProcessorChoice ChooseProcessor(const std::vector<std::string>& items, int selec
                                 const std::string& text) {
   if (selected >= 0 && size_t(selected) < items.size() && items[size_t(selected)] == text)
     return {selected, false};
-  std::string upper = platform::asciiUpperCase(text);
+  std::string upper = platform::upperCase(text);
   if (upper == "DEFAULT") return {0, false};
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i] == upper) return {int(i), false};

@@ -41,9 +41,7 @@ std::string_view textAt(uint32_t offset, const Coff::StrTbl& strTbl, Report repo
   auto it = offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(offset)) : strTbl.end();
   if (it != strTbl.end()) return it->second;
   report();
-  const bool reported = false;
-  KV_ASSERT(reported);
-  return {};
+  KV_CANNOT_HAPPEN("the report of a missing name returned");
 }
 
 // A symbol's name without a copy: a view into the entry or the string table,

@@ -44,11 +44,6 @@ std::atomic<bool> gDenied[3];
 const HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 const HRESULT kInvalidData = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  CaseLess less;
-  return !less(a, b) && !less(b, a);
-}
-
 // The names of a key path; false for an empty name inside it or a control character.
 bool splitKey(std::string_view key, std::vector<std::string_view>& parts) {
   parts.clear();
@@ -172,7 +167,7 @@ void writeKey(const Registry::Key& key, const std::string& path, platform::TextW
 
 bool parseRegistryRoot(std::string_view text, RegistryRoot& root) {
   for (const RootName& r : kRoots) {
-    if (equalsIgnoringCase(text, r.longName) || equalsIgnoringCase(text, r.shortName)) {
+    if (platform::equalIgnoringCase(text, r.longName) || platform::equalIgnoringCase(text, r.shortName)) {
       root = r.root;
       return true;
     }

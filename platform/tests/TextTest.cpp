@@ -11,9 +11,10 @@ namespace {
 using namespace std::string_literals;
 using namespace std::string_view_literals;
 
-static_assert(platform::asciiUpper('q') == 'Q' && platform::asciiUpper('Q') == 'Q' && platform::asciiUpper('@') == '@');
-static_assert(platform::asciiLower('Q') == 'q' && platform::asciiLower('[') == '[');
-static_assert(platform::asciiEqualIgnoringCase("KM1044a", "km1044A"));
+// Tables fold their names while compiling.
+static_assert(platform::upperChar('q') == 'Q' && platform::upperChar('Q') == 'Q' && platform::upperChar('@') == '@');
+static_assert(platform::lowerChar('Q') == 'q' && platform::lowerChar('[') == '[');
+static_assert(platform::equalIgnoringCase("KM1044a", "km1044A"));
 
 struct CompareCase {
   std::string_view a, b;
@@ -41,13 +42,14 @@ constexpr CompareCase kCompareCases[] = {
 TEST(Text, ComparesIgnoringCase) {
   for (const CompareCase& c : kCompareCases) {
     EXPECT_EQ(platform::equalIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
-    EXPECT_EQ(platform::asciiEqualIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
     EXPECT_EQ(platform::startsIgnoringCase(c.a, c.b), c.aStartsWithB) << c.a << " / " << c.b;
     EXPECT_EQ(platform::lessIgnoringCase(c.a, c.b), c.aLess) << c.a << " / " << c.b;
   }
 }
 
-TEST(Text, FoldsEveryByteAsTheLibraryDoes) {
+// Only the letters 'a'..'z' and 'A'..'Z' change: the C library's own folding in
+// its "C" locale, which no tool leaves.
+TEST(Text, FoldsEveryByteAsTheCLocaleDoes) {
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     EXPECT_EQ(platform::lowerChar(c), static_cast<char>(std::tolower(b))) << b;
@@ -58,10 +60,11 @@ TEST(Text, FoldsEveryByteAsTheLibraryDoes) {
   EXPECT_EQ(platform::upperCase("rb0 Pin"), "RB0 PIN");
 }
 
-TEST(Text, AsciiFoldingLeavesOtherBytes) {
-  EXPECT_EQ(platform::asciiUpperCase("azAZ09{`\xe9\xff"s), "AZAZ09{`\xe9\xff"s);
-  EXPECT_EQ(platform::asciiLowerCase("AZaz@[\xc9\xdf"s), "azaz@[\xc9\xdf"s);
-  EXPECT_FALSE(platform::asciiEqualIgnoringCase("\xe9"s, "\xc9"s));
+TEST(Text, FoldingLeavesOtherBytes) {
+  EXPECT_EQ(platform::upperCase("azAZ09{`\xe9\xff"s), "AZAZ09{`\xe9\xff"s);
+  EXPECT_EQ(platform::lowerCase("AZaz@[\xc9\xdf"s), "azaz@[\xc9\xdf"s);
+  EXPECT_FALSE(platform::equalIgnoringCase("\xe9"s, "\xc9"s));
+  EXPECT_TRUE(platform::lessIgnoringCase("\xc9"s, "\xe9"s));
 }
 
 struct QuoteCase {

@@ -164,9 +164,8 @@ class GridCore : public Grid {
   };
   const Cell& cellAt(int row, int col) const;
   Cell& cellFor(int row, int col);
-  // What a cell past its row's end holds. Hidden: the library exports no
-  // data that a program could copy (kvcom_exports_no_writable_data).
-  [[gnu::visibility("hidden")]] static const Cell kEmptyCell;
+  // What a cell past its row's end holds.
+  static const Cell kEmptyCell;
   struct Column {
     int widthTwips = 960;
     Align align = Align::General;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <new>
 
 #include "platform/Path.h"
 #include "platform/Text.h"
@@ -239,41 +238,32 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     if (std::none_of(options.actions.begin(), options.actions.end(),
                      [](const HostAction& a) { return a.kind == HostAction::Script; }))
       session.fillDeviceListOnDemand();
-    // A component carries its own C++ runtime: what it throws must be done with
-    // while its module is still loaded, so running out of memory in it leaves
-    // this scope as the host's own exception, before the session unloads it.
-    bool outOfMemory = false;
-    try {
-      if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
-        tell(err, "stimhost: " + error + "\n");
-        return 1;
-      }
-      ScriptRunner scripts(session, ui);
-      for (const auto& action : options.actions) {
-        bool ok = true;
-        error.clear();
-        if (action.kind == HostAction::Script)
-          ok = scripts.runFile(action.path, err);
-        else
-          ok = runAction(action, session, ui, error, options.overwrite);
-        if (!ok) {
-          if (!error.empty()) tell(err, "stimhost: " + error + "\n");
-          status = 1;
-          break;
-        }
-      }
-      // The run ends without saving what it did not save on purpose.
-      ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
-        tell(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + " -> No\n");
-        return box.buttons == ui::BoxButtons::YesNo || box.buttons == ui::BoxButtons::YesNoCancel
-                   ? ui::BoxAnswer::No
-                   : defaultAnswer(box);
-      });
-      session.close();
-    } catch (const std::bad_alloc&) {
-      outOfMemory = true;
+    if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
+      tell(err, "stimhost: " + error + "\n");
+      return 1;
     }
-    if (outOfMemory) throw std::bad_alloc();
+    ScriptRunner scripts(session, ui);
+    for (const auto& action : options.actions) {
+      bool ok = true;
+      error.clear();
+      if (action.kind == HostAction::Script)
+        ok = scripts.runFile(action.path, err);
+      else
+        ok = runAction(action, session, ui, error, options.overwrite);
+      if (!ok) {
+        if (!error.empty()) tell(err, "stimhost: " + error + "\n");
+        status = 1;
+        break;
+      }
+    }
+    // The run ends without saving what it did not save on purpose.
+    ui.script().setBoxFallback([&](const ui::MessageBoxSpec& box) {
+      tell(err, box.caption + " (" + iconName(box.icon) + "): " + box.text + " -> No\n");
+      return box.buttons == ui::BoxButtons::YesNo || box.buttons == ui::BoxButtons::YesNoCancel
+                 ? ui::BoxAnswer::No
+                 : defaultAnswer(box);
+    });
+    session.close();
   }
   if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) {

@@ -26,7 +26,7 @@ void WriteSclHeader(platform::TextWriter& out, const std::string& path, const st
 }
 
 std::string SclDeviceName(const std::string& device) {
-  return platform::asciiLowerCase(device);
+  return platform::lowerCase(device);
 }
 
 void WriteConfiguration(platform::TextWriter& out, int level, const std::string& device,

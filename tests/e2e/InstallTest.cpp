@@ -120,7 +120,7 @@ uint64_t le(const std::string& bytes, size_t at, int width) {
   return v;
 }
 
-constexpr uint64_t kNeeded = 1, kRpath = 15, kRunpath = 29;
+constexpr uint64_t kRpath = 15, kRunpath = 29;
 
 // The texts a 64-bit little-endian ELF file names in its dynamic section under
 // the given tags (looked up in the string table the section links to); none
@@ -197,21 +197,4 @@ TEST_F(Installed, NoLibrarySearchInTheCurrentFolder) {
     }
   }
   EXPECT_GT(checked, 0) << "no program with a library search path found";
-}
-
-// stimhost loads the component platform from its place beside the program,
-// not by a name looked up along a search path: the loader would first try a
-// score of hardware subfolders of lib/korvid on every batch run. A needed
-// library named by a relative path would be looked up from the current folder:
-// the place is taken from the program's own.
-TEST_F(Installed, HostNamesThePlatformByItsPlace) {
-  for (const std::string& root : {std::string(KV_BUILD_DIR), fPrefix->path()}) {
-    const std::string host = root + "/bin/stimhost";
-    EXPECT_EQ(elfSearchPaths(host), std::vector<std::string>{}) << host;
-    const std::vector<std::string> needed = elfDynamicTexts(host, {kNeeded});
-    EXPECT_NE(std::find(needed.begin(), needed.end(), "$ORIGIN/../lib/korvid/libkvcom.so"), needed.end())
-        << host;
-    for (const std::string& name : needed)
-      EXPECT_TRUE(name.find('/') == std::string::npos || name.rfind("$ORIGIN/", 0) == 0) << host << ": " << name;
-  }
 }

@@ -68,7 +68,7 @@ TEST(ConfigDatabase, KeysFollowTheDeviceList) {
   std::map<std::string, const DeviceListRow*> enhanced;
   for (const DeviceListRow& row : kDeviceList) {
     if (row.coreType != 7) continue;
-    enhanced[platform::asciiUpperCase(row.name)] = &row;
+    enhanced[platform::upperCase(row.name)] = &row;
   }
   std::set<std::string> named;
   for (const ConfigDeviceKey& k : ConfigDeviceKeys()) {

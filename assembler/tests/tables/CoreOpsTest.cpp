@@ -453,7 +453,7 @@ TEST_P(ObjectMode, WordsAndRelocations) {
   std::string bytes = JsonField(section, "data");
   std::string words;
   for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-    std::string word = platform::asciiUpperCase(bytes.substr(i + 2, 2) + bytes.substr(i, 2));
+    std::string word = platform::upperCase(bytes.substr(i + 2, 2) + bytes.substr(i, 2));
     words += (words.empty() ? "" : " ") + word;
   }
   EXPECT_EQ(words, c.words);

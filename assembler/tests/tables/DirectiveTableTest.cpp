@@ -26,7 +26,7 @@ TEST(DirectiveTable, EightyFourRowsSortedByteByByte) {
 TEST(DirectiveTable, FindsEveryRowInAnyCase) {
   auto table = DirectiveTable();
   for (size_t i = 0; i < table.size(); ++i) {
-    const std::string lower = platform::asciiLowerCase(table[i].Name);
+    const std::string lower = platform::lowerCase(table[i].Name);
     int rule = -1;
     EXPECT_EQ(FindDirective(lower, rule), int(i + 1)) << lower;
     EXPECT_EQ(rule, table[i].OperandRule) << lower;

@@ -146,7 +146,7 @@ TEST(ProcTable, CodesAgreeWithTheDeviceDatabase) {
     ProcId id = convertDvsProcType(code);
     EXPECT_EQ(getInstSet(id), FamilyOfCore(row.coreType)) << name;
     if (!kGeneric.count(name)) {
-      EXPECT_EQ(platform::asciiUpperCase(getDvsProcName(id)), name);
+      EXPECT_EQ(platform::upperCase(getDvsProcName(id)), name);
     }
   }
   EXPECT_EQ(shared, 324);

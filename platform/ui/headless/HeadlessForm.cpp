@@ -220,7 +220,7 @@ void HeadlessForm::setText(int id, const std::string& text) {
   if (c.decl.kind == ControlKind::Grid) throw UiError("a grid has no text of its own");
   c.text = text;
   if (c.decl.kind == ControlKind::ComboList || c.decl.kind == ControlKind::ComboEdit) {
-    settled(c);
+    c.settle();
     c.sel = -1;
     for (size_t i = 0; i < c.items.size(); ++i)
       if (c.items[i].text == text) {
@@ -310,24 +310,30 @@ void HeadlessForm::addItems(int id, const std::vector<std::string>& texts) {
   for (size_t i = 0; i < texts.size(); ++i) to[at + i].text = texts[i];
 }
 
-HeadlessForm::Control& HeadlessForm::settled(Control& c) const {
-  if (c.pending.empty()) return c;
+void HeadlessForm::Control::settle() const {
+  if (pending.empty()) return;
   const auto byText = [](const Item& a, const Item& b) { return lessIgnoringCase(a.text, b.text); };
-  std::stable_sort(c.pending.begin(), c.pending.end(), byText);
+  std::stable_sort(pending.begin(), pending.end(), byText);
   // The selected item moves down by the new items that sort before it.
-  if (c.sel >= 0)
-    c.sel += static_cast<int>(std::lower_bound(c.pending.begin(), c.pending.end(), c.items[c.sel], byText) -
-                              c.pending.begin());
-  const auto old = static_cast<std::ptrdiff_t>(c.items.size());
-  c.items.insert(c.items.end(), std::make_move_iterator(c.pending.begin()), std::make_move_iterator(c.pending.end()));
-  c.pending.clear();
-  std::inplace_merge(c.items.begin(), c.items.begin() + old, c.items.end(), byText);
+  if (sel >= 0)
+    sel += static_cast<int>(std::lower_bound(pending.begin(), pending.end(), items[sel], byText) - pending.begin());
+  const auto old = static_cast<std::ptrdiff_t>(items.size());
+  items.insert(items.end(), std::make_move_iterator(pending.begin()), std::make_move_iterator(pending.end()));
+  pending.clear();
+  std::inplace_merge(items.begin(), items.begin() + old, items.end(), byText);
+}
+
+HeadlessForm::Control& HeadlessForm::listOf(int id) {
+  Control& c = ctl(id);
+  c.settle();
   return c;
 }
 
-HeadlessForm::Control& HeadlessForm::listOf(int id) { return settled(ctl(id)); }
-
-const HeadlessForm::Control& HeadlessForm::listOf(int id) const { return settled(ctl(id)); }
+const HeadlessForm::Control& HeadlessForm::listOf(int id) const {
+  const Control& c = ctl(id);
+  c.settle();
+  return c;
+}
 
 int HeadlessForm::insertItem(int id, int index, const std::string& text, int64_t data) {
   Control& c = listOf(id);
@@ -409,7 +415,8 @@ void HeadlessForm::setSelection(int id, int index) {
 }
 
 void HeadlessForm::setItemSelected(int id, int index, bool selected) {
-  Control& c = settled(ctlOf(id, {ControlKind::ListBox}, "a list box"));
+  Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  c.settle();
   checkIndex(c, index);
   if (!(c.decl.style & StyleMultiSelect)) {
     setSelection(id, selected ? index : (c.sel == index ? -1 : c.sel));
@@ -420,13 +427,15 @@ void HeadlessForm::setItemSelected(int id, int index, bool selected) {
 }
 
 bool HeadlessForm::isItemSelected(int id, int index) const {
-  const Control& c = settled(ctlOf(id, {ControlKind::ListBox}, "a list box"));
+  const Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  c.settle();
   checkIndex(c, index);
   return c.items[index].selected;
 }
 
 std::vector<int> HeadlessForm::selectedItems(int id) const {
-  const Control& c = settled(ctlOf(id, {ControlKind::ListBox}, "a list box"));
+  const Control& c = ctlOf(id, {ControlKind::ListBox}, "a list box");
+  c.settle();
   std::vector<int> out;
   for (size_t i = 0; i < c.items.size(); ++i)
     if (c.items[i].selected) out.push_back(static_cast<int>(i));

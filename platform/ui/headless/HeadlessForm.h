@@ -119,17 +119,21 @@ class HeadlessForm : public Form {
     Colour colour = colours::black;
     Colour bar = {0, 0, 128}, background = colours::white;
     std::string face;
-    std::vector<Item> items;
+    // Mutable with the selection, which moves with them: settle() sorts the
+    // pending items in for the list's first reader, const or not.
+    mutable std::vector<Item> items;
     // Items added to a sorted list and not yet sorted in: a batch run fills
     // lists that it never reads (the pin lists of a signals file of 100,000
     // pins, bench/stimulus.py's signals line), so they are sorted when first read.
-    std::vector<Item> pending;
+    mutable std::vector<Item> pending;
     std::vector<HeadlessForm*> pages;
-    int sel = -1;
+    mutable int sel = -1;
     int value = 0, minValue = 0, maxValue = 100;
     int extent = 0;
     int selFrom = 0, selTo = 0, scrolledTo = -1;
     std::unique_ptr<HeadlessGrid> grid;
+
+    void settle() const;
   };
   Control& ctl(int id) {
     if (Control* c = find(id)) return *c;
@@ -153,8 +157,6 @@ class HeadlessForm : public Form {
   // The control with its pending items sorted in.
   Control& listOf(int id);
   const Control& listOf(int id) const;
-  Control& settled(Control& c) const;
-  const Control& settled(const Control& c) const { return settled(const_cast<Control&>(c)); }
   void showPage(Control& tab);
   friend class FormDriver;
 
