@@ -154,7 +154,7 @@ class QuickReader {
       if (!kPlainName[uint8_t(fText[fPos])]) return false;
     const std::string_view name = fText.substr(start, fPos - start);
     if (UnaryKeyword(name) != OpNone) return false;
-    const SymbolNode* symbol = LookUpSymbol(name);
+    const SymbolNode* symbol = Run.Symbols.LookUp(name);
     if (symbol == nullptr) return false;
     if (!CarriesValue(symbol->Type)) return false;
     value = symbol->Value;

@@ -81,7 +81,7 @@ void DeclareSectionOperand(std::string_view given) {
   if (!IsValidSymbolName(text, kMaxName, true)) {
     ReportError(162, text);
   } else {
-    DefineSymbol("." + text, SymExtern, 0);
+    Run.Symbols.Define("." + text, SymExtern, 0);
   }
 }
 
@@ -128,8 +128,8 @@ void ReadSymbol(std::string_view name, ExprNode& node) {
   std::string sectionName;
   std::string_view given = name;
   if (gSectionOperand) given = sectionName.assign(".").append(name);
-  if (SymbolNode* symbol = LookUpSymbol(given)) {
-    RecordReference(*symbol, 2);
+  if (SymbolNode* symbol = Run.Symbols.LookUp(given)) {
+    Run.Symbols.RecordReference(*symbol, 2);
     node.Value = symbol->Value;
     node.SymbolType = symbol->Type;
     node.Section = symbol->SectionNumber;
@@ -223,9 +223,9 @@ int LocationOperand() {
       // Cut names would collide: the section number keeps them apart.
       if (name.size() > size_t(kMaxName))
         name = "_@" + std::to_string(CurrentSection.Number) + "_" + hex;
-      DefineSymbol(name, SymAddress, int32_t(location));
+      Run.Symbols.Define(name, SymAddress, int32_t(location));
       node.SymbolType = SymAddress;
-      GetSymbolSection(name, node.Section, node.ObjectIndex);
+      Run.Symbols.Section(name, node.Section, node.ObjectIndex);
     }
   }
   int index = NewNode();

@@ -79,7 +79,7 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   gMacroFilter.Add(name);
   Pass.MacroBeingDefined = raw;
   Pass.DefiningMacro = true;
-  DefineSymbol(name, SymMacroA, 1);
+  Run.Symbols.Define(name, SymMacroA, 1);
 }
 
 bool SpliceArguments(const MacroBodyLine& line, std::string_view code, std::string& result) {
@@ -178,11 +178,12 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
   } else if (count < params) {
     ReportError(128);
   } else {
-    ForEachArgument(operands, [&](std::string_view arg) { level.Arguments.push_back(RenameMacroLocals(arg)); });
+    ForEachArgument(operands,
+                    [&](std::string_view arg) { level.Arguments.push_back(Run.Symbols.RenameMacroLocals(arg)); });
     for (size_t i = 0; i < level.Arguments.size() && i < 64; ++i)
       if (ReadsAsWritten(level.Arguments[i])) level.ArgumentsSettled |= uint64_t(1) << i;
   }
-  RecordReference(name, 2);
+  Run.Symbols.RecordReference(name, 2);
 }
 
 void EndMacroExpansion() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DivuzuroVizeZoveda/CoreType.h"
+#include "assembler/SymTab.h"
 #include "platform/InputFile.h"
 #include "platform/Path.h"
 
@@ -155,6 +156,8 @@ struct RunState {
   ProcessorState Processor;
   // Every source file opened, in the order of creation; owned here.
   std::vector<std::unique_ptr<SourceFileEntry>> SourceFileList;
+  // Every name the assembly defines, kept through both passes.
+  SymbolTable Symbols;
 };
 
 struct NestEntry {
