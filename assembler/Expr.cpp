@@ -203,7 +203,6 @@ bool OperandValuesUnused = false;
 void ResetExpressionState() {
   SectionNameOperand = false;
   OperandValuesUnused = false;
-  ResetReader();
 }
 
 int32_t Evaluate(std::string_view text, bool allowRelocation) {
