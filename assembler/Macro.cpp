@@ -19,7 +19,6 @@ namespace brevik {
 namespace {
 
 std::map<std::string, std::unique_ptr<MacroDef>, std::less<>> gMacros;
-NameFilter gMacroFilter;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 
 bool MacroExists(std::string_view name) {
   const std::string_view key = name.substr(0, size_t(kMaxName));
-  return gMacroFilter.MayHold(key) && gMacros.find(key) != gMacros.end();
+  return gMacros.find(key) != gMacros.end();
 }
 
 void DefineMacro(const std::string& givenName, const std::string& parameters) {
@@ -76,7 +75,6 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   if (!TrimBlanks(parameters).empty()) macro->Parameters = SplitParameters(parameters);
   MacroDef* raw = macro.get();
   gMacros.emplace(name, std::move(macro));
-  gMacroFilter.Add(name);
   Pass.MacroBeingDefined = raw;
   Pass.DefiningMacro = true;
   Run.Symbols.Define(name, SymMacroA, 1);
@@ -220,7 +218,6 @@ void FreeDefinesAndMacros() {
   Pass.MacroBeingDefined = nullptr;
   FreeDefines();
   gMacros.clear();
-  gMacroFilter = NameFilter();
 }
 
 }  // namespace brevik
