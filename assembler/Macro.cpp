@@ -134,7 +134,7 @@ void CaptureMacroLine(std::string_view line) {
 namespace {
 
 // An empty level whose list of arguments keeps its room for the next call at this
-// depth (bench line "macros and data": a macro call per three lines).
+// depth.
 void ResetMacroLevel(MacroLevel& level) {
   level.Macro = nullptr;
   level.NextLine = 0;

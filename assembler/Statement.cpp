@@ -106,9 +106,6 @@ enum class Classified { NotMnemonic, Accepted, Refused };
   r.Mnemonic = name;
   const std::string_view operands = TrimmedView(rest);
   if (takesOperands) {
-    // Assigned, not appended to the empty text: the library's copy, where the
-    // compiler inlines an append as a slow string move (bench line "macros
-    // written out", an operand per line).
     r.Operands.assign(operands.substr(0, size_t(kMaxLine)));
     if (r.Operands.empty() && rule == 0) {
       ReportError(128);
@@ -291,9 +288,8 @@ namespace {
 
 // Whether a statement in a false IF branch may be one that runs there: its
 // mnemonic, the first or the second word, is a conditional keyword. Every other
-// skipped line is passed over without being split (bench line "macros written
-// out", where most blocks skip a SET or a whole written-out macro); nothing is
-// reported from a skipped line, and its split result is read by no one.
+// skipped line is passed over without being split: nothing is reported from a
+// skipped line, and its split result would be read by no one.
 bool MayRunWhenSkipped(std::string_view statement) {
   size_t pos = 0;
   const Token first = NextToken(statement, pos);
