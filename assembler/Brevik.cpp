@@ -77,7 +77,7 @@ void ResetPassState() {
   } else {
     ResetSourceLineCounts();
     FreeDefinesAndMacros();
-    PruneSymbolsForPass();
+    Run.Symbols.PruneForPass();
     Run.CoreType = kCoreNone;
     ReenterCommandLineDefines();
     if (Run.CodLineRecordsWanted) CreateCodLineRecords();
@@ -132,13 +132,13 @@ void BuildFiles() {
     platform::showOperation("Building files...");
     FlushCodImage();
     outputsOk &= WriteCrossReference();
-    RemoveMacroLocalSymbols();
+    Run.Symbols.RemoveMacroLocals();
     uint16_t linesAssembled = TotalSourceLines();
     ChainCodDirectories();
     if (Options.MakeListFile) {
       Pass.ListingOn = true;
       Pass.ListColumns = 132;
-      ListSymbolTable();
+      Run.Symbols.List();
       if (!Options.ObjectMode) WriteMemoryUsageMap();
       WriteListSummary();
     }
@@ -150,7 +150,7 @@ void BuildFiles() {
     // older one stays as it was: it is only ever replaced by a complete new one.
     if (Options.ObjectMode && outputsOk) outputsOk = WriteObjectFile();
     FreeDefinesAndMacros();
-    FreeSymbolTable();
+    Run.Symbols.Clear();
     FreeSourceFiles();
     if (Pass.ErrorCount > 0 || !outputsOk) Run.ExitStatus = 1;
     if (Pass.ErrorCount == 0 && outputsOk && !Options.ObjectMode && Options.HexFormat != FormatNone) {
@@ -182,7 +182,7 @@ void ResetAssembler() {
   ResetExpressionState();
   ResetListDirectives();
   ResetDataDirectives();
-  FreeSymbolTable();
+  Run.Symbols.Clear();
   FreeDefinesAndMacros();
   ResetObjectWriter();
   ResetConfigState();

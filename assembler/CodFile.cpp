@@ -135,11 +135,10 @@ bool CreateCodFile(const std::string& path, std::string& why) {
 bool CloseCodFile() {
   if (!Image.Output) return true;
   if (Options.ObjectMode && !Run.AbortAssembly) {
-    // The file is deleted as soon as the object file is written: nothing of it
-    // is written out, and DeleteCodFile removes an older file of its name, as
-    // renaming it over that file and then deleting it would (bench line
-    // "20-line program (start-up)", where writing, renaming and deleting the
-    // file weighed more than the assembly).
+    // An object assembly leaves no COD file: DeleteCodFile removes it once the
+    // object file is written. So nothing of it is written out at all; an older
+    // file of its name is still removed, as writing this one over it and then
+    // deleting it would.
     Image.Superseded = true;
     return true;
   }
@@ -171,9 +170,8 @@ void DeleteCodFile() {
 
 bool ReopenCodFile() {
   // Only the file this run wrote: an older file of the name is never read back.
-  // The image still holds every block exactly as it went to the committed file,
-  // so the file is not read in again (bench line "macros written out", where
-  // reading it back cost a page fault per 4 KB of the file).
+  // The image still holds every block exactly as it went to the committed file:
+  // the blocks are read from it, and the file is not read in again.
   if (!Image.Committed || Image.Blocks.empty()) {
     CannotOpenBox(Image.FileName, "code file");
     return false;

@@ -40,8 +40,7 @@ void ResetCodRangeWalk() {
 void CompleteCodFile() {
   ReadCodDirectory(0);
   CodDirectory().IsExtended = Options.ExtendedMode == 1 ? 1 : 0;
-  WriteCodShortSymbols();
-  WriteCodLongSymbols();
+  Run.Symbols.WriteCodSymbols();
   WriteCodTables();
   WriteCodDirectory();
 }

@@ -454,8 +454,8 @@ bool PseudoNeedsOperand(int index) {
 void DoInstruction(int index, const std::string& operands) {
   KV_ASSERT(index >= 1 && size_t(index) <= InstructionTable.size());
   const OpcodeEntry& row = InstructionTable[size_t(index - 1)];
-  // Bench line "macros written out": every instruction's operands are read once
-  // instead of twice in an absolute assembly.
+  // Pass one of an absolute assembly needs only each instruction's size, which
+  // its operands never change: their values are computed in pass two alone.
   OperandValuesUnused = Run.InPassOne && !Options.ObjectMode;
   CallEncoder(row.Encode, row.Opcode, operands);
   OperandValuesUnused = false;

@@ -238,7 +238,7 @@ void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bo
 
 // The steps every data directive begins with; false without a processor.
 bool StartDataDirective(const std::string& label) {
-  if (!label.empty()) DefineLabelHere(label);
+  if (!label.empty()) Run.Symbols.DefineLabelHere(label);
   if (Run.CoreType == kCoreNone) {
     ReportError(131);
     return false;
@@ -361,7 +361,7 @@ void CblockLine(const std::string& statement) {
       ReportError(128);
       continue;
     }
-    DefineSymbol(name, SymConstant, CblockCounter);
+    Run.Symbols.Define(name, SymConstant, CblockCounter);
     if (first) Pass.ListCodeText = "  " + Hex8(uint32_t(CblockCounter));
     first = false;
     CblockCounter = int32_t(uint32_t(CblockCounter) + uint32_t(step));
@@ -428,7 +428,7 @@ void DirFill(const std::string& label, const std::string& operands) {
 
 void DirRes(const std::string& label, const std::string& operands) {
   ListLocation();
-  if (!label.empty()) DefineLabelHere(label);
+  if (!label.empty()) Run.Symbols.DefineLabelHere(label);
   if (operands.empty()) {
     ReportError(128);
     return;

@@ -134,7 +134,7 @@ void DirOrg(const std::string& label, const std::string& operands) {
   }
   if (Options.ObjectMode) {
     DirCode(NextOrgSectionName(), operands);
-    if (!label.empty()) DefineLabelHere(label);
+    if (!label.empty()) Run.Symbols.DefineLabelHere(label);
     return;
   }
   int32_t v = Evaluate(operands, false);
@@ -144,7 +144,7 @@ void DirOrg(const std::string& label, const std::string& operands) {
     Pass.LocationCounter = uint32_t(v);
     if (Run.CoreType == kCoreEnhanced && (v & 1)) ReportError(157);
   }
-  if (!label.empty()) DefineLabelHere(label);
+  if (!label.empty()) Run.Symbols.DefineLabelHere(label);
   ListLocation();
 }
 

@@ -203,7 +203,6 @@ bool OperandValuesUnused = false;
 void ResetExpressionState() {
   SectionNameOperand = false;
   OperandValuesUnused = false;
-  ResetReader();
 }
 
 int32_t Evaluate(std::string_view text, bool allowRelocation) {
@@ -215,7 +214,7 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
     return text[0] - '0';
   // Most operands of an absolute assembly are plain: computed as they are read.
   // A kept reference needs the full reader's order of uses.
-  if (!Options.ObjectMode && !SectionNameOperand && !ReferencesKept()) {
+  if (!Options.ObjectMode && !SectionNameOperand && !Run.Symbols.KeepsReferences()) {
     int32_t value = 0;
     if (QuickValue(text, value)) return value;
   }

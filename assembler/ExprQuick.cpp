@@ -4,8 +4,9 @@
 // same way: an operator binding tighter than the root's takes the root's right
 // side and the next term. Anything else, and anything the reader or the
 // evaluator would report, ends it with false before it has changed anything, and
-// the text is read again by the full reader. Bench line "macros written out",
-// where SET, EQU and IF lines and instruction operands are such expressions.
+// the text is read again by the full reader. Most SET, EQU and IF lines and
+// instruction operands are such expressions, and building no tree for them
+// saves most of the time an expression takes.
 #include <array>
 #include <string_view>
 
@@ -154,7 +155,7 @@ class QuickReader {
       if (!kPlainName[uint8_t(fText[fPos])]) return false;
     const std::string_view name = fText.substr(start, fPos - start);
     if (UnaryKeyword(name) != OpNone) return false;
-    const SymbolNode* symbol = LookUpSymbol(name);
+    const SymbolNode* symbol = Run.Symbols.LookUp(name);
     if (symbol == nullptr) return false;
     if (!CarriesValue(symbol->Type)) return false;
     value = symbol->Value;

@@ -16,9 +16,6 @@ namespace brevik::expr {
 
 namespace {
 
-// Set while the operand of a section operator is read.
-bool gSectionOperand = false;
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -81,7 +78,7 @@ void DeclareSectionOperand(std::string_view given) {
   if (!IsValidSymbolName(text, kMaxName, true)) {
     ReportError(162, text);
   } else {
-    DefineSymbol("." + text, SymExtern, 0);
+    Run.Symbols.Define("." + text, SymExtern, 0);
   }
 }
 
@@ -124,12 +121,13 @@ std::string_view QuotedBody(std::string_view text, size_t& pos) {
 }
 
 // A symbol operand: one look-up gives value, type and section, and records the use.
-void ReadSymbol(std::string_view name, ExprNode& node) {
+// The operand of a section operator (`sectionOperand`) names a section.
+void ReadSymbol(std::string_view name, ExprNode& node, bool sectionOperand) {
   std::string sectionName;
   std::string_view given = name;
-  if (gSectionOperand) given = sectionName.assign(".").append(name);
-  if (SymbolNode* symbol = LookUpSymbol(given)) {
-    RecordReference(*symbol, 2);
+  if (sectionOperand) given = sectionName.assign(".").append(name);
+  if (SymbolNode* symbol = Run.Symbols.LookUp(given)) {
+    Run.Symbols.RecordReference(*symbol, 2);
     node.Value = symbol->Value;
     node.SymbolType = symbol->Type;
     node.Section = symbol->SectionNumber;
@@ -155,8 +153,9 @@ struct Token {
 };
 
 // An operand at `pos` (0-based), or a unary keyword (HIGH, LOW, ...) as an operator;
-// false, with `pos` unchanged, when none starts there.
-bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
+// false, with `pos` unchanged, when none starts there. In the operand of a section
+// operator (`sectionOperand`) a name is a section's and ".5" no number.
+bool ReadOperand(std::string_view text, size_t& pos, Token& token, bool sectionOperand) {
   char c = text[pos];
   char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
   char up = platform::upperChar(c);
@@ -171,7 +170,7 @@ bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
   } else if (next == '\'' && up == 'A') {
     ++pos;
     value = CharacterValue(QuotedBody(text, pos));
-  } else if (c == '.' && IsDigit(next) && !gSectionOperand) {
+  } else if (c == '.' && IsDigit(next) && !sectionOperand) {
     size_t end = pos + 1;
     while (end < text.size() && IsAlnum(text[end])) ++end;
     value = int32_t(DecimalValue(text.substr(pos + 1, end - pos - 1)));
@@ -195,7 +194,7 @@ bool ReadOperand(std::string_view text, size_t& pos, Token& token) {
       return true;
     }
     ExprNode symbol;
-    ReadSymbol(name, symbol);
+    ReadSymbol(name, symbol, sectionOperand);
     token.Operand = NewNode();
     Node(token.Operand) = symbol;
     return true;
@@ -223,9 +222,9 @@ int LocationOperand() {
       // Cut names would collide: the section number keeps them apart.
       if (name.size() > size_t(kMaxName))
         name = "_@" + std::to_string(CurrentSection.Number) + "_" + hex;
-      DefineSymbol(name, SymAddress, int32_t(location));
+      Run.Symbols.Define(name, SymAddress, int32_t(location));
       node.SymbolType = SymAddress;
-      GetSymbolSection(name, node.Section, node.ObjectIndex);
+      Run.Symbols.Section(name, node.Section, node.ObjectIndex);
     }
   }
   int index = NewNode();
@@ -305,6 +304,8 @@ bool ReadOperator(std::string_view text, size_t& pos, bool rootComplete, Token& 
 
 class Parser {
  public:
+  // With `sectionOperand`, every name read is a section's name.
+  explicit Parser(bool sectionOperand) : fSectionOperand(sectionOperand) {}
   // Parses `text`; `ok` is cleared on failure (shared with enclosing groups).
   int Parse(std::string_view text, bool& ok);
 
@@ -314,6 +315,9 @@ class Parser {
   void AddUnary(Op op, std::string_view text, size_t& pos, int& root, bool& ok);
   int ParseTerm(std::string_view text, size_t& pos);
   void Attach(int& root, int node, bool& ok);
+
+  // Set while the operand of a section operator is read.
+  bool fSectionOperand;
 };
 
 bool RootComplete(int root) {
@@ -362,7 +366,7 @@ int Parser::ParseTerm(std::string_view text, size_t& pos) {
     }
   }
   std::string_view term = text.substr(start, pos - start);
-  if (gSectionOperand) DeclareSectionOperand(term);
+  if (fSectionOperand) DeclareSectionOperand(term);
   bool termOk = true;
   return Parse(term, termOk);
 }
@@ -410,10 +414,10 @@ void Parser::AddUnary(Op op, std::string_view text, size_t& pos, int& root, bool
   Node(node).Priority = 8;
   bool section = IsSectionOperator(op);
   if (section && !Options.ObjectMode) ReportError(147, std::string(kOpNames[op]));
-  bool saved = gSectionOperand;
-  if (section) gSectionOperand = true;
+  bool saved = fSectionOperand;
+  if (section) fSectionOperand = true;
   int right = ParseTerm(text, pos);
-  gSectionOperand = saved;
+  fSectionOperand = saved;
   if (right == kNoNode) return Fail(128, ok);
   Node(node).Right = right;
   Attach(root, node, ok);
@@ -427,7 +431,7 @@ int Parser::Parse(std::string_view text, bool& ok) {
     SkipBlanks(text, pos);
     if (pos >= text.size()) break;
     Token token;
-    if (!ReadOperand(text, pos, token) && !ReadOperator(text, pos, RootComplete(root), token, ok))
+    if (!ReadOperand(text, pos, token, fSectionOperand) && !ReadOperator(text, pos, RootComplete(root), token, ok))
       break;
     if (token.Operand != kNoNode) Attach(root, token.Operand, ok);
     else if (token.Operator == OpOpen) ParseGroup(text, pos, root, ok);
@@ -442,14 +446,9 @@ int Parser::Parse(std::string_view text, bool& ok) {
 }  // namespace
 
 int ParseExpression(std::string_view text, bool sectionOperand, bool& ok) {
-  gSectionOperand = sectionOperand;
   if (sectionOperand) DeclareSectionOperand(text);
-  Parser parser;
-  int root = parser.Parse(text, ok);
-  gSectionOperand = false;
-  return root;
+  Parser parser(sectionOperand);
+  return parser.Parse(text, ok);
 }
-
-void ResetReader() { gSectionOperand = false; }
 
 }  // namespace brevik::expr

@@ -104,7 +104,4 @@ bool QuickValue(std::string_view text, int32_t& value);
 // a section's name.
 int ParseExpression(std::string_view text, bool sectionOperand, bool& ok);
 
-// Start of an assembly: no section operand under way.
-void ResetReader();
-
 }  // namespace brevik::expr

@@ -38,7 +38,7 @@ void IfdefCommon(const std::string& operands, bool wantDefined) {
     return;
   }
   bool active = false;
-  if (AssemblingActive()) active = SymbolDefined(operands) == wantDefined;
+  if (AssemblingActive()) active = Run.Symbols.Defined(operands) == wantDefined;
   OpenIfLevel(active);
 }
 
@@ -83,7 +83,7 @@ void DefineSymbolDirective(const std::string& label, const std::string& operands
   }
   int32_t v = Evaluate(operands, false);
   if (ListTextWanted()) Pass.ListCodeText.assign("  ").append(Hex8(uint32_t(v)));
-  DefineSymbol(label, type, v);
+  Run.Symbols.Define(label, type, v);
 }
 
 enum class ListKind { Constant, Variable, Local, Extern, Global };
@@ -137,7 +137,7 @@ void DefineSymbolList(const std::string& operands, ListKind kind) {
                : kind == ListKind::Global   ? SymGlobal : SymLocal;
     if (kind == ListKind::Local)
       name = ("_" + std::to_string(CurrentExpansionNumber()) + name).substr(0, kMaxName);
-    DefineSymbol(name, type, v);
+    Run.Symbols.Define(name, type, v);
     if (first && ListTextWanted()) Pass.ListCodeText.assign("  ").append(Hex4(uint32_t(v)));
     first = false;
   }
@@ -379,7 +379,7 @@ void DirDefine(const std::string&, const std::string& operands) {
 }
 
 void DirUndefine(const std::string&, const std::string& operands) {
-  RecordReference(operands, 2);
+  Run.Symbols.RecordReference(operands, 2);
   UndefineText(operands);
 }
 

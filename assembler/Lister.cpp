@@ -20,45 +20,60 @@ ListerState Lister;
 
 namespace {
 
-std::unique_ptr<platform::OutputFile> gListFile;
-bool gListWriteFailed = false;
-
-// Lines gather in one buffer that goes to the file in large writes. The size limit is
-// kept here, per line as before: a line that would pass it is refused whole (the file
-// then fails as a full one would), and nothing after it is written.
 constexpr size_t kListBufferBytes = 64 * 1024;
-std::unique_ptr<char[]> gListBuffer;
-size_t gListFill = 0;
-uint64_t gListBytes = 0;  // accepted so far, flushed or not
 
-void FlushListBuffer() {
-  if (gListFill == 0) return;
-  if (gListFile && !gListFile->write(gListBuffer.get(), gListFill)) gListWriteFailed = true;
-  gListFill = 0;
+}  // namespace
+
+void ListFileWriter::Open(std::unique_ptr<platform::OutputFile> file) {
+  fFile = std::move(file);
+  fWriteFailed = false;
+  fFill = 0;
+  fBytes = 0;
 }
 
-void ClearListBuffer() {
-  gListFill = 0;
-  gListBytes = 0;
+void ListFileWriter::Flush() {
+  if (fFill == 0) return;
+  if (fFile && !fFile->write(fBuffer.data(), fFill)) fWriteFailed = true;
+  fFill = 0;
 }
 
-// Writes `length` bytes, which `compose` puts at the place it is handed, as one write.
 template <class Compose>
-void WriteComposed(size_t length, const Compose& compose) {
-  if (!gListFile || gListWriteFailed) return;
-  if (gListBytes + length <= kMaxListingBytes && length <= kListBufferBytes) {
-    if (kListBufferBytes - gListFill < length) FlushListBuffer();
-    if (!gListBuffer) gListBuffer = std::make_unique<char[]>(kListBufferBytes);
-    compose(gListBuffer.get() + gListFill);
-    gListFill += length;
-    gListBytes += length;
+void ListFileWriter::Write(size_t length, const Compose& compose) {
+  if (!fFile || fWriteFailed) return;
+  if (fBytes + length <= kMaxListingBytes && length <= kListBufferBytes) {
+    if (kListBufferBytes - fFill < length) Flush();
+    if (fBuffer.empty()) fBuffer.resize(kListBufferBytes);
+    compose(fBuffer.data() + fFill);
+    fFill += length;
+    fBytes += length;
     return;
   }
-  FlushListBuffer();
+  Flush();
   std::string whole(length, '\0');
   compose(whole.data());
-  if (gListFile->write(whole)) gListBytes += length;
-  else gListWriteFailed = true;
+  if (fFile->write(whole)) fBytes += length;
+  else fWriteFailed = true;
+}
+
+bool ListFileWriter::Close() {
+  if (!fFile) return true;
+  Flush();
+  bool ok = fFile->commit() && !fWriteFailed;
+  if (!ok) CannotWriteBox(*fFile, "listing file");
+  Open(nullptr);
+  return ok;
+}
+
+void ListFileWriter::Discard() {
+  if (fFile) fFile->discard();
+  Open(nullptr);
+}
+
+namespace {
+
+template <class Compose>
+void WriteComposed(size_t length, const Compose& compose) {
+  Lister.File.Write(length, compose);
 }
 
 void WriteRaw(std::string_view text) {
@@ -127,15 +142,12 @@ void InitListClock() {
 
 void ResetLister() {
   DiscardListFile();
-  gListWriteFailed = false;
   Lister = ListerState();
   InitListClock();
 }
 
 void OpenListFile(const std::string& name) {
-  gListFile.reset();
-  gListWriteFailed = false;
-  ClearListBuffer();
+  Lister.File.Open(nullptr);
   Lister.FileName = name;
   std::string upper = platform::upperCase(name);
   Lister.IsConsole = upper == "CON" || upper == "CON:";
@@ -146,25 +158,18 @@ void OpenListFile(const std::string& name) {
     return;
   }
   file->setSizeLimit(kMaxListingBytes);
-  gListFile = std::move(file);
+  Lister.File.Open(std::move(file));
   Pass.ListFileOpen = true;
 }
 
 bool CloseListFile() {
   Pass.ListFileOpen = false;
-  if (!gListFile) return true;
-  FlushListBuffer();
-  bool ok = gListFile->commit() && !gListWriteFailed;
-  if (!ok) CannotWriteBox(*gListFile, "listing file");
-  gListFile.reset();
-  return ok;
+  return Lister.File.Close();
 }
 
 void DiscardListFile() {
   Pass.ListFileOpen = false;
-  ClearListBuffer();
-  if (gListFile) gListFile->discard();
-  gListFile.reset();
+  Lister.File.Discard();
 }
 
 void ListLocation() {

@@ -4,12 +4,42 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assembler/NewTypes.h"
+#include "platform/OutputFile.h"
 
 namespace brevik {
+
+// The list file being written. Lines gather in one buffer that goes to the file
+// in large writes. The listing's size limit is kept here, per line: a line that
+// would pass it is refused whole (the file then fails as a full one would), and
+// nothing after it is written.
+class ListFileWriter {
+ public:
+  bool IsOpen() const { return fFile != nullptr; }
+  // Writes to `file` from now on; a file written before is dropped unfinished.
+  void Open(std::unique_ptr<platform::OutputFile> file);
+  // Writes `length` bytes, which `compose` puts at the place it is handed, as one write.
+  template <class Compose>
+  void Write(size_t length, const Compose& compose);
+  // Commits the file; false (and the box) when a write or the commit failed.
+  bool Close();
+  // Removes the file: nothing of it stays.
+  void Discard();
+
+ private:
+  void Flush();
+
+  std::unique_ptr<platform::OutputFile> fFile;
+  bool fWriteFailed = false;
+  std::vector<char> fBuffer;  // made when the first line comes
+  size_t fFill = 0;
+  uint64_t fBytes = 0;  // accepted so far, flushed or not
+};
 
 // Listing state that is not part of a pass (program start values).
 struct ListerState {
@@ -24,6 +54,7 @@ struct ListerState {
   std::string Minutes = "00", Seconds = "00";
   std::string FileName;       // as named by the options
   bool IsConsole = false;     // named "CON": nothing is opened
+  ListFileWriter File;
 };
 extern ListerState Lister;
 

@@ -46,7 +46,7 @@ class XrefWriter {
     text.append(3, ' ');
     int column = 39;
     uint8_t highest = 0;
-    const std::vector<SymbolReference>& refs = SymbolReferences(node);
+    const std::vector<SymbolReference>& refs = node.References;
     for (const SymbolReference& ref : refs) highest = std::max(highest, ref.FileNumber);
     for (int file = 0; file <= highest; ++file) {
       bool first = true;
@@ -162,7 +162,7 @@ bool WriteCrossReference() {
   }
   XrefWriter writer(file);
   writer.NewPage(0);
-  ForEachSymbol([&](const SymbolNode& node) { writer.Symbol(node); });
+  for (const SymbolNode* node : Run.Symbols.InNameOrder()) writer.Symbol(*node);
   writer.Legend();
   writer.Flush();
   if (file.commit()) return true;

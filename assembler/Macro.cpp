@@ -19,7 +19,6 @@ namespace brevik {
 namespace {
 
 std::map<std::string, std::unique_ptr<MacroDef>, std::less<>> gMacros;
-NameFilter gMacroFilter;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ std::vector<std::string> SplitArguments(const std::string& text) {
 
 bool MacroExists(std::string_view name) {
   const std::string_view key = name.substr(0, size_t(kMaxName));
-  return gMacroFilter.MayHold(key) && gMacros.find(key) != gMacros.end();
+  return gMacros.find(key) != gMacros.end();
 }
 
 void DefineMacro(const std::string& givenName, const std::string& parameters) {
@@ -76,10 +75,9 @@ void DefineMacro(const std::string& givenName, const std::string& parameters) {
   if (!TrimBlanks(parameters).empty()) macro->Parameters = SplitParameters(parameters);
   MacroDef* raw = macro.get();
   gMacros.emplace(name, std::move(macro));
-  gMacroFilter.Add(name);
   Pass.MacroBeingDefined = raw;
   Pass.DefiningMacro = true;
-  DefineSymbol(name, SymMacroA, 1);
+  Run.Symbols.Define(name, SymMacroA, 1);
 }
 
 bool SpliceArguments(const MacroBodyLine& line, std::string_view code, std::string& result) {
@@ -136,7 +134,7 @@ void CaptureMacroLine(std::string_view line) {
 namespace {
 
 // An empty level whose list of arguments keeps its room for the next call at this
-// depth (bench line "macros and data": a macro call per three lines).
+// depth.
 void ResetMacroLevel(MacroLevel& level) {
   level.Macro = nullptr;
   level.NextLine = 0;
@@ -178,11 +176,12 @@ void InvokeMacro(const std::string& givenName, const std::string& operands) {
   } else if (count < params) {
     ReportError(128);
   } else {
-    ForEachArgument(operands, [&](std::string_view arg) { level.Arguments.push_back(RenameMacroLocals(arg)); });
+    ForEachArgument(operands,
+                    [&](std::string_view arg) { level.Arguments.push_back(Run.Symbols.RenameMacroLocals(arg)); });
     for (size_t i = 0; i < level.Arguments.size() && i < 64; ++i)
       if (ReadsAsWritten(level.Arguments[i])) level.ArgumentsSettled |= uint64_t(1) << i;
   }
-  RecordReference(name, 2);
+  Run.Symbols.RecordReference(name, 2);
 }
 
 void EndMacroExpansion() {
@@ -219,7 +218,6 @@ void FreeDefinesAndMacros() {
   Pass.MacroBeingDefined = nullptr;
   FreeDefines();
   gMacros.clear();
-  gMacroFilter = NameFilter();
 }
 
 }  // namespace brevik

@@ -22,8 +22,8 @@ struct MacroBodyLine {
   bool NamesParameter = true;
   // The names of the code part (before the comment) that are parameters, in
   // order, where each is (0-based, end excluded) and which parameter it is;
-  // valid while UsesKnown. Bench line "macros and data": a call's lines are
-  // then written from these without being read again.
+  // valid while UsesKnown. A call's lines are then written from these without
+  // being read again for parameter names.
   struct ParameterUse {
     uint8_t Start = 0;
     uint8_t End = 0;

@@ -1,5 +1,5 @@
 // What the macro unit (Macro.cpp) and the substitution unit (Substitute.cpp) share:
-// the filter of defined names, the splitting of parameter and argument lists, and
+// the filter of #DEFINE names, the splitting of parameter and argument lists, and
 // the questions a macro asks of the substitution reader when it is defined and
 // called. The assembler's view of both is Macro.h.
 #pragma once
@@ -14,9 +14,9 @@ namespace brevik {
 
 struct MacroBodyLine;
 
-// Lengths and first characters of the defined names (of defines, of macros): a
-// name that fails either test is none of them, without a search of the map (most
-// names of a line, most labels).
+// Lengths and first characters of the #DEFINE names: a name that fails either
+// test is none of them, without a search of the map (most names of a line, most
+// labels).
 struct NameFilter {
   uint64_t Lengths = 0;
   std::array<uint64_t, 4> Firsts{};

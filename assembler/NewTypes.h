@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DivuzuroVizeZoveda/CoreType.h"
+#include "assembler/SymTab.h"
 #include "platform/InputFile.h"
 #include "platform/Path.h"
 
@@ -155,6 +156,8 @@ struct RunState {
   ProcessorState Processor;
   // Every source file opened, in the order of creation; owned here.
   std::vector<std::unique_ptr<SourceFileEntry>> SourceFileList;
+  // Every name the assembly defines, kept through both passes.
+  SymbolTable Symbols;
 };
 
 struct NestEntry {
@@ -171,9 +174,9 @@ struct MacroLevel {
   int32_t ExpansionNumber = 0;
   std::vector<std::string> Arguments;
   // Bit i: argument i, read again where it replaces its parameter in a line of this
-  // expansion (the innermost), stays as written while no define exists. Bench line
-  // "macros and data, absolute mode, no listing": most arguments are plain names
-  // and numbers, and reading each again at each use cost 4 % of the run.
+  // expansion (the innermost), stays as written while no define exists: most
+  // arguments are plain names and numbers, and such an argument is then put in
+  // place without being read again at each use.
   uint64_t ArgumentsSettled = 0;
 };
 

@@ -96,7 +96,7 @@ int SelectProcessor(const std::string& name) {
   if (Run.CoreType != kCoreNone && Run.CoreType != row->coreType) return -1;
 
   SetCodProcessor(bare.substr(0, 8));
-  DefineSymbol("__" + bare, SymVarLabel, 1);
+  Run.Symbols.Define("__" + bare, SymVarLabel, 1);
   ProcessorState& p = Run.Processor;
   p.ProcessorName = bare;
   Run.CoreType = row->coreType;

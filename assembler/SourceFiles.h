@@ -98,9 +98,9 @@ namespace detail {
   const char* p = start;
 #if defined(__SSE2__)
   // Sixteen bytes a step: the line feeds apart, as most steps hold no other stop
-  // byte before the line's end. Bench line "macros and data, absolute mode, no
-  // listing" at 100,000 lines, whose margin to its peer is thin, runs 7% more
-  // instructions with the byte loop alone, and more with a memchr for the feed.
+  // byte before the line's end. Every byte of every source line passes here; a
+  // byte loop alone runs 7% more of a macro program's instructions, and a memchr
+  // for the feed more still.
   // '"' 0x22, '#' 0x23, '&' 0x26 and '\'' 0x27 are the bytes that are 0x27 with
   // bits 0x05 set: one test for the quotes and '#' ('&' is passed over).
   const __m128i feeds = _mm_set1_epi8('\n'), semis = _mm_set1_epi8(';'),

@@ -106,9 +106,6 @@ enum class Classified { NotMnemonic, Accepted, Refused };
   r.Mnemonic = name;
   const std::string_view operands = TrimmedView(rest);
   if (takesOperands) {
-    // Assigned, not appended to the empty text: the library's copy, where the
-    // compiler inlines an append as a slow string move (bench line "macros
-    // written out", an operand per line).
     r.Operands.assign(operands.substr(0, size_t(kMaxLine)));
     if (r.Operands.empty() && rule == 0) {
       ReportError(128);
@@ -172,7 +169,7 @@ int DirectiveIndex(std::string_view name) {
     case KindInstruction:
     case KindPseudo:
       ListLocation();
-      if (!r.Label.empty()) DefineLabelHere(r.Label);
+      if (!r.Label.empty()) Run.Symbols.DefineLabelHere(r.Label);
       if (Run.CoreType == kCoreNone) {
         ReportError(131);
       } else if (r.Kind == KindInstruction) {
@@ -185,13 +182,13 @@ int DirectiveIndex(std::string_view name) {
       CompoundAssign(r.Label, r.Mnemonic, r.Operands);
       break;
     case KindMacroCall:
-      if (!r.Label.empty()) DefineLabelHere(r.Label);
+      if (!r.Label.empty()) Run.Symbols.DefineLabelHere(r.Label);
       InvokeMacro(std::string(r.Mnemonic), r.Operands);
       break;
     case KindNone:
       if (!r.Label.empty()) {
         ListLocation();
-        DefineLabelHere(r.Label);
+        Run.Symbols.DefineLabelHere(r.Label);
       }
       break;
   }
@@ -291,9 +288,8 @@ namespace {
 
 // Whether a statement in a false IF branch may be one that runs there: its
 // mnemonic, the first or the second word, is a conditional keyword. Every other
-// skipped line is passed over without being split (bench line "macros written
-// out", where most blocks skip a SET or a whole written-out macro); nothing is
-// reported from a skipped line, and its split result is read by no one.
+// skipped line is passed over without being split: nothing is reported from a
+// skipped line, and its split result would be read by no one.
 bool MayRunWhenSkipped(std::string_view statement) {
   size_t pos = 0;
   const Token first = NextToken(statement, pos);
@@ -335,10 +331,10 @@ void ProcessStatement(std::string_view listingText, std::string_view statement) 
 }
 
 void CompoundAssign(const std::string& name, std::string_view op, const std::string& operands) {
-  int type = GetSymbolType(name);
+  int type = Run.Symbols.Type(name);
   bool step = op == "++" || op == "--";
   int32_t r = step ? 0 : Evaluate(operands, false);
-  uint32_t v = op == "=" ? 0 : uint32_t(GetSymbolValue(name));
+  uint32_t v = op == "=" ? 0 : uint32_t(Run.Symbols.Value(name));
   uint32_t u = uint32_t(r);
   uint32_t result = 0;
   if (op == "=") result = u;
@@ -360,7 +356,7 @@ void CompoundAssign(const std::string& name, std::string_view op, const std::str
   else if (op == "^=") result = v ^ u;
   else if (op == "++") result = v + 1;
   else if (op == "--") result = v - 1;
-  DefineSymbol(name, type == SymUnknown ? SymVarLabel : type, int32_t(result));
+  Run.Symbols.Define(name, type == SymUnknown ? SymVarLabel : type, int32_t(result));
   if (ListTextWanted()) Pass.ListCodeText.assign("  ").append(Hex8(result));
 }
 

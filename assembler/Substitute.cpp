@@ -111,7 +111,7 @@ std::string ParenthesisedText(std::string_view text, size_t open, size_t& pos) {
 std::string DefineReplacement(const std::string& name, std::string_view text, size_t& pos) {
   auto it = gDefines.find(name);
   if (it == gDefines.end()) return name;
-  RecordReference(name, 2);
+  Run.Symbols.RecordReference(name, 2);
   const TextDefine& define = it->second;
   if (!define.HasParameters) return define.Text;
   size_t p = pos;
@@ -455,7 +455,7 @@ void DefineText(const std::string& givenName, const std::string& parameters,
   gDefines.emplace(name, define);
   DefinedTextCount = gDefines.size();
   gDefineFilter.Add(name);
-  if (alsoSymbol) DefineSymbol(name, define.HasParameters ? SymMacroS : SymMacroC, 1);
+  if (alsoSymbol) Run.Symbols.Define(name, define.HasParameters ? SymMacroS : SymMacroC, 1);
 }
 
 void UndefineText(const std::string& givenName) {
@@ -469,7 +469,7 @@ void UndefineText(const std::string& givenName) {
   // The remaining names again.
   gDefineFilter = NameFilter();
   for (const auto& entry : gDefines) gDefineFilter.Add(entry.first);
-  UndefineSymbol(name);
+  Run.Symbols.Undefine(name);
 }
 
 bool FindDefine(const std::string& name) { return gDefines.count(Cut(name, kMaxName)) != 0; }

@@ -353,8 +353,8 @@ bool InRangeOrMask(int32_t& v, int32_t low, int32_t high) {
 
 void CheckRange(int32_t& v, int32_t low, int32_t high) {
   int32_t given = v;
-  // Pass one reports nothing: its forward branches, out of range until their
-  // labels are known, do not build the text (bench line "macros written out").
+  // Pass one reports nothing (its forward branches are out of range until their
+  // labels are known), so the message is built in pass two alone.
   if (!InRangeOrMask(v, low, high) && !Run.InPassOne)
     ReportError(126, RadixText(given) + " not between " + RadixText(low) + " and " + RadixText(high));
 }

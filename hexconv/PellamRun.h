@@ -6,6 +6,6 @@
 
 // The executable to Intel HEX in the chosen format; false after a reported
 // error. `end`, when given, gets the result while the tables still stand: the
-// program ends the process there rather than free them one by one (bench line
-// "pellam").
+// program ends the process there rather than free them one by one, which would
+// take time and change nothing.
 bool runPellam(const PellamOptions& options, void (*end)(bool ok) = nullptr);

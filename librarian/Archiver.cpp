@@ -243,8 +243,7 @@ bool Archiver::cmdList() {
   // The traces of the index and of member sizes come as a whole read orders them.
   if (Debug("Archive::makeSymbols") || Debug("Coff::size")) return listWhole();
   // A member is dropped as soon as its line and its external names are taken:
-  // two thousand members held at once cost a page fault every few of them
-  // (the librarian's listing line of bench/bench.py).
+  // two thousand members held at once cost a page fault every few of them.
   std::vector<Listed> listed;
   std::vector<std::string> names;  // every member's external definitions, in order
   bool ok = Archive::read(cArchive, [&](std::unique_ptr<Coff> member) {
@@ -306,7 +305,7 @@ namespace {
 
 // Extracting needs no index of the library: its names are only checked for a
 // second definition, reported as building the index would, after every name
-// was looked up (the librarian's extract line of bench/bench.py).
+// was looked up.
 std::unique_ptr<Archive> readForExtract(const std::string& path) {
   if (Debug("Archive::makeSymbols")) return Archive::make(path);
   auto archive = std::make_unique<Archive>();

@@ -100,9 +100,8 @@ bool Archive::read(const std::string& path,
     report(where, "Could not open library file '" + path + "' for reading. " + why + ".");
     return false;
   }
-  // The whole library is seen at once, mapped where it can be (a copy faulted
-  // in every page of it: the librarian's listing line of bench/bench.py);
-  // members are decoded from memory.
+  // The whole library is seen at once, mapped where it can be (a copy would
+  // fault in every page of it); members are decoded from memory.
   platform::MappedFile mapped(fileno(f.get()));
   std::vector<uint8_t> copy;
   if (!mapped.mapped()) Coff::readAll(f.get(), copy);

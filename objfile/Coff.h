@@ -166,7 +166,7 @@ struct syment {
   };
   // Not in stored order: n_type ahead of n_scnum leaves no padding, so an entry
   // takes its stored 20 bytes and not 24 (a symbol table of an executable has
-  // tens of thousands: the dorrit line of bench/bench.py).
+  // tens of thousands).
   uint32_t n_value;
   uint32_t n_type;
   int16_t n_scnum;

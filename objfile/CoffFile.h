@@ -33,10 +33,9 @@ class Coff {
   // String-table offset -> text, in offset order. The texts live in blocks the
   // table owns, so a view of one stays valid while the table lives, whatever
   // is entered after it; an executable holds thousands of them, which a tree of
-  // separately allocated strings would spread over three times the pages (the
-  // dorrit line of bench/bench.py). Copies share one table until either side
-  // is changed, so a link can hand its merged table to every module in constant
-  // time (tolvane's growth and memory lines).
+  // separately allocated strings would spread over three times the pages.
+  // Copies share one table until either side is changed, so a link can hand its
+  // merged table to every module in constant time and memory.
   class StrTbl {
    public:
     using value_type = std::pair<int32_t, std::string_view>;

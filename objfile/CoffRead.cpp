@@ -115,9 +115,9 @@ class FileBytes {
   std::unique_ptr<uint8_t[]> fOwned;
   std::vector<char> fRead;  // per piece: read yet
   // An executable of thousands of modules, read into memory, took a page
-  // fault for every 4 KB and a copy (the dorrit line of bench/bench.py). A
-  // small object costs more mapped than read: unmapping it was half of the
-  // librarian's time on a library of 2,000 members.
+  // fault for every 4 KB and a copy: a large file is mapped. A small object
+  // costs more mapped than read: unmapping it was half of the librarian's time
+  // on a library of 2,000 members.
   platform::MappedFile fMap;
 };
 

@@ -20,9 +20,9 @@ using NameMap = std::map<std::string, T, NameLess>;
 using NameSet = std::set<std::string, NameLess>;
 
 // The first eight bytes of a name, zero-padded, read as a big-endian number:
-// keys that differ order their names as NameLess does, so a sort of many names
-// mostly compares one number (the bench lines "macros and data" of brevikwin
-// and "dorrit", each sorting tens of thousands of names).
+// keys that differ order their names as NameLess does, so a sort or search of
+// tens of thousands of names (an executable's symbols and sections) mostly
+// compares one number, not two strings.
 inline uint64_t nameOrderKey(std::string_view name) {
   uint64_t key = 0;
   for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < name.size() ? uint8_t(name[i]) : 0);

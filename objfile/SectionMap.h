@@ -1,8 +1,7 @@
 // A table of a file's sections by name: the entries in one vector, in name
 // order (NameLess), with the operations of a std::map that the tools use.
 // An executable of thousands of sections kept them in four trees of nodes, a
-// few hundred bytes a section, each page of them a fault when first touched
-// (the dorrit line and tolvane's memory lines of bench/bench.py).
+// few hundred bytes a section, each page of them a fault when first touched.
 // As with any vector, an insert or erase moves the entries after it: a pointer
 // or iterator into the table holds only until the table next changes. Entries
 // made in name order go last, found without a search.

@@ -22,13 +22,13 @@ class ExpressionAgreementTest : public ::testing::Test {
   void SetUp() override {
     ResetAssembler();
     brevik::Run.InPassOne = false;
-    DefineSymbol("aa", SymConstant, 20);
-    DefineSymbol("bb", SymConstant, 3);
-    DefineSymbol("cc", SymVarLabel, 7);
-    DefineSymbol("dd", SymLocal, 4);
-    DefineSymbol("LONG_SYMBOL_NAME_WITH_MORE_THAN_32_CHARACTERS", SymConstant, 9);
-    DefineSymbol("label", SymAddress, 0x1234);
-    DefineSymbol("mac", SymMacroS, 0);  // a name that is not a value: Warning 225
+    brevik::Run.Symbols.Define("aa", SymConstant, 20);
+    brevik::Run.Symbols.Define("bb", SymConstant, 3);
+    brevik::Run.Symbols.Define("cc", SymVarLabel, 7);
+    brevik::Run.Symbols.Define("dd", SymLocal, 4);
+    brevik::Run.Symbols.Define("LONG_SYMBOL_NAME_WITH_MORE_THAN_32_CHARACTERS", SymConstant, 9);
+    brevik::Run.Symbols.Define("label", SymAddress, 0x1234);
+    brevik::Run.Symbols.Define("mac", SymMacroS, 0);  // a name that is not a value: Warning 225
   }
   void TearDown() override { ResetAssembler(); }
 };

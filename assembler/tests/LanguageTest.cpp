@@ -163,20 +163,20 @@ class SymbolTableTest : public ::testing::Test {
 TEST_F(SymbolTableTest, LabelMovingBetweenPassesAndPruning) {
   using namespace brevik;
   brevik::Run.InPassOne = true;
-  DefineSymbol("lab", SymAddress, 0);
-  DefineSymbol("var", SymVarLabel, 3);
-  DefineSymbol("con", SymConstant, 4);
-  PruneSymbolsForPass();
+  brevik::Run.Symbols.Define("lab", SymAddress, 0);
+  brevik::Run.Symbols.Define("var", SymVarLabel, 3);
+  brevik::Run.Symbols.Define("con", SymConstant, 4);
+  brevik::Run.Symbols.PruneForPass();
   brevik::Run.InPassOne = false;
-  EXPECT_EQ(GetSymbolType("var"), SymUnknown);
-  EXPECT_EQ(GetSymbolValue("con"), 4);
-  DefineSymbol("lab", SymAddress, 0);
+  EXPECT_EQ(brevik::Run.Symbols.Type("var"), SymUnknown);
+  EXPECT_EQ(brevik::Run.Symbols.Value("con"), 4);
+  brevik::Run.Symbols.Define("lab", SymAddress, 0);
   EXPECT_EQ(Pass.ErrorCount, 0);
-  DefineSymbol("lab", SymAddress, 2);
+  brevik::Run.Symbols.Define("lab", SymAddress, 2);
   EXPECT_EQ(Pass.ErrorCount, 1);  // 116
-  DefineSymbol(std::string(40, 'n'), SymConstant, 1);
-  EXPECT_EQ(GetSymbolValue(std::string(32, 'n')), 1);
-  DefineSymbol("1bad", SymConstant, 1);
+  brevik::Run.Symbols.Define(std::string(40, 'n'), SymConstant, 1);
+  EXPECT_EQ(brevik::Run.Symbols.Value(std::string(32, 'n')), 1);
+  brevik::Run.Symbols.Define("1bad", SymConstant, 1);
   EXPECT_EQ(Pass.ErrorCount, 2);  // 121
 }
 
@@ -184,14 +184,14 @@ TEST_F(SymbolTableTest, MacroLocalNamesAndTheirRemoval) {
   using namespace brevik;
   Pass.MacroDepth = 1;
   Pass.MacroStack[1].ExpansionNumber = 12;
-  DefineSymbol("_12loop", SymLocal, 0);
-  DefineSymbol("_1x", SymConstant, 7);
-  const SymbolNode* local = LookUpSymbol("loop");
+  brevik::Run.Symbols.Define("_12loop", SymLocal, 0);
+  brevik::Run.Symbols.Define("_1x", SymConstant, 7);
+  const SymbolNode* local = brevik::Run.Symbols.LookUp("loop");
   ASSERT_NE(local, nullptr);
   EXPECT_EQ(local->Name, "_12loop");
   Pass.ExpansionCounter = 12;
-  RemoveMacroLocalSymbols();
-  EXPECT_EQ(LookUpSymbol("_1x"), nullptr);  // "_1" + anything goes with them
+  brevik::Run.Symbols.RemoveMacroLocals();
+  EXPECT_EQ(brevik::Run.Symbols.LookUp("_1x"), nullptr);  // "_1" + anything goes with them
 }
 
 // Every name that starts with "_" and a number up to the expansion counter goes;
@@ -215,14 +215,13 @@ TEST_F(SymbolTableTest, MacroLocalRemovalKeepsEveryOtherName) {
                {12, with({})}};
   for (const auto& c : cases) {
     SetUp();
-    for (const std::string& name : names) DefineSymbol(name, SymConstant, 1);
+    for (const std::string& name : names) brevik::Run.Symbols.Define(name, SymConstant, 1);
     ASSERT_EQ(Pass.ErrorCount, 0);
     Pass.ExpansionCounter = c.counter;
-    RemoveMacroLocalSymbols();
+    brevik::Run.Symbols.RemoveMacroLocals();
     std::vector<std::string> left;
-    ForEachSymbol([&](const SymbolNode& node) {
-      if (node.Type == SymConstant) left.push_back(node.Name);
-    });
+    for (const SymbolNode* node : brevik::Run.Symbols.InNameOrder())
+      if (node->Type == SymConstant) left.push_back(node->Name);
     EXPECT_EQ(left, c.survivors) << "counter " << c.counter;
   }
 }
@@ -246,7 +245,7 @@ TEST_F(SymbolTableTest, DollarLabelNames) {
   dollar("a_rather_long_section_name_one", 2, 0x10);
   dollar("a_rather_long_section_name_two", 3, 0x10);
   std::vector<std::string> names;
-  ForEachSymbol([&](const SymbolNode& node) { names.push_back(node.Name); });
+  for (const SymbolNode* node : brevik::Run.Symbols.InNameOrder()) names.push_back(node->Name);
   EXPECT_EQ(names, (std::vector<std::string>{"_.code_0000", "_.code_00010000", "_.code_0008",
                                              "_@2_0008", "_@3_0008"}));
 }
@@ -260,16 +259,16 @@ TEST_F(SymbolTableTest, CrossReferenceAtWidth80) {
   AddSourceFile(1, "src/second.inc");
   Pass.ListColumns = 80;
   Pass.ListPageLines = 0;
-  DefineSymbol("alpha", SymAddress, 0);
+  brevik::Run.Symbols.Define("alpha", SymAddress, 0);
   for (int line : {5, 6, 7}) {
     Pass.ListLineNumber = uint16_t(line);
-    RecordReference("alpha", 2);
+    brevik::Run.Symbols.RecordReference("alpha", 2);
   }
   Pass.ListFileNumber = 1;
   Pass.ListLineNumber = 9;
-  RecordReference("alpha", 2);
-  RecordReference("alpha", 1);  // same line: the first mark stays
-  DefineSymbol("beta", SymConstant, 1);
+  brevik::Run.Symbols.RecordReference("alpha", 2);
+  brevik::Run.Symbols.RecordReference("alpha", 1);  // same line: the first mark stays
+  brevik::Run.Symbols.Define("beta", SymConstant, 1);
   ASSERT_TRUE(WriteCrossReference());
   std::string text = testkit::readFile(dir.file("w80.xrf"));
   std::string rows = text.substr(text.find("alpha"));

@@ -57,7 +57,7 @@ class ObjectWriterTest : public ::testing::Test {
       Pass.LocationCounter = 0;
       Pass.ErrorCount = first ? 0 : errors;
       Pass.SourceFiles[0]->LineCounter = 0;
-      if (!first) PruneSymbolsForPass();
+      if (!first) brevik::Run.Symbols.PruneForPass();
       module();
     }
   }
@@ -132,32 +132,32 @@ TEST_F(ObjectWriterTest, MidRangeModuleLayout) {
   ASSERT_EQ(SelectProcessor("KM3696A"), 1);
   Assemble([this] {
     Line();
-    DefineSymbol("ext", SymExtern, 0);                  // EXTERN ext
+    brevik::Run.Symbols.Define("ext", SymExtern, 0);    // EXTERN ext
     Line();
-    Section("program", 0x20);                          // program CODE
+    Section("program", 0x20);                           // program CODE
     Line();
-    DefineLabelHere("start");                          // start CALL ext
+    brevik::Run.Symbols.DefineLabelHere("start");       // start CALL ext
     Operand(RELOCT_CALL, "ext", 0x2000);
     Line();
-    Operand(RELOCT_GOTO, "start", 0x2800);             //       GOTO start
+    Operand(RELOCT_GOTO, "start", 0x2800);              //       GOTO start
     Line();
-    Word(0x0000);                                      //       NOP
+    Word(0x0000);                                       //       NOP
     Line();
-    DefineSymbol("start", SymGlobal, 0);               //       GLOBAL start
+    brevik::Run.Symbols.Define("start", SymGlobal, 0);  //       GLOBAL start
     Line();
-    if (brevik::Run.InPassOne) WriteNolistSymbol();   //       NOLIST
+    if (brevik::Run.InPassOne) WriteNolistSymbol();     //       NOLIST
     Line();
     Include([this] {                                   //       INCLUDE "defs.inc"
       Line();
-      Section("variables", 0x80);                      // variables UDATA
+      Section("variables", 0x80);                       // variables UDATA
       Line();
-      DefineLabelHere("count");                        // count RES 2
+      brevik::Run.Symbols.DefineLabelHere("count");     // count RES 2
       Pass.LocationCounter += 4;
     });
     Line();
-    if (brevik::Run.InPassOne) WriteListSymbol();     //       LIST
+    if (brevik::Run.InPassOne) WriteListSymbol();       //       LIST
     Line();
-    Section("vectors", 0x20, 4);                       // vectors CODE 4
+    Section("vectors", 0x20, 4);                        // vectors CODE 4
     Line();
     Operand(RELOCT_GOTO, "start", 0x2800);
   });
@@ -172,7 +172,7 @@ TEST_F(ObjectWriterTest, EnhancedModuleSecondWordRelocations) {
   ASSERT_EQ(SelectProcessor("ENH16"), 1);
   Assemble([this] {
     Line();
-    DefineSymbol("far", SymExtern, 0);
+    brevik::Run.Symbols.Define("far", SymExtern, 0);
     Line();
     Section(".code", 0x20);
     Line();
@@ -193,7 +193,7 @@ TEST_F(ObjectWriterTest, EnhancedModuleSecondWordRelocations) {
 TEST_F(ObjectWriterTest, DataByteRelocationsNameTheirByte) {
   ASSERT_EQ(SelectProcessor("KM3696A"), 1);
   Assemble([this] {
-    DefineSymbol("ext", SymExtern, 0);
+    brevik::Run.Symbols.Define("ext", SymExtern, 0);
     Section("table", 0x20);
     Word(0);
     Pass.DataInCode = true;
@@ -214,7 +214,7 @@ TEST_F(ObjectWriterTest, DataByteRelocationsNameTheirByte) {
 TEST_F(ObjectWriterTest, AddendOutsideSixteenBitsIsError151) {
   ASSERT_EQ(SelectProcessor("KM3696A"), 1);
   Assemble([this] {
-    DefineSymbol("ext", SymExtern, 0);
+    brevik::Run.Symbols.Define("ext", SymExtern, 0);
     Section("program", 0x20);
     Operand(RELOCT_ALL, "ext+0x7FFF", 0);
     Operand(RELOCT_ALL, "ext-0x8000", 0);
@@ -268,14 +268,14 @@ TEST_F(ObjectWriterTest, SectionsOpenedAgain) {
   Assemble([&] {
     int32_t start = Pass.ErrorCount;
     Section("shared", 0x4080, 0x20);
-    Pass.LocationCounter += 6;                         // 3 registers
+    Pass.LocationCounter += 6;        // 3 registers
     Section("shared", 0x4080, 0x20);
-    Pass.LocationCounter += 2;                         // 1 register
+    Pass.LocationCounter += 2;        // 1 register
     Section("other", 0x4080, 0x40);
-    Section("other", 0x4080, 0x41);                    // Error 155
+    Section("other", 0x4080, 0x41);   // Error 155
     Section("code", 0x20);
-    Section("code", 0x20);                             // Error 154
-    Section("shared", 0x0080, 0x20);                   // Error 154: not an overlay
+    Section("code", 0x20);            // Error 154
+    Section("shared", 0x0080, 0x20);  // Error 154: not an overlay
     if (!brevik::Run.InPassOne) errors.push_back(Pass.ErrorCount - start);
   });
   EXPECT_EQ(errors, std::vector<int32_t>{3});

@@ -136,8 +136,7 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
 }
 
 // Thousands of sections' small blocks, freed where the source texts and
-// records made after them can take their room instead of fresh pages (the
-// dorrit line of bench/bench.py).
+// records made after them can take their room instead of fresh pages.
 void Coff2Cod::releaseSectionTables(Coff& coff) {
   decltype(coff.cRawData)().swap(coff.cRawData);
   decltype(coff.cLineNums)().swap(coff.cLineNums);

@@ -259,14 +259,13 @@ class Coff2Cod : public Cod {
   std::deque<std::string> cReadBuffers;
   // The texts that blocksAtMost read to bound the listing, by the position in
   // cFileNames of their name's first entry, listed from there: each source is
-  // opened once, not sized and then read (the dorrit line of bench/bench.py).
+  // opened once, not sized and then read.
   std::vector<std::string> cKeptTexts;
   std::string cSourcePath;  // the name of the source being read
   // The text of words recently disassembled whose text does not depend on their
   // address, by word, family and mode, and by the next word where the text
   // reads it: the modules of a program repeat a few instructions, and
-  // disassembling each again was a tenth of the listing's instructions (the
-  // dorrit line of bench/bench.py).
+  // disassembling each again was a tenth of the listing's instructions.
   struct Disassembled {
     uint64_t key = UINT64_MAX;  // no key that is looked up
     uint16_t next = 0;

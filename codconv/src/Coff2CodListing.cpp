@@ -43,7 +43,7 @@ std::string pad(const std::string& text, size_t width) {
 
 // Lower-case hex digits, zero-filled to `width` (at most 8), in `text`: every
 // listed word takes two, so they come from a table, two digits at a time,
-// rather than a formatted print (the dorrit line of bench/bench.py).
+// rather than a formatted print.
 std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   static constexpr auto kPairs = [] {
     std::array<char, 512> pairs{};
@@ -406,7 +406,7 @@ void Coff2Cod::gatherFileNames(const Coff& coff) {
   cFileNames.clear();
   cReadCursor = 0;
   // Sized by a count first: a table of thousands of names that grew by copies
-  // touched fresh pages each time (the dorrit line of bench/bench.py).
+  // touched fresh pages each time.
   size_t files = 0;
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) files += s.n_sclass == C_FILE;
   cFileNames.reserve(files);

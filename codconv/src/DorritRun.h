@@ -7,5 +7,5 @@
 // The executable to a COD file and, unless left out, its listing; false after
 // a reported error. `end`, when given, gets the result while the tables still
 // stand: the program ends the process there, since freeing them one by one
-// would add a few percent to its time (bench line "dorrit").
+// would add a few percent to its time and change nothing.
 bool runDorrit(const DorritCommand& command, void (*end)(bool ok) = nullptr);

@@ -2,8 +2,7 @@
 // open addressing over a power of two, bits of each name's hash in its slot.
 // A search takes a probe in a table that stays in the cache, where the nodes
 // of a map take a miss or three; the converter asks one for every source file
-// and every section (the dorrit line of bench/bench.py: a standard hash map
-// costs it a tenth more instructions).
+// and every section, and a standard hash map costs it a tenth more instructions.
 #pragma once
 
 #include <cstddef>

@@ -184,7 +184,7 @@ void symbolTable(linker_detail::MapWriter& writer, const char* title, const Symb
 
 // The map is made once the link has let go of its modules: rows in pieces come
 // from the room they left, where one block of every row would take pages of its
-// own (the tolvane memory lines of bench/bench.py). A deque moves no row either.
+// own and raise the link's peak memory. A deque moves no row either.
 template <class Row>
 using Rows = std::deque<Row>;
 

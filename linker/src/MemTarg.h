@@ -73,8 +73,8 @@ class Range {
 
   // A region holds a range per placed section, under the section's name: the
   // range keeps no second copy of it, and the rare activation records' offsets
-  // are shared by the ranges of their group (the tolvane memory lines of
-  // bench/bench.py).
+  // are shared by the ranges of their group: a link of thousands of sections
+  // keeps one small table, not one per range.
   std::shared_ptr<const NameMap<uint32_t>> actRecs;  // null for none
   // Up to 2^32 locations: a region may span the whole 32-bit address space.
   uint64_t cSize;

@@ -1,12 +1,12 @@
 // A link of thousands of modules holds each table only while a phase still
 // reads it: what the executable has taken goes before the next table is made,
 // so the largest link needs about the room of its inputs, not of inputs and
-// output together (the tolvane memory lines of bench/bench.py). A module's own
+// output together. A module's own
 // tables go on its turn in the phase that takes them: a walk of thousands of
 // modules afterwards found each one gone from the cache. What is left of
 // the modules once their tables are gone (their headers and section names) is
 // kept to the end: freeing thousands of small blocks lowered no peak and cost a
-// twentieth of the link's cache misses (tolvane's growth line). So are the
+// twentieth of the link's cache misses. So are the
 // relocations, a few bytes a module: given back, they lowered no peak either,
 // and the allocator walked them again, cold, to gather its free blocks.
 #include "linker/src/Linker.h"

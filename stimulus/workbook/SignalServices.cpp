@@ -96,7 +96,7 @@ void SignalServices::BuildStimNameLists() {
 void SignalServices::DeviceChanged() {
   fBuilt.fill(false);
   fClockPinsKnown = false;
-  fPins.Clear();
+  fPins.clear();
   fPinsKnown = false;
 }
 
@@ -240,41 +240,16 @@ void SignalServices::PinToPortRegister(std::string& name, std::string& value) {
   quillet::PinToPortRegister(name, value);
 }
 
-void NameSet::Fill(std::vector<std::string> names) {
-  fNames = std::move(names);
-  size_t size = 16;
-  while (size < 2 * fNames.size()) size *= 2;
-  fSlots.assign(size, 0);
-  for (size_t i = 0; i < fNames.size(); ++i) {
-    size_t at = std::hash<std::string_view>()(fNames[i]) & (size - 1);
-    while (fSlots[at] != 0) at = (at + 1) & (size - 1);
-    fSlots[at] = static_cast<uint32_t>(i + 1);
-  }
-}
-
-bool NameSet::Contains(std::string_view name) const {
-  if (fSlots.empty()) return false;
-  const size_t mask = fSlots.size() - 1;
-  for (size_t at = std::hash<std::string_view>()(name) & mask; fSlots[at] != 0; at = (at + 1) & mask)
-    if (fNames[fSlots[at] - 1] == name) return true;
-  return false;
-}
-
-void NameSet::Clear() {
-  fNames.clear();
-  fSlots.clear();
-}
-
 bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, uint32_t& width) {
   IStimCtrl* ctrl = fShell.stimCtrl();
   if (!ctrl) return false;
   if (fSameSignals > 0) {
     if (!fPinsKnown) {
       // Kept until the device changes. Only the names asked for go into the
-      // table of field types: a device of 100,000 pins (bench/stimulus.py's
-      // signals line) would fill it with every pin, and a table of that size
-      // costs more per name than a small one.
-      fPins.Fill(EnumerateStimNames(ctrl, kPinTestKind));
+      // table of field types: a device of 100,000 pins would fill it with every
+      // pin, and a table of that size costs more per name than a small one.
+      const std::vector<std::string> pins = EnumerateStimNames(ctrl, kPinTestKind);
+      fPins = std::unordered_set<std::string>(pins.begin(), pins.end());
       fPinsKnown = true;
     }
     auto known = fFieldTypes.find(name);
@@ -282,7 +257,7 @@ bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, ui
       FieldType asked{false, 0, 0};
       // A pin's name wins over a register of the same name; a name with a "."
       // is a register's field, never a pin.
-      if (name.find('.') == std::string::npos && fPins.Contains(name))
+      if (name.find('.') == std::string::npos && fPins.count(name) != 0)
         asked = {true, 7, 1};
       else
         asked.known = SUCCEEDED(ctrl->GetSFRFieldType(com::toUtf16(name).c_str(), &asked.type, &asked.width));

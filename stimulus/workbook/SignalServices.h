@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "stimulus/shared/StimInterfaces.h"
@@ -48,20 +49,6 @@ struct PickedSignal {
 
 // The longest signal name the picker keeps (its list-box text buffer).
 inline constexpr size_t kPickerNameLimit = 51;
-
-// A set of names filled at once and then only asked. A flat table with open
-// addressing: a device of 100,000 pins (bench/stimulus.py's signals line)
-// made a node-based set cost more per pin than the pins themselves.
-class NameSet {
- public:
-  void Fill(std::vector<std::string> names);
-  bool Contains(std::string_view name) const;
-  void Clear();
-
- private:
-  std::vector<std::string> fNames;
-  std::vector<uint32_t> fSlots;  // index + 1 into fNames, 0 for a free slot
-};
 
 class SignalServices {
  public:
@@ -148,7 +135,7 @@ class SignalServices {
   };
   int fSameSignals = 0;  // SameSignals alive
   bool fPinsKnown = false;
-  NameSet fPins;  // the simulator's pins, asked under SameSignals, until DeviceChanged
+  std::unordered_set<std::string> fPins;  // the simulator's pins, asked under SameSignals, until DeviceChanged
   std::unordered_map<std::string, FieldType> fFieldTypes;
 };
 

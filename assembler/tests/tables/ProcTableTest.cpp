@@ -168,7 +168,7 @@ TEST_F(SelectProcessorTest, SelectsTheRowAndItsCore) {
   EXPECT_EQ(brevik::Run.Processor.BankCount, 1);
   EXPECT_EQ(brevik::Run.Processor.EepromBase, 0x2100);
   EXPECT_EQ(brevik::Run.Processor.AddressingMode, 1);
-  EXPECT_TRUE(SymbolDefined("__KB132"));
+  EXPECT_TRUE(brevik::Run.Symbols.Defined("__KB132"));
   EXPECT_NE(FindInstruction("TRIS"), 0);
   EXPECT_TRUE(TakeDiagnostics().empty());
 }
@@ -208,8 +208,8 @@ TEST_F(SelectProcessorTest, RefusedSelectionChangesNothing) {
   EXPECT_EQ(brevik::Run.Processor.AddressingMode, before.AddressingMode);
   EXPECT_EQ(brevik::Run.SfrAccessBase, sfr);
   EXPECT_EQ(brevik::Run.AccessBankLimit, access);
-  EXPECT_FALSE(SymbolDefined("__ENH16"));
-  EXPECT_FALSE(SymbolDefined("__NOSUCH"));
+  EXPECT_FALSE(brevik::Run.Symbols.Defined("__ENH16"));
+  EXPECT_FALSE(brevik::Run.Symbols.Defined("__NOSUCH"));
   EXPECT_NE(FindInstruction("TRIS"), 0);  // still the 12-bit tables
 }
 
@@ -223,7 +223,7 @@ TEST_F(SelectProcessorTest, GenericEnhancedRow) {
   EXPECT_EQ(brevik::Run.AccessBankLimit, 0x5F);
   EXPECT_EQ(brevik::Run.SfrAccessBase, 0xF60);
   EXPECT_EQ(brevik::Run.Processor.AddressingMode, 2);
-  EXPECT_TRUE(SymbolDefined("__ENH16"));
+  EXPECT_TRUE(brevik::Run.Symbols.Defined("__ENH16"));
 }
 
 TEST_F(SelectProcessorTest, EepromRowHasNoInstructions) {

@@ -193,22 +193,6 @@ TEST_F(Signals, FieldTypesAreTheSameWhileTheSignalsStayFixed) {
   }
 }
 
-// A name set finds exactly the names it was filled with, however they collide.
-TEST(NameSetTest, FindsExactlyItsNames) {
-  NameSet set;
-  EXPECT_FALSE(set.Contains("RA0"));
-  std::vector<std::string> names;
-  for (int i = 0; i < 5000; ++i) names.push_back("P" + std::to_string(i * 7));
-  set.Fill(names);
-  for (const std::string& name : names) EXPECT_TRUE(set.Contains(name)) << name;
-  for (const char* other : {"P1", "P", "", "p7", "P34999", "P35000"}) EXPECT_FALSE(set.Contains(other)) << other;
-  set.Clear();
-  EXPECT_FALSE(set.Contains("P7"));
-  set.Fill({"", "A"});
-  EXPECT_TRUE(set.Contains(""));
-  EXPECT_TRUE(set.Contains("A"));
-}
-
 TEST_F(Signals, TimeTexts) {
   start();
   struct Case {
