@@ -124,7 +124,7 @@ class HeadlessForm : public Form {
     mutable std::vector<Item> items;
     // Items added to a sorted list and not yet sorted in: a batch run fills
     // lists that it never reads (the pin lists of a signals file of 100,000
-    // pins, bench/stimulus.py's signals line), so they are sorted when first read.
+    // pins), so they are sorted when first read.
     mutable std::vector<Item> pending;
     std::vector<HeadlessForm*> pages;
     mutable int sel = -1;

@@ -687,17 +687,4 @@ void WxGridControl::onMouse(wxMouseEvent& e) {
   }
 }
 
-void WxGridControl::hitTest(int x, int y, int& row, int& col) const {
-  wxGridCellCoords at = fGrid->XYToCell(x, y);
-  row = at.GetRow();
-  col = at.GetCol();
-  if (row < 0 || col < 0) row = col = -1;
-}
-
-Rect WxGridControl::cellRectPx(int row, int col) const {
-  checkCell(row, col);
-  wxRect r = fGrid->CellToRect(row, col);
-  return {r.x, r.y, r.width, r.height};
-}
-
 }  // namespace platform::ui::wx
