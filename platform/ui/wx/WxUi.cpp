@@ -9,7 +9,6 @@
 #include <wx/init.h>
 #include <wx/popupwin.h>
 #include <wx/timer.h>
-#include <wx/weakref.h>
 
 #include <sys/stat.h>
 
@@ -184,38 +183,11 @@ wxString wildcard(const std::vector<FileFilter>& filters) {
   return w.empty() ? wxString("*") : w;
 }
 
-// Puts the keyboard back where it was once a box or file dialog closes: on
-// the control that had it, or, when that went away meanwhile (a cell's editor
-// closed by the text the box refuses), on the control of ours that held it
-// (the grid, its cursor on the cell), so that the person types on at once.
-class KeyboardBack {
- public:
-  KeyboardBack() : fHad(wxWindow::FindFocus()) {}
-  ~KeyboardBack() {
-    wxWindow* back = fHad;
-    if (back && !takes(back)) {
-      int id = -1;
-      WxForm* form = WxForm::owning(back, &id);
-      back = form && form->hasControl(id) ? form->controlWindow(id) : nullptr;
-    }
-    if (!back || !takes(back)) return;
-    wxWindow* now = wxWindow::FindFocus();
-    if (now != back && !back->IsDescendant(now)) back->SetFocus();
-  }
-  KeyboardBack(const KeyboardBack&) = delete;
-  KeyboardBack& operator=(const KeyboardBack&) = delete;
-
- private:
-  static bool takes(wxWindow* w) { return w->IsShownOnScreen() && w->IsEnabled(); }
-  wxWeakRef<wxWindow> fHad;
-};
-
 }  // namespace
 
 class WxServices : public Services {
  public:
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& s) override {
-    KeyboardBack keyboard;
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
     // The toolkit's own message box shows no icon: this one draws it.
     wxGenericMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
@@ -268,7 +240,6 @@ class WxServices : public Services {
   }
 
   std::optional<std::string> file(bool save, const Form* owner, const FileDialogSpec& s) {
-    KeyboardBack keyboard;
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
     long style = save ? wxFD_SAVE : wxFD_OPEN;
     if (save && s.overwritePrompt) style |= wxFD_OVERWRITE_PROMPT;
