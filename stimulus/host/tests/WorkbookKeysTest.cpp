@@ -377,7 +377,8 @@ TEST_F(WorkbookKeys, AltLetterActsBeforeTheKeysBehindIt) {
 
 // A text a list cell refuses: once its box is answered, the keyboard is back
 // on that cell with its cursor shown, and the right value typed at once goes
-// in (the box closed had left the keyboard nowhere until a click).
+// in (the box closed had left the keyboard nowhere until a click). A box shown
+// once the edit was taken (a label already used) gives it back to the grid too.
 TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   testkit::TempDir dir;
@@ -394,6 +395,18 @@ TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && clock.text(2, ClockPin) == "RB6"; }, 15000))
       << "the pin typed after the box did not reach its cell: \"" << clock.text(2, ClockPin) << "\", keyboard on "
       << focused() << ", cursor " << clock.currentRow() << "," << clock.currentCol();
+
+  // The example's row 1 is labelled "tick": the same label on row 2 is
+  // emptied with a box, and the label typed after it goes in.
+  in.whenWindowOpens(kMessageCaption, {[](RealInput& r) {
+                       r.chordsAtPace({{WXK_ESCAPE}, {WXK_LEFT}, {'t'}, {'o'}, {'c'}, {'k'}, {WXK_TAB}},
+                                      100);
+                     }});
+  in.chordsAtPace({{WXK_HOME}, {WXK_LEFT}, {'t'}, {'i'}, {'c'}, {'k'}, {WXK_TAB}}, 150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && clock.text(2, ClockLabel) == "tock"; },
+                           15000))
+      << "the label typed after the box did not reach its cell: \"" << clock.text(2, ClockLabel)
+      << "\", keyboard on " << focused() << ", cursor " << clock.currentRow() << "," << clock.currentCol();
   closeWithoutSaving(in);
 }
 
