@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "codconv/src/Coff2Cod.h"
@@ -51,18 +54,16 @@ struct ProgramSection {
   const Data* data;
 };
 
-// The names of the sections the modules gave, in name order: a module's
-// symbols hold a section symbol for each of its sections. The linker's own
-// (the fill of unused memory) have none.
-std::vector<std::string_view> moduleSections(const Coff& coff) {
-  std::vector<std::string_view> names;
+// The names of the sections the modules gave: a module's symbols hold a
+// section symbol for each of its sections. The linker's own (the fill of
+// unused memory) have none.
+std::unordered_set<std::string_view> moduleSections(const Coff& coff) {
+  std::unordered_set<std::string_view> names;
   for (auto [i, s] : primarySymbols(coff.cSymTbl)) {
     if (s.n_sclass != C_SECTION) continue;
     auto number = coff.cScnNum.find(s.n_scnum);
-    if (number != coff.cScnNum.end()) names.push_back(number->second);
+    if (number != coff.cScnNum.end()) names.insert(number->second);
   }
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
 }
 
@@ -75,24 +76,31 @@ void Coff2Cod::findUnnumbered(const Coff& coff) {
   const uint32_t step = std::max(1u, 2 / bytesPerLocation);
   SectionCursor linesOf(coff.cLineNums);
   SectionCursor rawOf(coff.cRawData);
-  const std::vector<std::string_view> given = moduleSections(coff);
+  // Built only when a section has a word without a line: most have none.
+  std::optional<std::unordered_set<std::string_view>> given;
+  auto fromModule = [&](const std::string& name) {
+    if (!given) given = moduleSections(coff);
+    return given->count(name) != 0;
+  };
   std::vector<uint32_t> numbered;
   for (const auto& [name, hdr] : coff.cScnHdr) {
     const Data* raw = rawOf.find(name);
     const auto* lines = linesOf.find(name);
-    if (Coff::getScnType(hdr) != Coff::code || !raw || !std::binary_search(given.begin(), given.end(), name))
-      continue;
+    if (Coff::getScnType(hdr) != Coff::code || !raw) continue;
     numbered.clear();
     if (lines)
       for (const coff_lineno& l : *lines) numbered.push_back(l.l_paddr);
     std::sort(numbered.begin(), numbered.end());
     const uint64_t locations = raw->size() / bytesPerLocation;
     size_t next = 0;  // the first numbered address not passed
+    const size_t before = cUnnumbered.size();
     for (uint64_t at = 0; at < locations; at += step) {
       const uint64_t address = hdr.s_paddr + at;
       if (address > UINT32_MAX) break;
       while (next < numbered.size() && numbered[next] < address) ++next;
       if (next < numbered.size() && numbered[next] == address) continue;
+      // The section's first word without a line asks whether a module gave it.
+      if (cUnnumbered.size() == before && !fromModule(name)) break;
       // One more than a COD file holds already has the listing refused.
       if (cUnnumbered.size() > kMostLineRecords) break;
       LstLine& word = cUnnumbered.emplace_back();

@@ -89,7 +89,12 @@ TEST(LongSource, NoCodeBesideAnotherSourceLine) {
   testkit::writeFile(dir.file("abs.asm"), LongSource("\torg\t0"));
   testkit::writeFile(dir.file("mod.asm"), LongSource("prog\tcode\t0"));
   testkit::writeFile(dir.file("mod2.asm"), LongSource("prog2\tcode\t0x400"));
-  testkit::writeFile(dir.file("program.lkr"), testkit::readFile(testkit::sourcePath("tests/e2e/mid14/program.lkr")));
+  // Page 1 filled: the linker's fill has no line either, and is no module's code to list.
+  std::string script = testkit::readFile(testkit::sourcePath("tests/e2e/mid14/program.lkr"));
+  const std::string page1 = "END=0xBFF   PROTECTED";
+  ASSERT_NE(script.find(page1), std::string::npos);
+  script.replace(script.find(page1), page1.size(), page1 + " FILL=0x3FFF");
+  testkit::writeFile(dir.file("program.lkr"), script);
   ASSERT_EQ(Tool(dir, "brevikwin", {"abs.asm", "/q"}).status, 0) << testkit::readFile(dir.file("abs.ERR"));
   ASSERT_EQ(Tool(dir, "brevikwin", {"mod.asm", "/o=mod.o", "/q"}).status, 0) << testkit::readFile(dir.file("mod.ERR"));
   ASSERT_EQ(Tool(dir, "brevikwin", {"mod2.asm", "/o=mod2.o", "/q"}).status, 0) << testkit::readFile(dir.file("mod2.ERR"));
