@@ -202,6 +202,7 @@ bool OutputFile::open(const std::string& target) {
     }
     ::close(probe);
   }
+  if (!existed && openUnnamed()) return true;
   std::string buf = tempTemplateFor(fReplaced);
   int fd;
   {
@@ -229,6 +230,52 @@ bool OutputFile::open(const std::string& target) {
   }
   useOwnBuffer();
   return true;
+}
+
+// A new file is made without a name in the target's folder, and linked in
+// under the target's name when complete: a run that ends early leaves nothing
+// to remove, and the folder changes once, where a temporary name costs a
+// creation and a rename (an extraction writes a file per library member). The
+// link goes through /proc; without it, or where the file system makes no such
+// file, the named temporary file serves.
+bool OutputFile::openUnnamed() {
+#ifdef O_TMPFILE
+  static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
+  if (!linkable) return false;
+  const std::string dir = directoryOf(fReplaced);
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  fFile = fdopen(fd, "wb");
+  if (!fFile) {
+    ::close(fd);
+    return false;
+  }
+  fUnnamed = true;
+  useOwnBuffer();
+  return true;
+#else
+  return false;
+#endif
+}
+
+bool OutputFile::commitUnnamed() {
+  fUnnamed = false;
+  bool linked = false;
+  if (!fFailed) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fileno(fFile));
+    // A name made by someone else while this file was written is theirs: the
+    // link fails with EEXIST, and the output is refused rather than written over
+    // a file nobody checked could be.
+    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fReplaced.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    if (!linked) fail(Step::replace, std::strerror(errno));
+  }
+  const bool closed = std::fclose(fFile) == 0;
+  fFile = nullptr;
+  if (!closed) {
+    fail(Step::write, std::strerror(errno));
+    if (linked) ::unlink(fReplaced.c_str());  // nothing partial under the target's name
+  }
+  return !fFailed;
 }
 
 void OutputFile::useOwnBuffer() {
@@ -315,6 +362,7 @@ bool OutputFile::commit() {
     return false;
   }
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
+  if (fUnnamed) return commitUnnamed();
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
   if (fDirect) {
@@ -336,6 +384,7 @@ void OutputFile::discard() {
     fFile = nullptr;
   }
   fDirect = false;
+  fUnnamed = false;  // closed, an unnamed file is gone
   if (fTemp.empty() && fSlot < 0) return;  // nothing left to remove
   SignalsHeld held;
   if (!fTemp.empty()) {

@@ -1,6 +1,9 @@
 // Checked file output. Every write and the close are checked; a file is written
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
+// A target that does not exist yet is written as a file without a name where
+// the system makes one, and commit() gives it the target's name: a name made
+// meanwhile by someone else is left alone and the output refused.
 // A replaced file is refused where opening it for writing would be (with that
 // reason); otherwise the new file takes its mode, and its owner and group where
 // the system allows. The rename gives the name a new file: another hard link to
@@ -69,6 +72,8 @@ class OutputFile {
  private:
   void fail(Step step, const std::string& why);
   bool openDirect(int flags);
+  bool openUnnamed();
+  bool commitUnnamed();
   void useOwnBuffer();
 
   std::FILE* fFile = nullptr;
@@ -79,6 +84,7 @@ class OutputFile {
   Step fStep = Step::none;
   bool fFailed = false;
   bool fDirect = false;  // writing the target itself: no temporary file
+  bool fUnnamed = false;  // a new file without a name until commit()
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list

@@ -274,7 +274,8 @@ TEST(OutputFile, ReplacingLeavesOtherLinksAlone) {
 }
 
 // A new file appears under its name only when whole, with the mode of any new
-// file. One made by someone else meanwhile is replaced, as a rename over it would.
+// file, and no other name is left behind. One made by someone else meanwhile is
+// theirs: the output is refused with the reason, and their file stays.
 TEST(OutputFile, NewFilesAppearWhole) {
   testkit::TempDir d;
   const mode_t mask = ::umask(022);
@@ -283,8 +284,14 @@ TEST(OutputFile, NewFilesAppearWhole) {
     platform::OutputFile f;
     ASSERT_TRUE(f.open(target));
     ASSERT_TRUE(f.write("new data"));
-    if (madeMeanwhile) testkit::writeFile(target, "other");
-    else EXPECT_FALSE(testkit::exists(target));
+    EXPECT_FALSE(testkit::exists(target));
+    if (madeMeanwhile) {
+      testkit::writeFile(target, "other");
+      EXPECT_FALSE(f.commit());
+      EXPECT_EQ(f.failureText("file 'meanwhile.bin'"), "Could not replace file 'meanwhile.bin': File exists.");
+      EXPECT_EQ(testkit::readFile(target), "other");
+      continue;
+    }
     ASSERT_TRUE(f.commit()) << f.error();
     EXPECT_EQ(testkit::readFile(target), "new data");
     struct stat st;
@@ -364,13 +371,13 @@ TEST(OutputFile, FailureTextsNameTheCause) {
   EXPECT_EQ(full.failureText("file 'full'"), "Could not write file 'full': File too large.");
   EXPECT_EQ(testkit::readFile(d.file("full")), "old");
 
-  // A directory that appears after the open stops the rename.
+  // A directory that appears after the open keeps its name.
   platform::OutputFile late;
   ASSERT_TRUE(late.open(d.file("late")));
   std::filesystem::create_directory(d.file("late"));
   EXPECT_TRUE(late.write("x"));
   EXPECT_FALSE(late.commit());
-  EXPECT_EQ(late.failureText("file 'late'"), "Could not replace file 'late': Is a directory.");
+  EXPECT_EQ(late.failureText("file 'late'"), "Could not replace file 'late': File exists.");
   EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"dir", "full", "late"}));
 }
 

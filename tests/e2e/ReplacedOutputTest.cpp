@@ -237,6 +237,38 @@ class ReplacedOutput : public ::testing::Test {
 
 TEST_F(ReplacedOutput, KeepsWhatTheTestsUserSet) { RunTable(testUser()); }
 
+// A new output is written without a name and linked in through /proc; without
+// /proc it goes by a temporary name, and comes out the same: whole, with the
+// mode of any new file, nothing left beside it. pellam (a console tool, which
+// needs nothing of /proc to start) runs in a mount namespace of its own where
+// /proc is taken away.
+TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
+  const std::string unshare = findProgram("unshare");
+  if (geteuid() != 0 || unshare.empty()) GTEST_SKIP() << "only root takes /proc away, with unshare";
+  const mode_t mask = ::umask(022);
+  for (const Tool& tool : {Tools().front()}) {
+    const std::string expected = Reference(tool);
+    testkit::TempDir dir;
+    Prepare(dir, testUser(), tool);
+    std::vector<std::string> args = {"--mount", "--", "/bin/sh", "-c",
+                                     "umount -l /proc && test ! -e /proc/self && exec \"$0\" \"$@\"",
+                                     testkit::toolPath(tool.command.tool)};
+    args.insert(args.end(), tool.command.args.begin(), tool.command.args.end());
+    testkit::RunResult r = e2e::runIn(dir, unshare, args);
+    // unshare and umount speak for themselves; the tool never names them.
+    if (r.status != 0 && !testkit::exists(dir.file(tool.output)) &&
+        (r.err.find("unshare") != std::string::npos || r.err.find("umount") != std::string::npos))
+      GTEST_SKIP() << "no mount namespace without /proc here: " << r.err;
+    EXPECT_EQ(r.status, 0) << tool.name << r.out << r.err;
+    EXPECT_EQ(testkit::readFile(dir.file(tool.output)), expected) << tool.name;
+    struct stat st;
+    ASSERT_EQ(::stat(dir.file(tool.output).c_str(), &st), 0) << tool.name;
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << tool.name;
+    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{tool.input, tool.output})) << tool.name;
+  }
+  ::umask(mask);
+}
+
 // Root may write any file and give any file away: a user who is not root meets
 // the refusals, a folder they may not write, and a file that must stay theirs.
 TEST_F(ReplacedOutput, KeepsWhatAUserWhoIsNotRootSet) {
