@@ -245,6 +245,9 @@ TEST_F(ReplacedOutput, KeepsWhatTheTestsUserSet) { RunTable(testUser()); }
 TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
   const std::string unshare = findProgram("unshare");
   if (geteuid() != 0 || unshare.empty()) GTEST_SKIP() << "only root takes /proc away, with unshare";
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a sanitizer build's tools read their options and check leaks through /proc";
+#endif
   const mode_t mask = ::umask(022);
   for (const Tool& tool : {Tools().front()}) {
     const std::string expected = Reference(tool);
