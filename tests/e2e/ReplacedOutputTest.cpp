@@ -248,28 +248,27 @@ TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "a sanitizer build's tools read their options and check leaks through /proc";
 #endif
+  const std::string withoutProc = "umount -l /proc && test ! -e /proc/self";
+  testkit::TempDir probe;
+  const testkit::RunResult can = e2e::runIn(probe, unshare, {"--mount", "--", "/bin/sh", "-c", withoutProc});
+  if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
+
   const mode_t mask = ::umask(022);
-  for (const Tool& tool : {Tools().front()}) {
-    const std::string expected = Reference(tool);
-    testkit::TempDir dir;
-    Prepare(dir, testUser(), tool);
-    std::vector<std::string> args = {"--mount", "--", "/bin/sh", "-c",
-                                     "umount -l /proc && test ! -e /proc/self && exec \"$0\" \"$@\"",
-                                     testkit::toolPath(tool.command.tool)};
-    args.insert(args.end(), tool.command.args.begin(), tool.command.args.end());
-    testkit::RunResult r = e2e::runIn(dir, unshare, args);
-    // unshare and umount speak for themselves; the tool never names them.
-    if (r.status != 0 && !testkit::exists(dir.file(tool.output)) &&
-        (r.err.find("unshare") != std::string::npos || r.err.find("umount") != std::string::npos))
-      GTEST_SKIP() << "no mount namespace without /proc here: " << r.err;
-    EXPECT_EQ(r.status, 0) << tool.name << r.out << r.err;
-    EXPECT_EQ(testkit::readFile(dir.file(tool.output)), expected) << tool.name;
-    struct stat st;
-    ASSERT_EQ(::stat(dir.file(tool.output).c_str(), &st), 0) << tool.name;
-    EXPECT_EQ(st.st_mode & 07777, 0644u) << tool.name;
-    EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{tool.input, tool.output})) << tool.name;
-  }
+  const Tool tool = Tools().front();
+  const std::string expected = Reference(tool);
+  testkit::TempDir dir;
+  Prepare(dir, testUser(), tool);
+  std::vector<std::string> args = {"--mount", "--", "/bin/sh", "-c", withoutProc + " && exec \"$0\" \"$@\"",
+                                   testkit::toolPath(tool.command.tool)};
+  args.insert(args.end(), tool.command.args.begin(), tool.command.args.end());
+  const testkit::RunResult r = e2e::runIn(dir, unshare, args);
   ::umask(mask);
+  EXPECT_EQ(r.status, 0) << tool.name << r.out << r.err;
+  EXPECT_EQ(testkit::readFile(dir.file(tool.output)), expected) << tool.name;
+  struct stat st;
+  ASSERT_EQ(::stat(dir.file(tool.output).c_str(), &st), 0) << tool.name;
+  EXPECT_EQ(st.st_mode & 07777, 0644u) << tool.name;
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{tool.input, tool.output})) << tool.name;
 }
 
 // Root may write any file and give any file away: a user who is not root meets
