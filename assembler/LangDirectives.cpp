@@ -64,12 +64,8 @@ int LoopNesting(const std::string& line) {
   }
   std::string_view words = TrimmedView(std::string_view(line).substr(0, CommentStart(line) - 1));
   auto is = [&](std::string_view word) {
-    if (words.size() < word.size()) return false;
-    if (words.size() > word.size() && words[word.size()] != ' ' && words[word.size()] != '\t')
-      return false;
-    for (size_t i = 0; i < word.size(); ++i)
-      if (platform::upperChar(words[i]) != word[i]) return false;
-    return true;
+    return platform::startsIgnoringCase(words, word) &&
+           (words.size() == word.size() || words[word.size()] == ' ' || words[word.size()] == '\t');
   };
   if (is("WHILE") || is(".WHILE")) return 1;
   if (is("ENDW") || is(".ENDW")) return -1;

@@ -156,13 +156,20 @@ void takeOver(int fd, const struct stat& old) {
   ::fchmod(fd, old.st_mode & 07777);
 }
 
+// The folder that holds `file`, as a name open() takes ("/" for a file in the
+// root folder, "." for a bare name).
+std::string folderOf(const std::string& file) {
+  std::string dir = directoryOf(file);
+  if (!dir.empty()) return dir;
+  return file.front() == '/' ? "/" : ".";
+}
+
 // A template next to `file`, so that the final rename stays on one file system.
 // The name keeps at most 32 characters of the file's own name, so that it fits
 // the file-name limit whatever the length of the name it stands for.
 std::string tempTemplateFor(const std::string& file) {
-  std::string dir = directoryOf(file);
-  if (!dir.empty()) dir += '/';
-  else dir = file.front() == '/' ? "/" : "./";
+  std::string dir = folderOf(file);
+  if (dir.back() != '/') dir += '/';
   return dir + "." + fileNameOf(file).substr(0, 32) + ".tmpXXXXXX";
 }
 
@@ -242,8 +249,7 @@ bool OutputFile::openUnnamed() {
 #ifdef O_TMPFILE
   static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
   if (!linkable) return false;
-  const std::string dir = directoryOf(fReplaced);
-  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int fd = ::open(folderOf(fReplaced).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   fFile = fdopen(fd, "wb");
   if (!fFile) {

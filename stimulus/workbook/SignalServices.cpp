@@ -1,5 +1,7 @@
 #include "stimulus/workbook/SignalServices.h"
 
+#include <iterator>
+
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/shared/TimeText.h"
@@ -248,8 +250,9 @@ bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, ui
       // Kept until the device changes. Only the names asked for go into the
       // table of field types: a device of 100,000 pins would fill it with every
       // pin, and a table of that size costs more per name than a small one.
-      const std::vector<std::string> pins = EnumerateStimNames(ctrl, kPinTestKind);
-      fPins = std::unordered_set<std::string>(pins.begin(), pins.end());
+      std::vector<std::string> pins = EnumerateStimNames(ctrl, kPinTestKind);
+      fPins = std::unordered_set<std::string>(std::make_move_iterator(pins.begin()),
+                                              std::make_move_iterator(pins.end()));
       fPinsKnown = true;
     }
     auto known = fFieldTypes.find(name);
