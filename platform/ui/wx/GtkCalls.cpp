@@ -5,9 +5,7 @@
 #include <wx/listbox.h>
 #endif
 
-#include <cstring>
 #include <string>
-#include <vector>
 
 namespace platform::ui::wx::gtk {
 
@@ -222,120 +220,6 @@ bool noInlineCompletion(wxWindow* top) {
   return true;
 }
 
-namespace {
-
-// The keys a quick hand sends after Return on a file dialog's name, held
-// while the dialog checks the name: a key reaching the dialog meanwhile (an
-// arrow to the file list, a letter to its search) stopped the save. Once the
-// dialog is gone they go to the window behind it; where it stays (a folder
-// opened, a question asked) they go to it after a moment, as typed.
-struct HeldKeys {
-  std::vector<GdkEvent*> events;
-  guint timer = 0;
-  GdkWindow* behind = nullptr;  // once the dialog is gone: where late keys go
-};
-
-// Puts the key event `e` back in the queue, for the window `to` (its own when null).
-void sendOn(GdkEvent* e, GdkWindow* to) {
-  if (to && e->key.window != to) {
-    g_object_unref(e->key.window);
-    e->key.window = GDK_WINDOW(g_object_ref(to));
-  }
-  gdk_event_put(e);
-}
-
-void releaseKeys(HeldKeys& held, GdkWindow* to) {
-  if (held.timer) g_source_remove(held.timer);
-  held.timer = 0;
-  for (GdkEvent* e : held.events) {
-    sendOn(e, to);
-    gdk_event_free(e);
-  }
-  held.events.clear();
-}
-
-void freeHeldKeys(gpointer data) {
-  auto* held = static_cast<HeldKeys*>(data);
-  if (held->timer) g_source_remove(held->timer);
-  for (GdkEvent* e : held->events) gdk_event_free(e);
-  if (held->behind) g_object_unref(held->behind);
-  delete held;
-}
-
-HeldKeys& heldKeysOf(GtkWidget* dialog) {
-  return *static_cast<HeldKeys*>(g_object_get_data(G_OBJECT(dialog), "kv-held-keys"));
-}
-
-gboolean releaseToDialog(gpointer data) {
-  HeldKeys& held = *static_cast<HeldKeys*>(data);
-  held.timer = 0;
-  releaseKeys(held, nullptr);
-  return G_SOURCE_REMOVE;
-}
-
-void releaseBehind(GtkWidget* dialog, gpointer) {
-  HeldKeys& held = heldKeysOf(dialog);
-  if (!held.timer) return;
-  GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(dialog));
-  GdkWindow* behind = owner ? gtk_widget_get_window(GTK_WIDGET(owner)) : nullptr;
-  if (behind && !held.behind) held.behind = GDK_WINDOW(g_object_ref(behind));
-  // What the queue holds already came later than the held keys: it goes after
-  // them, its keys for the dialog to the window behind it too.
-  std::vector<GdkEvent*> later;
-  while (GdkEvent* e = gdk_event_get()) later.push_back(e);
-  GdkWindow* own = gtk_widget_get_window(dialog);
-  releaseKeys(held, behind);
-  for (GdkEvent* e : later) {
-    const GdkEventType type = gdk_event_get_event_type(e);
-    const bool key = type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE;
-    if (key && e->key.window == own) sendOn(e, behind);
-    else gdk_event_put(e);
-    gdk_event_free(e);
-  }
-}
-
-gboolean acceptableOnReturn(GtkWidget* dialog, GdkEvent* event, gpointer) {
-  const GdkEventType type = gdk_event_get_event_type(event);
-  if (type != GDK_KEY_PRESS && type != GDK_KEY_RELEASE) return FALSE;
-  HeldKeys& held = heldKeysOf(dialog);
-  if (held.timer) {
-    held.events.push_back(gdk_event_copy(event));
-    return TRUE;
-  }
-  // Keys already on their way to the dialog as it went.
-  if (held.behind) {
-    GdkEvent* e = gdk_event_copy(event);
-    sendOn(e, held.behind);
-    gdk_event_free(e);
-    return TRUE;
-  }
-  const guint key = event->key.keyval;
-  const bool enter = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
-  if (type != GDK_KEY_PRESS || !enter || (event->key.state & gtk_accelerator_get_default_mod_mask())) return FALSE;
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog));
-  // The name box only (the search box beside the list is an entry too).
-  if (!focus || !GTK_IS_ENTRY(focus) || std::strcmp(G_OBJECT_TYPE_NAME(focus), "GtkFileChooserEntry") != 0 ||
-      !*gtk_entry_get_text(GTK_ENTRY(focus)))
-    return FALSE;
-  // The toolkit makes the accept button available only a while after the
-  // typing; until then the Return would do nothing.
-  GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
-  if (accept && !gtk_widget_get_sensitive(accept)) gtk_widget_set_sensitive(accept, TRUE);
-  held.timer = g_timeout_add(1500, releaseToDialog, &held);
-  return FALSE;  // the entry goes on to press the accept button
-}
-
-}  // namespace
-
-bool returnTakesTypedName(wxWindow* dialog) {
-  GtkWidget* widget = widgetOf(dialog);
-  if (!widget || !GTK_IS_DIALOG(widget)) return false;
-  g_object_set_data_full(G_OBJECT(widget), "kv-held-keys", new HeldKeys, freeHeldKeys);
-  g_signal_connect(widget, "unmap", G_CALLBACK(releaseBehind), nullptr);
-  // Its "event" signal comes before the dialog's own key handling.
-  return g_signal_connect(widget, "event", G_CALLBACK(acceptableOnReturn), nullptr) != 0;
-}
-
 bool allocateNow(wxWindow* top) {
   GtkWidget* widget = widgetOf(top);
   if (!widget || !gtk_widget_get_realized(widget)) return false;
@@ -438,7 +322,6 @@ bool comboArrowWidth(wxWindow*, int&) { return false; }
 bool textFieldWidth(wxWindow*, int&) { return false; }
 bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
 bool noInlineCompletion(wxWindow*) { return false; }
-bool returnTakesTypedName(wxWindow*) { return false; }
 bool pressMnemonicsAtOnce() { return false; }
 bool allocateNow(wxWindow*) { return false; }
 bool requestClientSize(wxWindow*, wxSize) { return false; }
