@@ -1,5 +1,7 @@
 #include "platform/ui/tests/ToolkitState.h"
 
+#include "platform/ui/wx/GtkCalls.h"
+
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/window.h>
@@ -9,6 +11,8 @@ namespace platform::ui::wx::windowtest {
 bool inputHandled() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display || !GDK_IS_X11_DISPLAY(display)) return true;
+  // Keys a file dialog holds back reach their window later.
+  if (gtk::keysHeld()) return false;
   Display* x = GDK_DISPLAY_XDISPLAY(display);
   // The round trip brings in every event the server made of what came before it.
   XSync(x, False);

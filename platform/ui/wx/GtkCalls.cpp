@@ -2,10 +2,15 @@
 
 #ifdef __WXGTK__
 #include <gtk/gtk.h>
+#include <wx/app.h>
 #include <wx/listbox.h>
 #endif
 
+#include <algorithm>
+#include <cstring>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace platform::ui::wx::gtk {
 
@@ -220,6 +225,260 @@ bool noInlineCompletion(wxWindow* top) {
   return true;
 }
 
+namespace {
+
+// Keys a quick hand sends after Return on a file dialog's name. While the
+// dialog checks the name they are held: a key reaching it meanwhile (an arrow
+// to the file list, a letter to its search) stopped the save. Once the dialog
+// is gone they go to the window behind it at the pace they were typed, and
+// keys typed meanwhile wait behind them; where the dialog stays (a folder
+// opened, a question asked) they go to it after a moment.
+struct HeldKeys {
+  std::vector<GdkEvent*> events;
+  std::vector<guint16> down;  // the keys whose press was held: their release follows it
+  guint timer = 0;
+  GtkWidget* behind = nullptr;  // once the dialog is gone: where late keys go
+};
+
+int gHolding = 0;  // dialogs holding keys now
+
+// The keys on their way to the window behind a dialog that is gone.
+struct Replay {
+  std::deque<GdkEvent*> keys;  // each for the window it names
+  const GdkEvent* sending = nullptr;
+  GtkWidget* window = nullptr;
+  gulong handler = 0;
+  guint timer = 0;
+};
+Replay gReplay;
+
+// A quick hand's pace: keys typed further apart still follow each other this soon.
+constexpr guint32 kMostBetweenKeys = 150;
+
+bool isKey(const GdkEvent* e) {
+  const GdkEventType type = gdk_event_get_event_type(e);
+  return type == GDK_KEY_PRESS || type == GDK_KEY_RELEASE;
+}
+
+bool sameKey(const GdkEventKey& a, const GdkEventKey& b) {
+  return a.type == b.type && a.time == b.time && a.hardware_keycode == b.hardware_keycode && a.state == b.state;
+}
+
+void retarget(GdkEvent* e, GdkWindow* to) {
+  if (e->key.window == to) return;
+  if (e->key.window) g_object_unref(e->key.window);
+  e->key.window = GDK_WINDOW(g_object_ref(to));
+}
+
+void endReplay() {
+  if (gReplay.timer) g_source_remove(gReplay.timer);
+  for (GdkEvent* e : gReplay.keys) gdk_event_free(e);
+  if (gReplay.window) {
+    // A window destroyed meanwhile has no handlers left.
+    if (g_signal_handler_is_connected(gReplay.window, gReplay.handler))
+      g_signal_handler_disconnect(gReplay.window, gReplay.handler);
+    g_object_unref(gReplay.window);
+  }
+  gReplay = Replay{};
+}
+
+gboolean sendNextKey(gpointer) {
+  gReplay.timer = 0;
+  GdkEvent* e = gReplay.keys.front();
+  gReplay.keys.pop_front();
+  // The next key is timed before this one acts: a dialog it opens gets the
+  // keys typed for it.
+  if (!gReplay.keys.empty()) {
+    const guint32 typed = e->key.time, next = gReplay.keys.front()->key.time;
+    gReplay.timer = g_timeout_add(next > typed ? std::min(next - typed, kMostBetweenKeys) : 0, sendNextKey, nullptr);
+  }
+  const GdkEvent* before = gReplay.sending;
+  gReplay.sending = e;
+  gtk_main_do_event(e);
+  gReplay.sending = before;
+  gdk_event_free(e);
+  if (gReplay.keys.empty() && !gReplay.sending) endReplay();
+  return G_SOURCE_REMOVE;
+}
+
+// Keys typed while the replay runs go after it.
+gboolean keyBehindReplay(GtkWidget*, GdkEvent* event, gpointer) {
+  if (!isKey(event) || gReplay.keys.empty()) return FALSE;
+  if (gReplay.sending && sameKey(gReplay.sending->key, event->key)) return FALSE;
+  gReplay.keys.push_back(gdk_event_copy(event));
+  return TRUE;
+}
+
+// Sends the key event `e` (taken over) to the toplevel `window` once the keys before it went.
+void replayTo(GtkWidget* window, GdkEvent* e) {
+  retarget(e, gtk_widget_get_window(window));
+  if (!gReplay.window) {
+    gReplay.window = GTK_WIDGET(g_object_ref(window));
+    gReplay.handler = g_signal_connect(window, "event", G_CALLBACK(keyBehindReplay), nullptr);
+  }
+  gReplay.keys.push_back(e);
+  // The first key goes once the dialog's own loop has ended.
+  if (!gReplay.timer && gReplay.keys.size() == 1) gReplay.timer = g_timeout_add(0, sendNextKey, nullptr);
+}
+
+void startHolding(HeldKeys& held, GSourceFunc release) {
+  held.down.clear();
+  held.timer = g_timeout_add(1500, release, &held);
+  ++gHolding;
+}
+
+void stopHolding(HeldKeys& held) {
+  if (!held.timer) return;
+  g_source_remove(held.timer);
+  held.timer = 0;
+  --gHolding;
+}
+
+void freeHeldKeys(gpointer data) {
+  auto* held = static_cast<HeldKeys*>(data);
+  stopHolding(*held);
+  for (GdkEvent* e : held->events) gdk_event_free(e);
+  if (held->behind) g_object_unref(held->behind);
+  delete held;
+}
+
+HeldKeys& heldKeysOf(GtkWidget* dialog) {
+  return *static_cast<HeldKeys*>(g_object_get_data(G_OBJECT(dialog), "kv-held-keys"));
+}
+
+gboolean releaseToDialog(gpointer data) {
+  HeldKeys& held = *static_cast<HeldKeys*>(data);
+  // The source ends with this call.
+  held.timer = 0;
+  --gHolding;
+  for (GdkEvent* e : held.events) {
+    gdk_event_put(e);
+    gdk_event_free(e);
+  }
+  held.events.clear();
+  return G_SOURCE_REMOVE;
+}
+
+// The window the keys typed after the dialog belong to: the one it stood
+// over, or the program's main window for a dialog that stood over none.
+GtkWidget* windowBehind(GtkWidget* dialog) {
+  GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(dialog));
+  GtkWidget* behind = owner ? GTK_WIDGET(owner) : nullptr;
+  if (!behind && wxTheApp && wxTheApp->GetTopWindow())
+    behind = gtk_widget_get_toplevel(widgetOf(wxTheApp->GetTopWindow()));
+  if (!behind || behind == dialog || !gtk_widget_get_mapped(behind) || !gtk_widget_get_window(behind)) return nullptr;
+  return behind;
+}
+
+void releaseBehind(GtkWidget* dialog, gpointer) {
+  HeldKeys& held = heldKeysOf(dialog);
+  if (!held.timer) return;
+  stopHolding(held);
+  GtkWidget* behind = windowBehind(dialog);
+  // What the queue holds came later than the held keys: its keys for the
+  // dialog follow them.
+  std::vector<GdkEvent*> later;
+  while (GdkEvent* e = gdk_event_get()) later.push_back(e);
+  GdkWindow* own = gtk_widget_get_window(dialog);
+  for (GdkEvent* e : held.events) {
+    // With no window left, keys for the dialog have nowhere to act.
+    if (behind) replayTo(behind, e);
+    else gdk_event_free(e);
+  }
+  held.events.clear();
+  for (GdkEvent* e : later) {
+    if (!isKey(e) || e->key.window != own) {
+      gdk_event_put(e);
+      gdk_event_free(e);
+    } else if (behind) {
+      replayTo(behind, e);
+    } else {
+      gdk_event_free(e);
+    }
+  }
+  if (behind) held.behind = GTK_WIDGET(g_object_ref(behind));
+}
+
+// A dialog shown again keeps its keys.
+void shownAgain(GtkWidget* dialog, gpointer) {
+  HeldKeys& held = heldKeysOf(dialog);
+  if (held.behind) g_object_unref(held.behind);
+  held.behind = nullptr;
+}
+
+// True for a release whose press the dialog had: it stays with the dialog.
+bool releaseOfTheDialogs(HeldKeys& held, const GdkEventKey& key) {
+  if (key.type != GDK_KEY_RELEASE) {
+    held.down.push_back(key.hardware_keycode);
+    return false;
+  }
+  auto at = std::find(held.down.begin(), held.down.end(), key.hardware_keycode);
+  if (at == held.down.end()) return true;
+  held.down.erase(at);
+  return false;
+}
+
+// The keys that reach the dialog while it holds them wait.
+gboolean holdWhileChecked(GtkWidget* dialog, GdkEvent* event, gpointer) {
+  if (!isKey(event)) return FALSE;
+  HeldKeys& held = heldKeysOf(dialog);
+  if (held.timer) {
+    if (releaseOfTheDialogs(held, event->key)) return FALSE;
+    held.events.push_back(gdk_event_copy(event));
+    return TRUE;
+  }
+  // Keys still on their way to the dialog as it went.
+  if (held.behind) {
+    if (releaseOfTheDialogs(held, event->key)) return FALSE;
+    replayTo(held.behind, gdk_event_copy(event));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Return on a file dialog's name box. It is watched on the box itself: with
+// the box's completions shown, the key comes through their list, not the dialog.
+gboolean returnOnTheName(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+  if (count < 2) return TRUE;
+  auto* box = static_cast<GObject*>(g_value_get_object(&params[0]));
+  const auto* event = static_cast<const GdkEvent*>(g_value_get_boxed(&params[1]));
+  // The name box only (the search box beside the list is an entry too).
+  if (!event || event->type != GDK_KEY_PRESS || !GTK_IS_ENTRY(box) ||
+      std::strcmp(G_OBJECT_TYPE_NAME(box), "GtkFileChooserEntry") != 0)
+    return TRUE;
+  const guint key = event->key.keyval;
+  const bool enter = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
+  if (!enter || (event->key.state & gtk_accelerator_get_default_mod_mask()) || !*gtk_entry_get_text(GTK_ENTRY(box)))
+    return TRUE;
+  GtkWidget* dialog = gtk_widget_get_toplevel(GTK_WIDGET(box));
+  if (!GTK_IS_DIALOG(dialog) || !g_object_get_data(G_OBJECT(dialog), "kv-held-keys")) return TRUE;
+  HeldKeys& held = heldKeysOf(dialog);
+  if (held.timer) return TRUE;
+  // The toolkit makes the accept button available only a while after the
+  // typing; until then the Return would do nothing.
+  GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  if (accept && !gtk_widget_get_sensitive(accept)) gtk_widget_set_sensitive(accept, TRUE);
+  startHolding(held, releaseToDialog);
+  return TRUE;  // the box goes on to press the accept button; the hook stays
+}
+
+}  // namespace
+
+bool returnTakesTypedName(wxWindow* dialog) {
+  GtkWidget* widget = widgetOf(dialog);
+  if (!widget || !GTK_IS_DIALOG(widget)) return false;
+  g_object_set_data_full(G_OBJECT(widget), "kv-held-keys", new HeldKeys, freeHeldKeys);
+  g_signal_connect(widget, "unmap", G_CALLBACK(releaseBehind), nullptr);
+  g_signal_connect(widget, "map", G_CALLBACK(shownAgain), nullptr);
+  // A hook sees the key before any handler of the box can take it.
+  static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("key-press-event", GTK_TYPE_WIDGET), 0,
+                                                        returnOnTheName, nullptr, nullptr);
+  // Its "event" signal comes before the dialog's own key handling.
+  return hook != 0 && g_signal_connect(widget, "event", G_CALLBACK(holdWhileChecked), nullptr) != 0;
+}
+
+bool keysHeld() { return gHolding > 0 || !gReplay.keys.empty(); }
+
 bool allocateNow(wxWindow* top) {
   GtkWidget* widget = widgetOf(top);
   if (!widget || !gtk_widget_get_realized(widget)) return false;
@@ -322,6 +581,8 @@ bool comboArrowWidth(wxWindow*, int&) { return false; }
 bool textFieldWidth(wxWindow*, int&) { return false; }
 bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
 bool noInlineCompletion(wxWindow*) { return false; }
+bool returnTakesTypedName(wxWindow*) { return false; }
+bool keysHeld() { return false; }
 bool pressMnemonicsAtOnce() { return false; }
 bool allocateNow(wxWindow*) { return false; }
 bool requestClientSize(wxWindow*, wxSize) { return false; }

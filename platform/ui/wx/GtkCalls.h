@@ -63,6 +63,13 @@ bool pressMnemonicsAtOnce();
 // still offers its completions.
 bool noInlineCompletion(wxWindow* top);
 
+// Return on the file dialog `dialog`'s name, typed a moment before, accepts
+// it, and the keys typed right after it act once the dialog is done: on the
+// window behind it, or on the dialog where it stays.
+bool returnTakesTypedName(wxWindow* dialog);
+// True while a file dialog holds keys typed after its Return.
+bool keysHeld();
+
 // Has the toolkit place the widgets of the shown top-level window `top` now,
 // as it would when next idle, after the input already queued.
 bool allocateNow(wxWindow* top);

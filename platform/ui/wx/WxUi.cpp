@@ -249,6 +249,7 @@ class WxServices : public Services {
     wxFileDialog dlg(parent, title, wxs(s.initialDir), wxs(s.initialFile), wildcard(s.filters), style);
     if (s.filterIndex > 0 && s.filterIndex < static_cast<int>(s.filters.size())) dlg.SetFilterIndex(s.filterIndex);
     gtk::noInlineCompletion(&dlg);
+    gtk::returnTakesTypedName(&dlg);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     std::string path = str(dlg.GetPath());
     // A name typed without extension takes the default one.

@@ -3,6 +3,8 @@
 // in the host's Device box.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
@@ -124,6 +126,37 @@ TEST_F(ControllerKeysOpen, ARefusedCellKeepsTheKeyboard) {
       << "\", keyboard on " << form->focusedControl() << ", cursor " << grid().currentRow() << ","
       << grid().currentCol();
   EXPECT_EQ("RA3", grid().text(1, ColName));
+}
+
+// Save As at a typist's pace: the name typed and Return at once save the
+// scenario, and the row typed right behind the Return goes into the grid (the
+// dialog took a Return that came before its Save button was ready as nothing,
+// and the keys behind it went to its file list and its search).
+TEST_F(ControllerKeysOpen, ASaveAsTypedAtPaceKeepsTheKeysBehindIt) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColWidth));
+  // The dialog starts in the working folder: the test's own.
+  testkit::TempDir dir;
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  in.whenWindowOpens("Save As", {[](RealInput& r) {
+                       r.chordsAtPace({{'t'}, {'y'}, {'p'}, {'e'}, {'d'}, {WXK_RETURN}, {WXK_DOWN}, {WXK_LEFT},
+                                       {WXK_LEFT}, {'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'1'}, {WXK_TAB},
+                                       {'T', wxMOD_SHIFT}, {'o'}, {'g'}, {WXK_TAB}, {'S', wxMOD_CONTROL}},
+                                      100);
+                     }});
+  in.key('S', wxMOD_CONTROL);
+  const std::string scenario = dir.file("typed.stc");
+  const bool saved = in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && testkit::readFile(scenario).find("RB1") != std::string::npos; },
+      15000);
+  std::filesystem::current_path(was);
+  EXPECT_TRUE(saved) << "the row typed after the Save As dialog was not saved; row 2: \"" << grid().text(2, ColName)
+                     << "\", \"" << grid().text(2, ColAction) << "\", cursor " << grid().currentRow() << ","
+                     << grid().currentCol() << "; the file " << (testkit::exists(scenario) ? "exists" : "is missing");
+  EXPECT_EQ("RA3", grid().text(1, ColName));
+  EXPECT_EQ("RB1", grid().text(2, ColName));
+  EXPECT_EQ("Toggle", grid().text(2, ColAction));
 }
 
 // A named row's name emptied with Space and Return is no row: nothing shows

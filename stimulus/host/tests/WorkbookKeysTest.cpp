@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -326,6 +327,43 @@ TEST_F(WorkbookKeys, PickerListFollowsArrowsAtAnyPace) {
     EXPECT_EQ(wanted, taken) << "the picker did not choose and show entry 24: " << seen;
     ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
   }
+  closeWithoutSaving(in);
+}
+
+// Open at a typist's pace: the path typed and Return open the workbook, and the
+// keys typed right behind the Return act on it. The dialog took that Return
+// through its list of completions, answered it only a moment later, and the
+// keys that came meanwhile went to its file list and stopped the open.
+TEST_F(WorkbookKeys, AnOpenTypedAtPaceKeepsTheKeysBehindIt) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs");
+  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+  RealInput in;
+  in.settle();
+  in.whenWindowOpens("Open", [sbs](RealInput& r, unsigned long window) {
+    // The name box first, as Ctrl+L opens it.
+    if (pwx::windowtest::topWindowState(window).focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+      return false;
+    }
+    std::vector<RealInput::PacedKey> keys;
+    for (char c : sbs) keys.push_back({c, std::isupper(static_cast<unsigned char>(c)) ? wxMOD_SHIFT : wxMOD_NONE});
+    // Down to row 300, Alt+D deletes it, and Ctrl+S saves.
+    keys.insert(keys.end(), {{WXK_RETURN}, {WXK_DOWN}, {'D', wxMOD_ALT}, {WXK_DOWN}, {'S', wxMOD_CONTROL}});
+    r.chordsAtPace(keys, 100);
+    return true;
+  });
+  in.key('O', wxMOD_CONTROL);
+  auto saved = [&] {
+    std::string text = testkit::readFile(sbs);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  };
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && saved().find("--\n300\n") == std::string::npos; },
+                           20000))
+      << "row 300 was not deleted and saved; the window is \"" << frame().title() << "\":\n" << saved();
+  EXPECT_NE(std::string::npos, saved().find("--\n100\n")) << saved();
   closeWithoutSaving(in);
 }
 
