@@ -76,6 +76,21 @@ bool keepFocusOnArrow(wxWindow* combo) {
   return true;
 }
 
+bool onlyItsWindowLostTheKeyboard(wxWindow* control) {
+  GtkWidget* widget = widgetOf(control);
+  GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+  if (!top || !GTK_IS_WINDOW(top)) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(top));
+  if (!focus || (focus != widget && !gtk_widget_is_ancestor(focus, widget))) return false;
+  bool elsewhere = false;
+  GList* all = gtk_window_list_toplevels();
+  for (GList* at = all; at; at = at->next)
+    if (at->data != top && gtk_widget_get_mapped(GTK_WIDGET(at->data)) && gtk_window_is_active(GTK_WINDOW(at->data)))
+      elsewhere = true;
+  g_list_free(all);
+  return !elsewhere;
+}
+
 bool openListOn(wxWindow* combo, int index) {
   GtkWidget* widget = widgetOf(combo);
   GtkEntry* entry = textFieldOf(combo);
@@ -576,6 +591,7 @@ bool minimumSize(wxWindow*, wxSize&) { return false; }
 bool tabsWidth(wxNotebook*, int&) { return false; }
 bool tabShown(wxNotebook*, size_t, wxRect&) { return false; }
 bool keepFocusOnArrow(wxWindow*) { return false; }
+bool onlyItsWindowLostTheKeyboard(wxWindow*) { return false; }
 bool openListOn(wxWindow*, int) { return false; }
 bool comboArrowWidth(wxWindow*, int&) { return false; }
 bool textFieldWidth(wxWindow*, int&) { return false; }

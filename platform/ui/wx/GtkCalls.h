@@ -21,6 +21,9 @@ bool tabShown(wxNotebook* book, size_t page, wxRect& where);
 // Keeps the arrow of a combo box from taking the focus from its text field
 // when it is pressed.
 bool keepFocusOnArrow(wxWindow* combo);
+// True when `control` is still the one its window gives the keyboard to and
+// no other window of the program has it: only the window lost the keyboard.
+bool onlyItsWindowLostTheKeyboard(wxWindow* control);
 // The width of a combo box's arrow beside its text field: the box's minimum
 // width less its text field's.
 bool comboArrowWidth(wxWindow* combo, int& width);

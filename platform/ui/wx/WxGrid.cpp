@@ -135,6 +135,19 @@ class CoreRenderer : public wxGridCellStringRenderer {
   std::shared_ptr<CoreLink> fLink;
 };
 
+// An editor stays open while only its window lost the keyboard: to another
+// program, or for a moment as the window is activated again after a box
+// without a window manager. The grid would end the edit there and then, and
+// a quick hand's first letter, typed just before, would be written alone.
+class FocusLossFilter : public wxEvtHandler {
+ public:
+  explicit FocusLossFilter(wxWindow* editor) {
+    Bind(wxEVT_KILL_FOCUS, [editor](wxFocusEvent& e) {
+      if (!gtk::onlyItsWindowLostTheKeyboard(editor)) e.Skip();
+    });
+  }
+};
+
 // The in-place editor: a text field, or a combo box for cells with a list.
 // Its end (or Escape) is handed to GridCore, which raises the edit's events
 // and writes the cell; wxGrid itself never stores a value.
@@ -155,6 +168,10 @@ class CoreEditor : public wxGridCellEditor {
       SetWindow(fCombo);
     }
     wxGridCellEditor::Create(parent, id, evtHandler);
+    // Before the grid's own handler, which ends the edit whenever the editor
+    // loses the keyboard.
+    fFilter = new FocusLossFilter(GetWindow());
+    GetWindow()->PushEventHandler(fFilter);
     // A press on the arrow opens the list and leaves the edit open.
     if (fCombo) gtk::keepFocusOnArrow(fCombo);
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
@@ -256,10 +273,17 @@ class CoreEditor : public wxGridCellEditor {
     fCancelled = true;
     if (WxGridControl* core = fLink->core) core->userCancelEdit();
   }
+  ~CoreEditor() override { dropFilter(); }
   void Destroy() override {
+    dropFilter();
     wxGridCellEditor::Destroy();
     fText = nullptr;
     fCombo = nullptr;
+  }
+  // The grid's handler under it goes with the editor's window.
+  void dropFilter() {
+    if (GetWindow() && fFilter && GetWindow()->GetEventHandler() == fFilter) GetWindow()->PopEventHandler(true);
+    fFilter = nullptr;
   }
   wxString GetValue() const override { return fLink->core ? wxs(fLink->core->editText()) : wxString(); }
   wxGridCellEditor* Clone() const override { return new CoreEditor(fTable, fLink, fList); }
@@ -270,6 +294,7 @@ class CoreEditor : public wxGridCellEditor {
   std::string fList;
   wxTextCtrl* fText = nullptr;
   wxComboBox* fCombo = nullptr;
+  wxEvtHandler* fFilter = nullptr;
   bool fLoading = false;
   bool fCancelled = false;
 };
@@ -506,7 +531,10 @@ void WxGridControl::currentChanged() {
   if (rows() == 0 || cols() == 0) return;
   if (fInUserMove) return;  // the native move under way is decided after the handler
   fSyncing = true;
-  fGrid->SetGridCursor(currentRow(), currentCol());
+  // Already there (a move put right later than the keys that followed it):
+  // setting the cursor again would end the edit those keys opened.
+  if (fGrid->GetGridCursorRow() != currentRow() || fGrid->GetGridCursorCol() != currentCol())
+    fGrid->SetGridCursor(currentRow(), currentCol());
   if (!hasSelection()) fGrid->ClearSelection();
   fSyncing = false;
 }

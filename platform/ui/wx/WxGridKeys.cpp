@@ -54,6 +54,10 @@ void WxGridControl::refusalAnswered() {
 // Return on a cell that shows a button presses it, as Space and a click do;
 // the grid alone would only move down.
 void WxGridControl::onKey(wxKeyEvent& e) {
+  // An editor the program closed goes once the event that closed it is done;
+  // a key that comes sooner (a quick hand, a busy machine) would find it still
+  // open, and only end it.
+  if (fGrid->IsCellEditControlEnabled() && !isEditing()) fGrid->DisableCellEditControl();
   const int key = e.GetKeyCode();
   const int r = currentRow(), c = currentCol();
   if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
