@@ -149,6 +149,8 @@ bool textFieldWidth(wxWindow* combo, int& result) {
 
 namespace {
 
+bool queuedBehindReplay(GtkWidget* window, GdkEvent* event);
+
 using KeyFirst = std::function<bool(int key)>;
 
 int wxKeyOf(guint keyval) {
@@ -163,6 +165,9 @@ int wxKeyOf(guint keyval) {
 }
 
 gboolean onEvent(GtkWidget* widget, GdkEvent* event, gpointer data) {
+  // Keys typed behind a dialog's held ones act after them, those acted on
+  // here too: an Alt+letter would otherwise press its button ahead of them.
+  if (queuedBehindReplay(widget, event)) return TRUE;
   guint key = 0;
   GdkModifierType modifiers{};
   if (gdk_event_get_event_type(event) != GDK_KEY_PRESS || !gdk_event_get_keyval(event, &key) ||
@@ -316,13 +321,15 @@ gboolean sendNextKey(gpointer) {
   return G_SOURCE_REMOVE;
 }
 
-// Keys typed while the replay runs go after it.
-gboolean keyBehindReplay(GtkWidget*, GdkEvent* event, gpointer) {
-  if (!isKey(event) || gReplay.keys.empty()) return FALSE;
-  if (gReplay.sending && sameKey(gReplay.sending->key, event->key)) return FALSE;
+// Keys typed for the window while the replay runs go after it.
+bool queuedBehindReplay(GtkWidget* window, GdkEvent* event) {
+  if (!isKey(event) || gReplay.keys.empty() || window != gReplay.window) return false;
+  if (gReplay.sending && sameKey(gReplay.sending->key, event->key)) return false;
   gReplay.keys.push_back(gdk_event_copy(event));
-  return TRUE;
+  return true;
 }
+
+gboolean keyBehindReplay(GtkWidget* window, GdkEvent* event, gpointer) { return queuedBehindReplay(window, event); }
 
 // Sends the key event `e` (taken over) to the toplevel `window` once the keys before it went.
 void replayTo(GtkWidget* window, GdkEvent* e) {

@@ -367,6 +367,53 @@ TEST_F(WorkbookKeys, AnOpenTypedAtPaceKeepsTheKeysBehindIt) {
   closeWithoutSaving(in);
 }
 
+// The keys typed behind an Open's Return while the workbook loads wait for it,
+// and those typed while they go on wait behind them, Alt+letter too: pressed
+// out of turn, Alt+S saved before the clock row's Initial was typed.
+TEST_F(WorkbookKeys, KeysBehindAnOpenActInTheOrderTyped) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs");
+  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+  RealInput in;
+  in.settle();
+  in.whenWindowOpens("Open", [sbs](RealInput& r, unsigned long window) {
+    if (pwx::windowtest::topWindowState(window).focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+      return false;
+    }
+    std::vector<RealInput::PacedKey> keys;
+    auto type = [&keys](const std::string& text) {
+      for (char c : text) keys.push_back({c, std::isupper(static_cast<unsigned char>(c)) ? wxMOD_SHIFT : wxMOD_NONE});
+    };
+    type(sbs);
+    // A row 600 under the actions, then on the Clock page a second clock on
+    // RB5 that starts High, and Alt+S.
+    keys.insert(keys.end(), {{WXK_RETURN}, {WXK_DOWN}, {WXK_DOWN}});
+    type("600");
+    keys.insert(keys.end(), {{WXK_TAB}, {WXK_ESCAPE}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_PAGEDOWN, wxMOD_CONTROL},
+                             {WXK_DOWN}, {WXK_HOME}});
+    type("RB5");
+    keys.push_back({WXK_TAB});
+    type("H");
+    keys.insert(keys.end(), {{WXK_TAB}, {'S', wxMOD_ALT}});
+    r.chordsAtPace(keys, 100);
+    return true;
+  });
+  in.key('O', wxMOD_CONTROL);
+  auto saved = [&] {
+    std::string text = testkit::readFile(sbs);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  };
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && saved().find("\nRB5\n") != std::string::npos; },
+                           20000))
+      << "nothing saved; the window is \"" << frame().title() << "\":\n" << saved();
+  EXPECT_NE(std::string::npos, saved().find("--\n600\n")) << saved();
+  EXPECT_NE(std::string::npos, saved().find("--\n\nRB5\nAlways\nNever\nHigh\n")) << saved();
+  closeWithoutSaving(in);
+}
+
 // Alt+letter presses its button at once: keys a quick hand sends right behind
 // it act after the press. On the opened example, with the keyboard on row 100,
 // Alt+D and Down 150 ms later delete row 100, not row 300 where Down went; and
