@@ -421,13 +421,6 @@ void releaseBehind(GtkWidget* dialog, gpointer) {
   if (behind) held.behind = GTK_WIDGET(g_object_ref(behind));
 }
 
-// A dialog shown again keeps its keys.
-void shownAgain(GtkWidget* dialog, gpointer) {
-  HeldKeys& held = heldKeysOf(dialog);
-  if (held.behind) g_object_unref(held.behind);
-  held.behind = nullptr;
-}
-
 // True for a release whose press the dialog had: it stays with the dialog.
 bool releaseOfTheDialogs(HeldKeys& held, const GdkEventKey& key) {
   if (key.type != GDK_KEY_RELEASE) {
@@ -491,7 +484,6 @@ bool returnTakesTypedName(wxWindow* dialog) {
   if (!widget || !GTK_IS_DIALOG(widget)) return false;
   g_object_set_data_full(G_OBJECT(widget), "kv-held-keys", new HeldKeys, freeHeldKeys);
   g_signal_connect(widget, "unmap", G_CALLBACK(releaseBehind), nullptr);
-  g_signal_connect(widget, "map", G_CALLBACK(shownAgain), nullptr);
   // A hook sees the key before any handler of the box can take it.
   static const gulong hook = g_signal_add_emission_hook(g_signal_lookup("key-press-event", GTK_TYPE_WIDGET), 0,
                                                         returnOnTheName, nullptr, nullptr);
