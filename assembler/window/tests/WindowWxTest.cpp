@@ -18,6 +18,7 @@
 #include "assembler/window/Settings.h"
 #include "assembler/window/Shell.h"
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/tests/WxTestKit.h"
@@ -265,6 +266,50 @@ TEST_F(WindowWxTest, TheKeyboardAloneAssembles) {
   EXPECT_EQ(testkit::readFile(fDir.file("small.HEX")), testkit::readFile(other.file("small.HEX")));
   EXPECT_NE(testkit::readFile(fDir.file("small.HEX")).find("0A30"), std::string::npos) << "movlw 10 read as decimal";
   EXPECT_TRUE(testkit::exists(fDir.file("small.XRF")));
+}
+
+// Browse from the keyboard at a typist's pace: Alt+B, the path typed into the
+// file dialog's name box, Return and Alt+A right behind it assemble that file.
+// The box lists its completions, and a pointer resting on the list shows the
+// row under it chosen; the Return went to that row, and the dialog stayed.
+// Under a window manager only: on a bare server the list closes as soon as
+// it opens, the keyboard following the pointer.
+TEST_F(WindowWxTest, BrowseAtATypistsPaceOpensTheTypedSourceAndAssembles) {
+  const std::string path = fDir.file("small.asm");
+  testkit::writeFile(path, "        processor mid14\n        org 0\nstart   goto start\n        end\n");
+  testkit::writeFile(fDir.file("other.asm"), "        end\n");
+  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  pwx::windowtest::RealInput in;
+  ASSERT_TRUE(in.waitUntil([&] { return Main().focusedControl() == IdAssemble; }));
+  in.whenWindowOpens("Open", [folder, path](pwx::windowtest::RealInput& r, unsigned long window) {
+    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
+    if (dialog.focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+      return false;
+    }
+    if (dialog.entryText != folder) {
+      r.key('A', wxMOD_CONTROL);
+      r.type(folder);
+      return false;
+    }
+    // Once the folder's completions are listed, the pointer's row.
+    if (!pwx::windowtest::chooseCompletion(window, path)) return false;
+    std::vector<pwx::windowtest::RealInput::PacedKey> keys;
+    for (char c : std::string("small.asm")) keys.push_back({c});
+    keys.insert(keys.end(), {{WXK_RETURN}, {'A', wxMOD_ALT}});
+    r.chordsAtPace(keys, 100);
+    return true;
+  });
+  in.key('B', wxMOD_ALT);
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && Progress().text(IdCurrentOperation) == "Assembly Successful."; },
+      30000))
+      << "not assembled; the source box holds \"" << Main().text(IdSourceFile) << "\"";
+  EXPECT_EQ(path, Main().text(IdSourceFile));
+  EXPECT_TRUE(testkit::exists(fDir.file("small.HEX")));
+  ASSERT_TRUE(in.waitUntil([&] { return Progress().focusedControl() == IdProgressOK; }));
+  in.key(WXK_RETURN);
+  EXPECT_TRUE(in.waitUntil([&] { return fShell->Finished(); }));
 }
 
 // The program itself: brevikwin without arguments opens its window with the

@@ -36,10 +36,75 @@ TopWindowState topWindowState(unsigned long xWindow) {
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
     if (focus) state.focusKind = G_OBJECT_TYPE_NAME(focus);
     if (focus && GTK_IS_ENTRY(focus)) state.entryText = gtk_entry_get_text(GTK_ENTRY(focus));
+    int x = 0, y = 0, originX = 0, originY = 0;
+    if (focus && gtk_widget_translate_coordinates(focus, widget, 0, 0, &x, &y)) {
+      gdk_window_get_origin(window, &originX, &originY);
+      state.focusX = originX + x;
+      state.focusY = originY + y;
+      state.focusW = gtk_widget_get_allocated_width(focus);
+      state.focusH = gtk_widget_get_allocated_height(focus);
+    }
+    for (GList* over = all; over; over = over->next) {
+      GtkWidget* list = GTK_WIDGET(over->data);
+      GdkWindow* listWindow = gtk_widget_get_window(list);
+      if (gtk_window_get_window_type(GTK_WINDOW(list)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(list) ||
+          !listWindow || gtk_window_get_transient_for(GTK_WINDOW(list)) != GTK_WINDOW(widget))
+        continue;
+      gdk_window_get_origin(listWindow, &state.listX, &state.listY);
+      state.listW = gtk_widget_get_allocated_width(list);
+      state.listH = gtk_widget_get_allocated_height(list);
+    }
     break;
   }
   g_list_free(all);
   return state;
+}
+
+namespace {
+
+GtkWidget* treeViewIn(GtkWidget* widget) {
+  if (GTK_IS_TREE_VIEW(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c && !found; c = c->next) found = treeViewIn(GTK_WIDGET(c->data));
+  g_list_free(children);
+  return found;
+}
+
+}  // namespace
+
+bool chooseCompletion(unsigned long xWindow, const std::string& text) {
+  bool chosen = false;
+  GList* all = gtk_window_list_toplevels();
+  GtkWidget* top = nullptr;
+  for (GList* at = all; at && !top; at = at->next) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(at->data));
+    if (window && GDK_IS_X11_WINDOW(window) && GDK_WINDOW_XID(window) == xWindow) top = GTK_WIDGET(at->data);
+  }
+  GtkWidget* focus = top ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+  GtkEntryCompletion* completion = focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_completion(GTK_ENTRY(focus)) : nullptr;
+  for (GList* at = all; at && completion && !chosen; at = at->next) {
+    GtkWidget* list = GTK_WIDGET(at->data);
+    if (gtk_window_get_window_type(GTK_WINDOW(list)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(list) ||
+        gtk_window_get_transient_for(GTK_WINDOW(list)) != GTK_WINDOW(top))
+      continue;
+    GtkWidget* view = treeViewIn(list);
+    GtkTreeModel* model = view ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
+    GtkTreeIter row;
+    for (bool more = model && gtk_tree_model_get_iter_first(model, &row); more && !chosen;
+         more = gtk_tree_model_iter_next(model, &row)) {
+      gchar* shown = nullptr;
+      gtk_tree_model_get(model, &row, gtk_entry_completion_get_text_column(completion), &shown, -1);
+      if (shown && text == shown) {
+        gtk_tree_selection_select_iter(gtk_tree_view_get_selection(GTK_TREE_VIEW(view)), &row);
+        chosen = true;
+      }
+      g_free(shown);
+    }
+  }
+  g_list_free(all);
+  return chosen;
 }
 
 std::vector<unsigned long> shownWindowsTitled(const std::string& title) {

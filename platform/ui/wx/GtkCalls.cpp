@@ -451,6 +451,35 @@ gboolean holdWhileChecked(GtkWidget* dialog, GdkEvent* event, gpointer) {
   return FALSE;
 }
 
+// A row of the name box's completions that the keys did not move to is only
+// where the pointer happened to rest over the list: Return would write that
+// row into the box and do nothing more, and the dialog would stay.
+constexpr const char* kChosenWithKeys = "kv-completion-chosen";
+
+bool movesInList(guint key) {
+  return key == GDK_KEY_Up || key == GDK_KEY_Down || key == GDK_KEY_KP_Up || key == GDK_KEY_KP_Down ||
+         key == GDK_KEY_Page_Up || key == GDK_KEY_Page_Down;
+}
+
+void unselectRows(GtkWidget* widget, gpointer) {
+  if (GTK_IS_TREE_VIEW(widget))
+    gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(widget)));
+  else if (GTK_IS_CONTAINER(widget))
+    gtk_container_forall(GTK_CONTAINER(widget), unselectRows, nullptr);
+}
+
+// The completion list is a popup window of its own over the dialog.
+void unselectCompletions(GtkWidget* dialog) {
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* l = tops; l; l = l->next) {
+    GtkWindow* w = GTK_WINDOW(l->data);
+    if (gtk_window_get_window_type(w) == GTK_WINDOW_POPUP && gtk_window_get_transient_for(w) == GTK_WINDOW(dialog) &&
+        gtk_widget_get_mapped(GTK_WIDGET(w)))
+      unselectRows(GTK_WIDGET(w), nullptr);
+  }
+  g_list_free(tops);
+}
+
 // Return on a file dialog's name box. It is watched on the box itself: with
 // the box's completions shown, the key comes through their list, not the dialog.
 gboolean returnOnTheName(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
@@ -463,12 +492,17 @@ gboolean returnOnTheName(GSignalInvocationHint*, guint count, const GValue* para
     return TRUE;
   const guint key = event->key.keyval;
   const bool enter = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
-  if (!enter || (event->key.state & gtk_accelerator_get_default_mod_mask()) || !*gtk_entry_get_text(GTK_ENTRY(box)))
+  if (!enter) {
+    if (!event->key.is_modifier) g_object_set_data(box, kChosenWithKeys, movesInList(key) ? box : nullptr);
+    return TRUE;
+  }
+  if ((event->key.state & gtk_accelerator_get_default_mod_mask()) || !*gtk_entry_get_text(GTK_ENTRY(box)))
     return TRUE;
   GtkWidget* dialog = gtk_widget_get_toplevel(GTK_WIDGET(box));
   if (!GTK_IS_DIALOG(dialog) || !g_object_get_data(G_OBJECT(dialog), "kv-held-keys")) return TRUE;
   HeldKeys& held = heldKeysOf(dialog);
   if (held.timer) return TRUE;
+  if (!g_object_get_data(box, kChosenWithKeys)) unselectCompletions(dialog);
   // The toolkit makes the accept button available only a while after the
   // typing; until then the Return would do nothing.
   GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
