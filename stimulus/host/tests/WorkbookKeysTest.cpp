@@ -95,6 +95,38 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     ASSERT_TRUE(in.waitUntil([&] { return in.answered() && gridOf(IdClockGrid).text(1, ClockPin) == "RB7"; }, 20000))
         << "the example did not open";
   }
+  // The keys that type `text`, capitals with Shift.
+  static std::vector<RealInput::PacedKey> typed(const std::string& text) {
+    std::vector<RealInput::PacedKey> keys;
+    for (char c : text) keys.push_back({c, std::isupper(static_cast<unsigned char>(c)) ? wxMOD_SHIFT : wxMOD_NONE});
+    return keys;
+  }
+  // A copy of the shipped example at `sbs`, opened with Ctrl+O: its path typed
+  // into the name box, Return and then `after`, 100 ms apart with no wait for
+  // the window in between.
+  void openTypedAtPace(RealInput& in, const std::string& sbs, const std::vector<RealInput::PacedKey>& after) {
+    testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    in.settle();
+    in.whenWindowOpens("Open", [sbs, after](RealInput& r, unsigned long window) {
+      // The name box first, as Ctrl+L opens it.
+      if (pwx::windowtest::topWindowState(window).focusKind != "GtkFileChooserEntry") {
+        r.key('L', wxMOD_CONTROL);
+        return false;
+      }
+      std::vector<RealInput::PacedKey> keys = typed(sbs);
+      keys.push_back({WXK_RETURN});
+      keys.insert(keys.end(), after.begin(), after.end());
+      r.chordsAtPace(keys, 100);
+      return true;
+    });
+    in.key('O', wxMOD_CONTROL);
+  }
+  // The saved workbook, its lines ending in "\n".
+  static std::string savedText(const std::string& sbs) {
+    std::string text = testkit::readFile(sbs);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  }
   void closeWithoutSaving(RealInput& in) {
     in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
     EXPECT_TRUE(session->close());
@@ -338,32 +370,13 @@ TEST_F(WorkbookKeys, AnOpenTypedAtPaceKeepsTheKeysBehindIt) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs");
-  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
   RealInput in;
-  in.settle();
-  in.whenWindowOpens("Open", [sbs](RealInput& r, unsigned long window) {
-    // The name box first, as Ctrl+L opens it.
-    if (pwx::windowtest::topWindowState(window).focusKind != "GtkFileChooserEntry") {
-      r.key('L', wxMOD_CONTROL);
-      return false;
-    }
-    std::vector<RealInput::PacedKey> keys;
-    for (char c : sbs) keys.push_back({c, std::isupper(static_cast<unsigned char>(c)) ? wxMOD_SHIFT : wxMOD_NONE});
-    // Down to row 300, Alt+D deletes it, and Ctrl+S saves.
-    keys.insert(keys.end(), {{WXK_RETURN}, {WXK_DOWN}, {'D', wxMOD_ALT}, {WXK_DOWN}, {'S', wxMOD_CONTROL}});
-    r.chordsAtPace(keys, 100);
-    return true;
-  });
-  in.key('O', wxMOD_CONTROL);
-  auto saved = [&] {
-    std::string text = testkit::readFile(sbs);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-  };
-  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && saved().find("--\n300\n") == std::string::npos; },
-                           20000))
-      << "row 300 was not deleted and saved; the window is \"" << frame().title() << "\":\n" << saved();
-  EXPECT_NE(std::string::npos, saved().find("--\n100\n")) << saved();
+  // Down to row 300, Alt+D deletes it, and Ctrl+S saves.
+  openTypedAtPace(in, sbs, {{WXK_DOWN}, {'D', wxMOD_ALT}, {WXK_DOWN}, {'S', wxMOD_CONTROL}});
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find("--\n300\n") == std::string::npos; }, 20000))
+      << "row 300 was not deleted and saved; the window is \"" << frame().title() << "\":\n" << savedText(sbs);
+  EXPECT_NE(std::string::npos, savedText(sbs).find("--\n100\n")) << savedText(sbs);
   closeWithoutSaving(in);
 }
 
@@ -374,43 +387,23 @@ TEST_F(WorkbookKeys, KeysBehindAnOpenActInTheOrderTyped) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs");
-  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
   RealInput in;
-  in.settle();
-  in.whenWindowOpens("Open", [sbs](RealInput& r, unsigned long window) {
-    if (pwx::windowtest::topWindowState(window).focusKind != "GtkFileChooserEntry") {
-      r.key('L', wxMOD_CONTROL);
-      return false;
-    }
-    std::vector<RealInput::PacedKey> keys;
-    auto type = [&keys](const std::string& text) {
-      for (char c : text) keys.push_back({c, std::isupper(static_cast<unsigned char>(c)) ? wxMOD_SHIFT : wxMOD_NONE});
-    };
-    type(sbs);
-    // A row 600 under the actions, then on the Clock page a second clock on
-    // RB5 that starts High, and Alt+S.
-    keys.insert(keys.end(), {{WXK_RETURN}, {WXK_DOWN}, {WXK_DOWN}});
-    type("600");
-    keys.insert(keys.end(), {{WXK_TAB}, {WXK_ESCAPE}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_PAGEDOWN, wxMOD_CONTROL},
-                             {WXK_DOWN}, {WXK_HOME}});
-    type("RB5");
-    keys.push_back({WXK_TAB});
-    type("H");
-    keys.insert(keys.end(), {{WXK_TAB}, {'S', wxMOD_ALT}});
-    r.chordsAtPace(keys, 100);
-    return true;
-  });
-  in.key('O', wxMOD_CONTROL);
-  auto saved = [&] {
-    std::string text = testkit::readFile(sbs);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-  };
-  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && saved().find("\nRB5\n") != std::string::npos; },
-                           20000))
-      << "nothing saved; the window is \"" << frame().title() << "\":\n" << saved();
-  EXPECT_NE(std::string::npos, saved().find("--\n600\n")) << saved();
-  EXPECT_NE(std::string::npos, saved().find("--\n\nRB5\nAlways\nNever\nHigh\n")) << saved();
+  // A row 600 under the actions, then on the Clock page a second clock on
+  // RB5 that starts High, and Alt+S.
+  std::vector<RealInput::PacedKey> keys = {{WXK_DOWN}, {WXK_DOWN}};
+  auto add = [&keys](std::vector<RealInput::PacedKey> more) { keys.insert(keys.end(), more.begin(), more.end()); };
+  add(typed("600"));
+  add({{WXK_TAB}, {WXK_ESCAPE}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_DOWN}, {WXK_HOME}});
+  add(typed("RB5"));
+  add({{WXK_TAB}});
+  add(typed("H"));
+  add({{WXK_TAB}, {'S', wxMOD_ALT}});
+  openTypedAtPace(in, sbs, keys);
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find("\nRB5\n") != std::string::npos; }, 20000))
+      << "nothing saved; the window is \"" << frame().title() << "\":\n" << savedText(sbs);
+  EXPECT_NE(std::string::npos, savedText(sbs).find("--\n600\n")) << savedText(sbs);
+  EXPECT_NE(std::string::npos, savedText(sbs).find("--\n\nRB5\nAlways\nNever\nHigh\n")) << savedText(sbs);
   closeWithoutSaving(in);
 }
 
@@ -427,11 +420,7 @@ TEST_F(WorkbookKeys, AltLetterActsBeforeTheKeysBehindIt) {
   in.settle();
   ASSERT_NO_FATAL_FAILURE(openExample(in, sbs));
   ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; })) << focused();
-  auto saved = [&] {
-    std::string text = testkit::readFile(sbs);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-  };
+  auto saved = [&] { return savedText(sbs); };
   in.chordsAtPace({{'D', wxMOD_ALT}, {WXK_DOWN}, {'S', wxMOD_CONTROL}}, 150);
   ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && saved().find("--\n100\n") == std::string::npos; }, 15000))
       << "row 100 was not deleted and saved:\n" << saved();
