@@ -23,44 +23,16 @@ bool inputHandled() {
   return false;
 }
 
-TopWindowState topWindowState(unsigned long xWindow) {
-  TopWindowState state;
-  GList* all = gtk_window_list_toplevels();
-  for (GList* at = all; at; at = at->next) {
-    GtkWidget* widget = GTK_WIDGET(at->data);
-    GdkWindow* window = gtk_widget_get_window(widget);
-    if (!window || !GDK_IS_X11_WINDOW(window) || GDK_WINDOW_XID(window) != xWindow) continue;
-    state.shown = gtk_widget_get_mapped(widget);
-    state.active = gtk_window_is_active(GTK_WINDOW(widget));
-    state.modal = gtk_window_get_modal(GTK_WINDOW(widget));
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
-    if (focus) state.focusKind = G_OBJECT_TYPE_NAME(focus);
-    if (focus && GTK_IS_ENTRY(focus)) state.entryText = gtk_entry_get_text(GTK_ENTRY(focus));
-    int x = 0, y = 0, originX = 0, originY = 0;
-    if (focus && gtk_widget_translate_coordinates(focus, widget, 0, 0, &x, &y)) {
-      gdk_window_get_origin(window, &originX, &originY);
-      state.focusX = originX + x;
-      state.focusY = originY + y;
-      state.focusW = gtk_widget_get_allocated_width(focus);
-      state.focusH = gtk_widget_get_allocated_height(focus);
-    }
-    for (GList* over = all; over; over = over->next) {
-      GtkWidget* list = GTK_WIDGET(over->data);
-      GdkWindow* listWindow = gtk_widget_get_window(list);
-      if (gtk_window_get_window_type(GTK_WINDOW(list)) != GTK_WINDOW_POPUP || !gtk_widget_get_mapped(list) ||
-          !listWindow || gtk_window_get_transient_for(GTK_WINDOW(list)) != GTK_WINDOW(widget))
-        continue;
-      gdk_window_get_origin(listWindow, &state.listX, &state.listY);
-      state.listW = gtk_widget_get_allocated_width(list);
-      state.listH = gtk_widget_get_allocated_height(list);
-    }
-    break;
-  }
-  g_list_free(all);
-  return state;
-}
-
 namespace {
+
+// Our top-level window shown as `xWindow`, from the toolkit's list `all`.
+GtkWidget* topLevelOf(GList* all, unsigned long xWindow) {
+  for (GList* at = all; at; at = at->next) {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(at->data));
+    if (window && GDK_IS_X11_WINDOW(window) && GDK_WINDOW_XID(window) == xWindow) return GTK_WIDGET(at->data);
+  }
+  return nullptr;
+}
 
 GtkWidget* treeViewIn(GtkWidget* widget) {
   if (GTK_IS_TREE_VIEW(widget)) return widget;
@@ -74,14 +46,25 @@ GtkWidget* treeViewIn(GtkWidget* widget) {
 
 }  // namespace
 
+TopWindowState topWindowState(unsigned long xWindow) {
+  TopWindowState state;
+  GList* all = gtk_window_list_toplevels();
+  if (GtkWidget* widget = topLevelOf(all, xWindow)) {
+    state.shown = gtk_widget_get_mapped(widget);
+    state.active = gtk_window_is_active(GTK_WINDOW(widget));
+    state.modal = gtk_window_get_modal(GTK_WINDOW(widget));
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
+    if (focus) state.focusKind = G_OBJECT_TYPE_NAME(focus);
+    if (focus && GTK_IS_ENTRY(focus)) state.entryText = gtk_entry_get_text(GTK_ENTRY(focus));
+  }
+  g_list_free(all);
+  return state;
+}
+
 bool chooseCompletion(unsigned long xWindow, const std::string& text) {
   bool chosen = false;
   GList* all = gtk_window_list_toplevels();
-  GtkWidget* top = nullptr;
-  for (GList* at = all; at && !top; at = at->next) {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(at->data));
-    if (window && GDK_IS_X11_WINDOW(window) && GDK_WINDOW_XID(window) == xWindow) top = GTK_WIDGET(at->data);
-  }
+  GtkWidget* top = topLevelOf(all, xWindow);
   GtkWidget* focus = top ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
   GtkEntryCompletion* completion = focus && GTK_IS_ENTRY(focus) ? gtk_entry_get_completion(GTK_ENTRY(focus)) : nullptr;
   for (GList* at = all; at && completion && !chosen; at = at->next) {

@@ -21,9 +21,6 @@ struct TopWindowState {
   bool modal = false;         // it takes the keys that reach any window of ours
   std::string focusKind;      // the toolkit's type of its focused control ("GtkEntry"), "" for none
   std::string entryText;      // the focused control's text when it is an entry
-  int focusX = 0, focusY = 0, focusW = 0, focusH = 0;  // the focused control on the screen
-  // A list shown over it (an entry's completions) on the screen; all 0 for none.
-  int listX = 0, listY = 0, listW = 0, listH = 0;
 };
 TopWindowState topWindowState(unsigned long xWindow);
 

@@ -67,10 +67,12 @@ bool pressMnemonicsAtOnce();
 bool noInlineCompletion(wxWindow* top);
 
 // Return on the file dialog `dialog`'s name, typed a moment before, accepts
-// it, and the keys typed right after it act once the dialog is done: on the
-// window behind it, or on the dialog where it stays.
+// it (a row of its completions counts only when reached with the arrows), and
+// the keys typed right after it act once the dialog is done, in the order
+// typed: on the window behind it, or on the dialog where it stays.
 bool returnTakesTypedName(wxWindow* dialog);
-// True while a file dialog holds keys typed after its Return.
+// True while a file dialog holds keys typed after its Return, or they are
+// still on their way to the window behind it.
 bool keysHeld();
 
 // Has the toolkit place the widgets of the shown top-level window `top` now,
