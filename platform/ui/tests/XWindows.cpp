@@ -164,7 +164,7 @@ void XWindows::pointAt(unsigned long window) {
   Display* display = Dpy(fDisplay);
   XWindowAttributes at;
   if (!XGetWindowAttributes(display, window, &at)) return;
-  XWarpPointer(display, 0, window, 0, 0, 0, 0, std::min(8, at.width / 2), std::max(at.height - 8, at.height / 2));
+  XWarpPointer(display, 0, window, 0, 0, 0, 0, at.width / 2, at.height / 2);
   XFlush(display);
 }
 

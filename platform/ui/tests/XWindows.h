@@ -32,10 +32,8 @@ class XWindows {
   void askToClose(unsigned long window);
   // True when a window manager runs on the screen (it set its check window).
   bool windowManager();
-  // Puts the pointer inside the window's lower left corner: without a window
-  // manager the keyboard goes to the window under the pointer. Not its middle,
-  // where a list the window opens (a file dialog's completions) may come to
-  // lie under the pointer and take the keyboard, with a key typed meanwhile.
+  // Puts the pointer on the window's middle: without a window manager the
+  // keyboard goes to the window under the pointer.
   void pointAt(unsigned long window);
   // Waits up to `seconds` until the keyboard goes to the window: the window
   // manager focused it, or (on a bare server) the pointer is over it.
