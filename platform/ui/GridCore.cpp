@@ -124,6 +124,9 @@ void GridCore::setRows(int n) {
   if (n < 0) throw UiError("negative grid row count");
   fRows.resize(static_cast<size_t>(n));
   fFixedRows = std::min(fFixedRows, n);
+  // A grid cut down to its headers starts again: the rows that come next are
+  // typed from the first one, in its first cell.
+  if (n <= fFixedRows) fCurCol = fFixedCols;
   clampCurrent();
   changed(kShape);
 }
@@ -204,7 +207,12 @@ void GridCore::moveColumn(int col, int newPos) {
 void GridCore::clearData() {
   if (fEditing) closeEditor();
   for (size_t r = static_cast<size_t>(fFixedRows); r < fRows.size(); ++r) fRows[r] = Row{};
-  changed(kCells);
+  // An emptied grid is filled from its first row: the cursor waits there, in
+  // the row's first cell, not where the old rows left it.
+  fCurRow = fFixedRows;
+  fCurCol = fFixedCols;
+  clampCurrent();
+  changed(kCells | kCurrent);
 }
 
 std::string GridCore::text(int row, int col) const {
@@ -483,6 +491,12 @@ bool GridCore::userMoveTo(int row, int col) {
   after.newCol = col;
   raise(after);
   return true;
+}
+
+bool GridCore::userHome(bool firstRow) {
+  const int row = firstRow ? fFixedRows : fCurRow;
+  if (row < fFixedRows || row >= rows() || fFixedCols >= cols()) return false;
+  return userMoveTo(row, fFixedCols);
 }
 
 bool GridCore::userBeginEdit(int row, int col) {

@@ -56,7 +56,36 @@ void Script::clearRecords() {
   fViewed.clear();
 }
 
+namespace {
+
+// The keyboard is the box's while it is up, then back on the control that had it.
+class KeyboardBack {
+ public:
+  KeyboardBack(HeadlessForm*& keyboard, const std::vector<HeadlessForm*>& live)
+      : fKeyboard(keyboard), fLive(live), fForm(keyboard) {
+    fControl = fForm ? fForm->focusedControl() : -1;
+    fKeyboard = nullptr;
+  }
+  ~KeyboardBack() {
+    // A form the answer closed, or a keyboard the answer gave elsewhere, stays as it is.
+    if (fKeyboard || std::find(fLive.begin(), fLive.end(), fForm) == fLive.end()) return;
+    fKeyboard = fForm;
+    if (fControl != -1 && fForm->hasControl(fControl) && fForm->focusedControl() != fControl) fForm->setFocus(fControl);
+  }
+  KeyboardBack(const KeyboardBack&) = delete;
+  KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+ private:
+  HeadlessForm*& fKeyboard;
+  const std::vector<HeadlessForm*>& fLive;
+  HeadlessForm* fForm;
+  int fControl = -1;
+};
+
+}  // namespace
+
 BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& decl) {
+  KeyboardBack back(fUi.fKeyboard, fUi.fLive);
   BoxAnswer answer = BoxAnswer::Ok;
   if (!fScript.fBoxAnswers.empty()) {
     answer = fScript.fBoxAnswers.front();
@@ -71,6 +100,7 @@ BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& 
 }
 
 std::optional<std::string> HeadlessServices::fileDialog(bool save, const Form* owner, const FileDialogSpec& decl) {
+  KeyboardBack back(fUi.fKeyboard, fUi.fLive);
   std::optional<std::string> answer;
   if (!fScript.fFileAnswers.empty()) {
     answer = fScript.fFileAnswers.front();
@@ -125,7 +155,7 @@ Point HeadlessTooltip::sizeFor(const std::string& text) const { return {6 * stat
 
 // --- ui ---
 
-HeadlessUi::HeadlessUi() : fServices(fScript, fClock) {}
+HeadlessUi::HeadlessUi() : fServices(*this, fScript, fClock) {}
 HeadlessUi::~HeadlessUi() {
   if (current() == this) setCurrent(nullptr);
 }
@@ -165,6 +195,8 @@ bool GridDriver::tab() {
   if (r >= fCore.rows()) return false;
   return fCore.userMoveTo(r, c);
 }
+
+bool GridDriver::home(bool firstRow) { return fCore.userHome(firstRow); }
 
 bool GridDriver::beginEdit(int row, int col) { return fCore.userBeginEdit(row, col); }
 

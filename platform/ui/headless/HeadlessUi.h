@@ -129,7 +129,7 @@ class Script {
 
 class HeadlessServices : public Services {
  public:
-  HeadlessServices(Script& script, ManualClock& clock) : fScript(script), fClock(clock) {}
+  HeadlessServices(HeadlessUi& ui, Script& script, ManualClock& clock) : fUi(ui), fScript(script), fClock(clock) {}
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) override;
   std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) override;
   std::optional<std::string> saveFile(const Form* owner, const FileDialogSpec& decl) override;
@@ -145,6 +145,7 @@ class HeadlessServices : public Services {
   std::optional<std::string> fileDialog(bool save, const Form* owner, const FileDialogSpec& decl);
   // The scripted start of a viewer, and its scripted end.
   bool started(bool ok, std::string& why, const ViewerReport& report);
+  HeadlessUi& fUi;
   Script& fScript;
   ManualClock& fClock;
   Random fRandom;
@@ -192,10 +193,13 @@ class HeadlessUi : public Ui {
   // The form whose focused control holds the keyboard: a window has one
   // keyboard, which goes with the last focus given by the program or the user
   // (nullptr when none). Keys a person types arrive there, shown or not.
+  // A message box or file dialog has it while it is up, and gives it back to
+  // the control that had it once answered, as the wx back end does.
   Form* keyboardForm() const;
 
  private:
   friend class HeadlessForm;
+  friend class HeadlessServices;
   Script fScript;
   ManualClock fClock;
   HeadlessServices fServices;
@@ -215,6 +219,8 @@ class GridDriver {
   bool moveTo(int row, int col);
   // Tab: the next cell to the right, wrapping to column fixedCols() of the next row.
   bool tab();
+  // Home (Ctrl+Home with `firstRow`); false when vetoed.
+  bool home(bool firstRow = false);
   bool beginEdit(int row, int col);  // false when BeforeEdit or StartEdit refused it
   void type(const std::string& text);  // one ChangeEdit per character
   void clearEditor();                  // the editor's text becomes empty (one ChangeEdit)

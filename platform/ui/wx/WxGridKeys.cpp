@@ -52,7 +52,8 @@ void WxGridControl::refusalAnswered() {
 }
 
 // Return on a cell that shows a button presses it, as Space and a click do;
-// the grid alone would only move down.
+// the grid alone would only move down. Home goes to the row's first cell a
+// person may enter.
 void WxGridControl::onKey(wxKeyEvent& e) {
   // An editor the program closed goes once the event that closed it is done;
   // a key that comes sooner (a quick hand, a busy machine) would find it still
@@ -61,6 +62,14 @@ void WxGridControl::onKey(wxKeyEvent& e) {
   const int key = e.GetKeyCode();
   const int r = currentRow(), c = currentCol();
   if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
+  // The toolkit's Home goes to the header column, which never becomes
+  // current: nothing moved.
+  if (key == WXK_HOME && (e.GetModifiers() == wxMOD_NONE || e.GetModifiers() == wxMOD_CONTROL) && !isEditing() &&
+      !fGrid->IsCellEditControlEnabled()) {
+    userHome(e.GetModifiers() == wxMOD_CONTROL);
+    currentChanged();
+    return;
+  }
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
       !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
     userPressCellButton(r, c);

@@ -9,6 +9,7 @@
 #include <wx/init.h>
 #include <wx/popupwin.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <sys/stat.h>
 
@@ -183,6 +184,40 @@ wxString wildcard(const std::vector<FileFilter>& filters) {
   return w.empty() ? wxString("*") : w;
 }
 
+// A box or file dialog takes the keyboard from the window behind it, and the
+// toolkit gives it back to whatever that window last focused: nothing, when
+// that was a grid's editor closed meanwhile, or when the box came while the
+// keyboard was on its way elsewhere. Once the box is done the keyboard goes
+// back to the control that had it (the editor itself, while it is still
+// open), so the person types on where they were; what the answer then does
+// with the focus comes after.
+class KeyboardBack {
+ public:
+  KeyboardBack() {
+    wxWindow* focus = wxWindow::FindFocus();
+    int id = -1;
+    if (!focus || !WxForm::owning(focus, &id) || id < 0) return;
+    fFocus = focus;
+    fControl = WxForm::owning(focus, nullptr)->controlWindow(id);
+  }
+  ~KeyboardBack() {
+    wxWindow* to = fFocus && fFocus->IsShownOnScreen() ? fFocus.get() : fControl.get();
+    int id = -1;
+    WxForm* form = to ? WxForm::owning(to, &id) : nullptr;
+    if (!form || id < 0 || !to->IsShownOnScreen() || !to->IsEnabled() || wxWindow::FindFocus() == to) return;
+    if (to == fFocus.get() && to != fControl.get())
+      to->SetFocus();
+    else
+      form->setFocus(id);
+  }
+  KeyboardBack(const KeyboardBack&) = delete;
+  KeyboardBack& operator=(const KeyboardBack&) = delete;
+
+ private:
+  wxWeakRef<wxWindow> fFocus;    // the window that had the keyboard
+  wxWeakRef<wxWindow> fControl;  // the control of ours it belongs to
+};
+
 }  // namespace
 
 class WxServices : public Services {
@@ -195,6 +230,7 @@ class WxServices : public Services {
     // Escape means Cancel; a box without one would take it as Yes.
     if (s.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NONE);
     int answer = wxID_CANCEL;
+    KeyboardBack back;
     gtk::messageBoxAtLeast(&dlg, titledWidth(s.caption), [&] { answer = dlg.ShowModal(); });
     switch (answer) {
       case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
@@ -250,6 +286,7 @@ class WxServices : public Services {
     if (s.filterIndex > 0 && s.filterIndex < static_cast<int>(s.filters.size())) dlg.SetFilterIndex(s.filterIndex);
     gtk::noInlineCompletion(&dlg);
     gtk::returnTakesTypedName(&dlg);
+    KeyboardBack back;
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     std::string path = str(dlg.GetPath());
     // A name typed without extension takes the default one.

@@ -347,5 +347,91 @@ TEST_F(RavelinTest, ButtonStatesFollowTheAttachedFileAndTheDevice) {
   EXPECT_EQ("", f.text(IdSclPathBox));
 }
 
+// A row refused as the cursor leaves it: once its box is answered the
+// keyboard is on the grid again, on the cell the box was about, so the right
+// value is typed at once.
+TEST_F(RavelinTest, AfterAnInvalidRowsBoxTheKeyboardIsOnItsCell) {
+  EnterPinRow(1, "RB0", "Pulse Low");
+  auto u = user();
+  ASSERT_TRUE(u.editCell(1, ColWidth, "12a"));
+  form().focus(IdGrid);
+  EXPECT_FALSE(u.moveTo(2, ColName));
+  EXPECT_EQ(std::vector<std::string>{"Width cannot be 0."}, boxes());
+  EXPECT_EQ(dlg().ControlForm(), fUi.keyboardForm());
+  EXPECT_EQ(IdGrid, dlg().ControlForm()->focusedControl());
+  EXPECT_EQ(1, grid().currentRow());
+  EXPECT_EQ(ColWidth, grid().currentCol());
+  ASSERT_TRUE(u.editCell(grid().currentRow(), grid().currentCol(), "4"));
+  EXPECT_TRUE(u.moveTo(2, ColName));
+}
+
+// Whatever empties the grid puts its cursor on row 1, in the name cell: the
+// next row typed is the first one, and it is saved.
+TEST_F(RavelinTest, AnEmptiedGridStartsAgainOnRowOne) {
+  const std::string saved = file("saved.stc");
+  const struct {
+    const char* what;
+    std::function<void()> empty;
+  } kWays[] = {
+      {"New, not saved",
+       [&] {
+         script().answerBox(BoxAnswer::No);
+         EXPECT_EQ(S_OK, dlg().SetScenarioModeParam(0, nullptr));
+       }},
+      {"Open",
+       [&] {
+         script().answerBox(BoxAnswer::No);
+         EXPECT_TRUE(dlg().OpenScenarioFile(saved));
+       }},
+      {"another device",
+       [&] {
+         script().answerBox(BoxAnswer::No);
+         fHost->device->name = fHost->device->name == "KM1044" ? "KM1045" : "KM1044";
+         EXPECT_EQ(S_OK, dlg().RefreshDevice());
+       }},
+  };
+  // An empty scenario of the device, for the Open.
+  ASSERT_TRUE(dlg().SaveScenarioFile(saved));
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.what);
+    EnterPinRow(1, "RB0", "Toggle");
+    EnterPinRow(2, "RB1", "Toggle");
+    EnterPinRow(3, "RB2", "Toggle");
+    auto u = user();
+    ASSERT_TRUE(u.moveTo(3, ColWidth));
+    way.empty();
+    EXPECT_EQ(1, grid().currentRow());
+    EXPECT_EQ(ColName, grid().currentCol());
+    // The next row typed where the cursor is.
+    ASSERT_TRUE(u.editCell(grid().currentRow(), grid().currentCol(), "RB0"));
+    ASSERT_TRUE(u.chooseFromList(1, ColAction, "Toggle"));
+    const std::string typed = file("typed.stc");
+    ASSERT_TRUE(dlg().SaveScenarioFile(typed));
+    EXPECT_NE(std::string::npos, testkit::readFile(typed).find("RB0")) << testkit::readFile(typed);
+    dlg().ResetScenario();
+  }
+}
+
+// Home goes to the row's name cell, on a row without a name too; Ctrl+Home to
+// row 1's.
+TEST_F(RavelinTest, HomeGoesToTheFirstCellOfTheRow) {
+  EnterPinRow(1, "RB0", "Pulse High");
+  EnterPinRow(2, "RB1", "Toggle");
+  auto u = user();
+  ASSERT_TRUE(u.moveTo(1, ColUnits));
+  EXPECT_TRUE(u.home());
+  EXPECT_EQ(1, grid().currentRow());
+  EXPECT_EQ(ColName, grid().currentCol());
+  ASSERT_TRUE(u.moveTo(3, ColName));
+  ASSERT_TRUE(u.moveTo(3, ColWidth));
+  EXPECT_TRUE(u.home());
+  EXPECT_EQ(3, grid().currentRow());
+  EXPECT_EQ(ColName, grid().currentCol());
+  ASSERT_TRUE(u.moveTo(3, ColComment));
+  EXPECT_TRUE(u.home(true));
+  EXPECT_EQ(1, grid().currentRow());
+  EXPECT_EQ(ColName, grid().currentCol());
+}
+
 }  // namespace
 }  // namespace ravelin::testing
