@@ -496,7 +496,11 @@ bool GridCore::userMoveTo(int row, int col) {
 bool GridCore::userHome(bool firstRow) {
   const int row = firstRow ? fFixedRows : fCurRow;
   if (row < fFixedRows || row >= rows() || fFixedCols >= cols()) return false;
-  return userMoveTo(row, fFixedCols);
+  // A header column drawn as push buttons is the row's first cell: the keys
+  // reach its button (a row's Fire button), and Right goes on from there.
+  int col = 0;
+  while (col < fFixedCols && !paintOf(row, col).pushButton) ++col;
+  return userMoveTo(row, col);
 }
 
 bool GridCore::userBeginEdit(int row, int col) {

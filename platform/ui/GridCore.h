@@ -94,8 +94,9 @@ class GridCore : public Grid {
   // --- the user's actions; each raises the events documented in Grid.h ---
   // All check their cell and throw UiError when it is out of range.
   bool userMoveTo(int row, int col);           // false when vetoed
-  // Home: the first cell of the current row that a person may enter; with
-  // `firstRow` (Ctrl+Home) that of the first row. False when vetoed.
+  // Home: the first cell of the current row that a person may enter (a
+  // header cell drawn as a push button, else the first cell after the
+  // headers); with `firstRow` (Ctrl+Home) that of the first row. False when vetoed.
   bool userHome(bool firstRow);
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit

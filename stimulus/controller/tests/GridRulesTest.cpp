@@ -412,25 +412,31 @@ TEST_F(RavelinTest, AnEmptiedGridStartsAgainOnRowOne) {
   }
 }
 
-// Home goes to the row's name cell, on a row without a name too; Ctrl+Home to
-// row 1's.
+// Home goes to the row's Fire button, on a row without a name too, and Right
+// from there to its name; Ctrl+Home goes to row 1's Fire button.
 TEST_F(RavelinTest, HomeGoesToTheFirstCellOfTheRow) {
   EnterPinRow(1, "RB0", "Pulse High");
   EnterPinRow(2, "RB1", "Toggle");
   auto u = user();
-  ASSERT_TRUE(u.moveTo(1, ColUnits));
-  EXPECT_TRUE(u.home());
-  EXPECT_EQ(1, grid().currentRow());
-  EXPECT_EQ(ColName, grid().currentCol());
-  ASSERT_TRUE(u.moveTo(3, ColName));
-  ASSERT_TRUE(u.moveTo(3, ColWidth));
-  EXPECT_TRUE(u.home());
-  EXPECT_EQ(3, grid().currentRow());
-  EXPECT_EQ(ColName, grid().currentCol());
-  ASSERT_TRUE(u.moveTo(3, ColComment));
-  EXPECT_TRUE(u.home(true));
-  EXPECT_EQ(1, grid().currentRow());
-  EXPECT_EQ(ColName, grid().currentCol());
+  const struct {
+    const char* what;
+    int fromRow, fromCol;
+    bool ctrl;
+    int row;
+  } kCases[] = {
+      {"a named row", 1, ColUnits, false, 1},
+      {"the row after the named ones", 3, ColWidth, false, 3},
+      {"Ctrl+Home", 3, ColComment, true, 1},
+      {"Ctrl+Home from a named row", 2, ColAction, true, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(u.moveTo(c.fromRow, ColName));
+    ASSERT_TRUE(u.moveTo(c.fromRow, c.fromCol));
+    EXPECT_TRUE(u.home(c.ctrl));
+    EXPECT_EQ(c.row, grid().currentRow());
+    EXPECT_EQ(ColFire, grid().currentCol());
+  }
 }
 
 }  // namespace
