@@ -12,6 +12,7 @@
 #include "assembler/ProcTable.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/ToolBox.h"
+#include "platform/OutputFile.h"
 #include "platform/Path.h"
 
 namespace brevik {
@@ -295,6 +296,35 @@ void DeriveOutputNames() {
   if (Options.ObjectMode && Options.ObjectFileName.empty()) Options.ObjectFileName = stem + ".O";
 }
 
+std::vector<std::string> OutputNames() {
+  SplitPathResult parts = SplitPath(Options.SourceFileName);
+  std::vector<std::string> names{parts.Directory + parts.BaseName + ".COD"};
+  auto add = [&](bool made, const std::string& name) {
+    const std::string upper = platform::upperCase(name);
+    if (made && !name.empty() && upper != "CON" && upper != "CON:") names.push_back(name);
+  };
+  add(Options.MakeErrorFile, Options.ErrorFileName);
+  add(Options.MakeListFile, Options.ListFileName);
+  add(Options.MakeXrefFile, Options.XrefFileName);
+  add(Options.ObjectMode, Options.ObjectFileName);
+  if (!Options.ObjectMode)
+    for (const std::string& name : HexFileNames()) add(true, name);
+  return names;
+}
+
+bool SparesTheSources() {
+  std::vector<std::string> sources;
+  for (const auto& entry : Run.SourceFileList)
+    if (!entry->OpenPath.empty()) sources.push_back(entry->OpenPath);
+  for (const std::string& output : OutputNames()) {
+    const std::string clash = platform::replacesInput(output, sources);
+    if (clash.empty()) continue;
+    ErrorBox(clash);
+    return false;
+  }
+  return true;
+}
+
 void OpenOutputFiles() {
   SplitPathResult parts = SplitPath(Options.SourceFileName);
   if (parts.Extension.empty()) parts.Extension = ".ASM";
@@ -308,6 +338,11 @@ void OpenOutputFiles() {
   SourceFileEntry* main = AddSourceFile(0, Options.SourceFileName);
   Pass.SourceFiles[0] = main;
   OpenSourceFile(*main, "source file");
+  // Nothing is opened for writing before it is known that no output replaces the source.
+  if (!SparesTheSources()) {
+    Run.AbortAssembly = true;
+    return;
+  }
 
   std::string why;
   if (!CreateCodFile(parts.Directory + parts.BaseName + ".COD", why)) {

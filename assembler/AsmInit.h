@@ -11,6 +11,10 @@ void ParseCommandLine(const std::string& optionString, const std::string& window
 void ParseOption(const std::string& token);
 void DeriveOutputNames();
 void OpenOutputFiles();
+// Every file the run may write, by the names it writes them under.
+std::vector<std::string> OutputNames();
+// False, with the error shown, when a file to be written is a source read so far.
+bool SparesTheSources();
 
 // Known name: sets Options.HexFormat and returns true. Also used by LIST F=.
 bool ParseHexFormatName(const std::string& name);

@@ -124,6 +124,8 @@ void BuildFiles() {
   // No line is read any more: the source files are closed before the output
   // files are opened.
   ReleaseSourceTexts();
+  // Every include is known now: an output that is one of them is not written.
+  if (!Run.AbortAssembly && !SparesTheSources()) Run.AbortAssembly = true;
   if (Run.AbortAssembly) {
     DiscardOutputs();
   } else {

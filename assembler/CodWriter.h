@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace brevik {
 
@@ -56,5 +57,7 @@ void SetHexBaseName(const std::string& base);
 bool HexFormatHolds(uint32_t location);
 void ResetHexWriter();  // start of an assembly: no hex file named
 bool WriteHexFile();
+// The names WriteHexFile writes, in the format chosen now (none without one).
+std::vector<std::string> HexFileNames();
 
 }  // namespace brevik

@@ -300,15 +300,17 @@ void ResetHexWriter() { HexFileName.clear(); }
 // own ("prog.v2"), so the format's extension is always added; INHX8S writes both
 // files, and either one failing fails the run.
 bool WriteHexFile() {
-  int format = Options.HexFormat;
-  std::string name =
-      HexFileName + (format == FormatInhx8sLow ? ".HXL" : format == FormatAscii ? ".ASC" : ".HEX");
-  bool written = WriteOneHexFile(name, format);
-  if (format == FormatInhx8sLow) {
-    name.back() = 'H';
-    written = WriteOneHexFile(name, FormatInhx8sHigh) && written;
-  }
+  const std::vector<std::string> names = HexFileNames();
+  bool written = WriteOneHexFile(names.front(), Options.HexFormat);
+  if (names.size() > 1) written = WriteOneHexFile(names.back(), FormatInhx8sHigh) && written;
   return written;
+}
+
+std::vector<std::string> HexFileNames() {
+  const int format = Options.HexFormat;
+  if (format == FormatNone) return {};
+  if (format == FormatInhx8sLow) return {HexFileName + ".HXL", HexFileName + ".HXH"};
+  return {HexFileName + (format == FormatAscii ? ".ASC" : ".HEX")};
 }
 
 }  // namespace brevik

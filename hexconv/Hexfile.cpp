@@ -94,6 +94,11 @@ bool Hex::write(HexFormat format) {
   return format == INHX8S ? writeSplit() : writeWhole(format);
 }
 
+std::vector<std::string> Hex::fileNames(HexFormat format) const {
+  if (format == INHX8S) return {cFileBaseName + ".hxl", cFileBaseName + ".hxh"};
+  return {cFileBaseName + ".hex"};
+}
+
 bool Hex::doLinearAddressRecord(HexRecords& file, uint32_t address, HexFormat format, bool first) {
   if (first) cPrevAddr = address;
   if (format != INHX32) return address < 0x10000;
@@ -108,7 +113,7 @@ bool Hex::doLinearAddressRecord(HexRecords& file, uint32_t address, HexFormat fo
 
 bool Hex::writeWhole(HexFormat format) {
   platform::OutputFile out;
-  if (!openHexFile(out, cFileBaseName + ".hex")) return false;
+  if (!openHexFile(out, fileNames(format).front())) return false;
   HexRecords file(out);
   sortRanges();
   bool first = true;
@@ -136,8 +141,9 @@ bool Hex::writeWhole(HexFormat format) {
 bool Hex::writeSplit() {
   platform::OutputFile lowOut;
   platform::OutputFile highOut;
-  if (!openHexFile(lowOut, cFileBaseName + ".hxl")) return false;
-  if (!openHexFile(highOut, cFileBaseName + ".hxh")) return false;
+  const std::vector<std::string> names = fileNames(INHX8S);
+  if (!openHexFile(lowOut, names[0])) return false;
+  if (!openHexFile(highOut, names[1])) return false;
   HexRecords low(lowOut);
   HexRecords high(highOut);
   sortRanges();

@@ -39,6 +39,8 @@ class Hex {
   // reported error; no file is left half-written under its name. A byte address the
   // format cannot hold is a fatal error.
   bool write(HexFormat format);
+  // The names write() gives its files: the whole file, or the low and high halves.
+  std::vector<std::string> fileNames(HexFormat format) const;
   void print(std::ostream& os) const;
 
   std::string cFileBaseName;  // output path without extension

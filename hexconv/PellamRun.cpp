@@ -5,6 +5,22 @@
 
 #include "objfile/CoffFile.h"
 #include "objfile/UtError.h"
+#include "platform/OutputFile.h"
+
+namespace {
+
+// False, with the error told, when a file to be written is the executable read.
+bool spareTheInput(const Hex& hex, Hex::HexFormat format, const std::string& input) {
+  for (const std::string& name : hex.fileNames(format)) {
+    const std::string clash = platform::replacesInput(name, {input});
+    if (clash.empty()) continue;
+    Error::report(Error::ERROR, "main()", clash);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool runPellam(const PellamOptions& options, void (*end)(bool ok)) {
   std::unique_ptr<Coff> coff = Coff::make(options.path, Coff::Contents::sections);
@@ -13,7 +29,7 @@ bool runPellam(const PellamOptions& options, void (*end)(bool ok)) {
                   true);
   coff2hex converter;
   Hex* hex = coff ? converter.transform(std::move(*coff), options.ranges) : nullptr;
-  const bool ok = hex && hex->write(options.format);
+  const bool ok = hex && spareTheInput(*hex, options.format, options.path) && hex->write(options.format);
   if (end) end(ok);
   return ok;
 }

@@ -11,6 +11,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/Clock.h"
+#include "platform/OutputFile.h"
 #include "platform/Path.h"
 
 namespace {
@@ -126,6 +127,15 @@ bool extract(Coff& member) {
   return member.write();
 }
 
+// False, with the error told, when the library to be written is one of the
+// object files read into it.
+bool spareTheMembers(const std::string& library, const std::list<std::string>& members) {
+  const std::string clash = platform::replacesInput(library, {members.begin(), members.end()});
+  if (clash.empty()) return true;
+  Error::report(Error::ERROR, "Archiver", clash);
+  return false;
+}
+
 bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(); }
 
 // A listed member: its line, and where its external definitions end in the
@@ -228,6 +238,7 @@ bool Archiver::run() {
 }
 
 bool Archiver::cmdCreate() {
+  if (!spareTheMembers(cArchive, cMembers)) return false;
   Archive archive;
   archive.cName = cArchive;
   for (const auto& name : cMembers) {
@@ -285,6 +296,7 @@ bool Archiver::cmdDelete() {
 }
 
 bool Archiver::cmdReplace() {
+  if (!spareTheMembers(cArchive, cMembers)) return false;
   std::unique_ptr<Archive> archive = Archive::make(cArchive);
   if (!archive) return false;
   MemberSlots members(archive->cMembers);

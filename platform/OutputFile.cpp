@@ -8,8 +8,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
+#include "ByteOrder.h"
 #include "Path.h"
 
 namespace platform {
@@ -146,14 +149,97 @@ mode_t newFileMode() {
   return mode;
 }
 
-// Gives the new file `fd` what the person set on the file `old` it replaces:
-// its mode, and its owner and group as far as the system lets the writer give
-// them (only root gives a file away; others may give a group of their own).
-void takeOver(int fd, const struct stat& old) {
-  [[maybe_unused]] const bool given = ::fchown(fd, old.st_uid, old.st_gid) == 0 ||
-                                      ::fchown(fd, uid_t(-1), old.st_gid) == 0;
+// ---- What a replaced file carries ----
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The names of `file`'s extended attributes; none where its file system keeps none.
+std::vector<std::string> attributeNames(const std::string& file) {
+  std::string list;
+  for (;;) {
+    ssize_t n = ::listxattr(file.c_str(), nullptr, 0);
+    if (n <= 0) return {};
+    list.resize(size_t(n));
+    n = ::listxattr(file.c_str(), list.data(), list.size());
+    if (n >= 0) {
+      list.resize(size_t(n));
+      break;
+    }
+    if (errno != ERANGE) return {};  // ERANGE: the list grew meanwhile
+  }
+  std::vector<std::string> names;
+  for (size_t at = 0; at < list.size();) {
+    const size_t end = list.find('\0', at);
+    names.push_back(list.substr(at, end - at));
+    at = end == std::string::npos ? list.size() : end + 1;
+  }
+  return names;
+}
+
+// The value of attribute `name` of `file`; false when it cannot be read.
+bool readAttribute(const std::string& file, const std::string& name, std::string& value) {
+  for (;;) {
+    ssize_t n = ::getxattr(file.c_str(), name.c_str(), nullptr, 0);
+    if (n < 0) return false;
+    value.resize(size_t(n));
+    n = ::getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+    if (n >= 0) {
+      value.resize(size_t(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+}
+
+// What the owning group's own entry of an ACL gives, within the ACL's mask; 0
+// where it has none. The stored form is a version word, then entries of tag,
+// permissions (16 bits each) and id (32 bits), little-endian.
+mode_t groupEntryOf(const std::string& acl) {
+  constexpr uint16_t kGroupObj = 0x04, kMask = 0x10;
+  unsigned group = 0, mask = 7;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(acl.data());
+  for (size_t at = 4; at + 8 <= acl.size(); at += 8) {
+    const uint16_t tag = getLE16(bytes + at);
+    if (tag == kGroupObj) group = getLE16(bytes + at + 2) & 7u;
+    if (tag == kMask) mask = getLE16(bytes + at + 2) & 7u;
+  }
+  return mode_t(group & mask);
+}
+
+// Gives the new file `fd` the extended attributes of the file `old` whose
+// mode is `mode`. Where its ACL cannot be given, the mode's group bits, which
+// stood for the ACL's mask, keep only what the group's own entry gave; an ACL
+// the folder passed on to the new file is no part of the old one and goes.
+void takeAttributes(int fd, const std::string& old, mode_t mode) {
+  bool hadAcl = false, aclGiven = false;
+  std::string acl;
+  for (const std::string& name : attributeNames(old)) {
+    std::string value;
+    const bool isAcl = name == kAccessAcl;
+    hadAcl = hadAcl || isAcl;
+    if (!readAttribute(old, name, value)) continue;
+    if (isAcl) acl = value;
+    // Others that cannot be given (a security label the writer may not set)
+    // take no permission away from anyone, and are left out.
+    const bool given = ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0;
+    if (isAcl) aclGiven = given;
+  }
+  if (aclGiven) return;
+  ::fremovexattr(fd, kAccessAcl);
+  if (hadAcl) ::fchmod(fd, (mode & ~mode_t(070)) | (groupEntryOf(acl) << 3));
+}
+
+// Gives the new file `fd` what the person set on the file `old` (`st` its
+// status) it replaces: its mode, its owner and group as far as the system lets
+// the writer give them (only root gives a file away; others may give a group of
+// their own), and its extended attributes.
+void takeOver(int fd, const std::string& old, const struct stat& st) {
+  [[maybe_unused]] const bool given = ::fchown(fd, st.st_uid, st.st_gid) == 0 ||
+                                      ::fchown(fd, uid_t(-1), st.st_gid) == 0;
   // After the owner: a change of owner clears the set-user and set-group bits.
-  ::fchmod(fd, old.st_mode & 07777);
+  ::fchmod(fd, st.st_mode & 07777);
+  // After the mode: a chmod after the ACL would rewrite its mask.
+  takeAttributes(fd, old, st.st_mode & 07777);
 }
 
 // The folder that holds `file`, as a name open() takes ("/" for a file in the
@@ -162,6 +248,27 @@ std::string folderOf(const std::string& file) {
   std::string dir = directoryOf(file);
   if (!dir.empty()) return dir;
   return file.front() == '/' ? "/" : ".";
+}
+
+// False where a rename could not give `file`'s name a new file: another's file
+// in a sticky folder that is not the writer's either (root may).
+bool renameMayReplace(const std::string& file, const struct stat& st) {
+  const uid_t me = ::geteuid();
+  if (me == 0 || st.st_uid == me) return true;
+  struct stat folder;
+  if (::stat(folderOf(file).c_str(), &folder) != 0) return true;  // the rename will tell
+  return (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == me;
+}
+
+// Gives the complete file `temp` the name `target`, which did not exist when
+// the output began, never replacing a file made there meanwhile ("File
+// exists"). Where the file system cannot rename so, a second link does it.
+bool landNew(const std::string& temp, const std::string& target) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(temp.c_str(), target.c_str()) != 0) return false;
+  ::unlink(temp.c_str());
+  return true;
 }
 
 // A template next to `file`, so that the final rename stays on one file system.
@@ -198,7 +305,7 @@ bool OutputFile::open(const std::string& target) {
     return false;
   }
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
-  if (existed && !S_ISREG(st.st_mode)) return openDirect(0);
+  if (existed && !S_ISREG(st.st_mode)) return openDirect(false);
   // A file the person may not write is refused, with the reason opening it
   // for writing gives (write-protected, read-only file system, in use).
   if (existed) {
@@ -208,6 +315,7 @@ bool OutputFile::open(const std::string& target) {
       return false;
     }
     ::close(probe);
+    if (!renameMayReplace(fReplaced, st)) return openDirect(true);
   }
   if (!existed && openUnnamed()) return true;
   std::string buf = tempTemplateFor(fReplaced);
@@ -217,15 +325,15 @@ bool OutputFile::open(const std::string& target) {
     fd = createTracked(buf, fSlot);
   }
   if (fd < 0) {
-    // A file reached through a link, in a folder that takes no new file, is
-    // written in place, as opening the link for writing would write it. An
-    // output named in such a folder itself is refused, and the old file stays whole.
-    if (existed && fReplaced != named && (errno == EACCES || errno == EPERM)) return openDirect(O_TRUNC);
+    // A file the person may write, in a folder that takes no new file, is
+    // written in place, as opening it for writing would write it.
+    if (existed && (errno == EACCES || errno == EPERM)) return openDirect(true);
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  if (existed) takeOver(fd, st);
+  if (existed) takeOver(fd, fReplaced, st);
   else ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
+  fNew = !existed;
   fTemp = buf;
   fFile = fdopen(fd, "wb");
   if (!fFile) {
@@ -290,8 +398,8 @@ void OutputFile::useOwnBuffer() {
   std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
 }
 
-bool OutputFile::openDirect(int flags) {
-  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags);
+bool OutputFile::openDirect(bool truncate) {
+  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) fFile = fdopen(fd, "wb");
   if (!fFile) {
     int why = errno;
@@ -300,7 +408,18 @@ bool OutputFile::openDirect(int flags) {
     return false;
   }
   fDirect = true;
+  fCutPending = truncate;
   return true;
+}
+
+// A file written in place is cut short when its first bytes come, not when it
+// is opened: a run that fails before then leaves it as it was.
+bool OutputFile::startInPlace() {
+  if (!fCutPending) return true;
+  fCutPending = false;
+  if (::ftruncate(fileno(fFile), 0) == 0) return true;
+  fail(Step::write, std::strerror(errno));
+  return false;
 }
 
 void OutputFile::fail(Step step, const std::string& why) {
@@ -335,7 +454,7 @@ bool OutputFile::write(const void* bytes, size_t n) {
     fail(Step::write, "file not open");
     return false;
   }
-  if (fFailed) return false;
+  if (fFailed || !startInPlace()) return false;
   if (fLimit != 0 && fWritten + n > fLimit) {
     fail(Step::write, std::strerror(EFBIG));
     return false;
@@ -353,6 +472,7 @@ bool OutputFile::seek(long offset) {
     fail(Step::write, "file not open");
     return false;
   }
+  if (!startInPlace()) return false;
   if (std::fseek(fFile, offset, SEEK_SET) != 0) {
     fail(Step::write, std::strerror(errno));
     return false;
@@ -367,6 +487,7 @@ bool OutputFile::commit() {
     fail(Step::write, "file not open");
     return false;
   }
+  if (!fFailed) startInPlace();
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
   if (fUnnamed) return commitUnnamed();
   if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
@@ -376,7 +497,7 @@ bool OutputFile::commit() {
     return !fFailed;
   }
   SignalsHeld held;
-  if (!fFailed && std::rename(fTemp.c_str(), fReplaced.c_str()) != 0)
+  if (!fFailed && !(fNew ? landNew(fTemp, fReplaced) : std::rename(fTemp.c_str(), fReplaced.c_str()) == 0))
     fail(Step::replace, std::strerror(errno));
   if (fFailed) std::remove(fTemp.c_str());
   untrack(fSlot);
@@ -390,6 +511,8 @@ void OutputFile::discard() {
     fFile = nullptr;
   }
   fDirect = false;
+  fCutPending = false;
+  fNew = false;
   fUnnamed = false;  // closed, an unnamed file is gone
   if (fTemp.empty() && fSlot < 0) return;  // nothing left to remove
   SignalsHeld held;
@@ -398,6 +521,13 @@ void OutputFile::discard() {
     fTemp.clear();
   }
   untrack(fSlot);
+}
+
+std::string replacesInput(const std::string& output, const std::vector<std::string>& inputs) {
+  for (const std::string& input : inputs)
+    if (sameFile(output, resolveExisting(input)))
+      return "Output file '" + output + "' would replace the input file '" + input + "'.";
+  return "";
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {

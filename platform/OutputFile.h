@@ -2,16 +2,22 @@
 // under a unique temporary name in its own directory and renamed over the target
 // only by commit(), so a failure never leaves a half-written or damaged file.
 // A target that does not exist yet is written as a file without a name where
-// the system makes one, and commit() gives it the target's name: a name made
-// meanwhile by someone else is left alone and the output refused.
+// the system makes one (else under a temporary name), and commit() gives it the
+// target's name without replacing anything: a name made meanwhile by someone
+// else is left alone and the output refused ("File exists").
 // A replaced file is refused where opening it for writing would be (with that
-// reason); otherwise the new file takes its mode, and its owner and group where
-// the system allows. The rename gives the name a new file: another hard link to
-// the old one keeps the old text, which is the price of keeping the old file
-// whole until the new one is complete.
+// reason); otherwise the new file takes its mode, its owner and group where the
+// system allows, and its extended attributes, its ACL among them. Where the ACL
+// cannot be given, the group keeps only what its own entry gave it: the new file
+// never lets anyone do more than the old one did. The rename gives the name a
+// new file: another hard link to the old one keeps the old text, which is the
+// price of keeping the old file whole until the new one is complete.
+// A file in a folder that takes no new file, or that the rename could not
+// replace (another's file in a sticky folder), is written in place, as opening
+// it for writing would: that is decided at open(), and the file is cut short
+// only at the first write, so a run that fails before it leaves the file whole.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced the same way, and the link stays; where that file's folder takes no
-// new file, the file is written in place, as opening the link for writing would.
+// replaced (or written in place) the same way, and the link stays.
 // A target that exists and is not a regular file (a device, a pipe) is written
 // directly and never replaced. Temporary files are also removed when the process
 // ends on SIGINT, SIGTERM or SIGHUP, or by exit().
@@ -21,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -71,7 +78,9 @@ class OutputFile {
 
  private:
   void fail(Step step, const std::string& why);
-  bool openDirect(int flags);
+  bool openDirect(bool truncate);
+  bool startInPlace();
+  bool commitNew();
   bool openUnnamed();
   bool commitUnnamed();
   void useOwnBuffer();
@@ -84,12 +93,20 @@ class OutputFile {
   Step fStep = Step::none;
   bool fFailed = false;
   bool fDirect = false;  // writing the target itself: no temporary file
+  bool fCutPending = false;  // written in place, and not yet cut short
+  bool fNew = false;  // the target did not exist: the temporary file replaces nothing
   bool fUnnamed = false;  // a new file without a name until commit()
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list
   char fBuffer[4096];  // the stream's buffer for a file of our own
 };
+
+// "Output file 'o' would replace the input file 'i'." for the first of `inputs`
+// that `output` is the same file as (same device and inode: through links,
+// under any spelling, another hard link); empty when it is none of them. An
+// input is looked up as it is opened (ignoring case where its name is missing).
+std::string replacesInput(const std::string& output, const std::vector<std::string>& inputs);
 
 // Writes a whole file safely (temporary file and rename). False with `error` set on failure.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error);

@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 
 #include "DivuzuroVizeZoveda/mgproc.h"
 #include "codconv/src/NameIndex.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
+#include "platform/OutputFile.h"
 #include "platform/Path.h"
 
 namespace {
@@ -17,13 +17,6 @@ template <class Visit>
 void forEachSymbol(const Coff& coff, Visit&& visit) {
   for (auto [i, s] : primarySymbols(coff.cSymTbl))
     if (!visit(i, s)) return;
-}
-
-// Two names of one file: compared as the file system here resolves them.
-bool sameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  return fs::path(platform::resolveExisting(a)).lexically_normal() ==
-         fs::path(platform::resolveExisting(b)).lexically_normal();
 }
 
 // The type of each section by its number (unknown where there is none), from
@@ -101,11 +94,9 @@ bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
   }
   for (const char* extension : {".cod", ".lst"}) {
     if (noListing && std::string(extension) == ".lst") continue;
-    std::string output = outputName(coff.cName, extension);
-    if (sameFile(output, coff.cName)) {
-      Error::report(Error::ERROR, "Coff2Cod::transform()",
-                    "Output file '" + output + "' would replace the input file '" +
-                        coff.cName + "'.");
+    const std::string clash = platform::replacesInput(outputName(coff.cName, extension), {coff.cName});
+    if (!clash.empty()) {
+      Error::report(Error::ERROR, "Coff2Cod::transform()", clash);
       return false;
     }
   }

@@ -1,6 +1,8 @@
 // sarnic end to end: the real program on object files built by the test-side
 // builder, libraries checked byte by byte by the test-side reader.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -439,18 +441,23 @@ TEST_F(Sarnic, FailedWriteKeepsTheOldLibrary) {
   }
 }
 
-TEST_F(Sarnic, ReadOnlyDirectoryKeepsTheOldLibrary) {
+// A library the person may write, in a folder that takes no new file, is
+// rewritten in place, as opening it for writing would.
+TEST_F(Sarnic, ReadOnlyDirectoryRewritesTheLibraryInPlace) {
   if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root; see FailedWriteKeepsTheOldLibrary";
   fs::create_directory(dir.file("ro"));
+  ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "../alpha.o"}, "ro").status, 0);
+  const std::string expected = testkit::readFile(dir.file("ro/x.lib"));
   ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "../alpha.o", "../beta.o"}, "ro").status, 0);
-  const std::string before = testkit::readFile(dir.file("ro/x.lib"));
+  struct stat before, after;
+  ASSERT_EQ(::stat(dir.file("ro/x.lib").c_str(), &before), 0);
   fs::permissions(dir.file("ro"), fs::perms::owner_read | fs::perms::owner_exec);
   RunResult r = sarnic({"/d", "x.lib", "beta.o"}, "ro");
   fs::permissions(dir.file("ro"), fs::perms::owner_all);
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, banner() + "Error - Could not open library file 'x.lib' for writing. Permission denied.\n" +
-                       summary(1));
-  EXPECT_EQ(testkit::readFile(dir.file("ro/x.lib")), before);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(testkit::readFile(dir.file("ro/x.lib")), expected);
+  ASSERT_EQ(::stat(dir.file("ro/x.lib").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 struct HostileCase {

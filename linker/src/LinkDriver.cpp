@@ -11,6 +11,8 @@ bool Linker::run(std::string& error) {
 
 bool Linker::runPhases(std::string& error) {
   if (cOutputFile.empty()) cOutputFile = "a.out";
+  // Nothing is written before it is known that no output replaces an input.
+  if (!findInputs(error) || !spareTheInputs(error)) return false;
   if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error)) return false;
   releaseLibraries();
   // Beyond this point no module is added.

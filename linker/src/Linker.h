@@ -52,12 +52,19 @@ class Linker final : public ParserClient {
   bool AddLibPath(const std::string& directory, std::string& error) override;
   bool AddStrip(bool strip, std::string& error) override;
 
+  // The command files the parser read: inputs that no output may replace.
+  void setCommandFiles(const std::list<std::string>& files) { cCommandFiles = files; }
+
   // ---- the link ----
   bool run(std::string& error);
   // The phases of run, up to the first failure.
   bool runPhases(std::string& error);
 
   // ---- front-end phases, in the order run () calls them ----
+  // Where each object file and library is read from.
+  bool findInputs(std::string& error);
+  // False when the executable or the map file would replace an input.
+  bool spareTheInputs(std::string& error) const;
   bool buildCoffs(std::string& error);
   bool buildLibs(std::string& error);
   // Fails, the fault reported, on a member that Coff::verify refuses.
@@ -181,6 +188,7 @@ class Linker final : public ParserClient {
   std::string cOutputFile;
   std::list<std::string> cObjectFile;
   std::list<std::string> cLibraryFile;
+  std::list<std::string> cCommandFiles;
   // Node-based lists: the sections' `mem` points at their elements.
   std::list<Memory> cCodePage;
   std::list<Memory> cDataBanks;

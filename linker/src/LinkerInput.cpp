@@ -5,6 +5,7 @@
 #include "linker/src/LibrarySearch.h"
 #include "linker/src/Linker.h"
 #include "objfile/UtDebug.h"
+#include "platform/OutputFile.h"
 #include "platform/Path.h"
 #include "platform/TraceOutput.h"
 
@@ -29,19 +30,37 @@ std::string Linker::findFile(const std::string& name, bool searchCurrentDir) con
   return "";
 }
 
-bool Linker::buildCoffs(std::string& error) {
+bool Linker::findInputs(std::string& error) {
   if (cObjectFile.empty()) {
     error = "no input object files specified.";
     return false;
   }
-  for (auto& name : cObjectFile) {
-    std::string found = findFile(name, true);
-    if (found.empty()) {
-      error = "could not find file '" + name + "'.";
-      return false;
+  for (auto* names : {&cObjectFile, &cLibraryFile}) {
+    for (auto& name : *names) {
+      std::string found = findFile(name, names == &cObjectFile);
+      if (found.empty()) {
+        error = "could not find file '" + name + "'.";
+        return false;
+      }
+      name = found;
     }
-    name = found;
   }
+  return true;
+}
+
+bool Linker::spareTheInputs(std::string& error) const {
+  std::vector<std::string> inputs(cCommandFiles.begin(), cCommandFiles.end());
+  inputs.insert(inputs.end(), cObjectFile.begin(), cObjectFile.end());
+  inputs.insert(inputs.end(), cLibraryFile.begin(), cLibraryFile.end());
+  for (const std::string* output : {&cOutputFile, &cMapFile}) {
+    if (output->empty()) continue;
+    error = platform::replacesInput(*output, inputs);
+    if (!error.empty()) return false;
+  }
+  return true;
+}
+
+bool Linker::buildCoffs(std::string& /*error*/) {
   for (const auto& name : cObjectFile) {
     std::unique_ptr<Coff> module = Coff::make(platform::toNativePath(name));
     if (!module) return false;
@@ -52,15 +71,7 @@ bool Linker::buildCoffs(std::string& error) {
   return true;
 }
 
-bool Linker::buildLibs(std::string& error) {
-  for (auto& name : cLibraryFile) {
-    std::string found = findFile(name, false);
-    if (found.empty()) {
-      error = "could not find file '" + name + "'.";
-      return false;
-    }
-    name = found;
-  }
+bool Linker::buildLibs(std::string& /*error*/) {
   for (const auto& name : cLibraryFile) {
     std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name));
     if (!library) return false;

@@ -16,6 +16,8 @@ class Parser {
   void parseCmdFile(const std::string& name, ParserClient& client);
 
   [[noreturn]] static void usage(const std::string& text);
+  // The command files read, as found.
+  const std::list<std::string>& commandFiles() const { return cmdFiles; }
   [[noreturn]] static void showHelp();
   static void eatComments(std::string& line);
 

@@ -31,6 +31,7 @@ const char* const kTraceSwitches[] = {
   Linker linker;
   Parser parser;
   parser.parse(argc, argv, linker);
+  linker.setCommandFiles(parser.commandFiles());
   std::string error;
   const bool linked = linker.run(error);
   if (debug) linker.print(platform::traceOutput());

@@ -22,7 +22,7 @@ bool link(Linker& l, Fixture& f, const std::string& lkr, Through last, std::stri
   const char* argv[] = {"tolvane", path.c_str()};
   Parser parser;
   parser.parse(2, argv, l);
-  if (!l.buildCoffs(e) || !l.buildLibs(e) || !l.importLibraryMembers(e) || !l.verifyProcessor(e) ||
+  if (!l.findInputs(e) || !l.buildCoffs(e) || !l.buildLibs(e) || !l.importLibraryMembers(e) || !l.verifyProcessor(e) ||
       !l.verifyConfigurationSettings(e) || !l.buildSectionAttribs(e) || !l.verifySectionDesc(e))
     return false;
   l.mergeStringTbls();

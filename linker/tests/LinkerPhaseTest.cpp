@@ -31,7 +31,7 @@ std::vector<std::string> moduleNames(const Linker& l) {
 bool load(Linker& l, Fixture& f) {
   f.build();
   std::string e;
-  bool ok = l.buildCoffs(e) && l.buildLibs(e) && l.importLibraryMembers(e);
+  bool ok = l.findInputs(e) && l.buildCoffs(e) && l.buildLibs(e) && l.importLibraryMembers(e);
   EXPECT_EQ(e, "");
   return ok;
 }

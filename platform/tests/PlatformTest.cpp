@@ -3,13 +3,18 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -300,6 +305,122 @@ TEST(OutputFile, NewFilesAppearWhole) {
   }
   ::umask(mask);
   EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"meanwhile.bin", "new.bin"}));
+}
+
+// The checks of a new file's landing, run in a process of its own where /proc
+// is taken away, so that the file goes by a temporary name: a name made
+// meanwhile by someone else stays theirs. The exit status counts the failures.
+int newFilesWithoutProc() {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0)
+    return 100;
+  int failures = 0;
+  auto check = [&](bool ok, const std::string& what) {
+    if (!ok) std::fprintf(stderr, "failed: %s\n", what.c_str());
+    failures += !ok;
+  };
+  testkit::TempDir d;
+  const mode_t mask = ::umask(022);
+  for (bool madeMeanwhile : {false, true}) {
+    const std::string target = d.file(madeMeanwhile ? "meanwhile.bin" : "new.bin");
+    platform::OutputFile f;
+    check(f.open(target) && f.write("new data"), "open and write " + target);
+    check(namesIn(d.path()).count(platform::fileNameOf(target)) == 0, "nothing under the name before the commit");
+    if (madeMeanwhile) testkit::writeFile(target, "other");
+    const bool committed = f.commit();
+    check(committed != madeMeanwhile, "commit of " + target + ": " + f.error());
+    if (madeMeanwhile) {
+      check(f.failureText("file 'meanwhile.bin'") == "Could not replace file 'meanwhile.bin': File exists.",
+            f.failureText("file 'meanwhile.bin'"));
+      check(testkit::readFile(target) == "other", "their file kept");
+      continue;
+    }
+    check(testkit::readFile(target) == "new data", "the new file whole");
+    struct stat st;
+    check(::stat(target.c_str(), &st) == 0 && (st.st_mode & 0777) == 0644, "mode of a new file");
+  }
+  ::umask(mask);
+  check(namesIn(d.path()) == std::set<std::string>{"meanwhile.bin", "new.bin"}, "nothing left beside");
+  return failures;
+}
+
+TEST(OutputFileDeathTest, NewFilesWithoutProcAppearWholeAndReplaceNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root takes /proc away, in a mount namespace of its own";
+  const pid_t probe = ::fork();
+  if (probe == 0)
+    _exit(::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  ::umount2("/proc", MNT_DETACH) == 0
+              ? 0
+              : 1);
+  int status = 0;
+  ::waitpid(probe, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "no mount namespace without /proc here";
+  // A process started afresh: this one may already know that /proc is there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(_exit(newFilesWithoutProc()), ::testing::ExitedWithCode(0), "");
+}
+
+// An ACL in its stored form: a version word, then tag, permissions and id per entry.
+std::string aclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string bytes(4, '\0');
+  platform::putLE32(reinterpret_cast<uint8_t*>(bytes.data()), 2);
+  for (const auto& [tag, perm, id] : entries) {
+    uint8_t entry[8];
+    platform::putLE16(entry, uint16_t(tag));
+    platform::putLE16(entry + 2, uint16_t(perm));
+    platform::putLE32(entry + 4, id);
+    bytes.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  }
+  return bytes;
+}
+
+constexpr uint32_t kNoId = 0xFFFFFFFFu;
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The value of an extended attribute, or "(none)".
+std::string attribute(const std::string& file, const char* name) {
+  char value[512];
+  const ssize_t n = ::getxattr(file.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, size_t(n));
+}
+
+// A replaced file keeps its extended attributes, its ACL among them, and the
+// mode whose group bits stand for the ACL's mask; an ACL that the folder
+// passes on to new files is no part of a file that had none.
+TEST(OutputFile, ReplacedFilesKeepTheirAttributes) {
+  testkit::TempDir d;
+  const std::string withAcl = d.file("acl.bin");
+  testkit::writeFile(withAcl, "old");
+  ASSERT_EQ(::chmod(withAcl.c_str(), 0640), 0);
+  // Another user may read and write; the group only reads, under a mask of rw.
+  const std::string acl = aclBytes({{0x01, 6, kNoId}, {0x02, 6, 1}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
+  if (::setxattr(withAcl.c_str(), kAccessAcl, acl.data(), acl.size(), 0) != 0 ||
+      ::setxattr(withAcl.c_str(), "user.note", "keep", 4, 0) != 0)
+    GTEST_SKIP() << "this file system takes no ACL or extended attribute here: " << std::strerror(errno);
+  struct stat before, after;
+  ASSERT_EQ(::stat(withAcl.c_str(), &before), 0);
+  ASSERT_EQ(before.st_mode & 07777, 0660u);
+  const std::string storedAcl = attribute(withAcl, kAccessAcl);
+  std::string err;
+  ASSERT_TRUE(platform::writeWholeFile(withAcl, "new", err)) << err;
+  ASSERT_EQ(::stat(withAcl.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file, given what the old one had
+  EXPECT_EQ(after.st_mode & 07777, 0660u);
+  EXPECT_EQ(attribute(withAcl, kAccessAcl), storedAcl);
+  EXPECT_EQ(attribute(withAcl, "user.note"), "keep");
+
+  std::filesystem::create_directory(d.file("shared"));
+  const std::string plain = d.file("shared/plain.bin");
+  testkit::writeFile(plain, "old");
+  ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+  const std::string inherited = aclBytes({{0x01, 7, kNoId}, {0x02, 6, 1}, {0x04, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}});
+  ASSERT_EQ(::setxattr(d.file("shared").c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0), 0)
+      << std::strerror(errno);
+  ASSERT_TRUE(platform::writeWholeFile(plain, "new", err)) << err;
+  EXPECT_EQ(attribute(plain, kAccessAcl), "(none)");
+  ASSERT_EQ(::stat(plain.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(namesIn(d.file("shared")), std::set<std::string>{"plain.bin"});
 }
 
 TEST(OutputFile, FailuresAreReported) {

@@ -584,6 +584,13 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
 // --- the SCL file ------------------------------------------------------------------------
 
 bool QuilletDlg::GenerateSclFile(const std::string& path) {
+  // The workbook read stays a workbook: its SCL file never takes its place.
+  const std::string clash = fPathDerived ? "" : platform::replacesInput(path, {fWorkbookPath});
+  if (!clash.empty()) {
+    Message(clash, BoxIcon::Error);
+    FileFailure(clash);
+    return false;
+  }
   fSclPath = path;
   std::string workbook;
   if (fWorkbookPath.empty() && ReplaceExtension(path, ".sbs", workbook)) {

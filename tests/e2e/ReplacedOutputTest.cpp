@@ -1,18 +1,24 @@
 // An output that replaces a file keeps what the person set on that file: its
-// mode, and its owner and group where the system allows. A file the person may
-// not write is refused with the system's reason, as opening it for writing
-// would be, and stays as it was. The rules are one table, run through a console
-// tool (pellam's hex file) and a stimhost save (--generate), by the test's own
+// mode, its owner and group where the system allows, its ACL and other extended
+// attributes. A file the person may not write is refused with the system's
+// reason, as opening it for writing would be, and stays as it was; one they may
+// write in a folder that takes no new file is written in place. An output that
+// is one of the run's inputs is refused before anything is written. The rules
+// are tables, run through every program that writes a file, by the test's own
 // user and, where that is root, also by a user who is not.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <map>
 #include <pwd.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -40,6 +46,8 @@ enum class Shape {
   plain,        // a file
   hardLink,     // a file with a second name
   lockedLink,   // a link to a file in a folder the person may not write
+  lockedFolder, // a file in a folder the person may not write
+  stickyFolder, // a file in a sticky folder that everyone may write
 };
 
 struct Rule {
@@ -48,6 +56,7 @@ struct Rule {
   mode_t mode;              // of the file before the run
   bool otherOwner;          // the file belongs to someone else
   bool refusedUnlessRoot;   // opening it for writing fails, except as root
+  bool acl = false;         // the file has an ACL and a note of the person's
 };
 
 const Rule kRules[] = {
@@ -61,14 +70,68 @@ const Rule kRules[] = {
     {"a hard link", Shape::hardLink, 0644, false, false},
     {"a link into a locked folder", Shape::lockedLink, 0644, false, false},
     {"a new file", Shape::newFile, 0, false, false},
+    // Root may make a file anywhere and rename over anyone's: only a user who
+    // is not root writes these in place.
+    {"a file in a folder that takes no new file", Shape::lockedFolder, 0666, false, false},
+    {"another owner's 0666 in a sticky folder", Shape::stickyFolder, 0666, true, false},
+    {"mode 0640 with an ACL and a note", Shape::plain, 0640, false, false, true},
 };
 
+bool writtenInPlaceUnlessRoot(Shape shape) {
+  return shape == Shape::lockedLink || shape == Shape::lockedFolder || shape == Shape::stickyFolder;
+}
+
+// The folder of the case's folder that holds the output ("" the case's folder itself).
+std::string outputFolder(Shape shape) {
+  return shape == Shape::lockedFolder ? "locked/" : shape == Shape::stickyFolder ? "sticky/" : "";
+}
+
+// A program that writes a file. In `args`, "{dir}" stands for the output's
+// folder; an input named there is reached through a link in that folder.
 struct Tool {
   const char* name;
-  std::string input;  // copied into each case's folder
-  Command command;
-  std::string output;
+  std::vector<std::string> inputs;  // copied into each case's folder
+  std::string program;
+  std::vector<std::string> args;
+  std::string output;  // its file name
 };
+
+Command commandIn(const Tool& tool, const std::string& folder) {
+  Command c{tool.program, {}};
+  for (std::string arg : tool.args) {
+    const size_t at = arg.find("{dir}");
+    if (at != std::string::npos) arg.replace(at, 5, folder);
+    c.args.push_back(arg);
+  }
+  return c;
+}
+
+// Another user may read and write; the group only reads, under a mask of rw.
+// The stored form: a version word, then tag, permissions and id per entry.
+std::string aclGivingUserOne() {
+  std::string bytes("\x02\0\0\0", 4);
+  const uint32_t none = 0xFFFFFFFFu;
+  const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 6, 1}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}};
+  for (const auto& e : entries) {
+    const uint8_t entry[8] = {uint8_t(e[0]), 0, uint8_t(e[1]), 0, uint8_t(e[2]), uint8_t(e[2] >> 8),
+                              uint8_t(e[2] >> 16), uint8_t(e[2] >> 24)};
+    bytes.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  }
+  return bytes;
+}
+
+// A file's extended attributes by name.
+std::map<std::string, std::string> attributesOf(const std::string& file) {
+  std::map<std::string, std::string> all;
+  char names[4096];
+  const ssize_t n = ::listxattr(file.c_str(), names, sizeof names);
+  for (ssize_t at = 0; at < n; at += ssize_t(std::strlen(names + at)) + 1) {
+    char value[1024];
+    const ssize_t size = ::getxattr(file.c_str(), names + at, value, sizeof value);
+    all[names + at] = size < 0 ? "(unreadable)" : std::string(value, size_t(size));
+  }
+  return all;
+}
 
 const std::string kOld = "OLD\n";
 
@@ -131,19 +194,34 @@ class ReplacedOutput : public ::testing::Test {
     testkit::writeFile(fBuilt.file("blink.sbs"), testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
   }
 
-  std::vector<Tool> Tools() const {
+  static std::vector<Tool> Tools() {
+    const std::vector<std::string> workbook = {"--device", "KM535T", "--open", "blink.sbs"};
+    auto stimhost = [&](const std::string& command, const std::string& file) {
+      std::vector<std::string> args = workbook;
+      args.insert(args.end(), {command, "{dir}" + file, "quillet"});
+      return args;
+    };
     return {
-        {"pellam", "a.cof", {"pellam", {"a.cof"}}, "a.hex"},
-        {"stimhost --generate", "blink.sbs",
-         {"stimhost", {"--device", "KM535T", "--open", "blink.sbs", "--generate", "out.scl", "quillet"}},
-         "out.scl"},
+        {"brevikwin", {"prog.asm"}, "brevikwin", {"prog.asm", "/o", "/l={dir}prog.lst", "/e-"}, "prog.lst"},
+        {"tolvane", {"t.lkr", "prog.o"}, "tolvane", {"t.lkr", "prog.o", "/o", "{dir}a.cof"}, "a.cof"},
+        {"sarnic", {"prog.o"}, "sarnic", {"/c", "{dir}x.lib", "prog.o"}, "x.lib"},
+        {"dorrit", {"a.cof"}, "dorrit", {"/d", "{dir}a.cof"}, "a.cod"},
+        {"pellam", {"a.cof"}, "pellam", {"{dir}a.cof"}, "a.hex"},
+        {"stimhost --generate", {"blink.sbs"}, "stimhost", stimhost("--generate", "out.scl"), "out.scl"},
+        {"stimhost --save", {"blink.sbs"}, "stimhost", stimhost("--save", "saved.sbs"), "saved.sbs"},
     };
   }
 
-  // A folder of `person`'s own that holds the tool's input.
-  void Prepare(const testkit::TempDir& dir, const Person& person, const Tool& tool) {
+  // A folder of `person`'s own that holds the tool's inputs, and `folder` (a
+  // folder in it, or "") with links to those its command names there.
+  void Prepare(const testkit::TempDir& dir, const Person& person, const Tool& tool, const std::string& folder) {
     ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
-    fs::copy_file(fBuilt.file(tool.input), dir.file(tool.input));
+    for (const std::string& input : tool.inputs) fs::copy_file(fBuilt.file(input), dir.file(input));
+    if (folder.empty()) return;
+    fs::create_directory(dir.file(folder));
+    for (const std::string& input : tool.inputs)
+      for (const std::string& arg : tool.args)
+        if (arg == "{dir}" + input) fs::create_symlink("../" + input, dir.file(folder + input));
   }
 
   testkit::RunResult Run(const testkit::TempDir& dir, const Person& person, const Command& c) {
@@ -155,51 +233,86 @@ class ReplacedOutput : public ::testing::Test {
     return e2e::runIn(dir, program, args);
   }
 
-  // The output's bytes when written as a new file.
-  std::string Reference(const Tool& tool) {
+  // What the tool makes when its output is a new file in `folder`: the output's
+  // bytes, and the names it leaves in the case's folder beside the inputs.
+  struct Made {
+    std::string bytes;
+    std::set<std::string> beside;
+  };
+  Made Reference(const Tool& tool, const std::string& folder) {
     testkit::TempDir dir;
-    Prepare(dir, testUser(), tool);
-    testkit::RunResult r = Run(dir, testUser(), tool.command);
+    Prepare(dir, testUser(), tool, folder);
+    const std::set<std::string> before = namesIn(dir.path());
+    testkit::RunResult r = Run(dir, testUser(), commandIn(tool, folder));
     EXPECT_EQ(r.status, 0) << tool.name << r.out << r.err;
-    return testkit::readFile(dir.file(tool.output));
+    Made made{testkit::readFile(dir.file(folder + tool.output)), {}};
+    for (const std::string& name : namesIn(dir.path()))
+      if (!before.count(name) && name != tool.output) made.beside.insert(name);
+    return made;
+  }
+
+  // Gives the file the rule's ACL and a note; false with the reason where the
+  // file system refuses them.
+  static bool GiveAcl(const std::string& file, std::string& why) {
+    const std::string acl = aclGivingUserOne();
+    if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0 &&
+        ::setxattr(file.c_str(), "user.note", "keep", 4, 0) == 0)
+      return true;
+    why = std::string("this file system takes no ACL or extended attribute here: ") + std::strerror(errno);
+    return false;
   }
 
   void RunTable(const Person& person) {
     const mode_t mask = ::umask(022);
     ::umask(mask);
     const bool root = person.uid == 0;
+    std::string aclRefused;
     for (const Tool& tool : Tools()) {
-      const std::string expected = Reference(tool);
-      ASSERT_FALSE(expected.empty()) << tool.name;
+      std::map<std::string, Made> expected;
       for (const Rule& rule : kRules) {
         if (rule.otherOwner && !person.other) continue;  // only root gives a file to someone else
+        if (rule.acl && !aclRefused.empty()) continue;
         const std::string what = person.name + ", " + tool.name + ", " + rule.name;
+        const std::string folder = outputFolder(rule.shape);
+        if (!expected.count(folder)) expected[folder] = Reference(tool, folder);
+        const Made& made = expected[folder];
+        ASSERT_FALSE(made.bytes.empty()) << what;
         testkit::TempDir dir;
-        Prepare(dir, person, tool);
-        const std::string out = dir.file(tool.output);
+        Prepare(dir, person, tool, folder);
+        const std::string out = dir.file(folder + tool.output);
         // The file the output's name leads to.
         const std::string file = rule.shape == Shape::lockedLink ? dir.file("locked/" + tool.output) : out;
         const uid_t owner = rule.otherOwner ? person.other->first : person.uid;
         const gid_t group = rule.otherOwner ? person.other->second : person.gid;
+        struct stat old = {};
+        std::map<std::string, std::string> attributes;
         if (rule.shape != Shape::newFile) {
           if (rule.shape == Shape::lockedLink) {
             fs::create_directory(dir.file("locked"));
-            ASSERT_EQ(::chown(dir.file("locked").c_str(), person.uid, person.gid), 0);
             fs::create_symlink("locked/" + tool.output, out);
           }
           testkit::writeFile(file, kOld);
           ASSERT_EQ(::chown(file.c_str(), owner, group), 0) << what;
           ASSERT_EQ(::chmod(file.c_str(), rule.mode), 0) << what;
+          if (rule.acl && !GiveAcl(file, aclRefused)) continue;
           if (rule.shape == Shape::hardLink) {
             ASSERT_EQ(::link(file.c_str(), dir.file("second").c_str()), 0);
           }
-          if (rule.shape == Shape::lockedLink) {
+          if (rule.shape == Shape::lockedLink || rule.shape == Shape::lockedFolder) {
+            ASSERT_EQ(::chown(dir.file("locked").c_str(), person.uid, person.gid), 0);
             ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
           }
+          if (rule.shape == Shape::stickyFolder) {
+            ASSERT_EQ(::chown(dir.file("sticky").c_str(), owner, group), 0);
+            ASSERT_EQ(::chmod(dir.file("sticky").c_str(), 01777), 0);
+          }
+          ASSERT_EQ(::stat(file.c_str(), &old), 0);
+          attributes = attributesOf(file);
+          EXPECT_EQ(attributes.size(), rule.acl ? 2u : 0u) << what;
         }
         const std::set<std::string> before = namesIn(dir.path());
 
-        testkit::RunResult r = Run(dir, person, tool.command);
+        testkit::RunResult r = Run(dir, person, commandIn(tool, folder));
 
         const bool refused = rule.refusedUnlessRoot && !root;
         struct stat st;
@@ -210,27 +323,44 @@ class ReplacedOutput : public ::testing::Test {
           EXPECT_EQ(testkit::readFile(file), kOld) << what;
         } else {
           EXPECT_EQ(r.status, 0) << what << r.out << r.err;
-          EXPECT_EQ(testkit::readFile(file), expected) << what;
+          EXPECT_EQ(testkit::readFile(file), made.bytes) << what;
         }
-        const bool ownerKept = !rule.otherOwner || refused || root;
-        EXPECT_EQ(st.st_mode & 07777, rule.shape == Shape::newFile ? 0666 & ~mask : rule.mode) << what;
+        const bool ownerKept = !rule.otherOwner || refused || root || writtenInPlaceUnlessRoot(rule.shape);
+        EXPECT_EQ(st.st_mode & 07777, rule.shape == Shape::newFile ? 0666 & ~mask : old.st_mode & 07777) << what;
         EXPECT_EQ(st.st_uid, ownerKept ? owner : person.uid) << what;
         EXPECT_EQ(st.st_gid, ownerKept ? group : person.gid) << what;
+        if (rule.shape != Shape::newFile) {
+          EXPECT_EQ(attributesOf(file), attributes) << what;
+          // Root replaces the file; anyone else writes it in place where it must.
+          if (writtenInPlaceUnlessRoot(rule.shape) && !refused) {
+            EXPECT_EQ(st.st_ino == old.st_ino, !root) << what;
+          }
+        }
         if (rule.shape == Shape::hardLink) {
           EXPECT_EQ(testkit::readFile(dir.file("second")), kOld) << what;
         }
         if (rule.shape == Shape::lockedLink) {
           EXPECT_TRUE(fs::is_symlink(out)) << what;
-          EXPECT_EQ(namesIn(dir.file("locked")), std::set<std::string>{tool.output}) << what;
-          ::chmod(dir.file("locked").c_str(), 0755);
         }
-        // Nothing left beside the output.
+        if (!folder.empty() || rule.shape == Shape::lockedLink) {
+          const std::string held = rule.shape == Shape::lockedLink ? "locked" : folder.substr(0, folder.size() - 1);
+          std::set<std::string> inside = namesIn(dir.path() + "/" + held);
+          inside.erase(tool.output);
+          for (const std::string& input : tool.inputs) inside.erase(input);  // the links to them
+          EXPECT_TRUE(inside.empty()) << what << ": left " << *inside.begin();
+          ::chmod(dir.file(held).c_str(), 0755);
+        }
+        // Nothing left beside the output but what the tool always makes.
         std::set<std::string> after = before;
-        after.insert(tool.output);
+        if (!refused) after.insert(made.beside.begin(), made.beside.end());
+        if (folder.empty()) after.insert(tool.output);
         EXPECT_EQ(namesIn(dir.path()), after) << what;
       }
     }
+    if (!aclRefused.empty()) GTEST_SKIP() << "the ACL rows: " << aclRefused;
   }
+
+  void RunClashes(const Person& person);
 
   testkit::TempDir fBuilt;  // the inputs, made once
 };
@@ -254,13 +384,16 @@ TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
   if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
 
   const mode_t mask = ::umask(022);
-  const Tool tool = Tools().front();
-  const std::string expected = Reference(tool);
+  Tool tool;
+  for (const Tool& t : Tools())
+    if (std::string(t.name) == "pellam") tool = t;
+  const Command command = commandIn(tool, "");
+  const std::string expected = Reference(tool, "").bytes;
   testkit::TempDir dir;
-  Prepare(dir, testUser(), tool);
+  Prepare(dir, testUser(), tool, "");
   std::vector<std::string> args = {"--mount", "--", "/bin/sh", "-c", withoutProc + " && exec \"$0\" \"$@\"",
-                                   testkit::toolPath(tool.command.tool)};
-  args.insert(args.end(), tool.command.args.begin(), tool.command.args.end());
+                                   testkit::toolPath(command.tool)};
+  args.insert(args.end(), command.args.begin(), command.args.end());
   const testkit::RunResult r = e2e::runIn(dir, unshare, args);
   ::umask(mask);
   EXPECT_EQ(r.status, 0) << tool.name << r.out << r.err;
@@ -268,7 +401,103 @@ TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
   struct stat st;
   ASSERT_EQ(::stat(dir.file(tool.output).c_str(), &st), 0) << tool.name;
   EXPECT_EQ(st.st_mode & 07777, 0644u) << tool.name;
-  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{tool.input, tool.output})) << tool.name;
+  EXPECT_EQ(namesIn(dir.path()), (std::set<std::string>{tool.inputs.front(), tool.output})) << tool.name;
+}
+
+// An output that names one of the run's inputs, in each way a name can lead to
+// a file: refused before anything is written, and the input stays as it was.
+enum class Way { sameName, dotSlash, hardLink, symbolicLink };
+
+struct Clash {
+  const char* tool;
+  Way way;
+  const char* input;  // a built file, stored in the case's folder as `stored`
+  const char* stored;
+  const char* second;  // the second name, a link of the way's kind to `stored`
+  std::vector<std::string> args;
+  std::string message;  // "{cwd}": the case's folder, as the program sees it
+};
+
+std::string refused(const std::string& output, const std::string& input) {
+  return "Output file '" + output + "' would replace the input file '" + input + "'.";
+}
+
+const std::vector<std::string> kWorkbook = {"--device", "KM535T", "--open", "b.sbs"};
+
+std::vector<std::string> generate(const std::string& scl) {
+  std::vector<std::string> args = kWorkbook;
+  args.insert(args.end(), {"--generate", scl, "quillet"});
+  return args;
+}
+
+// sarnic takes a library only by ".lib" and an object only by ".o": one name
+// is never both, but a link makes them one file.
+const Clash kClashes[] = {
+    {"brevikwin", Way::sameName, "prog.asm", "m.asm", "", {"m.asm", "/l=m.asm"}, refused("m.asm", "{cwd}/m.asm")},
+    {"brevikwin", Way::dotSlash, "prog.asm", "m.asm", "", {"m.asm", "/e=./m.asm"}, refused("./m.asm", "{cwd}/m.asm")},
+    {"brevikwin", Way::hardLink, "prog.asm", "m.asm", "m.o", {"m.asm", "/o=m.o"}, refused("m.o", "{cwd}/m.asm")},
+    {"brevikwin", Way::symbolicLink, "prog.asm", "m.asm", "m.lst", {"m.asm", "/l=m.lst"}, refused("m.lst", "{cwd}/m.asm")},
+    {"tolvane", Way::sameName, "prog.o", "m.o", "", {"t.lkr", "m.o", "/o", "m.o"}, refused("m.o", "./m.o")},
+    {"tolvane", Way::dotSlash, "prog.o", "m.o", "", {"t.lkr", "m.o", "/m", "./m.o"}, refused("./m.o", "./m.o")},
+    {"tolvane", Way::hardLink, "prog.o", "m.o", "a.out", {"t.lkr", "m.o", "/o", "a.out"}, refused("a.out", "./m.o")},
+    {"tolvane", Way::symbolicLink, "t.lkr", "t.lkr", "m.map", {"t.lkr", "prog.o", "/m", "m.map"}, refused("m.map", "./t.lkr")},
+    {"sarnic", Way::dotSlash, "prog.o", "m.o", "m.lib", {"/c", "./m.lib", "m.o"}, refused("./m.lib", "m.o")},
+    {"sarnic", Way::hardLink, "prog.o", "m.o", "m.lib", {"/c", "m.lib", "m.o"}, refused("m.lib", "m.o")},
+    {"sarnic", Way::symbolicLink, "prog.o", "m.o", "m.lib", {"/r", "m.lib", "m.o"}, refused("m.lib", "m.o")},
+    {"dorrit", Way::sameName, "a.cof", "p.cod", "", {"p.cod"}, refused("p.cod", "p.cod")},
+    {"dorrit", Way::dotSlash, "a.cof", "p.cod", "", {"./p.cod"}, refused("./p.cod", "./p.cod")},
+    {"dorrit", Way::hardLink, "a.cof", "p.cof", "p.cod", {"p.cof"}, refused("p.cod", "p.cof")},
+    {"dorrit", Way::symbolicLink, "a.cof", "p.cof", "p.lst", {"p.cof"}, refused("p.lst", "p.cof")},
+    {"pellam", Way::sameName, "a.cof", "p.hex", "", {"p.hex"}, refused("p.hex", "p.hex")},
+    {"pellam", Way::dotSlash, "a.cof", "p.hex", "", {"./p.hex"}, refused("./p.hex", "./p.hex")},
+    {"pellam", Way::hardLink, "a.cof", "p.cof", "p.hex", {"p.cof"}, refused("p.hex", "p.cof")},
+    {"pellam", Way::symbolicLink, "a.cof", "p.cof", "p.hex", {"p.cof"}, refused("p.hex", "p.cof")},
+    {"stimhost", Way::sameName, "blink.sbs", "b.sbs", "", generate("b.sbs"), refused("b.sbs", "b.sbs")},
+    {"stimhost", Way::dotSlash, "blink.sbs", "b.sbs", "", generate("./b.sbs"), refused("./b.sbs", "b.sbs")},
+    {"stimhost", Way::hardLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
+    {"stimhost", Way::symbolicLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
+};
+
+// Every regular file of a folder and its bytes.
+std::map<std::string, std::string> filesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (auto& e : fs::directory_iterator(dir))
+    files[e.path().filename().string()] = e.is_symlink() ? "-> " + fs::read_symlink(e.path()).string()
+                                                         : testkit::readFile(e.path().string());
+  return files;
+}
+
+void ReplacedOutput::RunClashes(const Person& person) {
+  for (const Clash& c : kClashes) {
+    static const char* const kWays[] = {"the same name", "a ./ spelling", "a hard link", "a symbolic link"};
+    const std::string what = person.name + ", " + c.tool + ", " + kWays[int(c.way)];
+    testkit::TempDir dir;
+    ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
+    for (const char* built : {"t.lkr", "prog.o"}) fs::copy_file(fBuilt.file(built), dir.file(built));
+    fs::copy_file(fBuilt.file(c.input), dir.file(c.stored), fs::copy_options::overwrite_existing);
+    if (c.way == Way::hardLink) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
+    if (c.way == Way::symbolicLink) fs::create_symlink(c.stored, dir.file(c.second));
+    if (c.way == Way::dotSlash && *c.second) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
+    const std::map<std::string, std::string> before = filesIn(dir.path());
+
+    const testkit::RunResult r = Run(dir, person, Command{c.tool, c.args});
+
+    std::string message = c.message;
+    const size_t at = message.find("{cwd}");
+    if (at != std::string::npos) message.replace(at, 5, fs::canonical(dir.path()).string());
+    EXPECT_EQ(r.status, 1) << what << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find(message), std::string::npos) << what << "\n" << message << "\n" << r.out << r.err;
+    EXPECT_EQ(filesIn(dir.path()), before) << what;
+  }
+}
+
+TEST_F(ReplacedOutput, NoOutputReplacesAnInput) { RunClashes(testUser()); }
+
+TEST_F(ReplacedOutput, NoOutputReplacesAnInputOfAUserWhoIsNotRoot) {
+  std::string why;
+  std::optional<Person> person = userWhoIsNotRoot(why);
+  if (!person) GTEST_SKIP() << why;
+  RunClashes(*person);
 }
 
 // Root may write any file and give any file away: a user who is not root meets
