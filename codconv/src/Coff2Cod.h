@@ -174,6 +174,8 @@ class Coff2Cod : public Cod {
   size_t blocksAtMost(const Coff& coff);
   // The blocks of the line records made so far.
   size_t lineInfoBlocks() const;
+  // Readies the block the listing text is laid in, once the list file is open.
+  void startListText();
   void putListText(std::string_view text);
   // `n` bytes at the end of the listing text to fill.
   char* listSpace(size_t n);

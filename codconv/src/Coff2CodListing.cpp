@@ -1,9 +1,7 @@
 // The absolute listing: every source file the symbol table names, line by line,
-// with the code each line produced, in pages under a banner; and one COD line
-// record per listing line.
+// with the code each line produced; and one COD line record per listing line.
+// The text itself, its pages and columns, is laid out in Coff2CodListText.
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -12,20 +10,16 @@
 #include <iostream>
 #include <type_traits>
 
-#include "DivuzuroVizeZoveda/mginst.h"
 #include "codconv/src/Coff2Cod.h"
 #include "codfile/CodBlock.h"
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
-#include "objfile/Version.h"
 #include "platform/ByteOrder.h"
-#include "platform/Clock.h"
 #include "platform/Path.h"
 
 namespace {
 
 constexpr size_t SOURCE_PIECE = 1023;  // longer lines are read and listed in pieces
-constexpr size_t LIST_CHUNK = 64 * 1024;  // listing text handed to the file at a time
 // Line numbers are 16 bits: no line of a source past this one can be shown
 // with its code, and the listing of a source stops there; the code of the
 // lines after it is listed at the end, without its source line.
@@ -36,30 +30,6 @@ constexpr uint32_t MOST_LINES = UINT16_MAX;
 constexpr size_t SOURCE_READ = size_t(MOST_LINES) * (SOURCE_PIECE + 2);
 
 enum Mark { OTHER, FILE_MARK, EOF_MARK, LIST_MARK, NOLIST_MARK };
-
-std::string pad(const std::string& text, size_t width) {
-  return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
-}
-
-// Lower-case hex digits, zero-filled to `width` (at most 8), in `text`: every
-// listed word takes two, so they come from a table, two digits at a time,
-// rather than a formatted print.
-std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
-  static constexpr auto kPairs = [] {
-    std::array<char, 512> pairs{};
-    const char* digits = "0123456789abcdef";
-    for (int b = 0; b < 256; ++b) {
-      pairs[size_t(2 * b)] = digits[b >> 4];
-      pairs[size_t(2 * b + 1)] = digits[b & 0xF];
-    }
-    return pairs;
-  }();
-  const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
-  const int n = std::min(std::max(digits, width), 8);
-  for (int k = 6; k >= 0; k -= 2, value >>= 8)
-    std::memcpy(text + k, kPairs.data() + 2 * (value & 0xFF), 2);
-  return std::string_view(text + 8 - n, size_t(n));
-}
 
 // The auxiliary entry of the ".file" at `i`; false when the symbol has none.
 bool fileAux(const Coff& coff, size_t i, aux_file& aux) {
@@ -130,7 +100,7 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
   cTraceIncludes = static_cast<bool>(Debug("Coff2Cod::hasInclude"));
 }
 
-// ---- the file and its pages ----
+// ---- the file and its line records ----
 
 bool Coff2Cod::createListFile(Coff& coff) {
   std::string name = outputName(coff.cName, ".lst");
@@ -140,14 +110,7 @@ bool Coff2Cod::createListFile(Coff& coff) {
                   cListFile.failureText("list file '" + name + "'"));
     return false;
   }
-  cListFile.setUnbuffered();  // the text goes in pieces of LIST_CHUNK bytes
-  // Room for a chunk and the line that passes it, made once: text that moves
-  // as it grows touches fresh pages each time, and those cost more than the copy.
-  if (cListRoom < 2 * LIST_CHUNK) {
-    cListText.reset(new char[2 * LIST_CHUNK]);
-    cListRoom = 2 * LIST_CHUNK;
-  }
-  cListUsed = 0;
+  startListText();
   reserveLineRecords(coff);
   // The sources may have changed since they were counted.
   const bool listed = listFiles(coff) && (cOtherBlocks + lineInfoBlocks() <= size_t(COD_MAX_BLOCKS) ||
@@ -278,57 +241,6 @@ void Coff2Cod::reserveLineRecords(const Coff& coff) {
   records[0] += std::min(lines, kMostLineRecords);
   for (size_t d = 0; d < records.size(); ++d)
     cLineInfoTable[d].reserve(cLineInfoTable[d].size() + records[d]);
-}
-
-void Coff2Cod::putListText(std::string_view text) {
-  if (cCountOnly) return;
-  char* line = listSpace(text.size() + 2);
-  if (!text.empty()) std::memcpy(line, text.data(), text.size());
-  line[text.size()] = '\r';
-  line[text.size() + 1] = '\n';
-  if (cListUsed >= LIST_CHUNK) flushListText();
-}
-
-// Write failures stay with the file and are reported when it is committed.
-void Coff2Cod::flushListText() {
-  cListFile.write(cListText.get(), cListUsed);
-  cListUsed = 0;
-}
-
-char* Coff2Cod::listSpace(size_t n) {
-  if (cListUsed + n > cListRoom) {
-    flushListText();
-    if (n > cListRoom) {  // a line longer than the block: one of its own
-      cListText.reset(new char[n]);
-      cListRoom = n;
-    }
-  }
-  char* at = cListText.get() + cListUsed;
-  cListUsed += n;
-  return at;
-}
-
-void Coff2Cod::lstBanner(bool first) {
-  static const std::string heading =
-      pad("Address", 9) + pad("Value", 9) + pad("Disassembly", 25) + pad("Source", 81) + "File";
-  static const std::string rule = std::string(7, '-') + "  " + std::string(7, '-') + "  " +
-                                  std::string(23, '-') + "  " + std::string(79, '-') + "  " +
-                                  std::string(5, '-');
-  const LineInfo bannerRecord(0, ListOnly, 1, 0);
-  if (first) cTimeStamp = platform::ctimeText(platform::now());
-  else putListText("\f");
-  addLineInfo(0, bannerRecord);
-  for (const std::string& line :
-       {std::string(Version::coff2cod()), std::string(Version::notice()),
-        "Listing File Generated: " + cTimeStamp, std::string(), std::string(), heading, rule}) {
-    putListText(line);
-    addLineInfo(0, bannerRecord);
-  }
-}
-
-void Coff2Cod::doBanner() {
-  ++cLineCount;
-  if (cPageLength != 0 && cLineCount % cPageLength == 0) lstBanner(false);
 }
 
 // ---- scans of the symbol table (the last entry is never looked at) ----
@@ -572,35 +484,6 @@ bool Coff2Cod::doNextFile(Coff& coff, size_t& position) {
   return true;
 }
 
-// ---- body lines ----
-
-void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
-                             std::string_view disassembly, std::string_view source,
-                             std::string_view file) {
-  if (cCountOnly) return doBanner();
-  // Sized once, filled with blanks and the columns copied in place.
-  auto width = [](std::string_view text, size_t least) { return std::max(text.size(), least); };
-  const size_t valueAt = width(address, 6) + 3;
-  const size_t disassemblyAt = valueAt + width(value, 6) + 3;
-  const size_t sourceAt = disassemblyAt + width(disassembly, 24) + 1;
-  const size_t fileAt = sourceAt + width(source, 80) + 1;
-  char* line = listSpace(fileAt + file.size() + 2);
-  std::memset(line, ' ', fileAt);
-  auto put = [line](size_t column, std::string_view text) {
-    // An empty view may hold no pointer at all.
-    if (!text.empty()) std::memcpy(line + column, text.data(), text.size());
-  };
-  put(0, address);
-  put(valueAt, value);
-  put(disassemblyAt, disassembly);
-  put(sourceAt, source);
-  put(fileAt, file);
-  line[fileAt + file.size()] = '\r';
-  line[fileAt + file.size() + 1] = '\n';
-  if (cListUsed >= LIST_CHUNK) flushListText();
-  doBanner();
-}
-
 std::span<const LstLine> Coff2Cod::linesAt(int32_t srcndx, int32_t line) const {
   const std::pair<int32_t, int32_t> wanted(srcndx, line);
   auto first = std::partition_point(cLine.begin(), cLine.end(),
@@ -638,38 +521,6 @@ const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
   return cDevice;
 }
 
-std::string_view Coff2Cod::disassembly(ListedFile& file, const Device& device, uint32_t address,
-                                       uint16_t word, uint16_t next) {
-  static constexpr std::string_view kIllegal = "??? Illegal Opcode";
-  const auto family = static_cast<InstSet>(device.family);
-  const uint64_t key = word | uint64_t(uint32_t(device.family)) << 16 | uint64_t(device.extended) << 48;
-  if (!cDisassembled) cDisassembled.reset(new Disassembled[kDisassembledSlots]);
-  Disassembled& slot = cDisassembled[(word * 0x9E3779B1u >> 22) % kDisassembledSlots];
-  if (slot.key == key && (!slot.readsNext || slot.next == next)) {
-    if (!slot.valid) return kIllegal;
-    file.wordCount = slot.wordCount;
-    return std::string_view(slot.text, slot.length);
-  }
-  // Known to be an instruction whose text reads no address, with another next word.
-  const bool known = slot.key == key && slot.valid;
-  if (!known && !isOpcodeValid(word, family, device.extended)) {
-    slot.key = key;
-    slot.readsNext = slot.valid = false;
-    return kIllegal;
-  }
-  const std::string_view text = disasm(address, word, next, &file.wordCount, family, device.extended);
-  if (text.size() <= sizeof slot.text && (known || !disasmReadsAddress(word, family))) {
-    if (!known) slot.readsNext = hasWord2(getInstType(word, family), family);
-    slot.key = key;
-    slot.next = next;
-    slot.valid = true;
-    slot.wordCount = file.wordCount;
-    slot.length = static_cast<uint8_t>(text.size());
-    std::memcpy(slot.text, text.data(), text.size());
-  }
-  return text;
-}
-
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
   const Device device = listDevice(coff);
   const uint32_t address = entry.cPaddr;
@@ -678,20 +529,6 @@ void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
   if (cCountOnly) return doBanner();
   listWord(file, device, entry, first ? cSourceLine : std::string_view(), first ? file.name : std::string_view());
-}
-
-void Coff2Cod::listWord(ListedFile& file, const Device& device, const LstLine& entry, std::string_view source,
-                        std::string_view fileName) {
-  // The word and the one after it, only where the section's contents hold them.
-  char valueText[8], addressText[8];
-  std::string_view value, disassembly;
-  if (entry.cHasWord) {
-    value = hexText(entry.cWord, 4, valueText);
-    if (file.wordCount > 0) --file.wordCount;
-    if (file.wordCount == 0)
-      disassembly = this->disassembly(file, device, entry.cPaddr, entry.cWord, entry.cNextWord);
-  }
-  writeListLine(hexText(entry.cPaddr, 6, addressText), value, disassembly, source, fileName);
 }
 
 // As the assembler records a line past the line numbers: a listing line without a
