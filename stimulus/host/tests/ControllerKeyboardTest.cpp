@@ -128,6 +128,66 @@ TEST_F(ControllerKeysOpen, ARefusedCellKeepsTheKeyboard) {
   EXPECT_EQ("RA3", grid().text(1, ColName));
 }
 
+// A row refused as the cursor leaves it, all typed at a typist's pace: once
+// its box is answered with Return, the keyboard is on the Width cell the box
+// was about, its cursor shown, and the width typed at once goes in (the box
+// had left the keyboard nowhere, and the keys after it went to the SCL box).
+TEST_F(ControllerKeysOpen, AfterAnInvalidRowsBoxTheRightValueGoesIn) {
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColName));
+  in.whenWindowOpens(kCaption, {[](RealInput& r) { r.chordsAtPace({{WXK_RETURN}, {'4'}, {WXK_RETURN}}, 100); }});
+  in.chordsAtPace({{'R', wxMOD_SHIFT}, {'A', wxMOD_SHIFT}, {'2'}, {WXK_TAB}, {'P', wxMOD_SHIFT}, {'u'}, {'l'}, {'s'},
+                   {'e'}, {' '}, {'L', wxMOD_SHIFT}, {'o'}, {'w'}, {WXK_TAB}, {'1'}, {'2'}, {'a'}, {WXK_TAB}, {'m'},
+                   {'s'}, {WXK_TAB}, {'w'}, {'4'}, {WXK_TAB}, {WXK_DOWN}},
+                  150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && grid().text(1, ColWidth) == "4"; }, 15000))
+      << "the width typed after the box did not reach its cell: \"" << grid().text(1, ColWidth) << "\", keyboard on "
+      << form->focusedControl() << ", cursor " << grid().currentRow() << "," << grid().currentCol();
+  EXPECT_EQ("Pulse Low", grid().text(1, ColAction));
+  EXPECT_EQ("", form->text(IdSclPathBox));
+}
+
+// New with three rows typed, its question answered with Alt+N: the cursor is
+// on row 1 and the row typed next at pace is the one saved (it went into row
+// 3, where the old cursor stood, and the scenario was saved empty).
+TEST_F(ControllerKeysOpen, ARowTypedAfterNewIsSaved) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_NO_FATAL_FAILURE(toggleRow(2, "RA2"));
+  ASSERT_NO_FATAL_FAILURE(toggleRow(3, "RA1"));
+  ASSERT_TRUE(arrowTo(in, grid(), 3, ColWidth));
+  testkit::TempDir dir;
+  const std::string scenario = dir.file("new.stc");
+  in.whenWindowOpens(kCaption, {[](RealInput& r) {
+                       r.chordsAtPace({{'N', wxMOD_ALT}, {'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'0'}, {WXK_TAB},
+                                       {'T', wxMOD_SHIFT}, {'o'}, {'g'}, {WXK_TAB}, {'S', wxMOD_CONTROL}},
+                                      150);
+                     }});
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(scenario));
+  in.key('N', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && testkit::readFile(scenario).find("RB0") != std::string::npos; },
+      20000))
+      << "the row typed after New was not saved; row 1: \"" << grid().text(1, ColName) << "\", row 3: \""
+      << grid().text(3, ColName) << "\", cursor " << grid().currentRow() << "," << grid().currentCol() << "\n"
+      << testkit::readFile(scenario);
+  EXPECT_EQ("RB0", grid().text(1, ColName));
+  EXPECT_EQ("", grid().text(3, ColName));
+}
+
+// Home goes to the row's Fire button, on a row without a pin too: Down, Home,
+// Right and the pin typed at pace go into the next row's name.
+TEST_F(ControllerKeysOpen, HomeThenRightReachesTheNameOfTheRow) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColWidth));
+  in.chordsAtPace({{WXK_DOWN}, {WXK_HOME}, {WXK_RIGHT}, {'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'1'}, {WXK_TAB},
+                   {'T', wxMOD_SHIFT}, {'o'}, {'g'}, {WXK_TAB}, {WXK_HOME, wxMOD_CONTROL}},
+                  150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && grid().currentRow() == 1 && grid().currentCol() == ColFire; },
+                           10000))
+      << "Ctrl+Home left the cursor at " << grid().currentRow() << "," << grid().currentCol();
+  EXPECT_EQ("RB1", grid().text(2, ColName));
+  EXPECT_EQ("Toggle", grid().text(2, ColAction));
+}
+
 // Save As at a typist's pace: the name typed and Return at once save the
 // scenario, and the row typed right behind the Return goes into the grid (the
 // dialog took a Return that came before its Save button was ready as nothing,

@@ -484,6 +484,38 @@ TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
   closeWithoutSaving(in);
 }
 
+// On the Register Injection page of the opened example, a label already used
+// on the Clock page ("tick") typed at pace and Tab: once the box is answered
+// with Return, the keyboard is on the grid, on the register cell the Tab
+// went to, and the register typed at once goes in (the box had sent the
+// keyboard to the host's tabs).
+TEST_F(WorkbookKeys, ALabelInUseOnTheInjectionPageKeepsTheKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  RealInput in;
+  in.settle();
+  ASSERT_NO_FATAL_FAILURE(openExample(in, dir.file("blink.sbs")));
+  constexpr int kInjection = RegisterInjectionPage::kGridId;
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, kInjection)) << focused();
+  Grid& injection = gridOf(kInjection);
+  std::vector<RealInput::PacedKey> after = {{WXK_RETURN}};
+  for (const RealInput::PacedKey& k : typed("PORTB")) after.push_back(k);
+  after.push_back({WXK_RETURN});
+  in.whenWindowOpens(kMessageCaption, {[after](RealInput& r) { r.chordsAtPace(after, 100); }});
+  in.chordsAtPace({{WXK_DOWN}, {WXK_DOWN}, {WXK_HOME}, {'t'}, {'i'}, {'c'}, {'k'}, {WXK_TAB}}, 150);
+  const int r = injection.currentRow();
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && injection.text(r, RegisterAccessPage::ColRegVar) == "PORTB"; },
+      15000))
+      << "the register typed after the box did not reach its cell: \""
+      << injection.text(r, RegisterAccessPage::ColRegVar) << "\", keyboard on " << focused() << ", cursor "
+      << injection.currentRow() << "," << injection.currentCol();
+  EXPECT_NE("tick", injection.text(r, RegisterAccessPage::ColLabel));
+  closeWithoutSaving(in);
+}
+
 // A letter typed on the add column edits nothing and opens nothing; Return
 // there opens the picker, which Escape closes with the table as it was.
 TEST_F(WorkbookKeys, LetterOnTheAddColumnOpensNothing) {
