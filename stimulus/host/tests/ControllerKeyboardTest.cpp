@@ -219,6 +219,28 @@ TEST_F(ControllerKeysOpen, ASaveAsTypedAtPaceKeepsTheKeysBehindIt) {
   EXPECT_EQ("Toggle", grid().text(2, ColAction));
 }
 
+// Ctrl+S and the new name typed at once, without a wait for the dialog: the
+// letters typed before the dialog is on the screen go into its name box too,
+// in the order typed (they went into the grid's cells).
+TEST_F(ControllerKeysOpen, ANameTypedBeforeTheSaveAsShowsGoesIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_TRUE(arrowTo(in, grid(), 2, ColName));
+  testkit::TempDir dir;
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  std::vector<RealInput::PacedKey> keys = {{'S', wxMOD_CONTROL}};
+  for (char c : std::string("early")) keys.push_back({c});
+  keys.push_back({WXK_RETURN});
+  in.chordsAtPace(keys, 50);
+  const std::string scenario = dir.file("early.stc");
+  const bool saved = in.waitUntil([&] { return in.keysSent() && testkit::exists(scenario); }, 15000);
+  std::filesystem::current_path(was);
+  EXPECT_TRUE(saved) << "the name typed at once was not saved; row 2: \"" << grid().text(2, ColName) << "\", \""
+                     << grid().text(2, ColAction) << "\"";
+  EXPECT_EQ("", grid().text(2, ColName));
+  EXPECT_NE(std::string::npos, testkit::readFile(scenario).find("RA3"));
+}
+
 // A named row's name emptied with Space and Return is no row: nothing shows
 // ready and its Fire button sends nothing.
 TEST_F(ControllerKeysOpen, ANameSpacedOutLeavesNothingToFire) {
