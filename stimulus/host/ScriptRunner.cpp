@@ -291,6 +291,8 @@ bool ScriptRunner::saveProject(const Step& s) {
 }
 
 bool ScriptRunner::command(const Step& s) {
+  // "mode 4" saves under the file's own name; these name the file.
+  if (s.rest.empty()) return s.error = "\"" + s.verb + "\" needs a file name", false;
   static const std::map<std::string, HostAction::Kind> actions = {
       {"open", HostAction::Open}, {"generate", HostAction::Generate},
       {"save", HostAction::Save}, {"import", HostAction::Import}};

@@ -73,6 +73,8 @@ const ScriptCase kScriptCases[] = {
      "form Pin / Register Actions\nmodal\nclick 2\nend\nmodal\nclick 2\nend\npress 524 0 1\n", 1,
      "s.txt:5: no modal form opened for this block\n"},
     {"a modal block that ends its form", "form Pin / Register Actions\nmodal\nclick 2\nend\npress 524 0 1\n", 0, ""},
+    // "mode 4" saves under the file's own name; "save" names the file.
+    {"a save without a file name", "save\n", 1, "s.txt:1: \"save\" needs a file name\n"},
 };
 
 TEST_F(HostInput, ScriptsFailAtTheStepThatFails) {
