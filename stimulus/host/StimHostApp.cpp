@@ -221,7 +221,7 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     return defaultAnswer(box);
   });
   ui.script().setFileFallback([&](bool save, const ui::FileDialogSpec&) -> std::optional<std::string> {
-    tell(err, std::string("stimhost: a ") + (save ? "save" : "open") + " dialog asked for a file; none given\n");
+    tell(err, std::string("stimhost: ") + (save ? "a save" : "an open") + " dialog asked for a file; none given\n");
     return std::nullopt;
   });
 

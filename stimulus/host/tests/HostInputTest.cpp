@@ -75,6 +75,7 @@ const ScriptCase kScriptCases[] = {
     {"a modal block that ends its form", "form Pin / Register Actions\nmodal\nclick 2\nend\npress 524 0 1\n", 0, ""},
     // "mode 4" saves under the file's own name; "save" names the file.
     {"a save without a file name", "save\n", 1, "s.txt:1: \"save\" needs a file name\n"},
+    {"an open dialog given no file", "mode 1\n", 0, "an open dialog asked for a file; none given\n"},
 };
 
 TEST_F(HostInput, ScriptsFailAtTheStepThatFails) {
