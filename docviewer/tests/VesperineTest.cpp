@@ -104,6 +104,16 @@ TEST_F(FixtureTree, RefusesUnknownArguments) {
   }
 }
 
+// Help asked for is no failure: the usage on standard output, status 0.
+TEST_F(FixtureTree, GivesHelpWhenAsked) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--list", "--help"}}) {
+    auto r = vesperine(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out, "usage: vesperine [--root DIR] [--list | --show FILE]\n") << args[0];
+    EXPECT_EQ(r.err, "") << args[0];
+  }
+}
+
 // Without a display the window cannot open: a message and status 1, no crash.
 TEST_F(FixtureTree, WithoutADisplayTheWindowSaysSo) {
   auto r = testkit::run(testkit::toolPath("vesperine"), {"--root", root}, dir.path(),
