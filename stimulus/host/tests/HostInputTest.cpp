@@ -89,6 +89,18 @@ TEST_F(HostInput, ScriptsFailAtTheStepThatFails) {
   }
 }
 
+// Started by its name through PATH, as the desktop entries start it, the
+// program finds its modules and data beside itself, not beside that name.
+TEST_F(HostInput, FindsItsModulesWhenStartedThroughPath) {
+  const std::string bin = testkit::toolPath("stimhost").substr(0, testkit::toolPath("stimhost").rfind('/'));
+  const testkit::RunResult r =
+      testkit::run("/bin/sh", {"-c", "exec stimhost \"$@\"", "sh", "--device", "KM535T", "--save", "x.sbs", "quillet"},
+                   fDir.path(), {{"PATH", bin + ":/usr/bin:/bin"}, {"KORVID_REGISTRY", fDir.file("registry")},
+                                 {"XDG_CONFIG_HOME", fDir.path()}});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(testkit::exists(fDir.file("x.sbs")));
+}
+
 // A signals file that names no signal is refused before anything is made:
 // the generated file would lack every statement of a pin or a register.
 TEST_F(HostInput, SignalsFilesWithoutASignalAreRefused) {
