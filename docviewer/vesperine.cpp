@@ -12,9 +12,17 @@
 
 namespace {
 
+constexpr const char* kUsage = "usage: vesperine [--root DIR] [--list | --show FILE]\n";
+
 int usage() {
-  std::fprintf(stderr, "usage: vesperine [--root DIR] [--list | --show FILE]\n");
+  std::fprintf(stderr, "%s", kUsage);
   return 1;
+}
+
+// Help asked for is no failure: on standard output, status 0.
+int help() {
+  std::fputs(kUsage, stdout);
+  return platform::checkStandardOutput("vesperine: ") ? 0 : 1;
 }
 
 }  // namespace
@@ -25,6 +33,7 @@ int main(int argc, char** argv) {
   bool list = false, show = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return help();
     if (arg == "--root" && i + 1 < argc) {
       root = argv[++i];
     } else if (arg == "--list") {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/TestKit.h"
 
@@ -104,6 +105,16 @@ TEST_F(FixtureTree, RefusesUnknownArguments) {
   }
 }
 
+// Help asked for is no failure: the usage on standard output, status 0.
+TEST_F(FixtureTree, GivesHelpWhenAsked) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--list", "--help"}}) {
+    auto r = vesperine(args);
+    EXPECT_EQ(r.status, 0) << args[0];
+    EXPECT_EQ(r.out, "usage: vesperine [--root DIR] [--list | --show FILE]\n") << args[0];
+    EXPECT_EQ(r.err, "") << args[0];
+  }
+}
+
 // Without a display the window cannot open: a message and status 1, no crash.
 TEST_F(FixtureTree, WithoutADisplayTheWindowSaysSo) {
   auto r = testkit::run(testkit::toolPath("vesperine"), {"--root", root}, dir.path(),
@@ -115,6 +126,29 @@ TEST_F(FixtureTree, WithoutADisplayTheWindowSaysSo) {
 }  // namespace
 
 namespace {
+
+// Without /proc the program still finds its folder (from the name it was
+// started by) and lists the same documents. It runs in a mount namespace of
+// its own where /proc is taken away.
+TEST(SuiteDocuments, FoundWithoutProc) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a sanitizer build's programs read their options and check leaks through /proc";
+#endif
+  if (::geteuid() != 0 || !testkit::exists("/usr/bin/unshare")) GTEST_SKIP() << "only root takes /proc away, with unshare";
+  testkit::TempDir dir;
+  const std::string withoutProc = "umount -l /proc && test ! -e /proc/self";
+  const testkit::RunResult can = testkit::run("/usr/bin/unshare", {"--mount", "--", "/bin/sh", "-c", withoutProc}, dir.path());
+  if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
+  const testkit::RunResult with = testkit::run(testkit::toolPath("vesperine"), {"--list"}, dir.path());
+  ASSERT_EQ(with.status, 0) << with.err;
+  const testkit::RunResult without =
+      testkit::run("/usr/bin/unshare",
+                   {"--mount", "--", "/bin/sh", "-c", withoutProc + " && exec \"$0\" \"$@\"",
+                    testkit::toolPath("vesperine"), "--list"},
+                   dir.path());
+  EXPECT_EQ(without.status, 0) << without.err;
+  EXPECT_EQ(without.out, with.out);
+}
 
 // The suite's own documents, found where the build lays them out: a release note
 // and a help page per deliverable, and the pages that the components' help opens.

@@ -5,6 +5,7 @@
 
 #include "platform/Path.h"
 #include "platform/Text.h"
+#include "platform/ui/headless/HeadlessForm.h"
 #include "stimulus/host/StimHostApp.h"
 #include "stimulus/shared/TextLines.h"
 
@@ -70,52 +71,66 @@ bool numberArguments(const std::string& verb, const std::string& rest, size_t co
 }  // namespace
 
 const ScriptRunner::Verb* ScriptRunner::findVerb(const std::string& name) {
+  using R = Reach;
   static const std::map<std::string, Verb> verbs = {
-      {"answer", {&ScriptRunner::answer, false}},
-      {"file", {&ScriptRunner::file, false}},
-      {"form", {&ScriptRunner::form, false}},
-      {"mode", {&ScriptRunner::mode, false}},
-      {"device", {&ScriptRunner::device, false}},
-      {"project", {&ScriptRunner::project, false}},
-      {"symbols", {&ScriptRunner::symbols, false}},
-      {"reload", {&ScriptRunner::reload, false}},
-      {"save-project", {&ScriptRunner::saveProject, false}},
-      {"open", {&ScriptRunner::command, false}},
-      {"generate", {&ScriptRunner::command, false}},
-      {"save", {&ScriptRunner::command, false}},
-      {"import", {&ScriptRunner::command, false}},
-      {"click", {&ScriptRunner::click, true}},
-      {"check", {&ScriptRunner::click, true}},
-      {"type", {&ScriptRunner::type, true}},
-      {"select", {&ScriptRunner::listChoice, true}},
-      {"tab", {&ScriptRunner::listChoice, true}},
-      {"item", {&ScriptRunner::listChoice, true}},
-      {"double", {&ScriptRunner::listChoice, true}},
-      {"key", {&ScriptRunner::key, true}},
-      {"cell", {&ScriptRunner::cell, true}},
-      {"pick", {&ScriptRunner::pick, true}},
-      {"goto", {&ScriptRunner::gridCell, true}},
-      {"button", {&ScriptRunner::gridCell, true}},
-      {"clickcell", {&ScriptRunner::gridCell, true}},
-      {"press", {&ScriptRunner::gridCell, true}},
+      {"answer", {&ScriptRunner::answer, R::Script}},
+      {"file", {&ScriptRunner::file, R::Script}},
+      {"form", {&ScriptRunner::form, R::Script}},
+      {"mode", {&ScriptRunner::mode, R::Host}},
+      {"device", {&ScriptRunner::device, R::Host}},
+      {"project", {&ScriptRunner::project, R::Host}},
+      {"symbols", {&ScriptRunner::symbols, R::Host}},
+      {"reload", {&ScriptRunner::reload, R::Host}},
+      {"save-project", {&ScriptRunner::saveProject, R::Host}},
+      {"open", {&ScriptRunner::command, R::Host}},
+      {"generate", {&ScriptRunner::command, R::Host}},
+      {"save", {&ScriptRunner::command, R::Host}},
+      {"import", {&ScriptRunner::command, R::Host}},
+      {"click", {&ScriptRunner::click, R::Form}},
+      {"check", {&ScriptRunner::click, R::Form}},
+      {"type", {&ScriptRunner::type, R::Form}},
+      {"select", {&ScriptRunner::listChoice, R::Form}},
+      {"tab", {&ScriptRunner::listChoice, R::Form}},
+      {"item", {&ScriptRunner::listChoice, R::Form}},
+      {"double", {&ScriptRunner::listChoice, R::Form}},
+      {"key", {&ScriptRunner::key, R::Form}},
+      {"cell", {&ScriptRunner::cell, R::Form}},
+      {"pick", {&ScriptRunner::pick, R::Form}},
+      {"goto", {&ScriptRunner::gridCell, R::Form}},
+      {"button", {&ScriptRunner::gridCell, R::Form}},
+      {"clickcell", {&ScriptRunner::gridCell, R::Form}},
+      {"press", {&ScriptRunner::gridCell, R::Form}},
   };
   auto it = verbs.find(name);
   return it == verbs.end() ? nullptr : &it->second;
 }
 
-bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::string& error) {
+bool ScriptRunner::runStep(const std::string& rawLine, const std::string* modalTitle, std::string& error) {
   std::string line = rawLine;
   if (!line.empty() && line.back() == '\r') line.pop_back();
   const std::vector<std::string> w = words(line, 2);
   if (w.empty() || w[0][0] == '#') return true;
   const Verb* verb = findVerb(w[0]);
-  if (!target) target = fTargetTitle.empty() ? fSession.componentForm() : fUi.findForm(fTargetTitle);
-  if (!target && (!verb || verb->onForm)) {
+  if (!verb) return error = "unknown step " + platform::quotedForMessage(w[0]), false;
+  // Forms are found anew at each step, never kept: a step may have closed or
+  // destroyed the one an earlier step acted on.
+  ui::Form* target = nullptr;
+  if (modalTitle) {
+    if (verb->reach == Reach::Host)
+      return error = platform::quotedForMessage(w[0]) + " cannot run while the modal form " +
+                     platform::quotedForMessage(*modalTitle) + " is open",
+             false;
+    target = fUi.findForm(*modalTitle);
+    if (!target || !headless::headlessForm(*target).modalRunning())
+      return error = "the modal form " + platform::quotedForMessage(*modalTitle) + " is closed", false;
+  } else {
+    target = fTargetTitle.empty() ? fSession.componentForm() : fUi.findForm(fTargetTitle);
+  }
+  if (!target && verb->reach == Reach::Form) {
     if (!fTargetTitle.empty())
       return error = "the form " + platform::quotedForMessage(fTargetTitle) + " is no longer open", false;
     return error = "the component has no window", false;
   }
-  if (!verb) return error = "unknown step " + platform::quotedForMessage(w[0]), false;
   const Step step{w[0], w.size() > 1 ? w[1] : "", target, error};
   try {
     return (this->*verb->run)(step);
@@ -127,47 +142,95 @@ bool ScriptRunner::runStep(const std::string& rawLine, ui::Form* target, std::st
   }
 }
 
+bool ScriptRunner::parse(const std::string& text, std::vector<Item>& items, std::string& error) {
+  TextLineReader in(text);
+  std::string line;
+  int number = 0;
+  int open = -1;  // the block being read
+  fBlocks.clear();
+  while (in.next(line)) {
+    ++number;
+    const std::vector<std::string> w = words(line, 2);
+    const std::string verb = w.empty() ? "" : w[0];
+    if (verb == "modal" && open >= 0)
+      return error = std::to_string(number) + ": \"modal\" inside the modal block of line " +
+                     std::to_string(fBlocks[static_cast<size_t>(open)].line) + ", which has no \"end\" before it",
+             false;
+    if (verb == "modal") {
+      open = static_cast<int>(fBlocks.size());
+      items.push_back({{number, line}, open});
+      fBlocks.push_back({number, {}});
+    } else if (verb == "end") {
+      if (open < 0) return error = std::to_string(number) + ": \"end\" without \"modal\"", false;
+      open = -1;
+    } else if (open >= 0) {
+      fBlocks[static_cast<size_t>(open)].steps.push_back({number, line});
+    } else {
+      items.push_back({{number, line}});
+    }
+  }
+  if (open >= 0) return error = std::to_string(fBlocks[static_cast<size_t>(open)].line) + ": \"modal\" has no \"end\"", false;
+  return true;
+}
+
+void ScriptRunner::tellLine(int number, const std::string& error) {
+  // A step whose failure the component told adds no line.
+  if (!error.empty()) tell(fErr, "stimhost: " + fPath + ":" + std::to_string(number) + ": " + error + "\n");
+}
+
+void ScriptRunner::queueBlock(int index) {
+  fUi.script().onModal([this, index](headless::FormDriver& user) {
+    fBlocks[static_cast<size_t>(index)].played = true;
+    playBlock(fBlocks[static_cast<size_t>(index)], user.form().title());
+  });
+}
+
+void ScriptRunner::playBlock(const Block& block, const std::string& title) {
+  for (const Line& l : block.steps) {
+    std::string error;
+    if (runStep(l.text, &title, error)) continue;
+    tellLine(l.number, error);
+    fBlockFailed = true;
+  }
+}
+
 bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
   std::string text;
   if (!platform::readTextFile(path, text)) {
     tell(err, "stimhost: cannot read the script " + path + "\n");
     return false;
   }
-  TextLineReader in(text);
-  std::string line;
-  int number = 0;
-  while (in.next(line)) {
-    ++number;
-    const std::vector<std::string> w = words(line, 2);
-    if (fInModal) {
-      if (w.empty() || w[0] != "end") {
-        fModalLines.push_back(line);
-        continue;
-      }
-      // The block plays the user of the next modal form.
-      fUi.script().onModal([this, lines = std::move(fModalLines), err, path](headless::FormDriver& user) {
-        for (const std::string& l : lines) {
-          std::string error;
-          if (!runStep(l, &user.form(), error))
-            tell(err, "stimhost: " + path + ": in a modal block: " + error + "\n");
-        }
-      });
-      fModalLines.clear();
-      fInModal = false;
-      continue;
-    }
-    if (!w.empty() && w[0] == "modal") {
-      fInModal = true;
-      continue;
-    }
-    std::string error;
-    if (!runStep(line, nullptr, error)) {
-      // A step whose failure the component told adds no line.
-      if (!error.empty()) tell(err, "stimhost: " + path + ":" + std::to_string(number) + ": " + error + "\n");
-      return false;
-    }
+  fPath = path;
+  fErr = err;
+  fBlockFailed = false;
+  std::vector<Item> items;
+  std::string error;
+  if (!parse(text, items, error)) {
+    tell(err, "stimhost: " + path + ":" + error + "\n");
+    return false;
   }
-  return true;
+  bool ok = true;
+  for (const Item& item : items) {
+    if (item.block >= 0) {
+      queueBlock(item.block);
+      continue;
+    }
+    error.clear();
+    if (!runStep(item.line.text, nullptr, error)) {
+      tellLine(item.line.number, error);
+      ok = false;
+    }
+    if (!ok || fBlockFailed) break;
+  }
+  if (ok && !fBlockFailed)
+    for (const Block& b : fBlocks)
+      if (!b.played) {
+        tellLine(b.line, "no modal form opened for this block");
+        ok = false;
+      }
+  // The blocks no form played go with the script: they call back into it.
+  fUi.script().clearModalUsers();
+  return ok && !fBlockFailed;
 }
 
 // --- the environment's steps ---------------------------------------------------------
@@ -228,6 +291,8 @@ bool ScriptRunner::saveProject(const Step& s) {
 }
 
 bool ScriptRunner::command(const Step& s) {
+  // "mode 4" saves under the file's own name; these name the file.
+  if (s.rest.empty()) return s.error = "\"" + s.verb + "\" needs a file name", false;
   static const std::map<std::string, HostAction::Kind> actions = {
       {"open", HostAction::Open}, {"generate", HostAction::Generate},
       {"save", HostAction::Save}, {"import", HostAction::Import}};

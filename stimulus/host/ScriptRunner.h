@@ -13,8 +13,12 @@
 //   cell GRID ROW COL TEXT, pick GRID ROW COL ENTRY,
 //   goto|button|clickcell|press GRID ROW COL
 //                                     the user on the addressed form
-// "modal" ... "end" holds steps that play the user of the next modal form.
-// Blank lines and lines that start with "#" are skipped.
+// "modal" ... "end" holds steps that play the user of the next modal form
+// that opens; its control steps act on that form. While it is open the host's
+// commands are out of reach, as the environment's are behind a modal dialog.
+// Blank lines and lines that start with "#" are skipped. A step that fails,
+// inside a block too, fails the script; so does a block that no modal form
+// played.
 #pragma once
 
 #include <cstdio>
@@ -32,14 +36,37 @@ class ScriptRunner {
   ScriptRunner(HostSession& session, platform::ui::headless::HeadlessUi& ui)
       : fSession(session), fUi(ui) {}
 
-  // Runs a script file; its messages go to `err`. False at the first step
-  // that fails (steps of a modal block report and go on).
+  // Runs a script file; its messages go to `err`, each naming its line.
+  // False when a step failed (the script stops after the step that failed or
+  // whose modal block did), or when the file is no script.
   bool runFile(const std::string& path, std::FILE* err);
-  // One step, its control steps on `target` (nullptr: the addressed form,
-  // which must still be open); false with a message when the step cannot be done.
-  bool runStep(const std::string& line, platform::ui::Form* target, std::string& error);
 
  private:
+  struct Line {
+    int number;
+    std::string text;
+  };
+  struct Block {
+    int line;  // of its "modal"
+    std::vector<Line> steps;
+    bool played = false;
+  };
+  // A step of the script, or (block >= 0) the place where a block is queued.
+  struct Item {
+    Line line;
+    int block = -1;
+  };
+  // Splits the script into steps and blocks; false with "LINE: message".
+  bool parse(const std::string& text, std::vector<Item>& items, std::string& error);
+  void queueBlock(int index);
+  // Plays a block's steps on the modal form titled `title`; a step that fails
+  // is told and the rest go on, so that the form can still be ended.
+  void playBlock(const Block& block, const std::string& title);
+  void tellLine(int number, const std::string& error);
+  // One step; inside a block `modalTitle` names the block's form, which its
+  // control steps act on. False with a message when the step cannot be done.
+  bool runStep(const std::string& line, const std::string* modalTitle, std::string& error);
+
   struct Step {
     std::string verb;
     std::string rest;             // the arguments, as one text
@@ -47,9 +74,12 @@ class ScriptRunner {
     std::string& error;
   };
   using Handler = bool (ScriptRunner::*)(const Step&);
+  // What a step reaches: only the script's own queue and target, the host's
+  // commands, or the controls of a form.
+  enum class Reach { Script, Host, Form };
   struct Verb {
     Handler run;
-    bool onForm;  // a control step: needs a window
+    Reach reach;
   };
   static const Verb* findVerb(const std::string& name);
 
@@ -77,8 +107,11 @@ class ScriptRunner {
   // title, not a form: a step finds its form when it runs, so none acts on a
   // form closed since it was addressed.
   std::string fTargetTitle;
-  std::vector<std::string> fModalLines;
-  bool fInModal = false;
+  // The file being run, its blocks, and whether a step of a block failed.
+  std::string fPath;
+  std::FILE* fErr = nullptr;
+  std::vector<Block> fBlocks;
+  bool fBlockFailed = false;
 };
 
 }  // namespace stimhost

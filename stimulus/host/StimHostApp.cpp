@@ -4,10 +4,10 @@
 #include <map>
 #include <memory>
 
+#include "platform/Environment.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 #include "platform/com/ErrorInfo.h"
-#include "platform/com/Module.h"
 #include "platform/com/OleString.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/ScriptRunner.h"
@@ -98,8 +98,9 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
 }
 
 HostPaths hostPaths() {
-  // The program is <root>/bin/stimhost.
-  const std::string root = platform::directoryOf(platform::directoryOf(com::modulePath(com::thisModule())));
+  // The program is <root>/bin/stimhost. (Not the path the loader keeps for
+  // the program: that is argv[0], a bare name when it was found through PATH.)
+  const std::string root = platform::directoryOf(platform::directoryOf(platform::programDirectory()));
   return {root + "/share/korvid", root + "/lib/korvid"};
 }
 
@@ -221,7 +222,7 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     return defaultAnswer(box);
   });
   ui.script().setFileFallback([&](bool save, const ui::FileDialogSpec&) -> std::optional<std::string> {
-    tell(err, std::string("stimhost: a ") + (save ? "save" : "open") + " dialog asked for a file; none given\n");
+    tell(err, std::string("stimhost: ") + (save ? "a save" : "an open") + " dialog asked for a file; none given\n");
     return std::nullopt;
   });
 

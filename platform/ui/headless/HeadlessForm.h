@@ -102,7 +102,8 @@ class HeadlessForm : public Form {
   void userFocus(int id);
   const FormSpec& decl() const { return fSpec; }
   HeadlessUi& ui() { return fUi; }
-  bool modalRunning() const { return fModal; }
+  // From runModal until endModal: the form a person still sees and answers.
+  bool modalRunning() const { return fModal && !fModalEnded; }
   bool destroyed() const { return fDestroyed; }
 
  private:

@@ -88,6 +88,8 @@ class Script {
   // The next runModal runs this as the user of that form; it must end the
   // form (usually by clicking a button whose handler calls endModal).
   void onModal(std::function<void(FormDriver&)> user) { fModal.push_back(std::move(user)); }
+  // Drops the users queued for modal forms that did not open.
+  void clearModalUsers() { fModal.clear(); }
   // What showHelpTopic and openWithViewer answer; a refusal gives kScriptedRefusal as its reason.
   void setHelpResult(bool ok) { fHelpResult = ok; }
   // Batch programs: what answers a box or dialog that nothing was queued for,

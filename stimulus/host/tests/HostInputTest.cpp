@@ -47,16 +47,58 @@ const ScriptCase kScriptCases[] = {
      "form Pin / Register Actions\nmodal\nform Add/Remove Pin/Registers\nclick 2\nend\npress 524 0 1\n"
      "answer no\nform Pin / Register Actions\ncell 524 2 0 5\n",
      0, ""},
+    // The modal form keeps the host's commands, which rebuild the component's
+    // pages, from the user until it closes.
+    {"the component's exit inside a modal block",
+     "form Pin / Register Actions\nmodal\nform Add/Remove Pin/Registers\nmode 3\nclick 2\nend\npress 524 0 1\n", 1,
+     "s.txt:4: \"mode\" cannot run while the modal form \"Add/Remove Pin/Registers\" is open\n"},
+    {"a device change inside a modal block",
+     "form Pin / Register Actions\nmodal\nform Add/Remove Pin/Registers\ndevice KM535T\nclick 2\nend\npress 524 0 1\n", 1,
+     "s.txt:4: \"device\" cannot run while the modal form \"Add/Remove Pin/Registers\" is open\n"},
+    {"a step on the modal form after its user ended it",
+     "form Pin / Register Actions\nmodal\nclick 2\nclick 2\nend\npress 524 0 1\n", 1,
+     "s.txt:4: the modal form \"Add/Remove Pin/Registers\" is closed\n"},
+    {"a failed step inside a modal block",
+     "form Pin / Register Actions\nmodal\nclick 99\nclick 2\nend\npress 524 0 1\n", 1,
+     "s.txt:3: no control 99 in form \"Add/Remove Pin/Registers\"\n"},
+    {"a modal block without its end",
+     "form Pin / Register Actions\nmodal\nclick 2\npress 524 0 1\n", 1, "s.txt:2: \"modal\" has no \"end\"\n"},
+    {"an end without a modal block", "end\n", 1, "s.txt:1: \"end\" without \"modal\"\n"},
+    {"a modal block inside another",
+     "form Pin / Register Actions\nmodal\nmodal\nclick 2\nend\nend\npress 524 0 1\n", 1,
+     "s.txt:3: \"modal\" inside the modal block of line 2, which has no \"end\" before it\n"},
+    {"a modal block that no form uses", "modal\nclick 2\nend\n", 1,
+     "s.txt:1: no modal form opened for this block\n"},
+    {"two modal blocks when one form opens",
+     "form Pin / Register Actions\nmodal\nclick 2\nend\nmodal\nclick 2\nend\npress 524 0 1\n", 1,
+     "s.txt:5: no modal form opened for this block\n"},
+    {"a modal block that ends its form", "form Pin / Register Actions\nmodal\nclick 2\nend\npress 524 0 1\n", 0, ""},
+    // "mode 4" saves under the file's own name; "save" names the file.
+    {"a save without a file name", "save\n", 1, "s.txt:1: \"save\" needs a file name\n"},
+    {"an open dialog given no file", "mode 1\n", 0, "an open dialog asked for a file; none given\n"},
 };
 
-TEST_F(HostInput, ScriptStepsNeverReachAClosedForm) {
+TEST_F(HostInput, ScriptsFailAtTheStepThatFails) {
   for (const ScriptCase& c : kScriptCases) {
     SCOPED_TRACE(c.what);
     testkit::writeFile(fDir.file("s.txt"), c.script);
     const testkit::RunResult r = stimhost({"--script", "s.txt", "quillet"});
     EXPECT_EQ(c.status, r.status) << r.err;
-    EXPECT_NE(std::string::npos, r.err.find(c.told)) << r.err;
+    if (*c.told) EXPECT_NE(std::string::npos, r.err.find(std::string("stimhost: ") + c.told)) << r.err;
+    else EXPECT_EQ("", r.err);
   }
+}
+
+// Started by its name through PATH, as the desktop entries start it, the
+// program finds its modules and data beside itself, not beside that name.
+TEST_F(HostInput, FindsItsModulesWhenStartedThroughPath) {
+  const std::string bin = testkit::toolPath("stimhost").substr(0, testkit::toolPath("stimhost").rfind('/'));
+  const testkit::RunResult r =
+      testkit::run("/bin/sh", {"-c", "exec stimhost \"$@\"", "sh", "--device", "KM535T", "--save", "x.sbs", "quillet"},
+                   fDir.path(), {{"PATH", bin + ":/usr/bin:/bin"}, {"KORVID_REGISTRY", fDir.file("registry")},
+                                 {"XDG_CONFIG_HOME", fDir.path()}});
+  EXPECT_EQ(0, r.status) << r.err;
+  EXPECT_TRUE(testkit::exists(fDir.file("x.sbs")));
 }
 
 // A signals file that names no signal is refused before anything is made:
