@@ -80,7 +80,6 @@ class OutputFile {
   void fail(Step step, const std::string& why);
   bool openDirect(bool truncate);
   bool startInPlace();
-  bool commitNew();
   bool openUnnamed();
   bool commitUnnamed();
   void useOwnBuffer();
