@@ -84,6 +84,16 @@ class KeyboardBack {
 
 }  // namespace
 
+std::string Script::unlessShown(const char* part) const {
+  if (part) {
+    if (fBoxes.empty()) return "no box was shown";
+    const std::string& text = fBoxes.back().decl.text;
+    return text.find(part) == std::string::npos ? "the last box said \"" + text + "\"" : "";
+  }
+  if (!fBoxes.empty()) return "a box said \"" + fBoxes.front().decl.text + "\"";
+  return fFiles.empty() ? "no file dialog was shown" : "";
+}
+
 BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& decl) {
   KeyboardBack back(fUi.fKeyboard, fUi.fLive);
   BoxAnswer answer = BoxAnswer::Ok;

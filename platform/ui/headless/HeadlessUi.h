@@ -109,6 +109,9 @@ class Script {
   const std::vector<FileDialogRecord>& fileDialogs() const { return fFiles; }
   const std::vector<HelpRecord>& helpTopics() const { return fHelp; }
   const std::vector<std::string>& viewed() const { return fViewed; }
+  // "" when the last thing shown was a message box whose text holds `part`
+  // (with `part` null: a file dialog, and no box at all); else what was shown.
+  std::string unlessShown(const char* part) const;
   // True when every queued answer was used.
   bool drained() const { return fBoxAnswers.empty() && fFileAnswers.empty() && fModal.empty(); }
   void clearRecords();

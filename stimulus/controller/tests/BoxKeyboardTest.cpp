@@ -266,13 +266,7 @@ const BoxCase kBoxes[] = {
 TEST_P(BoxKeyboard, TheKeyboardIsBackOnWhatTheBoxIsAbout) {
   const BoxCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(c.reach(*this));
-  if (c.shown) {
-    ASSERT_FALSE(script().boxes().empty());
-    EXPECT_NE(std::string::npos, script().boxes().back().decl.text.find(c.shown)) << script().boxes().back().decl.text;
-  } else {
-    EXPECT_TRUE(script().boxes().empty()) << script().boxes().front().decl.text;
-    EXPECT_FALSE(script().fileDialogs().empty());
-  }
+  EXPECT_EQ("", script().unlessShown(c.shown));
   EXPECT_TRUE(script().drained());
   Form* window = dlg().ControlForm();
   EXPECT_EQ(window, fUi.keyboardForm());

@@ -38,28 +38,14 @@ struct BoxCase {
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.what; }
 
-class BoxKeyboard : public PageTest, public ::testing::WithParamInterface<BoxCase> {
+class BoxKeyboard : public EveryPageTest, public ::testing::WithParamInterface<BoxCase> {
  public:
-  using PageTest::dlg;
-  using PageTest::file;
-  using PageTest::host;
-  using PageTest::script;
-  using PageTest::withContent;
-  void SetUp() override {
-    PageTest::SetUp();
-    // Register REGA on both register pages: on Demand, and the first of each page's list.
-    for (StimNameKind kind : {0u, 1u, 5u, 6u}) stim().setNames(kind, {{"REGA"}});
-    start();
-  }
-  WorkbookPage& page(int index) {
-    switch (index) {
-      case PagePinRegisterActions: return dlg().pinRegisterActions();
-      case PageAdvancedPinRegister: return dlg().advancedPinRegister();
-      case PageClockStimulus: return dlg().clockStimulus();
-      case PageRegisterInjection: return dlg().registerInjection();
-      default: return dlg().registerTrace();
-    }
-  }
+  using EveryPageTest::dlg;
+  using EveryPageTest::file;
+  using EveryPageTest::host;
+  using EveryPageTest::script;
+  using EveryPageTest::withContent;
+  using EveryPageTest::page;
   Form& form(int index) { return index == kShell ? shellWindow() : *page(index).window(); }
   // The person shows the page and puts the keyboard on its grid.
   Grid& show(int index, int gridId) {
@@ -296,13 +282,7 @@ const BoxCase kBoxes[] = {
 TEST_P(BoxKeyboard, TheKeyboardIsBackOnWhatTheBoxIsAbout) {
   const BoxCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(c.reach(*this));
-  if (c.shown) {
-    ASSERT_FALSE(script().boxes().empty());
-    EXPECT_NE(std::string::npos, script().boxes().back().decl.text.find(c.shown)) << script().boxes().back().decl.text;
-  } else {
-    EXPECT_TRUE(script().boxes().empty()) << script().boxes().front().decl.text;
-    EXPECT_FALSE(script().fileDialogs().empty());
-  }
+  EXPECT_EQ("", script().unlessShown(c.shown));
   EXPECT_TRUE(script().drained());
   Form& where = form(c.page);
   EXPECT_EQ(&where, ui().keyboardForm());

@@ -73,23 +73,8 @@ const ListCell kOpenCells[] = {
      Needs::PcCondition, "", "", "30"},
 };
 
-class ListCells : public PageTest {
+class ListCells : public EveryPageTest {
  protected:
-  void SetUp() override {
-    PageTest::SetUp();
-    // Register REGA on both register pages: on Demand, and the first of each page's list.
-    for (StimNameKind kind : {0u, 1u, 5u, 6u}) stim().setNames(kind, {{"REGA"}});
-    start();
-  }
-  WorkbookPage& page(PageIndex index) {
-    switch (index) {
-      case PagePinRegisterActions: return dlg().pinRegisterActions();
-      case PageAdvancedPinRegister: return dlg().advancedPinRegister();
-      case PageClockStimulus: return dlg().clockStimulus();
-      case PageRegisterInjection: return dlg().registerInjection();
-      default: return dlg().registerTrace();
-    }
-  }
   Grid& grid(const ListCell& c) { return page(c.page).window()->grid(c.grid); }
   void prepare(const ListCell& c) {
     Grid& g = grid(c);

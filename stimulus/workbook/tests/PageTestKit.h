@@ -158,4 +158,25 @@ class PageTest : public WorkbookTest {
   }
 };
 
+// The workbook started with a register, REGA, known to both register pages
+// (on Demand, and the first of each page's list), for tests that go over
+// every page.
+class EveryPageTest : public PageTest {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    for (StimNameKind kind : {0u, 1u, 5u, 6u}) stim().setNames(kind, {{"REGA"}});
+    start();
+  }
+  WorkbookPage& page(int index) {
+    switch (index) {
+      case PagePinRegisterActions: return dlg().pinRegisterActions();
+      case PageAdvancedPinRegister: return dlg().advancedPinRegister();
+      case PageClockStimulus: return dlg().clockStimulus();
+      case PageRegisterInjection: return dlg().registerInjection();
+      default: return dlg().registerTrace();
+    }
+  }
+};
+
 }  // namespace quillet::test
