@@ -588,10 +588,7 @@ bool GridCore::userEndEdit() {
 bool GridCore::refuseTypedText() {
   const std::string refused = fEditText;
   closeEditor();
-  if (fRefusalHandler) {
-    fRefusalHandler(refusedEntryText(refused));
-    refusalAnswered();
-  }
+  if (fRefusalHandler) fRefusalHandler(refusedEntryText(refused));
   return false;
 }
 

@@ -130,9 +130,6 @@ class GridCore : public Grid {
   virtual void currentChanged() {}
   virtual void editorOpened() {}
   virtual void editorClosed() {}
-  // The box that refused a typed text was answered: the keyboard belongs on
-  // the cell again, whatever the box did with it.
-  virtual void refusalAnswered() {}
   virtual void pointerStyleChanged() {}
   void raise(GridEvent& e) {
     if (fHandler) fHandler(e);

@@ -31,7 +31,6 @@ class WxGridControl : public GridCore {
   void currentChanged() override;
   void editorOpened() override;
   void editorClosed() override;
-  void refusalAnswered() override;
   void pointerStyleChanged() override;
 
  private:

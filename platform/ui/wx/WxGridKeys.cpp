@@ -44,13 +44,6 @@ void WxGridControl::onFocus(wxFocusEvent& e) {
   fGrid->RefreshBlock(fGrid->GetGridCursorCoords(), wxGridNoCellCoords);
 }
 
-// The box that refused a typed text took the keyboard with the editor it
-// closed: the cell gets it back, its cursor shown, so the person types the
-// right value at once.
-void WxGridControl::refusalAnswered() {
-  if (fGrid->IsShownOnScreen()) fGrid->SetFocus();
-}
-
 // Return on a cell that shows a button presses it, as Space and a click do;
 // the grid alone would only move down. Home goes to the row's first cell a
 // person may enter.

@@ -205,7 +205,10 @@ class KeyboardBack {
     int id = -1;
     WxForm* form = to ? WxForm::owning(to, &id) : nullptr;
     if (!form || id < 0 || !to->IsShownOnScreen() || !to->IsEnabled() || wxWindow::FindFocus() == to) return;
-    if (to == fFocus.get() && to != fControl.get())
+    // A grid's editor whose edit ended with the box (a refused text) goes
+    // once the event under way is done: the grid takes the keyboard instead.
+    const bool editorLeft = form->kindOf(id) == ControlKind::Grid && !form->grid(id).isEditing();
+    if (to == fFocus.get() && to != fControl.get() && !editorLeft)
       to->SetFocus();
     else
       form->setFocus(id);
