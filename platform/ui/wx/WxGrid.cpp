@@ -76,6 +76,7 @@ class CoreTable : public wxGridTableBase {
   void editorShown(CoreEditor* editor, int row, int col);
   void editorHidden() { fShown = nullptr; }
   CoreEditor* shownEditor() const { return fShown; }
+  bool shownEditorHasTheKeyboard() const;
 
  private:
   std::shared_ptr<CoreLink> fLink;
@@ -139,11 +140,22 @@ class CoreRenderer : public wxGridCellStringRenderer {
 // program, or for a moment as the window is activated again after a box
 // without a window manager. The grid would end the edit there and then, and
 // a quick hand's first letter, typed just before, would be written alone.
+//
+// Any other loss ends the edit once the event is done, unless an editor has
+// the keyboard again by then: an editor loses it as it is hidden, and on a
+// busy machine the letter typed after Tab has opened the next edit before the
+// loss is dealt with. The grid's own handler would end that edit, mid-word.
 class FocusLossFilter : public wxEvtHandler {
  public:
-  explicit FocusLossFilter(wxWindow* editor) {
-    Bind(wxEVT_KILL_FOCUS, [editor](wxFocusEvent& e) {
-      if (!gtk::onlyItsWindowLostTheKeyboard(editor)) e.Skip();
+  FocusLossFilter(wxWindow* editor, CoreTable* table) {
+    Bind(wxEVT_KILL_FOCUS, [editor, table](wxFocusEvent&) {
+      WxGridControl* core = table->core();
+      if (!core || gtk::onlyItsWindowLostTheKeyboard(editor)) return;
+      core->window()->CallAfter([table] {
+        WxGridControl* c = table->core();
+        if (c && c->window()->IsCellEditControlEnabled() && !table->shownEditorHasTheKeyboard())
+          c->window()->DisableCellEditControl();
+      });
     });
   }
 };
@@ -170,7 +182,7 @@ class CoreEditor : public wxGridCellEditor {
     wxGridCellEditor::Create(parent, id, evtHandler);
     // Before the grid's own handler, which ends the edit whenever the editor
     // loses the keyboard.
-    fFilter = new FocusLossFilter(GetWindow());
+    fFilter = new FocusLossFilter(GetWindow(), fTable);
     GetWindow()->PushEventHandler(fFilter);
     // A press on the arrow opens the list and leaves the edit open.
     if (fCombo) gtk::keepFocusOnArrow(fCombo);
@@ -315,6 +327,12 @@ CoreEditor* CoreTable::editorFor(int row, int col) {
   auto it = fEditors.find(list);
   if (it == fEditors.end()) it = fEditors.emplace(list, new CoreEditor(this, fLink, list)).first;
   return it->second;
+}
+
+bool CoreTable::shownEditorHasTheKeyboard() const {
+  wxWindow* focus = wxWindow::FindFocus();
+  wxWindow* editor = fShown && fShown->IsCreated() ? fShown->GetWindow() : nullptr;
+  return focus && editor && (focus == editor || editor->IsDescendant(focus));
 }
 
 void CoreTable::editorShown(CoreEditor* editor, int row, int col) {
