@@ -128,6 +128,20 @@ TEST_F(ControllerKeysOpen, ARefusedCellKeepsTheKeyboard) {
   EXPECT_EQ("RA3", grid().text(1, ColName));
 }
 
+// A pin, Tab and an action typed at a typist's pace into the next row: every
+// letter of the action reaches its list cell, which takes the entry they begin.
+TEST_F(ControllerKeysOpen, AnActionTypedAtPaceGoesWhole) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_TRUE(arrowTo(in, grid(), 2, ColName));
+  in.chordsAtPace({{'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'0'}, {WXK_TAB}, {'T', wxMOD_SHIFT}, {'o'}, {'g'}, {'g'},
+                   {'l'}, {'e'}, {WXK_TAB}},
+                  50);
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.keysSent() && grid().text(2, ColAction) == "Toggle" && !grid().isEditing(); }, 15000))
+      << "action \"" << grid().text(2, ColAction) << "\", editing " << grid().isEditing();
+  EXPECT_EQ("RB0", grid().text(2, ColName));
+}
+
 // A row refused as the cursor leaves it, all typed at a typist's pace: once
 // its box is answered with Return, the keyboard is on the Width cell the box
 // was about, its cursor shown, and the width typed at once goes in (the box
