@@ -142,8 +142,8 @@ TEST_F(ControllerKeysOpen, AnActionTypedAtPaceGoesWhole) {
   EXPECT_EQ("RB0", grid().text(2, ColName));
 }
 
-// A row refused as the cursor leaves it, all typed at a typist's pace: once
-// its box is answered with Return, the keyboard is on the Width cell the box
+// A row refused as the cursor leaves it (Tab from its last cell), all typed
+// at a typist's pace: once its box is answered with Return, the keyboard is on the Width cell the box
 // was about, its cursor shown, and the width typed at once goes in (the box
 // had left the keyboard nowhere, and the keys after it went to the SCL box).
 TEST_F(ControllerKeysOpen, AfterAnInvalidRowsBoxTheRightValueGoesIn) {
@@ -151,7 +151,7 @@ TEST_F(ControllerKeysOpen, AfterAnInvalidRowsBoxTheRightValueGoesIn) {
   in.whenWindowOpens(kCaption, {[](RealInput& r) { r.chordsAtPace({{WXK_RETURN}, {'4'}, {WXK_RETURN}}, 100); }});
   in.chordsAtPace({{'R', wxMOD_SHIFT}, {'A', wxMOD_SHIFT}, {'2'}, {WXK_TAB}, {'P', wxMOD_SHIFT}, {'u'}, {'l'}, {'s'},
                    {'e'}, {' '}, {'L', wxMOD_SHIFT}, {'o'}, {'w'}, {WXK_TAB}, {'1'}, {'2'}, {'a'}, {WXK_TAB}, {'m'},
-                   {'s'}, {WXK_TAB}, {'w'}, {'4'}, {WXK_TAB}, {WXK_DOWN}},
+                   {'s'}, {WXK_TAB}, {'w'}, {'4'}, {WXK_TAB}},
                   150);
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && grid().text(1, ColWidth) == "4"; }, 15000))
       << "the width typed after the box did not reach its cell: \"" << grid().text(1, ColWidth) << "\", keyboard on "
