@@ -5,7 +5,7 @@ FUZZ_BUILD ?= build-fuzz
 NOWX_BUILD ?= build-nowx
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ libc6-dev libgtest-dev libbenchmark-dev python3 srecord \
-             libwxgtk3.2-dev libgtk-3-dev libx11-dev xvfb xauth xdg-utils \
+             libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev xvfb xauth xdg-utils \
              openbox x11-utils
 
 .PHONY: demo test deps configure build install asan fuzz bench clean test-nowx

@@ -8,6 +8,11 @@
 #include <wx/uiaction.h>
 #include <wx/wx.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -162,6 +167,10 @@ RealInput::RealInput() : fSim(std::make_unique<wxUIActionSimulator>()) {}
 RealInput::~RealInput() {
   if (fWatch) fWatch->Stop();
   if (fPacer) fPacer->Stop();
+  if (fTyper) {
+    kill(fTyper, SIGKILL);
+    waitpid(fTyper, nullptr, 0);
+  }
 }
 
 void RealInput::keysAtPace(std::vector<int> keys, int paceMs) {
@@ -178,7 +187,28 @@ void RealInput::chordsAtPace(std::vector<PacedKey> keys, int paceMs) {
   if (!fPacer->done()) fPacer->Start(paceMs);
 }
 
-bool RealInput::keysSent() const { return !fPacer || fPacer->done(); }
+void RealInput::typeApart(std::vector<std::string> keys, int paceMs) {
+  noteStep(std::to_string(keys.size()) + " keys typed " + std::to_string(paceMs) + " ms apart by a process of its own");
+  std::vector<std::string> args = {KV_KEYTYPER, std::to_string(paceMs)};
+  args.insert(args.end(), keys.begin(), keys.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, KV_KEYTYPER, nullptr, nullptr, argv.data(), environ) != 0)
+    throw UiError("could not start " + std::string(KV_KEYTYPER));
+  fTyper = pid;
+}
+
+bool RealInput::keysSent() const {
+  if (fTyper) {
+    int status = 0;
+    if (waitpid(fTyper, &status, WNOHANG) == 0) return false;
+    const_cast<RealInput*>(this)->fTyper = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the key typer failed";
+  }
+  return !fPacer || fPacer->done();
+}
 
 void RealInput::settle() { platform::ui::wx::settle(); }
 

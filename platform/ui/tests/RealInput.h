@@ -79,6 +79,10 @@ class RealInput {
     int modifiers = wxMOD_NONE;
   };
   void chordsAtPace(std::vector<PacedKey> keys, int paceMs);
+  // Keys typed by a process of its own, `paceMs` apart whatever the program
+  // is busy with, as a person's hand goes on: each is a keysym name
+  // ("Return", "a", "slash") with "ctrl+", "alt+" or "shift+" before it.
+  void typeApart(std::vector<std::string> keys, int paceMs);
   // True once the last of them was sent.
   bool keysSent() const;
 
@@ -118,6 +122,7 @@ class RealInput {
   bool fAtOnce = false;
   struct Pacer;
   std::unique_ptr<Pacer> fPacer;
+  int fTyper = 0;  // the process typing apart, until it is reaped
 };
 
 // The answer that puts a path into the toolkit's file dialog and accepts it,

@@ -262,12 +262,14 @@ struct HeldKeys {
 
 int gHolding = 0;  // dialogs holding keys now
 
-// The keys on their way to the window behind a dialog that is gone.
+// The keys on their way to the window behind a dialog that is gone, and the
+// keys typed while they go: a key waits for those typed before it, whichever
+// window of the program it reached (a box a replayed key opened has the
+// keyboard, and would take keys typed after the ones still waiting).
 struct Replay {
-  std::deque<GdkEvent*> keys;  // each for the window it names
+  std::deque<GdkEvent*> keys;
   const GdkEvent* sending = nullptr;
-  GtkWidget* window = nullptr;
-  gulong handler = 0;
+  GtkWidget* window = nullptr;  // where a key goes whose own window is gone
   guint timer = 0;
 };
 Replay gReplay;
@@ -293,13 +295,20 @@ void retarget(GdkEvent* e, GdkWindow* to) {
 void endReplay() {
   if (gReplay.timer) g_source_remove(gReplay.timer);
   for (GdkEvent* e : gReplay.keys) gdk_event_free(e);
-  if (gReplay.window) {
-    // A window destroyed meanwhile has no handlers left.
-    if (g_signal_handler_is_connected(gReplay.window, gReplay.handler))
-      g_signal_handler_disconnect(gReplay.window, gReplay.handler);
-    g_object_unref(gReplay.window);
-  }
+  if (gReplay.window) g_object_unref(gReplay.window);
   gReplay = Replay{};
+}
+
+// A key typed into a window that has gone since (the box it was typed into,
+// answered by a key before it) goes to the window behind; the toolkit hands
+// it to a modal window shown over that one now.
+bool toWindowStillShown(GdkEvent* e) {
+  GdkWindow* own = e->key.window;
+  if (own && !gdk_window_is_destroyed(own) && gdk_window_is_viewable(own)) return true;
+  GdkWindow* behind = gReplay.window ? gtk_widget_get_window(gReplay.window) : nullptr;
+  if (!behind || gdk_window_is_destroyed(behind)) return false;
+  retarget(e, behind);
+  return true;
 }
 
 gboolean sendNextKey(gpointer) {
@@ -312,18 +321,20 @@ gboolean sendNextKey(gpointer) {
     const guint32 typed = e->key.time, next = gReplay.keys.front()->key.time;
     gReplay.timer = g_timeout_add(next > typed ? std::min(next - typed, kMostBetweenKeys) : 0, sendNextKey, nullptr);
   }
-  const GdkEvent* before = gReplay.sending;
-  gReplay.sending = e;
-  gtk_main_do_event(e);
-  gReplay.sending = before;
+  if (toWindowStillShown(e)) {
+    const GdkEvent* before = gReplay.sending;
+    gReplay.sending = e;
+    gtk_main_do_event(e);
+    gReplay.sending = before;
+  }
   gdk_event_free(e);
   if (gReplay.keys.empty() && !gReplay.sending) endReplay();
   return G_SOURCE_REMOVE;
 }
 
-// Keys typed for the window while the replay runs go after it.
-bool queuedBehindReplay(GtkWidget* window, GdkEvent* event) {
-  if (!isKey(event) || gReplay.keys.empty() || window != gReplay.window) return false;
+// Keys typed while the replay runs go after it.
+bool queuedBehindReplay(GtkWidget*, GdkEvent* event) {
+  if (!isKey(event) || gReplay.keys.empty()) return false;
   if (gReplay.sending && sameKey(gReplay.sending->key, event->key)) return false;
   gReplay.keys.push_back(gdk_event_copy(event));
   return true;
@@ -331,12 +342,37 @@ bool queuedBehindReplay(GtkWidget* window, GdkEvent* event) {
 
 gboolean keyBehindReplay(GtkWidget* window, GdkEvent* event, gpointer) { return queuedBehindReplay(window, event); }
 
+constexpr const char* kWatched = "kv-keys-behind-replay";
+
+void watchKeys(GtkWidget* window) {
+  if (!GTK_IS_WINDOW(window) || g_object_get_data(G_OBJECT(window), kWatched)) return;
+  g_object_set_data(G_OBJECT(window), kWatched, window);
+  g_signal_connect(window, "event", G_CALLBACK(keyBehindReplay), nullptr);
+}
+
+gboolean watchMapped(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+  if (count >= 1)
+    if (auto* widget = static_cast<GtkWidget*>(g_value_get_object(&params[0]))) watchKeys(widget);
+  return TRUE;  // the hook stays
+}
+
+// Every window of the program, those shown later too, sends the keys it gets
+// while a replay runs behind the replay.
+void watchEveryWindow() {
+  static const gulong hook =
+      g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0, watchMapped, nullptr, nullptr);
+  (void)hook;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* l = tops; l; l = l->next) watchKeys(GTK_WIDGET(l->data));
+  g_list_free(tops);
+}
+
 // Sends the key event `e` (taken over) to the toplevel `window` once the keys before it went.
 void replayTo(GtkWidget* window, GdkEvent* e) {
   retarget(e, gtk_widget_get_window(window));
   if (!gReplay.window) {
     gReplay.window = GTK_WIDGET(g_object_ref(window));
-    gReplay.handler = g_signal_connect(window, "event", G_CALLBACK(keyBehindReplay), nullptr);
+    watchEveryWindow();
   }
   gReplay.keys.push_back(e);
   // The first key goes once the dialog's own loop has ended.
@@ -373,9 +409,14 @@ gboolean releaseToDialog(gpointer data) {
   // The source ends with this call.
   held.timer = 0;
   --gHolding;
-  for (GdkEvent* e : held.events) {
-    gdk_event_put(e);
-    gdk_event_free(e);
+  // Keys still waiting in a replay were typed after these.
+  if (!gReplay.keys.empty()) {
+    gReplay.keys.insert(gReplay.keys.begin(), held.events.begin(), held.events.end());
+  } else {
+    for (GdkEvent* e : held.events) {
+      gdk_event_put(e);
+      gdk_event_free(e);
+    }
   }
   held.events.clear();
   return G_SOURCE_REMOVE;
@@ -436,6 +477,8 @@ bool releaseOfTheDialogs(HeldKeys& held, const GdkEventKey& key) {
 // The keys that reach the dialog while it holds them wait.
 gboolean holdWhileChecked(GtkWidget* dialog, GdkEvent* event, gpointer) {
   if (!isKey(event)) return FALSE;
+  // Keys typed before it, still waiting, go first.
+  if (queuedBehindReplay(dialog, event)) return TRUE;
   HeldKeys& held = heldKeysOf(dialog);
   if (held.timer) {
     if (releaseOfTheDialogs(held, event->key)) return FALSE;

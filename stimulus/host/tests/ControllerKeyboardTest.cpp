@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/ui/tests/RealInput.h"
+#include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
@@ -253,6 +254,50 @@ TEST_F(ControllerKeysOpen, ANameTypedBeforeTheSaveAsShowsGoesIntoIt) {
                      << grid().text(2, ColAction) << "\"";
   EXPECT_EQ("", grid().text(2, ColName));
   EXPECT_NE(std::string::npos, testkit::readFile(scenario).find("RA3"));
+}
+
+// A saved scenario opened with Ctrl+O, and the keys typed on at once behind
+// the Open's Return: a row, Ctrl+N with its question answered by Alt+N, a new
+// row and Ctrl+S with a new name. The keys behind the Return wait until the
+// dialog is gone; those typed while the question was on its way went to the
+// window behind it and were lost, and nothing was saved.
+TEST_F(ControllerKeysOpen, KeysTypedOnAfterAnOpenReachTheBoxesTheyOpen) {
+  testkit::TempDir dir;
+  const std::string opened = dir.file("opened.stc");
+  const std::string before = testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-scenario.stc"));
+  testkit::writeFile(opened, before);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  // The hand goes on whatever the program does: the keys come from a process of their own.
+  const std::vector<std::string> keys = {"Return", "Down", "Down",  "R",      "A",      "2", "Tab", "T", "o", "g",
+                                         "Tab",    "ctrl+n", "alt+n", "R",    "B",      "0", "Tab", "T", "o", "g",
+                                         "Tab",    "ctrl+s", "a",     "f",    "t",      "e", "r",   "Return"};
+  in.whenWindowOpens("Open", [&](RealInput& r, unsigned long window) {
+    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
+    if (dialog.focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+    } else if (dialog.entryText != opened) {
+      r.key('A', wxMOD_CONTROL);
+      r.paste(opened);
+    } else {
+      r.typeApart(keys, 100);
+      return true;
+    }
+    return false;
+  });
+  in.key('O', wxMOD_CONTROL);
+  const std::string saved = dir.file("after.stc");
+  const bool done = in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && testkit::readFile(saved).find("RB0") != std::string::npos; },
+      25000);
+  std::filesystem::current_path(was);
+  EXPECT_TRUE(done) << "the row typed after New was not saved; row 1: \"" << grid().text(1, ColName) << "\", \""
+                    << grid().text(1, ColAction) << "\", cursor " << grid().currentRow() << "," << grid().currentCol()
+                    << "; the file " << (testkit::exists(saved) ? "exists" : "is missing");
+  const std::string text = testkit::readFile(saved);
+  EXPECT_EQ(std::string::npos, text.find("RA2")) << text;
+  EXPECT_EQ(std::string::npos, text.find("RCREG")) << text;
+  EXPECT_EQ(before, testkit::readFile(opened)) << "the question was not answered No";
 }
 
 // A named row's name emptied with Space and Return is no row: nothing shows
