@@ -407,6 +407,46 @@ TEST_F(WorkbookKeys, KeysBehindAnOpenActInTheOrderTyped) {
   closeWithoutSaving(in);
 }
 
+// The same from a hand that goes on whatever the window does (the keys typed
+// by a process of their own): behind the Open's Return, a label already used
+// on the Clock page, the box it brings answered with Escape, the row typed
+// right after it, and Ctrl+S. The keys typed while the box was up wait for
+// those before them, and the row is saved.
+TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenGetPastABox) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs");
+  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+  RealInput in;
+  in.settle();
+  const std::vector<std::string> keys = {"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "Left", "t",   "i",
+                                         "c",      "k",         "Tab",       "Escape", "Left", "t",    "o",    "c",
+                                         "k",      "Tab",       "R",         "B",    "6",    "Tab",  "H",    "Tab",
+                                         "ctrl+s"};
+  in.whenWindowOpens("Open", [&](RealInput& r, unsigned long window) {
+    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
+    if (dialog.focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+    } else if (dialog.entryText != sbs) {
+      r.key('A', wxMOD_CONTROL);
+      r.paste(sbs);
+    } else {
+      r.typeApart(keys, 100);
+      return true;
+    }
+    return false;
+  });
+  in.key('O', wxMOD_CONTROL);
+  const std::string row = "--\ntock\nRB6\nAlways\nNever\nHigh\n";
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 25000))
+      << "the row typed after the box was not saved; row 2: \"" << gridOf(IdClockGrid).text(2, ClockLabel)
+      << "\", \"" << gridOf(IdClockGrid).text(2, ClockPin) << "\", keyboard on " << focused() << "; the window is \""
+      << frame().title() << "\":\n"
+      << savedText(sbs);
+  closeWithoutSaving(in);
+}
+
 // Alt+letter presses its button at once: keys a quick hand sends right behind
 // it act after the press. On the opened example, with the keyboard on row 100,
 // Alt+D and Down 150 ms later delete row 100, not row 300 where Down went; and
