@@ -1,14 +1,16 @@
 # The installed suite: programs in <prefix>/bin; the window program of the
-# assembler, the window modules of the host and the viewer, the component
-# modules and the suite's shared libraries in <prefix>/lib/korvid; data (linker
-# command files, signals, release notes, help pages) in <prefix>/share/korvid;
-# desktop entries with their icons. The build tree holds the same layout under
-# <build>, so a program finds its data the same way in both: relative to its
-# own executable.
+# assembler, the window modules of the host and the viewer, the code of the
+# host and of stimreg, the component modules and the suite's shared libraries
+# in <prefix>/lib/korvid; data (linker command files, signals, release notes,
+# help pages) in <prefix>/share/korvid; desktop entries with their icons. The
+# build tree holds the same layout under <build>, so a program finds its data
+# the same way in both: relative to its own executable.
 
 install(TARGETS brevikwin tolvane sarnic dorrit pellam stimhost stimreg vesperine
         RUNTIME DESTINATION bin)
 install(TARGETS kvcom LIBRARY DESTINATION lib/korvid)
+# The code of stimhost and stimreg, which their programs in bin load.
+install(TARGETS stimhost-main stimreg-main LIBRARY DESTINATION lib/korvid)
 install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
 # Built only with the window back end.
 foreach(optional platform_ui_wx brevikwin-window stimhost-window vesperine-window)

@@ -1,14 +1,16 @@
 // stimhost: runs the stimulus workbook or the stimulus controller on Linux, in
-// a window for people or in batch use for scripts and tests.
+// a window for people or in batch use for scripts and tests. This is the
+// program's code, in the module that bin/stimhost runs (platform/ProgramModule.h).
 #include <cstdio>
 #include <new>
 
 #include "platform/Environment.h"
+#include "platform/ProgramModule.h"
 #include "platform/StandardOutput.h"
 #include "stimulus/host/StimHostApp.h"
 #include "stimulus/host/WindowFace.h"
 
-int main(int argc, char** argv) {
+int KvProgramMain(int argc, char** argv) {
   using namespace stimhost;
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;

@@ -7,7 +7,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the rules of the target demo cannot be listed:\n${err}")
 endif()
 foreach(output bin/brevikwin bin/sarnic bin/tolvane bin/pellam bin/dorrit bin/stimhost
-        lib/korvid/Quillet.so lib/korvid/Ravelin.so lib/korvid/libkvcom.so share/korvid/signals/)
+        lib/korvid/stimhost-main.so lib/korvid/Quillet.so lib/korvid/Ravelin.so lib/korvid/libkvcom.so
+        share/korvid/signals/)
   string(FIND "${commands}" "${BINARY_DIR}/${output}" at)
   if(at EQUAL -1)
     string(FIND "${commands}" " ${output}" at)

@@ -57,7 +57,8 @@ std::string Installed::fInstallLog;
 TEST_F(Installed, LaysOutTheSuite) {
   std::vector<std::string> files = {
       "bin/brevikwin", "bin/tolvane", "bin/sarnic", "bin/dorrit", "bin/pellam", "bin/stimhost",
-      "bin/stimreg", "bin/vesperine", "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
+      "bin/stimreg", "bin/vesperine", "lib/korvid/stimhost-main.so", "lib/korvid/stimreg-main.so",
+      "lib/korvid/Quillet.so", "lib/korvid/libkvcom.so",
       "share/korvid/lkr/km535t.lkr", "share/korvid/signals/km535t.signals",
       "share/korvid/READMES/brevikwin.txt", "share/korvid/help/brevikwin.html",
       "share/applications/korvid-quillet.desktop", "share/applications/korvid-vesperine.desktop",

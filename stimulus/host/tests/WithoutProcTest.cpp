@@ -1,0 +1,88 @@
+// stimhost and stimreg where /proc is not mounted: each starts, finds the
+// suite's libraries, components and data from its own folder, and a run gives
+// what it gives with /proc. The runs without /proc take place in a mount
+// namespace of their own where /proc is taken away.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/TestKit.h"
+
+namespace {
+
+const std::string kWithoutProc = "umount -l /proc && test ! -e /proc/self";
+
+struct Case {
+  const char* what;
+  const char* program;
+  std::vector<std::string> args;  // "@" stands for the folder of the suite's modules
+  const char* output;             // a file the run writes ("" for none)
+  const char* shows;              // in that file, or else on standard output
+};
+
+// In order, in one folder: the registrations are what the dump then shows.
+const Case kCases[] = {
+    {"stimhost's options", "stimhost", {"--help"}, "", "--device"},
+    {"a workbook generated, with the device's signals",
+     "stimhost", {"--device", "KM535T", "--open", "blink.sbs", "--generate", "blink.scl", "quillet"}, "blink.scl",
+     "testbench for \"km535t\" is"},
+    {"an older stimulus file imported by the controller",
+     "stimhost", {"--device", "KM535T", "--import", "a.sti", "ravelin"}, "a.scl", "RB0 <= '1';"},
+    {"a component registered", "stimreg", {"@/Quillet.so"}, "", ": registered"},
+    {"the registry shown", "stimreg", {"--dump"}, "", "Quillet.so"},
+};
+
+class WithoutProc : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (testkit::TempDir* dir : {&fWith, &fWithout}) {
+      testkit::writeFile(dir->file("blink.sbs"), testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+      testkit::writeFile(dir->file("a.sti"), "CYCLE RB0 RB1 ;\n10 1 0 ; start\n");
+    }
+  }
+  static testkit::RunResult run(const testkit::TempDir& dir, const std::string& program,
+                                const std::vector<std::string>& args) {
+    return testkit::run(program, args, dir.path(),
+                        {{"KORVID_REGISTRY", dir.file("registry")}, {"XDG_CONFIG_HOME", dir.path()}});
+  }
+  static testkit::RunResult runWithoutProc(const testkit::TempDir& dir, const std::string& program,
+                                           const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"--mount", "--", "/bin/sh", "-c", kWithoutProc + " && exec \"$0\" \"$@\"",
+                                    program};
+    all.insert(all.end(), args.begin(), args.end());
+    return run(dir, "/usr/bin/unshare", all);
+  }
+  testkit::TempDir fWith, fWithout;
+};
+
+TEST_F(WithoutProc, StimhostAndStimregRunAsTheyDoWithIt) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a sanitizer build's programs read their options and check leaks through /proc";
+#endif
+  if (::geteuid() != 0 || !testkit::exists("/usr/bin/unshare")) GTEST_SKIP() << "only root takes /proc away, with unshare";
+  const testkit::RunResult can = run(fWithout, "/usr/bin/unshare", {"--mount", "--", "/bin/sh", "-c", kWithoutProc});
+  if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
+  const std::string modules = KV_BUILD_DIR "/lib/korvid";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(testkit::replaceAll(a, "@", modules));
+    const std::string program = testkit::toolPath(c.program);
+    const testkit::RunResult with = run(fWith, program, args);
+    ASSERT_EQ(with.status, 0) << with.err;
+    const testkit::RunResult without = runWithoutProc(fWithout, program, args);
+    EXPECT_EQ(without.status, 0) << without.err;
+    if (without.status != 0) continue;
+    EXPECT_EQ(without.err, with.err);
+    EXPECT_EQ(without.out, with.out);
+    const std::string shown = *c.output ? testkit::readFile(fWithout.file(c.output)) : without.out;
+    EXPECT_NE(shown.find(c.shows), std::string::npos) << shown;
+    if (*c.output) {
+      EXPECT_EQ(shown, testkit::readFile(fWith.file(c.output)));
+    }
+  }
+}
+
+}  // namespace
