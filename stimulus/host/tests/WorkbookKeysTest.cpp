@@ -447,6 +447,39 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenGetPastABox) {
   closeWithoutSaving(in);
 }
 
+// A window of ours that a key behind an Open's Return opens (the register
+// picker, from Return on the add column) gets the keys typed on for it.
+TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenReachThePickerTheyOpen) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs");
+  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+  RealInput in;
+  in.settle();
+  const std::vector<std::string> keys = {"Return", "End", "Return", "R", "B", "1", "alt+a", "Return", "ctrl+s"};
+  in.whenWindowOpens("Open", [&](RealInput& r, unsigned long window) {
+    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
+    if (dialog.focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+    } else if (dialog.entryText != sbs) {
+      r.key('A', wxMOD_CONTROL);
+      r.paste(sbs);
+    } else {
+      r.typeApart(keys, 100);
+      return true;
+    }
+    return false;
+  });
+  in.key('O', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find("PORTB\nRB1\n") != std::string::npos; },
+      25000))
+      << "the pin picked was not saved; column 3: \"" << gridOf(IdActionTable).text(0, 3) << "\", keyboard on "
+      << focused() << ":\n"
+      << savedText(sbs);
+  closeWithoutSaving(in);
+}
+
 // Alt+letter presses its button at once: keys a quick hand sends right behind
 // it act after the press. On the opened example, with the keyboard on row 100,
 // Alt+D and Down 150 ms later delete row 100, not row 300 where Down went; and
