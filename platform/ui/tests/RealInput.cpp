@@ -477,6 +477,22 @@ RealInput::Answer fileDialogSteps(const std::string& path) {
   };
 }
 
+RealInput::Answer fileDialogTypedOn(const std::string& path, std::vector<std::string> keys, int paceMs) {
+  return [path, keys, paceMs](RealInput& r, unsigned long window) {
+    const TopWindowState dialog = topWindowState(window);
+    if (dialog.focusKind != "GtkFileChooserEntry") {
+      r.key('L', wxMOD_CONTROL);
+    } else if (dialog.entryText != path) {
+      r.key('A', wxMOD_CONTROL);
+      r.paste(path);
+    } else {
+      r.typeApart(keys, paceMs);
+      return true;
+    }
+    return false;
+  };
+}
+
 Form* shownForm(const std::string& title) {
   for (wxWindow* w : wxTopLevelWindows)
     if (w->IsShown() && str(w->GetLabel()) == title)

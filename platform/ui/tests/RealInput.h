@@ -130,6 +130,10 @@ class RealInput {
 // paste) until the path stands in it, then Return; while the dialog stays
 // open (its completion took the Return) Return again.
 RealInput::Answer fileDialogSteps(const std::string& path);
+// The path put in the same way; then `keys`, the first of them the Return
+// that accepts it, typed apart (typeApart) at `paceMs` with no wait for the
+// windows they reach.
+RealInput::Answer fileDialogTypedOn(const std::string& path, std::vector<std::string> keys, int paceMs);
 
 // Where a grid not yet scrolled shows its first `rows` rows on the screen, as
 // far as its window shows them: its header rows, for its fixed-row count.

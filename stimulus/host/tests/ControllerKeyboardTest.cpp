@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "platform/ui/tests/RealInput.h"
-#include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
 #include "stimulus/controller/ControllerTexts.h"
@@ -272,19 +271,7 @@ TEST_F(ControllerKeysOpen, KeysTypedOnAfterAnOpenReachTheBoxesTheyOpen) {
   const std::vector<std::string> keys = {"Return", "Down", "Down",  "R",      "A",      "2", "Tab", "T", "o", "g",
                                          "Tab",    "ctrl+n", "alt+n", "R",    "B",      "0", "Tab", "T", "o", "g",
                                          "Tab",    "ctrl+s", "a",     "f",    "t",      "e", "r",   "Return"};
-  in.whenWindowOpens("Open", [&](RealInput& r, unsigned long window) {
-    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
-    if (dialog.focusKind != "GtkFileChooserEntry") {
-      r.key('L', wxMOD_CONTROL);
-    } else if (dialog.entryText != opened) {
-      r.key('A', wxMOD_CONTROL);
-      r.paste(opened);
-    } else {
-      r.typeApart(keys, 100);
-      return true;
-    }
-    return false;
-  });
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(opened, keys, 100));
   in.key('O', wxMOD_CONTROL);
   const std::string saved = dir.file("after.stc");
   const bool done = in.waitUntil(

@@ -423,19 +423,7 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenGetPastABox) {
                                          "c",      "k",         "Tab",       "Escape", "Left", "t",    "o",    "c",
                                          "k",      "Tab",       "R",         "B",    "6",    "Tab",  "H",    "Tab",
                                          "ctrl+s"};
-  in.whenWindowOpens("Open", [&](RealInput& r, unsigned long window) {
-    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
-    if (dialog.focusKind != "GtkFileChooserEntry") {
-      r.key('L', wxMOD_CONTROL);
-    } else if (dialog.entryText != sbs) {
-      r.key('A', wxMOD_CONTROL);
-      r.paste(sbs);
-    } else {
-      r.typeApart(keys, 100);
-      return true;
-    }
-    return false;
-  });
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
   in.key('O', wxMOD_CONTROL);
   const std::string row = "--\ntock\nRB6\nAlways\nNever\nHigh\n";
   EXPECT_TRUE(in.waitUntil(
@@ -457,19 +445,7 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenReachThePickerTheyOpen) {
   RealInput in;
   in.settle();
   const std::vector<std::string> keys = {"Return", "End", "Return", "R", "B", "1", "alt+a", "Return", "ctrl+s"};
-  in.whenWindowOpens("Open", [&](RealInput& r, unsigned long window) {
-    const pwx::windowtest::TopWindowState dialog = pwx::windowtest::topWindowState(window);
-    if (dialog.focusKind != "GtkFileChooserEntry") {
-      r.key('L', wxMOD_CONTROL);
-    } else if (dialog.entryText != sbs) {
-      r.key('A', wxMOD_CONTROL);
-      r.paste(sbs);
-    } else {
-      r.typeApart(keys, 100);
-      return true;
-    }
-    return false;
-  });
+  in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
   in.key('O', wxMOD_CONTROL);
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && savedText(sbs).find("PORTB\nRB1\n") != std::string::npos; },
