@@ -1,6 +1,7 @@
 #include "platform/ui/wx/GtkCalls.h"
 
 #ifdef __WXGTK__
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/listbox.h>
@@ -570,6 +571,35 @@ bool returnTakesTypedName(wxWindow* dialog) {
 
 bool keysHeld() { return gHolding > 0 || !gReplay.keys.empty(); }
 
+void keyboardToWindowBehind(wxWindow* dialog) {
+  GtkWidget* widget = widgetOf(dialog);
+  if (!widget || !GTK_IS_WINDOW(widget)) return;
+  GtkWidget* behind = windowBehind(widget);
+  GdkWindow* own = gtk_widget_get_window(widget);
+  GdkWindow* to = behind ? gtk_widget_get_window(behind) : nullptr;
+  if (!own || !to || !GDK_IS_X11_WINDOW(to)) return;
+  GdkDisplay* display = gdk_window_get_display(to);
+  // Without a window manager the keyboard follows the pointer: a window given
+  // it would keep it from the windows shown later.
+  if (gtk_window_is_active(GTK_WINDOW(widget)) &&
+      gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(to),
+                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+    gdk_x11_display_error_trap_push(display);
+    XSetInputFocus(GDK_DISPLAY_XDISPLAY(display), GDK_WINDOW_XID(to), RevertToParent, CurrentTime);
+    gdk_x11_display_error_trap_pop_ignored(display);
+  }
+  // Keys that reached the window before that and wait to be handled would go
+  // with it: they go to the window behind, in their place among the events.
+  gdk_display_sync(display);
+  std::vector<GdkEvent*> waiting;
+  while (GdkEvent* e = gdk_event_get()) waiting.push_back(e);
+  for (GdkEvent* e : waiting) {
+    if (isKey(e) && e->key.window == own) retarget(e, to);
+    gdk_event_put(e);
+    gdk_event_free(e);
+  }
+}
+
 bool allocateNow(wxWindow* top) {
   GtkWidget* widget = widgetOf(top);
   if (!widget || !gtk_widget_get_realized(widget)) return false;
@@ -675,6 +705,7 @@ bool keyPressFirst(wxWindow*, std::function<bool(int key)>) { return false; }
 bool noInlineCompletion(wxWindow*) { return false; }
 bool returnTakesTypedName(wxWindow*) { return false; }
 bool keysHeld() { return false; }
+void keyboardToWindowBehind(wxWindow*) {}
 bool pressMnemonicsAtOnce() { return false; }
 bool allocateNow(wxWindow*) { return false; }
 bool requestClientSize(wxWindow*, wxSize) { return false; }

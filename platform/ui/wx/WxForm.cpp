@@ -105,7 +105,7 @@ void WxForm::makeTopLevel(WxForm* owner) {
   if (fDecl.style & FormResizable) style |= wxRESIZE_BORDER;
   wxWindow* above = owner ? owner->window() : nullptr;
   if (fDecl.menus.empty()) {
-    fWin = fClient = new wxDialog(above, wxID_ANY, wxs(fDecl.title), wxDefaultPosition, wxDefaultSize, style);
+    fWin = fClient = new gtk::KeyboardBehindOnClose<wxDialog>(above, wxID_ANY, wxs(fDecl.title), wxDefaultPosition, wxDefaultSize, style);
     return;
   }
   // Only a frame carries a menu bar; its controls live on a panel, which moves the focus with Tab.

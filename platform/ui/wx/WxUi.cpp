@@ -228,7 +228,7 @@ class WxServices : public Services {
   BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& s) override {
     wxWindow* parent = owner ? wxForm(const_cast<Form&>(*owner)).window() : nullptr;
     // The toolkit's own message box shows no icon: this one draws it.
-    wxGenericMessageDialog dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
+    gtk::KeyboardBehindOnClose<wxGenericMessageDialog> dlg(parent, wxs(s.text), wxs(s.caption), boxStyle(s));
     if (s.buttons == BoxButtons::RetryCancel) dlg.SetOKCancelLabels("&Retry", "Cancel");
     // Escape means Cancel; a box without one would take it as Yes.
     if (s.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NONE);
