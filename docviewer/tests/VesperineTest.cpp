@@ -131,21 +131,12 @@ namespace {
 // started by) and lists the same documents. It runs in a mount namespace of
 // its own where /proc is taken away.
 TEST(SuiteDocuments, FoundWithoutProc) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "a sanitizer build's programs read their options and check leaks through /proc";
-#endif
-  if (::geteuid() != 0 || !testkit::exists("/usr/bin/unshare")) GTEST_SKIP() << "only root takes /proc away, with unshare";
+  if (const std::string why = testkit::whyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   testkit::TempDir dir;
-  const std::string withoutProc = "umount -l /proc && test ! -e /proc/self";
-  const testkit::RunResult can = testkit::run("/usr/bin/unshare", {"--mount", "--", "/bin/sh", "-c", withoutProc}, dir.path());
-  if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
   const testkit::RunResult with = testkit::run(testkit::toolPath("vesperine"), {"--list"}, dir.path());
   ASSERT_EQ(with.status, 0) << with.err;
-  const testkit::RunResult without =
-      testkit::run("/usr/bin/unshare",
-                   {"--mount", "--", "/bin/sh", "-c", withoutProc + " && exec \"$0\" \"$@\"",
-                    testkit::toolPath("vesperine"), "--list"},
-                   dir.path());
+  const testkit::RunResult without = testkit::run(
+      testkit::withoutProcProgram(), testkit::withoutProcArgs(testkit::toolPath("vesperine"), {"--list"}), dir.path());
   EXPECT_EQ(without.status, 0) << without.err;
   EXPECT_EQ(without.out, with.out);
 }

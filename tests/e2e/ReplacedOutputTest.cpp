@@ -373,15 +373,7 @@ TEST_F(ReplacedOutput, KeepsWhatTheTestsUserSet) { RunTable(testUser()); }
 // needs nothing of /proc to start) runs in a mount namespace of its own where
 // /proc is taken away.
 TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
-  const std::string unshare = findProgram("unshare");
-  if (geteuid() != 0 || unshare.empty()) GTEST_SKIP() << "only root takes /proc away, with unshare";
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "a sanitizer build's tools read their options and check leaks through /proc";
-#endif
-  const std::string withoutProc = "umount -l /proc && test ! -e /proc/self";
-  testkit::TempDir probe;
-  const testkit::RunResult can = e2e::runIn(probe, unshare, {"--mount", "--", "/bin/sh", "-c", withoutProc});
-  if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
+  if (const std::string why = testkit::whyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
 
   const mode_t mask = ::umask(022);
   Tool tool;
@@ -391,10 +383,8 @@ TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
   const std::string expected = Reference(tool, "").bytes;
   testkit::TempDir dir;
   Prepare(dir, testUser(), tool, "");
-  std::vector<std::string> args = {"--mount", "--", "/bin/sh", "-c", withoutProc + " && exec \"$0\" \"$@\"",
-                                   testkit::toolPath(command.tool)};
-  args.insert(args.end(), command.args.begin(), command.args.end());
-  const testkit::RunResult r = e2e::runIn(dir, unshare, args);
+  const testkit::RunResult r =
+      e2e::runIn(dir, testkit::withoutProcProgram(), testkit::withoutProcArgs(testkit::toolPath(command.tool), command.args));
   ::umask(mask);
   EXPECT_EQ(r.status, 0) << tool.name << r.out << r.err;
   EXPECT_EQ(testkit::readFile(dir.file(tool.output)), expected) << tool.name;

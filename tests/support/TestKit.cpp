@@ -164,6 +164,32 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+namespace {
+const char* const kUnshare = "/usr/bin/unshare";
+const char* const kTakeProcAway = "umount -l /proc && test ! -e /proc/self";
+}  // namespace
+
+std::string whyNoRunWithoutProc() {
+#ifdef __SANITIZE_ADDRESS__
+  return "a sanitizer build's programs read their options and check leaks through /proc";
+#else
+  if (::geteuid() != 0 || !exists(kUnshare)) return "only root takes /proc away, with unshare";
+  TempDir dir;
+  const RunResult can = run(kUnshare, {"--mount", "--", "/bin/sh", "-c", kTakeProcAway}, dir.path());
+  if (can.status != 0) return "no mount namespace without /proc here: " + can.err;
+  return "";
+#endif
+}
+
+std::string withoutProcProgram() { return kUnshare; }
+
+std::vector<std::string> withoutProcArgs(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"--mount", "--", "/bin/sh", "-c",
+                                  std::string(kTakeProcAway) + " && exec \"$0\" \"$@\"", program};
+  all.insert(all.end(), args.begin(), args.end());
+  return all;
+}
+
 std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);

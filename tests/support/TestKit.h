@@ -65,6 +65,15 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::string& cwd, const std::map<std::string, std::string>& env = {},
               std::chrono::seconds deadline = kDefaultDeadline);
 
+// A program run where /proc is not mounted: in a mount namespace of its own
+// (unshare) where /proc is taken away. Empty when this machine can do that,
+// else why not (only root can; a sanitizer build's programs need /proc).
+std::string whyNoRunWithoutProc();
+// What testkit::run runs for `program` with `args` there: the namespace's
+// maker with the arguments that take /proc away first.
+std::string withoutProcProgram();
+std::vector<std::string> withoutProcArgs(const std::string& program, const std::vector<std::string>& args);
+
 std::string readFile(const std::string& path);          // whole file; "" when missing
 std::vector<uint8_t> readBytes(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

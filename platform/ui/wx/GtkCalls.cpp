@@ -150,7 +150,7 @@ bool textFieldWidth(wxWindow* combo, int& result) {
 
 namespace {
 
-bool queuedBehindReplay(GtkWidget* window, GdkEvent* event);
+bool queuedBehindReplay(GdkEvent* event);
 
 using KeyFirst = std::function<bool(int key)>;
 
@@ -168,7 +168,7 @@ int wxKeyOf(guint keyval) {
 gboolean onEvent(GtkWidget* widget, GdkEvent* event, gpointer data) {
   // Keys typed behind a dialog's held ones act after them, those acted on
   // here too: an Alt+letter would otherwise press its button ahead of them.
-  if (queuedBehindReplay(widget, event)) return TRUE;
+  if (queuedBehindReplay(event)) return TRUE;
   guint key = 0;
   GdkModifierType modifiers{};
   if (gdk_event_get_event_type(event) != GDK_KEY_PRESS || !gdk_event_get_keyval(event, &key) ||
@@ -293,6 +293,13 @@ void retarget(GdkEvent* e, GdkWindow* to) {
   e->key.window = GDK_WINDOW(g_object_ref(to));
 }
 
+// Every event the toolkit has read and not yet handled, taken off its queue in order.
+std::vector<GdkEvent*> takeQueuedEvents() {
+  std::vector<GdkEvent*> queued;
+  while (GdkEvent* e = gdk_event_get()) queued.push_back(e);
+  return queued;
+}
+
 void endReplay() {
   if (gReplay.timer) g_source_remove(gReplay.timer);
   for (GdkEvent* e : gReplay.keys) gdk_event_free(e);
@@ -334,14 +341,14 @@ gboolean sendNextKey(gpointer) {
 }
 
 // Keys typed while the replay runs go after it.
-bool queuedBehindReplay(GtkWidget*, GdkEvent* event) {
+bool queuedBehindReplay(GdkEvent* event) {
   if (!isKey(event) || gReplay.keys.empty()) return false;
   if (gReplay.sending && sameKey(gReplay.sending->key, event->key)) return false;
   gReplay.keys.push_back(gdk_event_copy(event));
   return true;
 }
 
-gboolean keyBehindReplay(GtkWidget* window, GdkEvent* event, gpointer) { return queuedBehindReplay(window, event); }
+gboolean keyBehindReplay(GtkWidget*, GdkEvent* event, gpointer) { return queuedBehindReplay(event); }
 
 constexpr const char* kWatched = "kv-keys-behind-replay";
 
@@ -441,8 +448,7 @@ void releaseBehind(GtkWidget* dialog, gpointer) {
   GtkWidget* behind = windowBehind(dialog);
   // What the queue holds came later than the held keys: its keys for the
   // dialog follow them.
-  std::vector<GdkEvent*> later;
-  while (GdkEvent* e = gdk_event_get()) later.push_back(e);
+  const std::vector<GdkEvent*> later = takeQueuedEvents();
   GdkWindow* own = gtk_widget_get_window(dialog);
   for (GdkEvent* e : held.events) {
     // With no window left, keys for the dialog have nowhere to act.
@@ -479,7 +485,7 @@ bool releaseOfTheDialogs(HeldKeys& held, const GdkEventKey& key) {
 gboolean holdWhileChecked(GtkWidget* dialog, GdkEvent* event, gpointer) {
   if (!isKey(event)) return FALSE;
   // Keys typed before it, still waiting, go first.
-  if (queuedBehindReplay(dialog, event)) return TRUE;
+  if (queuedBehindReplay(event)) return TRUE;
   HeldKeys& held = heldKeysOf(dialog);
   if (held.timer) {
     if (releaseOfTheDialogs(held, event->key)) return FALSE;
@@ -591,9 +597,7 @@ void keyboardToWindowBehind(wxWindow* dialog) {
   // Keys that reached the window before that and wait to be handled would go
   // with it: they go to the window behind, in their place among the events.
   gdk_display_sync(display);
-  std::vector<GdkEvent*> waiting;
-  while (GdkEvent* e = gdk_event_get()) waiting.push_back(e);
-  for (GdkEvent* e : waiting) {
+  for (GdkEvent* e : takeQueuedEvents()) {
     if (isKey(e) && e->key.window == own) retarget(e, to);
     gdk_event_put(e);
     gdk_event_free(e);

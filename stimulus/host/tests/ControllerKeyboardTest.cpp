@@ -53,6 +53,20 @@ class ControllerKeys : public windowtest::HostWindowTest {
                                        << " instead of " << row << "," << col;
 }
 
+// `dir` as the working folder while it lives: the file dialogs start there.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const testkit::TempDir& dir) : fWas(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+  }
+  ~WorkingFolder() { std::filesystem::current_path(fWas); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path fWas;
+};
+
 // Typed into the current cell, then Return.
 void enter(RealInput& in, const std::string& text) {
   in.type(text);
@@ -211,8 +225,7 @@ TEST_F(ControllerKeysOpen, ASaveAsTypedAtPaceKeepsTheKeysBehindIt) {
   ASSERT_TRUE(arrowTo(in, grid(), 1, ColWidth));
   // The dialog starts in the working folder: the test's own.
   testkit::TempDir dir;
-  const std::filesystem::path was = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  const WorkingFolder working(dir);
   in.whenWindowOpens("Save As", {[](RealInput& r) {
                        r.chordsAtPace({{'t'}, {'y'}, {'p'}, {'e'}, {'d'}, {WXK_RETURN}, {WXK_DOWN}, {WXK_LEFT},
                                        {WXK_LEFT}, {'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'1'}, {WXK_TAB},
@@ -224,7 +237,6 @@ TEST_F(ControllerKeysOpen, ASaveAsTypedAtPaceKeepsTheKeysBehindIt) {
   const bool saved = in.waitUntil(
       [&] { return in.answered() && in.keysSent() && testkit::readFile(scenario).find("RB1") != std::string::npos; },
       15000);
-  std::filesystem::current_path(was);
   EXPECT_TRUE(saved) << "the row typed after the Save As dialog was not saved; row 2: \"" << grid().text(2, ColName)
                      << "\", \"" << grid().text(2, ColAction) << "\", cursor " << grid().currentRow() << ","
                      << grid().currentCol() << "; the file " << (testkit::exists(scenario) ? "exists" : "is missing");
@@ -240,15 +252,13 @@ TEST_F(ControllerKeysOpen, ANameTypedBeforeTheSaveAsShowsGoesIntoIt) {
   ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
   ASSERT_TRUE(arrowTo(in, grid(), 2, ColName));
   testkit::TempDir dir;
-  const std::filesystem::path was = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  const WorkingFolder working(dir);
   std::vector<RealInput::PacedKey> keys = {{'S', wxMOD_CONTROL}};
   for (char c : std::string("early")) keys.push_back({c});
   keys.push_back({WXK_RETURN});
   in.chordsAtPace(keys, 50);
   const std::string scenario = dir.file("early.stc");
   const bool saved = in.waitUntil([&] { return in.keysSent() && testkit::exists(scenario); }, 15000);
-  std::filesystem::current_path(was);
   EXPECT_TRUE(saved) << "the name typed at once was not saved; row 2: \"" << grid().text(2, ColName) << "\", \""
                      << grid().text(2, ColAction) << "\"";
   EXPECT_EQ("", grid().text(2, ColName));
@@ -265,8 +275,7 @@ TEST_F(ControllerKeysOpen, KeysTypedOnAfterAnOpenReachTheBoxesTheyOpen) {
   const std::string opened = dir.file("opened.stc");
   const std::string before = testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-scenario.stc"));
   testkit::writeFile(opened, before);
-  const std::filesystem::path was = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());
+  const WorkingFolder working(dir);
   // The hand goes on whatever the program does: the keys come from a process of their own.
   const std::vector<std::string> keys = {"Return", "Down", "Down",  "R",      "A",      "2", "Tab", "T", "o", "g",
                                          "Tab",    "ctrl+n", "alt+n", "R",    "B",      "0", "Tab", "T", "o", "g",
@@ -277,7 +286,6 @@ TEST_F(ControllerKeysOpen, KeysTypedOnAfterAnOpenReachTheBoxesTheyOpen) {
   const bool done = in.waitUntil(
       [&] { return in.answered() && in.keysSent() && testkit::readFile(saved).find("RB0") != std::string::npos; },
       25000);
-  std::filesystem::current_path(was);
   EXPECT_TRUE(done) << "the row typed after New was not saved; row 1: \"" << grid().text(1, ColName) << "\", \""
                     << grid().text(1, ColAction) << "\", cursor " << grid().currentRow() << "," << grid().currentCol()
                     << "; the file " << (testkit::exists(saved) ? "exists" : "is missing");

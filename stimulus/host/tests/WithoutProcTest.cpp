@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/support/TestKit.h"
 
 namespace {
-
-const std::string kWithoutProc = "umount -l /proc && test ! -e /proc/self";
 
 struct Case {
   const char* what;
@@ -49,21 +46,13 @@ class WithoutProc : public ::testing::Test {
   }
   static testkit::RunResult runWithoutProc(const testkit::TempDir& dir, const std::string& program,
                                            const std::vector<std::string>& args) {
-    std::vector<std::string> all = {"--mount", "--", "/bin/sh", "-c", kWithoutProc + " && exec \"$0\" \"$@\"",
-                                    program};
-    all.insert(all.end(), args.begin(), args.end());
-    return run(dir, "/usr/bin/unshare", all);
+    return run(dir, testkit::withoutProcProgram(), testkit::withoutProcArgs(program, args));
   }
   testkit::TempDir fWith, fWithout;
 };
 
 TEST_F(WithoutProc, StimhostAndStimregRunAsTheyDoWithIt) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "a sanitizer build's programs read their options and check leaks through /proc";
-#endif
-  if (::geteuid() != 0 || !testkit::exists("/usr/bin/unshare")) GTEST_SKIP() << "only root takes /proc away, with unshare";
-  const testkit::RunResult can = run(fWithout, "/usr/bin/unshare", {"--mount", "--", "/bin/sh", "-c", kWithoutProc});
-  if (can.status != 0) GTEST_SKIP() << "no mount namespace without /proc here: " << can.err;
+  if (const std::string why = testkit::whyNoRunWithoutProc(); !why.empty()) GTEST_SKIP() << why;
   const std::string modules = KV_BUILD_DIR "/lib/korvid";
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

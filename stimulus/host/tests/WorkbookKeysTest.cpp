@@ -121,6 +121,16 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     });
     in.key('O', wxMOD_CONTROL);
   }
+  // The same, with Return and `after` typed apart (typeApart): the hand goes
+  // on whatever the window does.
+  void openTypedApart(RealInput& in, const std::string& sbs, const std::vector<std::string>& after) {
+    testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    in.settle();
+    std::vector<std::string> keys = {"Return"};
+    keys.insert(keys.end(), after.begin(), after.end());
+    in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
+    in.key('O', wxMOD_CONTROL);
+  }
   // The saved workbook, its lines ending in "\n".
   static std::string savedText(const std::string& sbs) {
     std::string text = testkit::readFile(sbs);
@@ -416,15 +426,9 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenGetPastABox) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs");
-  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
   RealInput in;
-  in.settle();
-  const std::vector<std::string> keys = {"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "Left", "t",   "i",
-                                         "c",      "k",         "Tab",       "Escape", "Left", "t",    "o",    "c",
-                                         "k",      "Tab",       "R",         "B",    "6",    "Tab",  "H",    "Tab",
-                                         "ctrl+s"};
-  in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
-  in.key('O', wxMOD_CONTROL);
+  openTypedApart(in, sbs, {"ctrl+Next", "ctrl+Next", "Down", "Home", "Left", "t", "i", "c", "k", "Tab", "Escape",
+                           "Left", "t", "o", "c", "k", "Tab", "R", "B", "6", "Tab", "H", "Tab", "ctrl+s"});
   const std::string row = "--\ntock\nRB6\nAlways\nNever\nHigh\n";
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 25000))
@@ -441,12 +445,8 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenReachThePickerTheyOpen) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs");
-  testkit::writeFile(sbs, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
   RealInput in;
-  in.settle();
-  const std::vector<std::string> keys = {"Return", "End", "Return", "R", "B", "1", "alt+a", "Return", "ctrl+s"};
-  in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
-  in.key('O', wxMOD_CONTROL);
+  openTypedApart(in, sbs, {"End", "Return", "R", "B", "1", "alt+a", "Return", "ctrl+s"});
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && savedText(sbs).find("PORTB\nRB1\n") != std::string::npos; },
       25000))
