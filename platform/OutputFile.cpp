@@ -530,6 +530,42 @@ std::string replacesInput(const std::string& output, const std::vector<std::stri
   return "";
 }
 
+namespace {
+
+// Where writing `output` would land: the file its links lead to, by device and
+// inode where it exists, else its folder's and its own name.
+struct Landing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string name;  // empty for an existing file
+  bool operator==(const Landing&) const = default;
+};
+
+bool landingOf(const std::string& output, Landing& at) {
+  struct stat st;
+  bool exists = false;
+  const std::string file = output.empty() ? "" : followLinks(toNativePath(output), st, exists);
+  if (file.empty()) return false;
+  if (exists) {
+    at = {st.st_dev, st.st_ino, ""};
+    return true;
+  }
+  if (::stat(folderOf(file).c_str(), &st) != 0) return false;
+  at = {st.st_dev, st.st_ino, fileNameOf(file)};
+  return true;
+}
+
+}  // namespace
+
+std::string replacesOutput(const std::string& output, const std::vector<std::string>& earlier) {
+  Landing mine, theirs;
+  if (!landingOf(output, mine)) return "";  // opening it will tell why it cannot be written
+  for (const std::string& other : earlier)
+    if (landingOf(other, theirs) && theirs == mine)
+      return "Output file '" + output + "' would replace the output file '" + other + "'.";
+  return "";
+}
+
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
   OutputFile out;
   if (!out.open(path) || !out.write(bytes) || !out.commit()) {

@@ -473,6 +473,40 @@ TEST(OutputFile, WritesThroughSymbolicLinks) {
   EXPECT_EQ(loop.failedStep(), platform::OutputFile::Step::open);
 }
 
+// Two outputs of one run that would write one file, however they are spelt;
+// names that only look alike are two files.
+TEST(OutputFile, OutputsThatLandOnOneFileAreTold) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  fs::create_directory(d.file("sub"));
+  testkit::writeFile(d.file("old.bin"), "old");
+  fs::create_hard_link(d.file("old.bin"), d.file("second.bin"));
+  fs::create_symlink("sub/new.bin", d.file("dangling"));
+  fs::create_symlink("old.bin", d.file("link"));
+  struct Case {
+    std::string output, earlier;
+    bool clash;
+  };
+  const Case cases[] = {
+      {d.file("new.bin"), d.file("new.bin"), true},
+      {d.file("new.bin"), d.file("sub/../new.bin"), true},
+      {d.file("sub/new.bin"), d.file("dangling"), true},
+      {d.file("link"), d.file("second.bin"), true},
+      {d.file("old.bin"), d.file("second.bin"), true},
+      {d.file("new.bin"), d.file("NEW.bin"), false},
+      {d.file("new.bin"), d.file("sub/new.bin"), false},
+      {d.file("old.bin"), d.file("new.bin"), false},
+  };
+  for (const Case& c : cases) {
+    const std::string told = platform::replacesOutput(c.output, {d.file("other.bin"), c.earlier});
+    if (c.clash)
+      EXPECT_EQ(told, "Output file '" + c.output + "' would replace the output file '" + c.earlier + "'.")
+          << c.output << " after " << c.earlier;
+    else
+      EXPECT_EQ(told, "") << c.output << " after " << c.earlier;
+  }
+}
+
 // Each failure names its step and the system's reason; the old file stays.
 TEST(OutputFile, FailureTextsNameTheCause) {
   testkit::TempDir d;
