@@ -1,0 +1,376 @@
+// The checked output writer: what a replacement keeps, how new files land,
+// links, devices and failures; and scratch files.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/ByteOrder.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+#include "tests/support/TestKit.h"
+
+namespace {
+
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
+  testkit::TempDir d;
+  std::string target = d.file("out.bin");
+  testkit::writeFile(target, "old");
+  {
+    platform::OutputFile f;
+    ASSERT_TRUE(f.open(target));
+    ASSERT_TRUE(f.write("new data"));
+    // Dropped without commit: the old file stays and no temporary is left.
+  }
+  EXPECT_EQ(testkit::readFile(target), "old");
+  std::string err;
+  ASSERT_TRUE(platform::writeWholeFile(target, "new", err));
+  EXPECT_EQ(testkit::readFile(target), "new");
+  int entries = 0;
+  for (auto& e : std::filesystem::directory_iterator(d.path())) (void)e, ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// Replacing gives the target name a new file: another name of the old file keeps
+// the old contents, and nothing else is left behind.
+TEST(OutputFile, ReplacingLeavesOtherLinksAlone) {
+  testkit::TempDir d;
+  testkit::writeFile(d.file("out.bin"), "old");
+  ASSERT_EQ(::link(d.file("out.bin").c_str(), d.file("second").c_str()), 0);
+  std::string err;
+  for (const char* text : {"new", "newer"}) {
+    ASSERT_TRUE(platform::writeWholeFile(d.file("out.bin"), text, err)) << err;
+    EXPECT_EQ(testkit::readFile(d.file("out.bin")), text);
+    EXPECT_EQ(testkit::readFile(d.file("second")), "old");
+    EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"out.bin", "second"}));
+  }
+}
+
+// A new file appears under its name only when whole, with the mode of any new
+// file, and no other name is left behind. One made by someone else meanwhile is
+// theirs: the output is refused with the reason, and their file stays.
+TEST(OutputFile, NewFilesAppearWhole) {
+  testkit::TempDir d;
+  const mode_t mask = ::umask(022);
+  for (bool madeMeanwhile : {false, true}) {
+    const std::string target = d.file(madeMeanwhile ? "meanwhile.bin" : "new.bin");
+    platform::OutputFile f;
+    ASSERT_TRUE(f.open(target));
+    ASSERT_TRUE(f.write("new data"));
+    EXPECT_FALSE(testkit::exists(target));
+    if (madeMeanwhile) {
+      testkit::writeFile(target, "other");
+      EXPECT_FALSE(f.commit());
+      EXPECT_EQ(f.failureText("file 'meanwhile.bin'"), "Could not replace file 'meanwhile.bin': File exists.");
+      EXPECT_EQ(testkit::readFile(target), "other");
+      continue;
+    }
+    ASSERT_TRUE(f.commit()) << f.error();
+    EXPECT_EQ(testkit::readFile(target), "new data");
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+  }
+  ::umask(mask);
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"meanwhile.bin", "new.bin"}));
+}
+
+// The checks of a new file's landing, run in a process of its own where /proc
+// is taken away, so that the file goes by a temporary name: a name made
+// meanwhile by someone else stays theirs. The exit status counts the failures.
+int newFilesWithoutProc() {
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0)
+    return 100;
+  int failures = 0;
+  auto check = [&](bool ok, const std::string& what) {
+    if (!ok) std::fprintf(stderr, "failed: %s\n", what.c_str());
+    failures += !ok;
+  };
+  testkit::TempDir d;
+  const mode_t mask = ::umask(022);
+  for (bool madeMeanwhile : {false, true}) {
+    const std::string target = d.file(madeMeanwhile ? "meanwhile.bin" : "new.bin");
+    platform::OutputFile f;
+    check(f.open(target) && f.write("new data"), "open and write " + target);
+    check(namesIn(d.path()).count(platform::fileNameOf(target)) == 0, "nothing under the name before the commit");
+    if (madeMeanwhile) testkit::writeFile(target, "other");
+    const bool committed = f.commit();
+    check(committed != madeMeanwhile, "commit of " + target + ": " + f.error());
+    if (madeMeanwhile) {
+      check(f.failureText("file 'meanwhile.bin'") == "Could not replace file 'meanwhile.bin': File exists.",
+            f.failureText("file 'meanwhile.bin'"));
+      check(testkit::readFile(target) == "other", "their file kept");
+      continue;
+    }
+    check(testkit::readFile(target) == "new data", "the new file whole");
+    struct stat st;
+    check(::stat(target.c_str(), &st) == 0 && (st.st_mode & 0777) == 0644, "mode of a new file");
+  }
+  ::umask(mask);
+  check(namesIn(d.path()) == std::set<std::string>{"meanwhile.bin", "new.bin"}, "nothing left beside");
+  return failures;
+}
+
+TEST(OutputFileDeathTest, NewFilesWithoutProcAppearWholeAndReplaceNothing) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root takes /proc away, in a mount namespace of its own";
+  const pid_t probe = ::fork();
+  if (probe == 0)
+    _exit(::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  ::umount2("/proc", MNT_DETACH) == 0
+              ? 0
+              : 1);
+  int status = 0;
+  ::waitpid(probe, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "no mount namespace without /proc here";
+  // A process started afresh: this one may already know that /proc is there.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(_exit(newFilesWithoutProc()), ::testing::ExitedWithCode(0), "");
+}
+
+// An ACL in its stored form: a version word, then tag, permissions and id per entry.
+std::string aclBytes(std::initializer_list<std::array<uint32_t, 3>> entries) {
+  std::string bytes(4, '\0');
+  platform::putLE32(reinterpret_cast<uint8_t*>(bytes.data()), 2);
+  for (const auto& [tag, perm, id] : entries) {
+    uint8_t entry[8];
+    platform::putLE16(entry, uint16_t(tag));
+    platform::putLE16(entry + 2, uint16_t(perm));
+    platform::putLE32(entry + 4, id);
+    bytes.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  }
+  return bytes;
+}
+
+constexpr uint32_t kNoId = 0xFFFFFFFFu;
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+// The value of an extended attribute, or "(none)".
+std::string attribute(const std::string& file, const char* name) {
+  char value[512];
+  const ssize_t n = ::getxattr(file.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, size_t(n));
+}
+
+// A replaced file keeps its extended attributes, its ACL among them, and the
+// mode whose group bits stand for the ACL's mask; an ACL that the folder
+// passes on to new files is no part of a file that had none.
+TEST(OutputFile, ReplacedFilesKeepTheirAttributes) {
+  testkit::TempDir d;
+  const std::string withAcl = d.file("acl.bin");
+  testkit::writeFile(withAcl, "old");
+  ASSERT_EQ(::chmod(withAcl.c_str(), 0640), 0);
+  // Another user may read and write; the group only reads, under a mask of rw.
+  const std::string acl = aclBytes({{0x01, 6, kNoId}, {0x02, 6, 1}, {0x04, 4, kNoId}, {0x10, 6, kNoId}, {0x20, 0, kNoId}});
+  if (::setxattr(withAcl.c_str(), kAccessAcl, acl.data(), acl.size(), 0) != 0 ||
+      ::setxattr(withAcl.c_str(), "user.note", "keep", 4, 0) != 0)
+    GTEST_SKIP() << "this file system takes no ACL or extended attribute here: " << std::strerror(errno);
+  struct stat before, after;
+  ASSERT_EQ(::stat(withAcl.c_str(), &before), 0);
+  ASSERT_EQ(before.st_mode & 07777, 0660u);
+  const std::string storedAcl = attribute(withAcl, kAccessAcl);
+  std::string err;
+  ASSERT_TRUE(platform::writeWholeFile(withAcl, "new", err)) << err;
+  ASSERT_EQ(::stat(withAcl.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file, given what the old one had
+  EXPECT_EQ(after.st_mode & 07777, 0660u);
+  EXPECT_EQ(attribute(withAcl, kAccessAcl), storedAcl);
+  EXPECT_EQ(attribute(withAcl, "user.note"), "keep");
+
+  std::filesystem::create_directory(d.file("shared"));
+  const std::string plain = d.file("shared/plain.bin");
+  testkit::writeFile(plain, "old");
+  ASSERT_EQ(::chmod(plain.c_str(), 0644), 0);
+  const std::string inherited = aclBytes({{0x01, 7, kNoId}, {0x02, 6, 1}, {0x04, 5, kNoId}, {0x10, 7, kNoId}, {0x20, 5, kNoId}});
+  ASSERT_EQ(::setxattr(d.file("shared").c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0), 0)
+      << std::strerror(errno);
+  ASSERT_TRUE(platform::writeWholeFile(plain, "new", err)) << err;
+  EXPECT_EQ(attribute(plain, kAccessAcl), "(none)");
+  ASSERT_EQ(::stat(plain.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0644u);
+  EXPECT_EQ(namesIn(d.file("shared")), std::set<std::string>{"plain.bin"});
+}
+
+TEST(OutputFile, FailuresAreReported) {
+  std::string err;
+  EXPECT_FALSE(platform::writeWholeFile("/nonexistent-dir/x", "x", err));
+  EXPECT_FALSE(err.empty());
+  if (getuid() != 0) {
+    testkit::TempDir d;
+    chmod(d.path().c_str(), 0500);
+    EXPECT_FALSE(platform::writeWholeFile(d.file("x"), "x", err));
+    chmod(d.path().c_str(), 0700);
+  }
+}
+
+// Names up to the file-name limit: the temporary name beside them must fit too.
+TEST(OutputFile, LongNamesFit) {
+  testkit::TempDir d;
+  for (size_t length : {200u, 244u, 250u, 255u}) {
+    std::string name(length - 4, 'n');
+    name += ".out";
+    std::string err;
+    EXPECT_TRUE(platform::writeWholeFile(d.file(name), "x", err)) << length << ": " << err;
+    EXPECT_EQ(testkit::readFile(d.file(name)), "x") << length;
+  }
+  EXPECT_EQ(namesIn(d.path()).size(), 4u);
+}
+
+// A target that is a symbolic link is written through: the link stays, the file
+// it leads to (which may not exist yet) gets the new contents.
+TEST(OutputFile, WritesThroughSymbolicLinks) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  fs::create_directory(d.file("real"));
+  testkit::writeFile(d.file("real/t.bin"), "old");
+  fs::create_symlink("real/t.bin", d.file("rel"));
+  fs::create_symlink(d.file("rel"), d.file("abs"));  // a link to a link
+  fs::create_symlink("real/new.bin", d.file("dangling"));
+  std::string err;
+  ASSERT_TRUE(platform::writeWholeFile(d.file("abs"), "through two links", err)) << err;
+  EXPECT_EQ(testkit::readFile(d.file("real/t.bin")), "through two links");
+  ASSERT_TRUE(platform::writeWholeFile(d.file("dangling"), "created", err)) << err;
+  EXPECT_EQ(testkit::readFile(d.file("real/new.bin")), "created");
+  for (const char* link : {"rel", "abs", "dangling"}) EXPECT_TRUE(fs::is_symlink(d.file(link))) << link;
+  EXPECT_EQ(namesIn(d.file("real")), (std::set<std::string>{"t.bin", "new.bin"}));
+
+  fs::create_symlink("loop2", d.file("loop1"));
+  fs::create_symlink("loop1", d.file("loop2"));
+  platform::OutputFile loop;
+  EXPECT_FALSE(loop.open(d.file("loop1")));
+  EXPECT_EQ(loop.failedStep(), platform::OutputFile::Step::open);
+}
+
+// Two outputs of one run that would write one file, however they are spelt;
+// names that only look alike are two files.
+TEST(OutputFile, OutputsThatLandOnOneFileAreTold) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  fs::create_directory(d.file("sub"));
+  testkit::writeFile(d.file("old.bin"), "old");
+  fs::create_hard_link(d.file("old.bin"), d.file("second.bin"));
+  fs::create_symlink("sub/new.bin", d.file("dangling"));
+  fs::create_symlink("old.bin", d.file("link"));
+  struct Case {
+    std::string output, earlier;
+    bool clash;
+  };
+  const Case cases[] = {
+      {d.file("new.bin"), d.file("new.bin"), true},
+      {d.file("new.bin"), d.file("sub/../new.bin"), true},
+      {d.file("sub/new.bin"), d.file("dangling"), true},
+      {d.file("link"), d.file("second.bin"), true},
+      {d.file("old.bin"), d.file("second.bin"), true},
+      {d.file("new.bin"), d.file("NEW.bin"), false},
+      {d.file("new.bin"), d.file("sub/new.bin"), false},
+      {d.file("old.bin"), d.file("new.bin"), false},
+  };
+  for (const Case& c : cases) {
+    const std::string told = platform::replacesOutput(c.output, {d.file("other.bin"), c.earlier});
+    if (c.clash)
+      EXPECT_EQ(told, "Output file '" + c.output + "' would replace the output file '" + c.earlier + "'.")
+          << c.output << " after " << c.earlier;
+    else
+      EXPECT_EQ(told, "") << c.output << " after " << c.earlier;
+  }
+}
+
+// Each failure names its step and the system's reason; the old file stays.
+TEST(OutputFile, FailureTextsNameTheCause) {
+  testkit::TempDir d;
+  std::filesystem::create_directory(d.file("dir"));
+  platform::OutputFile intoDirectory;
+  EXPECT_FALSE(intoDirectory.open(d.file("dir")));
+  EXPECT_EQ(intoDirectory.failureText("file 'dir'"), "Could not open file 'dir' for writing. Is a directory.");
+  EXPECT_EQ(intoDirectory.error(), "Is a directory");
+
+  testkit::writeFile(d.file("full"), "old");
+  platform::OutputFile full;
+  ASSERT_TRUE(full.open(d.file("full")));
+  full.setSizeLimit(4);
+  EXPECT_TRUE(full.write("1234"));
+  EXPECT_FALSE(full.write("5"));
+  EXPECT_FALSE(full.commit());
+  EXPECT_EQ(full.failureText("file 'full'"), "Could not write file 'full': File too large.");
+  EXPECT_EQ(testkit::readFile(d.file("full")), "old");
+
+  // A directory that appears after the open keeps its name.
+  platform::OutputFile late;
+  ASSERT_TRUE(late.open(d.file("late")));
+  std::filesystem::create_directory(d.file("late"));
+  EXPECT_TRUE(late.write("x"));
+  EXPECT_FALSE(late.commit());
+  EXPECT_EQ(late.failureText("file 'late'"), "Could not replace file 'late': File exists.");
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"dir", "full", "late"}));
+}
+
+// An output that is a device or a pipe takes the bytes itself: it is never
+// renamed over, and a device that refuses them fails the write.
+TEST(OutputFile, DevicesAndPipesAreWrittenDirectly) {
+  namespace fs = std::filesystem;
+  testkit::TempDir d;
+  if (::mknod(d.file("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      ::mknod(d.file("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "device nodes cannot be made here: " << std::strerror(errno);
+  // Never a link to the system's own /dev/null: without the mend it would be replaced.
+  fs::create_symlink("null", d.file("link"));
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0666), 0);
+
+  std::string piped;
+  std::thread reader([&] { piped = testkit::readFile(d.file("pipe")); });
+  for (const char* name : {"null", "link", "pipe"}) {
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open(d.file(name))) << name << ": " << out.error();
+    EXPECT_TRUE(out.write("bytes")) << name;
+    EXPECT_TRUE(out.commit()) << name << ": " << out.error();
+  }
+  reader.join();
+  EXPECT_EQ(piped, "bytes");
+
+  platform::OutputFile full;
+  ASSERT_TRUE(full.open(d.file("full")));
+  full.write("bytes");
+  EXPECT_FALSE(full.commit());
+  EXPECT_EQ(full.failureText("file 'full'"), "Could not write file 'full': No space left on device.");
+
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"null", "full", "link", "pipe"}));
+  EXPECT_TRUE(fs::is_character_file(d.file("null")));
+  EXPECT_TRUE(fs::is_character_file(d.file("full")));
+  EXPECT_TRUE(fs::is_symlink(d.file("link")));
+  EXPECT_TRUE(fs::is_fifo(d.file("pipe")));
+}
+
+TEST(TempFile, UniqueAndRemoved) {
+  std::string p1, p2;
+  {
+    platform::TempFile a, b;
+    ASSERT_TRUE(a.create());
+    ASSERT_TRUE(b.create());
+    p1 = a.path();
+    p2 = b.path();
+    EXPECT_NE(p1, p2);
+    EXPECT_TRUE(testkit::exists(p1));
+  }
+  EXPECT_FALSE(testkit::exists(p1));
+  EXPECT_FALSE(testkit::exists(p2));
+}
+
+}  // namespace
