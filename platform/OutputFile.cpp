@@ -108,10 +108,31 @@ void untrack(int& slot) {
 
 // ---- Names ----
 
+// The folder that holds `file`, as a name open() takes ("/" for a file in the
+// root folder, "." for a bare name).
+std::string folderOf(const std::string& file) {
+  std::string dir = directoryOf(file);
+  if (!dir.empty()) return dir;
+  return file.front() == '/' ? "/" : ".";
+}
+
+// The system's rule for links in shared folders: a link (`st` its own status)
+// in a sticky folder that others may write is followed only for the link's
+// owner or the folder's. A plain open keeps it where the machine turns it on;
+// a writer that follows links itself keeps it always.
+bool mayFollow(const std::string& link, const struct stat& st) {
+  if (st.st_uid == ::geteuid()) return true;
+  struct stat folder;
+  if (::stat(folderOf(link).c_str(), &folder) != 0) return false;
+  const mode_t shared = S_ISVTX | S_IWOTH;
+  return (folder.st_mode & shared) != shared || st.st_uid == folder.st_uid;
+}
+
 // The file that writing `target` replaces: the target itself, or the file its
 // symbolic links lead to (which need not exist yet), with `st` its status when
-// `exists`. Empty with errno set when the links go round in a loop.
-std::string followLinks(const std::string& target, struct stat& st, bool& exists) {
+// `exists`. Empty with errno set when the links go round in a loop; empty with
+// `refused` the link where one may not be followed.
+std::string followLinks(const std::string& target, struct stat& st, bool& exists, std::string& refused) {
   std::string path = target;
   exists = false;
   for (int hops = 0; hops < 40; ++hops) {
@@ -119,6 +140,11 @@ std::string followLinks(const std::string& target, struct stat& st, bool& exists
     if (!S_ISLNK(st.st_mode)) {
       exists = true;
       return path;
+    }
+    if (!mayFollow(path, st)) {
+      refused = path;
+      errno = EACCES;
+      return "";
     }
     char buf[PATH_MAX];
     ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
@@ -242,14 +268,6 @@ void takeOver(int fd, const std::string& old, const struct stat& st) {
   takeAttributes(fd, old, st.st_mode & 07777);
 }
 
-// The folder that holds `file`, as a name open() takes ("/" for a file in the
-// root folder, "." for a bare name).
-std::string folderOf(const std::string& file) {
-  std::string dir = directoryOf(file);
-  if (!dir.empty()) return dir;
-  return file.front() == '/' ? "/" : ".";
-}
-
 // False where a rename could not give `file`'s name a new file: another's file
 // in a sticky folder that is not the writer's either (root may).
 bool renameMayReplace(const std::string& file, const struct stat& st) {
@@ -295,7 +313,13 @@ bool OutputFile::open(const std::string& target) {
   struct stat st;
   bool existed = false;
   const std::string named = toNativePath(target);
-  fReplaced = target.empty() ? "" : followLinks(named, st, existed);
+  std::string planted;
+  fReplaced = target.empty() ? "" : followLinks(named, st, existed, planted);
+  if (!planted.empty()) {
+    fail(Step::open, std::string(std::strerror(EACCES)) + ": the link '" + (planted == named ? target : planted) +
+                         "' is in a sticky folder that others may write, and belongs neither to you nor to the folder's owner");
+    return false;
+  }
   if (fReplaced.empty()) {
     fail(Step::open, std::strerror(errno));
     return false;
@@ -544,7 +568,8 @@ struct Landing {
 bool landingOf(const std::string& output, Landing& at) {
   struct stat st;
   bool exists = false;
-  const std::string file = output.empty() ? "" : followLinks(toNativePath(output), st, exists);
+  std::string refused;
+  const std::string file = output.empty() ? "" : followLinks(toNativePath(output), st, exists, refused);
   if (file.empty()) return false;
   if (exists) {
     at = {st.st_dev, st.st_ino, ""};

@@ -17,7 +17,10 @@
 // it for writing would: that is decided at open(), and the file is cut short
 // only at the first write, so a run that fails before it leaves the file whole.
 // A target that is a symbolic link is written through: the file it leads to is
-// replaced (or written in place) the same way, and the link stays.
+// replaced (or written in place) the same way, and the link stays. A link in a
+// sticky folder that others may write is followed only where it belongs to the
+// person or to the folder's owner, as the system's rule for such links has it;
+// any other is refused at open().
 // A target that exists and is not a regular file (a device, a pipe) is written
 // directly and never replaced. Temporary files are also removed when the process
 // ends on SIGINT, SIGTERM or SIGHUP, or by exit().

@@ -2,7 +2,9 @@
 // mode, its owner and group where the system allows, its ACL and other extended
 // attributes. A file the person may not write is refused with the system's
 // reason, as opening it for writing would be, and stays as it was; one they may
-// write in a folder that takes no new file is written in place. An output that
+// write in a folder that takes no new file is written in place. A link that
+// another user planted in a sticky folder everyone may write is not followed.
+// An output that
 // is one of the run's inputs is refused before anything is written. The rules
 // are tables, run through every program that writes a file, by the test's own
 // user and, where that is root, also by a user who is not.
@@ -48,6 +50,11 @@ enum class Shape {
   lockedLink,   // a link to a file in a folder the person may not write
   lockedFolder, // a file in a folder the person may not write
   stickyFolder, // a file in a sticky folder that everyone may write
+  // A link in a sticky folder that everyone may write, to a file of the person's
+  // elsewhere:
+  plantedLink,      // someone else's, in the person's folder
+  ownLink,          // the person's own, in someone else's folder
+  folderOwnersLink, // someone else's, in their own folder
 };
 
 struct Rule {
@@ -75,7 +82,15 @@ const Rule kRules[] = {
     {"a file in a folder that takes no new file", Shape::lockedFolder, 0666, false, false},
     {"another owner's 0666 in a sticky folder", Shape::stickyFolder, 0666, true, false},
     {"mode 0640 with an ACL and a note", Shape::plain, 0640, false, false, true},
+    // Refused as the system refuses to follow it, whoever runs the tool.
+    {"a link planted in a sticky folder by another user", Shape::plantedLink, 0600, false, false},
+    {"a link of one's own in another's sticky folder", Shape::ownLink, 0600, false, false},
+    {"a link of a sticky folder's owner", Shape::folderOwnersLink, 0600, false, false},
 };
+
+bool linkInSticky(Shape shape) {
+  return shape == Shape::plantedLink || shape == Shape::ownLink || shape == Shape::folderOwnersLink;
+}
 
 bool writtenInPlaceUnlessRoot(Shape shape) {
   return shape == Shape::lockedLink || shape == Shape::lockedFolder || shape == Shape::stickyFolder;
@@ -83,7 +98,8 @@ bool writtenInPlaceUnlessRoot(Shape shape) {
 
 // The folder of the case's folder that holds the output ("" the case's folder itself).
 std::string outputFolder(Shape shape) {
-  return shape == Shape::lockedFolder ? "locked/" : shape == Shape::stickyFolder ? "sticky/" : "";
+  if (shape == Shape::lockedFolder) return "locked/";
+  return shape == Shape::stickyFolder || linkInSticky(shape) ? "sticky/" : "";
 }
 
 // A program that writes a file. In `args`, "{dir}" stands for the output's
@@ -221,7 +237,10 @@ class ReplacedOutput : public ::testing::Test {
     fs::create_directory(dir.file(folder));
     for (const std::string& input : tool.inputs)
       for (const std::string& arg : tool.args)
-        if (arg == "{dir}" + input) fs::create_symlink("../" + input, dir.file(folder + input));
+        if (arg == "{dir}" + input) {
+          fs::create_symlink("../" + input, dir.file(folder + input));
+          ASSERT_EQ(::lchown(dir.file(folder + input).c_str(), person.uid, person.gid), 0);
+        }
   }
 
   testkit::RunResult Run(const testkit::TempDir& dir, const Person& person, const Command& c) {
@@ -270,7 +289,8 @@ class ReplacedOutput : public ::testing::Test {
     for (const Tool& tool : Tools()) {
       std::map<std::string, Made> expected;
       for (const Rule& rule : kRules) {
-        if (rule.otherOwner && !person.other) continue;  // only root gives a file to someone else
+        // Only root gives a file or a link to someone else.
+        if ((rule.otherOwner || linkInSticky(rule.shape)) && !person.other) continue;
         if (rule.acl && !aclRefused.empty()) continue;
         const std::string what = person.name + ", " + tool.name + ", " + rule.name;
         const std::string folder = outputFolder(rule.shape);
@@ -281,7 +301,9 @@ class ReplacedOutput : public ::testing::Test {
         Prepare(dir, person, tool, folder);
         const std::string out = dir.file(folder + tool.output);
         // The file the output's name leads to.
-        const std::string file = rule.shape == Shape::lockedLink ? dir.file("locked/" + tool.output) : out;
+        const std::string file = rule.shape == Shape::lockedLink ? dir.file("locked/" + tool.output)
+                                 : linkInSticky(rule.shape)     ? dir.file("real/" + tool.output)
+                                                                : out;
         const uid_t owner = rule.otherOwner ? person.other->first : person.uid;
         const gid_t group = rule.otherOwner ? person.other->second : person.gid;
         struct stat old = {};
@@ -290,6 +312,13 @@ class ReplacedOutput : public ::testing::Test {
           if (rule.shape == Shape::lockedLink) {
             fs::create_directory(dir.file("locked"));
             fs::create_symlink("locked/" + tool.output, out);
+          }
+          if (linkInSticky(rule.shape)) {
+            fs::create_directory(dir.file("real"));
+            ASSERT_EQ(::chown(dir.file("real").c_str(), person.uid, person.gid), 0);
+            fs::create_symlink("../real/" + tool.output, out);
+            const auto& [uid, gid] = rule.shape == Shape::ownLink ? std::make_pair(person.uid, person.gid) : *person.other;
+            ASSERT_EQ(::lchown(out.c_str(), uid, gid), 0) << what;
           }
           testkit::writeFile(file, kOld);
           ASSERT_EQ(::chown(file.c_str(), owner, group), 0) << what;
@@ -302,8 +331,11 @@ class ReplacedOutput : public ::testing::Test {
             ASSERT_EQ(::chown(dir.file("locked").c_str(), person.uid, person.gid), 0);
             ASSERT_EQ(::chmod(dir.file("locked").c_str(), 0555), 0);
           }
-          if (rule.shape == Shape::stickyFolder) {
-            ASSERT_EQ(::chown(dir.file("sticky").c_str(), owner, group), 0);
+          if (rule.shape == Shape::stickyFolder || linkInSticky(rule.shape)) {
+            const auto& [uid, gid] = rule.shape == Shape::stickyFolder ? std::make_pair(owner, group)
+                                     : rule.shape == Shape::plantedLink ? std::make_pair(person.uid, person.gid)
+                                                                        : *person.other;
+            ASSERT_EQ(::chown(dir.file("sticky").c_str(), uid, gid), 0);
             ASSERT_EQ(::chmod(dir.file("sticky").c_str(), 01777), 0);
           }
           ASSERT_EQ(::stat(file.c_str(), &old), 0);
@@ -314,7 +346,7 @@ class ReplacedOutput : public ::testing::Test {
 
         testkit::RunResult r = Run(dir, person, commandIn(tool, folder));
 
-        const bool refused = rule.refusedUnlessRoot && !root;
+        const bool refused = (rule.refusedUnlessRoot && !root) || rule.shape == Shape::plantedLink;
         struct stat st;
         ASSERT_EQ(::stat(file.c_str(), &st), 0) << what << r.out << r.err;
         if (refused) {
@@ -339,15 +371,18 @@ class ReplacedOutput : public ::testing::Test {
         if (rule.shape == Shape::hardLink) {
           EXPECT_EQ(testkit::readFile(dir.file("second")), kOld) << what;
         }
-        if (rule.shape == Shape::lockedLink) {
+        if (rule.shape == Shape::lockedLink || linkInSticky(rule.shape)) {
           EXPECT_TRUE(fs::is_symlink(out)) << what;
         }
-        if (!folder.empty() || rule.shape == Shape::lockedLink) {
-          const std::string held = rule.shape == Shape::lockedLink ? "locked" : folder.substr(0, folder.size() - 1);
+        std::vector<std::string> folders;  // the folders below the case's that the run may write
+        if (!folder.empty()) folders.push_back(folder.substr(0, folder.size() - 1));
+        if (rule.shape == Shape::lockedLink) folders = {"locked"};
+        if (linkInSticky(rule.shape)) folders.push_back("real");
+        for (const std::string& held : folders) {
           std::set<std::string> inside = namesIn(dir.path() + "/" + held);
           inside.erase(tool.output);
           for (const std::string& input : tool.inputs) inside.erase(input);  // the links to them
-          EXPECT_TRUE(inside.empty()) << what << ": left " << *inside.begin();
+          EXPECT_TRUE(inside.empty()) << what << ": left " << *inside.begin() << " in " << held;
           ::chmod(dir.file(held).c_str(), 0755);
         }
         // Nothing left beside the output but what the tool always makes.
