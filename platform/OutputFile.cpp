@@ -256,16 +256,17 @@ void takeAttributes(int fd, const std::string& old, mode_t mode) {
 }
 
 // Gives the new file `fd` what the person set on the file `old` (`st` its
-// status) it replaces: its mode, its owner and group as far as the system lets
-// the writer give them (only root gives a file away; others may give a group of
-// their own), and its extended attributes.
-void takeOver(int fd, const std::string& old, const struct stat& st) {
-  [[maybe_unused]] const bool given = ::fchown(fd, st.st_uid, st.st_gid) == 0 ||
-                                      ::fchown(fd, uid_t(-1), st.st_gid) == 0;
+// status) it replaces: its owner and group, its mode and its extended
+// attributes. False, with nothing given, where the system lets the writer give
+// it not both the owner and the group (only root gives a file away; others
+// give a group of their own): such a file is no replacement.
+bool takeOver(int fd, const std::string& old, const struct stat& st) {
+  if (::fchown(fd, st.st_uid, st.st_gid) != 0) return false;
   // After the owner: a change of owner clears the set-user and set-group bits.
   ::fchmod(fd, st.st_mode & 07777);
   // After the mode: a chmod after the ACL would rewrite its mask.
   takeAttributes(fd, old, st.st_mode & 07777);
+  return true;
 }
 
 // False where a rename could not give `file`'s name a new file: another's file
@@ -355,10 +356,16 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  if (existed) takeOver(fd, fReplaced, st);
-  else ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
-  fNew = !existed;
   fTemp = buf;
+  // Nor may a replacement change the file's owner or group: another's file the
+  // person may write is written in place too.
+  if (existed && !takeOver(fd, fReplaced, st)) {
+    ::close(fd);
+    discard();
+    return openDirect(true);
+  }
+  if (!existed) ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
+  fNew = !existed;
   fFile = fdopen(fd, "wb");
   if (!fFile) {
     int why = errno;

@@ -6,16 +6,18 @@
 // target's name without replacing anything: a name made meanwhile by someone
 // else is left alone and the output refused ("File exists").
 // A replaced file is refused where opening it for writing would be (with that
-// reason); otherwise the new file takes its mode, its owner and group where the
-// system allows, and its extended attributes, its ACL among them. Where the ACL
-// cannot be given, the group keeps only what its own entry gave it: the new file
-// never lets anyone do more than the old one did. The rename gives the name a
-// new file: another hard link to the old one keeps the old text, which is the
-// price of keeping the old file whole until the new one is complete.
-// A file in a folder that takes no new file, or that the rename could not
-// replace (another's file in a sticky folder), is written in place, as opening
-// it for writing would: that is decided at open(), and the file is cut short
-// only at the first write, so a run that fails before it leaves the file whole.
+// reason); otherwise the new file takes its owner and group, its mode and its
+// extended attributes, its ACL among them. Where the ACL cannot be given, the
+// group keeps only what its own entry gave it: the new file never lets anyone
+// do more than the old one did. The rename gives the name a new file: another
+// hard link to the old one keeps the old text, which is the price of keeping
+// the old file whole until the new one is complete.
+// A file in a folder that takes no new file, that the rename could not replace
+// (another's file in a sticky folder), or whose owner and group the new file
+// could not be given (another's file the person may write), is written in
+// place, as opening it for writing would: that is decided at open(), and the
+// file is cut short only at the first write, so a run that fails before it
+// leaves the file whole.
 // A target that is a symbolic link is written through: the file it leads to is
 // replaced (or written in place) the same way, and the link stays. A link in a
 // sticky folder that others may write is followed only where it belongs to the

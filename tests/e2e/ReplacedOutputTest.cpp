@@ -2,9 +2,9 @@
 // mode, its owner and group where the system allows, its ACL and other extended
 // attributes. A file the person may not write is refused with the system's
 // reason, as opening it for writing would be, and stays as it was; one they may
-// write in a folder that takes no new file is written in place. A link that
-// another user planted in a sticky folder everyone may write is not followed.
-// An output that
+// write in a folder that takes no new file, or whose owner and group a new file
+// could not keep, is written in place. A link that another user planted in a
+// sticky folder everyone may write is not followed. An output that
 // is one of the run's inputs is refused before anything is written. The rules
 // are tables, run through every program that writes a file, by the test's own
 // user and, where that is root, also by a user who is not.
@@ -57,13 +57,16 @@ enum class Shape {
   folderOwnersLink, // someone else's, in their own folder
 };
 
+// Whom the ACL the file is given lets write it besides its owner.
+enum class Acl { none, userOne, runner };
+
 struct Rule {
   const char* name;
   Shape shape;
   mode_t mode;              // of the file before the run
   bool otherOwner;          // the file belongs to someone else
   bool refusedUnlessRoot;   // opening it for writing fails, except as root
-  bool acl = false;         // the file has an ACL and a note of the person's
+  Acl acl = Acl::none;      // the file has an ACL and a note
 };
 
 const Rule kRules[] = {
@@ -72,6 +75,7 @@ const Rule kRules[] = {
     {"mode 0755", Shape::plain, 0755, false, false},
     {"mode 0640", Shape::plain, 0640, false, false},
     {"another owner's 0644", Shape::plain, 0644, true, true},
+    // Root gives the new file its owner; anyone else writes it in place.
     {"another owner's 0666", Shape::plain, 0666, true, false},
     // Renamed over: the other name keeps the old text.
     {"a hard link", Shape::hardLink, 0644, false, false},
@@ -81,7 +85,8 @@ const Rule kRules[] = {
     // is not root writes these in place.
     {"a file in a folder that takes no new file", Shape::lockedFolder, 0666, false, false},
     {"another owner's 0666 in a sticky folder", Shape::stickyFolder, 0666, true, false},
-    {"mode 0640 with an ACL and a note", Shape::plain, 0640, false, false, true},
+    {"mode 0640 with an ACL and a note", Shape::plain, 0640, false, false, Acl::userOne},
+    {"another owner's 0640 that an ACL lets the person write", Shape::plain, 0640, true, false, Acl::runner},
     // Refused as the system refuses to follow it, whoever runs the tool.
     {"a link planted in a sticky folder by another user", Shape::plantedLink, 0600, false, false},
     {"a link of one's own in another's sticky folder", Shape::ownLink, 0600, false, false},
@@ -92,8 +97,9 @@ bool linkInSticky(Shape shape) {
   return shape == Shape::plantedLink || shape == Shape::ownLink || shape == Shape::folderOwnersLink;
 }
 
-bool writtenInPlaceUnlessRoot(Shape shape) {
-  return shape == Shape::lockedLink || shape == Shape::lockedFolder || shape == Shape::stickyFolder;
+bool writtenInPlaceUnlessRoot(const Rule& rule) {
+  return rule.shape == Shape::lockedLink || rule.shape == Shape::lockedFolder || rule.shape == Shape::stickyFolder ||
+         rule.otherOwner;
 }
 
 // The folder of the case's folder that holds the output ("" the case's folder itself).
@@ -122,12 +128,12 @@ Command commandIn(const Tool& tool, const std::string& folder) {
   return c;
 }
 
-// Another user may read and write; the group only reads, under a mask of rw.
+// User `uid` may read and write; the group only reads, under a mask of rw.
 // The stored form: a version word, then tag, permissions and id per entry.
-std::string aclGivingUserOne() {
+std::string aclGiving(uid_t uid) {
   std::string bytes("\x02\0\0\0", 4);
   const uint32_t none = 0xFFFFFFFFu;
-  const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 6, 1}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}};
+  const uint32_t entries[][3] = {{0x01, 6, none}, {0x02, 6, uint32_t(uid)}, {0x04, 4, none}, {0x10, 6, none}, {0x20, 0, none}};
   for (const auto& e : entries) {
     const uint8_t entry[8] = {uint8_t(e[0]), 0, uint8_t(e[1]), 0, uint8_t(e[2]), uint8_t(e[2] >> 8),
                               uint8_t(e[2] >> 16), uint8_t(e[2] >> 24)};
@@ -272,8 +278,8 @@ class ReplacedOutput : public ::testing::Test {
 
   // Gives the file the rule's ACL and a note; false with the reason where the
   // file system refuses them.
-  static bool GiveAcl(const std::string& file, std::string& why) {
-    const std::string acl = aclGivingUserOne();
+  static bool GiveAcl(const std::string& file, uid_t uid, std::string& why) {
+    const std::string acl = aclGiving(uid);
     if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0 &&
         ::setxattr(file.c_str(), "user.note", "keep", 4, 0) == 0)
       return true;
@@ -291,7 +297,7 @@ class ReplacedOutput : public ::testing::Test {
       for (const Rule& rule : kRules) {
         // Only root gives a file or a link to someone else.
         if ((rule.otherOwner || linkInSticky(rule.shape)) && !person.other) continue;
-        if (rule.acl && !aclRefused.empty()) continue;
+        if (rule.acl != Acl::none && !aclRefused.empty()) continue;
         const std::string what = person.name + ", " + tool.name + ", " + rule.name;
         const std::string folder = outputFolder(rule.shape);
         if (!expected.count(folder)) expected[folder] = Reference(tool, folder);
@@ -323,7 +329,7 @@ class ReplacedOutput : public ::testing::Test {
           testkit::writeFile(file, kOld);
           ASSERT_EQ(::chown(file.c_str(), owner, group), 0) << what;
           ASSERT_EQ(::chmod(file.c_str(), rule.mode), 0) << what;
-          if (rule.acl && !GiveAcl(file, aclRefused)) continue;
+          if (rule.acl != Acl::none && !GiveAcl(file, rule.acl == Acl::runner ? person.uid : 1, aclRefused)) continue;
           if (rule.shape == Shape::hardLink) {
             ASSERT_EQ(::link(file.c_str(), dir.file("second").c_str()), 0);
           }
@@ -340,7 +346,7 @@ class ReplacedOutput : public ::testing::Test {
           }
           ASSERT_EQ(::stat(file.c_str(), &old), 0);
           attributes = attributesOf(file);
-          EXPECT_EQ(attributes.size(), rule.acl ? 2u : 0u) << what;
+          EXPECT_EQ(attributes.size(), rule.acl != Acl::none ? 2u : 0u) << what;
         }
         const std::set<std::string> before = namesIn(dir.path());
 
@@ -357,14 +363,13 @@ class ReplacedOutput : public ::testing::Test {
           EXPECT_EQ(r.status, 0) << what << r.out << r.err;
           EXPECT_EQ(testkit::readFile(file), made.bytes) << what;
         }
-        const bool ownerKept = !rule.otherOwner || refused || root || writtenInPlaceUnlessRoot(rule.shape);
         EXPECT_EQ(st.st_mode & 07777, rule.shape == Shape::newFile ? 0666 & ~mask : old.st_mode & 07777) << what;
-        EXPECT_EQ(st.st_uid, ownerKept ? owner : person.uid) << what;
-        EXPECT_EQ(st.st_gid, ownerKept ? group : person.gid) << what;
+        EXPECT_EQ(st.st_uid, owner) << what;
+        EXPECT_EQ(st.st_gid, group) << what;
         if (rule.shape != Shape::newFile) {
           EXPECT_EQ(attributesOf(file), attributes) << what;
           // Root replaces the file; anyone else writes it in place where it must.
-          if (writtenInPlaceUnlessRoot(rule.shape) && !refused) {
+          if (writtenInPlaceUnlessRoot(rule) && !refused) {
             EXPECT_EQ(st.st_ino == old.st_ino, !root) << what;
           }
         }
