@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -83,9 +84,10 @@ void installHandlers() {
 }
 
 // Creates a file from a mkstemp template and lists it; call with the signals held.
+// Close-on-exec: a program the run starts has no business with it.
 int createTracked(std::string& path, int& slot) {
   installHandlers();
-  int fd = ::mkstemp(path.data());
+  int fd = ::mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return fd;
   slot = -1;
   for (int i = 0; i < kTrackedFiles; ++i) {
@@ -299,6 +301,21 @@ std::string tempTemplateFor(const std::string& file) {
   return dir + "." + fileNameOf(file).substr(0, 32) + ".tmpXXXXXX";
 }
 
+// Links the file without a name open as `self` in under a unique temporary
+// name beside `file`; that name, or empty with errno set.
+std::string linkBeside(const std::string& self, const std::string& file) {
+  static std::mt19937 chance{std::random_device{}()};
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string pattern = tempTemplateFor(file);
+  for (int tries = 0; tries < 100; ++tries) {
+    std::string name = pattern;
+    for (size_t at = name.size() - 6; at < name.size(); ++at) name[at] = kLetters[chance() % (sizeof kLetters - 1)];
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return name;
+    if (errno != EEXIST) return "";
+  }
+  return "";  // errno is EEXIST
+}
+
 }  // namespace
 
 OutputFile::~OutputFile() { discard(); }
@@ -342,13 +359,8 @@ bool OutputFile::open(const std::string& target) {
     ::close(probe);
     if (!renameMayReplace(fReplaced, st)) return openDirect(true);
   }
-  if (!existed && openUnnamed()) return true;
-  std::string buf = tempTemplateFor(fReplaced);
-  int fd;
-  {
-    SignalsHeld held;
-    fd = createTracked(buf, fSlot);
-  }
+  int fd = openUnnamed();
+  if (fd < 0) fd = openNamed();
   if (fd < 0) {
     // A file the person may write, in a folder that takes no new file, is
     // written in place, as opening it for writing would write it.
@@ -356,7 +368,6 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(errno));
     return false;
   }
-  fTemp = buf;
   // Nor may a replacement change the file's owner or group: another's file the
   // person may write is written in place too.
   if (existed && !takeOver(fd, fReplaced, st)) {
@@ -364,7 +375,7 @@ bool OutputFile::open(const std::string& target) {
     discard();
     return openDirect(true);
   }
-  if (!existed) ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
+  if (!existed && !fUnnamed) ::fchmod(fd, newFileMode());  // mkstemp makes the file 0600
   fNew = !existed;
   fFile = fdopen(fd, "wb");
   if (!fFile) {
@@ -378,48 +389,61 @@ bool OutputFile::open(const std::string& target) {
   return true;
 }
 
-// A new file is made without a name in the target's folder, and linked in
-// under the target's name when complete: a run that ends early leaves nothing
-// to remove, and the folder changes once, where a temporary name costs a
+// The new file is made without a name in the target's folder, and named when
+// complete: a run that ends early, even by kill -9, leaves nothing to remove,
+// and a new target's folder changes once, where a temporary name costs a
 // creation and a rename (an extraction writes a file per library member). The
-// link goes through /proc; without it, or where the file system makes no such
-// file, the named temporary file serves.
-bool OutputFile::openUnnamed() {
+// name is given through /proc; without it, or where the file system makes no
+// such file, the named temporary file serves. The descriptor, or -1.
+int OutputFile::openUnnamed() {
 #ifdef O_TMPFILE
   static const bool linkable = ::access("/proc/self/fd", X_OK) == 0;
-  if (!linkable) return false;
+  if (!linkable) return -1;
   int fd = ::open(folderOf(fReplaced).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  fFile = fdopen(fd, "wb");
-  if (!fFile) {
-    ::close(fd);
-    return false;
-  }
-  fUnnamed = true;
-  useOwnBuffer();
-  return true;
+  fUnnamed = fd >= 0;
+  return fd;
 #else
-  return false;
+  return -1;
 #endif
 }
 
+// A file under a unique temporary name beside the target, removed should a
+// signal end the run. The descriptor, or -1 with errno set.
+int OutputFile::openNamed() {
+  std::string name = tempTemplateFor(fReplaced);
+  int fd;
+  {
+    SignalsHeld held;
+    fd = createTracked(name, fSlot);
+  }
+  if (fd >= 0) fTemp = name;
+  return fd;
+}
+
+// A new target gets its name at once. A replacement is linked in under a
+// temporary name and renamed over the target straight away, with the signals
+// held in between: the one instant a kill -9 could leave a name behind.
 bool OutputFile::commitUnnamed() {
   fUnnamed = false;
-  bool linked = false;
+  SignalsHeld held;
+  std::string named;  // the name the file has been given
   if (!fFailed) {
     const std::string self = "/proc/self/fd/" + std::to_string(fileno(fFile));
-    // A name made by someone else while this file was written is theirs: the
-    // link fails with EEXIST, and the output is refused rather than written over
-    // a file nobody checked could be.
-    linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fReplaced.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    if (!linked) fail(Step::replace, std::strerror(errno));
+    if (!fNew) {
+      named = linkBeside(self, fReplaced);
+    } else if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, fReplaced.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      // A name made by someone else while this file was written is theirs: the
+      // link fails with EEXIST, and the output is refused rather than written
+      // over a file nobody checked could be.
+      named = fReplaced;
+    }
+    if (named.empty()) fail(Step::replace, std::strerror(errno));
   }
-  const bool closed = std::fclose(fFile) == 0;
+  if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
   fFile = nullptr;
-  if (!closed) {
-    fail(Step::write, std::strerror(errno));
-    if (linked) ::unlink(fReplaced.c_str());  // nothing partial under the target's name
-  }
+  if (!fFailed && !fNew && std::rename(named.c_str(), fReplaced.c_str()) != 0) fail(Step::replace, std::strerror(errno));
+  // Nothing partial under the target's name, nothing left under a temporary one.
+  if (fFailed && !named.empty()) ::unlink(named.c_str());
   return !fFailed;
 }
 

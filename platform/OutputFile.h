@@ -1,10 +1,12 @@
 // Checked file output. Every write and the close are checked; a file is written
-// under a unique temporary name in its own directory and renamed over the target
-// only by commit(), so a failure never leaves a half-written or damaged file.
-// A target that does not exist yet is written as a file without a name where
-// the system makes one (else under a temporary name), and commit() gives it the
-// target's name without replacing anything: a name made meanwhile by someone
-// else is left alone and the output refused ("File exists").
+// as a new file beside its target and put in the target's place only by
+// commit(), so a failure never leaves a half-written or damaged file.
+// The new file has no name until then where the system makes such files (else
+// a unique temporary name), so that a run killed outright leaves nothing
+// behind: a new target is given its name without replacing anything (a name
+// made meanwhile by someone else is left alone and the output refused, "File
+// exists"); a replacement is linked in under a temporary name and renamed over
+// the target at once.
 // A replaced file is refused where opening it for writing would be (with that
 // reason); otherwise the new file takes its owner and group, its mode and its
 // extended attributes, its ACL among them. Where the ACL cannot be given, the
@@ -24,8 +26,9 @@
 // person or to the folder's owner, as the system's rule for such links has it;
 // any other is refused at open().
 // A target that exists and is not a regular file (a device, a pipe) is written
-// directly and never replaced. Temporary files are also removed when the process
-// ends on SIGINT, SIGTERM or SIGHUP, or by exit().
+// directly and never replaced. Temporary files are opened close-on-exec, and
+// named ones are also removed when the process ends on SIGINT, SIGTERM or
+// SIGHUP, or by exit().
 #pragma once
 
 #include <cstddef>
@@ -85,7 +88,8 @@ class OutputFile {
   void fail(Step step, const std::string& why);
   bool openDirect(bool truncate);
   bool startInPlace();
-  bool openUnnamed();
+  int openUnnamed();
+  int openNamed();
   bool commitUnnamed();
   void useOwnBuffer();
 
@@ -99,7 +103,7 @@ class OutputFile {
   bool fDirect = false;  // writing the target itself: no temporary file
   bool fCutPending = false;  // written in place, and not yet cut short
   bool fNew = false;  // the target did not exist: the temporary file replaces nothing
-  bool fUnnamed = false;  // a new file without a name until commit()
+  bool fUnnamed = false;  // a file without a name until commit()
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   int fSlot = -1;  // entry of the signal-time removal list

@@ -1,10 +1,12 @@
-// The checked output writer: what a replacement keeps, how new files land,
-// links, devices and failures; and scratch files.
+// The checked output writer: what a replacement keeps and leaves behind, how
+// new files land, links, devices and failures; and scratch files.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -28,6 +30,26 @@ std::set<std::string> namesIn(const std::string& dir) {
   std::set<std::string> names;
   for (auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
+}
+
+// The descriptors open now.
+std::set<int> openDescriptors() {
+  std::set<int> fds;
+  for (int fd = 0; fd < 1024; ++fd)
+    if (::fcntl(fd, F_GETFD) != -1) fds.insert(fd);
+  return fds;
+}
+
+// Empty where a descriptor was opened since `before` and every one of them is
+// close-on-exec, else what is wrong.
+std::string inheritedSince(const std::set<int>& before) {
+  int opened = 0;
+  for (int fd : openDescriptors()) {
+    if (before.count(fd)) continue;
+    ++opened;
+    if ((::fcntl(fd, F_GETFD) & FD_CLOEXEC) == 0) return "descriptor " + std::to_string(fd) + " is not close-on-exec";
+  }
+  return opened ? "" : "no descriptor opened";
 }
 
 TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
@@ -64,6 +86,49 @@ TEST(OutputFile, ReplacingLeavesOtherLinksAlone) {
   }
 }
 
+// A replacement under way has no name of its own: until the commit the folder
+// holds only the old file, and a run killed outright leaves nothing beside it.
+TEST(OutputFile, ReplacementsUnderWayHaveNoName) {
+  testkit::TempDir d;
+  const std::string target = d.file("out.bin");
+  testkit::writeFile(target, "old");
+  {
+    platform::OutputFile f;
+    ASSERT_TRUE(f.open(target));
+    ASSERT_TRUE(f.write("new"));
+    EXPECT_EQ(namesIn(d.path()), std::set<std::string>{"out.bin"});
+    ASSERT_TRUE(f.commit()) << f.error();
+  }
+  EXPECT_EQ(testkit::readFile(target), "new");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::OutputFile f;
+    if (f.open(target) && f.write("cut short")) ::raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(testkit::readFile(target), "new");
+  EXPECT_EQ(namesIn(d.path()), std::set<std::string>{"out.bin"});
+}
+
+// No program a run starts inherits a file the run is writing.
+TEST(OutputFile, TemporariesAreCloseOnExec) {
+  testkit::TempDir d;
+  testkit::writeFile(d.file("old.bin"), "old");
+  for (const char* name : {"old.bin", "new.bin"}) {
+    const std::set<int> before = openDescriptors();
+    platform::OutputFile f;
+    ASSERT_TRUE(f.open(d.file(name))) << name;
+    EXPECT_EQ(inheritedSince(before), "") << name;
+  }
+  const std::set<int> before = openDescriptors();
+  platform::TempFile scratch;
+  ASSERT_TRUE(scratch.create(d.path()));
+  EXPECT_EQ(inheritedSince(before), "") << "a scratch file";
+}
+
 // A new file appears under its name only when whole, with the mode of any new
 // file, and no other name is left behind. One made by someone else meanwhile is
 // theirs: the output is refused with the reason, and their file stays.
@@ -93,10 +158,10 @@ TEST(OutputFile, NewFilesAppearWhole) {
   EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"meanwhile.bin", "new.bin"}));
 }
 
-// The checks of a new file's landing, run in a process of its own where /proc
+// The checks of an output's landing, run in a process of its own where /proc
 // is taken away, so that the file goes by a temporary name: a name made
 // meanwhile by someone else stays theirs. The exit status counts the failures.
-int newFilesWithoutProc() {
+int outputsWithoutProc() {
   if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
       ::umount2("/proc", MNT_DETACH) != 0 || ::access("/proc/self/fd", F_OK) == 0)
     return 100;
@@ -126,11 +191,22 @@ int newFilesWithoutProc() {
     check(::stat(target.c_str(), &st) == 0 && (st.st_mode & 0777) == 0644, "mode of a new file");
   }
   ::umask(mask);
-  check(namesIn(d.path()) == std::set<std::string>{"meanwhile.bin", "new.bin"}, "nothing left beside");
+  // A replacement goes by a temporary name too, which no program started meanwhile inherits.
+  testkit::writeFile(d.file("old.bin"), "old");
+  {
+    const std::set<int> before = openDescriptors();
+    platform::OutputFile f;
+    check(f.open(d.file("old.bin")) && f.write("replaced"), "open and write old.bin");
+    const std::string inherited = inheritedSince(before);
+    check(inherited.empty(), "the temporary file: " + inherited);
+    check(f.commit(), "commit of old.bin: " + f.error());
+  }
+  check(testkit::readFile(d.file("old.bin")) == "replaced", "the replaced file whole");
+  check(namesIn(d.path()) == std::set<std::string>{"meanwhile.bin", "new.bin", "old.bin"}, "nothing left beside");
   return failures;
 }
 
-TEST(OutputFileDeathTest, NewFilesWithoutProcAppearWholeAndReplaceNothing) {
+TEST(OutputFileDeathTest, OutputsWithoutProcAppearWholeAndNewOnesReplaceNothing) {
   if (geteuid() != 0) GTEST_SKIP() << "only root takes /proc away, in a mount namespace of its own";
   const pid_t probe = ::fork();
   if (probe == 0)
@@ -143,7 +219,7 @@ TEST(OutputFileDeathTest, NewFilesWithoutProcAppearWholeAndReplaceNothing) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) GTEST_SKIP() << "no mount namespace without /proc here";
   // A process started afresh: this one may already know that /proc is there.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(_exit(newFilesWithoutProc()), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(_exit(outputsWithoutProc()), ::testing::ExitedWithCode(0), "");
 }
 
 // An ACL in its stored form: a version word, then tag, permissions and id per entry.
