@@ -126,8 +126,8 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
 }
 
 bool sclLogWritten(HostModel& model, std::FILE* err) {
-  const SclLog& log = model.log();
-  if (log.writeError().empty()) return true;
+  SclLog& log = model.log();
+  if (log.finish()) return true;
   tell(err, "stimhost: cannot write the SCL log " + log.file() + ": " + log.writeError() + "\n");
   return false;
 }

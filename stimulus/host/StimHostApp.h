@@ -54,7 +54,8 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind);
 // Applies --device, --project, --symbols and --scl-log to a model; false with a message.
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
 
-// False, with the message on `err`, when an entry of the SCL log did not reach its file.
+// Puts the SCL log's file in its place; false, with the message on `err`,
+// when an entry of the log did not reach it.
 bool sclLogWritten(HostModel& model, std::FILE* err);
 
 // Runs the actions without a window: message boxes go to `err` and take their
