@@ -57,12 +57,17 @@ bool numbers(const std::vector<std::string>& args, size_t n, std::vector<int>& o
   return true;
 }
 
-// The step's first `count` arguments, all numbers ("\"click\" needs 1 arguments").
+// "\"click\" needs 1 argument", "\"goto\" needs 3 arguments".
+std::string needsArguments(const std::string& verb, size_t count) {
+  return "\"" + verb + "\" needs " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+// The step's first `count` arguments, all numbers.
 bool numberArguments(const std::string& verb, const std::string& rest, size_t count,
                      std::vector<int>& out, std::string& error) {
   const std::vector<std::string> args = words(rest, count);
   if (args.size() < count) {
-    error = "\"" + verb + "\" needs " + std::to_string(count) + " arguments";
+    error = needsArguments(verb, count);
     return false;
   }
   return numbers(args, count, out, error);
@@ -260,10 +265,22 @@ bool ScriptRunner::form(const Step& s) {
 
 bool ScriptRunner::mode(const Step& s) {
   const std::vector<std::string> parts = words(s.rest, 2);
-  if (parts.empty()) return s.error = "\"mode\" needs 1 arguments", false;
+  if (parts.empty()) return s.error = needsArguments(s.verb, 1), false;
   int m = 0;
   if (!toInt(parts[0], m)) return s.error = "mode needs a number", false;
-  fSession.mode(static_cast<uint32_t>(m), parts.size() > 1 ? parts[1] : "");
+  if (m < 0 || m > 4)
+    return s.error = "no mode " + platform::quotedForMessage(parts[0]) +
+                     ": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save",
+           false;
+  // The component answers S_OK whatever came of the mode, as the environment
+  // expects; what went wrong it told in an error box.
+  const size_t firstBox = fUi.script().boxes().size();
+  const HRESULT hr = fSession.mode(static_cast<uint32_t>(m), parts.size() > 1 ? parts[1] : "");
+  bool failed = FAILED(hr);
+  const auto& boxes = fUi.script().boxes();
+  for (size_t i = firstBox; i < boxes.size(); ++i)
+    if (boxes[i].decl.icon == ui::BoxIcon::Error) failed = true;
+  if (failed) return s.error = "mode " + parts[0] + " failed", false;
   return true;
 }
 

@@ -66,10 +66,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
         return false;
       }
       const std::string& value = args[++i];
-      if (v != values.end())
+      if (v != values.end()) {
         *v->second = value;
-      else
+      } else if (value.empty()) {
+        error = a + " needs a file name";
+        return false;
+      } else {
         options.actions.push_back({act->second, value});
+      }
       continue;
     }
     if ((a == "quillet" || a == "ravelin") && !haveComponent) {
