@@ -192,6 +192,7 @@ class ReplacedOutput : public ::testing::Test {
       ASSERT_EQ(r.status, 0) << step.tool << r.out << r.err;
     }
     testkit::writeFile(fBuilt.file("blink.sbs"), testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    testkit::writeFile(fBuilt.file("buttons.sti"), "CYCLE RB0 RB1 ;\n10 1 0 ; start\n");
   }
 
   static std::vector<Tool> Tools() {
@@ -414,6 +415,12 @@ std::string refused(const std::string& output, const std::string& input) {
 
 const std::vector<std::string> kWorkbook = {"--device", "KM535T", "--open", "b.sbs"};
 
+// stimhost on KM535T with `args`.
+std::vector<std::string> onKM535T(std::vector<std::string> args) {
+  args.insert(args.begin(), {"--device", "KM535T"});
+  return args;
+}
+
 std::vector<std::string> generate(const std::string& scl) {
   std::vector<std::string> args = kWorkbook;
   args.insert(args.end(), {"--generate", scl, "quillet"});
@@ -446,6 +453,9 @@ const Clash kClashes[] = {
     {"stimhost", Way::dotSlash, "blink.sbs", "b.sbs", "", generate("./b.sbs"), refused("./b.sbs", "b.sbs")},
     {"stimhost", Way::hardLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
     {"stimhost", Way::symbolicLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
+    // An import's own SCL file, through a link.
+    {"stimhost", Way::symbolicLink, "buttons.sti", "b.sti", "b.scl", onKM535T({"--import", "b.sti", "--overwrite", "ravelin"}),
+     refused("b.scl", "b.sti")},
 };
 
 // Every regular file of a folder and its bytes.
