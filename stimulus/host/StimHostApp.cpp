@@ -112,7 +112,10 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind) {
   return paths.moduleDir + (kind == ComponentKind::Workbook ? "/Quillet.so" : "/Ravelin.so");
 }
 
-bool setUpModel(const HostOptions& options, HostModel& model, std::string& error) {
+bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, HostModel& model,
+                std::string& error) {
+  error = clashOf(uses);
+  if (!error.empty()) return false;
   if (!options.device.empty() && !model.selectDevice(options.device, error)) return false;
   if (!options.project.empty()) {
     if (!platform::directoryExists(options.project)) {
@@ -230,9 +233,16 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     return std::nullopt;
   });
 
+  // Each script is read once: the steps checked are the steps run.
+  std::map<size_t, std::string> scripts;
+  for (size_t i = 0; i < options.actions.size(); ++i) {
+    std::string text;
+    if (options.actions[i].kind == HostAction::Script && platform::readTextFile(options.actions[i].path, text))
+      scripts[i] = std::move(text);
+  }
   HostModel model(paths.dataDir, options.signals);
   std::string error;
-  if (!setUpModel(options, model, error)) {
+  if (!setUpModel(options, fileUsesOf(options, scripts), model, error)) {
     tell(err, "stimhost: " + error + "\n");
     return 1;
   }
@@ -247,12 +257,13 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
       tell(err, "stimhost: " + error + "\n");
       return 1;
     }
-    ScriptRunner scripts(session, ui);
-    for (const auto& action : options.actions) {
+    ScriptRunner runner(session, ui);
+    for (size_t i = 0; i < options.actions.size(); ++i) {
+      const HostAction& action = options.actions[i];
       bool ok = true;
       error.clear();
       if (action.kind == HostAction::Script)
-        ok = scripts.runFile(action.path, err);
+        ok = scripts.count(i) ? runner.run(action.path, scripts.at(i), err) : runner.runFile(action.path, err);
       else
         ok = runAction(action, session, ui, error, options.overwrite);
       if (!ok) {
