@@ -191,16 +191,19 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
   auto out = std::make_unique<platform::OutputFile>();
   const std::string attached = fContext.AttachedSclPath();
   std::string head;
-  std::string target;
+  const std::string target = attached.empty() ? source + ".scl" : attached;
+  // The file converted never takes the place of its conversion: a link, or
+  // an attached file that is the same, would leave neither.
+  fSinkError = platform::replacesInput(platform::toNativePath(fContext.ResolvePath(target)),
+                                       {platform::toNativePath(fContext.ResolvePath(source + ext))});
+  if (!fSinkError.empty()) return false;
   if (attached.empty()) {
-    target = source + ".scl";
     const std::string native = platform::toNativePath(fContext.ResolvePath(target));
     // An existing file is replaced only when the user (or the batch caller) says so.
     if (platform::fileExists(native) && !fContext.ConfirmReplace(target)) return false;
     head = Preamble(target, ext);
     if (!out->open(native)) return fSinkError = out->error(), false;
   } else {
-    target = attached;
     std::string old;
     const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(target)));
     if (!platform::readTextFile(native, old)) return false;

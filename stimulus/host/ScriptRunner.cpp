@@ -57,12 +57,17 @@ bool numbers(const std::vector<std::string>& args, size_t n, std::vector<int>& o
   return true;
 }
 
-// The step's first `count` arguments, all numbers ("\"click\" needs 1 arguments").
+// "\"click\" needs 1 argument", "\"goto\" needs 3 arguments".
+std::string needsArguments(const std::string& verb, size_t count) {
+  return "\"" + verb + "\" needs " + std::to_string(count) + (count == 1 ? " argument" : " arguments");
+}
+
+// The step's first `count` arguments, all numbers.
 bool numberArguments(const std::string& verb, const std::string& rest, size_t count,
                      std::vector<int>& out, std::string& error) {
   const std::vector<std::string> args = words(rest, count);
   if (args.size() < count) {
-    error = "\"" + verb + "\" needs " + std::to_string(count) + " arguments";
+    error = needsArguments(verb, count);
     return false;
   }
   return numbers(args, count, out, error);
@@ -200,6 +205,36 @@ bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
     tell(err, "stimhost: cannot read the script " + path + "\n");
     return false;
   }
+  return run(path, text, err);
+}
+
+void ScriptRunner::addFileUses(const std::string& path, const std::string& text, std::vector<FileUse>& uses) {
+  static const std::map<std::string, FileUse::Kind> kinds = {
+      {"open", FileUse::Open}, {"save", FileUse::Save}, {"generate", FileUse::Write},
+      {"import", FileUse::Read}, {"symbols", FileUse::Read}, {"file", FileUse::Answer}};
+  TextLineReader in(text);
+  std::string line;
+  for (int number = 1; in.next(line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::vector<std::string> w = words(line, 2);
+    if (w.size() < 2) continue;
+    const std::string where = path + ":" + std::to_string(number);
+    auto kind = kinds.find(w[0]);
+    if (kind != kinds.end()) {
+      uses.push_back({kind->second, kind->second == FileUse::Answer && w[1] == "cancel" ? "" : w[1], where});
+      continue;
+    }
+    const std::vector<std::string> mode = words(w[1], 2);
+    int m = -1;
+    if (w[0] != "mode" || !toInt(mode[0], m)) continue;
+    if (m == 0 || m == 3) uses.push_back({FileUse::New, "", where});
+    if (m == 1) uses.push_back({FileUse::OpenDialog, "", where});
+    if (m == 2 && mode.size() > 1) uses.push_back({FileUse::Open, mode[1], where});
+    if (m == 4) uses.push_back({FileUse::SaveDialog, "", where});
+  }
+}
+
+bool ScriptRunner::run(const std::string& path, const std::string& text, std::FILE* err) {
   fPath = path;
   fErr = err;
   fBlockFailed = false;
@@ -260,10 +295,22 @@ bool ScriptRunner::form(const Step& s) {
 
 bool ScriptRunner::mode(const Step& s) {
   const std::vector<std::string> parts = words(s.rest, 2);
-  if (parts.empty()) return s.error = "\"mode\" needs 1 arguments", false;
+  if (parts.empty()) return s.error = needsArguments(s.verb, 1), false;
   int m = 0;
   if (!toInt(parts[0], m)) return s.error = "mode needs a number", false;
-  fSession.mode(static_cast<uint32_t>(m), parts.size() > 1 ? parts[1] : "");
+  if (m < 0 || m > 4)
+    return s.error = "no mode " + platform::quotedForMessage(parts[0]) +
+                     ": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save",
+           false;
+  // The component answers S_OK whatever came of the mode, as the environment
+  // expects; what went wrong it told in an error box.
+  const size_t firstBox = fUi.script().boxes().size();
+  const HRESULT hr = fSession.mode(static_cast<uint32_t>(m), parts.size() > 1 ? parts[1] : "");
+  bool failed = FAILED(hr);
+  const auto& boxes = fUi.script().boxes();
+  for (size_t i = firstBox; i < boxes.size(); ++i)
+    if (boxes[i].decl.icon == ui::BoxIcon::Error) failed = true;
+  if (failed) return s.error = "mode " + parts[0] + " failed", false;
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/HostSession.h"
+#include "stimulus/host/RunFiles.h"
 
 namespace stimhost {
 
@@ -40,6 +41,12 @@ class ScriptRunner {
   // False when a step failed (the script stops after the step that failed or
   // whose modal block did), or when the file is no script.
   bool runFile(const std::string& path, std::FILE* err);
+  // The same for a script read already: `text`, read from `path`.
+  bool run(const std::string& path, const std::string& text, std::FILE* err);
+
+  // Adds what the steps of the script `text` (read from `path`) do with files
+  // to `uses`, each step named by its line.
+  static void addFileUses(const std::string& path, const std::string& text, std::vector<FileUse>& uses);
 
  private:
   struct Line {

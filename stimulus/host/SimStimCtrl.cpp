@@ -1,9 +1,5 @@
 #include "stimulus/host/SimStimCtrl.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "platform/com/OleString.h"
 
 namespace stimhost {
@@ -78,28 +74,28 @@ std::string utf8(LPCOLESTR s) { return com::toUtf8(com::oleView(s)); }
 
 void SclLog::add(const std::string& entry) {
   fEntries.push_back(entry);
-  // After the first failure the file is left alone: its end is already lost.
-  if (!fFile.empty() && fWriteError.empty()) {
-    errno = 0;
-    std::FILE* out = std::fopen(fFile.c_str(), "ab");
-    bool written = out && std::fwrite(entry.data(), 1, entry.size(), out) == entry.size() &&
-                   std::fputc('\n', out) != EOF;
-    if (out && std::fclose(out) != 0) written = false;
-    if (!written) fWriteError = std::strerror(errno ? errno : EIO);
-  }
+  // After the first failure the file is left alone: it is not put in place.
+  if (fOut && fWriteError.empty() && !(fOut->write(entry) && fOut->write("\n"))) fWriteError = fOut->error();
   if (fListener) fListener(entry);
 }
 
 bool SclLog::setFile(const std::string& path) {
-  errno = 0;
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out || std::fclose(out) != 0) {
-    fWriteError = std::strerror(errno ? errno : EIO);
+  auto out = std::make_unique<platform::OutputFile>();
+  if (!out->open(path)) {
+    fWriteError = out->error();
     return false;
   }
+  fOut = std::move(out);
   fFile = path;
   fWriteError.clear();
   return true;
+}
+
+bool SclLog::finish() {
+  if (!fOut) return fWriteError.empty();
+  std::unique_ptr<platform::OutputFile> out = std::move(fOut);
+  if (fWriteError.empty() && !out->commit()) fWriteError = out->error();
+  return fWriteError.empty();
 }
 
 void SimStimCtrl::setSignals(const SignalTable* signals) {

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/OutputFile.h"
 #include "platform/com/Unknown.h"
 #include "stimulus/host/SignalTable.h"
 #include "stimulus/shared/StimInterfaces.h"
@@ -16,10 +18,15 @@ namespace stimhost {
 
 class SclLog {
  public:
-  // Appends one entry; with a file set, the entry is appended to it at once.
+  // Appends one entry; with a file set, the entry goes to it at once.
   void add(const std::string& entry);
-  // False when the file cannot be created.
+  // The log also goes to `path`, written as every output is: the file takes
+  // its place only at finish(), so the old file stays whole until the log
+  // is. False when the file may not be written.
   bool setFile(const std::string& path);
+  // Puts the file in its place; false when an entry or the file's end did
+  // not reach it (writeError says why). True without a file.
+  bool finish();
   const std::string& file() const { return fFile; }
   // The system's reason for the first entry that did not reach the file ("" when all did).
   const std::string& writeError() const { return fWriteError; }
@@ -30,6 +37,7 @@ class SclLog {
  private:
   std::vector<std::string> fEntries;
   std::string fFile;
+  std::unique_ptr<platform::OutputFile> fOut;
   std::string fWriteError;
   std::function<void(const std::string&)> fListener;
 };

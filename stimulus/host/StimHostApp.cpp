@@ -66,10 +66,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options
         return false;
       }
       const std::string& value = args[++i];
-      if (v != values.end())
+      if (v != values.end()) {
         *v->second = value;
-      else
+      } else if (value.empty()) {
+        error = a + " needs a file name";
+        return false;
+      } else {
         options.actions.push_back({act->second, value});
+      }
       continue;
     }
     if ((a == "quillet" || a == "ravelin") && !haveComponent) {
@@ -108,7 +112,10 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind) {
   return paths.moduleDir + (kind == ComponentKind::Workbook ? "/Quillet.so" : "/Ravelin.so");
 }
 
-bool setUpModel(const HostOptions& options, HostModel& model, std::string& error) {
+bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, HostModel& model,
+                std::string& error) {
+  error = clashOf(uses);
+  if (!error.empty()) return false;
   if (!options.device.empty() && !model.selectDevice(options.device, error)) return false;
   if (!options.project.empty()) {
     if (!platform::directoryExists(options.project)) {
@@ -126,8 +133,8 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
 }
 
 bool sclLogWritten(HostModel& model, std::FILE* err) {
-  const SclLog& log = model.log();
-  if (log.writeError().empty()) return true;
+  SclLog& log = model.log();
+  if (log.finish()) return true;
   tell(err, "stimhost: cannot write the SCL log " + log.file() + ": " + log.writeError() + "\n");
   return false;
 }
@@ -226,9 +233,16 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     return std::nullopt;
   });
 
+  // Each script is read once: the steps checked are the steps run.
+  std::map<size_t, std::string> scripts;
+  for (size_t i = 0; i < options.actions.size(); ++i) {
+    std::string text;
+    if (options.actions[i].kind == HostAction::Script && platform::readTextFile(options.actions[i].path, text))
+      scripts[i] = std::move(text);
+  }
   HostModel model(paths.dataDir, options.signals);
   std::string error;
-  if (!setUpModel(options, model, error)) {
+  if (!setUpModel(options, fileUsesOf(options, scripts), model, error)) {
     tell(err, "stimhost: " + error + "\n");
     return 1;
   }
@@ -243,12 +257,13 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
       tell(err, "stimhost: " + error + "\n");
       return 1;
     }
-    ScriptRunner scripts(session, ui);
-    for (const auto& action : options.actions) {
+    ScriptRunner runner(session, ui);
+    for (size_t i = 0; i < options.actions.size(); ++i) {
+      const HostAction& action = options.actions[i];
       bool ok = true;
       error.clear();
       if (action.kind == HostAction::Script)
-        ok = scripts.runFile(action.path, err);
+        ok = scripts.count(i) ? runner.run(action.path, scripts.at(i), err) : runner.runFile(action.path, err);
       else
         ok = runAction(action, session, ui, error, options.overwrite);
       if (!ok) {

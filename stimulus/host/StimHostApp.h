@@ -10,6 +10,7 @@
 
 #include "platform/ui/Ui.h"
 #include "stimulus/host/HostSession.h"
+#include "stimulus/host/RunFiles.h"
 
 namespace platform::ui::headless {
 class HeadlessUi;
@@ -51,10 +52,14 @@ struct HostPaths {
 HostPaths hostPaths();
 std::string modulePath(const HostPaths& paths, ComponentKind kind);
 
-// Applies --device, --project, --symbols and --scl-log to a model; false with a message.
-bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
+// Applies --device, --project, --symbols and --scl-log to a model; false with a
+// message, and nothing written, when an output of `uses` (the run's files)
+// would replace an input or another output.
+bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, HostModel& model,
+                std::string& error);
 
-// False, with the message on `err`, when an entry of the SCL log did not reach its file.
+// Puts the SCL log's file in its place; false, with the message on `err`,
+// when an entry of the log did not reach it.
 bool sclLogWritten(HostModel& model, std::FILE* err);
 
 // Runs the actions without a window: message boxes go to `err` and take their

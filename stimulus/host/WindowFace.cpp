@@ -25,7 +25,7 @@ extern "C" KV_COM_EXPORT int StimhostRunWindow(char* program, const stimhost::Ho
     HostModel model(paths.dataDir, options.signals);
     HostSession session(model, ui, options.component);
     std::string error;
-    if (!setUpModel(options, model, error) ||
+    if (!setUpModel(options, fileUsesOf(options), model, error) ||
         !session.create(modulePath(paths, options.component), error) || !session.start(error)) {
       std::cerr << "stimhost: " << error << "\n";
     } else {

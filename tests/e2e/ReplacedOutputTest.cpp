@@ -214,6 +214,10 @@ class ReplacedOutput : public ::testing::Test {
       ASSERT_EQ(r.status, 0) << step.tool << r.out << r.err;
     }
     testkit::writeFile(fBuilt.file("blink.sbs"), testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    testkit::writeFile(fBuilt.file("steps.txt"), "save s.txt\n");
+    testkit::writeFile(fBuilt.file("buttons.sti"), "CYCLE RB0 RB1 ;\n10 1 0 ; start\n");
+    testkit::writeFile(fBuilt.file("km535t.signals"),
+                       testkit::readFile(testkit::sourcePath("stimulus/host/signals/km535t.signals")));
   }
 
   static std::vector<Tool> Tools() {
@@ -452,7 +456,17 @@ std::string refused(const std::string& output, const std::string& input) {
   return "Output file '" + output + "' would replace the input file '" + input + "'.";
 }
 
+std::string replacedOutput(const std::string& output, const std::string& earlier) {
+  return "Output file '" + output + "' would replace the output file '" + earlier + "'.";
+}
+
 const std::vector<std::string> kWorkbook = {"--device", "KM535T", "--open", "b.sbs"};
+
+// stimhost on KM535T with `args`.
+std::vector<std::string> onKM535T(std::vector<std::string> args) {
+  args.insert(args.begin(), {"--device", "KM535T"});
+  return args;
+}
 
 std::vector<std::string> generate(const std::string& scl) {
   std::vector<std::string> args = kWorkbook;
@@ -486,6 +500,33 @@ const Clash kClashes[] = {
     {"stimhost", Way::dotSlash, "blink.sbs", "b.sbs", "", generate("./b.sbs"), refused("./b.sbs", "b.sbs")},
     {"stimhost", Way::hardLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
     {"stimhost", Way::symbolicLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
+    // Every file stimhost reads (blink.sbs is in every case's folder), and
+    // every file it writes, the SCL log and an import's own SCL file among them.
+    {"stimhost", Way::hardLink, "a.cof", "p.cof", "p.scl",
+     onKM535T({"--symbols", "p.cof", "--open", "blink.sbs", "--generate", "p.scl", "quillet"}), refused("p.scl", "p.cof")},
+    {"stimhost", Way::sameName, "a.cof", "p.cof", "", onKM535T({"--symbols", "p.cof", "--save", "p.cof", "quillet"}),
+     refused("p.cof", "p.cof")},
+    {"stimhost", Way::symbolicLink, "a.cof", "p.cof", "p.stc", onKM535T({"--symbols", "p.cof", "--save", "p.stc", "ravelin"}),
+     refused("p.stc", "p.cof")},
+    {"stimhost", Way::dotSlash, "a.cof", "p.cof", "",
+     onKM535T({"--symbols", "p.cof", "--scl-log", "./p.cof", "--open", "blink.sbs", "quillet"}), refused("./p.cof", "p.cof")},
+    {"stimhost", Way::sameName, "steps.txt", "s.txt", "", onKM535T({"--scl-log", "s.txt", "--script", "s.txt", "quillet"}),
+     refused("s.txt", "s.txt")},
+    {"stimhost", Way::sameName, "steps.txt", "s.txt", "", onKM535T({"--script", "s.txt", "quillet"}),
+     "s.txt:1: " + refused("s.txt", "s.txt")},
+    {"stimhost", Way::symbolicLink, "blink.sbs", "b.sbs", "w.log", onKM535T({"--scl-log", "w.log", "--open", "b.sbs", "quillet"}),
+     refused("w.log", "b.sbs")},
+    {"stimhost", Way::hardLink, "km535t.signals", "k.signals", "k.sbs",
+     onKM535T({"--signals", "k.signals", "--save", "k.sbs", "quillet"}), refused("k.sbs", "k.signals")},
+    {"stimhost", Way::sameName, "buttons.sti", "b.sti", "", onKM535T({"--import", "b.sti", "--save", "b.sti", "ravelin"}),
+     refused("b.sti", "b.sti")},
+    {"stimhost", Way::symbolicLink, "buttons.sti", "b.sti", "b.scl", onKM535T({"--import", "b.sti", "--overwrite", "ravelin"}),
+     refused("b.scl", "b.sti")},
+    // Two outputs of one run on one file.
+    {"stimhost", Way::sameName, "blink.sbs", "b.sbs", "",
+     onKM535T({"--open", "b.sbs", "--scl-log", "x.scl", "--generate", "x.scl", "quillet"}), replacedOutput("x.scl", "x.scl")},
+    {"stimhost", Way::dotSlash, "blink.sbs", "b.sbs", "",
+     onKM535T({"--open", "b.sbs", "--generate", "a.out", "--save", "./a.out", "quillet"}), replacedOutput("./a.out", "a.out")},
 };
 
 // Every regular file of a folder and its bytes.
@@ -503,7 +544,7 @@ void ReplacedOutput::RunClashes(const Person& person) {
     const std::string what = person.name + ", " + c.tool + ", " + kWays[int(c.way)];
     testkit::TempDir dir;
     ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
-    for (const char* built : {"t.lkr", "prog.o"}) fs::copy_file(fBuilt.file(built), dir.file(built));
+    for (const char* built : {"t.lkr", "prog.o", "blink.sbs"}) fs::copy_file(fBuilt.file(built), dir.file(built));
     fs::copy_file(fBuilt.file(c.input), dir.file(c.stored), fs::copy_options::overwrite_existing);
     if (c.way == Way::hardLink) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
     if (c.way == Way::symbolicLink) fs::create_symlink(c.stored, dir.file(c.second));

@@ -435,6 +435,8 @@ TEST_F(ControllerKeys, TheWholeJobWithTheKeyboardAlone) {
   in.settle();
   EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keyboard-scenario.stc")),
             testkit::readFile(scenario));
+  // The log's file takes its place when the log ends.
+  ASSERT_TRUE(model().log().finish()) << model().log().writeError();
   EXPECT_EQ(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/keyboard-fired.scl")),
             testkit::readFile(dir.file("fired.scl")));
 
@@ -537,6 +539,7 @@ void OpenedScenarioKeys::job() {
     }
     return text;
   };
+  ASSERT_TRUE(model().log().finish()) << model().log().writeError();
   EXPECT_EQ(counters(testkit::readFile(testkit::sourcePath("stimulus/host/tests/data/opened-then-keys.scl"))),
             counters(testkit::readFile(dir.file("fired.scl"))));
   // Closing asks about the scenario: No, it is saved.

@@ -76,6 +76,25 @@ const ScriptCase kScriptCases[] = {
     // "mode 4" saves under the file's own name; "save" names the file.
     {"a save without a file name", "save\n", 1, "s.txt:1: \"save\" needs a file name\n"},
     {"an open dialog given no file", "mode 1\n", 0, "an open dialog asked for a file; none given\n"},
+    // A mode step that fails, or that no component has, fails the script.
+    {"a mode that opens a missing workbook", "mode 2 missing.sbs\n", 1, "s.txt:1: mode 2 failed\n"},
+    {"a save through mode 4 that fails",
+     "answer no\nform Pin / Register Actions\ncell 524 2 0 5\nfile no/w.sbs\nmode 4\n", 1, "s.txt:5: mode 4 failed\n"},
+    {"a mode the components do not have", "mode 99\n", 1,
+     "s.txt:1: no mode \"99\": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save\n"},
+    {"a mode without its number", "mode\n", 1, "s.txt:1: \"mode\" needs 1 argument\n"},
+    {"a click without its control", "click\n", 1, "s.txt:1: \"click\" needs 1 argument\n"},
+    // Files the script reads and writes: refused before the first step.
+    {"a save over the script itself", "save ./s.txt\n", 1,
+     "s.txt:1: Output file './s.txt' would replace the input file 's.txt'.\n"},
+    {"a generated file saved over",
+     "answer no\nform Pin / Register Actions\ncell 524 2 0 5\ngenerate w.scl\nsave w.scl\n", 1,
+     "s.txt:5: Output file 'w.scl' would replace the output file 'w.scl'.\n"},
+    {"the save dialog's answer for the script itself",
+     "answer no\nform Pin / Register Actions\ncell 524 2 0 5\nfile s.txt\nmode 4\n", 1,
+     "s.txt:5: Output file 's.txt' would replace the input file 's.txt'.\n"},
+    {"the workbook saved twice under its own name", "save w.sbs\nmode 0\nmode 2 w.sbs\nsave w.sbs\nsave w.sbs\n",
+     0, ""},
 };
 
 TEST_F(HostInput, ScriptsFailAtTheStepThatFails) {

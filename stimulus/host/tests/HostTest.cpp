@@ -342,6 +342,10 @@ TEST_F(HostTest, BatchStatusFollowsTheCommandsResult) {
        "Nothing to generate. Please define something first.", "", "x.scl"},
       {"a scenario saved where no folder is", {"--open", "packet.stc", "--save", "no/s.stc", "ravelin"}, 1,
        "stimhost: could not save no/s.stc", "", "no/s.stc"},
+      {"a save under an empty name", {"--save", "", "quillet"}, 1, "stimhost: --save needs a file name\n", "", ""},
+      // Saved under its own name, the opened scenario is no output that replaces an input.
+      {"a scenario saved over the file it was opened from", {"--open", "packet.stc", "--save", "./packet.stc", "ravelin"},
+       0, "", "packet.stc", ""},
       {"a project whose storage cannot be opened", {"--project", fDir.file("p"), "--generate", "y.scl", "quillet"},
        1, "cannot open the project storage", "", "y.scl"},
   };
