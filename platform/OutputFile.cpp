@@ -588,7 +588,9 @@ std::string replacesInput(const std::string& output, const std::vector<std::stri
 namespace {
 
 // Where writing `output` would land: the file its links lead to, by device and
-// inode where it exists, else its folder's and its own name.
+// inode where it exists, else its folder's and its own name. A device or a pipe
+// takes each output's bytes as they come and keeps none: two outputs may share
+// one (/dev/null), so it lands nowhere that could be replaced.
 struct Landing {
   dev_t dev = 0;
   ino_t ino = 0;
@@ -604,7 +606,7 @@ bool landingOf(const std::string& output, Landing& at) {
   if (file.empty()) return false;
   if (exists) {
     at = {st.st_dev, st.st_ino, ""};
-    return true;
+    return S_ISREG(st.st_mode);
   }
   if (::stat(folderOf(file).c_str(), &st) != 0) return false;
   at = {st.st_dev, st.st_ino, fileNameOf(file)};

@@ -408,6 +408,7 @@ TEST(OutputFile, OutputsThatLandOnOneFileAreTold) {
       {d.file("new.bin"), d.file("NEW.bin"), false},
       {d.file("new.bin"), d.file("sub/new.bin"), false},
       {d.file("old.bin"), d.file("new.bin"), false},
+      {"/dev/null", "/dev/null", false},
   };
   for (const Case& c : cases) {
     const std::string told = platform::replacesOutput(c.output, {d.file("other.bin"), c.earlier});
