@@ -192,6 +192,11 @@ class ReplacedOutput : public ::testing::Test {
       ASSERT_EQ(r.status, 0) << step.tool << r.out << r.err;
     }
     testkit::writeFile(fBuilt.file("blink.sbs"), testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    testkit::writeFile(fBuilt.file("main.asm"),
+                       "        processor mid14\n        extern work\nmain    code\n        call work\n        end\n");
+    testkit::writeFile(fBuilt.file("inc.asm"), "        processor mid14\n#include \"prog.lst\"\nlib     code\n"
+                                               "work    return\n        global work\n        end\n");
+    testkit::writeFile(fBuilt.file("old.lst"), "; the listing of an earlier run\n");
   }
 
   static std::vector<Tool> Tools() {
@@ -226,7 +231,7 @@ class ReplacedOutput : public ::testing::Test {
 
   testkit::RunResult Run(const testkit::TempDir& dir, const Person& person, const Command& c) {
     std::vector<std::string> args = person.runAs;
-    args.push_back(testkit::toolPath(c.tool));
+    args.push_back(c.tool.front() == '/' ? c.tool : testkit::toolPath(c.tool));
     args.insert(args.end(), c.args.begin(), c.args.end());
     const std::string program = args.front();
     args.erase(args.begin());
@@ -395,8 +400,9 @@ TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
 }
 
 // An output that names one of the run's inputs, in each way a name can lead to
-// a file: refused before anything is written, and the input stays as it was.
-enum class Way { sameName, dotSlash, hardLink, symbolicLink };
+// a file, or another output of the run: refused before anything is written, and
+// the input stays as it was.
+enum class Way { sameName, dotSlash, hardLink, symbolicLink, included, twoOutputs };
 
 struct Clash {
   const char* tool;
@@ -406,6 +412,8 @@ struct Clash {
   const char* second;  // the second name, a link of the way's kind to `stored`
   std::vector<std::string> args;
   std::string message;  // "{cwd}": the case's folder, as the program sees it
+  std::vector<std::string> beside = {};  // more built files, copied under their own names
+  std::vector<Command> before = {};  // run first in the case's folder, each to succeed
 };
 
 std::string refused(const std::string& output, const std::string& input) {
@@ -419,6 +427,20 @@ std::vector<std::string> generate(const std::string& scl) {
   args.insert(args.end(), {"--generate", scl, "quillet"});
   return args;
 }
+
+std::string refusedOutput(const std::string& output, const std::string& earlier) {
+  return "Output file '" + output + "' would replace the output file '" + earlier + "'.";
+}
+
+// A program whose source includes the listing dorrit makes of it, built
+// through a library: main.o calls what inc.asm defines.
+const std::vector<std::string> kIncludesTheListing = {"main.asm", "inc.asm"};
+const std::vector<Command> kBuildsProgOut = {
+    {"brevikwin", {"main.asm", "/o=main.o", "/q"}},
+    {"brevikwin", {"inc.asm", "/o=inc.o", "/q"}},
+    {"sarnic", {"/c", "inc.lib", "inc.o"}},
+    {"tolvane", {"t.lkr", "main.o", "./inc.lib", "/o", "prog.out", "/q"}},
+};
 
 // sarnic takes a library only by ".lib" and an object only by ".o": one name
 // is never both, but a link makes them one file.
@@ -446,6 +468,10 @@ const Clash kClashes[] = {
     {"stimhost", Way::dotSlash, "blink.sbs", "b.sbs", "", generate("./b.sbs"), refused("./b.sbs", "b.sbs")},
     {"stimhost", Way::hardLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
     {"stimhost", Way::symbolicLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
+    {"dorrit", Way::included, "old.lst", "prog.lst", "", {"prog.out"}, refused("prog.lst", "{cwd}/prog.lst"),
+     kIncludesTheListing, kBuildsProgOut},
+    {"dorrit", Way::twoOutputs, "a.cof", "p.cof", "", {"p.cof"}, refusedOutput("p.lst", "p.cod"), {},
+     {{"/bin/ln", {"-s", "p.cod", "p.lst"}}}},
 };
 
 // Every regular file of a folder and its bytes.
@@ -459,7 +485,8 @@ std::map<std::string, std::string> filesIn(const std::string& dir) {
 
 void ReplacedOutput::RunClashes(const Person& person) {
   for (const Clash& c : kClashes) {
-    static const char* const kWays[] = {"the same name", "a ./ spelling", "a hard link", "a symbolic link"};
+    static const char* const kWays[] = {"the same name", "a ./ spelling", "a hard link", "a symbolic link",
+                                        "an included file", "two outputs on one file"};
     const std::string what = person.name + ", " + c.tool + ", " + kWays[int(c.way)];
     testkit::TempDir dir;
     ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
@@ -468,6 +495,11 @@ void ReplacedOutput::RunClashes(const Person& person) {
     if (c.way == Way::hardLink) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
     if (c.way == Way::symbolicLink) fs::create_symlink(c.stored, dir.file(c.second));
     if (c.way == Way::dotSlash && *c.second) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
+    for (const std::string& built : c.beside) fs::copy_file(fBuilt.file(built), dir.file(built));
+    for (const Command& step : c.before) {
+      const testkit::RunResult r = Run(dir, person, step);
+      ASSERT_EQ(r.status, 0) << what << ": " << step.tool << r.out << r.err;
+    }
     const std::map<std::string, std::string> before = filesIn(dir.path());
 
     const testkit::RunResult r = Run(dir, person, Command{c.tool, c.args});
