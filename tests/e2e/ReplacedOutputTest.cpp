@@ -442,6 +442,28 @@ const std::vector<Command> kBuildsProgOut = {
     {"tolvane", {"t.lkr", "main.o", "./inc.lib", "/o", "prog.out", "/q"}},
 };
 
+// Two members that a link makes one file when extracted: b.o leads to a.o,
+// there already or not yet.
+std::vector<Command> membersLinked(bool there) {
+  std::vector<Command> steps = {
+      {"/bin/cp", {"prog.o", "a.o"}},
+      {"/bin/cp", {"prog.o", "b.o"}},
+      {"sarnic", {"/c", "ab.lib", "a.o", "b.o"}},
+      {"/bin/rm", {"b.o"}},
+      {"/bin/ln", {"-s", "a.o", "b.o"}},
+  };
+  if (!there) steps.insert(steps.end() - 1, Command{"/bin/rm", {"a.o"}});
+  return steps;
+}
+
+// Two members of one name, from two folders.
+const std::vector<Command> kMembersOfOneName = {
+    {"/bin/mkdir", {"d1", "d2"}},
+    {"/bin/cp", {"prog.o", "d1/u.o"}},
+    {"/bin/cp", {"prog.o", "d2/u.o"}},
+    {"sarnic", {"/c", "uu.lib", "d1/u.o", "d2/u.o"}},
+};
+
 // sarnic takes a library only by ".lib" and an object only by ".o": one name
 // is never both, but a link makes them one file.
 const Clash kClashes[] = {
@@ -470,8 +492,25 @@ const Clash kClashes[] = {
     {"stimhost", Way::symbolicLink, "blink.sbs", "b.sbs", "b.scl", generate("b.scl"), refused("b.scl", "b.sbs")},
     {"dorrit", Way::included, "old.lst", "prog.lst", "", {"prog.out"}, refused("prog.lst", "{cwd}/prog.lst"),
      kIncludesTheListing, kBuildsProgOut},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/l=m.X", "/x=m.X"}, refusedOutput("m.X", "m.X")},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/e=m.O", "/o"}, refusedOutput("m.O", "m.O")},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/l=m.COD"},
+     refusedOutput("m.COD", "{cwd}/m.COD")},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/x=m.HEX"}, refusedOutput("m.HEX", "m.HEX")},
+    {"tolvane", Way::twoOutputs, "prog.o", "m.o", "", {"t.lkr", "m.o", "/o", "same.out", "/m", "same.out"},
+     refusedOutput("same.out", "same.out")},
+    {"tolvane", Way::twoOutputs, "prog.o", "m.o", "", {"t.lkr", "m.o", "/o", "a.out", "/m", "m.map"},
+     refusedOutput("m.map", "a.out"), {}, {{"/bin/ln", {"-s", "a.out", "m.map"}}}},
+    {"sarnic", Way::twoOutputs, "prog.o", "prog.o", "", {"/x", "ab.lib"}, refusedOutput("b.o", "a.o"), {},
+     membersLinked(false)},
+    {"sarnic", Way::twoOutputs, "prog.o", "prog.o", "", {"/x", "ab.lib"}, refusedOutput("b.o", "a.o"), {},
+     membersLinked(true)},
+    {"sarnic", Way::twoOutputs, "prog.o", "prog.o", "", {"/x", "uu.lib"}, refusedOutput("u.o", "u.o"), {},
+     kMembersOfOneName},
     {"dorrit", Way::twoOutputs, "a.cof", "p.cof", "", {"p.cof"}, refusedOutput("p.lst", "p.cod"), {},
      {{"/bin/ln", {"-s", "p.cod", "p.lst"}}}},
+    {"pellam", Way::twoOutputs, "a.cof", "p.cof", "", {"/a", "INHX8S", "p.cof"}, refusedOutput("p.hxh", "p.hxl"), {},
+     {{"/bin/ln", {"-s", "p.hxl", "p.hxh"}}}},
 };
 
 // Every regular file of a folder and its bytes.
