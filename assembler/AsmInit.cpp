@@ -316,8 +316,11 @@ bool SparesTheSources() {
   std::vector<std::string> sources;
   for (const auto& entry : Run.SourceFileList)
     if (!entry->OpenPath.empty()) sources.push_back(entry->OpenPath);
+  std::vector<std::string> outputs;
   for (const std::string& output : OutputNames()) {
-    const std::string clash = platform::replacesInput(output, sources);
+    std::string clash = platform::replacesInput(output, sources);
+    if (clash.empty()) clash = platform::replacesOutput(output, outputs);
+    outputs.push_back(output);
     if (clash.empty()) continue;
     ErrorBox(clash);
     return false;

@@ -13,7 +13,8 @@ void DeriveOutputNames();
 void OpenOutputFiles();
 // Every file the run may write, by the names it writes them under.
 std::vector<std::string> OutputNames();
-// False, with the error shown, when a file to be written is a source read so far.
+// False, with the error shown, when a file to be written is a source read so
+// far or another file to be written.
 bool SparesTheSources();
 
 // Known name: sets Options.HexFormat and returns true. Also used by LIST F=.

@@ -1,6 +1,7 @@
 #include "assembler/SourceFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -80,7 +81,7 @@ bool ReadSourcePiece(SourceFileEntry& entry) {
   if (got < ptrdiff_t(room - keep)) entry.StreamEnded = true;
   if (got < 0) {
     entry.ReadFailed = true;
-    ReportError(105, entry.Description + " \"" + entry.OpenPath + "\"");
+    ReportError(105, entry.Description + " \"" + entry.OpenPath + "\": " + entry.Stream.error());
   }
   entry.WholeText = fromStart && entry.StreamEnded && !entry.ReadFailed;
   return got > 0;
@@ -146,9 +147,11 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   entry.Open = false;
   entry.Description = description;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  if (!entry.Stream.open(native) || entry.Stream.size() > kMaxSourceFileSize) {
+  const bool opened = entry.Stream.open(native);
+  if (!opened || entry.Stream.size() > kMaxSourceFileSize) {
+    const std::string why = opened ? std::strerror(EFBIG) : entry.Stream.error();
     CloseStream(entry);
-    ReportError(105, description + " \"" + entry.OpenPath + "\"");
+    ReportError(105, description + " \"" + entry.OpenPath + "\": " + why);
     return false;
   }
   ReadSourcePiece(entry);

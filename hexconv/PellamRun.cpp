@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "objfile/CoffFile.h"
 #include "objfile/UtError.h"
@@ -9,10 +10,14 @@
 
 namespace {
 
-// False, with the error told, when a file to be written is the executable read.
+// False, with the error told, when a file to be written is the executable read
+// or another file written (the two halves of a split hex file, through a link).
 bool spareTheInput(const Hex& hex, Hex::HexFormat format, const std::string& input) {
+  std::vector<std::string> written;
   for (const std::string& name : hex.fileNames(format)) {
-    const std::string clash = platform::replacesInput(name, {input});
+    std::string clash = platform::replacesInput(name, {input});
+    if (clash.empty()) clash = platform::replacesOutput(name, written);
+    written.push_back(name);
     if (clash.empty()) continue;
     Error::report(Error::ERROR, "main()", clash);
     return false;

@@ -1,7 +1,7 @@
 # The installed suite: programs in <prefix>/bin; the window program of the
-# assembler, the window modules of the host and the viewer, the code of the
-# host and of stimreg, the component modules and the suite's shared libraries
-# in <prefix>/lib/korvid; data (linker command files, signals, release notes,
+# assembler and its code, the window modules of the host and the viewer, the
+# code of the host and of stimreg, the component modules and the suite's shared
+# libraries in <prefix>/lib/korvid; data (linker command files, signals, release notes,
 # help pages) in <prefix>/share/korvid; desktop entries with their icons. The
 # build tree holds the same layout under <build>, so a program finds its data
 # the same way in both: relative to its own executable.
@@ -13,7 +13,7 @@ install(TARGETS kvcom LIBRARY DESTINATION lib/korvid)
 install(TARGETS stimhost-main stimreg-main LIBRARY DESTINATION lib/korvid)
 install(TARGETS Quillet Ravelin LIBRARY DESTINATION lib/korvid)
 # Built only with the window back end.
-foreach(optional platform_ui_wx brevikwin-window stimhost-window vesperine-window)
+foreach(optional platform_ui_wx brevikwin-window brevikwin-window-main stimhost-window vesperine-window)
   if(TARGET ${optional})
     install(TARGETS ${optional} RUNTIME DESTINATION lib/korvid LIBRARY DESTINATION lib/korvid)
   endif()

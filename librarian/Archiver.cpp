@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/Clock.h"
+#include "platform/Directory.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 
@@ -119,6 +121,45 @@ bool checkExtractable(const Coff& member, const std::string& library) {
   Error::report(Error::ERROR, "Archiver::cmdExtract()",
                 "Member '" + member.cName + "' of library '" + library + problem);
   return false;
+}
+
+// False, with the error told, when two members chosen would be extracted to
+// one file: two members of one name, or names that links make one file. A
+// member named twice is one output. Names are compared by the file they lead
+// to, and only a link that leads nowhere yet is compared with every other
+// name: thousands of members are extracted at once.
+bool spareTheExtracted(const std::vector<Coff*>& chosen) {
+  std::set<Coff*> seen;
+  std::set<std::string> byName;  // names that lead to no file
+  std::map<platform::FolderId, std::string> byFile;  // names that lead to a file, by its identity
+  std::vector<std::string> files, loose;  // every name so far; those that are links leading nowhere
+  std::vector<platform::DirEntry> entries;
+  std::set<std::string> links;
+  if (platform::listDirectory(".", entries))
+    for (const platform::DirEntry& e : entries)
+      if (e.kind == platform::EntryKind::Link) links.insert(e.name);
+  for (Coff* member : chosen) {
+    if (!seen.insert(member).second) continue;
+    const std::string file = plainMemberName(member->cName);
+    platform::FolderId id;  // the device and inode of whatever the name leads to
+    std::string clash;
+    if (platform::folderId(file, id)) {
+      if (auto at = byFile.find(id); at != byFile.end()) clash = platform::replacesOutput(file, {at->second});
+      byFile.emplace(id, file);
+    } else if (links.count(file)) {
+      clash = platform::replacesOutput(file, files);
+      loose.push_back(file);
+    } else {
+      clash = platform::replacesOutput(file, byName.count(file) ? files : loose);
+      byName.insert(file);
+    }
+    if (!clash.empty()) {
+      Error::report(Error::ERROR, "Archiver::cmdExtract()", clash);
+      return false;
+    }
+    files.push_back(file);
+  }
+  return true;
 }
 
 bool extract(Coff& member) {
@@ -348,6 +389,7 @@ bool Archiver::cmdExtract() {
   bool ok = true;
   for (Coff* member : chosen) ok = checkExtractable(*member, cArchive) && ok;
   if (!ok) return false;
+  if (!spareTheExtracted(chosen)) return false;
   for (Coff* member : chosen)
     if (!extract(*member)) return false;
   return true;

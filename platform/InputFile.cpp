@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,11 +12,16 @@ InputFile::~InputFile() { close(); }
 
 bool InputFile::open(const std::string& path) {
   close();
+  fError.clear();
   // Opened without waiting: opening a pipe would wait for a writer.
   fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fFd < 0) return false;
   struct stat st;
-  if (::fstat(fFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (fFd < 0 || ::fstat(fFd, &st) != 0) {
+    fError = std::strerror(errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    fError = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
+  }
+  if (!fError.empty()) {
     close();
     return false;
   }
@@ -34,7 +40,10 @@ ptrdiff_t InputFile::read(char* into, size_t count) {
   while (done < count) {
     const ssize_t n = ::read(fFd, into + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
+    if (n < 0) {
+      fError = std::strerror(errno);
+      return -1;
+    }
     if (n == 0) break;
     done += size_t(n);
   }

@@ -23,10 +23,13 @@ class InputFile {
   // Reads up to `count` bytes, fewer only at the end of the file; -1 when a read fails.
   ptrdiff_t read(char* into, size_t count);
   bool rewind();
+  // The system's reason the last open or read failed ("Too many open files").
+  const std::string& error() const { return fError; }
 
  private:
   int fFd = -1;
   uint64_t fSize = 0;
+  std::string fError;
 };
 
 }  // namespace platform

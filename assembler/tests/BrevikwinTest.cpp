@@ -243,6 +243,34 @@ TEST(Brevikwin, SourcePipeIsReportedAsAMissingOne) {
   EXPECT_EQ(pipe.Result.out, "Error\nDOS Error: File not found.\n");
 }
 
+// An include file that is there but cannot be opened says why, as the other
+// open failures do: here no file descriptor is left for it. Each include of a
+// chain stays open while the next is read; the limit that first leaves none
+// for an include is looked for, since the outputs take some before.
+TEST(Brevikwin, IncludeFileThatCannotBeOpenedSaysWhy) {
+  testkit::TempDir dir;
+  std::map<std::string, std::string> files = {
+      {"prog.asm", "        processor mid14\n        include \"i1.inc\"\n        end\n"}};
+  for (int i = 1; i < 5; ++i)
+    files["i" + std::to_string(i) + ".inc"] = "        include \"i" + std::to_string(i + 1) + ".inc\"\n";
+  files["i5.inc"] = "        nop\n";
+  Assemble(dir, files, {"prog.asm", "/q"});
+  ASSERT_EQ(testkit::readFile(dir.file("prog.ERR")), "");
+  std::string reported;
+  for (int limit = 4; limit <= 16 && reported.empty(); ++limit) {
+    std::filesystem::remove(dir.file("prog.ERR"));
+    const testkit::RunResult r = testkit::run(
+        "/usr/bin/prlimit",
+        {"--nofile=" + std::to_string(limit), testkit::toolPath("brevikwin"), "prog.asm", "/q"}, dir.path());
+    const std::string errors = testkit::exists(dir.file("prog.ERR")) ? testkit::readFile(dir.file("prog.ERR")) : "";
+    if (errors.find("(Include File") == std::string::npos) continue;
+    EXPECT_EQ(r.status, 1) << limit;
+    reported = errors;
+  }
+  ASSERT_FALSE(reported.empty()) << "no limit left an include without a file descriptor";
+  EXPECT_NE(reported.find(".inc\": Too many open files)\r\n"), std::string::npos) << reported;
+}
+
 TEST(Brevikwin, NoTemporaryFilesAreLeft) {
   testkit::TempDir dir;
   Assemble(dir, {{"prog.asm", kCleanSource}}, {"prog.asm", "/x"});

@@ -1,5 +1,6 @@
 #include "codconv/src/Coff2Cod.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "codconv/src/NameIndex.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
+#include "platform/Directory.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
 
@@ -82,7 +84,7 @@ Coff2Cod::Device Coff2Cod::deviceOf(const Coff& coff) {
   return d;
 }
 
-bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
+bool Coff2Cod::checkExecutable(Coff& coff) {
   uint16_t code = processorCode(coff);
   if (!isDvsProcTypeSupported(code)) {
     char text[16];
@@ -92,9 +94,31 @@ bool Coff2Cod::checkExecutable(Coff& coff, bool noListing) {
                       ", which no supported device has.");
     return false;
   }
-  for (const char* extension : {".cod", ".lst"}) {
-    if (noListing && std::string(extension) == ".lst") continue;
-    const std::string clash = platform::replacesInput(outputName(coff.cName, extension), {coff.cName});
+  return true;
+}
+
+bool Coff2Cod::spareTheInputs(const Coff& coff, bool noListing) {
+  std::vector<std::string> outputs{outputName(coff.cName, ".cod")};
+  if (!noListing) outputs.push_back(outputName(coff.cName, ".lst"));
+  std::vector<std::string> inputs{coff.cName};
+  if (!noListing) {
+    // Thousands of sources: each is looked up once, and only one that is an
+    // output's file, or is not found as named, goes to the full comparison.
+    std::vector<platform::FolderId> outputFiles;
+    for (const std::string& output : outputs)
+      if (platform::FolderId id; platform::folderId(platform::toNativePath(output), id)) outputFiles.push_back(id);
+    for (size_t k = 0; k < cFileNames.size() && !outputFiles.empty(); ++k) {
+      if (cFileNames[k].first != k) continue;
+      const std::string name(cFileNames[k].name);
+      platform::FolderId id;
+      if (!platform::folderId(platform::toNativePath(name), id) ||
+          std::find(outputFiles.begin(), outputFiles.end(), id) != outputFiles.end())
+        inputs.push_back(name);
+    }
+  }
+  for (size_t at = 0; at < outputs.size(); ++at) {
+    std::string clash = platform::replacesInput(outputs[at], inputs);
+    if (clash.empty()) clash = platform::replacesOutput(outputs[at], {outputs.begin(), outputs.begin() + at});
     if (!clash.empty()) {
       Error::report(Error::ERROR, "Coff2Cod::transform()", clash);
       return false;
@@ -113,8 +137,9 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
     Coff2Cod& c;
     ~ForgetListing() { c.releaseListing(); }
   } forgetListing{*this};
-  if (!checkExecutable(coff, noListing)) return nullptr;
+  if (!checkExecutable(coff)) return nullptr;
   gatherFileNames(coff);
+  if (!spareTheInputs(coff, noListing)) return nullptr;
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;

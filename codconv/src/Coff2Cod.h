@@ -60,8 +60,11 @@ class Coff2Cod : public Cod {
   static std::string_view symbolName(const Coff& coff, const syment& s);
 
   // Checks that transform needs before any phase: a processor code the device
-  // database holds, and outputs that do not replace the executable.
-  bool checkExecutable(Coff& coff, bool noListing);
+  // database holds.
+  bool checkExecutable(Coff& coff);
+  // False, with the error told, when an output would replace the executable,
+  // a source the listing reads, or the other output. After gatherFileNames.
+  bool spareTheInputs(const Coff& coff, bool noListing);
 
   // ---- phases, in the order transform calls them ----
   void buildLineMap(Coff& coff);

@@ -63,7 +63,8 @@ class Linker final : public ParserClient {
   // ---- front-end phases, in the order run () calls them ----
   // Where each object file and library is read from.
   bool findInputs(std::string& error);
-  // False when the executable or the map file would replace an input.
+  // False when the executable or the map file would replace an input, or the
+  // map file the executable.
   bool spareTheInputs(std::string& error) const;
   bool buildCoffs(std::string& error);
   bool buildLibs(std::string& error);

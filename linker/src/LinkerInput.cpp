@@ -57,7 +57,8 @@ bool Linker::spareTheInputs(std::string& error) const {
     error = platform::replacesInput(*output, inputs);
     if (!error.empty()) return false;
   }
-  return true;
+  if (!cMapFile.empty()) error = platform::replacesOutput(cMapFile, {cOutputFile});
+  return error.empty();
 }
 
 bool Linker::buildCoffs(std::string& /*error*/) {

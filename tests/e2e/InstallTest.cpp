@@ -65,7 +65,8 @@ TEST_F(Installed, LaysOutTheSuite) {
       "share/icons/hicolor/scalable/apps/korvid-brevikwin.svg"};
   // A build without the window toolkit has no window modules to install.
   if (KV_WINDOWS_BUILT)
-    files.insert(files.end(), {"lib/korvid/libplatform_ui_wx.so", "lib/korvid/stimhost-window.so",
+    files.insert(files.end(), {"lib/korvid/libplatform_ui_wx.so", "lib/korvid/brevikwin-window",
+                               "lib/korvid/brevikwin-window-main.so", "lib/korvid/stimhost-window.so",
                                "lib/korvid/vesperine-window.so"});
   for (const std::string& file : files) EXPECT_TRUE(fs::is_regular_file(at(file))) << file;
 }

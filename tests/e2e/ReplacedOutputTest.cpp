@@ -218,6 +218,11 @@ class ReplacedOutput : public ::testing::Test {
     testkit::writeFile(fBuilt.file("buttons.sti"), "CYCLE RB0 RB1 ;\n10 1 0 ; start\n");
     testkit::writeFile(fBuilt.file("km535t.signals"),
                        testkit::readFile(testkit::sourcePath("stimulus/host/signals/km535t.signals")));
+    testkit::writeFile(fBuilt.file("main.asm"),
+                       "        processor mid14\n        extern work\nmain    code\n        call work\n        end\n");
+    testkit::writeFile(fBuilt.file("inc.asm"), "        processor mid14\n#include \"prog.lst\"\nlib     code\n"
+                                               "work    return\n        global work\n        end\n");
+    testkit::writeFile(fBuilt.file("old.lst"), "; the listing of an earlier run\n");
   }
 
   static std::vector<Tool> Tools() {
@@ -255,7 +260,7 @@ class ReplacedOutput : public ::testing::Test {
 
   testkit::RunResult Run(const testkit::TempDir& dir, const Person& person, const Command& c) {
     std::vector<std::string> args = person.runAs;
-    args.push_back(testkit::toolPath(c.tool));
+    args.push_back(c.tool.front() == '/' ? c.tool : testkit::toolPath(c.tool));
     args.insert(args.end(), c.args.begin(), c.args.end());
     const std::string program = args.front();
     args.erase(args.begin());
@@ -439,8 +444,9 @@ TEST_F(ReplacedOutput, NewOutputsWithoutProcComeOutTheSame) {
 }
 
 // An output that names one of the run's inputs, in each way a name can lead to
-// a file: refused before anything is written, and the input stays as it was.
-enum class Way { sameName, dotSlash, hardLink, symbolicLink };
+// a file, or another output of the run: refused before anything is written, and
+// the input stays as it was.
+enum class Way { sameName, dotSlash, hardLink, symbolicLink, included, twoOutputs };
 
 struct Clash {
   const char* tool;
@@ -450,6 +456,8 @@ struct Clash {
   const char* second;  // the second name, a link of the way's kind to `stored`
   std::vector<std::string> args;
   std::string message;  // "{cwd}": the case's folder, as the program sees it
+  std::vector<std::string> beside = {};  // more built files, copied under their own names
+  std::vector<Command> before = {};  // run first in the case's folder, each to succeed
 };
 
 std::string refused(const std::string& output, const std::string& input) {
@@ -473,6 +481,38 @@ std::vector<std::string> generate(const std::string& scl) {
   args.insert(args.end(), {"--generate", scl, "quillet"});
   return args;
 }
+
+// A program whose source includes the listing dorrit makes of it, built
+// through a library: main.o calls what inc.asm defines.
+const std::vector<std::string> kIncludesTheListing = {"main.asm", "inc.asm"};
+const std::vector<Command> kBuildsProgOut = {
+    {"brevikwin", {"main.asm", "/o=main.o", "/q"}},
+    {"brevikwin", {"inc.asm", "/o=inc.o", "/q"}},
+    {"sarnic", {"/c", "inc.lib", "inc.o"}},
+    {"tolvane", {"t.lkr", "main.o", "./inc.lib", "/o", "prog.out", "/q"}},
+};
+
+// Two members that a link makes one file when extracted: b.o leads to a.o,
+// there already or not yet.
+std::vector<Command> membersLinked(bool there) {
+  std::vector<Command> steps = {
+      {"/bin/cp", {"prog.o", "a.o"}},
+      {"/bin/cp", {"prog.o", "b.o"}},
+      {"sarnic", {"/c", "ab.lib", "a.o", "b.o"}},
+      {"/bin/rm", {"b.o"}},
+      {"/bin/ln", {"-s", "a.o", "b.o"}},
+  };
+  if (!there) steps.insert(steps.end() - 1, Command{"/bin/rm", {"a.o"}});
+  return steps;
+}
+
+// Two members of one name, from two folders.
+const std::vector<Command> kMembersOfOneName = {
+    {"/bin/mkdir", {"d1", "d2"}},
+    {"/bin/cp", {"prog.o", "d1/u.o"}},
+    {"/bin/cp", {"prog.o", "d2/u.o"}},
+    {"sarnic", {"/c", "uu.lib", "d1/u.o", "d2/u.o"}},
+};
 
 // sarnic takes a library only by ".lib" and an object only by ".o": one name
 // is never both, but a link makes them one file.
@@ -527,6 +567,27 @@ const Clash kClashes[] = {
      onKM535T({"--open", "b.sbs", "--scl-log", "x.scl", "--generate", "x.scl", "quillet"}), replacedOutput("x.scl", "x.scl")},
     {"stimhost", Way::dotSlash, "blink.sbs", "b.sbs", "",
      onKM535T({"--open", "b.sbs", "--generate", "a.out", "--save", "./a.out", "quillet"}), replacedOutput("./a.out", "a.out")},
+    {"dorrit", Way::included, "old.lst", "prog.lst", "", {"prog.out"}, refused("prog.lst", "{cwd}/prog.lst"),
+     kIncludesTheListing, kBuildsProgOut},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/l=m.X", "/x=m.X"}, replacedOutput("m.X", "m.X")},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/e=m.O", "/o"}, replacedOutput("m.O", "m.O")},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/l=m.COD"},
+     replacedOutput("m.COD", "{cwd}/m.COD")},
+    {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/x=m.HEX"}, replacedOutput("m.HEX", "m.HEX")},
+    {"tolvane", Way::twoOutputs, "prog.o", "m.o", "", {"t.lkr", "m.o", "/o", "same.out", "/m", "same.out"},
+     replacedOutput("same.out", "same.out")},
+    {"tolvane", Way::twoOutputs, "prog.o", "m.o", "", {"t.lkr", "m.o", "/o", "a.out", "/m", "m.map"},
+     replacedOutput("m.map", "a.out"), {}, {{"/bin/ln", {"-s", "a.out", "m.map"}}}},
+    {"sarnic", Way::twoOutputs, "prog.o", "prog.o", "", {"/x", "ab.lib"}, replacedOutput("b.o", "a.o"), {},
+     membersLinked(false)},
+    {"sarnic", Way::twoOutputs, "prog.o", "prog.o", "", {"/x", "ab.lib"}, replacedOutput("b.o", "a.o"), {},
+     membersLinked(true)},
+    {"sarnic", Way::twoOutputs, "prog.o", "prog.o", "", {"/x", "uu.lib"}, replacedOutput("u.o", "u.o"), {},
+     kMembersOfOneName},
+    {"dorrit", Way::twoOutputs, "a.cof", "p.cof", "", {"p.cof"}, replacedOutput("p.lst", "p.cod"), {},
+     {{"/bin/ln", {"-s", "p.cod", "p.lst"}}}},
+    {"pellam", Way::twoOutputs, "a.cof", "p.cof", "", {"/a", "INHX8S", "p.cof"}, replacedOutput("p.hxh", "p.hxl"), {},
+     {{"/bin/ln", {"-s", "p.hxl", "p.hxh"}}}},
 };
 
 // Every regular file of a folder and its bytes.
@@ -540,7 +601,8 @@ std::map<std::string, std::string> filesIn(const std::string& dir) {
 
 void ReplacedOutput::RunClashes(const Person& person) {
   for (const Clash& c : kClashes) {
-    static const char* const kWays[] = {"the same name", "a ./ spelling", "a hard link", "a symbolic link"};
+    static const char* const kWays[] = {"the same name", "a ./ spelling", "a hard link", "a symbolic link",
+                                        "an included file", "two outputs on one file"};
     const std::string what = person.name + ", " + c.tool + ", " + kWays[int(c.way)];
     testkit::TempDir dir;
     ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
@@ -549,6 +611,11 @@ void ReplacedOutput::RunClashes(const Person& person) {
     if (c.way == Way::hardLink) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
     if (c.way == Way::symbolicLink) fs::create_symlink(c.stored, dir.file(c.second));
     if (c.way == Way::dotSlash && *c.second) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
+    for (const std::string& built : c.beside) fs::copy_file(fBuilt.file(built), dir.file(built));
+    for (const Command& step : c.before) {
+      const testkit::RunResult r = Run(dir, person, step);
+      ASSERT_EQ(r.status, 0) << what << ": " << step.tool << r.out << r.err;
+    }
     const std::map<std::string, std::string> before = filesIn(dir.path());
 
     const testkit::RunResult r = Run(dir, person, Command{c.tool, c.args});

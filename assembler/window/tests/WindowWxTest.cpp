@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assembler/NewTypes.h"
 #include "assembler/window/Settings.h"
@@ -313,37 +314,47 @@ TEST_F(WindowWxTest, BrowseAtATypistsPaceOpensTheTypedSourceAndAssembles) {
 }
 
 // The program itself: brevikwin without arguments opens its window with the
-// settings of the file, and closing the window saves them again and ends with 0.
+// settings of the file, and closing the window saves them again and ends with
+// 0; where /proc is not mounted too (the window program's launcher loads its
+// code beside the suite's libraries).
 TEST(WindowProgram, OpensWithTheSettingsFile) {
   REQUIRE_DISPLAY();
-  testkit::TempDir dir;
-  const std::string config = dir.file("program-config");
-  WindowSettings settings;
-  settings.Choices.SourceFile = dir.file("from-settings.asm");
-  settings.Choices.Radix = 3;
-  settings.Choices.Processor = "KB120";
-  settings.Choices.ExtraOptions = "/dLEVEL=2";
-  settings.Top = 30;
-  settings.Left = 50;
-  std::string error;
-  ASSERT_TRUE(WriteSettings(config + "/korvid/KORVID.INI", settings, error)) << error;
+  const std::string noRunWithoutProc = testkit::whyNoRunWithoutProc();
+  for (const bool withProc : {true, false}) {
+    if (!withProc && !noRunWithoutProc.empty()) continue;
+    SCOPED_TRACE(withProc ? "with /proc" : "without /proc");
+    testkit::TempDir dir;
+    const std::string config = dir.file("program-config");
+    WindowSettings settings;
+    settings.Choices.SourceFile = dir.file("from-settings.asm");
+    settings.Choices.Radix = 3;
+    settings.Choices.Processor = "KB120";
+    settings.Choices.ExtraOptions = "/dLEVEL=2";
+    settings.Top = 30;
+    settings.Left = 50;
+    std::string error;
+    ASSERT_TRUE(WriteSettings(config + "/korvid/KORVID.INI", settings, error)) << error;
 
-  testkit::RunResult result;
-  // The window appears once the program has started; a started program always shows it.
-  EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
-      [&] {
-        // A bound on the run, so that a window that never closes cannot stall the tests.
-        result = testkit::run("/usr/bin/timeout", {"120", testkit::toolPath("brevikwin")}, dir.path(),
-                              {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
-      },
-      "Brevik v5.01 - Varo Microsystems", shotPath("brevikwin-program.png")))
-      << "the main window did not open";
-  EXPECT_EQ(result.status, 0) << result.out << result.err;
-  std::string saved = testkit::readFile(config + "/korvid/KORVID.INI");
-  for (const std::string& line :
-       {"SourceFile=" + settings.Choices.SourceFile, std::string("Radix=3"), std::string("Processor=KB120"),
-        std::string("ExtraOptions=/dLEVEL=2")})
-    EXPECT_NE(saved.find(line + "\r\n"), std::string::npos) << line << "\n" << saved;
+    // A bound on the run, so that a window that never closes cannot stall the tests.
+    std::vector<std::string> command = {"120", testkit::toolPath("brevikwin")};
+    if (!withProc) command = testkit::withoutProcArgs("/usr/bin/timeout", command);
+    testkit::RunResult result;
+    // The window appears once the program has started; a started program always shows it.
+    EXPECT_TRUE(pwx::windowtest::closeProgramWindow(
+        [&] {
+          result = testkit::run(withProc ? "/usr/bin/timeout" : testkit::withoutProcProgram(), command, dir.path(),
+                                {{"XDG_CONFIG_HOME", config}, {"WAYLAND_DISPLAY", ""}});
+        },
+        "Brevik v5.01 - Varo Microsystems", shotPath(withProc ? "brevikwin-program.png" : "brevikwin-no-proc.png")))
+        << "the main window did not open";
+    EXPECT_EQ(result.status, 0) << result.out << result.err;
+    std::string saved = testkit::readFile(config + "/korvid/KORVID.INI");
+    for (const std::string& line :
+         {"SourceFile=" + settings.Choices.SourceFile, std::string("Radix=3"), std::string("Processor=KB120"),
+          std::string("ExtraOptions=/dLEVEL=2")})
+      EXPECT_NE(saved.find(line + "\r\n"), std::string::npos) << line << "\n" << saved;
+  }
+  if (!noRunWithoutProc.empty()) GTEST_SKIP() << "the run without /proc: " << noRunWithoutProc;
 }
 
 }  // namespace
