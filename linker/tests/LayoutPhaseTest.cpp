@@ -45,71 +45,75 @@ void expectPlaces(const Linker& l, const Places& expected) {
   for (const auto& [section, place] : expected) EXPECT_EQ(placeOf(l, section), place) << section;
 }
 
-TEST(LinkAllocation, CandidateRegionsBySmallestLargestHole) {
+// One link through allocation: the sections of a.o, the command file after
+// its FILES line, and where each named section lands, worked out by hand.
+struct PlaceCase {
+  const char* name;
+  uint32_t proc;
+  std::vector<Sec> sections;
+  std::string lkr;
+  Places places;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.name; }
+
+const PlaceCase kPlaces[] = {
+    // n1 and n2 have equal holes, n1 declared first; wide has the larger hole though
+    // declared first. Of the equal sizes the later name goes first.
+    {"CandidateRegionsBySmallestLargestHole", kKM310, {{"s", kBss, 8}, {"t", kBss, 8}},
+     "CODEPAGE NAME=page START=0 END=0xFF\n"
+     "DATABANK NAME=wide START=0x40 END=0x7F\nDATABANK NAME=n1 START=0x80 END=0x8F\n"
+     "DATABANK NAME=n2 START=0x20 END=0x2F\n",
+     {{"t", {"n1", 0x80}}, {"s", {"n1", 0x88}}}},
+    {"ProtectedRegionsTakeOnlyWhatIsAddressedToThem", kKM310,
+     {{"c", kCode, 2}, {"pc", kCode, 2}, {"va", kCode | kAbs, 2, 0x10}, {"dat", kData, 2}, {"u", kBss, 2},
+      {"pu", kBss, 2}},
+     "CODEPAGE NAME=prot START=0 END=0xFF PROTECTED\n"
+     "CODEPAGE NAME=free START=0x100 END=0x1FF\n"
+     "DATABANK NAME=pgpr START=0x20 END=0x2F PROTECTED\nDATABANK NAME=gpr START=0x30 END=0x3F\n"
+     "SHAREBANK NAME=shr START=0x70 END=0x7F\nACCESSBANK NAME=acc START=0x60 END=0x6F\n"
+     "SECTION NAME=pc ROM=prot\nSECTION NAME=pu RAM=pgpr\nSTACK SIZE=4\n",
+     {{"va", {"prot", 0x10}},
+      {"pc", {"prot", 0x00}},
+      {"pu", {"pgpr", 0x20}},
+      {".stack", {"gpr", 0x30}},
+      {".cinit", {"free", 0x100}},
+      {"dat_i", {"free", 0x108}},
+      {"c", {"free", 0x10A}},
+      {"u", {"gpr", 0x34}},
+      {"dat", {"gpr", 0x36}}}},
+    {"StackInAnAccessBank", kKM310, {{"c", kCode, 2}},
+     "CODEPAGE NAME=page START=0 END=0xFF\nDATABANK NAME=gpr START=0x20 END=0x5F\n"
+     "ACCESSBANK NAME=acc START=0x60 END=0x6F\nSTACK SIZE=8 RAM=acc\n",
+     {{".stack", {"acc", 0x60}}}},
+    // A stack assigned to a bank goes there before the sections that SECTION
+    // assigns to it, though the command file names it last; those follow in
+    // command-file order: .stack 0x20-0x23, v 0x24-0x25, u 0x26-0x28.
+    {"AssignedStackBeforeTheSectionsAssignedToItsBank", kKM310, {{"u", kBss, 3}, {"v", kBss, 2}},
+     "CODEPAGE NAME=page START=0 END=0xFF\nDATABANK NAME=gpr START=0x20 END=0x2F\n"
+     "SECTION NAME=v RAM=gpr\nSECTION NAME=u RAM=gpr\nSTACK SIZE=4 RAM=gpr\n",
+     {{".stack", {"gpr", 0x20}}, {"v", {"gpr", 0x24}}, {"u", {"gpr", 0x26}}}},
+    // The table, romdata and images may start at odd locations; code may not.
+    {"CodeStartsOnAWordWhereProgramMemoryHasBytes", kKE500A,
+     {{"a1", kRomData | kAbs, 1, 0}, {"r3", kRomData, 3}, {"c", kCode, 2}},
+     "CODEPAGE NAME=page START=0 END=0xFFF\n",
+     {{".cinit", {"page", 1}}, {"r3", {"page", 3}}, {"c", {"page", 6}}}},
+};
+
+class LinkPlaces : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(LinkPlaces, SectionsLandWhereTheRulesPutThem) {
+  const PlaceCase& c = GetParam();
   Fixture f;
-  f.object("a.o", module(kKM310, 0, {{"s", kBss, 8}, {"t", kBss, 8}}, {}));
+  f.object("a.o", module(c.proc, 0, c.sections, {}));
   Linker l;
   std::string e;
-  // n1 and n2 have equal holes, n1 declared first; wide has the larger hole though declared first.
-  ASSERT_TRUE(link(l, f,
-                   "FILES a.o\nCODEPAGE NAME=page START=0 END=0xFF\n"
-                   "DATABANK NAME=wide START=0x40 END=0x7F\nDATABANK NAME=n1 START=0x80 END=0x8F\n"
-                   "DATABANK NAME=n2 START=0x20 END=0x2F\n",
-                   Through::Allocation, e))
-      << e;
-  // Of the equal sizes the later name goes first.
-  expectPlaces(l, {{"t", {"n1", 0x80}}, {"s", {"n1", 0x88}}});
+  ASSERT_TRUE(link(l, f, "FILES a.o\n" + c.lkr, Through::Allocation, e)) << e;
+  expectPlaces(l, c.places);
 }
 
-TEST(LinkAllocation, ProtectedRegionsTakeOnlyWhatIsAddressedToThem) {
-  Fixture f;
-  f.object("a.o", module(kKM310, 0,
-                         {{"c", kCode, 2}, {"pc", kCode, 2}, {"va", kCode | kAbs, 2, 0x10}, {"dat", kData, 2},
-                          {"u", kBss, 2}, {"pu", kBss, 2}},
-                         {}));
-  Linker l;
-  std::string e;
-  ASSERT_TRUE(link(l, f,
-                   "FILES a.o\nCODEPAGE NAME=prot START=0 END=0xFF PROTECTED\n"
-                   "CODEPAGE NAME=free START=0x100 END=0x1FF\n"
-                   "DATABANK NAME=pgpr START=0x20 END=0x2F PROTECTED\nDATABANK NAME=gpr START=0x30 END=0x3F\n"
-                   "SHAREBANK NAME=shr START=0x70 END=0x7F\nACCESSBANK NAME=acc START=0x60 END=0x6F\n"
-                   "SECTION NAME=pc ROM=prot\nSECTION NAME=pu RAM=pgpr\nSTACK SIZE=4\n",
-                   Through::Allocation, e))
-      << e;
-  expectPlaces(l, {{"va", {"prot", 0x10}},
-                   {"pc", {"prot", 0x00}},
-                   {"pu", {"pgpr", 0x20}},
-                   {".stack", {"gpr", 0x30}},
-                   {".cinit", {"free", 0x100}},
-                   {"dat_i", {"free", 0x108}},
-                   {"c", {"free", 0x10A}},
-                   {"u", {"gpr", 0x34}},
-                   {"dat", {"gpr", 0x36}}});
-}
-
-TEST(LinkAllocation, StackInAnAccessBank) {
-  Fixture f;
-  f.object("a.o", module(kKM310, 0, {{"c", kCode, 2}}, {}));
-  Linker l;
-  std::string e;
-  ASSERT_TRUE(link(l, f,
-                   "FILES a.o\nCODEPAGE NAME=page START=0 END=0xFF\nDATABANK NAME=gpr START=0x20 END=0x5F\n"
-                   "ACCESSBANK NAME=acc START=0x60 END=0x6F\nSTACK SIZE=8 RAM=acc\n",
-                   Through::Allocation, e))
-      << e;
-  expectPlaces(l, {{".stack", {"acc", 0x60}}});
-}
-
-TEST(LinkAllocation, CodeStartsOnAWordWhereProgramMemoryHasBytes) {
-  Fixture f;
-  f.object("a.o", module(kKE500A, 0, {{"a1", kRomData | kAbs, 1, 0}, {"r3", kRomData, 3}, {"c", kCode, 2}}, {}));
-  Linker l;
-  std::string e;
-  ASSERT_TRUE(link(l, f, "FILES a.o\nCODEPAGE NAME=page START=0 END=0xFFF\n", Through::Allocation, e)) << e;
-  // The table, romdata and images may start at odd locations; code may not.
-  expectPlaces(l, {{".cinit", {"page", 1}}, {"r3", {"page", 3}}, {"c", {"page", 6}}});
-}
+INSTANTIATE_TEST_SUITE_P(LinkAllocation, LinkPlaces, ::testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinkAllocation, DirectiveForAnAbsentSectionAndEmptySections) {
   Fixture f;

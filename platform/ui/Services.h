@@ -78,7 +78,9 @@ class Services {
  public:
   virtual ~Services() = default;
 
-  // A modal message box over owner (nullptr: no owner); returns the button pressed.
+  // A modal message box over owner (nullptr: no owner); returns the button
+  // pressed. Once it is answered, and once a file dialog is, the keyboard is
+  // back where it was (BoxKeyboard.h).
   virtual BoxAnswer messageBox(const Form* owner, const MessageBoxSpec& decl) = 0;
   // The chosen path, nothing on Cancel.
   virtual std::optional<std::string> openFile(const Form* owner, const FileDialogSpec& decl) = 0;

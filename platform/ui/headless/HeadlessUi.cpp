@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/BoxKeyboard.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/headless/HeadlessForm.h"
 
@@ -58,28 +59,21 @@ void Script::clearRecords() {
 
 namespace {
 
-// The keyboard is the box's while it is up, then back on the control that had it.
-class KeyboardBack {
+// The headless keyboard as the box rule sees it. A box here is no window, so
+// it takes the keyboard itself: while it is up no form of ours has it, and
+// nothing but the rule gives it back.
+class HeadlessSeat : public KeyboardSeat {
  public:
-  KeyboardBack(HeadlessForm*& keyboard, const std::vector<HeadlessForm*>& live)
-      : fKeyboard(keyboard), fLive(live), fForm(keyboard) {
-    fControl = fForm ? fForm->focusedControl() : -1;
-    fKeyboard = nullptr;
+  HeadlessSeat(HeadlessForm*& keyboard, const std::vector<HeadlessForm*>& live) : fKeyboard(keyboard), fLive(live) {}
+  KeyboardPlace keyboard() const override { return {fKeyboard, fKeyboard ? fKeyboard->focusedControl() : -1}; }
+  bool lives(const Form* form) const override {
+    return std::find(fLive.begin(), fLive.end(), form) != fLive.end();
   }
-  ~KeyboardBack() {
-    // A form the answer closed, or a keyboard the answer gave elsewhere, stays as it is.
-    if (fKeyboard || std::find(fLive.begin(), fLive.end(), fForm) == fLive.end()) return;
-    fKeyboard = fForm;
-    if (fControl != -1 && fForm->hasControl(fControl) && fForm->focusedControl() != fControl) fForm->setFocus(fControl);
-  }
-  KeyboardBack(const KeyboardBack&) = delete;
-  KeyboardBack& operator=(const KeyboardBack&) = delete;
+  void boxTakes() override { fKeyboard = nullptr; }
 
  private:
   HeadlessForm*& fKeyboard;
   const std::vector<HeadlessForm*>& fLive;
-  HeadlessForm* fForm;
-  int fControl = -1;
 };
 
 }  // namespace
@@ -95,7 +89,8 @@ std::string Script::unlessShown(const char* part) const {
 }
 
 BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& decl) {
-  KeyboardBack back(fUi.fKeyboard, fUi.fLive);
+  HeadlessSeat seat(fUi.fKeyboard, fUi.fLive);
+  KeyboardBack back(seat);
   BoxAnswer answer = BoxAnswer::Ok;
   if (!fScript.fBoxAnswers.empty()) {
     answer = fScript.fBoxAnswers.front();
@@ -110,7 +105,8 @@ BoxAnswer HeadlessServices::messageBox(const Form* owner, const MessageBoxSpec& 
 }
 
 std::optional<std::string> HeadlessServices::fileDialog(bool save, const Form* owner, const FileDialogSpec& decl) {
-  KeyboardBack back(fUi.fKeyboard, fUi.fLive);
+  HeadlessSeat seat(fUi.fKeyboard, fUi.fLive);
+  KeyboardBack back(seat);
   std::optional<std::string> answer;
   if (!fScript.fFileAnswers.empty()) {
     answer = fScript.fFileAnswers.front();

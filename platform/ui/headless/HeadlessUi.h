@@ -198,8 +198,8 @@ class HeadlessUi : public Ui {
   // The form whose focused control holds the keyboard: a window has one
   // keyboard, which goes with the last focus given by the program or the user
   // (nullptr when none). Keys a person types arrive there, shown or not.
-  // A message box or file dialog has it while it is up, and gives it back to
-  // the control that had it once answered, as the wx back end does.
+  // A message box or file dialog has it while it is up; the box rule
+  // (BoxKeyboard.h) gives it back once the box is answered.
   Form* keyboardForm() const;
 
  private:

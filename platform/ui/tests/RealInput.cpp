@@ -477,6 +477,12 @@ RealInput::Answer fileDialogSteps(const std::string& path) {
   };
 }
 
+std::string keysNamed(const std::vector<std::string>& keys) {
+  std::string text;
+  for (const std::string& key : keys) text += (text.empty() ? "" : " ") + key;
+  return text;
+}
+
 RealInput::Answer fileDialogTypedOn(const std::string& path, std::vector<std::string> keys, int paceMs) {
   return [path, keys, paceMs](RealInput& r, unsigned long window) {
     const TopWindowState dialog = topWindowState(window);

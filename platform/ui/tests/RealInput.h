@@ -134,6 +134,8 @@ RealInput::Answer fileDialogSteps(const std::string& path);
 // that accepts it, typed apart (typeApart) at `paceMs` with no wait for the
 // windows they reach.
 RealInput::Answer fileDialogTypedOn(const std::string& path, std::vector<std::string> keys, int paceMs);
+// Keys typed apart, named for a test's message: "End Return R B 1".
+std::string keysNamed(const std::vector<std::string>& keys);
 
 // Where a grid not yet scrolled shows its first `rows` rows on the screen, as
 // far as its window shows them: its header rows, for its fixed-row count.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/ui/BoxKeyboard.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/wx/GtkCalls.h"
 #include "platform/ui/wx/WxForm.h"
@@ -187,38 +188,42 @@ wxString wildcard(const std::vector<FileFilter>& filters) {
 // A box or file dialog takes the keyboard from the window behind it, and the
 // toolkit gives it back to whatever that window last focused: nothing, when
 // that was a grid's editor closed meanwhile, or when the box came while the
-// keyboard was on its way elsewhere. Once the box is done the keyboard goes
-// back to the control that had it (the editor itself, while it is still
-// open), so the person types on where they were; what the answer then does
-// with the focus comes after.
-class KeyboardBack {
+// keyboard was on its way elsewhere. The box rule then puts it back on the
+// control that had it; a part of a control that had it (a grid's editor)
+// gets it again while it is still open.
+class WxKeyboardSeat : public KeyboardSeat {
  public:
-  KeyboardBack() {
+  WxKeyboardSeat() {
     wxWindow* focus = wxWindow::FindFocus();
     int id = -1;
-    if (!focus || !WxForm::owning(focus, &id) || id < 0) return;
+    WxForm* form = focus ? WxForm::owning(focus, &id) : nullptr;
+    if (!form || id < 0) return;
     fFocus = focus;
-    fControl = WxForm::owning(focus, nullptr)->controlWindow(id);
+    fControl = form->controlWindow(id);
+    fForm = form;
+    fId = id;
   }
-  ~KeyboardBack() {
+  KeyboardPlace keyboard() const override { return {fForm, fId}; }
+  bool lives(const Form* form) const override {
+    return fControl && WxForm::owning(fControl.get(), nullptr) == form;
+  }
+  void giveBack(Form& form, int id) override {
     wxWindow* to = fFocus && fFocus->IsShownOnScreen() ? fFocus.get() : fControl.get();
-    int id = -1;
-    WxForm* form = to ? WxForm::owning(to, &id) : nullptr;
-    if (!form || id < 0 || !to->IsShownOnScreen() || !to->IsEnabled() || wxWindow::FindFocus() == to) return;
+    if (!to || !to->IsShownOnScreen() || !to->IsEnabled() || wxWindow::FindFocus() == to) return;
     // A grid's editor whose edit ended with the box (a refused text) goes
     // once the event under way is done: the grid takes the keyboard instead.
-    const bool editorLeft = form->kindOf(id) == ControlKind::Grid && !form->grid(id).isEditing();
+    const bool editorLeft = form.kindOf(id) == ControlKind::Grid && !form.grid(id).isEditing();
     if (to == fFocus.get() && to != fControl.get() && !editorLeft)
       to->SetFocus();
     else
-      form->setFocus(id);
+      form.setFocus(id);
   }
-  KeyboardBack(const KeyboardBack&) = delete;
-  KeyboardBack& operator=(const KeyboardBack&) = delete;
 
  private:
   wxWeakRef<wxWindow> fFocus;    // the window that had the keyboard
   wxWeakRef<wxWindow> fControl;  // the control of ours it belongs to
+  Form* fForm = nullptr;
+  int fId = -1;
 };
 
 }  // namespace
@@ -233,7 +238,8 @@ class WxServices : public Services {
     // Escape means Cancel; a box without one would take it as Yes.
     if (s.buttons == BoxButtons::YesNo) dlg.SetEscapeId(wxID_NONE);
     int answer = wxID_CANCEL;
-    KeyboardBack back;
+    WxKeyboardSeat seat;
+    KeyboardBack back(seat);
     gtk::messageBoxAtLeast(&dlg, titledWidth(s.caption), [&] { answer = dlg.ShowModal(); });
     switch (answer) {
       case wxID_OK: return s.buttons == BoxButtons::RetryCancel ? BoxAnswer::Retry : BoxAnswer::Ok;
@@ -289,7 +295,8 @@ class WxServices : public Services {
     if (s.filterIndex > 0 && s.filterIndex < static_cast<int>(s.filters.size())) dlg.SetFilterIndex(s.filterIndex);
     gtk::noInlineCompletion(&dlg);
     gtk::returnTakesTypedName(&dlg);
-    KeyboardBack back;
+    WxKeyboardSeat seat;
+    KeyboardBack back(seat);
     if (dlg.ShowModal() != wxID_OK) return std::nullopt;
     std::string path = str(dlg.GetPath());
     // A name typed without extension takes the default one.

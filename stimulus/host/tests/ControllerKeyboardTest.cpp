@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/ui/tests/GridReport.h"
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/tests/XWindows.h"
 #include "platform/ui/wx/WxForm.h"
@@ -18,6 +19,7 @@ using pwx::windowtest::RealInput;
 using pwx::windowtest::shotPath;
 using platform::ui::Form;
 using platform::ui::Grid;
+using platform::ui::testkit::cellReport;
 using namespace stimhost;
 using namespace ravelin;
 
@@ -136,8 +138,8 @@ TEST_F(ControllerKeysOpen, ARefusedCellKeepsTheKeyboard) {
   in.chordsAtPace({{'R'}, {'A'}, {'3'}, {WXK_TAB}, {'Q'}, {WXK_TAB}}, 150);
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && grid().text(1, ColAction) == "Toggle"; },
                            15000))
-      << "the action typed after the box did not reach its cell: \"" << grid().text(1, ColAction)
-      << "\", keyboard on " << form->focusedControl() << ", cursor " << grid().currentRow() << ","
+      << "the action typed after the box did not reach its cell: " << cellReport(grid(), 1, ColAction)
+      << ", keyboard on " << form->focusedControl() << ", cursor " << grid().currentRow() << ","
       << grid().currentCol();
   EXPECT_EQ("RA3", grid().text(1, ColName));
 }
@@ -152,7 +154,7 @@ TEST_F(ControllerKeysOpen, AnActionTypedAtPaceGoesWhole) {
                   50);
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.keysSent() && grid().text(2, ColAction) == "Toggle" && !grid().isEditing(); }, 15000))
-      << "action \"" << grid().text(2, ColAction) << "\", editing " << grid().isEditing();
+      << "action " << cellReport(grid(), 2, ColAction) << ", editing " << grid().isEditing();
   EXPECT_EQ("RB0", grid().text(2, ColName));
 }
 
@@ -168,8 +170,9 @@ TEST_F(ControllerKeysOpen, AfterAnInvalidRowsBoxTheRightValueGoesIn) {
                    {'s'}, {WXK_TAB}, {'w'}, {'4'}, {WXK_TAB}},
                   150);
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && grid().text(1, ColWidth) == "4"; }, 15000))
-      << "the width typed after the box did not reach its cell: \"" << grid().text(1, ColWidth) << "\", keyboard on "
-      << form->focusedControl() << ", cursor " << grid().currentRow() << "," << grid().currentCol();
+      << "the width typed after the box did not reach its cell: " << cellReport(grid(), 1, ColWidth)
+      << ", keyboard on " << form->focusedControl() << ", cursor " << grid().currentRow() << ","
+      << grid().currentCol();
   EXPECT_EQ("Pulse Low", grid().text(1, ColAction));
   EXPECT_EQ("", form->text(IdSclPathBox));
 }
@@ -194,8 +197,8 @@ TEST_F(ControllerKeysOpen, ARowTypedAfterNewIsSaved) {
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && testkit::readFile(scenario).find("RB0") != std::string::npos; },
       20000))
-      << "the row typed after New was not saved; row 1: \"" << grid().text(1, ColName) << "\", row 3: \""
-      << grid().text(3, ColName) << "\", cursor " << grid().currentRow() << "," << grid().currentCol() << "\n"
+      << "the row typed after New was not saved; row 1: " << cellReport(grid(), 1, ColName) << ", row 3: "
+      << cellReport(grid(), 3, ColName) << ", cursor " << grid().currentRow() << "," << grid().currentCol() << "\n"
       << testkit::readFile(scenario);
   EXPECT_EQ("RB0", grid().text(1, ColName));
   EXPECT_EQ("", grid().text(3, ColName));
@@ -237,9 +240,10 @@ TEST_F(ControllerKeysOpen, ASaveAsTypedAtPaceKeepsTheKeysBehindIt) {
   const bool saved = in.waitUntil(
       [&] { return in.answered() && in.keysSent() && testkit::readFile(scenario).find("RB1") != std::string::npos; },
       15000);
-  EXPECT_TRUE(saved) << "the row typed after the Save As dialog was not saved; row 2: \"" << grid().text(2, ColName)
-                     << "\", \"" << grid().text(2, ColAction) << "\", cursor " << grid().currentRow() << ","
-                     << grid().currentCol() << "; the file " << (testkit::exists(scenario) ? "exists" : "is missing");
+  EXPECT_TRUE(saved) << "the row typed after the Save As dialog was not saved; row 2: "
+                     << cellReport(grid(), 2, ColName) << ", " << cellReport(grid(), 2, ColAction) << ", cursor "
+                     << grid().currentRow() << "," << grid().currentCol() << "; the file "
+                     << (testkit::exists(scenario) ? "exists" : "is missing");
   EXPECT_EQ("RA3", grid().text(1, ColName));
   EXPECT_EQ("RB1", grid().text(2, ColName));
   EXPECT_EQ("Toggle", grid().text(2, ColAction));
@@ -259,8 +263,8 @@ TEST_F(ControllerKeysOpen, ANameTypedBeforeTheSaveAsShowsGoesIntoIt) {
   in.chordsAtPace(keys, 50);
   const std::string scenario = dir.file("early.stc");
   const bool saved = in.waitUntil([&] { return in.keysSent() && testkit::exists(scenario); }, 15000);
-  EXPECT_TRUE(saved) << "the name typed at once was not saved; row 2: \"" << grid().text(2, ColName) << "\", \""
-                     << grid().text(2, ColAction) << "\"";
+  EXPECT_TRUE(saved) << "the name typed at once was not saved; row 2: " << cellReport(grid(), 2, ColName) << ", "
+                     << cellReport(grid(), 2, ColAction);
   EXPECT_EQ("", grid().text(2, ColName));
   EXPECT_NE(std::string::npos, testkit::readFile(scenario).find("RA3"));
 }
@@ -286,9 +290,9 @@ TEST_F(ControllerKeysOpen, KeysTypedOnAfterAnOpenReachTheBoxesTheyOpen) {
   const bool done = in.waitUntil(
       [&] { return in.answered() && in.keysSent() && testkit::readFile(saved).find("RB0") != std::string::npos; },
       25000);
-  EXPECT_TRUE(done) << "the row typed after New was not saved; row 1: \"" << grid().text(1, ColName) << "\", \""
-                    << grid().text(1, ColAction) << "\", cursor " << grid().currentRow() << "," << grid().currentCol()
-                    << "; the file " << (testkit::exists(saved) ? "exists" : "is missing");
+  EXPECT_TRUE(done) << "the row typed after New was not saved; row 1: " << cellReport(grid(), 1, ColName) << ", "
+                    << cellReport(grid(), 1, ColAction) << ", cursor " << grid().currentRow() << ","
+                    << grid().currentCol() << "; the file " << (testkit::exists(saved) ? "exists" : "is missing");
   const std::string text = testkit::readFile(saved);
   EXPECT_EQ(std::string::npos, text.find("RA2")) << text;
   EXPECT_EQ(std::string::npos, text.find("RCREG")) << text;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/Text.h"
+#include "platform/ui/tests/GridReport.h"
 #include "platform/ui/wx/GtkCalls.h"
 #include "stimulus/workbook/SignalPicker.h"
 
@@ -98,7 +99,8 @@ std::string gridState(Form& form, const Habit& h) {
   std::ostringstream out;
   out << "current cell (" << g.currentRow() << ", " << g.currentCol() << "), "
       << (g.isEditing() ? "editing" : "not editing") << ", editor "
-      << (native.IsCellEditControlShown() ? "shown" : "hidden") << ", keyboard at " << holder << ", cell text \"" << g.text(h.row, h.col) << "\"";
+      << (native.IsCellEditControlShown() ? "shown" : "hidden") << ", keyboard at " << holder
+      << ", cell text " << platform::ui::testkit::cellReport(g, h.row, h.col);
   return out.str();
 }
 

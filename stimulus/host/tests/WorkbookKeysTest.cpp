@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/tests/GridReport.h"
 #include "platform/ui/tests/StepGuard.h"
 #include "platform/ui/tests/ToolkitState.h"
 #include "platform/ui/tests/XWindows.h"
@@ -29,6 +30,8 @@ using namespace stimhost;
 using namespace stimhost::windowtest;
 using namespace quillet;
 using platform::ui::Grid;
+using platform::ui::testkit::cellReport;
+using platform::ui::testkit::rowReport;
 
 constexpr const char* kPicker = "Add/Remove Pin/Registers";
 
@@ -307,7 +310,8 @@ TEST_F(WorkbookKeys, PickerTakesTypedNamesAndAltA) {
   in.key(WXK_RETURN);
   ASSERT_TRUE(in.waitUntil([&] { return in.answered(); }, 20000)) << "the picker did not open or answer";
   Grid& table = gridOf(IdActionTable);
-  ASSERT_TRUE(in.waitUntil([&] { return table.cols() == 5; }, 3000)) << table.cols() << " " << table.text(0, 1) << "," << table.text(0, 2) << "," << table.text(0, 3);
+  ASSERT_TRUE(in.waitUntil([&] { return table.cols() == 5; }, 3000))
+      << table.cols() << " columns: " << rowReport(table, 0);
   auto after = [&](const std::string& name) {
     auto at = std::find(listed.begin(), listed.end(), name);
     return at == listed.end() || at + 1 == listed.end() ? std::string("?") : *(at + 1);
@@ -432,8 +436,8 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenGetPastABox) {
   const std::string row = "--\ntock\nRB6\nAlways\nNever\nHigh\n";
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 25000))
-      << "the row typed after the box was not saved; row 2: \"" << gridOf(IdClockGrid).text(2, ClockLabel)
-      << "\", \"" << gridOf(IdClockGrid).text(2, ClockPin) << "\", keyboard on " << focused() << "; the window is \""
+      << "the row typed after the box was not saved; row 2: " << cellReport(gridOf(IdClockGrid), 2, ClockLabel)
+      << ", " << cellReport(gridOf(IdClockGrid), 2, ClockPin) << ", keyboard on " << focused() << "; the window is \""
       << frame().title() << "\":\n"
       << savedText(sbs);
   closeWithoutSaving(in);
@@ -446,12 +450,14 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenReachThePickerTheyOpen) {
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs");
   RealInput in;
-  openTypedApart(in, sbs, {"End", "Return", "R", "B", "1", "alt+a", "Return", "ctrl+s"});
+  const std::vector<std::string> keys = {"End", "Return", "R", "B", "1", "alt+a", "Return", "ctrl+s"};
+  openTypedApart(in, sbs, keys);
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && savedText(sbs).find("PORTB\nRB1\n") != std::string::npos; },
       25000))
-      << "the pin picked was not saved; column 3: \"" << gridOf(IdActionTable).text(0, 3) << "\", keyboard on "
-      << focused() << ":\n"
+      << "the pin picked (RB1) was not saved after the Open's Return and the keys "
+      << pwx::windowtest::keysNamed(keys) << "; the action table's titles: " << rowReport(gridOf(IdActionTable), 0)
+      << ", keyboard on " << focused() << "; the window is \"" << frame().title() << "\"; the workbook's file:\n"
       << savedText(sbs);
   closeWithoutSaving(in);
 }
@@ -492,7 +498,7 @@ TEST_F(WorkbookKeys, AltLetterActsBeforeTheKeysBehindIt) {
   ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdEndCycleMode)) << focused();
   in.chordsAtPace({{WXK_DOWN}, {'S', wxMOD_ALT}}, 150);
   EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && saved().find("\n500 cyc+\n") != std::string::npos; }, 15000))
-      << "Alt+S from the mode list saved nothing: " << gridOf(IdClockGrid).text(1, ClockEnd);
+      << "Alt+S from the mode list saved nothing: " << cellReport(gridOf(IdClockGrid), 1, ClockEnd);
   // Passing the Begin group's address box left its label as it was.
   EXPECT_NE(std::string::npos, saved().find("\nPC = start\n")) << saved();
   closeWithoutSaving(in);
@@ -516,7 +522,7 @@ TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
                      }});
   in.chordsAtPace({{WXK_DOWN}, {WXK_TAB}, {'H'}, {WXK_TAB}}, 150);
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && clock.text(2, ClockPin) == "RB6"; }, 15000))
-      << "the pin typed after the box did not reach its cell: \"" << clock.text(2, ClockPin) << "\", keyboard on "
+      << "the pin typed after the box did not reach its cell: " << cellReport(clock, 2, ClockPin) << ", keyboard on "
       << focused() << ", cursor " << clock.currentRow() << "," << clock.currentCol();
 
   // The example's row 1 is labelled "tick": the same label on row 2 is
@@ -528,8 +534,8 @@ TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
   in.chordsAtPace({{WXK_HOME}, {WXK_LEFT}, {'t'}, {'i'}, {'c'}, {'k'}, {WXK_TAB}}, 150);
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && clock.text(2, ClockLabel) == "tock"; },
                            15000))
-      << "the label typed after the box did not reach its cell: \"" << clock.text(2, ClockLabel)
-      << "\", keyboard on " << focused() << ", cursor " << clock.currentRow() << "," << clock.currentCol();
+      << "the label typed after the box did not reach its cell: " << cellReport(clock, 2, ClockLabel)
+      << ", keyboard on " << focused() << ", cursor " << clock.currentRow() << "," << clock.currentCol();
   closeWithoutSaving(in);
 }
 
@@ -558,8 +564,8 @@ TEST_F(WorkbookKeys, ALabelInUseOnTheInjectionPageKeepsTheKeyboard) {
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && injection.text(r, RegisterAccessPage::ColRegVar) == "PORTB"; },
       15000))
-      << "the register typed after the box did not reach its cell: \""
-      << injection.text(r, RegisterAccessPage::ColRegVar) << "\", keyboard on " << focused() << ", cursor "
+      << "the register typed after the box did not reach its cell: "
+      << cellReport(injection, r, RegisterAccessPage::ColRegVar) << ", keyboard on " << focused() << ", cursor "
       << injection.currentRow() << "," << injection.currentCol();
   EXPECT_NE("tick", injection.text(r, RegisterAccessPage::ColLabel));
   closeWithoutSaving(in);
@@ -768,7 +774,7 @@ TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
   EXPECT_EQ("", walkTo(in, at, WXK_TAB, wxMOD_NONE, IdEndAddress, 12));
   in.type("40");
   in.key(WXK_TAB);
-  ASSERT_TRUE(in.waitUntil([&] { return clock->text(1, ClockEnd) == "PC = 040"; })) << clock->text(1, ClockEnd);
+  ASSERT_TRUE(in.waitUntil([&] { return clock->text(1, ClockEnd) == "PC = 040"; })) << cellReport(*clock, 1, ClockEnd);
 
   // The Begin: a cycle count through its group.
   EXPECT_EQ("", walkTo(in, at, WXK_TAB, wxMOD_SHIFT, IdBeginPc, 12));
@@ -778,7 +784,8 @@ TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
   EXPECT_EQ("", walkTo(in, at, WXK_TAB, wxMOD_NONE, IdBeginCycles, 12));
   in.type("100");
   in.key(WXK_TAB);
-  ASSERT_TRUE(in.waitUntil([&] { return clock->text(1, ClockBegin) == "100 cyc"; })) << clock->text(1, ClockBegin);
+  ASSERT_TRUE(in.waitUntil([&] { return clock->text(1, ClockBegin) == "100 cyc"; }))
+      << cellReport(*clock, 1, ClockBegin);
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-example-groups.png")));
 
   // Ctrl+S writes the opened file; Alt+G generates.
@@ -1079,7 +1086,7 @@ TEST_F(WorkbookKeys, CloseWithARefusedLabelAsksOneThingAtATime) {
     // The person mends the label and closes again: the question, Yes, the file.
     in.type("clk");
     in.key(WXK_RETURN);
-    ASSERT_TRUE(in.waitUntil([&] { return clock.text(1, ClockLabel) == "clk"; })) << clock.text(1, ClockLabel);
+    ASSERT_TRUE(in.waitUntil([&] { return clock.text(1, ClockLabel) == "clk"; })) << cellReport(clock, 1, ClockLabel);
     in.whenWindowOpens(kMessageCaption, answer('Y', wxMOD_ALT));
     in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
     close();

@@ -46,12 +46,6 @@ class WorkbookOpenKeys : public ::testing::Test {
     if (!form || !form->hasControl(quillet::IdPageTabs)) throw ui::UiError("no workbook");
     return *form;
   }
-  // The form that gets the next key; the test fails when it is not on the screen.
-  ui::Form& keyboard() {
-    ui::Form* form = fUi.keyboardForm();
-    if (!form) throw ui::UiError("nothing holds the keyboard");
-    return *form;
-  }
   // Where the keyboard is: shown, and on a control that takes keys there.
   ::testing::AssertionResult keyboardOnTheShownPage() {
     ui::Form* form = fUi.keyboardForm();
@@ -107,7 +101,9 @@ TEST_F(WorkbookOpenKeys, KeyboardIsOnThePageShown) {
       const int shown = tab;
       EXPECT_TRUE(keyboardOnTheShownPage());
       EXPECT_EQ(shown, shell().selection(quillet::IdPageTabs));
-      headless::FormDriver(keyboard()).pressKey(ui::KeyPageDown, ui::ModCtrl);
+      // Ctrl+PgDn goes to the form that holds the keyboard; with none, it is lost.
+      if (ui::Form* keyboard = fUi.keyboardForm())
+        headless::FormDriver(*keyboard).pressKey(ui::KeyPageDown, ui::ModCtrl);
       EXPECT_EQ((shown + 1) % quillet::kPageCount, shell().selection(quillet::IdPageTabs)) << "Ctrl+PgDn was lost";
       EXPECT_TRUE(keyboardOnTheShownPage());
     }
