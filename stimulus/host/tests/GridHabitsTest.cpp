@@ -76,6 +76,45 @@ TEST_F(WorkbookHabits, TabMovesBetweenCellsAndReturnCommits) {
   closeWithoutSaving(in);
 }
 
+// Ctrl+End then Ctrl+Home on the table and on the Clock page's grid, typed
+// apart: the cell each goes to is scrolled into view with its cursor drawn,
+// before any other key, and Ctrl+Home ends on row 1.
+TEST_F(WorkbookHabits, CtrlHomeFromTheBottomShowsTheFirstRow) {
+  ASSERT_NO_FATAL_FAILURE(openTable());
+  Form& shell = *pwx::windowtest::formHolding(session->frame(), quillet::IdPageTabs);
+  const struct {
+    const char* what;
+    int page, grid;
+  } kGrids[] = {
+      {"table", 0, quillet::IdActionTable},
+      {"clock", 2, quillet::IdClockGrid},
+  };
+  RealInput in;
+  for (const auto& g : kGrids) {
+    SCOPED_TRACE(g.what);
+    in.clickTab(shell, quillet::IdPageTabs, g.page);
+    Form& form = *pwx::windowtest::formHolding(session->frame(), g.grid);
+    Grid& grid = form.grid(g.grid);
+    const int first = grid.fixedRows();
+    // The second cell: a click on the current one would open its editor.
+    in.clickCell(form, g.grid, first, 1);
+    ASSERT_TRUE(in.waitUntil([&] { return form.focusedControl() == g.grid && grid.currentCol() == 1; }))
+        << "the grid has not the keyboard";
+    // Each key's cell is shown with its cursor, whether it moved there or not.
+    for (const char* key : {"ctrl+End", "ctrl+Home"}) {
+      in.typeApart({key}, 120);
+      EXPECT_TRUE(in.waitUntil([&] {
+        return in.keysSent() && in.waitHandled() && pwx::windowtest::cellCursorOnScreen(form, g.grid);
+      }, 10000)) << "after " << key << " the cursor on (" << grid.currentRow() << ", " << grid.currentCol()
+                 << ") is not shown";
+    }
+    EXPECT_EQ(first, grid.currentRow());
+    EXPECT_EQ(0, grid.currentCol());
+    EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath(std::string("habits-ctrl-home-") + g.what + ".png")));
+  }
+  closeWithoutSaving(in);
+}
+
 class ControllerHabits : public GridHabits {
  protected:
   void openGrid() {
