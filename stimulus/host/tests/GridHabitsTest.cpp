@@ -262,6 +262,8 @@ TEST_F(ControllerHabits, HabitTable) {
       {"list", "unknown text, Return", G, 1, ColName, "click type:QQ on:controllerbox=Return Return", "RB0", 2,
        ColName, false},
       {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},
+      {"button", "Home, End, type, Return", G, 1, ColComment, "click@1,2 Home End type:hi Return", "hi", 2, ColComment,
+       false},
       {"text", "Shift+Tab", G, 1, ColWidth, "click S-Tab", "1", 1, ColAction, false},
       {"text", "type, Shift+Tab", G, 1, ColWidth, "click type:7 S-Tab", "7", 1, ColAction, false},
       {"text", "F2, End, type, Shift+Tab", G, 1, ColWidth, "click F2 End type:2 S-Tab", "12", 1, ColAction, false},
