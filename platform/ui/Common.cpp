@@ -63,13 +63,25 @@ std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf&
   return out;
 }
 
+int stopPast(const std::vector<int>& order, const std::vector<int>& stops, int id, bool backwards) {
+  auto at = std::find(order.begin(), order.end(), id);
+  if (at == order.end()) return -1;
+  const long step = backwards ? -1 : 1;
+  for (long i = (at - order.begin()) + step; i >= 0 && i < static_cast<long>(order.size()); i += step)
+    if (std::find(stops.begin(), stops.end(), order[i]) != stops.end()) return order[i];
+  return -1;
+}
+
 bool runDialogKey(int key, int modifiers, const std::vector<int>& order, int focused,
                   const ControlStateOf& state, const std::function<void(int id)>& focus,
-                  const std::function<void(int id)>& click) {
+                  const std::function<void(int id)>& click, const std::function<bool(bool backwards)>& leave) {
   if (key == KeyTab) {
-    const int next = nextTabStop(tabStopsIn(order, state), focused, (modifiers & ModShift) != 0);
-    if (next == -1) return false;
-    focus(next);
+    const bool backwards = (modifiers & ModShift) != 0;
+    const std::vector<int> stops = tabStopsIn(order, state);
+    if (stops.empty()) return false;
+    const bool inForm = std::find(stops.begin(), stops.end(), focused) != stops.end();
+    if (inForm && stopPast(order, stops, focused, backwards) == -1 && leave(backwards)) return true;
+    focus(nextTabStop(stops, focused, backwards));
     return true;
   }
   const uint32_t style = key == KeyReturn ? uint32_t{StyleDefault} : key == KeyEscape ? uint32_t{StyleCancel} : 0u;

@@ -153,13 +153,18 @@ bool isTabStop(const ControlState& c);
 // The controls of `order` (ids in tab order) that Tab stops at; of a group of
 // radio buttons only the checked one (the first when none is).
 std::vector<int> tabStopsIn(const std::vector<int>& order, const ControlStateOf& state);
+// The tab stop of `stops` after (before) control `id` in `order`, which need
+// not be a stop itself; -1 when none is left before the end (the start).
+int stopPast(const std::vector<int>& order, const std::vector<int>& stops, int id, bool backwards);
 // What a dialog does with a key: Tab and Shift+Tab hand the next (previous)
-// tab stop after `focused` to `focus`; Return and Escape hand the first
-// enabled, shown default (cancel) push button of `order` to `click`. False
-// when the key did nothing.
+// tab stop after `focused` to `focus`; past the last (first) one `leave` may
+// take the keyboard out of the form (a page hands it on to the window that
+// holds it, as that window's own Tab does) before it goes round to the first
+// (last). Return and Escape hand the first enabled, shown default (cancel)
+// push button of `order` to `click`. False when the key did nothing.
 bool runDialogKey(int key, int modifiers, const std::vector<int>& order, int focused,
                   const ControlStateOf& state, const std::function<void(int id)>& focus,
-                  const std::function<void(int id)>& click);
+                  const std::function<void(int id)>& click, const std::function<bool(bool backwards)>& leave);
 
 // One form of the window system. Every call that names a control id throws
 // UiError when the id is unknown or the control's kind lacks the operation.

@@ -503,6 +503,12 @@ bool GridCore::userHome(bool firstRow) {
   return userMoveTo(row, col);
 }
 
+bool GridCore::userEnd(bool lastRow) {
+  const int row = lastRow ? rows() - 1 : fCurRow;
+  if (row < fFixedRows || row >= rows() || fFixedCols >= cols()) return false;
+  return userMoveTo(row, cols() - 1);
+}
+
 bool GridCore::userBeginEdit(int row, int col) {
   checkCell(row, col);
   if (row < fFixedRows || col < fFixedCols) throw UiError("a fixed grid cell cannot be edited");

@@ -98,6 +98,9 @@ class GridCore : public Grid {
   // header cell drawn as a push button, else the first cell after the
   // headers); with `firstRow` (Ctrl+Home) that of the first row. False when vetoed.
   bool userHome(bool firstRow);
+  // End: the current row's last cell, from any cell (a Fire button too); with
+  // `lastRow` (Ctrl+End) that of the last row. False when vetoed.
+  bool userEnd(bool lastRow);
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit
   void userChooseListEntry(int index);         // ChangeEdit, ListChosen

@@ -236,7 +236,7 @@ bool HostSession::startComponent(bool loadProject, std::string& error) {
   LPOLESTR title = nullptr;
   if (SUCCEEDED(fHosted->GetTitle(&title))) {
     fTitle = com::toUtf8(com::takeTaskString(title));
-    fFrame->setTitle("stimhost - " + fTitle);
+    showTitle();
   }
   return true;
 }
@@ -367,7 +367,12 @@ void HostSession::release() {
 }
 
 void HostSession::setCaption(const std::string& caption) {
-  if (fFrame) fFrame->setTitle("stimhost - " + fTitle + " - " + caption);
+  fCaption = caption;
+  showTitle();
+}
+
+void HostSession::showTitle() {
+  if (fFrame) fFrame->setTitle("stimhost - " + fTitle + (fCaption.empty() ? "" : " - " + fCaption));
 }
 
 HRESULT HostSession::closeToolWindow() {

@@ -101,6 +101,7 @@ class HostSession final : public HostFrame {
   bool componentShown() const { return !fClosed && !fWindowDestroyed && fWindow; }
   void refreshDevice();
   void release();
+  void showTitle();  // the component's title and its caption
 
   HostModel& fModel;
   platform::ui::Ui& fUi;
@@ -117,6 +118,9 @@ class HostSession final : public HostFrame {
   com::ComPtr<CloseCallback> fCallback;
   std::unique_ptr<platform::ui::Form> fFrame;
   std::string fTitle;  // the component's own title (GetTitle)
+  // The caption the component set last: a component made anew in the same
+  // window (after a device change, after Exit) keeps it until it sets its own.
+  std::string fCaption;
   std::string fModulePath;
   std::string fTyped;  // what the user typed into the Device box, without the completed rest
   bool fDeviceListAtOnce = true;

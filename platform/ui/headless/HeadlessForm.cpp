@@ -31,7 +31,7 @@ HeadlessForm& headlessForm(Form& form) {
 }
 
 HeadlessForm::HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, int tabControlId)
-    : fUi(ui), fSpec(std::move(decl)), fParent(parent) {
+    : fUi(ui), fSpec(std::move(decl)), fParent(parent), fHostId(tabControlId) {
   const size_t count = fSpec.controls.size();
   fControls.reserve(count);
   fOrder.reserve(count);
@@ -552,7 +552,23 @@ bool HeadlessForm::dialogKey(int key, int modifiers) {
       [this](int id) {
         FormEvent e{FormEventKind::Clicked, id};
         raise(e);
-      });
+      },
+      [this](bool backwards) { return leavePage(backwards); });
+}
+
+// As the wx back end's: the parent's stop past the page's tab control or
+// panel, or (going back) that tab control's tabs.
+bool HeadlessForm::leavePage(bool backwards) {
+  if (!fParent) return false;
+  HeadlessForm& parent = *fParent;
+  if (backwards && parent.kindOf(fHostId) == ControlKind::TabControl) {
+    parent.userFocus(fHostId);
+    return true;
+  }
+  const std::vector<int> stops = parent.tabStops();
+  if (const int next = stopPast(parent.fOrder, stops, fHostId, backwards); next != -1) parent.userFocus(next);
+  else if (!parent.leavePage(backwards) && !stops.empty()) parent.userFocus(backwards ? stops.back() : stops.front());
+  return true;
 }
 
 }  // namespace platform::ui::headless

@@ -159,11 +159,15 @@ class HeadlessForm : public Form {
   Control& listOf(int id);
   const Control& listOf(int id) const;
   void showPage(Control& tab);
+  // Past a page's last (first) stop, the keyboard goes on in the form that
+  // holds it; false for a form that no other holds.
+  bool leavePage(bool backwards);
   friend class FormDriver;
 
   HeadlessUi& fUi;
   FormSpec fSpec;
   HeadlessForm* fParent;
+  int fHostId;  // the parent's tab control or panel that holds this page
   FormHandler fHandler;
   // In declaration order, made once by the constructor; fOrder holds their ids alike.
   std::vector<Control> fControls;

@@ -203,6 +203,7 @@ bool GridDriver::tab() {
 }
 
 bool GridDriver::home(bool firstRow) { return fCore.userHome(firstRow); }
+bool GridDriver::end(bool lastRow) { return fCore.userEnd(lastRow); }
 
 bool GridDriver::beginEdit(int row, int col) { return fCore.userBeginEdit(row, col); }
 

@@ -226,6 +226,8 @@ class GridDriver {
   bool tab();
   // Home (Ctrl+Home with `firstRow`); false when vetoed.
   bool home(bool firstRow = false);
+  // End (Ctrl+End with `lastRow`); false when vetoed.
+  bool end(bool lastRow = false);
   bool beginEdit(int row, int col);  // false when BeforeEdit or StartEdit refused it
   void type(const std::string& text);  // one ChangeEdit per character
   void clearEditor();                  // the editor's text becomes empty (one ChangeEdit)

@@ -424,6 +424,62 @@ TEST(HeadlessPanel, AChildFormFillsAPanelAndShowsWithItsParent) {
   EXPECT_THROW(ui.createChildForm(inner, *component, 5), UiError);  // a button holds no form
 }
 
+// A page's Tab and Shift+Tab go on in the window that holds it, as that
+// window's own keys do: past the page's last stop to the control after its
+// tab control, round the window's ends; past its first to the tabs. A page
+// inside a page hands the keyboard on through both.
+TEST(HeadlessPage, TabPastAPageEdgeGoesOnInTheWindowAroundIt) {
+  enum { Tabs = 1, Device = 2, Log = 3, InnerTabs = 4, First = 5, Last = 6, Deep = 7 };
+  const struct {
+    const char* what;
+    bool tabsLast;     // the window's tab control after its other controls
+    bool nested;       // the keys typed on a page inside the page
+    int from, modifiers;
+    const char* toForm;
+    int to;
+  } kCases[] = {
+      {"Tab on the last stop", false, false, Last, 0, "Tool window", Device},
+      {"Shift+Tab on the first stop", false, false, First, ModShift, "Tool window", Tabs},
+      {"Tab inside the page", false, false, First, 0, "Component", Last},
+      {"Shift+Tab inside the page", false, false, Last, ModShift, "Component", First},
+      {"Tab on the last stop, the tabs last in the window", true, false, Last, 0, "Tool window", Device},
+      {"Tab on the last stop of a page in the page", false, true, Deep, 0, "Tool window", Device},
+      {"Shift+Tab on the first stop of a page in the page", false, true, Deep, ModShift, "Component", InnerTabs},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    HeadlessUi ui;
+    FormSpec windowDecl{.title = "Tool window", .width = 200, .height = 140};
+    const ControlSpec tabs{.id = Tabs, .kind = ControlKind::TabControl, .rect = {0, 0, 200, 80}};
+    windowDecl.controls = {{.id = Device, .kind = ControlKind::ComboEdit, .rect = {0, 84, 80, 40}},
+                           {.id = Log, .kind = ControlKind::RichText, .rect = {0, 100, 200, 40},
+                            .style = StyleReadOnly}};
+    windowDecl.controls.insert(c.tabsLast ? windowDecl.controls.end() : windowDecl.controls.begin(), tabs);
+    auto window = ui.createForm(windowDecl);
+    FormSpec pageDecl{.title = "Component", .width = 200, .height = 80};
+    pageDecl.controls = {
+        {.id = First, .kind = ControlKind::PushButton, .text = "First", .rect = {4, 4, 40, 14}},
+        {.id = Last, .kind = ControlKind::PushButton, .text = "Last", .rect = {50, 4, 40, 14}},
+        {.id = InnerTabs, .kind = ControlKind::TabControl, .rect = {0, 20, 200, 60}},
+    };
+    auto page = ui.createChildForm(pageDecl, *window, Tabs);
+    window->addTab(Tabs, "Component", page.get());
+    FormSpec innerDecl{.title = "Inner", .width = 200, .height = 40};
+    innerDecl.controls = {{.id = Deep, .kind = ControlKind::Edit, .rect = {4, 4, 40, 12}}};
+    auto inner = ui.createChildForm(innerDecl, *page, InnerTabs);
+    page->addTab(InnerTabs, "Inner", inner.get());
+    if (!c.nested) page->setVisible(InnerTabs, false);  // Last is the page's last stop
+    window->show();
+    Form& typedOn = c.nested ? *inner : *page;
+    FormDriver user(typedOn);
+    user.focus(c.from);
+    user.pressKey(KeyTab, c.modifiers);
+    ASSERT_NE(nullptr, ui.keyboardForm());
+    EXPECT_EQ(c.toForm, ui.keyboardForm()->title());
+    EXPECT_EQ(c.to, ui.keyboardForm()->focusedControl());
+  }
+}
+
 TEST_F(FormTest, HintsGoToTheHintPanel) {
   FormDriver user(*form);
   user.hover(Edit);

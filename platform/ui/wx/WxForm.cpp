@@ -275,7 +275,8 @@ bool WxForm::dialogKey(int key, int modifiers) {
       [this](int id) {
         FormEvent e{FormEventKind::Clicked, id};
         raise(e);
-      });
+      },
+      [this](bool backwards) { return leavePage(backwards); });
 }
 
 void WxForm::setText(int id, const std::string& s) {

@@ -46,6 +46,9 @@ class WxForm : public Form {
   // form's order, as the user's Tab does; past a page's last (first) stop to
   // its parent's stop after (before) the page, or its tab control.
   void focusPast(int id, bool backwards);
+  // A page's keyboard handed on past its last (first) stop, as focusPast
+  // does; false for a form that no other holds.
+  bool leavePage(bool backwards);
 
   void setHandler(FormHandler handler) override { fHandler = std::move(handler); }
   void show(bool visible) override;

@@ -267,21 +267,19 @@ bool WxForm::keyFirst(int key) {
 
 void WxForm::focusPast(int id, bool backwards) {
   const std::vector<int> stops = tabStops();
-  auto at = std::find(fOrder.begin(), fOrder.end(), id);
-  if (at == fOrder.end()) return;
-  const int step = backwards ? -1 : 1;
-  for (auto i = at - fOrder.begin() + step; i >= 0 && i < static_cast<long>(fOrder.size()); i += step)
-    if (std::find(stops.begin(), stops.end(), fOrder[i]) != stops.end()) {
-      ctl(fOrder[i]).w->SetFocus();
-      return;
-    }
-  if (fParent && backwards && fParent->kindOf(fHostId) == ControlKind::TabControl) {
-    fParent->ctl(fHostId).w->SetFocus();
-  } else if (fParent) {
-    fParent->focusPast(fHostId, backwards);
-  } else if (!stops.empty()) {
-    ctl(backwards ? stops.back() : stops.front()).w->SetFocus();
+  if (const int next = stopPast(fOrder, stops, id, backwards); next != -1) {
+    ctl(next).w->SetFocus();
+    return;
   }
+  if (leavePage(backwards) || stops.empty()) return;
+  ctl(backwards ? stops.back() : stops.front()).w->SetFocus();
+}
+
+bool WxForm::leavePage(bool backwards) {
+  if (!fParent) return false;
+  if (backwards && fParent->kindOf(fHostId) == ControlKind::TabControl) fParent->ctl(fHostId).w->SetFocus();
+  else fParent->focusPast(fHostId, backwards);
+  return true;
 }
 
 void WxForm::bindFormEvents() {

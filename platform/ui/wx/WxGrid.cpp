@@ -191,8 +191,12 @@ void WxGridControl::currentChanged() {
   fSyncing = true;
   // Already there (a move put right later than the keys that followed it):
   // setting the cursor again would end the edit those keys opened.
-  if (fGrid->GetGridCursorRow() != currentRow() || fGrid->GetGridCursorCol() != currentCol())
+  if (fGrid->GetGridCursorRow() != currentRow() || fGrid->GetGridCursorCol() != currentCol()) {
     fGrid->SetGridCursor(currentRow(), currentCol());
+    // The cell moved to is shown (Ctrl+Home from the bottom, a grid emptied),
+    // unless an editor's window is on its way out: a scroll now would move it.
+    if (!editorWindowHidden()) fGrid->MakeCellVisible(currentRow(), currentCol());
+  }
   if (!hasSelection()) fGrid->ClearSelection();
   fSyncing = false;
 }

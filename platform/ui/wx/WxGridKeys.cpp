@@ -54,15 +54,18 @@ void WxGridControl::onKey(wxKeyEvent& e) {
   if (fGrid->IsCellEditControlEnabled() && !isEditing()) fGrid->DisableCellEditControl();
   const int key = e.GetKeyCode();
   const int r = currentRow(), c = currentCol();
-  if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
   // The toolkit's Home goes to the header column, which never becomes
-  // current: nothing moved.
-  if (key == WXK_HOME && (e.GetModifiers() == wxMOD_NONE || e.GetModifiers() == wxMOD_CONTROL) && !isEditing() &&
-      !fGrid->IsCellEditControlEnabled()) {
-    userHome(e.GetModifiers() == wxMOD_CONTROL);
+  // current: nothing moved. Its End does nothing from a header cell (a row's
+  // Fire button). Both go by the grid's own rule, from every cell.
+  if ((key == WXK_HOME || key == WXK_END) && (e.GetModifiers() == wxMOD_NONE || e.GetModifiers() == wxMOD_CONTROL) &&
+      !isEditing() && !fGrid->IsCellEditControlEnabled()) {
+    const bool ctrl = e.GetModifiers() == wxMOD_CONTROL;
+    if (key == WXK_HOME) userHome(ctrl);
+    else userEnd(ctrl);
     currentChanged();
     return;
   }
+  if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
       !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
     userPressCellButton(r, c);

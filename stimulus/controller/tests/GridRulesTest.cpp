@@ -439,5 +439,29 @@ TEST_F(RavelinTest, HomeGoesToTheFirstCellOfTheRow) {
   }
 }
 
+// End goes to the row's Comments, from its Fire button as from its cells.
+TEST_F(RavelinTest, EndGoesToTheLastCellOfTheRow) {
+  EnterPinRow(1, "RB0", "Pulse High");
+  EnterPinRow(2, "RB1", "Toggle");
+  auto u = user();
+  const struct {
+    const char* what;
+    int row, fromCol;
+  } kCases[] = {
+      {"from a Fire button", 1, ColFire},
+      {"from a name", 2, ColName},
+      {"from the row after the named ones", 3, ColWidth},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(u.moveTo(c.row, ColName));
+    ASSERT_TRUE(c.fromCol == ColFire ? u.home() : u.moveTo(c.row, c.fromCol));
+    ASSERT_EQ(c.fromCol, grid().currentCol());
+    EXPECT_TRUE(u.end());
+    EXPECT_EQ(c.row, grid().currentRow());
+    EXPECT_EQ(ColComment, grid().currentCol());
+  }
+}
+
 }  // namespace
 }  // namespace ravelin::testing

@@ -76,6 +76,45 @@ TEST_F(WorkbookHabits, TabMovesBetweenCellsAndReturnCommits) {
   closeWithoutSaving(in);
 }
 
+// Ctrl+End then Ctrl+Home on the table and on the Clock page's grid, typed
+// apart: the cell each goes to is scrolled into view with its cursor drawn,
+// before any other key, and Ctrl+Home ends on row 1.
+TEST_F(WorkbookHabits, CtrlHomeFromTheBottomShowsTheFirstRow) {
+  ASSERT_NO_FATAL_FAILURE(openTable());
+  Form& shell = *pwx::windowtest::formHolding(session->frame(), quillet::IdPageTabs);
+  const struct {
+    const char* what;
+    int page, grid;
+  } kGrids[] = {
+      {"table", 0, quillet::IdActionTable},
+      {"clock", 2, quillet::IdClockGrid},
+  };
+  RealInput in;
+  for (const auto& g : kGrids) {
+    SCOPED_TRACE(g.what);
+    in.clickTab(shell, quillet::IdPageTabs, g.page);
+    Form& form = *pwx::windowtest::formHolding(session->frame(), g.grid);
+    Grid& grid = form.grid(g.grid);
+    const int first = grid.fixedRows();
+    // The second cell: a click on the current one would open its editor.
+    in.clickCell(form, g.grid, first, 1);
+    ASSERT_TRUE(in.waitUntil([&] { return form.focusedControl() == g.grid && grid.currentCol() == 1; }))
+        << "the grid has not the keyboard";
+    // Each key's cell is shown with its cursor, whether it moved there or not.
+    for (const char* key : {"ctrl+End", "ctrl+Home"}) {
+      in.typeApart({key}, 120);
+      EXPECT_TRUE(in.waitUntil([&] {
+        return in.keysSent() && in.waitHandled() && pwx::windowtest::cellCursorOnScreen(form, g.grid);
+      }, 10000)) << "after " << key << " the cursor on (" << grid.currentRow() << ", " << grid.currentCol()
+                 << ") is not shown";
+    }
+    EXPECT_EQ(first, grid.currentRow());
+    EXPECT_EQ(0, grid.currentCol());
+    EXPECT_TRUE(pwx::saveScreenshot(session->frame(), shotPath(std::string("habits-ctrl-home-") + g.what + ".png")));
+  }
+  closeWithoutSaving(in);
+}
+
 class ControllerHabits : public GridHabits {
  protected:
   void openGrid() {
@@ -223,6 +262,8 @@ TEST_F(ControllerHabits, HabitTable) {
       {"list", "unknown text, Return", G, 1, ColName, "click type:QQ on:controllerbox=Return Return", "RB0", 2,
        ColName, false},
       {"button", "click on Fire", G, 1, ColFire, "click@1,1 click", "", 1, ColName, false},
+      {"button", "Home, End, type, Return", G, 1, ColComment, "click@1,2 Home End type:hi Return", "hi", 2, ColComment,
+       false},
       {"text", "Shift+Tab", G, 1, ColWidth, "click S-Tab", "1", 1, ColAction, false},
       {"text", "type, Shift+Tab", G, 1, ColWidth, "click type:7 S-Tab", "7", 1, ColAction, false},
       {"text", "F2, End, type, Shift+Tab", G, 1, ColWidth, "click F2 End type:2 S-Tab", "12", 1, ColAction, false},
