@@ -19,6 +19,7 @@
 
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/wx/GtkCalls.h"
+#include "platform/ui/wx/HeldKeys.h"
 #include "platform/ui/wx/WxForm.h"
 
 namespace platform::ui::wx {
@@ -342,6 +343,7 @@ class WxTooltip : public Tooltip {
 WxUi::WxUi() : fServices(std::make_unique<WxServices>()), fHook(std::make_unique<KeyHookFilter>(fKeys)) {
   if (!wxTheApp) throw UiError("the wx back end needs a running toolkit (platform::ui::wx::Toolkit)");
   gtk::pressMnemonicsAtOnce();
+  gtk::passEventsThroughKeyGate();
 }
 
 WxUi::~WxUi() {
