@@ -48,6 +48,7 @@ struct Gate {
   guint turn = 0;                        // the timer of the next waiting key
   std::vector<Answer> answering;         // file dialogs answering their Return
   std::vector<Pressed> pressed;          // where each key down went: its release follows it
+  GtkWidget* handedTo = nullptr;         // asked of the window manager to get the keyboard (referenced)
 };
 Gate gGate;
 
@@ -179,6 +180,28 @@ bool answering() {
   return waits;
 }
 
+// True until a window of ours shown has the keyboard again after a modal
+// window went and the window manager was asked to give it on: the keys wait,
+// so that they act after the window behind is back in use, as it was before.
+bool handingOver() {
+  if (!gGate.handedTo) return false;
+  bool back = !gtk_widget_get_mapped(gGate.handedTo);
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* at = tops; at && !back; at = at->next)
+    back = gtk_widget_get_mapped(GTK_WIDGET(at->data)) && gtk_window_is_active(GTK_WINDOW(at->data));
+  g_list_free(tops);
+  if (!back) return true;
+  g_object_unref(gGate.handedTo);
+  gGate.handedTo = nullptr;
+  return false;
+}
+
+// Keys wait while a dialog answers its Return or the keyboard changes hands.
+bool holding() {
+  const bool answers = answering();
+  return handingOver() || answers;
+}
+
 void goOn();
 
 // The box over a file dialog answered: Replace (its accept) has the dialog
@@ -292,7 +315,7 @@ void deliver(GdkEvent* e) {
 
 gboolean nextKey(gpointer) {
   gGate.turn = 0;
-  if (gGate.waiting.empty() || answering()) return G_SOURCE_REMOVE;
+  if (gGate.waiting.empty() || holding()) return G_SOURCE_REMOVE;
   GdkEvent* e = gGate.waiting.front();
   gGate.waiting.pop_front();
   // The next key is timed before this one acts: a window it opens runs its
@@ -308,11 +331,11 @@ gboolean nextKey(gpointer) {
 
 // The waiting keys go on once no dialog answers its Return any more.
 void goOn() {
-  if (!gGate.waiting.empty() && !gGate.turn && !answering()) gGate.turn = g_timeout_add(0, nextKey, nullptr);
+  if (!gGate.waiting.empty() && !gGate.turn && !holding()) gGate.turn = g_timeout_add(0, nextKey, nullptr);
 }
 
 void gate(GdkEvent* e, gpointer) {
-  if (isKey(e) && (!gGate.waiting.empty() || answering()))
+  if (isKey(e) && (!gGate.waiting.empty() || holding()))
     gGate.waiting.push_back(gdk_event_copy(e));
   else
     deliver(e);
@@ -373,8 +396,11 @@ void handOver(GtkWidget* closed) {
   // it would keep it from the windows shown later.
   if (to && GDK_IS_X11_WINDOW(to) && gtk_widget_get_mapped(behind) &&
       gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(to),
-                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW")))
+                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
     gdk_window_focus(to, gtk_get_current_event_time());
+    if (gGate.handedTo) g_object_unref(gGate.handedTo);
+    gGate.handedTo = GTK_WIDGET(g_object_ref(behind));
+  }
   keysOnTheirWayWait(gtk_widget_get_display(closed));
 }
 
@@ -404,7 +430,7 @@ bool returnTakesTypedName(wxWindow* dialog) {
   return passEventsThroughKeyGate();
 }
 
-bool keysHeld() { return !gGate.waiting.empty() || answering(); }
+bool keysHeld() { return !gGate.waiting.empty() || holding(); }
 
 void keyboardToWindowBehind(wxWindow* dialog) {
   if (GtkWidget* widget = dialog ? dialog->GetHandle() : nullptr) handOver(widget);

@@ -6,10 +6,12 @@
 // still wait: then it waits in the one queue, in the order typed. Once the
 // dialog's outcome shows, the keys go on at the pace they were typed: to the
 // window behind it when it is gone, to the dialog itself when it stays (a
-// folder opened) and to the box it shows (a question, an error). No clock
-// decides where a key goes. A key whose window has gone meanwhile (the box
-// its key before answered) goes to the window behind that one, where the
-// toolkit hands it to a modal window shown over it.
+// folder opened) and to the box it shows (a question, an error). As a modal
+// window closes under a window manager, the keys wait until a window of ours
+// has the keyboard again. No clock decides where a key goes, only the pace
+// they go at. A key whose window has gone meanwhile (the box its key before
+// answered) goes to the window behind that one, and a key for a window under
+// a modal one to the modal one.
 #pragma once
 
 #include <wx/window.h>
