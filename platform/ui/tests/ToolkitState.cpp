@@ -1,6 +1,6 @@
 #include "platform/ui/tests/ToolkitState.h"
 
-#include "platform/ui/wx/GtkCalls.h"
+#include "platform/ui/wx/HeldKeys.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

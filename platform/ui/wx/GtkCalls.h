@@ -66,33 +66,6 @@ bool pressMnemonicsAtOnce();
 // still offers its completions.
 bool noInlineCompletion(wxWindow* top);
 
-// Return on the file dialog `dialog`'s name, typed a moment before, accepts
-// it (a row of its completions counts only when reached with the arrows), and
-// the keys typed right after it act once the dialog is done, in the order
-// typed: on the window behind it, or on the dialog where it stays.
-bool returnTakesTypedName(wxWindow* dialog);
-// True while a file dialog holds keys typed after its Return, or they are
-// still on their way to the window behind it.
-bool keysHeld();
-
-// Gives the keyboard of the X server to the window behind the modal window
-// `dialog`, which has it and is about to close. Under a window manager the
-// keyboard would otherwise go nowhere from the close until the manager gives
-// it on, and the keys typed in that moment are lost.
-void keyboardToWindowBehind(wxWindow* dialog);
-
-// A modal window (`Dialog`: wxDialog or one made from it) that gives the
-// keyboard to the window behind it as it closes.
-template <class Dialog>
-class KeyboardBehindOnClose : public Dialog {
- public:
-  using Dialog::Dialog;
-  void EndModal(int code) override {
-    keyboardToWindowBehind(this);
-    Dialog::EndModal(code);
-  }
-};
-
 // Has the toolkit place the widgets of the shown top-level window `top` now,
 // as it would when next idle, after the input already queued.
 bool allocateNow(wxWindow* top);

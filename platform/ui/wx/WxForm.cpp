@@ -5,6 +5,7 @@
 
 #include "platform/Text.h"
 #include "platform/ui/wx/GtkCalls.h"
+#include "platform/ui/wx/HeldKeys.h"
 #include "platform/ui/wx/WxFormParts.h"
 #include "platform/ui/wx/WxGrid.h"
 

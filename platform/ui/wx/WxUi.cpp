@@ -20,6 +20,7 @@
 #include "platform/ui/BoxKeyboard.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/wx/GtkCalls.h"
+#include "platform/ui/wx/HeldKeys.h"
 #include "platform/ui/wx/WxForm.h"
 
 namespace platform::ui::wx {
@@ -349,6 +350,7 @@ class WxTooltip : public Tooltip {
 WxUi::WxUi() : fServices(std::make_unique<WxServices>()), fHook(std::make_unique<KeyHookFilter>(fKeys)) {
   if (!wxTheApp) throw UiError("the wx back end needs a running toolkit (platform::ui::wx::Toolkit)");
   gtk::pressMnemonicsAtOnce();
+  gtk::passEventsThroughKeyGate();
 }
 
 WxUi::~WxUi() {

@@ -249,6 +249,34 @@ TEST_F(ControllerKeysOpen, ASaveAsTypedAtPaceKeepsTheKeysBehindIt) {
   EXPECT_EQ("Toggle", grid().text(2, ColAction));
 }
 
+// Save As over an existing name at a typist's pace: the name and Return,
+// Return on the question's Replace, then the next row typed at once and
+// Ctrl+S. The keys typed behind Replace act on the grid once the dialog is
+// done (those of the first second after it went into the closing dialog).
+TEST_F(ControllerKeysOpen, ASaveAsOverAnExistingNameKeepsTheRowTypedAfterReplace) {
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColWidth));
+  testkit::TempDir dir;
+  const WorkingFolder working(dir);
+  const std::string scenario = dir.file("typed.stc");
+  testkit::writeFile(scenario, "to be replaced\n");
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogTypedOn(
+                                    scenario, {"Return", "Return", "Down", "Left", "Left", "R", "B", "1", "Tab", "T",
+                                               "o", "g", "Tab", "ctrl+s"},
+                                    100));
+  in.key('S', wxMOD_CONTROL);
+  const bool saved = in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && testkit::readFile(scenario).find("RB1") != std::string::npos; },
+      25000);
+  EXPECT_TRUE(saved) << "the row typed after Replace was not saved; row 2: \"" << grid().text(2, ColName) << "\", \""
+                     << grid().text(2, ColAction) << "\", cursor " << grid().currentRow() << ","
+                     << grid().currentCol() << "; the file holds:\n"
+                     << testkit::readFile(scenario);
+  EXPECT_EQ("RA3", grid().text(1, ColName));
+  EXPECT_EQ("RB1", grid().text(2, ColName));
+  EXPECT_EQ("Toggle", grid().text(2, ColAction));
+}
+
 // Ctrl+S and the new name typed at once, without a wait for the dialog: the
 // letters typed before the dialog is on the screen go into its name box too,
 // in the order typed (they went into the grid's cells).

@@ -1,0 +1,153 @@
+// Keys typed on behind a dialog's Return or a box's answer by a hand that goes
+// on whatever the window does (the tests' own typer, keys 100 ms apart): they
+// act where the dialog's outcome leaves the keyboard, however long that takes
+// to show, in the order typed.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "stimulus/host/tests/HostWindowKit.h"
+#include "stimulus/workbook/QuilletDlg.h"
+
+namespace {
+
+using namespace stimhost;
+using namespace stimhost::windowtest;
+using namespace quillet;
+using platform::ui::Grid;
+
+class KeysBehindDialogs : public windowtest::HostWindowTest {
+ protected:
+  Form& frame() { return session->frame(); }
+  Grid& gridOf(int id) { return pwx::windowtest::formHolding(frame(), id)->grid(id); }
+  // The shipped example copied to `sbs`, written under another name first:
+  // a test may make every call on `sbs` itself slow.
+  static void copyExample(const std::string& sbs) {
+    const std::string other = sbs + ".new";
+    testkit::writeFile(other, testkit::readFile(testkit::sourcePath("examples/blink/blink.sbs")));
+    std::filesystem::rename(other, sbs);
+  }
+  // The workbook at `sbs`, its lines ending in "\n".
+  static std::string savedText(const std::string& sbs) {
+    std::string text = testkit::readFile(sbs);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  }
+  // Once the Open dialog shows, the path of the workbook `sbs` put into its
+  // name box, then `keys` typed apart, the first of them the Return that opens it.
+  static void openTypedOn(RealInput& in, const std::string& sbs, const std::vector<std::string>& keys) {
+    in.whenWindowOpens("Open", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
+  }
+  void closeWithoutSaving(RealInput& in) {
+    in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
+    EXPECT_TRUE(session->close());
+  }
+};
+
+// The program busy (handling no event) until `done` holds, at most `ms`: a
+// machine too busy to run it, as the keys go on.
+void busyUntil(const std::function<bool()>& done, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && std::chrono::steady_clock::now() < end) usleep(10000);
+}
+
+// A refused pin answered with Escape on a machine too busy to run the program
+// until the pin typed right after it is typed too: the keys the box got and
+// had not handled as it closed act on the cell it was about.
+TEST_F(KeysBehindDialogs, ABoxAnsweredWhileBusyHandsTheKeysOn) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs");
+  copyExample(sbs);
+  RealInput in;
+  in.settle();
+  // Opened, then on the Clock page the second row's pin typed as "H", which the pin list refuses.
+  openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "H", "Tab"});
+  in.whenWindowOpens(kMessageCaption, {[](RealInput& r) {
+                       r.typeApart({"Escape", "R", "B", "6", "Tab"}, 100);
+                       busyUntil([&r] { return r.keysSent(); }, 10000);
+                     }});
+  in.key('O', wxMOD_CONTROL);
+  Grid& clock = gridOf(IdClockGrid);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && clock.text(2, ClockPin) == "RB6"; }, 20000))
+      << "the pin typed behind the box's answer did not reach its cell: \"" << clock.text(2, ClockPin)
+      << "\", cursor " << clock.currentRow() << "," << clock.currentCol() << ", the box "
+      << (in.answered() ? "answered" : "not answered") << "; the window is \"" << frame().title() << "\"";
+  closeWithoutSaving(in);
+}
+
+// The keys that type `text` (letters, digits and the marks of a path) through the typer.
+std::vector<std::string> keysFor(const std::string& text) {
+  static const std::pair<char, const char*> kNamed[] = {
+      {'/', "slash"}, {'-', "minus"}, {'.', "period"}, {'_', "underscore"}};
+  std::vector<std::string> keys;
+  for (char c : text) {
+    auto named = std::find_if(std::begin(kNamed), std::end(kNamed), [c](const auto& n) { return n.first == c; });
+    keys.push_back(named != std::end(kNamed) ? named->second : std::string(1, c));
+  }
+  return keys;
+}
+
+// Behind an Open's Return, Generate's Save As typed on: a folder's path and
+// Return (the dialog stays, showing the folder), a name in it and Return,
+// then a clock row and Ctrl+S. The keys the second dialog held while it
+// opened the folder go to it ahead of those typed later and still waiting
+// behind them: the file is generated in the folder under the name typed, and
+// the row is saved.
+TEST_F(KeysBehindDialogs, KeysHeldByASecondDialogKeepTheirPlace) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs"), folder = dir.file("sub"), scl = folder + "/typed.scl";
+  copyExample(sbs);
+  std::filesystem::create_directory(folder);
+  std::vector<std::string> keys = {"Return", "alt+g", "ctrl+a"};
+  auto add = [&keys](const std::vector<std::string>& more) { keys.insert(keys.end(), more.begin(), more.end()); };
+  add(keysFor(folder + "/"));
+  add({"Return"});
+  add(keysFor("typed.scl"));
+  add({"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
+  RealInput in;
+  in.settle();
+  openTypedOn(in, sbs, keys);
+  in.key('O', wxMOD_CONTROL);
+  const std::string row = "--\n\nRB1\nAlways\nNever\n";
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 40000))
+      << "the row typed behind the generated file was not saved; the window is \"" << frame().title() << "\"";
+  EXPECT_TRUE(testkit::exists(scl)) << "nothing generated as " << scl;
+  closeWithoutSaving(in);
+}
+
+// A file dialog that takes seconds to go after Return (every call on the
+// workbook's name made 3 s slow by the tests' shim, a folder that slow to
+// read): the keys typed at 0.1 s behind the Return wait for it and act on the
+// workbook it opens, not in the dialog's search; the row they type is saved.
+class SlowDialogKeys : public KeysBehindDialogs {};
+
+TEST_F(SlowDialogKeys, AnOpenThatTakesSecondsKeepsTheKeysBehindIt) {
+  const char* name = std::getenv("KV_SLOW_NAME");
+  ASSERT_TRUE(name && dlsym(RTLD_DEFAULT, "kv_slow_files"))
+      << "runs with the tests' slow-files shim preloaded: ctest -R keys_behind_a_slow_dialog";
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file(name);
+  copyExample(sbs);
+  RealInput in;
+  in.settle();
+  openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
+  in.key('O', wxMOD_CONTROL);
+  const std::string row = "--\n\nRB1\nAlways\nNever\n";
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 55000))
+      << "the row typed behind the slow Open was not saved; row 2's pin \"" << gridOf(IdClockGrid).text(2, ClockPin)
+      << "\"; the window is \"" << frame().title() << "\":\n"
+      << savedText(sbs);
+  closeWithoutSaving(in);
+}
+
+}  // namespace
