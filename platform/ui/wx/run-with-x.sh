@@ -2,7 +2,11 @@
 # Runs a window test on a private X server under a window manager, as people
 # have one: openbox, or the one KV_WINDOW_MANAGER names ("none" for a bare
 # server). Without xvfb-run the test runs as it is and skips itself when it
-# finds no display.
+# finds no display. KV_TEST_PRELOAD is preloaded into the test alone, not
+# into the server or the window manager.
+run_test() {
+  if [ -n "$KV_TEST_PRELOAD" ]; then LD_PRELOAD="$KV_TEST_PRELOAD" "$@"; else "$@"; fi
+}
 if [ "$1" = "--on-display" ]; then
   shift
   wm="${KV_WINDOW_MANAGER:-openbox}"
@@ -36,7 +40,7 @@ if [ "$1" = "--on-display" ]; then
     done
     rm -rf "$ready"
   fi
-  "$@"
+  run_test "$@"
   rc=$?
   [ -n "$wmpid" ] && kill $wmpid 2>/dev/null
   exit $rc
@@ -44,4 +48,4 @@ fi
 if command -v xvfb-run >/dev/null 2>&1; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" --on-display "$@"
 fi
-exec "$@"
+run_test "$@"
