@@ -551,4 +551,47 @@ TEST_F(WorkbookKeys, SaveTakesTheTextStillInTheEditor) {
   closeWithoutSaving(in);
 }
 
+// A Save As on an untitled workbook, by the host's Ctrl+S or the workbook's
+// Save Workbook (Alt+S): its name typed and Return, then a row typed on at
+// once, apart at a typist's pace. The keys act on the cell the keyboard was on
+// before the Save As, and the Ctrl+S after them saves the row too.
+TEST_F(WorkbookKeys, ARowTypedRightAfterASaveAsGoesOnFromTheCellItLeft) {
+  struct Case {
+    const char* how;
+    int modifier;
+  };
+  for (const Case& c : {Case{"ctrl+s", wxMOD_CONTROL}, Case{"alt+s", wxMOD_ALT}}) {
+    SCOPED_TRACE(c.how);
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    testkit::TempDir dir;
+    const std::string sbs = dir.file("typed.sbs");
+    RealInput in;
+    ASSERT_NO_FATAL_FAILURE(clockOnRB1(in));
+    // The row whole, so that Down may leave it.
+    for (const char* cell : {"L", "2", "3"}) typeCell(in, cell);
+    Grid& clock = gridOf(IdClockGrid);
+    ASSERT_TRUE(in.waitUntil([&] { return clock.currentRow() == 1 && clock.currentCol() == ClockBegin; }))
+        << clock.currentRow() << "," << clock.currentCol();
+    // Home on a row without a pin goes to its Pin cell.
+    const std::vector<std::string> keys = {"Return", "Down", "Home", "R", "B", "2", "Tab", "ctrl+s"};
+    in.whenWindowOpens("Save As", pwx::windowtest::fileDialogTypedOn(sbs, keys, 100));
+    in.key('S', c.modifier);
+    const bool saved = in.waitUntil(
+        [&] {
+          return in.answered() && in.keysSent() && testkit::exists(sbs) &&
+                 savedText(sbs).find("RB2") != std::string::npos;
+        },
+        25000);
+    EXPECT_TRUE(saved) << "after " << pwx::windowtest::keysNamed(keys) << " the row typed was not saved; row 1: "
+                       << rowReport(clock, 1) << "; row 2: " << rowReport(clock, 2) << "; cursor "
+                       << clock.currentRow() << "," << clock.currentCol() << ", keyboard on " << focused()
+                       << "; the file holds:\n"
+                       << (testkit::exists(sbs) ? savedText(sbs) : "nothing");
+    EXPECT_EQ("RB1", clock.text(1, ClockPin));
+    EXPECT_EQ("RB2", clock.text(2, ClockPin));
+    closeWithoutSaving(in);
+    session.reset();
+  }
+}
+
 }  // namespace
