@@ -15,6 +15,7 @@
 
 #include "ByteOrder.h"
 #include "Path.h"
+#include "RunFiles.h"
 
 namespace platform {
 
@@ -320,9 +321,11 @@ std::string linkBeside(const std::string& self, const std::string& file) {
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::open(const std::string& target) {
+bool OutputFile::open(const std::string& target, const std::string& kind, const std::string& shown) {
   discard();
   fTarget = target;
+  fKind = kind;
+  fShown = shown.empty() ? target : shown;
   fFailed = false;
   fStep = Step::none;
   fError.clear();
@@ -346,6 +349,7 @@ bool OutputFile::open(const std::string& target) {
     fail(Step::open, std::strerror(EISDIR));
     return false;
   }
+  if (!admit(st, existed)) return false;
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
   if (existed && !S_ISREG(st.st_mode)) return openDirect(false);
   // A file the person may not write is refused, with the reason opening it
@@ -477,6 +481,28 @@ bool OutputFile::startInPlace() {
   return false;
 }
 
+// Checks where the output lands against the run's files, and adds it to them.
+// A device or a pipe takes each output's bytes as they come and keeps none:
+// two outputs may share one (/dev/null), so it is no file of the run.
+bool OutputFile::admit(const struct stat& st, bool existed) {
+  FileIdentity at;
+  if (existed) {
+    if (!S_ISREG(st.st_mode)) return true;
+    at = {st.st_dev, st.st_ino, ""};
+  } else {
+    struct stat folder;
+    if (::stat(folderOf(fReplaced).c_str(), &folder) != 0) return true;  // the open will say why
+    at = {folder.st_dev, folder.st_ino, fileNameOf(fReplaced)};
+  }
+  const std::string clash = runFiles().clashOf(at, fShown, fKind);
+  if (!clash.empty()) {
+    fail(Step::clash, clash);
+    return false;
+  }
+  runFiles().addOutput(at, fShown, fKind);
+  return true;
+}
+
 void OutputFile::fail(Step step, const std::string& why) {
   if (!fFailed) {
     fError = why;
@@ -489,6 +515,8 @@ std::string OutputFile::failureText(const std::string& what) const {
   switch (fStep) {
     case Step::open:
       return withReason("Could not open " + what + " for writing.");
+    case Step::clash:
+      return fError;
     case Step::replace:
       return "Could not replace " + what + ": " + fError + ".";
     default:
@@ -542,6 +570,16 @@ bool OutputFile::commit() {
     fail(Step::write, "file not open");
     return false;
   }
+  // The new file's own identity, which its name takes on: a later output of
+  // the run that lands there meets this one.
+  struct stat made;
+  const bool known = !fDirect && ::fstat(fileno(fFile), &made) == 0;
+  const bool done = commitFile();
+  if (done && known) runFiles().addOutput({made.st_dev, made.st_ino, ""}, fShown, fKind);
+  return done;
+}
+
+bool OutputFile::commitFile() {
   if (!fFailed) startInPlace();
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
   if (fUnnamed) return commitUnnamed();
@@ -624,9 +662,9 @@ std::string replacesOutput(const std::string& output, const std::vector<std::str
   return "";
 }
 
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error, const std::string& kind) {
   OutputFile out;
-  if (!out.open(path) || !out.write(bytes) || !out.commit()) {
+  if (!out.open(path, kind) || !out.write(bytes) || !out.commit()) {
     error = out.error();
     return false;
   }

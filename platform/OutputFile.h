@@ -35,14 +35,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
 
 class OutputFile {
  public:
-  // The step that failed first.
-  enum class Step { none, open, write, replace };
+  // The step that failed first; `clash` an output the run's list of files
+  // refuses (RunFiles), with the whole sentence as error().
+  enum class Step { none, open, clash, write, replace };
 
   OutputFile() = default;
   ~OutputFile();  // removes the temporary file unless committed
@@ -50,8 +52,11 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Starts writing `target`; false (with error() set) when the target may not be
-  // written, cannot be replaced (a directory) or no temporary file can be made.
-  bool open(const std::string& target);
+  // written, cannot be replaced (a directory), no temporary file can be made,
+  // or the run's list of files refuses it (Step::clash): it would land on a
+  // file the run reads or writes otherwise. `kind` and `shown` as
+  // RunFiles::clashOf takes them (`shown` is `target` where empty).
+  bool open(const std::string& target, const std::string& kind = "", const std::string& shown = "");
   bool isOpen() const { return fFile != nullptr; }
 
   // Writes beyond `bytes` in all fail as a full file would (0: no limit).
@@ -91,7 +96,12 @@ class OutputFile {
   int openUnnamed();
   int openNamed();
   bool commitUnnamed();
+  bool commitFile();
   void useOwnBuffer();
+  bool admit(const struct stat& st, bool existed);
+
+  std::string fKind;  // the output's kind for the run's list
+  std::string fShown;
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
@@ -122,8 +132,9 @@ std::string replacesInput(const std::string& output, const std::vector<std::stri
 // links and under any spelling. Empty when it is none of them.
 std::string replacesOutput(const std::string& output, const std::vector<std::string>& earlier);
 
-// Writes a whole file safely (temporary file and rename). False with `error` set on failure.
-bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error);
+// Writes a whole file safely (temporary file and rename), an output of `kind`
+// (OutputFile::open). False with `error` set on failure.
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error, const std::string& kind = "");
 
 // A unique temporary file, removed when the object goes. Used for scratch data of a run.
 class TempFile {
