@@ -623,20 +623,7 @@ std::string replacesInput(const std::string& output, const std::vector<std::stri
   return "";
 }
 
-namespace {
-
-// Where writing `output` would land: the file its links lead to, by device and
-// inode where it exists, else its folder's and its own name. A device or a pipe
-// takes each output's bytes as they come and keeps none: two outputs may share
-// one (/dev/null), so it lands nowhere that could be replaced.
-struct Landing {
-  dev_t dev = 0;
-  ino_t ino = 0;
-  std::string name;  // empty for an existing file
-  bool operator==(const Landing&) const = default;
-};
-
-bool landingOf(const std::string& output, Landing& at) {
+bool identityOfOutput(const std::string& output, FileIdentity& at) {
   struct stat st;
   bool exists = false;
   std::string refused;
@@ -651,13 +638,11 @@ bool landingOf(const std::string& output, Landing& at) {
   return true;
 }
 
-}  // namespace
-
 std::string replacesOutput(const std::string& output, const std::vector<std::string>& earlier) {
-  Landing mine, theirs;
-  if (!landingOf(output, mine)) return "";  // opening it will tell why it cannot be written
+  FileIdentity mine, theirs;
+  if (!identityOfOutput(output, mine)) return "";  // opening it will tell why it cannot be written
   for (const std::string& other : earlier)
-    if (landingOf(other, theirs) && theirs == mine)
+    if (identityOfOutput(other, theirs) && theirs == mine)
       return "Output file '" + output + "' would replace the output file '" + other + "'.";
   return "";
 }

@@ -21,11 +21,13 @@ bool identityOfInput(const std::string& path, FileIdentity& id) {
 }
 
 void RunFiles::addInput(const std::string& path, const std::string& shown, const std::string& kind) {
+  if (!fInRun) return;
   FileIdentity id;
   if (identityOfInput(path, id)) addInput(id, shown.empty() ? path : shown, kind);
 }
 
 void RunFiles::addInput(const FileIdentity& id, const std::string& shown, const std::string& kind) {
+  if (!fInRun) return;
   auto [at, added] = fFiles.try_emplace(id, Entry{shown, kind, false});
   // A file read for two purposes is held to the stricter of them.
   if (!added && at->second.kind != kind) at->second.kind.clear();
@@ -40,12 +42,27 @@ std::string RunFiles::clashOf(const FileIdentity& at, const std::string& shown, 
 }
 
 void RunFiles::addOutput(const FileIdentity& at, const std::string& shown, const std::string& kind) {
+  if (!fInRun) return;
   auto [entry, added] = fFiles.try_emplace(at, Entry{shown, kind, true});
   if (added) return;
   if (entry->second.kind != kind) entry->second.kind.clear();
 }
 
-void RunFiles::clear() { fFiles.clear(); }
+void RunFiles::begin() {
+  fFiles.clear();
+  fInRun = true;
+}
+
+void RunFiles::end() {
+  fFiles.clear();
+  fInRun = false;
+}
+
+std::string RunFiles::clashOf(const std::string& path, const std::string& shown, const std::string& kind) const {
+  FileIdentity at;
+  if (!fInRun || !identityOfOutput(path, at)) return "";
+  return clashOf(at, shown.empty() ? path : shown, kind);
+}
 
 }  // namespace platform
 

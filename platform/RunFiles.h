@@ -12,6 +12,11 @@
 // that kind was read or written before. That is the ordinary Save of an open
 // document, and a file generated again; an empty kind is an output of its own.
 //
+// A program keeps the list from the start of a run (begin()) to its end; a
+// window that runs again (an assembly per command) begins each run anew.
+// Outside a run nothing is recorded or refused (a unit test that calls a
+// writer by itself).
+//
 // The list belongs to the process: component modules that carry their own copy
 // of this code share the host's list (runFiles()).
 #pragma once
@@ -40,6 +45,11 @@ struct FileIdentityHash {
 // none.
 bool identityOfInput(const std::string& path, FileIdentity& id);
 
+// Where writing `path` would land, its links followed as the writer follows
+// them (OutputFile.cpp); false where it lands on no file of the run (a device,
+// a pipe) or cannot be told.
+bool identityOfOutput(const std::string& path, FileIdentity& at);
+
 class RunFiles {
  public:
   // Records `path` (`shown` as the person named it; `path` itself when empty)
@@ -59,8 +69,11 @@ class RunFiles {
   // Records an output that lands at `at`.
   void addOutput(const FileIdentity& at, const std::string& shown, const std::string& kind = "");
 
-  // Forgets every file (a new run in the same process: tests).
-  void clear();
+  // Starts a run: forgets every file met before, and keeps them from now on.
+  void begin();
+  // Ends the run: nothing is kept or refused until the next begin().
+  void end();
+  bool inRun() const { return fInRun; }
 
  private:
   struct Entry {
@@ -69,9 +82,19 @@ class RunFiles {
     bool output = false;
   };
   std::unordered_map<FileIdentity, Entry, FileIdentityHash> fFiles;
+  bool fInRun = false;
 };
 
 // The list of this process.
 RunFiles& runFiles();
+
+// Keeps the process's list for one run, from its construction to its end.
+class RunScope {
+ public:
+  RunScope() { runFiles().begin(); }
+  ~RunScope() { runFiles().end(); }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+};
 
 }  // namespace platform
