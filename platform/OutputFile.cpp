@@ -321,8 +321,17 @@ std::string linkBeside(const std::string& self, const std::string& file) {
 
 OutputFile::~OutputFile() { discard(); }
 
+bool OutputFile::openLog(const std::string& target, const std::string& kind, const std::string& shown) {
+  fLog = true;
+  const bool opened = open(target, kind, shown);
+  fLog = opened;
+  return opened;
+}
+
 bool OutputFile::open(const std::string& target, const std::string& kind, const std::string& shown) {
+  const bool log = fLog;
   discard();
+  fLog = log;
   fTarget = target;
   fKind = kind;
   fShown = shown.empty() ? target : shown;
@@ -361,8 +370,9 @@ bool OutputFile::open(const std::string& target, const std::string& kind, const 
       return false;
     }
     ::close(probe);
-    if (!renameMayReplace(fReplaced, st)) return openDirect(true);
+    if (fLog || !renameMayReplace(fReplaced, st)) return openDirect(true);
   }
+  if (fLog) return openDirect(true);
   int fd = openUnnamed();
   if (fd < 0) fd = openNamed();
   if (fd < 0) {
@@ -458,7 +468,10 @@ void OutputFile::useOwnBuffer() {
 }
 
 bool OutputFile::openDirect(bool truncate) {
-  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  // A log that is new is made under its name at once ("File exists" where
+  // someone made that name meanwhile), and grows there.
+  const int create = fLog && fReplaced.size() && !fileExists(fReplaced) ? O_CREAT | O_EXCL : 0;
+  int fd = ::open(fReplaced.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | create, 0666);
   if (fd >= 0) fFile = fdopen(fd, "wb");
   if (!fFile) {
     int why = errno;
@@ -547,6 +560,10 @@ bool OutputFile::write(const void* bytes, size_t n) {
     return false;
   }
   fWritten += n;
+  if (fLog && std::fflush(fFile) != 0) {
+    fail(Step::write, std::strerror(errno));
+    return false;
+  }
   return true;
 }
 
@@ -599,6 +616,7 @@ bool OutputFile::commitFile() {
 }
 
 void OutputFile::discard() {
+  fLog = false;
   if (fFile) {
     std::fclose(fFile);
     fFile = nullptr;

@@ -57,6 +57,12 @@ class OutputFile {
   // file the run reads or writes otherwise. `kind` and `shown` as
   // RunFiles::clashOf takes them (`shown` is `target` where empty).
   bool open(const std::string& target, const std::string& kind = "", const std::string& shown = "");
+  // Starts a log at `target`: the file itself, made new under its name or
+  // written in place, with the same rules for links, owners and the run's
+  // files as open(); each write reaches the file at once, so that a reader
+  // sees every entry as it is written and a killed run leaves what it logged.
+  // commit() closes it; discard() leaves what was written.
+  bool openLog(const std::string& target, const std::string& kind = "", const std::string& shown = "");
   bool isOpen() const { return fFile != nullptr; }
 
   // Writes beyond `bytes` in all fail as a full file would (0: no limit).
@@ -112,6 +118,7 @@ class OutputFile {
   bool fFailed = false;
   bool fDirect = false;  // writing the target itself: no temporary file
   bool fCutPending = false;  // written in place, and not yet cut short
+  bool fLog = false;  // written as it grows (openLog)
   bool fNew = false;  // the target did not exist: the temporary file replaces nothing
   bool fUnnamed = false;  // a file without a name until commit()
   uint64_t fLimit = 0;
