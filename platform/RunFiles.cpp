@@ -1,5 +1,7 @@
 #include "RunFiles.h"
 
+#include <dirent.h>
+#include <string_view>
 #include <sys/stat.h>
 
 #include "Path.h"
@@ -20,6 +22,37 @@ bool identityOfInput(const std::string& path, FileIdentity& id) {
   return true;
 }
 
+std::vector<std::optional<FileIdentity>> identitiesOfOutputsIn(const std::string& folder,
+                                                              const std::vector<std::string>& names) {
+  std::vector<std::optional<FileIdentity>> found(names.size());
+  const std::string dir = folder.empty() ? "." : toNativePath(folder);
+  struct stat st;
+  DIR* d = ::stat(dir.c_str(), &st) == 0 ? ::opendir(dir.c_str()) : nullptr;
+  if (!d) return found;
+  struct Entry {
+    bool listed = false;
+    ino_t ino = 0;
+    unsigned char type = DT_UNKNOWN;
+  };
+  std::unordered_map<std::string_view, Entry> entries;
+  for (const std::string& name : names) entries.emplace(name, Entry());
+  while (const dirent* e = ::readdir(d))
+    if (auto at = entries.find(e->d_name); at != entries.end()) at->second = {true, e->d_ino, e->d_type};
+  ::closedir(d);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const Entry& e = entries[names[i]];
+    if (!e.listed) {
+      found[i] = FileIdentity{st.st_dev, st.st_ino, names[i]};
+    } else if (e.type == DT_REG) {
+      found[i] = FileIdentity{st.st_dev, e.ino, ""};
+    } else if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
+      FileIdentity at;
+      if (identityOfOutput(dir + "/" + names[i], at)) found[i] = at;
+    }  // a folder, a device, a pipe: no file of the run
+  }
+  return found;
+}
+
 void RunFiles::addInput(const std::string& path, const std::string& shown, const std::string& kind) {
   if (!fInRun) return;
   FileIdentity id;
@@ -29,8 +62,16 @@ void RunFiles::addInput(const std::string& path, const std::string& shown, const
 void RunFiles::addInput(const FileIdentity& id, const std::string& shown, const std::string& kind) {
   if (!fInRun) return;
   auto [at, added] = fFiles.try_emplace(id, Entry{shown, kind, false});
+  if (added) return;
+  Entry& e = at->second;
   // A file read for two purposes is held to the stricter of them.
-  if (!added && at->second.kind != kind) at->second.kind.clear();
+  if (e.kind != kind) e.kind.clear();
+  // An output the run reads after opening it (an assembly's include) is an
+  // input from now on: checked again before it is committed, it is refused.
+  if (e.output) {
+    e.output = false;
+    e.shown = shown;
+  }
 }
 
 std::string RunFiles::clashOf(const FileIdentity& at, const std::string& shown, const std::string& kind) const {
@@ -46,6 +87,14 @@ void RunFiles::addOutput(const FileIdentity& at, const std::string& shown, const
   auto [entry, added] = fFiles.try_emplace(at, Entry{shown, kind, true});
   if (added) return;
   if (entry->second.kind != kind) entry->second.kind.clear();
+}
+
+std::string RunFiles::reserveOutput(const std::string& path, const std::string& shown, const std::string& kind) {
+  FileIdentity at;
+  if (!fInRun || !identityOfOutput(path, at)) return "";
+  std::string clash = clashOf(at, shown, kind);
+  if (clash.empty()) addOutput(at, shown, kind);
+  return clash;
 }
 
 void RunFiles::begin() {

@@ -22,9 +22,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -50,11 +52,20 @@ bool identityOfInput(const std::string& path, FileIdentity& id);
 // a pipe) or cannot be told.
 bool identityOfOutput(const std::string& path, FileIdentity& at);
 
+// Where outputs with the plain names `names` in `folder` would land, each as
+// identityOfOutput tells it (nothing where it cannot be told), from one
+// reading of the folder instead of a look at each name: for a program that
+// writes thousands of files into one folder. Only a link is looked at.
+std::vector<std::optional<FileIdentity>> identitiesOfOutputsIn(const std::string& folder,
+                                                              const std::vector<std::string>& names);
+
 class RunFiles {
  public:
   // Records `path` (`shown` as the person named it; `path` itself when empty)
   // as a file the run reads. A name that is no file is left out: reading it
-  // fails anyway.
+  // fails anyway. A file the run has opened as an output is an input from
+  // then on, so that the output, checked again before it is committed
+  // (clashOf), is refused.
   void addInput(const std::string& path, const std::string& shown = "", const std::string& kind = "");
   void addInput(const FileIdentity& id, const std::string& shown, const std::string& kind = "");
 
@@ -68,6 +79,11 @@ class RunFiles {
 
   // Records an output that lands at `at`.
   void addOutput(const FileIdentity& at, const std::string& shown, const std::string& kind = "");
+  // Reserves the output `path` ahead of its open, for a program that opens
+  // its outputs one by one yet must refuse them all before it writes any: ""
+  // when it is recorded (or cannot be told: the open will say why), else
+  // clashOf's sentence. Its open, of the same `kind`, passes.
+  std::string reserveOutput(const std::string& path, const std::string& shown, const std::string& kind);
 
   // Starts a run: forgets every file met before, and keeps them from now on.
   void begin();
