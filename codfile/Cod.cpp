@@ -237,7 +237,7 @@ class BlockWriter final : public BlockSink {
 bool Cod::writeTables() const {
   std::string name = fileName();
   platform::OutputFile file;
-  if (!file.open(name)) {
+  if (!file.open(name, cOutputKind)) {
     Error::report(Error::ERROR, "Cod::write()", file.failureText("Cod file '" + name + "'"));
     return false;
   }

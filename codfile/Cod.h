@@ -44,6 +44,9 @@ class Cod {
   // Source holds at most 63 characters, so a longer path has to come this way.
   void setFileName(const std::string& name) { cFileName = name; }
   std::string fileName() const;
+  // The file's kind in the run's list (OutputFile::open), for a run that
+  // reserved it under that kind.
+  void setOutputKind(const std::string& kind) { cOutputKind = kind; }
 
   // Numbers every block and stores the numbers, the date and the time in the
   // directories. False after a report when the file would need more blocks than
@@ -106,4 +109,5 @@ class Cod {
   static void packDebugMsgs(const std::vector<DebugMsg>& messages, BlockSink& sink);
 
   std::string cFileName;
+  std::string cOutputKind;
 };

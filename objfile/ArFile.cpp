@@ -82,20 +82,20 @@ void Archive::init(const Archive& other) {
   makeSymbols();
 }
 
-std::unique_ptr<Archive> Archive::make(const std::string& path) {
+std::unique_ptr<Archive> Archive::make(const std::string& path, platform::FileIdentity* read) {
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
   auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
-  if (!read(path, keep)) return nullptr;
+  if (!Archive::read(path, keep, read)) return nullptr;
   archive->makeSymbols();
   return archive;
 }
 
-bool Archive::read(const std::string& path,
-                   const std::function<void(std::unique_ptr<Coff>)>& take) {
+bool Archive::read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take,
+                   platform::FileIdentity* read) {
   const char* where = "Archive::make()";
   std::string why;
-  Coff::ReadFile f = Coff::openForReading(path, why);
+  Coff::ReadFile f = Coff::openForReading(path, why, read);
   if (!f) {
     report(where, "Could not open library file '" + path + "' for reading. " + why + ".");
     return false;
@@ -170,10 +170,10 @@ bool Archive::DefinitionCheck::enter(const std::string& name) {
   return false;
 }
 
-bool Archive::write() const {
+bool Archive::write(const std::string& kind) const {
   const char* where = "Archive::write()";
   platform::OutputFile out;
-  if (!out.open(platform::toNativePath(cName))) {
+  if (!out.open(platform::toNativePath(cName), kind, cName)) {
     report(where, out.failureText("library file '" + cName + "'"));
     return false;
   }

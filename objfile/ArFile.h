@@ -41,12 +41,14 @@ class Archive {
   ~Archive() = default;
   void init(const Archive& other);
 
-  // Reads a library file; null after a reported error.
-  static std::unique_ptr<Archive> make(const std::string& path);
+  // Reads a library file; null after a reported error. With `read`, the
+  // identity of the file opened, for the run's list (RunFiles).
+  static std::unique_ptr<Archive> make(const std::string& path, platform::FileIdentity* read = nullptr);
   // Reads a library file as make does, with the same checks and messages, but
   // hands each member to `take` as soon as it is read and keeps none, and
   // builds no index; false after a reported error.
-  static bool read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take);
+  static bool read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take,
+                   platform::FileIdentity* read = nullptr);
   // The external symbols that `member` defines, in the order makeSymbols enters
   // them, each handed to `take` as a std::string. A template: a std::function
   // of the caller's lambda was a block for each member (tolvane's link lines).
@@ -75,8 +77,9 @@ class Archive {
 
   // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
   bool makeSymbols();
-  // Writes cName through a temporary file, so a failure leaves the old library.
-  bool write() const;
+  // Writes cName through a temporary file, so a failure leaves the old library;
+  // an output of `kind` (OutputFile::open).
+  bool write(const std::string& kind = "") const;
 
   bool hasExtDefinition(const std::string& symbol) const;
   // A copy of the member that defines `symbol`, owned by the caller; null when none does.

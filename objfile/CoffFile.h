@@ -24,6 +24,7 @@
 
 namespace platform {
 class OutputFile;
+struct FileIdentity;
 }
 
 class Coff {
@@ -116,7 +117,9 @@ class Coff {
   enum class Contents { all, sections };
 
   // ---- reading (the caller owns the result; null after a reported error) ----
-  static std::unique_ptr<Coff> make(const std::string& name, Contents contents = Contents::all);
+  // With `read`, the identity of the file opened, for the run's list (RunFiles).
+  static std::unique_ptr<Coff> make(const std::string& name, Contents contents = Contents::all,
+                                    platform::FileIdentity* read = nullptr);
   // The image whose file header starts at `offset` of an open binary stream.
   static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
   // The image whose file header starts at `offset` of a whole file held in memory.
@@ -133,7 +136,8 @@ class Coff {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   using ReadFile = std::unique_ptr<std::FILE, CloseFile>;
-  static ReadFile openForReading(const std::string& name, std::string& why);
+  static ReadFile openForReading(const std::string& name, std::string& why,
+                                 platform::FileIdentity* read = nullptr);
 
   // Reports every inconsistency between the tables; true when there was none.
   bool verify() const;
@@ -145,7 +149,8 @@ class Coff {
   void preWrite();             // fills counts, pointers, time stamp and magic
   uint32_t size() const;       // exact length of the image that write() produces
   void fixupAuxFcns();         // points function aux entries at their line numbers
-  bool write() const;          // writes the file named cName
+  // Writes the file named cName, an output of `kind` (OutputFile::open).
+  bool write(const std::string& kind = "") const;
   bool write(std::FILE* stream, int32_t offset) const;  // writes the image at `offset`
   bool write(const Sink& sink) const;                  // the image, piece by piece
   // The image to `out`, a failure reported with the system's reason and with

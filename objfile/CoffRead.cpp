@@ -562,9 +562,9 @@ class CoffReader {
 
 }  // namespace
 
-std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents) {
+std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents, platform::FileIdentity* read) {
   std::string why;
-  ReadFile f = openForReading(name, why);
+  ReadFile f = openForReading(name, why, read);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
                   "Could not open Coff file '" + name + "' for reading. " + why + ".");
@@ -587,8 +587,9 @@ std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
   return CoffReader(bytes, offset, name, Contents::all).run();
 }
 
-Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why) {
-  return ReadFile(platform::openRegularFile(name, why));
+Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why,
+                                    platform::FileIdentity* read) {
+  return ReadFile(platform::openRegularFile(name, why, read));
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

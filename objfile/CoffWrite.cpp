@@ -358,9 +358,9 @@ bool Coff::write(std::FILE* stream, int32_t offset) const {
   });
 }
 
-bool Coff::write() const {
+bool Coff::write(const std::string& kind) const {
   platform::OutputFile out;
-  if (!out.open(platform::toNativePath(cName))) {
+  if (!out.open(platform::toNativePath(cName), kind, cName)) {
     Error::report(Error::ERROR, "Coff::write()", out.failureText("Coff file '" + cName + "'"));
     return false;
   }

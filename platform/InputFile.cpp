@@ -26,6 +26,7 @@ bool InputFile::open(const std::string& path) {
     return false;
   }
   fSize = uint64_t(st.st_size);
+  fIdentity = {st.st_dev, st.st_ino, ""};
   return true;
 }
 

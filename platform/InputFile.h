@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/RunFiles.h"
+
 namespace platform {
 
 class InputFile {
@@ -20,6 +22,8 @@ class InputFile {
   void close();
   bool isOpen() const { return fFd >= 0; }
   uint64_t size() const { return fSize; }  // when it was opened
+  // The file opened, for the run's list (RunFiles).
+  const FileIdentity& identity() const { return fIdentity; }
   // Reads up to `count` bytes, fewer only at the end of the file; -1 when a read fails.
   ptrdiff_t read(char* into, size_t count);
   bool rewind();
@@ -29,6 +33,7 @@ class InputFile {
  private:
   int fFd = -1;
   uint64_t fSize = 0;
+  FileIdentity fIdentity;
   std::string fError;
 };
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RunFiles.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -222,7 +223,7 @@ namespace {
 
 // readRegularFile, or with `keepStart` its first `limit` bytes of a longer file.
 ReadResult readRegular(const std::string& path, std::string& out, size_t limit, int* error,
-                       bool keepStart) {
+                       bool keepStart, FileIdentity* read = nullptr) {
   // Opened without waiting: opening a pipe would wait for a writer.
   out.clear();
   if (error) *error = 0;
@@ -235,6 +236,7 @@ ReadResult readRegular(const std::string& path, std::string& out, size_t limit, 
   ReadResult result = ReadResult::notRegular;
   // A reader that keeps a file's start takes the system's endless files too.
   if (::fstat(fd, &st) == 0 && (keepStart ? S_ISREG(st.st_mode) : !whyNoInputFile(fd, st))) {
+    if (read) *read = {st.st_dev, st.st_ino, ""};
     if (uint64_t(st.st_size) > limit && !keepStart) {
       result = ReadResult::tooLarge;
     } else if (!readToEnd(fd, &st, out, limit)) {
@@ -254,15 +256,17 @@ ReadResult readRegular(const std::string& path, std::string& out, size_t limit, 
 
 }  // namespace
 
-ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit, int* error) {
-  return readRegular(path, out, limit, error, false);
+ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit, int* error,
+                           FileIdentity* read) {
+  return readRegular(path, out, limit, error, false, read);
 }
 
-ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit, int* error) {
-  return readRegular(path, out, limit, error, true);
+ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit, int* error,
+                                FileIdentity* read) {
+  return readRegular(path, out, limit, error, true, read);
 }
 
-std::FILE* openRegularFile(const std::string& path, std::string& why) {
+std::FILE* openRegularFile(const std::string& path, std::string& why, FileIdentity* read) {
   why.clear();
   const int fd = openToRead(path, O_NONBLOCK);
   if (fd < 0) {
@@ -278,6 +282,7 @@ std::FILE* openRegularFile(const std::string& path, std::string& why) {
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     why = std::strerror(errno);
   } else if (std::FILE* f = ::fdopen(fd, "rb")) {
+    if (read) *read = {st.st_dev, st.st_ino, ""};
     return f;
   } else {
     why = std::strerror(errno);

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+struct FileIdentity;
+
 // Elements made without a value are left uninitialised: a buffer that a read is
 // about to fill is not cleared first (a source of tens of megabytes).
 template <typename T>
@@ -83,15 +85,16 @@ bool readWholeFile(const std::string& path, FileBytes& out);
 // readWholeFile for a regular file only; anything else (a pipe would make the
 // reader wait), as openRegularFile tells it, is left unread, and so is a file of more than `limit` bytes. With
 // `error`, the system's reason when the file fails to open or read (ENOENT,
-// EMFILE, EFBIG for a file too large to hold...), else 0.
+// EMFILE, EFBIG for a file too large to hold...), else 0. With `read`, the
+// identity of the file opened (RunFiles).
 enum class ReadResult { read, failed, notRegular, tooLarge };
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
-                           int* error = nullptr);
+                           int* error = nullptr, FileIdentity* read = nullptr);
 
 // readRegularFile that keeps the first `limit` bytes of a longer file (one
 // that never ends, a sparse one of any size) rather than refusing it.
 ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit,
-                                int* error = nullptr);
+                                int* error = nullptr, FileIdentity* read = nullptr);
 
 // Opens a regular file to read (looked up as readRegularFile looks it up),
 // without waiting: a pipe would wait for its writer, and a pipe, a device, a
@@ -99,7 +102,8 @@ ReadResult readRegularFileStart(const std::string& path, std::string& out, size_
 // is no input file. The stream, or null with the reason in the
 // system's words ("No such file or directory", "Is a directory", "Not a
 // regular file") in `why`. The stream reads in binary; the caller closes it.
-std::FILE* openRegularFile(const std::string& path, std::string& why);
+// With `read`, the identity of the file opened (RunFiles).
+std::FILE* openRegularFile(const std::string& path, std::string& why, FileIdentity* read = nullptr);
 // True when openRegularFile opens `path`.
 bool isInputFile(const std::string& path);
 
