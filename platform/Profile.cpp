@@ -7,11 +7,24 @@
 #include "platform/Environment.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/Text.h"
 
 namespace platform {
 
 namespace {
+
+// A run may save its settings more than once: the file's reads and writes are
+// of one kind, which lets it be written again but lands it on no other file
+// of the run.
+constexpr char kSettingsKind[] = "settings file";
+
+ReadResult readSettings(const std::string& path, std::string& text) {
+  FileIdentity read;
+  const ReadResult result = readRegularFile(path, text, kMaxTextFileSize, nullptr, &read);
+  if (result == ReadResult::read) runFiles().addInput(read, path, kSettingsKind);
+  return result;
+}
 
 std::string trimmed(const std::string& text) {
   size_t first = text.find_first_not_of(" \t");
@@ -66,7 +79,7 @@ ProfileSection readProfileSection(const std::string& path, const std::string& se
                                   size_t maxValue) {
   ProfileSection keys;
   std::string text;
-  if (!readTextFile(path, text)) return keys;
+  if (readSettings(path, text) != ReadResult::read) return keys;
   bool inSection = false;
   for (const std::string& line : splitLines(text)) {
     std::string name, value;
@@ -85,7 +98,7 @@ bool writeProfileSection(const std::string& path, const std::string& section,
                          const ProfileSection& keys, std::string& error) {
   std::string old;
   // Rewriting a file too large to read would lose all of it but this section.
-  if (readRegularFile(path, old, kMaxTextFileSize) == ReadResult::tooLarge) {
+  if (readSettings(path, old) == ReadResult::tooLarge) {
     error = path + " is larger than a settings file can be";
     return false;
   }
@@ -123,7 +136,7 @@ bool writeProfileSection(const std::string& path, const std::string& section,
     error = "cannot create " + folder + ": " + std::strerror(failure);
     return false;
   }
-  return writeWholeFile(path, out, error);
+  return writeWholeFile(path, out, error, kSettingsKind);
 }
 
 }  // namespace platform

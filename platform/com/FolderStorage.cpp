@@ -6,8 +6,17 @@
 #include "platform/Directory.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 
 namespace com {
+
+namespace {
+
+// A project's streams are saved again and again in one run: they are read and
+// written as one kind, which may land on no other file of the run.
+constexpr char kStorageKind[] = "project storage";
+
+}  // namespace
 
 FolderStorage::FolderStorage(std::string folder)
     : StreamStorage(platform::fileNameOf(folder)), fFolder(std::move(folder)) {}
@@ -30,7 +39,10 @@ HRESULT FolderStorage::load(const std::string& name, std::vector<uint8_t>& bytes
   std::string path = pathOf(name);
   if (!platform::isRegularFile(path)) return STG_E_FILENOTFOUND;
   std::string text;
-  if (!platform::readTextFile(path, text)) return STG_E_READFAULT;
+  platform::FileIdentity read;
+  if (platform::readRegularFile(path, text, platform::kMaxTextFileSize, nullptr, &read) != platform::ReadResult::read)
+    return STG_E_READFAULT;
+  platform::runFiles().addInput(read, path, kStorageKind);
   bytes.assign(text.begin(), text.end());
   return S_OK;
 }
@@ -38,7 +50,7 @@ HRESULT FolderStorage::load(const std::string& name, std::vector<uint8_t>& bytes
 HRESULT FolderStorage::store(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::string error;
   std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  return platform::writeWholeFile(pathOf(name), view, error) ? S_OK : STG_E_WRITEFAULT;
+  return platform::writeWholeFile(pathOf(name), view, error, kStorageKind) ? S_OK : STG_E_WRITEFAULT;
 }
 
 HRESULT FolderStorage::remove(const std::string& name) {

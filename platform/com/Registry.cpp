@@ -9,6 +9,7 @@
 #include "platform/FileLock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/Text.h"
 #include "platform/TextLineReader.h"
 #include "platform/TextWriter.h"
@@ -20,6 +21,9 @@ namespace com {
 namespace {
 
 constexpr std::string_view kFileHeader = "KORVID REGISTRY 1";
+// The registry is loaded and saved again at each change a run makes: its reads
+// and writes are one kind, which may land on no other file of the run.
+constexpr char kRegistryKind[] = "registry";
 
 struct CaseLess {
   using is_transparent = void;
@@ -201,10 +205,12 @@ HRESULT Registry::load(const std::string& path) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
-  if (!platform::readTextFile(path, text)) {
+  platform::FileIdentity read;
+  if (platform::readRegularFile(path, text, platform::kMaxTextFileSize, nullptr, &read) != platform::ReadResult::read) {
     fError = "cannot read " + path + ": " + platform::textFileFailure(path);
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
+  platform::runFiles().addInput(read, path, kRegistryKind);
   return loadText(text);
 }
 
@@ -278,7 +284,7 @@ HRESULT Registry::save() {
   int ignored = 0;  // the write below tells what went wrong
   std::string dir = platform::directoryOf(fPath);
   if (!dir.empty()) platform::createDirectories(dir, ignored);
-  if (!platform::writeWholeFile(fPath, text(), fError)) {
+  if (!platform::writeWholeFile(fPath, text(), fError, kRegistryKind)) {
     fError = "cannot write " + fPath + ": " + fError;
     return HRESULT_FROM_WIN32(ERROR_CANTWRITE);
   }
