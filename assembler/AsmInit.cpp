@@ -12,8 +12,8 @@
 #include "assembler/ProcTable.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/ToolBox.h"
-#include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 
 namespace brevik {
 
@@ -296,31 +296,27 @@ void DeriveOutputNames() {
   if (Options.ObjectMode && Options.ObjectFileName.empty()) Options.ObjectFileName = stem + ".O";
 }
 
-std::vector<std::string> OutputNames() {
+std::vector<OutputName> OutputNames() {
   SplitPathResult parts = SplitPath(Options.SourceFileName);
-  std::vector<std::string> names{parts.Directory + parts.BaseName + ".COD"};
-  auto add = [&](bool made, const std::string& name) {
+  std::vector<OutputName> names{{parts.Directory + parts.BaseName + ".COD", kCodKind}};
+  auto add = [&](bool made, const std::string& name, const char* kind) {
     const std::string upper = platform::upperCase(name);
-    if (made && !name.empty() && upper != "CON" && upper != "CON:") names.push_back(name);
+    if (made && !name.empty() && upper != "CON" && upper != "CON:") names.push_back({name, kind});
   };
-  add(Options.MakeErrorFile, Options.ErrorFileName);
-  add(Options.MakeListFile, Options.ListFileName);
-  add(Options.MakeXrefFile, Options.XrefFileName);
-  add(Options.ObjectMode, Options.ObjectFileName);
-  if (!Options.ObjectMode)
-    for (const std::string& name : HexFileNames()) add(true, name);
+  add(Options.MakeErrorFile, Options.ErrorFileName, kErrorKind);
+  add(Options.MakeListFile, Options.ListFileName, kListKind);
+  add(Options.MakeXrefFile, Options.XrefFileName, kXrefKind);
+  add(Options.ObjectMode, Options.ObjectFileName, kObjectKind);
+  if (!Options.ObjectMode) {
+    const std::vector<std::string> hex = HexFileNames();
+    for (size_t i = 0; i < hex.size(); ++i) add(true, hex[i], i == 0 ? kHexKind : kHexHighKind);
+  }
   return names;
 }
 
-bool SparesTheSources() {
-  std::vector<std::string> sources;
-  for (const auto& entry : Run.SourceFileList)
-    if (!entry->OpenPath.empty()) sources.push_back(entry->OpenPath);
-  std::vector<std::string> outputs;
-  for (const std::string& output : OutputNames()) {
-    std::string clash = platform::replacesInput(output, sources);
-    if (clash.empty()) clash = platform::replacesOutput(output, outputs);
-    outputs.push_back(output);
+bool ReserveOutputs() {
+  for (const OutputName& output : OutputNames()) {
+    const std::string clash = platform::runFiles().reserveOutput(output.Name, output.Name, output.Kind);
     if (clash.empty()) continue;
     ErrorBox(clash);
     return false;
@@ -342,7 +338,7 @@ void OpenOutputFiles() {
   Pass.SourceFiles[0] = main;
   OpenSourceFile(*main, "source file");
   // Nothing is opened for writing before it is known that no output replaces the source.
-  if (!SparesTheSources()) {
+  if (!ReserveOutputs()) {
     Run.AbortAssembly = true;
     return;
   }

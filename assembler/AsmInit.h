@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "assembler/OutputKinds.h"
+
 namespace brevik {
 
 void InitAssembly(const std::string& optionString, const std::string& windowSourceName);
@@ -11,11 +13,17 @@ void ParseCommandLine(const std::string& optionString, const std::string& window
 void ParseOption(const std::string& token);
 void DeriveOutputNames();
 void OpenOutputFiles();
-// Every file the run may write, by the names it writes them under.
-std::vector<std::string> OutputNames();
-// False, with the error shown, when a file to be written is a source read so
-// far or another file to be written.
-bool SparesTheSources();
+
+struct OutputName {
+  std::string Name;  // as the run writes it
+  const char* Kind;
+};
+// Every file the run may write.
+std::vector<OutputName> OutputNames();
+// Reserves every output in the run's list; false, with the error shown, when
+// one would replace a source read so far or another output. Called again once
+// every include is read.
+bool ReserveOutputs();
 
 // Known name: sets Options.HexFormat and returns true. Also used by LIST F=.
 bool ParseHexFormatName(const std::string& name);

@@ -24,6 +24,7 @@
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
 #include "platform/Progress.h"
+#include "platform/RunFiles.h"
 
 namespace brevik {
 
@@ -125,7 +126,7 @@ void BuildFiles() {
   // files are opened.
   ReleaseSourceTexts();
   // Every include is known now: an output that is one of them is not written.
-  if (!Run.AbortAssembly && !SparesTheSources()) Run.AbortAssembly = true;
+  if (!Run.AbortAssembly && !ReserveOutputs()) Run.AbortAssembly = true;
   if (Run.AbortAssembly) {
     DiscardOutputs();
   } else {
@@ -191,6 +192,8 @@ void ResetAssembler() {
 }
 
 int AssembleSource(const std::string& optionString, const std::string& windowSourceName) {
+  // Each assembly is a run of its own, also the window's second and later ones.
+  platform::RunScope run;
   ResetAssembler();
   InitAssembly(optionString.substr(0, kMaxOptionString), windowSourceName);
   PassOne();

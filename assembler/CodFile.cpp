@@ -13,6 +13,7 @@
 #include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFile.h"
+#include "assembler/OutputKinds.h"
 #include "assembler/ToolBox.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
@@ -123,7 +124,7 @@ bool OpenCodFile(const std::string& path) {
   Image.Output = std::make_unique<platform::OutputFile>();
   Image.Committed = false;
   Image.Superseded = false;
-  return Image.Output->open(path);
+  return Image.Output->open(path, kCodKind);
 }
 
 bool CreateCodFile(const std::string& path, std::string& why) {

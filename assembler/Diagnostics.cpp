@@ -6,6 +6,7 @@
 
 #include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
+#include "assembler/OutputKinds.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/ToolBox.h"
 #include "platform/OutputFile.h"
@@ -264,7 +265,7 @@ void OpenErrorFile(const std::string& name) {
   std::string upper = platform::upperCase(name);
   if (name.empty() || upper == "CON" || upper == "CON:") return;
   auto file = std::make_unique<platform::OutputFile>();
-  if (!file->open(name)) {
+  if (!file->open(name, kErrorKind)) {
     CannotOpenBox(name, "error file", file->error());
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "assembler/CodWriterInternal.h"
 #include "assembler/NewTypes.h"
+#include "assembler/OutputKinds.h"
 #include "assembler/ToolBox.h"
 #include "objfile/IntelHex.h"
 #include "platform/OutputFile.h"
@@ -267,11 +268,12 @@ class HexWriter {
   int fDirectoriesLeft = 0;
 };
 
-// One hex file of `format`; false when the COD file or the hex file failed.
-bool WriteOneHexFile(const std::string& name, int format) {
+// One hex file of `format`, an output of `kind`; false when the COD file or
+// the hex file failed.
+bool WriteOneHexFile(const std::string& name, int format, const char* kind) {
   if (!ReopenCodFile()) return false;
   platform::OutputFile file;
-  if (!file.open(name)) {
+  if (!file.open(name, kind)) {
     CannotOpenBox(name, "hex file", file.error());
     return false;
   }
@@ -301,8 +303,8 @@ void ResetHexWriter() { HexFileName.clear(); }
 // files, and either one failing fails the run.
 bool WriteHexFile() {
   const std::vector<std::string> names = HexFileNames();
-  bool written = WriteOneHexFile(names.front(), Options.HexFormat);
-  if (names.size() > 1) written = WriteOneHexFile(names.back(), FormatInhx8sHigh) && written;
+  bool written = WriteOneHexFile(names.front(), Options.HexFormat, kHexKind);
+  if (names.size() > 1) written = WriteOneHexFile(names.back(), FormatInhx8sHigh, kHexHighKind) && written;
   return written;
 }
 

@@ -9,6 +9,7 @@
 #include "assembler/CodWriter.h"
 #include "assembler/Mapper.h"
 #include "assembler/NewTypes.h"
+#include "assembler/OutputKinds.h"
 #include "assembler/ToolBox.h"
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
@@ -153,7 +154,7 @@ void OpenListFile(const std::string& name) {
   Lister.IsConsole = upper == "CON" || upper == "CON:";
   if (name.empty() || Lister.IsConsole) return;
   auto file = std::make_unique<platform::OutputFile>();
-  if (!file->open(name)) {
+  if (!file->open(name, kListKind)) {
     CannotOpenBox(name, "listing file", file->error());
     return;
   }

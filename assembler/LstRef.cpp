@@ -7,6 +7,7 @@
 
 #include "assembler/Lister.h"
 #include "assembler/NewTypes.h"
+#include "assembler/OutputKinds.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
@@ -156,7 +157,7 @@ class XrefWriter {
 bool WriteCrossReference() {
   if (Options.XrefFileName.empty()) return true;
   platform::OutputFile file;
-  if (!file.open(Options.XrefFileName)) {
+  if (!file.open(Options.XrefFileName, kXrefKind)) {
     CannotOpenBox(Options.XrefFileName, "cross reference file", file.error());
     return false;
   }

@@ -9,6 +9,7 @@
 
 #include "assembler/NewTypes.h"
 #include "assembler/ObjFileInternal.h"
+#include "assembler/OutputKinds.h"
 #include "assembler/ToolBox.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
@@ -139,7 +140,7 @@ bool OpenObjectFile(const std::string& path, std::string& why) {
   Writer.FileHeader.f_timdat = CoffTimeStamp();
   Writer.FileName = path;
   Writer.Output = std::make_unique<platform::OutputFile>();
-  if (Writer.Output->open(path)) {
+  if (Writer.Output->open(path, kObjectKind)) {
     Writer.Output->setUnbuffered();  // the image writer hands over whole chunks
     return true;
   }

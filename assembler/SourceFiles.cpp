@@ -11,6 +11,7 @@
 #include "assembler/ToolBox.h"
 #include "platform/Path.h"
 #include "platform/Progress.h"
+#include "platform/RunFiles.h"
 
 namespace brevik {
 
@@ -154,6 +155,7 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
     ReportError(105, description + " \"" + entry.OpenPath + "\": " + why);
     return false;
   }
+  platform::runFiles().addInput(entry.Stream.identity(), entry.OpenPath);
   ReadSourcePiece(entry);
   if (entry.ReadFailed) {  // reported by the read
     CloseStream(entry);

@@ -77,7 +77,9 @@ void WarningBox(const std::string& text) {
 
 void CannotOpenBox(const std::string& path, const std::string& description, const std::string& reason) {
   Run.AbortAssembly = true;
-  ErrorBox("Couldn't open " + description + " \"" + path + "\"." + (reason.empty() ? "" : " " + reason + "."));
+  // A reason may be a sentence of its own (an output the run's list refuses).
+  const std::string told = reason.empty() || reason.back() == '.' ? reason : reason + ".";
+  ErrorBox("Couldn't open " + description + " \"" + path + "\"." + (told.empty() ? "" : " " + told));
 }
 
 void CannotWriteBox(const platform::OutputFile& file, const std::string& description) {

@@ -130,4 +130,41 @@ TEST(RepeatedAssembly, ShuffledRunsInOneProcessMatchFreshProcesses) {
   }
 }
 
+// The window assembles in one process, again and again: each assembly is a run
+// of its own, whose files are those it reads and writes, not an earlier one's.
+TEST(RepeatedAssembly, EachAssemblyInOneProcessIsARunOfItsOwn) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  testkit::TempDir dir;
+  const std::string include = Fixture("data/twofiles.inc");
+  testkit::writeFile(dir.file("two.asm"), Fixture("data/twofiles.asm"));
+  testkit::writeFile(dir.file("twofiles.inc"), include);
+  testkit::writeFile(dir.file("bare.asm"), "\tprocessor mid14\n\tnop\n\tend\n");
+  const fs::path home = fs::current_path();
+  fs::current_path(dir.path());
+  auto assemble = [](const std::string& options) {
+    brevik::Run.CommandLineMode = true;
+    brevik::AssembleGuarded(options, "");
+    return brevik::Run.ExitStatus;
+  };
+  // The same files twice, the second time over the first one's outputs.
+  const int first = assemble("brevikwin two.asm /x");
+  const std::string listing = testkit::readFile(dir.file("two.LST"));
+  const int second = assemble("brevikwin two.asm /x");
+  // The include given as an output is refused; in the next assembly, which
+  // does not read it, it is an output like any other.
+  const int refused = assemble("brevikwin two.asm /x=twofiles.inc");
+  const std::string kept = testkit::readFile(dir.file("twofiles.inc"));
+  const int other = assemble("brevikwin bare.asm /l=twofiles.inc");
+  fs::current_path(home);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(testkit::readFile(dir.file("two.LST")), listing);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(kept, include);
+  EXPECT_EQ(other, 0);
+  EXPECT_NE(testkit::readFile(dir.file("twofiles.inc")), include);
+}
+
 }  // namespace
