@@ -11,9 +11,10 @@ bool Linker::run(std::string& error) {
 
 bool Linker::runPhases(std::string& error) {
   if (cOutputFile.empty()) cOutputFile = "a.out";
-  // Nothing is written before it is known that no output replaces an input.
-  if (!findInputs(error) || !spareTheInputs(error)) return false;
-  if (!buildCoffs(error) || !buildLibs(error) || !importLibraryMembers(error)) return false;
+  if (!findInputs(error) || !buildCoffs(error) || !buildLibs(error)) return false;
+  // Every input is read: nothing is written before it is known that no output
+  // replaces one.
+  if (!reserveOutputs(error) || !importLibraryMembers(error)) return false;
   releaseLibraries();
   // Beyond this point no module is added.
   if (!verifyProcessor(error) || !verifyConfigurationSettings(error)) return false;
@@ -52,7 +53,7 @@ bool Linker::runPhases(std::string& error) {
     error = "Internal Coff output file is corrupt.";
     return false;
   }
-  if (!cOutput.write()) return false;
+  if (!cOutput.write(kExecutableKind)) return false;
   if (cMapFile.empty()) return true;
   // The full map takes the place of a deferred partial one, failed or not: a
   // failure to write it is told once, by MapFile::write.

@@ -27,6 +27,12 @@
 #include "objfile/CoffFile.h"
 #include "objfile/Data.h"
 
+// The link's two outputs in the run's list (RunFiles), each a kind of its own:
+// reserved before anything is written, then opened, and the map written twice
+// (a partial map, then the whole).
+inline constexpr char kExecutableKind[] = "tolvane:executable";
+inline constexpr char kMapKind[] = "tolvane:map";
+
 class Linker final : public ParserClient {
  public:
   struct Func;  // a node of the call graph, built by the back end
@@ -52,9 +58,6 @@ class Linker final : public ParserClient {
   bool AddLibPath(const std::string& directory, std::string& error) override;
   bool AddStrip(bool strip, std::string& error) override;
 
-  // The command files the parser read: inputs that no output may replace.
-  void setCommandFiles(const std::list<std::string>& files) { cCommandFiles = files; }
-
   // ---- the link ----
   bool run(std::string& error);
   // The phases of run, up to the first failure.
@@ -63,11 +66,12 @@ class Linker final : public ParserClient {
   // ---- front-end phases, in the order run () calls them ----
   // Where each object file and library is read from.
   bool findInputs(std::string& error);
-  // False when the executable or the map file would replace an input, or the
-  // map file the executable.
-  bool spareTheInputs(std::string& error) const;
+  // Each adds the files it reads to the run's list (RunFiles).
   bool buildCoffs(std::string& error);
   bool buildLibs(std::string& error);
+  // Reserves the executable and the map file in the run's list; false when
+  // either would replace an input, or the map file the executable.
+  bool reserveOutputs(std::string& error) const;
   // Fails, the fault reported, on a member that Coff::verify refuses.
   bool importLibraryMembers(std::string& error);
   bool verifyProcessor(std::string& error);
@@ -189,7 +193,6 @@ class Linker final : public ParserClient {
   std::string cOutputFile;
   std::list<std::string> cObjectFile;
   std::list<std::string> cLibraryFile;
-  std::list<std::string> cCommandFiles;
   // Node-based lists: the sections' `mem` points at their elements.
   std::list<Memory> cCodePage;
   std::list<Memory> cDataBanks;

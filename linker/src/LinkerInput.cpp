@@ -5,8 +5,8 @@
 #include "linker/src/LibrarySearch.h"
 #include "linker/src/Linker.h"
 #include "objfile/UtDebug.h"
-#include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/TraceOutput.h"
 
 namespace {
@@ -48,23 +48,21 @@ bool Linker::findInputs(std::string& error) {
   return true;
 }
 
-bool Linker::spareTheInputs(std::string& error) const {
-  std::vector<std::string> inputs(cCommandFiles.begin(), cCommandFiles.end());
-  inputs.insert(inputs.end(), cObjectFile.begin(), cObjectFile.end());
-  inputs.insert(inputs.end(), cLibraryFile.begin(), cLibraryFile.end());
-  for (const std::string* output : {&cOutputFile, &cMapFile}) {
-    if (output->empty()) continue;
-    error = platform::replacesInput(*output, inputs);
+bool Linker::reserveOutputs(std::string& error) const {
+  for (const auto& [name, kind] : {std::pair{&cOutputFile, kExecutableKind}, std::pair{&cMapFile, kMapKind}}) {
+    if (name->empty()) continue;
+    error = platform::runFiles().reserveOutput(*name, *name, kind);
     if (!error.empty()) return false;
   }
-  if (!cMapFile.empty()) error = platform::replacesOutput(cMapFile, {cOutputFile});
-  return error.empty();
+  return true;
 }
 
 bool Linker::buildCoffs(std::string& /*error*/) {
   for (const auto& name : cObjectFile) {
-    std::unique_ptr<Coff> module = Coff::make(platform::toNativePath(name));
+    platform::FileIdentity read;
+    std::unique_ptr<Coff> module = Coff::make(platform::toNativePath(name), Coff::Contents::all, &read);
     if (!module) return false;
+    platform::runFiles().addInput(read, name);
     module->cName = name;
     if (!module->verify()) return false;
     cCoff.push_back(std::move(module));
@@ -74,8 +72,10 @@ bool Linker::buildCoffs(std::string& /*error*/) {
 
 bool Linker::buildLibs(std::string& /*error*/) {
   for (const auto& name : cLibraryFile) {
-    std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name));
+    platform::FileIdentity read;
+    std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name), &read);
     if (!library) return false;
+    platform::runFiles().addInput(read, name);
     library->cName = name;
     // Checked while the members just read are still in the cache: by the time
     // a link of thousands is imported they were not (tolvane's growth line).

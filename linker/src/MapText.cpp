@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "linker/src/Linker.h"
 #include "linker/src/LinkerDetail.h"
 
 void linker_detail::RowText::flush() {
@@ -11,7 +12,7 @@ void linker_detail::RowText::flush() {
 }
 
 linker_detail::MapWriter::MapWriter(const std::string& name) : fName(name) {
-  fOk = fFile.open(name);
+  fOk = fFile.open(name, kMapKind);
   // Each piece goes out in one write.
   if (fOk) fFile.setUnbuffered();
   fText.reserve(kPiece + 4096);

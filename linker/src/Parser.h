@@ -17,7 +17,6 @@ class Parser {
 
   [[noreturn]] static void usage(const std::string& text);
   // The command files read, as found.
-  const std::list<std::string>& commandFiles() const { return cmdFiles; }
   [[noreturn]] static void showHelp();
   static void eatComments(std::string& line);
 

@@ -8,6 +8,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
+#include "platform/RunFiles.h"
 #include "platform/TraceOutput.h"
 
 namespace {
@@ -28,10 +29,10 @@ const char* const kTraceSwitches[] = {
 
 // Parses the command line and runs the link; ends the process.
 [[noreturn]] void runLink(int argc, char** argv, bool debug) {
+  platform::RunScope run;  // from the first command file read
   Linker linker;
   Parser parser;
   parser.parse(argc, argv, linker);
-  linker.setCommandFiles(parser.commandFiles());
   std::string error;
   const bool linked = linker.run(error);
   if (debug) linker.print(platform::traceOutput());
