@@ -4,7 +4,9 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,9 +14,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/Clock.h"
-#include "platform/Directory.h"
-#include "platform/OutputFile.h"
-#include "platform/Path.h"
+#include "platform/RunFiles.h"
 
 namespace {
 
@@ -99,85 +99,105 @@ bool eachNamedMember(const MemberSlots& members, const std::list<std::string>& n
   return all;
 }
 
+// The library read and written in one run (a member replaced, or deleted) is
+// one output of the run's list, which no member may be.
+constexpr char kLibraryKind[] = "sarnic:library";
+
 // An object file to be stored, known by its plain file name.
 std::unique_ptr<Coff> readMember(const std::string& path) {
-  std::unique_ptr<Coff> coff = Coff::make(path);
-  if (coff) coff->cName = plainMemberName(path);
+  platform::FileIdentity read;
+  std::unique_ptr<Coff> coff = Coff::make(path, Coff::Contents::all, &read);
+  if (!coff) return nullptr;
+  platform::runFiles().addInput(read, path);
+  coff->cName = plainMemberName(path);
   return coff;
+}
+
+std::unique_ptr<Archive> readLibrary(const std::string& path) {
+  platform::FileIdentity read;
+  std::unique_ptr<Archive> archive = Archive::make(path, &read);
+  if (archive) platform::runFiles().addInput(read, path, kLibraryKind);
+  return archive;
+}
+
+// A member to extract: the file it is extracted to (empty where its name
+// leaves none), where that lands, and its own kind in the run's list, so
+// that no two members land on one file while one named twice is written twice.
+struct Extraction {
+  Coff* member;
+  std::string file;
+  std::optional<platform::FileIdentity> at;
+  std::string kind;
+};
+
+// Each member chosen, with its file looked up in one reading of this folder:
+// thousands of members are extracted at once.
+std::vector<Extraction> planExtraction(const std::vector<Coff*>& chosen) {
+  std::vector<Extraction> plan;
+  std::vector<std::string> files;
+  std::map<Coff*, std::string> kinds;
+  for (Coff* member : chosen) {
+    const std::string kind = "sarnic:member " + std::to_string(kinds.size());
+    plan.push_back({member, plainMemberName(member->cName), std::nullopt, kinds.emplace(member, kind).first->second});
+    if (!plan.back().file.empty()) files.push_back(plan.back().file);
+  }
+  const std::vector<std::optional<platform::FileIdentity>> found = platform::identitiesOfOutputsIn(".", files);
+  size_t next = 0;
+  for (Extraction& e : plan)
+    if (!e.file.empty()) e.at = found[next++];
+  return plan;
 }
 
 // A member name from a library names the file it is extracted to only when a
 // plain file name is left of it, so that nothing lands outside this directory,
 // and when that file is not the library itself, which extract never changes.
-bool checkExtractable(const Coff& member, const std::string& library) {
-  std::string file = plainMemberName(member.cName);
+// Before any member is reserved: the library is the one file of the run.
+bool checkExtractable(const Extraction& e, const std::string& library) {
   std::string problem;
-  if (file.empty())
+  if (e.file.empty())
     problem = "' has no plain file name to extract to.";
-  else if (platform::sameFile(file, library))
+  else if (e.at && !platform::runFiles().clashOf(*e.at, e.file, e.kind).empty())
     problem = "' would be extracted over the library itself.";
   else
     return true;
   Error::report(Error::ERROR, "Archiver::cmdExtract()",
-                "Member '" + member.cName + "' of library '" + library + problem);
+                "Member '" + e.member->cName + "' of library '" + library + problem);
   return false;
 }
 
 // False, with the error told, when two members chosen would be extracted to
 // one file: two members of one name, or names that links make one file. A
-// member named twice is one output. Names are compared by the file they lead
-// to, and only a link that leads nowhere yet is compared with every other
-// name: thousands of members are extracted at once.
-bool spareTheExtracted(const std::vector<Coff*>& chosen) {
-  std::set<Coff*> seen;
-  std::set<std::string> byName;  // names that lead to no file
-  std::map<platform::FolderId, std::string> byFile;  // names that lead to a file, by its identity
-  std::vector<std::string> files, loose;  // every name so far; those that are links leading nowhere
-  std::vector<platform::DirEntry> entries;
-  std::set<std::string> links;
-  if (platform::listDirectory(".", entries))
-    for (const platform::DirEntry& e : entries)
-      if (e.kind == platform::EntryKind::Link) links.insert(e.name);
-  for (Coff* member : chosen) {
-    if (!seen.insert(member).second) continue;
-    const std::string file = plainMemberName(member->cName);
-    platform::FolderId id;  // the device and inode of whatever the name leads to
-    std::string clash;
-    if (platform::folderId(file, id)) {
-      if (auto at = byFile.find(id); at != byFile.end()) clash = platform::replacesOutput(file, {at->second});
-      byFile.emplace(id, file);
-    } else if (links.count(file)) {
-      clash = platform::replacesOutput(file, files);
-      loose.push_back(file);
-    } else {
-      clash = platform::replacesOutput(file, byName.count(file) ? files : loose);
-      byName.insert(file);
-    }
+// member named twice is one output.
+bool reserveExtracted(const std::vector<Extraction>& plan) {
+  for (const Extraction& e : plan) {
+    if (!e.at) continue;  // its open tells why it cannot be written
+    const std::string clash = platform::runFiles().clashOf(*e.at, e.file, e.kind);
     if (!clash.empty()) {
       Error::report(Error::ERROR, "Archiver::cmdExtract()", clash);
       return false;
     }
-    files.push_back(file);
+    platform::runFiles().addOutput(*e.at, e.file, e.kind);
   }
   return true;
 }
 
-bool extract(Coff& member) {
-  if (!Error::isQuiet()) std::printf("Extracting member '%s'.\n", member.cName.c_str());
-  member.cName = plainMemberName(member.cName);
-  return member.write();
+bool extract(const Extraction& e) {
+  if (!Error::isQuiet()) std::printf("Extracting member '%s'.\n", e.member->cName.c_str());
+  e.member->cName = e.file;
+  return e.member->write(e.kind);
 }
 
 // False, with the error told, when the library to be written is one of the
-// object files read into it.
+// object files read into it: told before either is read.
 bool spareTheMembers(const std::string& library, const std::list<std::string>& members) {
-  const std::string clash = platform::replacesInput(library, {members.begin(), members.end()});
+  for (const std::string& member : members) platform::runFiles().addInput(member);
+  const std::string clash = platform::runFiles().clashOf(library, library, kLibraryKind);
   if (clash.empty()) return true;
   Error::report(Error::ERROR, "Archiver", clash);
   return false;
 }
 
-bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(); }
+bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(kLibraryKind); }
 
 // A listed member: its line, and where its external definitions end in the
 // names taken; a member with a name its string table lacks is kept whole.
@@ -263,6 +283,7 @@ bool Archiver::AddCommand(Command cmd, std::string archive, std::list<std::strin
 
 bool Archiver::run() {
   if (!cHasCmd) return false;
+  platform::RunScope run;
   switch (cCmd) {
     case ArParserClient::cmdCreate:
       return cmdCreate();
@@ -317,7 +338,7 @@ bool Archiver::cmdList() {
 }
 
 bool Archiver::listWhole() {
-  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  std::unique_ptr<Archive> archive = readLibrary(cArchive);
   if (!archive) return false;
   if (Error::isQuiet()) return true;
   DateText date;
@@ -328,7 +349,7 @@ bool Archiver::listWhole() {
 }
 
 bool Archiver::cmdDelete() {
-  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  std::unique_ptr<Archive> archive = readLibrary(cArchive);
   if (!archive) return false;
   MemberSlots members(archive->cMembers);
   bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
@@ -338,7 +359,7 @@ bool Archiver::cmdDelete() {
 
 bool Archiver::cmdReplace() {
   if (!spareTheMembers(cArchive, cMembers)) return false;
-  std::unique_ptr<Archive> archive = Archive::make(cArchive);
+  std::unique_ptr<Archive> archive = readLibrary(cArchive);
   if (!archive) return false;
   MemberSlots members(archive->cMembers);
   for (const auto& name : cMembers) {
@@ -360,11 +381,13 @@ namespace {
 // second definition, reported as building the index would, after every name
 // was looked up.
 std::unique_ptr<Archive> readForExtract(const std::string& path) {
-  if (Debug("Archive::makeSymbols")) return Archive::make(path);
+  if (Debug("Archive::makeSymbols")) return readLibrary(path);
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
   auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
-  if (!Archive::read(path, keep)) return nullptr;
+  platform::FileIdentity read;
+  if (!Archive::read(path, keep, &read)) return nullptr;
+  platform::runFiles().addInput(read, path, kLibraryKind);
   std::vector<std::string> names;
   for (const auto& member : archive->cMembers)
     Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
@@ -386,12 +409,12 @@ bool Archiver::cmdExtract() {
                               [&](size_t slot) { chosen.push_back(members.at(slot)); })) {
     return false;
   }
+  const std::vector<Extraction> plan = planExtraction(chosen);
   bool ok = true;
-  for (Coff* member : chosen) ok = checkExtractable(*member, cArchive) && ok;
-  if (!ok) return false;
-  if (!spareTheExtracted(chosen)) return false;
-  for (Coff* member : chosen)
-    if (!extract(*member)) return false;
+  for (const Extraction& e : plan) ok = checkExtractable(e, cArchive) && ok;
+  if (!ok || !reserveExtracted(plan)) return false;
+  for (const Extraction& e : plan)
+    if (!extract(e)) return false;
   return true;
 }
 
