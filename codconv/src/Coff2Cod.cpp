@@ -8,9 +8,8 @@
 #include "codconv/src/NameIndex.h"
 #include "objfile/UtError.h"
 #include "objfile/Version.h"
-#include "platform/Directory.h"
-#include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 
 namespace {
 
@@ -97,28 +96,11 @@ bool Coff2Cod::checkExecutable(Coff& coff) {
   return true;
 }
 
-bool Coff2Cod::spareTheInputs(const Coff& coff, bool noListing) {
-  std::vector<std::string> outputs{outputName(coff.cName, ".cod")};
-  if (!noListing) outputs.push_back(outputName(coff.cName, ".lst"));
-  std::vector<std::string> inputs{coff.cName};
-  if (!noListing) {
-    // Thousands of sources: each is looked up once, and only one that is an
-    // output's file, or is not found as named, goes to the full comparison.
-    std::vector<platform::FolderId> outputFiles;
-    for (const std::string& output : outputs)
-      if (platform::FolderId id; platform::folderId(platform::toNativePath(output), id)) outputFiles.push_back(id);
-    for (size_t k = 0; k < cFileNames.size() && !outputFiles.empty(); ++k) {
-      if (cFileNames[k].first != k) continue;
-      const std::string name(cFileNames[k].name);
-      platform::FolderId id;
-      if (!platform::folderId(platform::toNativePath(name), id) ||
-          std::find(outputFiles.begin(), outputFiles.end(), id) != outputFiles.end())
-        inputs.push_back(name);
-    }
-  }
-  for (size_t at = 0; at < outputs.size(); ++at) {
-    std::string clash = platform::replacesInput(outputs[at], inputs);
-    if (clash.empty()) clash = platform::replacesOutput(outputs[at], {outputs.begin(), outputs.begin() + at});
+bool Coff2Cod::reserveOutputs(const Coff& coff, bool noListing) {
+  const std::pair<const char*, const char*> outputs[] = {{".cod", kCodKind}, {".lst", kListKind}};
+  for (size_t at = 0; at < (noListing ? 1 : 2); ++at) {
+    const std::string name = outputName(coff.cName, outputs[at].first);
+    const std::string clash = platform::runFiles().reserveOutput(name, name, outputs[at].second);
     if (!clash.empty()) {
       Error::report(Error::ERROR, "Coff2Cod::transform()", clash);
       return false;
@@ -139,7 +121,7 @@ Cod* Coff2Cod::transform(Coff& coff, int pageLength, bool noListing) {
   } forgetListing{*this};
   if (!checkExecutable(coff)) return nullptr;
   gatherFileNames(coff);
-  if (!spareTheInputs(coff, noListing)) return nullptr;
+  if (!reserveOutputs(coff, noListing)) return nullptr;
   buildLineMap(coff);
   createDirectory(coff);
   if (!createRawDataAndMemoryMap(coff)) return nullptr;
@@ -166,6 +148,7 @@ void Coff2Cod::createDirectory(Coff& coff) {
   // Source holds at most 63 characters; the file is written under the whole name.
   std::string codName = outputName(coff.cName, ".cod");
   setFileName(codName);
+  setOutputKind(kCodKind);
   Directory::setText(d.SourceLen, d.Source, codName);
   Directory::setText(d.VersionLen, d.Version, Version::coff2cod_short());
   Directory::setText(d.NoticeLen, d.Notice, Version::notice());

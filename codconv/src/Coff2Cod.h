@@ -62,9 +62,13 @@ class Coff2Cod : public Cod {
   // Checks that transform needs before any phase: a processor code the device
   // database holds.
   bool checkExecutable(Coff& coff);
-  // False, with the error told, when an output would replace the executable,
-  // a source the listing reads, or the other output. After gatherFileNames.
-  bool spareTheInputs(const Coff& coff, bool noListing);
+  // The COD file and the listing in the run's list (RunFiles), each a kind of
+  // its own. Reserved before any phase, against the executable and each
+  // other, and again before the listing is committed, against the sources it
+  // read; false, with the error told, when one would replace a file of the run.
+  static constexpr char kCodKind[] = "dorrit:cod";
+  static constexpr char kListKind[] = "dorrit:listing";
+  bool reserveOutputs(const Coff& coff, bool noListing);
 
   // ---- phases, in the order transform calls them ----
   void buildLineMap(Coff& coff);

@@ -16,6 +16,7 @@
 #include "objfile/UtError.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void Coff2Cod::refreshMarks(const Coff& coff) {
 bool Coff2Cod::createListFile(Coff& coff) {
   std::string name = outputName(coff.cName, ".lst");
   if (!lineRecordsFit(coff)) return false;
-  if (!cListFile.open(name)) {
+  if (!cListFile.open(name, kListKind)) {
     Error::report(Error::ERROR, "Coff2Cod::createListFile()",
                   cListFile.failureText("list file '" + name + "'"));
     return false;
@@ -115,7 +116,8 @@ bool Coff2Cod::createListFile(Coff& coff) {
   // The sources may have changed since they were counted.
   const bool listed = listFiles(coff) && (cOtherBlocks + lineInfoBlocks() <= size_t(COD_MAX_BLOCKS) ||
                                           tooManyBlocks(cOtherBlocks + lineInfoBlocks()));
-  if (!listed) {
+  // A source read after the listing opened may be an output's file.
+  if (!listed || !reserveOutputs(coff, false)) {
     cListUsed = 0;
     cListFile.discard();
     return false;
@@ -376,11 +378,13 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
     text = kept;
   }
   cSourcePath.assign(name);  // one string for every source's name, not one each
-  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error) !=
+  platform::FileIdentity read;  // from the file opened: one look at each source
+  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error, &read) !=
       platform::ReadResult::read) {
     if (!scratch) cSourceTexts.removeLast();
     return nullptr;
   }
+  platform::runFiles().addInput(read, cSourcePath);
   if (text->find('\r') != std::string::npos) *text = textMode(*text);
   return text;
 }

@@ -4,9 +4,13 @@
 
 #include "codconv/src/Coff2Cod.h"
 #include "objfile/CoffFile.h"
+#include "platform/RunFiles.h"
 
 bool runDorrit(const DorritCommand& command, void (*end)(bool ok)) {
-  std::unique_ptr<Coff> coff = Coff::make(command.executable);
+  platform::RunScope run;
+  platform::FileIdentity read;
+  std::unique_ptr<Coff> coff = Coff::make(command.executable, Coff::Contents::all, &read);
+  if (coff) platform::runFiles().addInput(read, command.executable);
   Coff2Cod converter;
   Cod* cod = coff ? converter.transform(*coff, command.pageLength, command.noListing) : nullptr;
   const bool ok = cod && cod->numberAndWrite();
