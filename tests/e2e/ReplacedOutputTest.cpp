@@ -453,7 +453,7 @@ struct Clash {
   Way way;
   const char* input;  // a built file, stored in the case's folder as `stored`
   const char* stored;
-  const char* second;  // the second name, a link of the way's kind to `stored`
+  const char* second;  // the second name, a link of the way's kind to `stored` (none where empty)
   std::vector<std::string> args;
   std::string message;  // "{cwd}": the case's folder, as the program sees it
   std::vector<std::string> beside = {};  // more built files, copied under their own names
@@ -569,6 +569,19 @@ const Clash kClashes[] = {
      onKM535T({"--open", "b.sbs", "--generate", "a.out", "--save", "./a.out", "quillet"}), replacedOutput("./a.out", "a.out")},
     {"dorrit", Way::included, "old.lst", "prog.lst", "", {"prog.out"}, refused("prog.lst", "{cwd}/prog.lst"),
      kIncludesTheListing, kBuildsProgOut},
+    // Each kind of input the console tools read as they go: an include, a
+    // library found on the library path, a source reached through a link.
+    // dorrit's sources and pellam's executable are read before the output
+    // opens, which is where they are refused.
+    {"brevikwin", Way::included, "old.lst", "prog.lst", "", {"inc.asm", "/o", "/x=prog.lst"},
+     refused("prog.lst", "{cwd}/prog.lst"), {"inc.asm"}},
+    {"tolvane", Way::dotSlash, "prog.o", "m.o", "", {"t.lkr", "m.o", "u.lib", "/l", "libs", "/m", "./libs/u.lib"},
+     refused("./libs/u.lib", "libs/u.lib"), {}, {{"/bin/mkdir", {"libs"}}, {"sarnic", {"/c", "libs/u.lib", "m.o"}}}},
+    {"dorrit", Way::symbolicLink, "old.lst", "p.lst", "", {"p.out"}, refused("p.lst", "{cwd}/prog.asm"), {"prog.asm"},
+     {{"brevikwin", {"prog.asm", "/o=p.o", "/q"}},
+      {"tolvane", {"t.lkr", "p.o", "/o", "p.out", "/q"}},
+      {"/bin/rm", {"prog.asm"}},
+      {"/bin/ln", {"-s", "p.lst", "prog.asm"}}}},
     {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/l=m.X", "/x=m.X"}, replacedOutput("m.X", "m.X")},
     {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/e=m.O", "/o"}, replacedOutput("m.O", "m.O")},
     {"brevikwin", Way::twoOutputs, "prog.asm", "m.asm", "", {"m.asm", "/l=m.COD"},
@@ -608,8 +621,8 @@ void ReplacedOutput::RunClashes(const Person& person) {
     ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
     for (const char* built : {"t.lkr", "prog.o", "blink.sbs"}) fs::copy_file(fBuilt.file(built), dir.file(built));
     fs::copy_file(fBuilt.file(c.input), dir.file(c.stored), fs::copy_options::overwrite_existing);
-    if (c.way == Way::hardLink) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
-    if (c.way == Way::symbolicLink) fs::create_symlink(c.stored, dir.file(c.second));
+    if (c.way == Way::hardLink && *c.second) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
+    if (c.way == Way::symbolicLink && *c.second) fs::create_symlink(c.stored, dir.file(c.second));
     if (c.way == Way::dotSlash && *c.second) fs::create_hard_link(dir.file(c.stored), dir.file(c.second));
     for (const std::string& built : c.beside) fs::copy_file(fBuilt.file(built), dir.file(built));
     for (const Command& step : c.before) {
