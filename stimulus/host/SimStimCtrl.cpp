@@ -1,6 +1,7 @@
 #include "stimulus/host/SimStimCtrl.h"
 
 #include "platform/com/OleString.h"
+#include "stimulus/shared/StimFileKinds.h"
 
 namespace stimhost {
 
@@ -74,20 +75,26 @@ std::string utf8(LPCOLESTR s) { return com::toUtf8(com::oleView(s)); }
 
 void SclLog::add(const std::string& entry) {
   fEntries.push_back(entry);
-  // After the first failure the file is left alone: it is not put in place.
-  if (fOut && fWriteError.empty() && !(fOut->write(entry) && fOut->write("\n"))) fWriteError = fOut->error();
+  // One write an entry: a reader of the file meets whole entries. After the
+  // first failure the file is left alone.
+  if (fOut && fWriteError.empty() && !fOut->write(entry + "\n")) fWriteError = fOut->error();
   if (fListener) fListener(entry);
 }
 
-bool SclLog::setFile(const std::string& path) {
+bool SclLog::setFile(const std::string& path, const std::string& shown) {
   auto out = std::make_unique<platform::OutputFile>();
-  if (!out->open(path)) {
+  if (!out->openLog(path, stimkinds::kSclLog, shown)) {
     fWriteError = out->error();
     return false;
   }
   fOut = std::move(out);
   fFile = path;
+  fShown = shown.empty() ? path : shown;
   fWriteError.clear();
+  // A log made new has an identity of its own from now on: a later output
+  // of the run that lands on it, by any name, meets the log.
+  if (platform::FileIdentity made; platform::identityOfInput(path, made))
+    platform::runFiles().addOutput(made, fShown, stimkinds::kSclLog);
   return true;
 }
 

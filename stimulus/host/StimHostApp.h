@@ -58,8 +58,8 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind);
 bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, HostModel& model,
                 std::string& error);
 
-// Puts the SCL log's file in its place; false, with the message on `err`,
-// when an entry of the log did not reach it.
+// Closes the SCL log's file; false, with the message on `err`, when an entry
+// of the log did not reach it.
 bool sclLogWritten(HostModel& model, std::FILE* err);
 
 // Runs the actions without a window: message boxes go to `err` and take their
