@@ -1,6 +1,8 @@
 #include "stimulus/host/SimStimCtrl.h"
 
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
+#include "stimulus/shared/ComponentWindow.h"
 #include "stimulus/shared/StimFileKinds.h"
 
 namespace stimhost {
@@ -93,8 +95,8 @@ bool SclLog::setFile(const std::string& path, const std::string& shown) {
   fWriteError.clear();
   // A log made new has an identity of its own from now on: a later output
   // of the run that lands on it, by any name, meets the log.
-  if (platform::FileIdentity made; platform::identityOfInput(path, made))
-    platform::runFiles().addOutput(made, fShown, stimkinds::kSclLog);
+  if (platform::identityOfInput(path, fIdentity))
+    platform::runFiles().addOutput(fIdentity, fShown, stimkinds::kSclLog);
   return true;
 }
 
@@ -103,6 +105,18 @@ bool SclLog::finish() {
   std::unique_ptr<platform::OutputFile> out = std::move(fOut);
   if (fWriteError.empty() && !out->commit()) fWriteError = out->error();
   return fWriteError.empty();
+}
+
+std::string SclLog::refusedAsInput(const std::string& path) {
+  platform::FileIdentity id;
+  if (!fOut || !platform::identityOfInput(path, id) || !(id == fIdentity)) return "";
+  // Nothing more goes to the file: what it held before the log's first entry stays.
+  fOut->discard();
+  fOut.reset();
+  platform::RunFiles one;
+  one.begin();
+  one.addInput(id, path);
+  return one.clashOf(id, fShown);
 }
 
 void SimStimCtrl::setSignals(const SignalTable* signals) {
@@ -131,7 +145,11 @@ HRESULT SimStimCtrl::GetStimNames(StimNameKind kind, IEnumStimSignals** names) {
 
 HRESULT SimStimCtrl::AttachSCL(LPCOLESTR sclFile) {
   if (!sclFile) return E_POINTER;
-  fLog.add("AttachSCL " + utf8(sclFile));
+  const std::string file = utf8(sclFile);
+  // The simulator reads the file attached: no log of the run is written into it.
+  if (const std::string refusal = fLog.refusedAsInput(file); !refusal.empty())
+    return com::reportError(CLSID{}, IStimCtrl::iid, com::toUtf16(refusal), kOutputRefused);
+  fLog.add("AttachSCL " + file);
   return S_OK;
 }
 
