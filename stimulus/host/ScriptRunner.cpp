@@ -285,6 +285,7 @@ bool ScriptRunner::mode(const Step& s) {
     return s.error = "no mode " + platform::quotedForMessage(parts[0]) +
                      ": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save",
            false;
+  if (m == 2 && parts.size() < 2) return s.error = "\"mode 2\" needs a file name", false;
   // The component answers S_OK whatever came of the mode, as the environment
   // expects; what went wrong it told in an error box.
   const size_t firstBox = fUi.script().boxes().size();
@@ -303,11 +304,15 @@ bool ScriptRunner::device(const Step& s) {
 }
 
 bool ScriptRunner::project(const Step& s) {
-  return fSession.switchProject(
-      s.rest == "none" ? std::nullopt : std::optional<std::string>(s.rest), s.error);
+  if (s.rest.empty()) return s.error = "\"project\" needs a folder, or none", false;
+  if (s.rest == "none") return fSession.switchProject(std::nullopt, s.error);
+  // As --project takes one: a folder that is there.
+  if (!platform::directoryExists(s.rest)) return s.error = "no such project directory: " + s.rest, false;
+  return fSession.switchProject(s.rest, s.error);
 }
 
 bool ScriptRunner::symbols(const Step& s) {
+  if (s.rest.empty()) return s.error = "\"symbols\" needs a file name", false;
   return fSession.reloadSymbols(s.rest, HostEventSymbolsChanged, s.error);
 }
 
