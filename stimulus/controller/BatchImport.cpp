@@ -23,7 +23,6 @@ class BatchContext : public ImportContext {
     ++fSkipped;
     return false;
   }
-  std::string ResolvePath(const std::string& path) override { return path; }
 
   void Say(const std::string& text) {
     if (fMessages) fMessages(text);

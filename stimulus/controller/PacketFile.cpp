@@ -1,6 +1,7 @@
 #include "stimulus/controller/PacketFile.h"
 
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 
 namespace ravelin {
 
@@ -14,7 +15,9 @@ std::unique_ptr<PacketFile> PacketFile::open(const std::string& path) {
 }
 
 bool PacketFile::load() {
-  if (!fLoaded) fLoaded = platform::readTextFile(fNative, fText);
+  if (fLoaded) return true;
+  fLoaded = platform::readTextFile(fNative, fText);
+  if (fLoaded) platform::runFiles().addInput(fNative, fPath);
   return fLoaded;
 }
 

@@ -4,12 +4,14 @@
 
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/controller/KeyHook.h"
 #include "stimulus/controller/ScenarioText.h"
 #include "stimulus/shared/ModuleVersion.h"
+#include "stimulus/shared/StimFileKinds.h"
 #include "stimulus/shared/StorageStreamHeader.h"
 
 namespace ravelin {
@@ -267,10 +269,13 @@ std::string StimCtrlDlg::ScenarioText() {
 }
 
 bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
-  std::string error;
-  if (!platform::writeWholeFile(platform::toNativePath(ResolvePath(path)), ScenarioText(), error)) {
-    Message("Error saving Stimulus Scenario file. " + error + ".", BoxIcon::Error);
-    FileFailure(error);
+  platform::OutputFile file;
+  if (!file.open(platform::toNativePath(path), stimkinds::kDocument, path) || !file.write(ScenarioText()) ||
+      !file.commit()) {
+    const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
+    // A refusal is a sentence of its own; the system's reasons are not.
+    Message("Error saving Stimulus Scenario file. " + file.error() + (refused ? "" : "."), BoxIcon::Error);
+    FileFailure(file.error(), refused);
     return false;
   }
   fScenarioPath = path;
@@ -279,10 +284,13 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
 
 bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
-  const std::string native = platform::resolveExisting(platform::toNativePath(ResolvePath(path)));
+  const std::string native = platform::resolveExisting(platform::toNativePath(path));
   bool loaded = false;
   if (!platform::readTextFile(native, text)) Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
   else loaded = ReadScenario(text, &path);
+  // Only a scenario read whole becomes the open document, which a save may
+  // put back under its name; what else was read stays as it is.
+  platform::runFiles().addInput(native, path, loaded ? stimkinds::kDocument : "");
   // Whatever button or dialog asked for the file, the keyboard goes where the rows are typed.
   if (fWindow) fWindow->setFocus(IdGrid);
   return loaded;
@@ -435,7 +443,12 @@ HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
     AttachSclFile(attached);
   }
   fBatchOverwrite.reset();
+  if (!done) ReportRefusedImport();
   return done ? S_OK : E_FAIL;
+}
+
+void StimCtrlDlg::ReportRefusedImport() {
+  if (fImporter.SinkRefused()) FileFailure(fImporter.SinkError(), true);
 }
 
 // --- ImportContext ---------------------------------------------------------------------------------

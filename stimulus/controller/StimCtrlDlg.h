@@ -107,8 +107,8 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   std::string DeviceName() override { return fDeviceName; }
   bool ConfirmReplace(const std::string& path) override;
   bool AddAsyncRow(const RowCells& row, int& place) override;
-  std::string ResolvePath(const std::string& path) override;
   // StimGridShell
+  std::string ResolvePath(const std::string& path) override;
   platform::ui::Ui& ui() override;
   platform::ui::BoxAnswer Message(const std::string& text, platform::ui::BoxIcon icon,
                                   platform::ui::BoxButtons buttons = platform::ui::BoxButtons::Ok) override;
@@ -147,6 +147,8 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   std::optional<std::string> AskSclSource(const platform::ui::FileFilter (&filters)[N]);
   void AttachCommand();
   void ImportCommand();
+  // Tells the host when the last import's SCL file was refused by the run's list of files.
+  void ReportRefusedImport();
 
   com::ComPtr<IDeviceInfo> fDevice;
   com::ComPtr<IStimCtrl> fStimCtrl;
@@ -168,8 +170,11 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   std::string fFirstPin;
   std::string fPinAndRegisterList;
   std::string fRegisterList;
-  // The folder of the attached SCL file: relative paths of this component
-  // resolve against it (the process's current directory is left alone).
+  // The folder of the attached SCL file, the component's current folder:
+  // the relative names its own files hold (the attached file a scenario
+  // names, a row's packet file) resolve against it. Names a person gives,
+  // through a dialog or the host's commands, mean the file where they were
+  // given, and the process's current directory is left alone.
   std::string fWorkingDirectory;
   // Scenario text read from the project storage before the window existed.
   std::optional<std::string> fPendingScenario;

@@ -2,12 +2,14 @@
 // attached SCL file with its buttons, and the scenario's rows handed to the
 // grid.
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/com/OleString.h"
 #include "stimulus/controller/AsyncStimulus.h"
 #include "stimulus/controller/KeyHook.h"
 #include "stimulus/controller/ScenarioText.h"
 #include "stimulus/controller/StimCtrlDlg.h"
 #include "stimulus/shared/HelpTopic.h"
+#include "stimulus/shared/StimFileKinds.h"
 
 namespace ravelin {
 
@@ -138,8 +140,9 @@ bool StimCtrlDlg::ReadScenario(const std::string& text, const std::string* path)
   const bool cutShort = path && !c.complete;
   if (path && !cutShort) fScenarioPath = *path;
   if (!c.sclPath.empty()) {
-    fAttachedSclPath = c.sclPath;
-    if (fStimCtrl) AttachSclFile(c.sclPath);
+    // A relative name the file holds means the file in the component's current folder.
+    fAttachedSclPath = ResolvePath(c.sclPath);
+    if (fStimCtrl) AttachSclFile(fAttachedSclPath);
   }
   if (fGrid) {
     std::string projectDir;
@@ -168,9 +171,11 @@ void StimCtrlDlg::EnableButtons(bool attached) {
 
 void StimCtrlDlg::AttachSclFile(const std::string& path) {
   if (path.empty()) return;
-  const std::string resolved = ResolvePath(path);
-  fWorkingDirectory = platform::directoryOf(resolved);
-  const std::u16string wide = com::toUtf16(platform::toNativePath(resolved));
+  fWorkingDirectory = platform::directoryOf(path);
+  const std::string native = platform::toNativePath(path);
+  // The simulator reads the attached file; an import merges into it.
+  platform::runFiles().addInput(native, path, stimkinds::kScl);
+  const std::u16string wide = com::toUtf16(native);
   if (!fStimCtrl || FAILED(fStimCtrl->AttachSCL(wide.c_str()))) {
     fAttachedSclPath.clear();
     Message("Failed to attach SCL file.", BoxIcon::Error);
@@ -217,6 +222,7 @@ void StimCtrlDlg::AttachCommand() {
         AttachSclFile(converted);
       } else {
         Message(fImporter.FailureText("Failed to Import old stimulus file %s", *path), BoxIcon::Error);
+        ReportRefusedImport();
       }
     } else {
       AttachSclFile(*path);
@@ -235,6 +241,7 @@ void StimCtrlDlg::ImportCommand() {
                                                                          : fImporter.MergeSclFile(*path);
     if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", *path), BoxIcon::Error);
     AttachSclFile(attached);
+    if (!done) ReportRefusedImport();
   }
   if (fWindow) fWindow->setFocus(IdImportButton);
 }

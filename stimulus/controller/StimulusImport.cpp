@@ -12,15 +12,18 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/Text.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/controller/ControllerScl.h"
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/shared/ModuleVersion.h"
+#include "stimulus/shared/StimFileKinds.h"
 #include "stimulus/shared/TextLines.h"
 
 namespace ravelin {
 
+using oldstim::ExtensionAt;
 using platform::ui::BoxIcon;
 
 namespace {
@@ -41,15 +44,6 @@ std::string Format(const char* format, size_t value) {
   const auto at = out.find("%d");
   if (at != std::string::npos) out.replace(at, 2, std::to_string(value));
   return out;
-}
-
-// Position of the extension (its "."), npos when the last component has none.
-size_t ExtensionAt(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return dot;
-  const size_t sep = platform::lastSeparator(path);
-  if (sep != std::string::npos && sep > dot) return std::string::npos;
-  return dot;
 }
 
 // The blanks of the C locale, which separate a line's words.
@@ -108,22 +102,6 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
-OldStimulusKind OldStimulusKindOf(const std::string& path) {
-  const size_t dot = ExtensionAt(path);
-  if (dot == std::string::npos) return OldStimulusKind::None;
-  const std::string ext = platform::lowerCase(path.substr(dot));
-  if (ext == ".sti") return OldStimulusKind::Sti;
-  if (ext == ".ssti") return OldStimulusKind::Ssti;
-  if (ext == ".psti") return OldStimulusKind::Psti;
-  if (ext == ".fsti") return OldStimulusKind::Fsti;
-  return OldStimulusKind::None;
-}
-
-bool IsSclFile(const std::string& path) {
-  const size_t dot = ExtensionAt(path);
-  return dot != std::string::npos && platform::lowerCase(path.substr(dot)) == ".scl";
-}
-
 StimulusImporter::StimulusImporter(ImportContext& context) : fContext(context) {}
 
 std::string StimulusImporter::FailureText(const char* format, const std::string& path) const {
@@ -137,11 +115,12 @@ void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwne
 }
 
 bool StimulusImporter::Read(const std::string& path, std::string& text, const char* failureFormat) {
-  const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(path)));
+  const std::string native = platform::resolveExisting(platform::toNativePath(path));
   if (!platform::readTextFile(native, text)) {
     Warn(Format(failureFormat, path));
     return false;
   }
+  platform::runFiles().addInput(native, path);
   return true;
 }
 
@@ -153,6 +132,7 @@ bool StimulusImporter::ConvertOldStimulus(const std::string& path) {
   const std::string ext = path.substr(dot);
   fSink.reset();
   fSinkFailed = false;
+  fSinkRefused = false;
   fSinkError.clear();
   switch (kind) {
     case OldStimulusKind::Sti: return ConvertSti(source, ext);
@@ -192,27 +172,37 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
   const std::string attached = fContext.AttachedSclPath();
   std::string head;
   const std::string target = attached.empty() ? source + ".scl" : attached;
-  // The file converted never takes the place of its conversion: a link, or
-  // an attached file that is the same, would leave neither.
-  fSinkError = platform::replacesInput(platform::toNativePath(fContext.ResolvePath(target)),
-                                       {platform::toNativePath(fContext.ResolvePath(source + ext))});
-  if (!fSinkError.empty()) return false;
+  // The file converted, read already, never takes the place of its
+  // conversion: the run's list refuses a link, or an attached file, that
+  // would make them one.
+  auto opened = [&](const std::string& native) {
+    if (out->open(native, stimkinds::kScl, target)) return true;
+    fSinkError = out->error();
+    fSinkRefused = out->failedStep() == platform::OutputFile::Step::clash;
+    return false;
+  };
   if (attached.empty()) {
-    const std::string native = platform::toNativePath(fContext.ResolvePath(target));
+    const std::string native = platform::toNativePath(target);
+    const std::string clash = platform::runFiles().clashOf(native, target, stimkinds::kScl);
+    if (!clash.empty()) {
+      fSinkError = clash;
+      fSinkRefused = true;
+      return false;
+    }
     // An existing file is replaced only when the user (or the batch caller) says so.
     if (platform::fileExists(native) && !fContext.ConfirmReplace(target)) return false;
     head = Preamble(target, ext);
-    if (!out->open(native)) return fSinkError = out->error(), false;
+    if (!opened(native)) return false;
   } else {
     std::string old;
-    const std::string native = platform::resolveExisting(platform::toNativePath(fContext.ResolvePath(target)));
+    const std::string native = platform::resolveExisting(platform::toNativePath(target));
     if (!platform::readTextFile(native, old)) return false;
     const size_t end = old.find(kEndTestbench);
     if (end != std::string::npos) old.resize(end);
     head = old;
     head.append(scl::kLineEnd);
     SclLine(head, "//Merged data from " + source);
-    if (!out->open(native)) return fSinkError = out->error(), false;
+    if (!opened(native)) return false;
   }
   if (!out->write(head)) return fSinkError = out->error(), false;
   fSink = std::move(out);
@@ -540,6 +530,7 @@ bool StimulusImporter::MergeSclFile(const std::string& path) {
   if (!IsSclFile(path) || fContext.AttachedSclPath().empty()) return false;
   fSink.reset();
   fSinkFailed = false;
+  fSinkRefused = false;
   fSinkError.clear();
   std::string data;
   if (!Read(path, data, "Error openeing file %s for import.")) return false;

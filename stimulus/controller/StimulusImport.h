@@ -11,6 +11,7 @@
 
 #include "platform/ui/Services.h"
 #include "stimulus/controller/RowRules.h"
+#include "stimulus/shared/OldStimulus.h"
 
 namespace platform {
 class OutputFile;
@@ -33,14 +34,11 @@ class ImportContext {
   // `place` carries the row for the next entry from one call to the next within
   // one conversion, which nothing else interrupts; 0 before the first call.
   virtual bool AddAsyncRow(const RowCells& row, int& place) = 0;
-  // A path as the file system opens it (relative paths against the component's directory).
-  virtual std::string ResolvePath(const std::string& path) = 0;
 };
 
-// The kind of an older stimulus file, by its extension (letter case ignored).
-enum class OldStimulusKind { None, Sti, Ssti, Psti, Fsti };
-OldStimulusKind OldStimulusKindOf(const std::string& path);
-bool IsSclFile(const std::string& path);
+using oldstim::IsSclFile;
+using oldstim::OldStimulusKind;
+using oldstim::OldStimulusKindOf;
 
 class StimulusImporter {
  public:
@@ -55,6 +53,10 @@ class StimulusImporter {
   // The failure message `format` (with "%s" for `path`) of the last conversion or
   // merge, with the system's reason after it when the SCL file could not be written.
   std::string FailureText(const char* format, const std::string& path) const;
+  // The run's list of files refused the last conversion's or merge's SCL file
+  // (SinkError() says why).
+  bool SinkRefused() const { return fSinkRefused; }
+  const std::string& SinkError() const { return fSinkError; }
 
   // Limits of the older formats that have a message of their own.
   static constexpr size_t kMaxColumns = 320;
@@ -77,6 +79,7 @@ class StimulusImporter {
   ImportContext& fContext;
   std::unique_ptr<platform::OutputFile> fSink;
   bool fSinkFailed = false;
+  bool fSinkRefused = false;
   std::string fSinkError;  // the system's reason when the target could not be written
 };
 

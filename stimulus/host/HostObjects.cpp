@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/Text.h"
 #include "platform/com/OleString.h"
 
@@ -104,6 +105,7 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
   }
   if (!file.empty()) {
     if (!device->signals().load(file, error)) return false;
+    platform::runFiles().addInput(file);
     fSignalsSource = file;
   } else {
     device->signals() = SignalTable::forDevice(device->row());
@@ -116,6 +118,7 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
 bool HostModel::loadSymbols(const std::string& path, std::string& error) {
   std::vector<ProgramSymbol> symbols;
   if (!readProgramSymbols(path, symbols, error)) return false;
+  platform::runFiles().addInput(path);
   fSymbols = std::move(symbols);
   fSymbolsPath = path;
   return true;

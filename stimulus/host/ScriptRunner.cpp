@@ -5,6 +5,7 @@
 
 #include "platform/Path.h"
 #include "platform/Text.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/ui/headless/HeadlessForm.h"
 #include "stimulus/host/StimHostApp.h"
 #include "stimulus/shared/TextLines.h"
@@ -137,14 +138,22 @@ bool ScriptRunner::runStep(const std::string& rawLine, const std::string* modalT
     return error = "the component has no window", false;
   }
   const Step step{w[0], w.size() > 1 ? w[1] : "", target, error};
+  bool done = false;
+  com::clearErrorInfo();
   try {
-    return (this->*verb->run)(step);
+    done = (this->*verb->run)(step);
   } catch (const std::bad_alloc&) {
     throw;  // no fault of the step: the run ends out of memory
   } catch (const std::exception& e) {
     error = e.what();
     return false;
   }
+  // An output refused during the step fails it, whatever asked for the file.
+  if (const std::string refusal = takeRefusal(); !refusal.empty()) {
+    error = refusal;
+    return false;
+  }
+  return done;
 }
 
 bool ScriptRunner::parse(const std::string& text, std::vector<Item>& items, std::string& error) {
@@ -206,32 +215,6 @@ bool ScriptRunner::runFile(const std::string& path, std::FILE* err) {
     return false;
   }
   return run(path, text, err);
-}
-
-void ScriptRunner::addFileUses(const std::string& path, const std::string& text, std::vector<FileUse>& uses) {
-  static const std::map<std::string, FileUse::Kind> kinds = {
-      {"open", FileUse::Open}, {"save", FileUse::Save}, {"generate", FileUse::Write},
-      {"import", FileUse::Read}, {"symbols", FileUse::Read}, {"file", FileUse::Answer}};
-  TextLineReader in(text);
-  std::string line;
-  for (int number = 1; in.next(line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::vector<std::string> w = words(line, 2);
-    if (w.size() < 2) continue;
-    const std::string where = path + ":" + std::to_string(number);
-    auto kind = kinds.find(w[0]);
-    if (kind != kinds.end()) {
-      uses.push_back({kind->second, kind->second == FileUse::Answer && w[1] == "cancel" ? "" : w[1], where});
-      continue;
-    }
-    const std::vector<std::string> mode = words(w[1], 2);
-    int m = -1;
-    if (w[0] != "mode" || !toInt(mode[0], m)) continue;
-    if (m == 0 || m == 3) uses.push_back({FileUse::New, "", where});
-    if (m == 1) uses.push_back({FileUse::OpenDialog, "", where});
-    if (m == 2 && mode.size() > 1) uses.push_back({FileUse::Open, mode[1], where});
-    if (m == 4) uses.push_back({FileUse::SaveDialog, "", where});
-  }
 }
 
 bool ScriptRunner::run(const std::string& path, const std::string& text, std::FILE* err) {
@@ -302,6 +285,7 @@ bool ScriptRunner::mode(const Step& s) {
     return s.error = "no mode " + platform::quotedForMessage(parts[0]) +
                      ": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save",
            false;
+  if (m == 2 && parts.size() < 2) return s.error = "\"mode 2\" needs a file name", false;
   // The component answers S_OK whatever came of the mode, as the environment
   // expects; what went wrong it told in an error box.
   const size_t firstBox = fUi.script().boxes().size();
@@ -320,11 +304,15 @@ bool ScriptRunner::device(const Step& s) {
 }
 
 bool ScriptRunner::project(const Step& s) {
-  return fSession.switchProject(
-      s.rest == "none" ? std::nullopt : std::optional<std::string>(s.rest), s.error);
+  if (s.rest.empty()) return s.error = "\"project\" needs a folder, or none", false;
+  if (s.rest == "none") return fSession.switchProject(std::nullopt, s.error);
+  // As --project takes one: a folder that is there.
+  if (!platform::directoryExists(s.rest)) return s.error = "no such project directory: " + s.rest, false;
+  return fSession.switchProject(s.rest, s.error);
 }
 
 bool ScriptRunner::symbols(const Step& s) {
+  if (s.rest.empty()) return s.error = "\"symbols\" needs a file name", false;
   return fSession.reloadSymbols(s.rest, HostEventSymbolsChanged, s.error);
 }
 

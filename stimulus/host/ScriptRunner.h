@@ -18,7 +18,9 @@
 // commands are out of reach, as the environment's are behind a modal dialog.
 // Blank lines and lines that start with "#" are skipped. A step that fails,
 // inside a block too, fails the script; so does a block that no modal form
-// played.
+// played, and a step during which the run's list of files refused an output
+// (a button's, a question's, a dialog's), with the refusal for its message.
+// A name a step gives means the file in the folder stimhost started in.
 #pragma once
 
 #include <cstdio>
@@ -28,7 +30,6 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/HostSession.h"
-#include "stimulus/host/RunFiles.h"
 
 namespace stimhost {
 
@@ -43,10 +44,6 @@ class ScriptRunner {
   bool runFile(const std::string& path, std::FILE* err);
   // The same for a script read already: `text`, read from `path`.
   bool run(const std::string& path, const std::string& text, std::FILE* err);
-
-  // Adds what the steps of the script `text` (read from `path`) do with files
-  // to `uses`, each step named by its line.
-  static void addFileUses(const std::string& path, const std::string& text, std::vector<FileUse>& uses);
 
  private:
   struct Line {

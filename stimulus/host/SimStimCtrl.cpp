@@ -1,6 +1,9 @@
 #include "stimulus/host/SimStimCtrl.h"
 
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
+#include "stimulus/shared/ComponentWindow.h"
+#include "stimulus/shared/StimFileKinds.h"
 
 namespace stimhost {
 
@@ -74,20 +77,26 @@ std::string utf8(LPCOLESTR s) { return com::toUtf8(com::oleView(s)); }
 
 void SclLog::add(const std::string& entry) {
   fEntries.push_back(entry);
-  // After the first failure the file is left alone: it is not put in place.
-  if (fOut && fWriteError.empty() && !(fOut->write(entry) && fOut->write("\n"))) fWriteError = fOut->error();
+  // One write an entry: a reader of the file meets whole entries. After the
+  // first failure the file is left alone.
+  if (fOut && fWriteError.empty() && !fOut->write(entry + "\n")) fWriteError = fOut->error();
   if (fListener) fListener(entry);
 }
 
-bool SclLog::setFile(const std::string& path) {
+bool SclLog::setFile(const std::string& path, const std::string& shown) {
   auto out = std::make_unique<platform::OutputFile>();
-  if (!out->open(path)) {
+  if (!out->openLog(path, stimkinds::kSclLog, shown)) {
     fWriteError = out->error();
     return false;
   }
   fOut = std::move(out);
   fFile = path;
+  fShown = shown.empty() ? path : shown;
   fWriteError.clear();
+  // A log made new has an identity of its own from now on: a later output
+  // of the run that lands on it, by any name, meets the log.
+  if (platform::identityOfInput(path, fIdentity))
+    platform::runFiles().addOutput(fIdentity, fShown, stimkinds::kSclLog);
   return true;
 }
 
@@ -96,6 +105,18 @@ bool SclLog::finish() {
   std::unique_ptr<platform::OutputFile> out = std::move(fOut);
   if (fWriteError.empty() && !out->commit()) fWriteError = out->error();
   return fWriteError.empty();
+}
+
+std::string SclLog::refusedAsInput(const std::string& path) {
+  platform::FileIdentity id;
+  if (!fOut || !platform::identityOfInput(path, id) || !(id == fIdentity)) return "";
+  // Nothing more goes to the file: what it held before the log's first entry stays.
+  fOut->discard();
+  fOut.reset();
+  platform::RunFiles one;
+  one.begin();
+  one.addInput(id, path);
+  return one.clashOf(id, fShown);
 }
 
 void SimStimCtrl::setSignals(const SignalTable* signals) {
@@ -124,7 +145,11 @@ HRESULT SimStimCtrl::GetStimNames(StimNameKind kind, IEnumStimSignals** names) {
 
 HRESULT SimStimCtrl::AttachSCL(LPCOLESTR sclFile) {
   if (!sclFile) return E_POINTER;
-  fLog.add("AttachSCL " + utf8(sclFile));
+  const std::string file = utf8(sclFile);
+  // The simulator reads the file attached: no log of the run is written into it.
+  if (const std::string refusal = fLog.refusedAsInput(file); !refusal.empty())
+    return com::reportError(CLSID{}, IStimCtrl::iid, com::toUtf16(refusal), kOutputRefused);
+  fLog.add("AttachSCL " + file);
   return S_OK;
 }
 

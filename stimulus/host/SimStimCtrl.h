@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/OutputFile.h"
+#include "platform/RunFiles.h"
 #include "platform/com/Unknown.h"
 #include "stimulus/host/SignalTable.h"
 #include "stimulus/shared/StimInterfaces.h"
@@ -18,15 +19,20 @@ namespace stimhost {
 
 class SclLog {
  public:
-  // Appends one entry; with a file set, the entry goes to it at once.
+  // Appends one entry; with a file set, the entry reaches it at once.
   void add(const std::string& entry);
-  // The log also goes to `path`, written as every output is: the file takes
-  // its place only at finish(), so the old file stays whole until the log
-  // is. False when the file may not be written.
-  bool setFile(const std::string& path);
-  // Puts the file in its place; false when an entry or the file's end did
-  // not reach it (writeError says why). True without a file.
+  // The log also goes to `path` (`shown` as the person named it; `path` when
+  // empty), written as it grows: made new under its name or written in place,
+  // each entry written through as it is added, so that a reader sees it at
+  // once and a run that ends early leaves all it logged. False when the file
+  // may not be written (writeError says why).
+  bool setFile(const std::string& path, const std::string& shown = "");
+  // Closes the file; false when an entry did not reach it (writeError says
+  // why). True without a file.
   bool finish();
+  // "" when the simulator may read `path` as an SCL file; else why not: it
+  // is the log's file, which then stays as it is and takes no more entries.
+  std::string refusedAsInput(const std::string& path);
   const std::string& file() const { return fFile; }
   // The system's reason for the first entry that did not reach the file ("" when all did).
   const std::string& writeError() const { return fWriteError; }
@@ -37,6 +43,8 @@ class SclLog {
  private:
   std::vector<std::string> fEntries;
   std::string fFile;
+  std::string fShown;
+  platform::FileIdentity fIdentity;  // of the file, once made
   std::unique_ptr<platform::OutputFile> fOut;
   std::string fWriteError;
   std::function<void(const std::string&)> fListener;

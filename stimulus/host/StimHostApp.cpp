@@ -6,11 +6,14 @@
 
 #include "platform/Environment.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/Text.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 #include "platform/ui/headless/HeadlessUi.h"
 #include "stimulus/host/ScriptRunner.h"
+#include "stimulus/shared/OldStimulus.h"
+#include "stimulus/shared/StimFileKinds.h"
 
 namespace stimhost {
 
@@ -112,9 +115,52 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind) {
   return paths.moduleDir + (kind == ComponentKind::Workbook ? "/Quillet.so" : "/Ravelin.so");
 }
 
-bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, HostModel& model,
-                std::string& error) {
-  error = clashOf(uses);
+namespace {
+
+// Every file the options name that the run reads, before anything runs.
+void takeInputs(const HostOptions& options) {
+  platform::RunFiles& files = platform::runFiles();
+  if (!options.symbols.empty()) files.addInput(options.symbols);
+  if (!options.signals.empty()) files.addInput(options.signals);
+  for (const HostAction& action : options.actions) {
+    if (action.kind == HostAction::Script || action.kind == HostAction::Import) files.addInput(action.path);
+    if (action.kind == HostAction::Open) files.addInput(action.path, action.path, stimkinds::kDocument);
+  }
+}
+
+// Calls `output` with each file that `action` writes, as the component will
+// write it, and its kind; an import's own SCL file, when it names it.
+template <typename Output>
+void outputsOf(const HostAction& action, Output output) {
+  if (action.kind == HostAction::Save) output(action.path, stimkinds::kDocument);
+  if (action.kind == HostAction::Generate) output(action.path, stimkinds::kScl);
+  if (action.kind == HostAction::Import)
+    if (const auto scl = oldstim::ConvertedSclName(action.path)) output(*scl, stimkinds::kScl);
+}
+
+// "" when no output the options name lands on a file of the run, nor on
+// another of them (as its own kind may); else the refusal.
+std::string clashOfOutputs(const HostOptions& options) {
+  platform::RunFiles outputs;
+  outputs.begin();
+  std::string clash;
+  auto check = [&](const std::string& path, const char* kind) {
+    if (!clash.empty()) return;
+    clash = platform::runFiles().clashOf(path, path, kind);
+    if (clash.empty()) clash = outputs.clashOf(path, path, kind);
+    platform::FileIdentity at;
+    if (clash.empty() && platform::identityOfOutput(path, at)) outputs.addOutput(at, path, kind);
+  };
+  if (!options.sclLog.empty()) check(options.sclLog, stimkinds::kSclLog);
+  for (const HostAction& action : options.actions) outputsOf(action, check);
+  return clash;
+}
+
+}  // namespace
+
+bool setUpModel(const HostOptions& options, HostModel& model, std::string& error) {
+  takeInputs(options);
+  error = clashOfOutputs(options);
   if (!error.empty()) return false;
   if (!options.device.empty() && !model.selectDevice(options.device, error)) return false;
   if (!options.project.empty()) {
@@ -132,6 +178,12 @@ bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, Ho
   return true;
 }
 
+std::string takeRefusal() {
+  com::ErrorRecord record;
+  if (!com::takeErrorInfo(record) || record.code != kOutputRefused) return "";
+  return com::toUtf8(record.description);
+}
+
 bool sclLogWritten(HostModel& model, std::FILE* err) {
   SclLog& log = model.log();
   if (log.finish()) return true;
@@ -141,13 +193,13 @@ bool sclLogWritten(HostModel& model, std::FILE* err) {
 
 namespace {
 
-// ": " and the component's reason for the failure `hr`, when it gave one that
-// none of the boxes told since box `firstBox` holds already (a failed write's
-// box names the system's reason itself).
-std::string reasonOf(HRESULT hr, const headless::Script& script, size_t firstBox) {
-  com::ErrorRecord record;
-  if (!com::takeErrorInfo(record) || record.code != hr || record.description.empty()) return "";
-  const std::string reason = com::toUtf8(record.description);
+// ": " and the component's reason `record` for the failure `hr`, when it gave
+// one that none of the boxes told since box `firstBox` holds already (a failed
+// write's box names the system's reason itself).
+std::string reasonOf(HRESULT hr, const std::optional<com::ErrorRecord>& record, const headless::Script& script,
+                     size_t firstBox) {
+  if (!record || record->code != hr || record->description.empty()) return "";
+  const std::string reason = com::toUtf8(record->description);
   const auto& boxes = script.boxes();
   for (size_t i = firstBox; i < boxes.size(); ++i)
     if (boxes[i].decl.text.find(reason) != std::string::npos) return "";
@@ -183,40 +235,61 @@ ui::BoxAnswer defaultAnswer(const ui::MessageBoxSpec& box) {
 
 bool runAction(const HostAction& action, HostSession& session, headless::HeadlessUi& ui,
                std::string& error, bool overwrite) {
-  HRESULT hr = E_FAIL;
+  if (action.kind == HostAction::Script) {
+    error = "a script cannot run another script";
+    return false;
+  }
+  // An output named here is checked before the component is asked: a
+  // refusal is told once, and nothing happens.
+  outputsOf(action, [&](const std::string& path, const char* kind) {
+    if (error.empty()) error = platform::runFiles().clashOf(path, path, kind);
+  });
+  if (!error.empty()) return false;
   com::clearErrorInfo();
   const size_t firstBox = ui.script().boxes().size();
+  auto command = [&]() -> HRESULT {
+    switch (action.kind) {
+      case HostAction::Open: return session.openFile(action.path);
+      case HostAction::Generate: return session.generate(action.path);
+      case HostAction::Save: {
+        const HRESULT saved = session.saveAs(action.path);
+        if (saved != E_NOINTERFACE) return saved;
+        ui.script().answerFile(action.path);
+        return session.mode(4);
+      }
+      case HostAction::Import: return session.importFile(action.path, overwrite);
+      case HostAction::Script: break;
+    }
+    return E_FAIL;
+  };
+  const HRESULT hr = command();
+  std::optional<com::ErrorRecord> record;
+  if (com::ErrorRecord taken; com::takeErrorInfo(taken)) record = std::move(taken);
+  // A refused output fails the command whatever it answered (a scenario
+  // opened whose attached file is the log).
+  if (record && record->code == kOutputRefused) {
+    error = com::toUtf8(record->description);
+    return false;
+  }
+  if (SUCCEEDED(hr)) return true;
   switch (action.kind) {
+    // A file loaded in part is no file that could not be opened: the
+    // component's message, which names it, says what stayed.
     case HostAction::Open:
-      hr = session.openFile(action.path);
-      // A file loaded in part is no file that could not be opened: the
-      // component's message, which names it, says what stayed.
-      if (FAILED(hr) && hr != kOpenedInPart) error = "could not open " + action.path;
+      if (hr != kOpenedInPart) error = "could not open " + action.path;
       break;
     case HostAction::Generate:
-      hr = session.generate(action.path);
-      if (FAILED(hr)) error = action.path + " was not generated" + reasonOf(hr, ui.script(), firstBox);
+      error = action.path + " was not generated" + reasonOf(hr, record, ui.script(), firstBox);
       break;
-    case HostAction::Save:
-      hr = session.saveAs(action.path);
-      if (hr == E_NOINTERFACE) {
-        ui.script().answerFile(action.path);
-        hr = session.mode(4);
-      }
-      if (FAILED(hr)) error = "could not save " + action.path + reasonOf(hr, ui.script(), firstBox);
-      break;
-    case HostAction::Import:
-      hr = session.importFile(action.path, overwrite);
-      if (FAILED(hr)) error = "could not import " + action.path;
-      break;
-    case HostAction::Script:
-      error = "a script cannot run another script";
-      break;
+    case HostAction::Save: error = "could not save " + action.path + reasonOf(hr, record, ui.script(), firstBox); break;
+    case HostAction::Import: error = "could not import " + action.path; break;
+    case HostAction::Script: break;
   }
-  return SUCCEEDED(hr);
+  return false;
 }
 
 int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out, std::FILE* err) {
+  platform::RunScope run;
   headless::HeadlessUi ui;
   ui::setCurrent(&ui);
   // The component reaches the Ui until its session has gone, on every way out.
@@ -233,16 +306,9 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     return std::nullopt;
   });
 
-  // Each script is read once: the steps checked are the steps run.
-  std::map<size_t, std::string> scripts;
-  for (size_t i = 0; i < options.actions.size(); ++i) {
-    std::string text;
-    if (options.actions[i].kind == HostAction::Script && platform::readTextFile(options.actions[i].path, text))
-      scripts[i] = std::move(text);
-  }
   HostModel model(paths.dataDir, options.signals);
   std::string error;
-  if (!setUpModel(options, fileUsesOf(options, scripts), model, error)) {
+  if (!setUpModel(options, model, error)) {
     tell(err, "stimhost: " + error + "\n");
     return 1;
   }
@@ -258,14 +324,11 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
       return 1;
     }
     ScriptRunner runner(session, ui);
-    for (size_t i = 0; i < options.actions.size(); ++i) {
-      const HostAction& action = options.actions[i];
+    for (const HostAction& action : options.actions) {
       bool ok = true;
       error.clear();
-      if (action.kind == HostAction::Script)
-        ok = scripts.count(i) ? runner.run(action.path, scripts.at(i), err) : runner.runFile(action.path, err);
-      else
-        ok = runAction(action, session, ui, error, options.overwrite);
+      if (action.kind == HostAction::Script) ok = runner.runFile(action.path, err);
+      else ok = runAction(action, session, ui, error, options.overwrite);
       if (!ok) {
         if (!error.empty()) tell(err, "stimhost: " + error + "\n");
         status = 1;

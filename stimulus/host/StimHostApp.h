@@ -10,7 +10,6 @@
 
 #include "platform/ui/Ui.h"
 #include "stimulus/host/HostSession.h"
-#include "stimulus/host/RunFiles.h"
 
 namespace platform::ui::headless {
 class HeadlessUi;
@@ -52,14 +51,20 @@ struct HostPaths {
 HostPaths hostPaths();
 std::string modulePath(const HostPaths& paths, ComponentKind kind);
 
-// Applies --device, --project, --symbols and --scl-log to a model; false with a
-// message, and nothing written, when an output of `uses` (the run's files)
-// would replace an input or another output.
-bool setUpModel(const HostOptions& options, const std::vector<FileUse>& uses, HostModel& model,
-                std::string& error);
+// The refusal (its sentence) that a component or the simulator stand-in
+// reported since the record was last taken, for an output the run's list of
+// files refused; "" when none. Takes the record.
+std::string takeRefusal();
 
-// Puts the SCL log's file in its place; false, with the message on `err`,
-// when an entry of the log did not reach it.
+// Applies --device, --project, --symbols and --scl-log to a model, in a run
+// (platform::RunScope): first every file the options name is taken into the
+// run's list of files, and every output they name is checked against it and
+// against the others, so that a refused run writes nothing; the SCL log's
+// file opens last. False with a message.
+bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
+
+// Closes the SCL log's file; false, with the message on `err`, when an entry
+// of the log did not reach it.
 bool sclLogWritten(HostModel& model, std::FILE* err);
 
 // Runs the actions without a window: message boxes go to `err` and take their
@@ -68,8 +73,10 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
 
 // One --open, --generate, --save or --import action on a session in the
 // headless window layer (a --script is not one): its result as the component
-// gives it, whatever boxes it showed; false with a message. An import replaces
-// an existing SCL file only with `overwrite`.
+// gives it, whatever boxes it showed; false with a message. An output the run's
+// list of files refuses fails it with the refusal for its message, whatever
+// asked for that output. An import replaces an existing SCL file only with
+// `overwrite`.
 bool runAction(const HostAction& action, HostSession& session,
                platform::ui::headless::HeadlessUi& ui, std::string& error, bool overwrite = false);
 

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <type_traits>
 
+#include "platform/RunFiles.h"
 #include "platform/com/Module.h"  // KV_COM_EXPORT
 #include "platform/ui/wx/WxUi.h"
 
@@ -22,10 +23,13 @@ extern "C" KV_COM_EXPORT int StimhostRunWindow(char* program, const stimhost::Ho
   platform::ui::setCurrent(&ui);
   int status = 1;
   {
+    // The window's whole life is one run: whatever a person saves, generates
+    // or imports is checked against every file it read.
+    platform::RunScope run;
     HostModel model(paths.dataDir, options.signals);
     HostSession session(model, ui, options.component);
     std::string error;
-    if (!setUpModel(options, fileUsesOf(options), model, error) ||
+    if (!setUpModel(options, model, error) ||
         !session.create(modulePath(paths, options.component), error) || !session.start(error)) {
       std::cerr << "stimhost: " << error << "\n";
     } else {

@@ -183,10 +183,12 @@ class ComponentShell
     }
     return S_OK;
   }
-  // A file of the batch commands that could not be written: the system's
-  // `reason` becomes the error info of E_FAIL, for the host to tell.
-  HRESULT FileFailure(const std::string& reason) {
-    return com::reportError(fIdentity.classId, IComponentBatch::iid, com::toUtf16(reason), E_FAIL);
+  // A file that could not be written: the system's `reason` becomes the
+  // error info of E_FAIL, for the host to tell; one that the run's list of
+  // files `refused`, that of kOutputRefused, whatever command or step asked.
+  HRESULT FileFailure(const std::string& reason, bool refused = false) {
+    return com::reportError(fIdentity.classId, IComponentBatch::iid, com::toUtf16(reason),
+                            refused ? kOutputRefused : E_FAIL);
   }
   // The window's end: the close callback, once per window, with nullptr.
   void CallCloseCallback() {

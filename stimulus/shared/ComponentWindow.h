@@ -33,6 +33,11 @@ struct IComponentWindow : IUnknown {
 // stays, and the component's own message has said so, naming the file.
 inline constexpr HRESULT kOpenedInPart = MakeHResult(0x80040300u);
 
+// The code of the error info of an output that the run's list of files
+// refused (it would land on a file the run reads, or writes otherwise),
+// whatever asked for it: its description is the whole sentence.
+inline constexpr HRESULT kOutputRefused = MakeHResult(0x80040301u);
+
 // Commands a host runs without a person at the dialogs (batch use of stimhost).
 struct IComponentBatch : IUnknown {
   static constexpr IID iid = com::guid("{2F7B9D31-6A4C-4E85-B1D2-93C0E8A5F714}");

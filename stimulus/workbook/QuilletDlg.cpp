@@ -5,12 +5,14 @@
 #include "platform/Clock.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
 #include "platform/TextLineReader.h"
 #include "platform/TextWriter.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "stimulus/shared/HelpTopic.h"
 #include "stimulus/shared/ModuleVersion.h"
+#include "stimulus/shared/StimFileKinds.h"
 #include "stimulus/shared/StorageStreamHeader.h"
 #include "stimulus/workbook/SclFrame.h"
 #include "stimulus/workbook/SignalText.h"
@@ -521,13 +523,13 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
   SignalServices::SameSignals sameSignals(fSignals);
   // Written beside the old file and renamed over it: a failed save keeps the old workbook.
   platform::OutputFile file;
-  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  // When it fails, so does every write.
+  file.open(platform::toNativePath(path), stimkinds::kDocument, path);
   platform::TextWriter text(file);
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
   if (!text.finish() || !file.commit()) {
-    Message(file.withReason("Error saving SCL Generator Workbook."), BoxIcon::Error);
-    FileFailure(file.error());
+    FileFailed(file, "Error saving SCL Generator Workbook.");
     return false;
   }
   fWorkbookPath = path;
@@ -576,6 +578,8 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
   }
   fWorkbookPath = untitled ? "" : path;
   fPathDerived = false;
+  // A workbook left untitled is no document a save may put back under its name.
+  platform::runFiles().addInput(path, path, untitled ? "" : stimkinds::kDocument);
   std::string scl;
   if (ReplaceExtension(path, ".scl", scl)) fSclPath = scl;
   return true;
@@ -584,11 +588,12 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
 // --- the SCL file ------------------------------------------------------------------------
 
 bool QuilletDlg::GenerateSclFile(const std::string& path) {
-  // The workbook read stays a workbook: its SCL file never takes its place.
-  const std::string clash = fPathDerived ? "" : platform::replacesInput(path, {fWorkbookPath});
-  if (!clash.empty()) {
+  // The workbook read stays a workbook, and every other file of the run what
+  // it is: the run's list refuses an SCL file that would take its place.
+  const std::string native = platform::toNativePath(path);
+  if (const std::string clash = platform::runFiles().clashOf(native, path, stimkinds::kScl); !clash.empty()) {
     Message(clash, BoxIcon::Error);
-    FileFailure(clash);
+    FileFailure(clash, true);
     return false;
   }
   fSclPath = path;
@@ -600,7 +605,7 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
   }
   SignalServices::SameSignals sameSignals(fSignals);
   platform::OutputFile file;
-  file.open(platform::toNativePath(path));  // when it fails, so does every write
+  file.open(native, stimkinds::kScl, path);  // when it fails, so does every write
   platform::TextWriter text(file);
   WriteSclHeader(text, path, ModuleVersionText(kModuleName), platform::now());
   fSharedLabels.clear();
@@ -614,12 +619,18 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
   if (!text.finish() || !file.commit()) {
-    Message(file.withReason("Error writing to SCL file."), BoxIcon::Error);
-    FileFailure(file.error());
+    FileFailed(file, "Error writing to SCL file.");
     return false;
   }
   NotifyFilesChanged();
   return true;
+}
+
+void QuilletDlg::FileFailed(const platform::OutputFile& file, const std::string& text) {
+  const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
+  // A refusal is a sentence of its own.
+  Message(refused ? text + " " + file.error() : file.withReason(text), BoxIcon::Error);
+  FileFailure(file.error(), refused);
 }
 
 }  // namespace quillet

@@ -83,6 +83,12 @@ const ScriptCase kScriptCases[] = {
     {"a mode the components do not have", "mode 99\n", 1,
      "s.txt:1: no mode \"99\": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save\n"},
     {"a mode without its number", "mode\n", 1, "s.txt:1: \"mode\" needs 1 argument\n"},
+    // A step that names no file, or a folder that is not there, is refused:
+    // none of them has a file of its own to stand for.
+    {"an open without its file", "mode 2\n", 1, "s.txt:1: \"mode 2\" needs a file name\n"},
+    {"symbols without their file", "symbols\n", 1, "s.txt:1: \"symbols\" needs a file name\n"},
+    {"a project without its folder", "project\n", 1, "s.txt:1: \"project\" needs a folder, or none\n"},
+    {"a project of an empty name", "project \"\"\n", 1, "s.txt:1: no such project directory: \"\"\n"},
     {"a click without its control", "click\n", 1, "s.txt:1: \"click\" needs 1 argument\n"},
     // Files the script reads and writes: refused before the first step.
     {"a save over the script itself", "save ./s.txt\n", 1,
