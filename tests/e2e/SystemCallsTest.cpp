@@ -4,6 +4,7 @@
 // own share is measured here too, as the second file of a split hex file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -71,7 +72,11 @@ class SystemCalls : public ::testing::Test {
     const std::string report = fDir.file("calls");
     std::vector<std::string> args = {"-f", "-c", "-o", report, testkit::toolPath(c.tool)};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const testkit::RunResult r = testkit::run(fStrace, args, folder.empty() ? fDir.path() : fDir.file(folder));
+    // The leak checker of a sanitizer build cannot run under a tracer.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0";
+    const testkit::RunResult r =
+        testkit::run(fStrace, args, folder.empty() ? fDir.path() : fDir.file(folder), {{"ASAN_OPTIONS", options}});
     EXPECT_EQ(r.status, 0) << c.tool << r.out << r.err;
     // "% time seconds usecs/call calls [errors] syscall" rows below a ruler.
     Calls calls;
