@@ -1,7 +1,7 @@
 // Keys typed through the X server at a typist's pace into both components,
 // with no wait for the window between them, and what the saved file then
 // holds: Down and Up end a cell's edit keeping what was typed, as Return and
-// Tab do.
+// Tab do; a page change leaves the keyboard on the workbook's tabs.
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/WorkbookKeys.h"
 
@@ -18,6 +18,13 @@ std::string section(const std::string& text, const std::string& head) {
   if (from == std::string::npos) return "";
   const size_t end = text.find("\n&\n", from);
   return end == std::string::npos ? text.substr(from) : text.substr(from, end + 3 - from);
+}
+
+// Whether a message box titled `caption` is on the screen.
+bool boxShown(const std::string& caption) {
+  for (wxWindow* w : wxTopLevelWindows)
+    if (w->IsShown() && w->GetLabel() == caption) return true;
+  return false;
 }
 
 // `keys` with the keys that type `text` after them.
@@ -93,6 +100,31 @@ TEST_F(EditKeys, DownKeepsEachCommentTypedInTheClockTable) {
       << "keyboard on " << focused() << ", cursor " << gridOf(IdClockGrid).currentRow() << ","
       << gridOf(IdClockGrid).currentCol() << "; saved:\n"
       << saved();
+  closeWithoutSaving(in);
+}
+
+// Two pages on and two back with Ctrl+PgDn and Ctrl+PgUp from the action
+// table leave the keyboard on the page tabs, and a 5 typed next goes into no
+// cell (it went into Time Units, whose list has no such entry).
+TEST_F(EditKeys, APageChangeLeavesTheKeyboardOnTheTabs) {
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+  in.chordsAtPace({{WXK_PAGEDOWN, wxMOD_CONTROL},
+                   {WXK_PAGEDOWN, wxMOD_CONTROL},
+                   {WXK_PAGEUP, wxMOD_CONTROL},
+                   {WXK_PAGEUP, wxMOD_CONTROL},
+                   {'5'}},
+                  150);
+  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent(); }, 10000));
+  ASSERT_TRUE(in.waitHandled());
+  EXPECT_EQ(IdPageTabs, focused());
+  EXPECT_EQ(0, shell().selection(IdPageTabs));
+  EXPECT_FALSE(gridOf(IdUnitGrid).isEditing());
+  EXPECT_EQ("cyc", gridOf(IdUnitGrid).text(0, 1));
+  EXPECT_FALSE(boxShown(kMessageCaption));
+  EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("edit-keys-page-change.png")));
+  // Tab goes on into the page shown.
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdUnitGrid)) << focused();
   closeWithoutSaving(in);
 }
 

@@ -64,6 +64,11 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     in.key(key, modifiers);
     return in.waitUntil([&] { return focused() == id; }, 3000);
   }
+  // Ctrl+PgDn (`key` WXK_PAGEDOWN) or Ctrl+PgUp, which leaves the keyboard on
+  // the page tabs, then Tab into the page shown, whose first control is `id`.
+  bool pageTo(RealInput& in, int key, int id) {
+    return keyTo(in, key, wxMOD_CONTROL, IdPageTabs) && keyTo(in, WXK_TAB, wxMOD_NONE, id);
+  }
   void typeCell(RealInput& in, const std::string& text) {
     in.type(text);
     in.key(WXK_TAB);
@@ -82,8 +87,8 @@ class WorkbookKeys : public windowtest::HostWindowTest {
   void clockOnRB1(RealInput& in) {
     in.settle();
     ASSERT_EQ(IdActionTable, focused());
-    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+    ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
+    ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdClockGrid)) << focused();
     in.key(WXK_TAB);
     typeCell(in, "RB1");
   }

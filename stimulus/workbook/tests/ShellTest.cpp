@@ -353,7 +353,8 @@ TEST_F(Shell, TabGoesThroughThePageToTheButtons) {
 }
 
 // Ctrl+PgDn shows the next page and Ctrl+PgUp the previous one, round the
-// end both ways, from the page tabs and from inside a page's grid alike.
+// end both ways, from the page tabs and from inside a page's grid alike; the
+// tabs then have the keyboard.
 TEST_F(Shell, CtrlPageKeysStepThePagesBothWays) {
   start();
   struct Step {
@@ -375,6 +376,8 @@ TEST_F(Shell, CtrlPageKeysStepThePagesBothWays) {
       FormDriver(keys).pressKey(step.key, platform::ui::ModCtrl);
       EXPECT_EQ(step.to, shellWindow().selection(IdPageTabs));
       EXPECT_EQ(step.to, dlg().currentTab());
+      EXPECT_EQ(&shellWindow(), ui().keyboardForm());
+      EXPECT_EQ(IdPageTabs, shellWindow().focusedControl());
     }
 }
 
