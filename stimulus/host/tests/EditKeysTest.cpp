@@ -1,7 +1,9 @@
 // Keys typed through the X server at a typist's pace into both components,
 // with no wait for the window between them, and what the saved file then
 // holds: Down and Up end a cell's edit keeping what was typed, as Return and
-// Tab do; a page change leaves the keyboard on the workbook's tabs.
+// Tab do; a page change leaves the keyboard on the workbook's tabs; a device
+// change leaves it in the component's table, row 1, as New does, and only No
+// to its question gives the old device's work up.
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/WorkbookKeys.h"
 
@@ -128,6 +130,41 @@ TEST_F(EditKeys, APageChangeLeavesTheKeyboardOnTheTabs) {
   closeWithoutSaving(in);
 }
 
+// The workbook's device changed with rows typed, its question answered with
+// Escape and then Alt+Y: Escape leaves the question up (the workbook is not
+// given up unasked), Yes saves the workbook, and a time typed at once behind
+// the Save As's Return goes into the new workbook's action table, row 1 (it
+// went into Time Units, which refused it).
+TEST_F(EditKeys, ADeviceChangeAnsweredYesLeavesTheKeyboardInTheTable) {
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("old-device.sbs");
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+  in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {'1'}, {'0'}, {WXK_RETURN}}, 150);
+  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && gridOf(IdActionTable).text(2, 0) == "10"; }, 10000))
+      << cellReport(gridOf(IdActionTable), 2, 0);
+  in.clickControl(frame(), FrameDevice);
+  in.key('A', wxMOD_CONTROL);
+  in.type("KE500A");
+  in.whenWindowOpens(kMessageCaption,
+                     {[](RealInput& r) { r.key(WXK_ESCAPE); }, [](RealInput& r) { r.key('Y', wxMOD_ALT); }});
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogTypedOn(sbs, {"Return", "7", "Return"}, 100));
+  in.key(WXK_RETURN);
+  EXPECT_TRUE(in.waitUntil(
+      [&] {
+        return in.answered() && in.keysSent() && model().device()->name() == "KE500A" &&
+               gridOf(IdActionTable).text(2, 0) == "7";
+      },
+      25000))
+      << "device " << model().device()->name() << ", keyboard on " << focused() << ", "
+      << cellReport(gridOf(IdActionTable), 2, 0) << ", the old workbook "
+      << (testkit::exists(sbs) ? "saved" : "not saved");
+  EXPECT_NE(std::string::npos, savedText(sbs).find("\n--\n10\n--\n")) << savedText(sbs);
+  EXPECT_EQ(IdActionTable, focused());
+  EXPECT_EQ("cyc", gridOf(IdUnitGrid).text(0, 1));
+  closeWithoutSaving(in);
+}
+
 // The controller in stimhost's frame, the keyboard on its grid as a window
 // manager gives it the window.
 class ControllerEditKeys : public HostWindowTest {
@@ -189,6 +226,45 @@ TEST_F(ControllerEditKeys, DownAndUpKeepTheTextAndTheEntryTyped) {
       << cellReport(grid(), 1, ColAction) << ", " << cellReport(grid(), 1, ColComment) << ", "
       << cellReport(grid(), 2, ColAction) << ", " << cellReport(grid(), 2, ColComment) << "; saved:\n"
       << rowsOf(stc);
+}
+
+// The device changed with a row typed, the question met with Escape and then
+// closed from its title bar: Escape leaves the question up, the close without
+// an answer saves the scenario as Yes does (it was taken as No and the row
+// thrown away), and a row typed at once behind the Save As's Return goes into
+// the grid's row 1 (it went into the Device box, whose type-ahead changed the
+// device again).
+TEST_F(ControllerEditKeys, ADeviceChangeKeepsTheRowsAndLeavesTheKeyboardInTheGrid) {
+  using namespace ravelin;
+  testkit::TempDir dir;
+  const std::string stc = dir.file("old-device.stc");
+  in.chordsAtPace({{'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'0'}, {WXK_TAB}, {'T', wxMOD_SHIFT}, {'o'}, {'g'},
+                   {WXK_TAB}},
+                  150);
+  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && grid().text(1, ColAction) == "Toggle"; }, 10000))
+      << cellReport(grid(), 1, ColName) << ", " << cellReport(grid(), 1, ColAction);
+  Form& frame = session->frame();
+  in.clickControl(frame, FrameDevice);
+  in.key('A', wxMOD_CONTROL);
+  in.type("KE500A");
+  auto moves = std::make_shared<int>(0);
+  in.whenWindowOpens(kCaption, [moves](RealInput& r, unsigned long window) {
+    if ((*moves)++ == 0) r.key(WXK_ESCAPE);
+    else pwx::windowtest::XWindows().askToClose(window);
+    return false;  // answered once it closes
+  });
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogTypedOn(
+                                    stc, {"Return", "R", "B", "1", "Tab", "S", "e", "t", "space", "H", "Tab"}, 100));
+  in.key(WXK_RETURN);
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && grid().text(1, ColAction) == "Set High"; }, 25000))
+      << "device " << model().device()->name() << ", keyboard on " << form->focusedControl() << ", "
+      << cellReport(grid(), 1, ColName) << ", " << cellReport(grid(), 1, ColAction) << ", the old scenario "
+      << (testkit::exists(stc) ? "saved" : "not saved");
+  EXPECT_EQ("KE500A", model().device()->name());
+  EXPECT_EQ("RB1", grid().text(1, ColName));
+  EXPECT_NE(std::string::npos, rowsOf(stc).find("\nRB0\nToggle\n")) << rowsOf(stc);
+  EXPECT_EQ(IdGrid, form->focusedControl());
 }
 
 }  // namespace

@@ -36,8 +36,6 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
 
   // Two signals: PORTB typed and added, then the one after it.
-  in.key(WXK_TAB, wxMOD_CONTROL);
-  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdActionTable)) << focused();
   auto always = [](Form&) { return true; };
   auto altA = [](RealInput& r) { r.key('A', wxMOD_ALT); };
   in.whenWindowOpens(kPicker, pickerMoves({{always, [](RealInput& r) { r.type("PORTB"); }},
@@ -354,6 +352,9 @@ TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
   RealInput in;
   ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+  // From the action table back to Time Units.
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdRepeatCheck)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   for (const Case& c : cases) {
     SCOPED_TRACE("grid " + std::to_string(c.grid));
     if (c.grid == IdConditionsGrid) {

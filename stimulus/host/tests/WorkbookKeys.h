@@ -74,13 +74,13 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     in.key(WXK_TAB);
   }
   // The Device box has the keyboard at open: the device typed and Return
-  // rebuild the workbook with the focus in Time Units.
+  // rebuild the workbook with the keyboard in its action table.
   void typeTheDevice(RealInput& in) {
     in.settle();
     ASSERT_EQ(FrameDevice, focused());
     in.type("KM535T");
     in.key(WXK_RETURN);
-    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
   }
   // From the first page, where the workbook opens, to the Clock Stimulus page
   // and a clock on RB1 in its first row, the cursor then past the pin.

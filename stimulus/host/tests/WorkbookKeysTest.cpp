@@ -10,14 +10,17 @@ using namespace stimhost::windowtest;
 using platform::ui::testkit::cellReport;
 using platform::ui::testkit::rowReport;
 
-// Return in the Device box rebuilds the workbook with the focus in Time Units,
-// a grid of one cell: Tab and Shift+Tab leave it at once, Ctrl+Tab leaves any
+// Return in the Device box rebuilds the workbook with the keyboard in its
+// action table, which Shift+Tab leaves from its first cell. Time Units is a
+// grid of one cell: Tab and Shift+Tab leave it at once. Ctrl+Tab leaves any
 // grid, and Ctrl+PgDn, Ctrl+PgUp and Ctrl+Tab outside a grid change the page,
 // the keyboard then on the page tabs.
 TEST_F(WorkbookKeys, TabLeavesTheGridsAndCtrlKeysChangeThePage) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
   RealInput in;
   ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdRepeatCheck)) << "Shift+Tab stayed in the table: " << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdRepeatCheck)) << "Tab stayed in Time Units: " << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdPageTabs)) << "Shift+Tab stayed in Time Units: " << focused();
