@@ -509,6 +509,12 @@ bool GridCore::userEnd(bool lastRow) {
   return userMoveTo(row, cols() - 1);
 }
 
+bool GridCore::userStepRow(int step) {
+  const int row = fCurRow + step;
+  if (row >= fFixedRows && row < rows() && fCurCol >= 0 && fCurCol < cols()) return userMoveTo(row, fCurCol);
+  return !fEditing || userEndEdit();
+}
+
 bool GridCore::userBeginEdit(int row, int col) {
   checkCell(row, col);
   if (row < fFixedRows || col < fFixedCols) throw UiError("a fixed grid cell cannot be edited");

@@ -101,6 +101,12 @@ class GridCore : public Grid {
   // End: the current row's last cell, from any cell (a Fire button too); with
   // `lastRow` (Ctrl+End) that of the last row. False when vetoed.
   bool userEnd(bool lastRow);
+  // Down (step 1) or Up (-1): the cell below (above) in the same column. An
+  // open edit ends first, keeping what was typed, as Return and Tab end it;
+  // past the first or last row that may be current it ends in place. False
+  // when the edit's end or the move was refused (the handler may have put the
+  // cursor elsewhere).
+  bool userStepRow(int step);
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit
   void userChooseListEntry(int index);         // ChangeEdit, ListChosen

@@ -142,9 +142,10 @@ void StimCtrlDlg::OnDeviceChanged() {
   if (HasScenarioContent()) {
     // The device has changed already and cannot be refused: whatever the save
     // did (a failure shows its own message), the old device's rows go.
+    // Only No gives the rows up: a box closed without an answer saves them, as Yes does.
     if (Message("Device has changed and Stimulus Controller will be reset. Do you want to save the "
                 "current scenario?",
-                BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes)
+                BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::No)
       SaveScenarioAs();
   } else {
     Message("Device has changed and Stimulus Controller will be reset.", BoxIcon::Information);
@@ -152,6 +153,9 @@ void StimCtrlDlg::OnDeviceChanged() {
   ResetScenario();
   BuildSignalLists();
   ApplyLists();
+  // The keyboard was in the host's Device box, or wherever the boxes gave it
+  // back: the rows for the new device are typed at once, from row 1, as after New.
+  if (fWindow) fWindow->setFocus(IdGrid);
 }
 
 // --- IHostedComponent, IHostedWindow ------------------------------------------------------

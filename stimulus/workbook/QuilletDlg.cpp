@@ -105,6 +105,9 @@ HRESULT QuilletDlg::Initialize(IUnknown* host, IStimCtrl* stimCtrl) {
   fPendingLoad = false;
   fRequiresSave = false;
   fPendingPath.clear();
+  // A workbook made anew in a window already shown (the device changed) is
+  // typed into at once, in its action table, as after New.
+  KeyboardToShownPage();
   return S_OK;
 }
 

@@ -163,7 +163,7 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   void DestroyPageWindows();
   void OnWindowEvent(platform::ui::FormEvent& e);
   void DeleteRowCommand();
-  void StepPage(int step, bool focusPage);
+  void StepPage(int step);
   // After the workbook is opened or emptied, the keyboard goes to the page shown.
   void KeyboardToShownPage();
   void OkCommand();

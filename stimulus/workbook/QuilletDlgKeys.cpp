@@ -19,13 +19,13 @@ bool PageKeyFilter::filterKey(const KeyMessage& m) {
   // Ctrl+PgDn and Ctrl+PgUp change the page from anywhere in the workbook;
   // Ctrl+Tab does too, except in a grid, which it leaves.
   if (ctrl && (m.key == KeyPageDown || m.key == KeyPageUp)) {
-    fDlg.StepPage(m.key == KeyPageDown ? 1 : -1, m.form == pageForm);
+    fDlg.StepPage(m.key == KeyPageDown ? 1 : -1);
     return true;
   }
   if (m.key != KeyTab) return false;
   if (ctrl) {
     if (inGrid) return false;
-    fDlg.StepPage(shift ? -1 : 1, m.form == pageForm);
+    fDlg.StepPage(shift ? -1 : 1);
     return true;
   }
   // A grid takes Tab itself: it moves between its cells and leaves the grid
@@ -47,18 +47,16 @@ bool PageKeyFilter::filterKey(const KeyMessage& m) {
 }
 
 // The next (step 1) or previous (-1) page shown, as a click on its tab shows
-// it; the focus goes to its first control when it was on the page left.
-void QuilletDlg::StepPage(int step, bool focusPage) {
+// it; the tabs take the keyboard, wherever it was: what is typed next never
+// lands in a cell of a page the person has not yet looked at.
+void QuilletDlg::StepPage(int step) {
   if (!fWindow || !pagesExist()) return;
   if (WorkbookPage* page = CurrentPage()) page->HideCellTip();
   const int current = fWindow->selection(IdPageTabs);
   const int next = ((current < 0 ? 0 : current) + step + kPageCount) % kPageCount;
   fWindow->setSelection(IdPageTabs, next);
   fCurrentTab = next;
-  Form* pageForm = fPages[next]->window();
-  const std::vector<int> stops = pageForm ? pageForm->tabStops() : std::vector<int>{};
-  if (focusPage && !stops.empty()) pageForm->setFocus(stops.front());
-  else fWindow->setFocus(IdPageTabs);
+  fWindow->setFocus(IdPageTabs);
 }
 
 // Each page's window takes the keyboard when it is made, and a page's grids

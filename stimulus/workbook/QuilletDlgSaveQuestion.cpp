@@ -55,7 +55,8 @@ void QuilletDlg::DeviceChangePrompt() {
     Message("Device has changed and SCL Generator will be reset.", BoxIcon::Information);
   } else if (Message("Device has changed and SCL Generator will be reset. Do you want to save "
                      "the current SCL workbook?",
-                     BoxIcon::Question, BoxButtons::YesNo) == BoxAnswer::Yes) {
+                     BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::No) {
+    // Only No gives the workbook up: a box closed without an answer saves it, as Yes does.
     // The workbook was made for the old device; the header must still name it.
     SaveWorkbookAs(false);
   }

@@ -202,6 +202,9 @@ bool GridDriver::tab() {
   return fCore.userMoveTo(r, c);
 }
 
+bool GridDriver::down() { return fCore.userStepRow(1); }
+bool GridDriver::up() { return fCore.userStepRow(-1); }
+
 bool GridDriver::home(bool firstRow) { return fCore.userHome(firstRow); }
 bool GridDriver::end(bool lastRow) { return fCore.userEnd(lastRow); }
 

@@ -224,6 +224,10 @@ class GridDriver {
   bool moveTo(int row, int col);
   // Tab: the next cell to the right, wrapping to column fixedCols() of the next row.
   bool tab();
+  // Down and Up: the cell below (above); an edit open ends first and keeps
+  // what was typed. False when the edit's end or the move was refused.
+  bool down();
+  bool up();
   // Home (Ctrl+Home with `firstRow`); false when vetoed.
   bool home(bool firstRow = false);
   // End (Ctrl+End with `lastRow`); false when vetoed.

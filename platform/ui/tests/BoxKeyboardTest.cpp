@@ -8,7 +8,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "platform/ui/BoxKeyboard.h"
 #include "platform/ui/headless/HeadlessUi.h"
 
 namespace {
@@ -138,5 +140,44 @@ TEST_P(BoxKeyboard, TheKeyboardIsBackOnWhatTheBoxIsAbout) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCheck, BoxKeyboard, ::testing::ValuesIn(kBoxes));
+
+// A seat that says the keyboard is on `control` of `form` and notes what it
+// is given back.
+struct NotingSeat : KeyboardSeat {
+  NotingSeat(Form& f, int id) : form(f), control(id) {}
+  KeyboardPlace keyboard() const override { return {&form, control}; }
+  bool lives(const Form*) const override { return true; }
+  void giveBack(Form&, int id) override { given.push_back(id); }
+  Form& form;
+  int control;
+  std::vector<int> given;
+};
+
+// What happens to the control while the box is up decides whether it gets
+// the keyboard back: only one still there, shown and enabled does.
+TEST_F(BoxKeyboard, OnlyAControlStillThereShownAndEnabledGetsTheKeyboardBack) {
+  const struct {
+    const char* what;
+    int control;
+    void (*meanwhile)(Form&);
+    std::vector<int> given;
+  } cases[] = {
+      {"left as it was", Width, [](Form&) {}, {Width}},
+      {"hidden", Width, [](Form& f) { f.setVisible(Width, false); }, {}},
+      {"disabled", Width, [](Form& f) { f.setEnabled(Width, false); }, {}},
+      {"gone (the form holds no such control)", 99, [](Form&) {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    window->setVisible(Width, true);
+    window->setEnabled(Width, true);
+    NotingSeat seat(*window, c.control);
+    {
+      KeyboardBack back(seat);
+      c.meanwhile(*window);
+    }
+    EXPECT_EQ(c.given, seat.given);
+  }
+}
 
 }  // namespace

@@ -505,6 +505,57 @@ TEST_F(GridTest, TabWrapsToTheNextRow) {
   EXPECT_EQ(grid->currentCol(), 0);
 }
 
+// Every key that ends an edit keeps what was typed, and goes where it goes
+// without one: Return stays, Tab goes right, Down and Up a row on. At the
+// grid's top or bottom row Down and Up end the edit in place; a refused move
+// keeps the text typed too.
+TEST_F(GridTest, EveryKeyThatEndsAnEditKeepsTheText) {
+  struct Case {
+    const char* key;
+    bool (*press)(GridDriver&);
+    int row, col;            // the cell edited
+    int toRow, toCol;        // the current cell afterwards
+    bool refuseMove = false;  // the handler cancels BeforeRowColChange
+  };
+  const Case cases[] = {
+      {"Return", [](GridDriver& g) { return g.endEdit(); }, 2, 1, 2, 1},
+      {"Tab", [](GridDriver& g) { return g.tab(); }, 2, 1, 2, 2},
+      {"Down", [](GridDriver& g) { return g.down(); }, 2, 1, 3, 1},
+      {"Up", [](GridDriver& g) { return g.up(); }, 2, 1, 1, 1},
+      {"Down on the last row", [](GridDriver& g) { return g.down(); }, 4, 1, 4, 1},
+      {"Up on the first row", [](GridDriver& g) { return g.up(); }, 1, 1, 1, 1},
+      {"Down refused", [](GridDriver& g) { return !g.down(); }, 2, 1, 2, 1, true},
+      {"Up refused", [](GridDriver& g) { return !g.up(); }, 2, 1, 2, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    grid->clearData();
+    GridDriver user(*grid);
+    ASSERT_TRUE(user.beginEdit(c.row, c.col));
+    user.type("42");
+    onEvent = [&c](GridEvent& e) { e.cancel = c.refuseMove && e.kind == GridEventKind::BeforeRowColChange; };
+    EXPECT_TRUE(c.press(user));
+    onEvent = nullptr;
+    EXPECT_EQ("42", grid->text(c.row, c.col));
+    EXPECT_FALSE(grid->isEditing());
+    EXPECT_EQ(c.toRow, grid->currentRow());
+    EXPECT_EQ(c.toCol, grid->currentCol());
+  }
+}
+
+// Down and Up without an edit move a row on, and stop at the grid's edges.
+TEST_F(GridTest, DownAndUpMoveARowOn) {
+  GridDriver user(*grid);
+  grid->select(3, 2);
+  EXPECT_TRUE(user.down());
+  EXPECT_EQ(4, grid->currentRow());
+  EXPECT_TRUE(user.down());
+  EXPECT_EQ(4, grid->currentRow());
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(user.up());
+  EXPECT_EQ(1, grid->currentRow());
+  EXPECT_EQ(2, grid->currentCol());
+}
+
 }  // namespace
 
 namespace {

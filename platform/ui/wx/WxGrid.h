@@ -44,6 +44,7 @@ class WxGridControl : public GridCore {
   void onFocus(wxFocusEvent& e);
   bool drawnButton(int r, int c);
   bool onDrawnButtonKey(int key, bool modified);
+  bool onEditorArrow(int key, bool modified);  // Down or Up in a cell's editor
   bool editorWindowHidden() const;  // an editor's window hidden and not yet gone
   void onMouse(wxMouseEvent& e);
   void onSize(wxSizeEvent& e);

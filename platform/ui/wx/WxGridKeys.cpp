@@ -1,7 +1,8 @@
-// The grid's keyboard: Tab past its edge cells, Return on a cell's button,
-// and the keys of a column drawn as push buttons.
+// The grid's keyboard: Tab past its edge cells, Down and Up out of an edit,
+// Return on a cell's button, and the keys of a column drawn as push buttons.
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
+#include "platform/ui/wx/WxGridTable.h"
 
 namespace platform::ui::wx {
 
@@ -79,6 +80,26 @@ void WxGridControl::onKey(wxKeyEvent& e) {
       e.GetUnicodeKey() > ' ' && e.GetUnicodeKey() != WXK_DELETE)
     return;
   e.Skip();
+}
+
+// Down and Up in a cell's editor end the edit with what was typed and move
+// on, as Return and Tab do. Passed on, a text field's only took the keyboard
+// from the editor, which closed it where it stood, and a list cell's put the
+// entry after (before) the one the cell held in place of the one typed. The
+// list's entries are still a Down away once it is open (Alt+Down), where the
+// keys go to the list itself.
+bool WxGridControl::onEditorArrow(int key, bool modified) {
+  if (modified || (key != WXK_DOWN && key != WXK_UP)) return false;
+  userStepRow(key == WXK_DOWN ? 1 : -1);
+  // The editor's window is hidden by now, and a scroll would move it: the
+  // cell reached is shown once it is gone.
+  fGrid->CallAfter([table = fTable] {
+    if (WxGridControl* core = table->core()) {
+      core->currentChanged();
+      core->fGrid->MakeCellVisible(core->currentRow(), core->currentCol());
+    }
+  });
+  return true;
 }
 
 // A fixed column whose cells are drawn as push buttons (a row's Fire button)

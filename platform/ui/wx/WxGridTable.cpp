@@ -123,6 +123,10 @@ class CoreEditor : public wxGridCellEditor {
     GetWindow()->PushEventHandler(fFilter);
     // A press on the arrow opens the list and leaves the edit open.
     if (fCombo) gtk::keepFocusOnArrow(fCombo);
+    GetWindow()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
+      WxGridControl* core = fLink->core;
+      if (!core || !core->onEditorArrow(e.GetKeyCode(), e.HasAnyModifiers())) e.Skip();
+    });
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
       e.Skip();
       WxGridControl* core = fLink->core;

@@ -69,6 +69,36 @@ TEST_F(RavelinTest, DeviceChanges) {
   com::clearErrorInfo();
 }
 
+// Only No gives the rows up: a box closed without an answer saves them
+// first, as Yes does. The keyboard is then in the grid, row 1, as after New,
+// wherever it was (in the host's Device box, where the device was typed).
+TEST_F(RavelinTest, ADeviceChangeGivesTheRowsUpOnlyOnNo) {
+  const struct {
+    const char* what;
+    BoxAnswer answer;
+    bool saved;
+  } cases[] = {{"Yes", BoxAnswer::Yes, true},
+                 {"closed unanswered", BoxAnswer::Cancel, true},
+                 {"No", BoxAnswer::No, false}};
+  const char* devices[] = {"KE4620A", "KM1044"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string stc = file(std::string("old-device-") + (c.answer == BoxAnswer::No ? "no" : c.what) + ".stc");
+    EnterPinRow(1, "RB0", "Toggle");
+    form().focus(IdSaveButton);
+    fHost->device->name = devices[(&c - cases) % 2];
+    script().answerBox(c.answer);
+    if (c.saved) script().answerFile(stc);
+    EXPECT_EQ(S_OK, dlg().RefreshDevice());
+    EXPECT_TRUE(script().drained());
+    EXPECT_EQ(c.saved, testkit::exists(stc));
+    EXPECT_EQ("", grid().text(1, ColName));
+    EXPECT_EQ(dlg().ControlForm(), fUi.keyboardForm());
+    EXPECT_EQ(IdGrid, dlg().ControlForm()->focusedControl());
+    EXPECT_EQ(1, grid().currentRow());
+  }
+}
+
 // The device has changed whatever is answered: one question, and a save that
 // does not happen (dialog cancelled, file not written) is not asked again.
 TEST_F(RavelinTest, ADeviceChangeAsksOnceWhateverTheSaveDoes) {

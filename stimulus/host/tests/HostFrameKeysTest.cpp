@@ -1,6 +1,7 @@
 // stimhost's frame from the keyboard, headless: Tab from each component's last
 // control reaches the host's Device box, a device typed there changes the
-// device, and the window's caption then names an untitled document.
+// device, the window's caption then names an untitled document, and the
+// keyboard is in the component's table.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,8 +10,10 @@
 #include <ostream>
 
 #include "platform/ui/headless/HeadlessUi.h"
+#include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/HostSession.h"
 #include "stimulus/host/StimHostApp.h"
+#include "stimulus/workbook/pages/PinRegisterActionsPage.h"
 #include "tests/support/TestKit.h"
 
 using namespace stimhost;
@@ -25,15 +28,16 @@ struct DeviceCase {
   const char* what;
   ComponentKind kind;
   bool opened;  // a saved file opened first: the caption names it
+  int table;    // the grid where the component's rows are typed
 };
 
 void PrintTo(const DeviceCase& c, std::ostream* os) { *os << c.what; }
 
 const DeviceCase kDeviceCases[] = {
-    {"a new workbook", ComponentKind::Workbook, false},
-    {"an opened workbook", ComponentKind::Workbook, true},
-    {"a new scenario", ComponentKind::Controller, false},
-    {"an opened scenario", ComponentKind::Controller, true},
+    {"a new workbook", ComponentKind::Workbook, false, quillet::IdActionTable},
+    {"an opened workbook", ComponentKind::Workbook, true, quillet::IdActionTable},
+    {"a new scenario", ComponentKind::Controller, false, ravelin::IdGrid},
+    {"an opened scenario", ComponentKind::Controller, true, ravelin::IdGrid},
 };
 
 class HostFrameKeys : public ::testing::TestWithParam<DeviceCase> {
@@ -97,6 +101,11 @@ TEST_P(HostFrameKeys, ADeviceTypedAfterTabFromTheComponentLeavesItUntitled) {
       << fUi.script().boxes()[0].decl.text;
   const std::string title = fSession->frame().title();
   EXPECT_TRUE(title.ends_with(" - [Untitled]")) << "the window is \"" << title << "\"";
+  // The rows for the new device are typed at once, from the table's first row.
+  ui::Form* keys = fUi.keyboardForm();
+  ASSERT_NE(nullptr, keys);
+  ASSERT_EQ(c.table, keys->focusedControl()) << "the keyboard is on " << keyboard();
+  EXPECT_EQ(keys->grid(c.table).fixedRows(), keys->grid(c.table).currentRow());
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, HostFrameKeys, ::testing::ValuesIn(kDeviceCases),

@@ -67,7 +67,7 @@ TEST_F(KeysBehindDialogs, ABoxAnsweredWhileBusyHandsTheKeysOn) {
   RealInput in;
   in.settle();
   // Opened, then on the Clock page the second row's pin typed as "H", which the pin list refuses.
-  openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "H", "Tab"});
+  openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Tab", "Down", "Home", "H", "Tab"});
   in.whenWindowOpens(kMessageCaption, {[](RealInput& r) {
                        r.typeApart({"Escape", "R", "B", "6", "Tab"}, 100);
                        busyUntil([&r] { return r.keysSent(); }, 10000);
@@ -110,7 +110,7 @@ TEST_F(KeysBehindDialogs, KeysHeldByASecondDialogKeepTheirPlace) {
   add(keysFor(folder + "/"));
   add({"Return"});
   add(keysFor("typed.scl"));
-  add({"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
+  add({"Return", "ctrl+Next", "ctrl+Next", "Tab", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
   RealInput in;
   in.settle();
   openTypedOn(in, sbs, keys);
@@ -139,7 +139,7 @@ TEST_F(SlowDialogKeys, AnOpenThatTakesSecondsKeepsTheKeysBehindIt) {
   copyExample(sbs);
   RealInput in;
   in.settle();
-  openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
+  openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Tab", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
   in.key('O', wxMOD_CONTROL);
   const std::string row = "--\n\nRB1\nAlways\nNever\n";
   EXPECT_TRUE(in.waitUntil(

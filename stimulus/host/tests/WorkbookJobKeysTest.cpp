@@ -36,8 +36,6 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
 
   // Two signals: PORTB typed and added, then the one after it.
-  in.key(WXK_TAB, wxMOD_CONTROL);
-  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdActionTable)) << focused();
   auto always = [](Form&) { return true; };
   auto altA = [](RealInput& r) { r.key('A', wxMOD_ALT); };
   in.whenWindowOpens(kPicker, pickerMoves({{always, [](RealInput& r) { r.type("PORTB"); }},
@@ -64,7 +62,7 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-actions.png")));
 
   // Second page: COND1 waits 5 (its unit comes with it); the first trigger fires on it once.
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
   Grid& triggers = gridOf(IdTriggerGrid);
   in.key(WXK_TAB);
   typeCell(in, "C");
@@ -79,7 +77,7 @@ TEST_F(WorkbookKeys, WholeJobWithoutTheMouse) {
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-job-advanced.png")));
 
   // Third page: a clock on RB1, typed with Tab through its cells.
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdClockGrid)) << focused();
   Grid& clock = gridOf(IdClockGrid);
   in.key(WXK_TAB);
   for (const char* cell : {"RB1", "L", "2", "3"}) typeCell(in, cell);
@@ -176,7 +174,7 @@ TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
   // Every page with Ctrl+PgDn, round to the Clock page.
   const int firsts[] = {IdTriggerGrid, IdClockGrid, RegisterInjectionPage::kGridId, RegisterTracePage::kGridId,
                         IdUnitGrid,    IdTriggerGrid, IdClockGrid};
-  for (int first : firsts) ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, first)) << first << " " << focused();
+  for (int first : firsts) ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, first)) << first << " " << focused();
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-example-clock.png")));
 
   // The End: F2 on its cell gives the End group the keyboard; Down chooses
@@ -224,7 +222,7 @@ TEST_F(WorkbookKeys, ShippedExampleWorkedFromTheKeyboard) {
   ASSERT_TRUE(in.waitUntil([&] { return focused() == IdClockGrid; })) << "the keyboard is not on the page: " << focused();
   EXPECT_EQ("100 cyc", clock->text(1, ClockBegin));
   EXPECT_EQ("PC = 040", clock->text(1, ClockEnd));
-  EXPECT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, RegisterInjectionPage::kGridId)) << focused();
+  EXPECT_TRUE(pageTo(in, WXK_PAGEDOWN, RegisterInjectionPage::kGridId)) << focused();
   in.settle();
   const std::string printed = terminal.stop();
   EXPECT_EQ(std::string::npos, printed.find("Gtk-")) << printed;
@@ -270,11 +268,15 @@ TEST_F(WorkbookKeys, TypeAheadThroughTheBeginGroup) {
     // A fresh copy each time; reopening asks whether to save the last one: No.
     if (&c != cases) in.whenWindowOpens(kMessageCaption, {[](RealInput& r) { r.key('N', wxMOD_ALT); }});
     ASSERT_NO_FATAL_FAILURE(openExample(in, dir.file("blink.sbs")));
+    bool paged = false;
     for (int i = 0; i < kPageCount && shell().selection(IdPageTabs) != ClockStimulusPage::kIndex; ++i) {
       const int page = shell().selection(IdPageTabs);
       in.key(WXK_PAGEDOWN, wxMOD_CONTROL);
       in.waitUntil([&] { return shell().selection(IdPageTabs) != page; }, 3000);
+      paged = true;
     }
+    // A page change leaves the keyboard on the tabs: Tab goes into the page.
+    if (paged) in.key(WXK_TAB);
     ASSERT_TRUE(in.waitUntil([&] { return focused() == IdClockGrid; }, 3000)) << focused();
     Grid& clock = gridOf(IdClockGrid);
     std::vector<std::string> row;
@@ -350,10 +352,13 @@ TEST_F(WorkbookKeys, UnitEditorShowsWhatIsTyped) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
   RealInput in;
   ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+  // From the action table back to Time Units.
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdRepeatCheck)) << focused();
+  ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   for (const Case& c : cases) {
     SCOPED_TRACE("grid " + std::to_string(c.grid));
     if (c.grid == IdConditionsGrid) {
-      ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
+      ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
       ASSERT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdConditionsGrid)) << focused();
       // One Tab at a time: a Tab sent before the last one moved the cursor
       // would carry it past the unit column on a busy machine.

@@ -64,26 +64,31 @@ class WorkbookKeys : public windowtest::HostWindowTest {
     in.key(key, modifiers);
     return in.waitUntil([&] { return focused() == id; }, 3000);
   }
+  // Ctrl+PgDn (`key` WXK_PAGEDOWN) or Ctrl+PgUp, which leaves the keyboard on
+  // the page tabs, then Tab into the page shown, whose first control is `id`.
+  bool pageTo(RealInput& in, int key, int id) {
+    return keyTo(in, key, wxMOD_CONTROL, IdPageTabs) && keyTo(in, WXK_TAB, wxMOD_NONE, id);
+  }
   void typeCell(RealInput& in, const std::string& text) {
     in.type(text);
     in.key(WXK_TAB);
   }
   // The Device box has the keyboard at open: the device typed and Return
-  // rebuild the workbook with the focus in Time Units.
+  // rebuild the workbook with the keyboard in its action table.
   void typeTheDevice(RealInput& in) {
     in.settle();
     ASSERT_EQ(FrameDevice, focused());
     in.type("KM535T");
     in.key(WXK_RETURN);
-    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdUnitGrid; }, 5000)) << focused();
+    ASSERT_TRUE(in.waitUntil([&] { return focused() == IdActionTable; }, 5000)) << focused();
   }
   // From the first page, where the workbook opens, to the Clock Stimulus page
   // and a clock on RB1 in its first row, the cursor then past the pin.
   void clockOnRB1(RealInput& in) {
     in.settle();
     ASSERT_EQ(IdActionTable, focused());
-    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-    ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+    ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
+    ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdClockGrid)) << focused();
     in.key(WXK_TAB);
     typeCell(in, "RB1");
   }

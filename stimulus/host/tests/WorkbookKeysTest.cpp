@@ -10,13 +10,17 @@ using namespace stimhost::windowtest;
 using platform::ui::testkit::cellReport;
 using platform::ui::testkit::rowReport;
 
-// Return in the Device box rebuilds the workbook with the focus in Time Units,
-// a grid of one cell: Tab and Shift+Tab leave it at once, Ctrl+Tab leaves any
-// grid, and Ctrl+PgDn, Ctrl+PgUp and Ctrl+Tab outside a grid change the page.
+// Return in the Device box rebuilds the workbook with the keyboard in its
+// action table, which Shift+Tab leaves from its first cell. Time Units is a
+// grid of one cell: Tab and Shift+Tab leave it at once. Ctrl+Tab leaves any
+// grid, and Ctrl+PgDn, Ctrl+PgUp and Ctrl+Tab outside a grid change the page,
+// the keyboard then on the page tabs.
 TEST_F(WorkbookKeys, TabLeavesTheGridsAndCtrlKeysChangeThePage) {
   ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook, ""));
   RealInput in;
   ASSERT_NO_FATAL_FAILURE(typeTheDevice(in));
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdRepeatCheck)) << "Shift+Tab stayed in the table: " << focused();
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdRepeatCheck)) << "Tab stayed in Time Units: " << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdUnitGrid)) << focused();
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_SHIFT, IdPageTabs)) << "Shift+Tab stayed in Time Units: " << focused();
@@ -32,10 +36,12 @@ TEST_F(WorkbookKeys, TabLeavesTheGridsAndCtrlKeysChangeThePage) {
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_CONTROL, IdPageTabs)) << focused();
   EXPECT_EQ(0, shell().selection(IdPageTabs));
   EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdUnitGrid)) << focused();
-  EXPECT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << "Ctrl+PgDn kept the page: " << focused();
+  EXPECT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdPageTabs))
+      << "Ctrl+PgDn left the keyboard in the page: " << focused();
   EXPECT_EQ(1, shell().selection(IdPageTabs));
+  EXPECT_TRUE(keyTo(in, WXK_TAB, wxMOD_NONE, IdTriggerGrid)) << focused();
   EXPECT_TRUE(pwx::saveScreenshot(frame(), shotPath("keys-page-down.png")));
-  EXPECT_TRUE(keyTo(in, WXK_PAGEUP, wxMOD_CONTROL, IdUnitGrid)) << focused();
+  EXPECT_TRUE(keyTo(in, WXK_PAGEUP, wxMOD_CONTROL, IdPageTabs)) << focused();
   EXPECT_EQ(0, shell().selection(IdPageTabs));
   closeWithoutSaving(in);
 }
@@ -245,7 +251,8 @@ TEST_F(WorkbookKeys, KeysBehindAnOpenActInTheOrderTyped) {
   std::vector<RealInput::PacedKey> keys = {{WXK_DOWN}, {WXK_DOWN}};
   auto add = [&keys](std::vector<RealInput::PacedKey> more) { keys.insert(keys.end(), more.begin(), more.end()); };
   add(typed("600"));
-  add({{WXK_TAB}, {WXK_ESCAPE}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_DOWN}, {WXK_HOME}});
+  add({{WXK_TAB}, {WXK_ESCAPE}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_PAGEDOWN, wxMOD_CONTROL}, {WXK_TAB}, {WXK_DOWN},
+       {WXK_HOME}});
   add(typed("RB5"));
   add({{WXK_TAB}});
   add(typed("H"));
@@ -269,8 +276,8 @@ TEST_F(WorkbookKeys, KeysTypedOnAfterAnOpenGetPastABox) {
   testkit::TempDir dir;
   const std::string sbs = dir.file("blink.sbs");
   RealInput in;
-  openTypedApart(in, sbs, {"ctrl+Next", "ctrl+Next", "Down", "Home", "Left", "t", "i", "c", "k", "Tab", "Escape",
-                           "Left", "t", "o", "c", "k", "Tab", "R", "B", "6", "Tab", "H", "Tab", "ctrl+s"});
+  openTypedApart(in, sbs, {"ctrl+Next", "ctrl+Next", "Tab", "Down", "Home", "Left", "t", "i", "c", "k", "Tab",
+                           "Escape", "Left", "t", "o", "c", "k", "Tab", "R", "B", "6", "Tab", "H", "Tab", "ctrl+s"});
   const std::string row = "--\ntock\nRB6\nAlways\nNever\nHigh\n";
   EXPECT_TRUE(in.waitUntil(
       [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 25000))
@@ -321,8 +328,8 @@ TEST_F(WorkbookKeys, AltLetterActsBeforeTheKeysBehindIt) {
 
   // The End group of the clock row: a count of 500 cycles, then its mode
   // list chosen with Down and Alt+S at once.
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdClockGrid)) << focused();
   ASSERT_EQ(ClockEnd, gridOf(IdClockGrid).currentCol());
   ASSERT_TRUE(keyTo(in, WXK_F2, wxMOD_NONE, IdEndNever)) << focused();
   ASSERT_TRUE(keyTo(in, WXK_DOWN, wxMOD_NONE, IdClockGrid)) << focused();
@@ -352,8 +359,8 @@ TEST_F(WorkbookKeys, ARefusedCellKeepsTheKeyboard) {
   RealInput in;
   in.settle();
   ASSERT_NO_FATAL_FAILURE(openExample(in, dir.file("blink.sbs")));
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdClockGrid)) << focused();
   Grid& clock = gridOf(IdClockGrid);
   in.whenWindowOpens(kMessageCaption, {[](RealInput& r) {
                        r.chordsAtPace({{WXK_ESCAPE}, {'R'}, {'B'}, {'6'}, {WXK_TAB}}, 100);
@@ -389,9 +396,9 @@ TEST_F(WorkbookKeys, ALabelInUseOnTheInjectionPageKeepsTheKeyboard) {
   in.settle();
   ASSERT_NO_FATAL_FAILURE(openExample(in, dir.file("blink.sbs")));
   constexpr int kInjection = RegisterInjectionPage::kGridId;
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdTriggerGrid)) << focused();
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, IdClockGrid)) << focused();
-  ASSERT_TRUE(keyTo(in, WXK_PAGEDOWN, wxMOD_CONTROL, kInjection)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdTriggerGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, IdClockGrid)) << focused();
+  ASSERT_TRUE(pageTo(in, WXK_PAGEDOWN, kInjection)) << focused();
   Grid& injection = gridOf(kInjection);
   std::vector<RealInput::PacedKey> after = {{WXK_RETURN}};
   for (const RealInput::PacedKey& k : typed("PORTB")) after.push_back(k);

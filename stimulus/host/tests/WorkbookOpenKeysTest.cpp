@@ -101,11 +101,13 @@ TEST_F(WorkbookOpenKeys, KeyboardIsOnThePageShown) {
       const int shown = tab;
       EXPECT_TRUE(keyboardOnTheShownPage());
       EXPECT_EQ(shown, shell().selection(quillet::IdPageTabs));
-      // Ctrl+PgDn goes to the form that holds the keyboard; with none, it is lost.
+      // Ctrl+PgDn goes to the form that holds the keyboard; with none, it is
+      // lost. The page changed, the keyboard is on the tabs.
       if (ui::Form* keyboard = fUi.keyboardForm())
         headless::FormDriver(*keyboard).pressKey(ui::KeyPageDown, ui::ModCtrl);
       EXPECT_EQ((shown + 1) % quillet::kPageCount, shell().selection(quillet::IdPageTabs)) << "Ctrl+PgDn was lost";
-      EXPECT_TRUE(keyboardOnTheShownPage());
+      EXPECT_EQ(&shell(), fUi.keyboardForm());
+      EXPECT_EQ(quillet::IdPageTabs, shell().focusedControl());
     }
   }
 }

@@ -411,6 +411,31 @@ TEST_F(ClockPage, RowEntryRule) {
   EXPECT_EQ(ClockPin, grid().currentCol());
 }
 
+// Down or Up out of a comment's edit keeps the comment typed; the row-entry
+// rule keeps a row with a pin but without its cycles, and the cursor goes to
+// its first empty cell.
+TEST_F(ClockPage, DownOrUpFromAnEditKeepsTheTextWhereTheRuleKeepsTheRow) {
+  setRow(1, {{"", "RB0", "Low", "1", "2", "At Start", "Never"}});
+  setRow(2, {{"", "RB1", "Low"}});
+  const struct {
+    const char* key;
+    bool (*press)(GridDriver&);
+    const char* typed;
+  } cases[] = {{"Down", [](GridDriver& g) { return g.down(); }, "down"},
+               {"Up", [](GridDriver& g) { return g.up(); }, "up"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    GridDriver g = cells();
+    ASSERT_TRUE(g.beginEdit(2, ClockComment));
+    g.replaceEditorText(c.typed);
+    EXPECT_FALSE(c.press(g));
+    EXPECT_EQ(c.typed, grid().text(2, ClockComment));
+    EXPECT_FALSE(grid().isEditing());
+    EXPECT_EQ(2, grid().currentRow());
+    EXPECT_EQ(ClockLowCycles, grid().currentCol());
+  }
+}
+
 // --- cells after an edit, labels --------------------------------------------------------
 
 TEST_F(ClockPage, CycleCellsTakeDecimalsOnly) {

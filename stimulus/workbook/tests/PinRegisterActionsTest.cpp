@@ -129,6 +129,30 @@ TEST_F(PinRegisterActions, RepeatWaitsOutTheTable) {
   EXPECT_EQ(std::string::npos, scl().find("wait for 15"));
 }
 
+// The rows wait out the table from its largest time, wherever that row
+// stands: the times here do not ascend, so neither the first row's time nor
+// the last row's is the largest.
+TEST_F(PinRegisterActions, RepeatCountsFromTheLargestTime) {
+  const struct {
+    const char* time;
+    const char* value;
+    const char* wait;  // the repeat's 5 and the largest time 30, less the row's time
+  } rows[] = {{"10", "1", "25"}, {"30", "0", "5"}, {"20", "1", "15"}};
+  pickSignals({"RB0"});
+  for (const auto& r : rows)
+    fillRow(PinRegisterActionsPage::kFirstDataRow + static_cast<int>(&r - rows), r.time, {r.value});
+  form().click(IdRepeatCheck);
+  form().type(IdRepeatEdit, "5");
+  form().focus(IdRepeatCheck);
+  const std::string out = scl();
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.time);
+    const std::string process = "after " + std::string(r.time) + " ic\";\r\n        RB0 <= '" + r.value +
+                                "';\r\n        wait for " + r.wait + " ic;\r\n";
+    EXPECT_NE(std::string::npos, out.find(process)) << out;
+  }
+}
+
 TEST_F(PinRegisterActions, RepeatIntervalIsNeverZero) {
   form().click(IdRepeatCheck);
   struct Case {

@@ -217,6 +217,38 @@ TEST_F(Shell, DeviceChangePrompts) {
   EXPECT_EQ("[Untitled]", host().captions.back());
 }
 
+// The device has changed whatever is answered: only No gives the workbook
+// up; a box closed without an answer saves it first, as Yes does. The
+// keyboard is then in the action table, row 1, as after New, wherever it was.
+TEST_F(Shell, ADeviceChangeGivesTheWorkbookUpOnlyOnNo) {
+  start();
+  const struct {
+    const char* what;
+    BoxAnswer answer;
+    bool saved;
+  } cases[] = {{"Yes", BoxAnswer::Yes, true},
+                 {"closed unanswered", BoxAnswer::Cancel, true},
+                 {"No", BoxAnswer::No, false}};
+  const char* devices[] = {"KE4620A", "KM1044"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sbs = file(std::string("old-device-") + (c.answer == BoxAnswer::No ? "no" : c.what) + ".sbs");
+    withContent();
+    FormDriver(shellWindow()).focus(IdPageTabs);
+    host().device->name = devices[(&c - cases) % 2];
+    script().answerBox(c.answer);
+    if (c.saved) script().answerFile(sbs);
+    EXPECT_EQ(S_OK, dlg().RefreshDevice());
+    EXPECT_TRUE(script().drained());
+    EXPECT_EQ(c.saved, testkit::exists(sbs));
+    EXPECT_FALSE(dlg().IsWorkbookModified());
+    platform::ui::Form* table = dlg().pinRegisterActions().window();
+    EXPECT_EQ(table, ui().keyboardForm());
+    EXPECT_EQ(IdActionTable, table->focusedControl());
+    EXPECT_EQ(PinRegisterActionsPage::kFirstDataRow, table->grid(IdActionTable).currentRow());
+  }
+}
+
 // The pins (the clock page's lists, the pins told from registers) are the
 // simulator's of the moment after a device change and after Initialize.
 TEST_F(Shell, PinsFollowTheDevice) {
@@ -353,7 +385,8 @@ TEST_F(Shell, TabGoesThroughThePageToTheButtons) {
 }
 
 // Ctrl+PgDn shows the next page and Ctrl+PgUp the previous one, round the
-// end both ways, from the page tabs and from inside a page's grid alike.
+// end both ways, from the page tabs and from inside a page's grid alike; the
+// tabs then have the keyboard.
 TEST_F(Shell, CtrlPageKeysStepThePagesBothWays) {
   start();
   struct Step {
@@ -375,6 +408,8 @@ TEST_F(Shell, CtrlPageKeysStepThePagesBothWays) {
       FormDriver(keys).pressKey(step.key, platform::ui::ModCtrl);
       EXPECT_EQ(step.to, shellWindow().selection(IdPageTabs));
       EXPECT_EQ(step.to, dlg().currentTab());
+      EXPECT_EQ(&shellWindow(), ui().keyboardForm());
+      EXPECT_EQ(IdPageTabs, shellWindow().focusedControl());
     }
 }
 
