@@ -244,6 +244,11 @@ void watchTheBox(const GdkEvent* e) {
 
 // --- the toolkit at rest with a key ---
 
+bool showsBusy(GtkWidget* top) {
+  GdkWindow* shown = gtk_widget_get_window(top);
+  return shown && gdk_window_get_cursor(shown);
+}
+
 // True when the window `top` is done with the keys it was given, as far as
 // it shows: none of its buttons is being pressed (a button the keyboard
 // presses clicks only a moment later) and its pointer does not show it busy
@@ -252,8 +257,7 @@ bool atRest(GtkWidget* top) {
   GtkWindow* w = GTK_WINDOW(top);
   for (GtkWidget* button : {gtk_window_get_focus(w), gtk_window_get_default_widget(w)})
     if (button && GTK_IS_BUTTON(button) && (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE)) return false;
-  GdkWindow* shown = gtk_widget_get_window(top);
-  return !shown || !gdk_window_get_cursor(shown);
+  return !showsBusy(top);
 }
 
 // A dialog that has handled the key its stage began with, and is at rest
@@ -292,6 +296,17 @@ gboolean stateChanged(GSignalInvocationHint*, guint, const GValue*, gpointer) {
   return TRUE;
 }
 void pointerChanged(GObject*, GParamSpec*, gpointer) { lookWhenIdle(); }
+
+// An Escape typed while a file dialog shows it is busy answering its Return
+// reaches the dialog at once: the person gives up on what may never end.
+bool givesUp(const GdkEvent* e) {
+  if (e->type != GDK_KEY_PRESS || e->key.keyval != GDK_KEY_Escape ||
+      (e->key.state & gtk_accelerator_get_default_mod_mask()))
+    return false;
+  for (const Answer& a : gGate.answering)
+    if (a.stage == Stage::Name && gtk_widget_get_mapped(a.dialog) && showsBusy(a.dialog)) return true;
+  return false;
+}
 
 void unselectRows(GtkWidget* widget, gpointer) {
   if (GTK_IS_TREE_VIEW(widget))
@@ -415,7 +430,7 @@ void goOn() {
 }
 
 void gate(GdkEvent* e, gpointer) {
-  if (isKey(e) && (!gGate.waiting.empty() || holding()))
+  if (isKey(e) && (!gGate.waiting.empty() || holding()) && !givesUp(e))
     gGate.waiting.push_back(gdk_event_copy(e));
   else
     deliver(e);

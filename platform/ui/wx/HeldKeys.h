@@ -10,7 +10,8 @@
 // error). The toolkit tells when the dialog is done with the Return: it is
 // gone, or shows a box or another folder, or it has handled the key and is at
 // rest (the main loop idle, no button of it being pressed, its pointer not
-// busy). A key given to such a box is waited for in the same way. As a modal
+// busy). A key given to such a box is waited for in the same way. An Escape
+// typed while the dialog shows it is busy reaches it at once. As a modal
 // window closes under a window manager, the keys wait until a window of ours
 // has the keyboard again. No clock decides where a key goes, only the pace
 // they go at. A key whose window has gone meanwhile (the box its key before

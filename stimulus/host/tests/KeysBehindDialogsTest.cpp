@@ -252,4 +252,55 @@ TEST_F(SlowDialogKeys, AnOpenThatTakesSecondsKeepsTheKeysBehindIt) {
   closeWithoutSaving(in);
 }
 
+// Once the Open dialog shows it is busy with the name after Return (its
+// pointer says so, the folder that slow to read), Escape twice (the first
+// leaves the name box) and Ctrl+PgDn typed by a person who gives up: the
+// dialog closes with nothing opened, and Ctrl+PgDn shows the workbook's next
+// page (the Escapes waited for the open and acted in the workbook).
+TEST_F(SlowDialogKeys, EscapeWhileTheDialogIsBusyClosesIt) {
+  const char* name = std::getenv("KV_SLOW_NAME");
+  ASSERT_TRUE(name && dlsym(RTLD_DEFAULT, "kv_slow_files"))
+      << "runs with the tests' slow-files shim preloaded: ctest -R keys_behind_a_slow_dialog";
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file(name);
+  copyExample(sbs);
+  RealInput in;
+  in.settle();
+  Form& tabs = *pwx::windowtest::formHolding(frame(), IdPageTabs);
+  const int page = tabs.selection(IdPageTabs);
+  // The person looks at the dialog after the Return, from whatever loop runs.
+  struct GivesUp : wxTimer {
+    explicit GivesUp(RealInput& in) : in(in) {}
+    void Notify() override {
+      if (!returned || !in.keysSent()) return;
+      for (unsigned long w : pwx::windowtest::shownWindowsTitled("Open"))
+        if (pwx::windowtest::topWindowState(w).busy) {
+          Stop();
+          in.typeApart({"Escape", "Escape", "ctrl+Next"}, 100);
+          return;
+        }
+    }
+    RealInput& in;
+    bool returned = false;
+  } givesUp(in);
+  in.whenWindowOpens("Open", [&givesUp, answer = pwx::windowtest::fileDialogTypedOn(sbs, {"Return"}, 100)](
+                                 RealInput& r, unsigned long window) {
+    givesUp.returned = answer(r, window);
+    return givesUp.returned;
+  });
+  givesUp.Start(20);
+  in.key('O', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil(
+      [&] {
+        return in.answered() && !givesUp.IsRunning() && in.keysSent() &&
+               pwx::windowtest::shownWindowsTitled("Open").empty() && tabs.selection(IdPageTabs) == (page + 1) % kPageCount;
+      },
+      30000))
+      << "the Open dialog " << (pwx::windowtest::shownWindowsTitled("Open").empty() ? "went" : "stays") << ", "
+      << (givesUp.IsRunning() ? "never shown busy" : "shown busy") << ", page " << tabs.selection(IdPageTabs)
+      << " shown (was " << page << ")";
+  EXPECT_EQ(std::string::npos, frame().title().find(name)) << "the workbook opened all the same: " << frame().title();
+}
+
 }  // namespace
