@@ -53,6 +53,8 @@ TopWindowState topWindowState(unsigned long xWindow) {
     state.shown = gtk_widget_get_mapped(widget);
     state.active = gtk_window_is_active(GTK_WINDOW(widget));
     state.modal = gtk_window_get_modal(GTK_WINDOW(widget));
+    GdkWindow* window = gtk_widget_get_window(widget);
+    state.busy = window && gdk_window_get_cursor(window);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(widget));
     if (focus) state.focusKind = G_OBJECT_TYPE_NAME(focus);
     if (focus && GTK_IS_ENTRY(focus)) state.entryText = gtk_entry_get_text(GTK_ENTRY(focus));

@@ -19,6 +19,7 @@ struct TopWindowState {
   bool shown = false;         // mapped on the screen
   bool active = false;        // it has the keyboard
   bool modal = false;         // it takes the keys that reach any window of ours
+  bool busy = false;          // its pointer shows it busy (a file dialog looking a name up)
   std::string focusKind;      // the toolkit's type of its focused control ("GtkEntry"), "" for none
   std::string entryText;      // the focused control's text when it is an entry
 };

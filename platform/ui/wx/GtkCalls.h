@@ -1,7 +1,11 @@
-// The few measurements the layout step (and its test) need beyond what
-// wxWidgets tells: the toolkit's own minimum sizes and where a notebook's tabs
-// are. The GTK library that wxWidgets loaded answers them; elsewhere, or when
-// it cannot be asked, the calls return false.
+// What wxWidgets neither tells nor does, asked of the GTK library it loaded:
+// measurements for the layout step and its test (minimum sizes, where a
+// notebook's tabs are, a combo box's parts), hooks on the keyboard (keys a
+// window takes before its controls, buttons a mnemonic presses at once, where
+// a combo box or list puts its cursor, entries that keep what is typed), and
+// sizes and showing (a window's client size, a message box's width, a window
+// drawn on the screen). Elsewhere, or when the toolkit cannot be asked, the
+// calls return false. The keys held behind a dialog are in HeldKeys.h.
 #pragma once
 
 #include <wx/notebook.h>

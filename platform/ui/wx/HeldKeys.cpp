@@ -26,6 +26,8 @@ constexpr const char* kFileDialog = "kv-file-dialog";
 // where the pointer happened to rest over the list: Return would write that
 // row into the box and do nothing more.
 constexpr const char* kChosenWithKeys = "kv-completion-chosen";
+// A dialog's window whose busy pointer is watched.
+constexpr const char* kPointerWatched = "kv-pointer-watched";
 
 struct Pressed {
   guint16 keycode;
@@ -40,6 +42,7 @@ struct Answer {
   Stage stage;
   std::string folder;    // the folder it showed at the Return
   GtkWidget* box;        // the last box it showed, referenced; nullptr before
+  unsigned awaitedKey;   // the key the stage began with, while it is being dispatched; 0 once it was
 };
 
 struct Gate {
@@ -49,6 +52,8 @@ struct Gate {
   std::vector<Answer> answering;         // file dialogs answering their Return
   std::vector<Pressed> pressed;          // where each key down went: its release follows it
   GtkWidget* handedTo = nullptr;         // asked of the window manager to get the keyboard (referenced)
+  unsigned keysDispatched = 0;           // numbers the key presses handed to the toolkit
+  guint restLook = 0;                    // the idle call that looks whether the dialogs are done with their keys
 };
 Gate gGate;
 
@@ -142,34 +147,40 @@ GtkWidget* boxOver(GtkWidget* dialog, GtkWidget* answered) {
 
 void boxAnswered(GtkDialog* box, gint response, gpointer dialog);
 
-// Where a dialog's answer to its Return stands: the dialog checks the name
-// (keys wait), shows a box (keys go to it), or the box was answered by a key
-// and its answer is to come (keys wait); the dialog gone, the folder it opened
-// or the box's answer other than accepting the name end it.
-Stage stageNow(Answer& a) {
+// Where a dialog's answer to its Return stands, as the toolkit shows it now:
+// the dialog still answers (keys wait), shows a box (`shownBox`, new; keys go
+// to it), or the box was given a key and is still at it (keys wait); the
+// dialog gone, the folder it opened or the box's answer other than accepting
+// the name end it. The toolkit telling that it is done with the key (the
+// dialog or box at rest) ends it too, as the rest look finds it.
+Stage stageNow(const Answer& a, GtkWidget*& shownBox) {
+  shownBox = nullptr;
   if (a.stage == Stage::Done || !gtk_widget_get_mapped(a.dialog)) return Stage::Done;
   if (a.stage == Stage::Name) {
     if (folderShown(a.dialog) != a.folder) return Stage::Done;
-    if (GtkWidget* box = boxOver(a.dialog, a.box)) {
-      if (a.box) g_object_unref(a.box);
-      a.box = GTK_WIDGET(g_object_ref(box));
-      if (GTK_IS_DIALOG(box)) g_signal_connect(box, "response", G_CALLBACK(boxAnswered), a.dialog);
-      return Stage::Box;
-    }
+    if ((shownBox = boxOver(a.dialog, a.box))) return Stage::Box;
   }
   // A box gone with no key of ours answering it leaves the dialog as it is.
   if (a.stage == Stage::Box && !gtk_widget_get_mapped(a.box)) return Stage::Done;
   return a.stage;
 }
 
+bool waits(Stage stage) { return stage == Stage::Name || stage == Stage::BoxAnswered; }
+
 // True while a file dialog answers its Return; forgets those whose outcome shows.
 bool answering() {
-  bool waits = false;
+  bool waiting = false;
   auto& all = gGate.answering;
   for (auto at = all.begin(); at != all.end();) {
-    at->stage = stageNow(*at);
+    GtkWidget* box = nullptr;
+    at->stage = stageNow(*at, box);
+    if (box) {
+      if (at->box) g_object_unref(at->box);
+      at->box = GTK_WIDGET(g_object_ref(box));
+      if (GTK_IS_DIALOG(box)) g_signal_connect(box, "response", G_CALLBACK(boxAnswered), at->dialog);
+    }
     if (at->stage != Stage::Done) {
-      waits = waits || at->stage != Stage::Box;
+      waiting = waiting || waits(at->stage);
       ++at;
       continue;
     }
@@ -177,21 +188,26 @@ bool answering() {
     if (at->box) g_object_unref(at->box);
     at = all.erase(at);
   }
-  return waits;
+  return waiting;
 }
 
 // True until a window of ours shown has the keyboard again after a modal
-// window went and the window manager was asked to give it on: the keys wait,
-// so that they act after the window behind is back in use, as it was before.
-bool handingOver() {
-  if (!gGate.handedTo) return false;
-  bool back = !gtk_widget_get_mapped(gGate.handedTo);
+// window went and the window manager was asked to give it on.
+bool keyboardAway() {
+  if (!gGate.handedTo || !gtk_widget_get_mapped(gGate.handedTo)) return false;
+  bool back = false;
   GList* tops = gtk_window_list_toplevels();
   for (GList* at = tops; at && !back; at = at->next)
     back = gtk_widget_get_mapped(GTK_WIDGET(at->data)) && gtk_window_is_active(GTK_WINDOW(at->data));
   g_list_free(tops);
-  if (!back) return true;
-  g_object_unref(gGate.handedTo);
+  return !back;
+}
+
+// The keys wait while the keyboard is away, so that they act after the window
+// behind is back in use, as it was before; forgets the window once it is.
+bool handingOver() {
+  if (keyboardAway()) return true;
+  if (gGate.handedTo) g_object_unref(gGate.handedTo);
   gGate.handedTo = nullptr;
   return false;
 }
@@ -215,15 +231,81 @@ void boxAnswered(GtkDialog* box, gint response, gpointer dialog) {
   goOn();
 }
 
-// A key that answers a box (its default or focused button, Escape, a mnemonic)
-// as it goes to a dialog's box: the keys after it wait for the answer.
+// Every key that goes to a dialog's box, whatever it does there: the keys
+// after it wait until the box is done with it (answered, or at rest).
 void watchTheBox(const GdkEvent* e) {
-  const guint key = e->key.keyval;
-  const bool answers = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter ||
-                       key == GDK_KEY_space || key == GDK_KEY_Escape || (e->key.state & GDK_MOD1_MASK);
-  if (!answers || e->key.is_modifier) return;
+  if (e->key.is_modifier) return;
   for (Answer& a : gGate.answering)
-    if (a.stage == Stage::Box) a.stage = Stage::BoxAnswered;
+    if (a.stage == Stage::Box) {
+      a.stage = Stage::BoxAnswered;
+      a.awaitedKey = gGate.keysDispatched;
+    }
+}
+
+// --- the toolkit at rest with a key ---
+
+bool showsBusy(GtkWidget* top) {
+  GdkWindow* shown = gtk_widget_get_window(top);
+  return shown && gdk_window_get_cursor(shown);
+}
+
+// True when the window `top` is done with the keys it was given, as far as
+// it shows: none of its buttons is being pressed (a button the keyboard
+// presses clicks only a moment later) and its pointer does not show it busy
+// (a file dialog looking up a name or a folder in the background).
+bool atRest(GtkWidget* top) {
+  GtkWindow* w = GTK_WINDOW(top);
+  for (GtkWidget* button : {gtk_window_get_focus(w), gtk_window_get_default_widget(w)})
+    if (button && GTK_IS_BUTTON(button) && (gtk_widget_get_state_flags(button) & GTK_STATE_FLAG_ACTIVE)) return false;
+  return !showsBusy(top);
+}
+
+// A dialog that has handled the key its stage began with, and is at rest
+// with nothing else to run first, has shown all that key does: its keys go
+// on, to the dialog where it stays with nothing changed, to its box where the
+// box stays.
+gboolean lookAtRest(gpointer) {
+  gGate.restLook = 0;
+  answering();
+  for (Answer& a : gGate.answering) {
+    if (a.awaitedKey) continue;
+    if (a.stage == Stage::Name && atRest(a.dialog))
+      a.stage = Stage::Done;
+    else if (a.stage == Stage::BoxAnswered)
+      a.stage = !gtk_widget_get_mapped(a.box) ? Stage::Done : atRest(a.box) ? Stage::Box : a.stage;
+  }
+  goOn();
+  return G_SOURCE_REMOVE;
+}
+
+// Looks once the main loop has nothing else to run: what the key set going
+// (a redraw, a window shown, a button's click) comes first.
+void lookWhenIdle() {
+  if (gGate.restLook) return;
+  for (const Answer& a : gGate.answering)
+    if (!a.awaitedKey && waits(a.stage)) {
+      gGate.restLook = g_idle_add_full(G_PRIORITY_LOW, lookAtRest, nullptr, nullptr);
+      return;
+    }
+}
+
+// A button pressed or let go, a busy pointer set or taken away: the dialog may
+// be at rest now.
+gboolean stateChanged(GSignalInvocationHint*, guint, const GValue*, gpointer) {
+  lookWhenIdle();
+  return TRUE;
+}
+void pointerChanged(GObject*, GParamSpec*, gpointer) { lookWhenIdle(); }
+
+// An Escape typed while a file dialog shows it is busy answering its Return
+// reaches the dialog at once: the person gives up on what may never end.
+bool givesUp(const GdkEvent* e) {
+  if (e->type != GDK_KEY_PRESS || e->key.keyval != GDK_KEY_Escape ||
+      (e->key.state & gtk_accelerator_get_default_mod_mask()))
+    return false;
+  for (const Answer& a : gGate.answering)
+    if (a.stage == Stage::Name && gtk_widget_get_mapped(a.dialog) && showsBusy(a.dialog)) return true;
+  return false;
 }
 
 void unselectRows(GtkWidget* widget, gpointer) {
@@ -273,9 +355,18 @@ void watchTheName(const GdkEvent* e) {
   unselectCompletions(dialog);
   GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   if (accept && !gtk_widget_get_sensitive(accept)) gtk_widget_set_sensitive(accept, TRUE);
-  for (const Answer& a : gGate.answering)
-    if (a.dialog == dialog) return;
-  gGate.answering.push_back({GTK_WIDGET(g_object_ref(dialog)), Stage::Name, folderShown(dialog), nullptr});
+  GdkWindow* shown = gtk_widget_get_window(dialog);
+  if (shown && !g_object_get_data(G_OBJECT(shown), kPointerWatched)) {
+    g_object_set_data(G_OBJECT(shown), kPointerWatched, shown);
+    g_signal_connect(shown, "notify::cursor", G_CALLBACK(pointerChanged), nullptr);
+  }
+  for (Answer& a : gGate.answering)
+    if (a.dialog == dialog) {
+      a.awaitedKey = gGate.keysDispatched;
+      return;
+    }
+  gGate.answering.push_back(
+      {GTK_WIDGET(g_object_ref(dialog)), Stage::Name, folderShown(dialog), nullptr, gGate.keysDispatched});
 }
 
 // --- the gate ---
@@ -303,14 +394,18 @@ bool toWhereItActs(GdkEvent* e) {
 }
 
 void deliver(GdkEvent* e) {
-  if (isKey(e)) {
-    if (!toWhereItActs(e)) return;
-    if (e->type == GDK_KEY_PRESS) {
-      watchTheBox(e);
-      watchTheName(e);
-    }
+  const bool press = e->type == GDK_KEY_PRESS;
+  if (isKey(e) && !toWhereItActs(e)) return;
+  const unsigned key = press ? ++gGate.keysDispatched : 0;
+  if (press) {
+    watchTheBox(e);
+    watchTheName(e);
   }
   gtk_main_do_event(e);
+  if (!press) return;
+  for (Answer& a : gGate.answering)
+    if (a.awaitedKey == key) a.awaitedKey = 0;
+  lookWhenIdle();
 }
 
 gboolean nextKey(gpointer) {
@@ -335,12 +430,13 @@ void goOn() {
 }
 
 void gate(GdkEvent* e, gpointer) {
-  if (isKey(e) && (!gGate.waiting.empty() || holding()))
+  if (isKey(e) && (!gGate.waiting.empty() || holding()) && !givesUp(e))
     gGate.waiting.push_back(gdk_event_copy(e));
   else
     deliver(e);
   // What came (a dialog gone, a box shown) may let the waiting keys go.
   goOn();
+  lookWhenIdle();
 }
 
 void install();
@@ -411,6 +507,8 @@ void fileDialogGone(GtkWidget* dialog, gpointer) { handOver(dialog); }
 bool passEventsThroughKeyGate() {
   static const bool watched = [] {
     install();
+    g_signal_add_emission_hook(g_signal_lookup("state-flags-changed", GTK_TYPE_WIDGET), 0, stateChanged, nullptr,
+                               nullptr);
     GSource* watch = g_source_new(&gWatch, sizeof(GSource));
     g_source_set_priority(watch, G_PRIORITY_HIGH);
     g_source_attach(watch, nullptr);
@@ -430,7 +528,13 @@ bool returnTakesTypedName(wxWindow* dialog) {
   return passEventsThroughKeyGate();
 }
 
-bool keysHeld() { return !gGate.waiting.empty() || holding(); }
+bool keysHeld() {
+  if (!gGate.waiting.empty() || keyboardAway()) return true;
+  return std::any_of(gGate.answering.begin(), gGate.answering.end(), [](const Answer& a) {
+    GtkWidget* box = nullptr;
+    return waits(stageNow(a, box));
+  });
+}
 
 void keyboardToWindowBehind(wxWindow* dialog) {
   if (GtkWidget* widget = dialog ? dialog->GetHandle() : nullptr) handOver(widget);

@@ -6,7 +6,12 @@
 // still wait: then it waits in the one queue, in the order typed. Once the
 // dialog's outcome shows, the keys go on at the pace they were typed: to the
 // window behind it when it is gone, to the dialog itself when it stays (a
-// folder opened) and to the box it shows (a question, an error). As a modal
+// folder opened, or nothing changed) and to the box it shows (a question, an
+// error). The toolkit tells when the dialog is done with the Return: it is
+// gone, or shows a box or another folder, or it has handled the key and is at
+// rest (the main loop idle, no button of it being pressed, its pointer not
+// busy). A key given to such a box is waited for in the same way. An Escape
+// typed while the dialog shows it is busy reaches it at once. As a modal
 // window closes under a window manager, the keys wait until a window of ours
 // has the keyboard again. No clock decides where a key goes, only the pace
 // they go at. A key whose window has gone meanwhile (the box its key before
@@ -28,7 +33,8 @@ bool passEventsThroughKeyGate();
 // the arrows), the keys typed after it acting once its outcome shows.
 bool returnTakesTypedName(wxWindow* dialog);
 
-// True while keys wait at the gate, or a file dialog answers its Return.
+// True while keys wait at the gate, a file dialog answers its Return or the
+// keyboard changes hands. Only asks: the hold stays as it was.
 bool keysHeld();
 
 // Hands the keyboard to the window behind the modal window `dialog`, which has

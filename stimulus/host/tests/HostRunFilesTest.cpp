@@ -265,10 +265,14 @@ long statCallsToGenerate(const std::string& strace, const testkit::TempDir& dir,
   for (int i = 0; i < files; ++i) script += "generate g" + std::to_string(i) + ".scl\n";
   testkit::writeFile(dir.file("generate.txt"), script);
   const std::string counts = dir.file("counts.txt");
+  // A sanitizer build's leak check cannot run under ptrace; its other checks do.
+  std::map<std::string, std::string> traced = environment;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  traced["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
   const testkit::RunResult r =
       testkit::run(strace, {"-f", "-c", "-o", counts, "-e", "trace=%%stat", testkit::toolPath("stimhost"), "--device",
                             "KM535T", "--open", "blink.sbs", "--script", "generate.txt", "quillet"},
-                   dir.path(), environment);
+                   dir.path(), traced);
   EXPECT_EQ(0, r.status) << r.err;
   for (int i = 0; i < files; ++i) fs::remove(dir.file("g" + std::to_string(i) + ".scl"));
   // The last line: "100.00  <seconds>  <usecs/call>  <calls>  [<errors>]  total".

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/ui/tests/ToolkitState.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 #include "stimulus/workbook/QuilletDlg.h"
 
@@ -123,6 +124,107 @@ TEST_F(KeysBehindDialogs, KeysHeldByASecondDialogKeepTheirPlace) {
   closeWithoutSaving(in);
 }
 
+// The keys of `keys` with the keys that type `text` after them.
+std::vector<std::string> andTyped(std::vector<std::string> keys, const std::string& text) {
+  const std::vector<std::string> more = keysFor(text);
+  keys.insert(keys.end(), more.begin(), more.end());
+  return keys;
+}
+
+// Ways to have the Open dialog's name box name the folder it already shows:
+// its Return then changes nothing there.
+struct SameFolder {
+  const char* typed;
+  std::vector<std::string> keys;  // from the file list, up to the Return
+};
+const SameFolder kSameFolder[] = {
+    {"\".\"", {"ctrl+l", "period", "Return"}},
+    {"Ctrl+L \"./\"", {"ctrl+l", "period", "slash", "Return"}},
+};
+
+// Behind a Return that the Open dialog handles with nothing to show, Escape
+// and Ctrl+PgDn typed on, with no wait for the window: Escape closes the
+// dialog and Ctrl+PgDn shows the workbook's next page (the keys waited for
+// the dialog for good, the dialog staying open).
+TEST_F(KeysBehindDialogs, EscapeBehindAReturnThatChangesNothingClosesTheDialog) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  RealInput in;
+  in.settle();
+  Form& tabs = *pwx::windowtest::formHolding(frame(), IdPageTabs);
+  for (const SameFolder& c : kSameFolder) {
+    std::vector<std::string> keys = c.keys;
+    keys.insert(keys.end(), {"Escape", "ctrl+Next"});
+    SCOPED_TRACE(pwx::windowtest::keysNamed(keys));
+    const int page = tabs.selection(IdPageTabs);
+    in.whenWindowOpens("Open", {[keys](RealInput& r) { r.typeApart(keys, 100); }});
+    in.key('O', wxMOD_CONTROL);
+    EXPECT_TRUE(in.waitUntil(
+        [&] {
+          return in.answered() && in.keysSent() && pwx::windowtest::shownWindowsTitled("Open").empty() &&
+                 tabs.selection(IdPageTabs) == (page + 1) % kPageCount;
+        },
+        20000))
+        << "after " << c.typed << " and Return: the Open dialog "
+        << (pwx::windowtest::shownWindowsTitled("Open").empty() ? "went" : "stays") << ", page "
+        << tabs.selection(IdPageTabs) << " shown (was " << page << ")";
+  }
+}
+
+// The same Return, then the path of a saved workbook typed on and Return,
+// in a new workbook each time: the workbook opens, as if the first Return
+// had not been typed.
+TEST_F(KeysBehindDialogs, ANameTypedBehindAReturnThatChangesNothingOpens) {
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("typed.sbs");
+  copyExample(sbs);
+  for (const SameFolder& c : kSameFolder) {
+    std::vector<std::string> keys = andTyped(c.keys, sbs);
+    keys.push_back("Return");
+    SCOPED_TRACE(pwx::windowtest::keysNamed(keys));
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    RealInput in;
+    in.settle();
+    in.whenWindowOpens("Open", {[keys](RealInput& r) { r.typeApart(keys, 100); }});
+    in.key('O', wxMOD_CONTROL);
+    EXPECT_TRUE(in.waitUntil(
+        [&] {
+          return in.answered() && in.keysSent() && frame().title().find("typed.sbs") != std::string::npos &&
+                 gridOf(IdClockGrid).text(1, ClockPin) == "RB7";
+        },
+        30000))
+        << "after " << c.typed << " and Return, " << sbs << " did not open: the window is \"" << frame().title()
+        << "\", the Open dialog " << (pwx::windowtest::shownWindowsTitled("Open").empty() ? "went" : "stays");
+    closeWithoutSaving(in);
+  }
+}
+
+// Generate's Save As over an existing file behind an Open's Return: the
+// question whether to replace it gets an Alt+letter that none of its buttons
+// takes, then Return (Replace), then a clock row and Ctrl+S. The Alt+letter
+// does nothing; the keys after it reach the question and then the workbook:
+// the file is replaced and the row saved.
+TEST_F(KeysBehindDialogs, AnAltLetterNoButtonTakesLeavesTheQuestionToTheKeys) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("blink.sbs"), scl = dir.file("made.scl");
+  copyExample(sbs);
+  testkit::writeFile(scl, "to be replaced\n");
+  std::vector<std::string> keys = andTyped({"Return", "alt+g", "ctrl+a"}, scl);
+  for (const char* key : {"Return", "alt+q", "Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "R", "B", "1", "Tab",
+                          "ctrl+s"})
+    keys.push_back(key);
+  RealInput in;
+  in.settle();
+  openTypedOn(in, sbs, keys);
+  in.key('O', wxMOD_CONTROL);
+  const std::string row = "--\n\nRB1\nAlways\nNever\n";
+  EXPECT_TRUE(in.waitUntil(
+      [&] { return in.answered() && in.keysSent() && savedText(sbs).find(row) != std::string::npos; }, 40000))
+      << "the row typed behind the question was not saved; the window is \"" << frame().title() << "\"";
+  EXPECT_NE("to be replaced\n", testkit::readFile(scl)) << scl << " was not generated";
+  closeWithoutSaving(in);
+}
+
 // A file dialog that takes seconds to go after Return (every call on the
 // workbook's name made 3 s slow by the tests' shim, a folder that slow to
 // read): the keys typed at 0.1 s behind the Return wait for it and act on the
@@ -148,6 +250,57 @@ TEST_F(SlowDialogKeys, AnOpenThatTakesSecondsKeepsTheKeysBehindIt) {
       << "\"; the window is \"" << frame().title() << "\":\n"
       << savedText(sbs);
   closeWithoutSaving(in);
+}
+
+// Once the Open dialog shows it is busy with the name after Return (its
+// pointer says so, the folder that slow to read), Escape twice (the first
+// leaves the name box) and Ctrl+PgDn typed by a person who gives up: the
+// dialog closes with nothing opened, and Ctrl+PgDn shows the workbook's next
+// page (the Escapes waited for the open and acted in the workbook).
+TEST_F(SlowDialogKeys, EscapeWhileTheDialogIsBusyClosesIt) {
+  const char* name = std::getenv("KV_SLOW_NAME");
+  ASSERT_TRUE(name && dlsym(RTLD_DEFAULT, "kv_slow_files"))
+      << "runs with the tests' slow-files shim preloaded: ctest -R keys_behind_a_slow_dialog";
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  const std::string sbs = dir.file(name);
+  copyExample(sbs);
+  RealInput in;
+  in.settle();
+  Form& tabs = *pwx::windowtest::formHolding(frame(), IdPageTabs);
+  const int page = tabs.selection(IdPageTabs);
+  // The person looks at the dialog after the Return, from whatever loop runs.
+  struct GivesUp : wxTimer {
+    explicit GivesUp(RealInput& in) : in(in) {}
+    void Notify() override {
+      if (!returned || !in.keysSent()) return;
+      for (unsigned long w : pwx::windowtest::shownWindowsTitled("Open"))
+        if (pwx::windowtest::topWindowState(w).busy) {
+          Stop();
+          in.typeApart({"Escape", "Escape", "ctrl+Next"}, 100);
+          return;
+        }
+    }
+    RealInput& in;
+    bool returned = false;
+  } givesUp(in);
+  in.whenWindowOpens("Open", [&givesUp, answer = pwx::windowtest::fileDialogTypedOn(sbs, {"Return"}, 100)](
+                                 RealInput& r, unsigned long window) {
+    givesUp.returned = answer(r, window);
+    return givesUp.returned;
+  });
+  givesUp.Start(20);
+  in.key('O', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil(
+      [&] {
+        return in.answered() && !givesUp.IsRunning() && in.keysSent() &&
+               pwx::windowtest::shownWindowsTitled("Open").empty() && tabs.selection(IdPageTabs) == (page + 1) % kPageCount;
+      },
+      30000))
+      << "the Open dialog " << (pwx::windowtest::shownWindowsTitled("Open").empty() ? "went" : "stays") << ", "
+      << (givesUp.IsRunning() ? "never shown busy" : "shown busy") << ", page " << tabs.selection(IdPageTabs)
+      << " shown (was " << page << ")";
+  EXPECT_EQ(std::string::npos, frame().title().find(name)) << "the workbook opened all the same: " << frame().title();
 }
 
 }  // namespace
