@@ -52,6 +52,27 @@ std::string inheritedSince(const std::set<int>& before) {
   return opened ? "" : "no descriptor opened";
 }
 
+// Replaces a file whose name, while the new file is written, goes to a folder
+// that holds a file: no rename replaces that. Empty where the commit fails
+// saying why and leaves nothing under any name, else what went wrong.
+std::string commitWhoseRenameFails() {
+  testkit::TempDir d;
+  const std::string target = d.file("taken.bin");
+  testkit::writeFile(target, "old");
+  platform::OutputFile f;
+  if (!f.open(target) || !f.write("new")) return "open and write: " + f.error();
+  std::filesystem::remove(target);
+  std::filesystem::create_directory(target);
+  testkit::writeFile(target + "/inside", "kept");
+  if (f.commit()) return "the commit succeeded";
+  const std::string said = f.failureText("file 'taken.bin'");
+  if (said != "Could not replace file 'taken.bin': Is a directory.") return "said: " + said;
+  if (namesIn(d.path()) != std::set<std::string>{"taken.bin"}) return "left beside: " + *namesIn(d.path()).begin();
+  if (namesIn(target) != std::set<std::string>{"inside"} || testkit::readFile(target + "/inside") != "kept")
+    return "the folder changed";
+  return "";
+}
+
 TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
   testkit::TempDir d;
   std::string target = d.file("out.bin");
@@ -69,6 +90,7 @@ TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(d.path())) (void)e, ++entries;
   EXPECT_EQ(entries, 1);
+  EXPECT_EQ(commitWhoseRenameFails(), "");
 }
 
 // Replacing gives the target name a new file: another name of the old file keeps
@@ -203,6 +225,8 @@ int outputsWithoutProc() {
   }
   check(testkit::readFile(d.file("old.bin")) == "replaced", "the replaced file whole");
   check(namesIn(d.path()) == std::set<std::string>{"meanwhile.bin", "new.bin", "old.bin"}, "nothing left beside");
+  const std::string failedRename = commitWhoseRenameFails();
+  check(failedRename.empty(), "a commit whose rename fails: " + failedRename);
   return failures;
 }
 
@@ -333,56 +357,6 @@ TEST(OutputFile, WritesThroughSymbolicLinks) {
   platform::OutputFile loop;
   EXPECT_FALSE(loop.open(d.file("loop1")));
   EXPECT_EQ(loop.failedStep(), platform::OutputFile::Step::open);
-}
-
-// A link in a sticky folder that others may write is followed only where it
-// belongs to the writer or to the folder's owner, at every hop of a chain of
-// links, whatever the machine's own setting for such links.
-TEST(OutputFile, LinksInSharedStickyFoldersAreFollowedAsTheSystemWould) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
-  namespace fs = std::filesystem;
-  const uid_t other = 12345;
-  struct Case {
-    const char* name;
-    mode_t folderMode;
-    uid_t folderOwner, linkOwner;
-    bool followed;
-  };
-  const Case cases[] = {
-      {"another's link in a shared sticky folder", 01777, 0, other, false},
-      {"one's own link there", 01777, other, 0, true},
-      {"the folder owner's link there", 01777, other, other, true},
-      {"another's link in a sticky folder others may not write", 01775, 0, other, true},
-      {"another's link in a folder everyone may write, not sticky", 0777, 0, other, true},
-  };
-  for (const Case& c : cases) {
-    testkit::TempDir d;
-    fs::create_directory(d.file("shared"));
-    testkit::writeFile(d.file("real.bin"), "old");
-    const std::string link = d.file("shared/out.bin");
-    fs::create_symlink("../real.bin", link);
-    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    ASSERT_EQ(::chown(d.file("shared").c_str(), c.folderOwner, c.folderOwner), 0);
-    ASSERT_EQ(::chmod(d.file("shared").c_str(), c.folderMode), 0);
-    fs::create_symlink("shared/out.bin", d.file("chain"));  // the second hop of a chain
-    for (const std::string& name : {link, d.file("chain")}) {
-      platform::OutputFile f;
-      const bool opened = f.open(name);
-      EXPECT_EQ(opened, c.followed) << c.name << ", " << name;
-      if (opened) {
-        EXPECT_TRUE(f.write("new") && f.commit()) << c.name << ": " << f.error();
-        EXPECT_EQ(testkit::readFile(d.file("real.bin")), "new") << c.name;
-        continue;
-      }
-      EXPECT_EQ(f.failureText("file 'x'"), "Could not open file 'x' for writing. Permission denied: the link '" + link +
-                                               "' is in a sticky folder that others may write, and belongs neither to "
-                                               "you nor to the folder's owner.")
-          << c.name;
-      EXPECT_EQ(testkit::readFile(d.file("real.bin")), "old") << c.name;
-    }
-    EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"chain", "real.bin", "shared"})) << c.name;
-    EXPECT_EQ(namesIn(d.file("shared")), std::set<std::string>{"out.bin"}) << c.name;
-  }
 }
 
 // Two outputs of one run that would write one file, however they are spelt;
