@@ -65,6 +65,7 @@ bool OutputFile::open(const std::string& target, const std::string& kind, const 
   fKind = kind;
   fShown = shown.empty() ? target : shown;
   fFailed = false;
+  fDamaged = false;
   fStep = Step::none;
   fError.clear();
   fWritten = 0;
@@ -200,7 +201,8 @@ bool OutputFile::useDirect(int fd, bool inPlace) {
 bool OutputFile::startInPlace() {
   if (!fCutPending) return true;
   fCutPending = false;
-  if (::ftruncate(fileno(fFile), 0) == 0) return true;
+  fDamaged = ::ftruncate(fileno(fFile), 0) == 0;
+  if (fDamaged) return true;
   fail(Step::write, std::strerror(errno));
   return false;
 }
@@ -238,6 +240,10 @@ void OutputFile::fail(Step step, const std::string& why) {
   fFailed = true;
 }
 
+std::string OutputFile::damage() const {
+  return fDamaged && fStep == Step::write ? " The file was written in place and is incomplete." : "";
+}
+
 std::string OutputFile::failureText(const std::string& what) const {
   switch (fStep) {
     case Step::open:
@@ -247,12 +253,12 @@ std::string OutputFile::failureText(const std::string& what) const {
     case Step::replace:
       return "Could not replace " + what + ": " + fError + ".";
     default:
-      return "Could not write " + what + ": " + fError + ".";
+      return "Could not write " + what + ": " + fError + "." + damage();
   }
 }
 
 std::string OutputFile::withReason(const std::string& text) const {
-  return fError.empty() ? text : text + " " + fError + ".";
+  return (fError.empty() ? text : text + " " + fError + ".") + damage();
 }
 
 void OutputFile::setUnbuffered() {
@@ -265,6 +271,7 @@ bool OutputFile::write(const void* bytes, size_t n) {
     return false;
   }
   if (fFailed || !startInPlace()) return false;
+  fDamaged = fDamaged || fInPlace;
   if (fLimit != 0 && fWritten + n > fLimit) {
     fail(Step::write, std::strerror(EFBIG));
     return false;

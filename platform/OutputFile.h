@@ -18,7 +18,7 @@
 // written in place, as opening it for writing would: that is decided at
 // open(), and the file is cut short only at the first write, so a run that
 // fails before it leaves the file whole. One that fails after it leaves the
-// file cut short.
+// file cut short, and its message says so.
 // Where the output lands is walked one name at a time (PathWalk.h): a link on
 // the way, a folder's or the last name's, is written through, and one in a
 // sticky folder that others may write is followed only where it belongs to the
@@ -89,8 +89,11 @@ class OutputFile {
   // A sentence naming the step that failed, `what` the file as the user knows it:
   // "Could not write hex file 'a.hex': No space left on device." A failure to open
   // reads "Could not open hex file 'a.hex' for writing. Permission denied."
+  // A file written in place that a write failed adds "The file was written in
+  // place and is incomplete."
   std::string failureText(const std::string& what) const;
-  // `text`, then the reason for the first failure as a sentence of its own.
+  // `text`, then the reason for the first failure as a sentence of its own
+  // (and the sentence on a file written in place, as failureText()).
   std::string withReason(const std::string& text) const;
   const std::string& target() const { return fTarget; }
 
@@ -111,6 +114,7 @@ class OutputFile {
   bool startInPlace();
   bool land();
   bool closeFile();
+  std::string damage() const;
 
   PathWalk fWalk;  // where the output lands, its folder held open
   std::string fKind;  // the output's kind for the run's list
@@ -126,6 +130,7 @@ class OutputFile {
   bool fDirect = false;  // writing the target itself: no new file
   bool fInPlace = false;  // ... and it is a regular file
   bool fCutPending = false;  // written in place, and not yet cut short
+  bool fDamaged = false;  // written in place, and no longer as it was
   bool fLog = false;  // written as it grows (openLog)
   bool fNew = false;  // the target did not exist: the new file replaces nothing
   bool fUnnamed = false;  // a file without a name until commit()

@@ -459,6 +459,35 @@ TEST(OutputFile, DevicesAndPipesAreWrittenDirectly) {
   EXPECT_TRUE(fs::is_fifo(d.file("pipe")));
 }
 
+// A file written in place (a log here; also another's file the person may
+// write) that a write fails after its first bytes is cut short: the message
+// says so. A replacement that fails leaves the old file whole: no such sentence.
+TEST(OutputFile, AWriteInPlaceThatFailsSaysTheFileIsIncomplete) {
+  testkit::TempDir d;
+  const std::string log = d.file("run.log");
+  testkit::writeFile(log, "an older log");
+  platform::OutputFile inPlace;
+  ASSERT_TRUE(inPlace.openLog(log)) << inPlace.error();
+  inPlace.setSizeLimit(8);
+  EXPECT_TRUE(inPlace.write("entry 1\n"));
+  EXPECT_FALSE(inPlace.write("entry 2\n"));
+  EXPECT_FALSE(inPlace.commit());
+  const std::string incomplete = " The file was written in place and is incomplete.";
+  EXPECT_EQ(inPlace.failureText("log file 'run.log'"), "Could not write log file 'run.log': File too large." + incomplete);
+  EXPECT_EQ(inPlace.withReason("Log file 'run.log' could not be written."),
+            "Log file 'run.log' could not be written. File too large." + incomplete);
+  EXPECT_EQ(testkit::readFile(log), "entry 1\n");
+
+  testkit::writeFile(d.file("whole.bin"), "old");
+  platform::OutputFile replacement;
+  ASSERT_TRUE(replacement.open(d.file("whole.bin")));
+  replacement.setSizeLimit(2);
+  EXPECT_FALSE(replacement.write("new"));
+  EXPECT_FALSE(replacement.commit());
+  EXPECT_EQ(replacement.failureText("file 'whole.bin'"), "Could not write file 'whole.bin': File too large.");
+  EXPECT_EQ(testkit::readFile(d.file("whole.bin")), "old");
+}
+
 TEST(TempFile, UniqueAndRemoved) {
   std::string p1, p2;
   {
