@@ -488,6 +488,44 @@ TEST(OutputFile, AWriteInPlaceThatFailsSaysTheFileIsIncomplete) {
   EXPECT_EQ(testkit::readFile(d.file("whole.bin")), "old");
 }
 
+// A log is the file itself, made under its name at once or written in place:
+// a reader sees each entry as it is written, and a run killed outright leaves
+// everything it logged.
+TEST(OutputFile, LogsShowEachEntryAsItIsWritten) {
+  testkit::TempDir d;
+  for (bool existing : {false, true}) {
+    const std::string log = d.file(existing ? "old.log" : "new.log");
+    if (existing) testkit::writeFile(log, "an older log, longer than the new one");
+    struct stat before = {}, after = {};
+    if (existing) {
+      ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    }
+    platform::OutputFile f;
+    ASSERT_TRUE(f.openLog(log)) << f.error();
+    EXPECT_EQ(testkit::readFile(log), existing ? "an older log, longer than the new one" : "") << log;
+    ASSERT_TRUE(f.write("one\n"));
+    EXPECT_EQ(testkit::readFile(log), "one\n");
+    ASSERT_TRUE(f.write("two\n"));
+    EXPECT_EQ(testkit::readFile(log), "one\ntwo\n");
+    ASSERT_TRUE(f.commit()) << f.error();
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    if (existing) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::OutputFile f;
+    if (f.openLog(d.file("killed.log")) && f.write("logged\n") && f.write("and logged\n")) ::raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(testkit::readFile(d.file("killed.log")), "logged\nand logged\n");
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"killed.log", "new.log", "old.log"}));
+}
+
 TEST(TempFile, UniqueAndRemoved) {
   std::string p1, p2;
   {
