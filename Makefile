@@ -6,7 +6,7 @@ NOWX_BUILD ?= build-nowx
 JOBS       ?= $(shell nproc)
 PACKAGES   := cmake ninja-build g++ libc6-dev libgtest-dev libbenchmark-dev python3 srecord \
              libwxgtk3.2-dev libgtk-3-dev libx11-dev libxtst-dev xvfb xauth xdg-utils \
-             openbox x11-utils
+             openbox x11-utils strace
 
 .PHONY: demo test deps configure build install asan fuzz bench clean test-nowx
 
