@@ -1,34 +1,31 @@
-// Checked file output. Every write and the close are checked; a file is written
-// as a new file beside its target and put in the target's place only by
-// commit(), so a failure never leaves a half-written or damaged file.
-// The new file has no name until then where the system makes such files (else
-// a unique temporary name), so that a run killed outright leaves nothing
-// behind: a new target is given its name without replacing anything (a name
-// made meanwhile by someone else is left alone and the output refused, "File
-// exists"); a replacement is linked in under a temporary name and renamed over
-// the target at once.
+// Checked file output. Every write and the close are checked. An output is
+// written as a new file in its target's folder and put in the target's place
+// only by commit(), so that a failure leaves the old file as it was. The new
+// file has no name until then where the system makes such files (else a
+// unique temporary name, removed should a signal or exit() end the run), so
+// that a run killed outright leaves nothing behind. A new target is given its
+// name without replacing anything: a name made meanwhile by someone else is
+// left alone and the output refused ("File exists"). A replacement is linked
+// in beside the target and renamed over it at once; it takes the old file's
+// owner and group, its mode and its extended attributes, its ACL among them
+// (TakeOver.h). The rename gives the name a new file: another hard link to the
+// old one keeps the old text, which is the price of keeping the old file whole
+// until the new one is complete.
 // A replaced file is refused where opening it for writing would be (with that
-// reason); otherwise the new file takes its owner and group, its mode and its
-// extended attributes, its ACL among them. Where the ACL cannot be given, the
-// group keeps only what its own entry gave it: the new file never lets anyone
-// do more than the old one did. The rename gives the name a new file: another
-// hard link to the old one keeps the old text, which is the price of keeping
-// the old file whole until the new one is complete.
-// A file in a folder that takes no new file, that the rename could not replace
-// (another's file in a sticky folder), or whose owner and group the new file
-// could not be given (another's file the person may write), is written in
-// place, as opening it for writing would: that is decided at open(), and the
-// file is cut short only at the first write, so a run that fails before it
-// leaves the file whole.
-// A target that is a symbolic link is written through: the file it leads to is
-// replaced (or written in place) the same way, and the link stays. A link in a
+// reason). A file in a folder that takes no new file, that the rename could
+// not replace (another's file in a sticky folder), or whose owner and group the
+// new file could not be given (another's file the person may write), is
+// written in place, as opening it for writing would: that is decided at
+// open(), and the file is cut short only at the first write, so a run that
+// fails before it leaves the file whole. One that fails after it leaves the
+// file cut short, and its message says so.
+// Where the output lands is walked one name at a time (PathWalk.h): a link on
+// the way, a folder's or the last name's, is written through, and one in a
 // sticky folder that others may write is followed only where it belongs to the
-// person or to the folder's owner, as the system's rule for such links has it;
-// any other is refused at open().
+// person or to the folder's owner; any other is refused at open(). The file
+// opened is the one looked at: another put under its name meanwhile is refused.
 // A target that exists and is not a regular file (a device, a pipe) is written
-// directly and never replaced. Temporary files are opened close-on-exec, and
-// named ones are also removed when the process ends on SIGINT, SIGTERM or
-// SIGHUP, or by exit().
+// directly and never replaced. Files are opened close-on-exec.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +34,8 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <vector>
+
+#include "PathWalk.h"
 
 namespace platform {
 
@@ -90,40 +89,53 @@ class OutputFile {
   // A sentence naming the step that failed, `what` the file as the user knows it:
   // "Could not write hex file 'a.hex': No space left on device." A failure to open
   // reads "Could not open hex file 'a.hex' for writing. Permission denied."
+  // A file written in place that a write failed adds "The file was written in
+  // place and is incomplete."
   std::string failureText(const std::string& what) const;
-  // `text`, then the reason for the first failure as a sentence of its own.
+  // `text`, then the reason for the first failure as a sentence of its own
+  // (and the sentence on a file written in place, as failureText()).
   std::string withReason(const std::string& text) const;
   const std::string& target() const { return fTarget; }
 
+  // A seam for tests: `hook` (null: none) runs with `context` in every open()
+  // between the look at where the output lands and the open of what was
+  // looked at, where a test changes the file system as another user might.
+  static void setBetweenCheckAndOpen(void (*hook)(void*), void* context = nullptr);
+
  private:
   void fail(Step step, const std::string& why);
-  bool openDirect(bool truncate);
+  bool admit(const struct stat* st);
+  bool openExisting();
+  bool openNew();
+  bool openThroughProc();
+  int makeFile();
+  bool useFile(int fd);
+  bool useDirect(int fd, bool inPlace);
   bool startInPlace();
-  int openUnnamed();
-  int openNamed();
-  bool commitUnnamed();
-  bool commitFile();
-  void useOwnBuffer();
-  bool admit(const struct stat& st, bool existed);
+  bool land();
+  bool closeFile();
+  std::string damage() const;
 
+  PathWalk fWalk;  // where the output lands, its folder held open
   std::string fKind;  // the output's kind for the run's list
   std::string fShown;
 
   std::FILE* fFile = nullptr;
   std::string fTarget;
-  std::string fReplaced;  // the file renamed over: the target, or where its link leads
-  std::string fTemp;
+  std::string fTemp;  // the file's temporary name in the folder, where it has one
+  int fEntry = -1;  // its entry on the list of names removed at a signal
   std::string fError;
   Step fStep = Step::none;
   bool fFailed = false;
-  bool fDirect = false;  // writing the target itself: no temporary file
+  bool fDirect = false;  // writing the target itself: no new file
+  bool fInPlace = false;  // ... and it is a regular file
   bool fCutPending = false;  // written in place, and not yet cut short
+  bool fDamaged = false;  // written in place, and no longer as it was
   bool fLog = false;  // written as it grows (openLog)
-  bool fNew = false;  // the target did not exist: the temporary file replaces nothing
+  bool fNew = false;  // the target did not exist: the new file replaces nothing
   bool fUnnamed = false;  // a file without a name until commit()
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
-  int fSlot = -1;  // entry of the signal-time removal list
   char fBuffer[4096];  // the stream's buffer for a file of our own
 };
 
@@ -161,7 +173,7 @@ class TempFile {
  private:
   std::string fPath;
   std::FILE* fFile = nullptr;
-  int fSlot = -1;
+  int fEntry = -1;
 };
 
 }  // namespace platform

@@ -52,6 +52,27 @@ std::string inheritedSince(const std::set<int>& before) {
   return opened ? "" : "no descriptor opened";
 }
 
+// Replaces a file whose name, while the new file is written, goes to a folder
+// that holds a file: no rename replaces that. Empty where the commit fails
+// saying why and leaves nothing under any name, else what went wrong.
+std::string commitWhoseRenameFails() {
+  testkit::TempDir d;
+  const std::string target = d.file("taken.bin");
+  testkit::writeFile(target, "old");
+  platform::OutputFile f;
+  if (!f.open(target) || !f.write("new")) return "open and write: " + f.error();
+  std::filesystem::remove(target);
+  std::filesystem::create_directory(target);
+  testkit::writeFile(target + "/inside", "kept");
+  if (f.commit()) return "the commit succeeded";
+  const std::string said = f.failureText("file 'taken.bin'");
+  if (said != "Could not replace file 'taken.bin': Is a directory.") return "said: " + said;
+  if (namesIn(d.path()) != std::set<std::string>{"taken.bin"}) return "left beside: " + *namesIn(d.path()).begin();
+  if (namesIn(target) != std::set<std::string>{"inside"} || testkit::readFile(target + "/inside") != "kept")
+    return "the folder changed";
+  return "";
+}
+
 TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
   testkit::TempDir d;
   std::string target = d.file("out.bin");
@@ -69,6 +90,7 @@ TEST(OutputFile, CommitReplacesAndDiscardKeepsOld) {
   int entries = 0;
   for (auto& e : std::filesystem::directory_iterator(d.path())) (void)e, ++entries;
   EXPECT_EQ(entries, 1);
+  EXPECT_EQ(commitWhoseRenameFails(), "");
 }
 
 // Replacing gives the target name a new file: another name of the old file keeps
@@ -203,6 +225,8 @@ int outputsWithoutProc() {
   }
   check(testkit::readFile(d.file("old.bin")) == "replaced", "the replaced file whole");
   check(namesIn(d.path()) == std::set<std::string>{"meanwhile.bin", "new.bin", "old.bin"}, "nothing left beside");
+  const std::string failedRename = commitWhoseRenameFails();
+  check(failedRename.empty(), "a commit whose rename fails: " + failedRename);
   return failures;
 }
 
@@ -335,56 +359,6 @@ TEST(OutputFile, WritesThroughSymbolicLinks) {
   EXPECT_EQ(loop.failedStep(), platform::OutputFile::Step::open);
 }
 
-// A link in a sticky folder that others may write is followed only where it
-// belongs to the writer or to the folder's owner, at every hop of a chain of
-// links, whatever the machine's own setting for such links.
-TEST(OutputFile, LinksInSharedStickyFoldersAreFollowedAsTheSystemWould) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
-  namespace fs = std::filesystem;
-  const uid_t other = 12345;
-  struct Case {
-    const char* name;
-    mode_t folderMode;
-    uid_t folderOwner, linkOwner;
-    bool followed;
-  };
-  const Case cases[] = {
-      {"another's link in a shared sticky folder", 01777, 0, other, false},
-      {"one's own link there", 01777, other, 0, true},
-      {"the folder owner's link there", 01777, other, other, true},
-      {"another's link in a sticky folder others may not write", 01775, 0, other, true},
-      {"another's link in a folder everyone may write, not sticky", 0777, 0, other, true},
-  };
-  for (const Case& c : cases) {
-    testkit::TempDir d;
-    fs::create_directory(d.file("shared"));
-    testkit::writeFile(d.file("real.bin"), "old");
-    const std::string link = d.file("shared/out.bin");
-    fs::create_symlink("../real.bin", link);
-    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
-    ASSERT_EQ(::chown(d.file("shared").c_str(), c.folderOwner, c.folderOwner), 0);
-    ASSERT_EQ(::chmod(d.file("shared").c_str(), c.folderMode), 0);
-    fs::create_symlink("shared/out.bin", d.file("chain"));  // the second hop of a chain
-    for (const std::string& name : {link, d.file("chain")}) {
-      platform::OutputFile f;
-      const bool opened = f.open(name);
-      EXPECT_EQ(opened, c.followed) << c.name << ", " << name;
-      if (opened) {
-        EXPECT_TRUE(f.write("new") && f.commit()) << c.name << ": " << f.error();
-        EXPECT_EQ(testkit::readFile(d.file("real.bin")), "new") << c.name;
-        continue;
-      }
-      EXPECT_EQ(f.failureText("file 'x'"), "Could not open file 'x' for writing. Permission denied: the link '" + link +
-                                               "' is in a sticky folder that others may write, and belongs neither to "
-                                               "you nor to the folder's owner.")
-          << c.name;
-      EXPECT_EQ(testkit::readFile(d.file("real.bin")), "old") << c.name;
-    }
-    EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"chain", "real.bin", "shared"})) << c.name;
-    EXPECT_EQ(namesIn(d.file("shared")), std::set<std::string>{"out.bin"}) << c.name;
-  }
-}
-
 // Two outputs of one run that would write one file, however they are spelt;
 // names that only look alike are two files.
 TEST(OutputFile, OutputsThatLandOnOneFileAreTold) {
@@ -483,6 +457,73 @@ TEST(OutputFile, DevicesAndPipesAreWrittenDirectly) {
   EXPECT_TRUE(fs::is_character_file(d.file("full")));
   EXPECT_TRUE(fs::is_symlink(d.file("link")));
   EXPECT_TRUE(fs::is_fifo(d.file("pipe")));
+}
+
+// A file written in place (a log here; also another's file the person may
+// write) that a write fails after its first bytes is cut short: the message
+// says so. A replacement that fails leaves the old file whole: no such sentence.
+TEST(OutputFile, AWriteInPlaceThatFailsSaysTheFileIsIncomplete) {
+  testkit::TempDir d;
+  const std::string log = d.file("run.log");
+  testkit::writeFile(log, "an older log");
+  platform::OutputFile inPlace;
+  ASSERT_TRUE(inPlace.openLog(log)) << inPlace.error();
+  inPlace.setSizeLimit(8);
+  EXPECT_TRUE(inPlace.write("entry 1\n"));
+  EXPECT_FALSE(inPlace.write("entry 2\n"));
+  EXPECT_FALSE(inPlace.commit());
+  const std::string incomplete = " The file was written in place and is incomplete.";
+  EXPECT_EQ(inPlace.failureText("log file 'run.log'"), "Could not write log file 'run.log': File too large." + incomplete);
+  EXPECT_EQ(inPlace.withReason("Log file 'run.log' could not be written."),
+            "Log file 'run.log' could not be written. File too large." + incomplete);
+  EXPECT_EQ(testkit::readFile(log), "entry 1\n");
+
+  testkit::writeFile(d.file("whole.bin"), "old");
+  platform::OutputFile replacement;
+  ASSERT_TRUE(replacement.open(d.file("whole.bin")));
+  replacement.setSizeLimit(2);
+  EXPECT_FALSE(replacement.write("new"));
+  EXPECT_FALSE(replacement.commit());
+  EXPECT_EQ(replacement.failureText("file 'whole.bin'"), "Could not write file 'whole.bin': File too large.");
+  EXPECT_EQ(testkit::readFile(d.file("whole.bin")), "old");
+}
+
+// A log is the file itself, made under its name at once or written in place:
+// a reader sees each entry as it is written, and a run killed outright leaves
+// everything it logged.
+TEST(OutputFile, LogsShowEachEntryAsItIsWritten) {
+  testkit::TempDir d;
+  for (bool existing : {false, true}) {
+    const std::string log = d.file(existing ? "old.log" : "new.log");
+    if (existing) testkit::writeFile(log, "an older log, longer than the new one");
+    struct stat before = {}, after = {};
+    if (existing) {
+      ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    }
+    platform::OutputFile f;
+    ASSERT_TRUE(f.openLog(log)) << f.error();
+    EXPECT_EQ(testkit::readFile(log), existing ? "an older log, longer than the new one" : "") << log;
+    ASSERT_TRUE(f.write("one\n"));
+    EXPECT_EQ(testkit::readFile(log), "one\n");
+    ASSERT_TRUE(f.write("two\n"));
+    EXPECT_EQ(testkit::readFile(log), "one\ntwo\n");
+    ASSERT_TRUE(f.commit()) << f.error();
+    ASSERT_EQ(::stat(log.c_str(), &after), 0);
+    if (existing) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+  }
+  const pid_t child = ::fork();
+  if (child == 0) {
+    platform::OutputFile f;
+    if (f.openLog(d.file("killed.log")) && f.write("logged\n") && f.write("and logged\n")) ::raise(SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(testkit::readFile(d.file("killed.log")), "logged\nand logged\n");
+  EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"killed.log", "new.log", "old.log"}));
 }
 
 TEST(TempFile, UniqueAndRemoved) {

@@ -4,7 +4,8 @@
 // reason, as opening it for writing would be, and stays as it was; one they may
 // write in a folder that takes no new file, or whose owner and group a new file
 // could not keep, is written in place. A link that another user planted in a
-// sticky folder everyone may write is not followed. An output that
+// sticky folder everyone may write, the output's own or one of its folders, is
+// not followed. An output that
 // is one of the run's inputs is refused before anything is written. The rules
 // are tables, run through every program that writes a file, by the test's own
 // user and, where that is root, also by a user who is not.
@@ -55,6 +56,10 @@ enum class Shape {
   plantedLink,      // someone else's, in the person's folder
   ownLink,          // the person's own, in someone else's folder
   folderOwnersLink, // someone else's, in their own folder
+  // Someone else's link to a folder of the person's (sticky/e -> ../real), in a
+  // sticky folder of the person's that everyone may write, leading to:
+  plantedFolderLink,     // a file there
+  plantedFolderLinkNew,  // a name no file has
 };
 
 // Whom the ACL the file is given lets write it besides its owner.
@@ -91,11 +96,20 @@ const Rule kRules[] = {
     {"a link planted in a sticky folder by another user", Shape::plantedLink, 0600, false, false},
     {"a link of one's own in another's sticky folder", Shape::ownLink, 0600, false, false},
     {"a link of a sticky folder's owner", Shape::folderOwnersLink, 0600, false, false},
+    {"a file through a folder link planted in a sticky folder by another user", Shape::plantedFolderLink, 0600, false,
+     false},
+    {"a new name through a folder link planted in a sticky folder by another user", Shape::plantedFolderLinkNew, 0,
+     false, false},
 };
 
 bool linkInSticky(Shape shape) {
   return shape == Shape::plantedLink || shape == Shape::ownLink || shape == Shape::folderOwnersLink;
 }
+
+bool folderLink(Shape shape) { return shape == Shape::plantedFolderLink || shape == Shape::plantedFolderLinkNew; }
+
+// No file has the output's name before the run.
+bool newName(Shape shape) { return shape == Shape::newFile || shape == Shape::plantedFolderLinkNew; }
 
 bool writtenInPlaceUnlessRoot(const Rule& rule) {
   return rule.shape == Shape::lockedLink || rule.shape == Shape::lockedFolder || rule.shape == Shape::stickyFolder ||
@@ -105,6 +119,7 @@ bool writtenInPlaceUnlessRoot(const Rule& rule) {
 // The folder of the case's folder that holds the output ("" the case's folder itself).
 std::string outputFolder(Shape shape) {
   if (shape == Shape::lockedFolder) return "locked/";
+  if (folderLink(shape)) return "sticky/e/";
   return shape == Shape::stickyFolder || linkInSticky(shape) ? "sticky/" : "";
 }
 
@@ -244,18 +259,30 @@ class ReplacedOutput : public ::testing::Test {
   }
 
   // A folder of `person`'s own that holds the tool's inputs, and `folder` (a
-  // folder in it, or "") with links to those its command names there.
-  void Prepare(const testkit::TempDir& dir, const Person& person, const Tool& tool, const std::string& folder) {
+  // folder in it, or "") with links to those its command names there. Where
+  // `planted`, `folder` leads through a link that someone else planted in a
+  // sticky folder of the person's that everyone may write (sticky/e) to real/.
+  void Prepare(const testkit::TempDir& dir, const Person& person, const Tool& tool, const std::string& folder,
+               bool planted = false) {
     ASSERT_EQ(::chown(dir.path().c_str(), person.uid, person.gid), 0);
     for (const std::string& input : tool.inputs) fs::copy_file(fBuilt.file(input), dir.file(input));
     if (folder.empty()) return;
-    fs::create_directory(dir.file(folder));
+    const std::string held = planted ? "real/" : folder;
+    fs::create_directories(dir.file(held));
+    std::string up;  // from the folder back to the case's
+    for (char c : held) up += c == '/' ? "../" : "";
     for (const std::string& input : tool.inputs)
       for (const std::string& arg : tool.args)
         if (arg == "{dir}" + input) {
-          fs::create_symlink("../" + input, dir.file(folder + input));
-          ASSERT_EQ(::lchown(dir.file(folder + input).c_str(), person.uid, person.gid), 0);
+          fs::create_symlink(up + input, dir.file(held + input));
+          ASSERT_EQ(::lchown(dir.file(held + input).c_str(), person.uid, person.gid), 0);
         }
+    if (!planted) return;
+    fs::create_directory(dir.file("sticky"));
+    fs::create_symlink("../real", dir.file("sticky/e"));
+    ASSERT_EQ(::lchown(dir.file("sticky/e").c_str(), person.other->first, person.other->second), 0);
+    for (const char* mine : {"real", "sticky"}) ASSERT_EQ(::chown(dir.file(mine).c_str(), person.uid, person.gid), 0);
+    ASSERT_EQ(::chmod(dir.file("sticky").c_str(), 01777), 0);
   }
 
   testkit::RunResult Run(const testkit::TempDir& dir, const Person& person, const Command& c) {
@@ -305,7 +332,7 @@ class ReplacedOutput : public ::testing::Test {
       std::map<std::string, Made> expected;
       for (const Rule& rule : kRules) {
         // Only root gives a file or a link to someone else.
-        if ((rule.otherOwner || linkInSticky(rule.shape)) && !person.other) continue;
+        if ((rule.otherOwner || linkInSticky(rule.shape) || folderLink(rule.shape)) && !person.other) continue;
         if (rule.acl != Acl::none && !aclRefused.empty()) continue;
         const std::string what = person.name + ", " + tool.name + ", " + rule.name;
         const std::string folder = outputFolder(rule.shape);
@@ -313,17 +340,17 @@ class ReplacedOutput : public ::testing::Test {
         const Made& made = expected[folder];
         ASSERT_FALSE(made.bytes.empty()) << what;
         testkit::TempDir dir;
-        Prepare(dir, person, tool, folder);
+        Prepare(dir, person, tool, folder, folderLink(rule.shape));
         const std::string out = dir.file(folder + tool.output);
         // The file the output's name leads to.
-        const std::string file = rule.shape == Shape::lockedLink ? dir.file("locked/" + tool.output)
-                                 : linkInSticky(rule.shape)     ? dir.file("real/" + tool.output)
-                                                                : out;
+        const std::string file = rule.shape == Shape::lockedLink                       ? dir.file("locked/" + tool.output)
+                                 : linkInSticky(rule.shape) || folderLink(rule.shape) ? dir.file("real/" + tool.output)
+                                                                                       : out;
         const uid_t owner = rule.otherOwner ? person.other->first : person.uid;
         const gid_t group = rule.otherOwner ? person.other->second : person.gid;
         struct stat old = {};
         std::map<std::string, std::string> attributes;
-        if (rule.shape != Shape::newFile) {
+        if (!newName(rule.shape)) {
           if (rule.shape == Shape::lockedLink) {
             fs::create_directory(dir.file("locked"));
             fs::create_symlink("locked/" + tool.output, out);
@@ -361,7 +388,15 @@ class ReplacedOutput : public ::testing::Test {
 
         testkit::RunResult r = Run(dir, person, commandIn(tool, folder));
 
-        const bool refused = (rule.refusedUnlessRoot && !root) || rule.shape == Shape::plantedLink;
+        const bool refused =
+            (rule.refusedUnlessRoot && !root) || rule.shape == Shape::plantedLink || folderLink(rule.shape);
+        if (rule.shape == Shape::plantedFolderLinkNew) {
+          EXPECT_EQ(r.status, 1) << what << r.out << r.err;
+          EXPECT_NE((r.out + r.err).find("Permission denied"), std::string::npos) << what << r.out << r.err;
+          EXPECT_FALSE(testkit::exists(file)) << what;
+          CheckLeftAlone(dir, tool, {"real"}, before, what);
+          continue;
+        }
         struct stat st;
         ASSERT_EQ(::stat(file.c_str(), &st), 0) << what << r.out << r.err;
         if (refused) {
@@ -392,21 +427,33 @@ class ReplacedOutput : public ::testing::Test {
         if (!folder.empty()) folders.push_back(folder.substr(0, folder.size() - 1));
         if (rule.shape == Shape::lockedLink) folders = {"locked"};
         if (linkInSticky(rule.shape)) folders.push_back("real");
-        for (const std::string& held : folders) {
-          std::set<std::string> inside = namesIn(dir.path() + "/" + held);
-          inside.erase(tool.output);
-          for (const std::string& input : tool.inputs) inside.erase(input);  // the links to them
-          EXPECT_TRUE(inside.empty()) << what << ": left " << *inside.begin() << " in " << held;
-          ::chmod(dir.file(held).c_str(), 0755);
-        }
+        if (folderLink(rule.shape)) folders = {"real"};
         // Nothing left beside the output but what the tool always makes.
         std::set<std::string> after = before;
         if (!refused) after.insert(made.beside.begin(), made.beside.end());
         if (folder.empty()) after.insert(tool.output);
-        EXPECT_EQ(namesIn(dir.path()), after) << what;
+        CheckLeftAlone(dir, tool, folders, after, what);
       }
     }
     if (!aclRefused.empty()) GTEST_SKIP() << "the ACL rows: " << aclRefused;
+  }
+
+  // Nothing in `folders` (below the case's) but the output and the links to
+  // the inputs, and the case's own folder holds `names`; a planted folder link
+  // is all its sticky folder holds.
+  static void CheckLeftAlone(const testkit::TempDir& dir, const Tool& tool, const std::vector<std::string>& folders,
+                             const std::set<std::string>& names, const std::string& what) {
+    for (const std::string& held : folders) {
+      std::set<std::string> inside = namesIn(dir.path() + "/" + held);
+      inside.erase(tool.output);
+      for (const std::string& input : tool.inputs) inside.erase(input);  // the links to them
+      EXPECT_TRUE(inside.empty()) << what << ": left " << *inside.begin() << " in " << held;
+      ::chmod(dir.file(held).c_str(), 0755);
+    }
+    EXPECT_EQ(namesIn(dir.path()), names) << what;
+    if (fs::is_symlink(dir.file("sticky/e"))) {
+      EXPECT_EQ(namesIn(dir.file("sticky")), std::set<std::string>{"e"}) << what;
+    }
   }
 
   void RunClashes(const Person& person);

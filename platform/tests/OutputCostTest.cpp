@@ -1,0 +1,90 @@
+// What writing an output costs in system calls, counted by strace: one look
+// at the file it lands on (and at a new file's folder, whose name the run's
+// list keeps until the file has one), one at the file made, and no call that
+// changes the signal mask or the umask. Counted as the difference between two
+// runs of different lengths, so that what a program does once counts for
+// nothing. A count, never a time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "tests/support/TestKit.h"
+
+namespace {
+
+std::string findProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (::access((dir + "/" + name).c_str(), X_OK) == 0) return dir + "/" + name;
+  return "";
+}
+
+// The status calls, signal-mask calls and umask calls that write_outputs
+// makes writing `count` outputs into `folder`, by group; empty with `why`
+// where strace cannot count them here.
+std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::string& folder, int count,
+                                        std::string& why) {
+  const std::string log = dir.file("calls.txt");
+  const testkit::RunResult r = testkit::run(
+      findProgram("strace"),
+      {"-qq", "-o", log, "-e", "trace=/stat,rt_sigprocmask,umask", testkit::testProgramPath("write_outputs"), folder,
+       std::to_string(count)},
+      dir.path());
+  if (r.status != 0) {
+    why = "strace cannot trace here: " + r.out + r.err;
+    return {};
+  }
+  std::map<std::string, int> calls;
+  static const std::regex kCall(R"(^([a-z0-9_]+)\()");
+  std::stringstream lines(testkit::readFile(log));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (!std::regex_search(line, m, kCall)) continue;
+    const std::string name = m[1];
+    ++calls[name.find("stat") != std::string::npos ? "status" : name];
+  }
+  return calls;
+}
+
+struct Cost {
+  const char* name;
+  bool existing;  // the outputs replace files of their names
+  int statusCalls;  // at most, per output
+};
+
+const Cost kCosts[] = {
+    {"new files", false, 2},     // the folder, the file made
+    {"replacements", true, 3},   // the old file looked at, then opened; the file made
+};
+
+TEST(OutputCost, EachOutputLooksOnceAtEachFile) {
+  if (findProgram("strace").empty()) GTEST_SKIP() << "no strace on this machine to count system calls";
+  constexpr int kShort = 10, kLong = 30;
+  for (const Cost& cost : kCosts) {
+    std::map<int, std::map<std::string, int>> byLength;
+    for (int length : {kShort, kLong}) {
+      testkit::TempDir dir;
+      const std::string folder = dir.file("out");
+      ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+      if (cost.existing)
+        for (int i = 1; i <= length; ++i) testkit::writeFile(folder + "/o" + std::to_string(i) + ".bin", "old");
+      std::string why;
+      byLength[length] = callsWriting(dir, folder, length, why);
+      if (!why.empty()) GTEST_SKIP() << why;
+    }
+    const auto perOutput = [&](const std::string& group) {
+      return double(byLength[kLong][group] - byLength[kShort][group]) / (kLong - kShort);
+    };
+    EXPECT_LE(perOutput("status"), cost.statusCalls) << cost.name;
+    EXPECT_EQ(perOutput("rt_sigprocmask"), 0) << cost.name;
+    EXPECT_EQ(byLength[kLong]["umask"], 0) << cost.name;
+  }
+}
+
+}  // namespace
