@@ -405,24 +405,6 @@ bool identityOfOutput(const std::string& output, FileIdentity& at) {
   return S_ISREG(st.st_mode);
 }
 
-std::string replacesInput(const std::string& output, const std::vector<std::string>& inputs) {
-  FileIdentity mine, theirs;
-  if (!identityOfOutput(output, mine) || !mine.name.empty()) return "";  // a new file replaces no input
-  for (const std::string& input : inputs)
-    if (identityOfInput(input, theirs) && theirs == mine)
-      return "Output file '" + output + "' would replace the input file '" + input + "'.";
-  return "";
-}
-
-std::string replacesOutput(const std::string& output, const std::vector<std::string>& earlier) {
-  FileIdentity mine, theirs;
-  if (!identityOfOutput(output, mine)) return "";  // opening it will tell why it cannot be written
-  for (const std::string& other : earlier)
-    if (identityOfOutput(other, theirs) && theirs == mine)
-      return "Output file '" + output + "' would replace the output file '" + other + "'.";
-  return "";
-}
-
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error, const std::string& kind) {
   OutputFile out;
   if (!out.open(path, kind) || !out.write(bytes) || !out.commit()) {

@@ -139,18 +139,6 @@ class OutputFile {
   char fBuffer[4096];  // the stream's buffer for a file of our own
 };
 
-// "Output file 'o' would replace the input file 'i'." for the first of `inputs`
-// that `output` is the same file as (same device and inode: through links,
-// under any spelling, another hard link); empty when it is none of them. An
-// input is looked up as it is opened (ignoring case where its name is missing).
-std::string replacesInput(const std::string& output, const std::vector<std::string>& inputs);
-
-// "Output file 'o' would replace the output file 'e'." for the first of
-// `earlier` (outputs of the same run) that `output` would write to as well:
-// the same existing file, or the same new name in the same folder, through
-// links and under any spelling. Empty when it is none of them.
-std::string replacesOutput(const std::string& output, const std::vector<std::string>& earlier);
-
 // Writes a whole file safely (temporary file and rename), an output of `kind`
 // (OutputFile::open). False with `error` set on failure.
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error, const std::string& kind = "");

@@ -95,12 +95,6 @@ std::string absoluteNormalPath(const std::string& path) {
   return out;
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(toNativePath(a).c_str(), &sa) == 0 && ::stat(toNativePath(b).c_str(), &sb) == 0 &&
-         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
 std::string resolveExisting(const std::string& path) {
   std::string native = toNativePath(path);
   if (native.empty() || fileExists(native)) return native;

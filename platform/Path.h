@@ -64,8 +64,6 @@ bool regularFileSize(const std::string& path, uint64_t& size);
 bool fileExists(const std::string& path);       // any kind of entry
 bool isRegularFile(const std::string& path);
 bool directoryExists(const std::string& path);
-// True when both names lead to one existing file (through links, whatever the spelling).
-bool sameFile(const std::string& a, const std::string& b);
 
 // An argument that starts with "/" is a path, not an option, when it holds a
 // second "/" and the part before its last "/" is an existing directory.

@@ -21,6 +21,7 @@
 
 #include "platform/ByteOrder.h"
 #include "platform/OutputFile.h"
+#include "platform/RunFiles.h"
 #include "platform/Path.h"
 #include "tests/support/TestKit.h"
 
@@ -385,7 +386,11 @@ TEST(OutputFile, OutputsThatLandOnOneFileAreTold) {
       {"/dev/null", "/dev/null", false},
   };
   for (const Case& c : cases) {
-    const std::string told = platform::replacesOutput(c.output, {d.file("other.bin"), c.earlier});
+    platform::RunFiles run;
+    run.begin();
+    EXPECT_EQ(run.reserveOutput(d.file("other.bin"), d.file("other.bin"), "a"), "");
+    EXPECT_EQ(run.reserveOutput(c.earlier, c.earlier, "b"), "");
+    const std::string told = run.clashOf(c.output, c.output, "c");
     if (c.clash)
       EXPECT_EQ(told, "Output file '" + c.output + "' would replace the output file '" + c.earlier + "'.")
           << c.output << " after " << c.earlier;
