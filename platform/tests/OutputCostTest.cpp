@@ -31,11 +31,14 @@ std::string findProgram(const std::string& name) {
 std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::string& folder, int count,
                                         std::string& why) {
   const std::string log = dir.file("calls.txt");
+  // A sanitizer's leak check does not run under a tracer; the count needs none.
+  const char* sanitizer = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
   const testkit::RunResult r = testkit::run(
       findProgram("strace"),
       {"-qq", "-o", log, "-e", "trace=/stat,rt_sigprocmask,umask", testkit::testProgramPath("write_outputs"), folder,
        std::to_string(count)},
-      dir.path());
+      dir.path(), {{"ASAN_OPTIONS", options}});
   if (r.status != 0) {
     why = "strace cannot trace here: " + r.out + r.err;
     return {};
