@@ -212,10 +212,28 @@ bool handingOver() {
   return false;
 }
 
-// Keys wait while a dialog answers its Return or the keyboard changes hands.
+// True while a modal window of ours that the toolkit shows is not yet on the
+// screen (the X server maps it when the window manager has taken it on): the
+// keys typed for it would reach the window behind.
+bool modalOpening() {
+  bool opening = false;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* at = tops; at && !opening; at = at->next) {
+    GtkWindow* top = GTK_WINDOW(at->data);
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(top));
+    opening = gtk_window_get_modal(top) && gtk_window_get_window_type(top) == GTK_WINDOW_TOPLEVEL &&
+              gtk_widget_get_mapped(GTK_WIDGET(top)) && window &&
+              (gdk_window_get_state(window) & GDK_WINDOW_STATE_WITHDRAWN);
+  }
+  g_list_free(tops);
+  return opening;
+}
+
+// Keys wait while a dialog answers its Return, a modal window opens or the
+// keyboard changes hands.
 bool holding() {
   const bool answers = answering();
-  return handingOver() || answers;
+  return handingOver() || modalOpening() || answers;
 }
 
 void goOn();
@@ -529,7 +547,7 @@ bool returnTakesTypedName(wxWindow* dialog) {
 }
 
 bool keysHeld() {
-  if (!gGate.waiting.empty() || keyboardAway()) return true;
+  if (!gGate.waiting.empty() || keyboardAway() || modalOpening()) return true;
   return std::any_of(gGate.answering.begin(), gGate.answering.end(), [](const Answer& a) {
     GtkWidget* box = nullptr;
     return waits(stageNow(a, box));
