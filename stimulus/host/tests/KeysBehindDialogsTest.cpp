@@ -200,7 +200,8 @@ TEST_F(KeysBehindDialogs, ANameTypedBehindAReturnThatChangesNothingOpens) {
 
 // Generate's Save As over an existing file behind an Open's Return: the
 // question whether to replace it gets an Alt+letter that none of its buttons
-// takes, then Return (Replace), then a clock row and Ctrl+S. The Alt+letter
+// takes, then Return (Replace), then a clock row (the page keys leave the
+// keyboard on the tabs: Tab goes into the page) and Ctrl+S. The Alt+letter
 // does nothing; the keys after it reach the question and then the workbook:
 // the file is replaced and the row saved.
 TEST_F(KeysBehindDialogs, AnAltLetterNoButtonTakesLeavesTheQuestionToTheKeys) {
@@ -210,7 +211,7 @@ TEST_F(KeysBehindDialogs, AnAltLetterNoButtonTakesLeavesTheQuestionToTheKeys) {
   copyExample(sbs);
   testkit::writeFile(scl, "to be replaced\n");
   std::vector<std::string> keys = andTyped({"Return", "alt+g", "ctrl+a"}, scl);
-  for (const char* key : {"Return", "alt+q", "Return", "ctrl+Next", "ctrl+Next", "Down", "Home", "R", "B", "1", "Tab",
+  for (const char* key : {"Return", "alt+q", "Return", "ctrl+Next", "ctrl+Next", "Tab", "Down", "Home", "R", "B", "1", "Tab",
                           "ctrl+s"})
     keys.push_back(key);
   RealInput in;
