@@ -40,7 +40,7 @@ std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::
        std::to_string(count)},
       dir.path(), {{"ASAN_OPTIONS", options}});
   if (r.status != 0) {
-    why = "strace cannot trace here: " + r.out + r.err;
+    why = "write_outputs failed under strace: " + r.out + r.err;
     return {};
   }
   std::map<std::string, int> calls;
@@ -68,6 +68,10 @@ const Cost kCosts[] = {
 
 TEST(OutputCost, EachOutputLooksOnceAtEachFile) {
   if (findProgram("strace").empty()) GTEST_SKIP() << "no strace on this machine to count system calls";
+  // Whether strace may trace here at all (a container may forbid it) is
+  // asked of a program that cannot fail; a failure of the writer is a failure.
+  const testkit::RunResult probe = testkit::run(findProgram("strace"), {"-qq", "-o", "/dev/null", "true"}, "/");
+  if (probe.status != 0) GTEST_SKIP() << "strace cannot trace a program here: " << probe.err;
   constexpr int kShort = 10, kLong = 30;
   for (const Cost& cost : kCosts) {
     std::map<int, std::map<std::string, int>> byLength;
@@ -79,7 +83,7 @@ TEST(OutputCost, EachOutputLooksOnceAtEachFile) {
         for (int i = 1; i <= length; ++i) testkit::writeFile(folder + "/o" + std::to_string(i) + ".bin", "old");
       std::string why;
       byLength[length] = callsWriting(dir, folder, length, why);
-      if (!why.empty()) GTEST_SKIP() << why;
+      ASSERT_TRUE(why.empty()) << why;
     }
     const auto perOutput = [&](const std::string& group) {
       return double(byLength[kLong][group] - byLength[kShort][group]) / (kLong - kShort);
