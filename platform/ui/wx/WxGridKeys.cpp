@@ -66,6 +66,17 @@ void WxGridControl::onKey(wxKeyEvent& e) {
     currentChanged();
     return;
   }
+  // A character typed on a row's drawn button (where Home puts the cursor) is
+  // meant for the row's first cell: it goes there and starts that cell's
+  // edit, as typed on the cell itself. The button has nothing to type into,
+  // and the character would be lost.
+  if (drawnButton(r, c) && !isEditing() && !fGrid->IsCellEditControlEnabled() && !e.ControlDown() &&
+      !e.AltDown() && e.GetUnicodeKey() > ' ' && e.GetUnicodeKey() != WXK_DELETE) {
+    userMoveTo(r, fixedCols());
+    currentChanged();
+    if (currentCol() >= fixedCols()) e.Skip();
+    return;
+  }
   if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
       !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
@@ -134,7 +145,7 @@ bool WxGridControl::onDrawnButtonKey(int key, bool modified) {
     case WXK_TAB:
       return false;
     default:
-      return true;  // nothing to type into a button
+      return true;  // no other key acts on a button
   }
 }
 

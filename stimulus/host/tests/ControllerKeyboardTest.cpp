@@ -205,18 +205,34 @@ TEST_F(ControllerKeysOpen, ARowTypedAfterNewIsSaved) {
 }
 
 // Home goes to the row's Fire button, on a row without a pin too: Down, Home,
-// Right and the pin typed at pace go into the next row's name.
-TEST_F(ControllerKeysOpen, HomeThenRightReachesTheNameOfTheRow) {
+// Right and the pin typed at pace go into the next row's name; so do Down,
+// Home and the pin typed at once (the letters typed on the Fire button were
+// lost, and the Tab after them took the cursor to the name, empty).
+TEST_F(ControllerKeysOpen, HomeThenThePinReachesTheNameOfTheRow) {
   ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
   ASSERT_TRUE(arrowTo(in, grid(), 1, ColWidth));
-  in.chordsAtPace({{WXK_DOWN}, {WXK_HOME}, {WXK_RIGHT}, {'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {'1'}, {WXK_TAB},
-                   {'T', wxMOD_SHIFT}, {'o'}, {'g'}, {WXK_TAB}, {WXK_HOME, wxMOD_CONTROL}},
-                  150);
-  EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && grid().currentRow() == 1 && grid().currentCol() == ColFire; },
-                           10000))
-      << "Ctrl+Home left the cursor at " << grid().currentRow() << "," << grid().currentCol();
-  EXPECT_EQ("RB1", grid().text(2, ColName));
-  EXPECT_EQ("Toggle", grid().text(2, ColAction));
+  const struct {
+    const char* keys;
+    std::vector<RealInput::PacedKey> toName;
+    int row;
+    const char* pin;
+  } kCases[] = {
+      {"Down, Home, Right", {{WXK_DOWN}, {WXK_HOME}, {WXK_RIGHT}}, 2, "RB1"},
+      {"Down, Home", {{WXK_DOWN}, {WXK_HOME}}, 3, "RB2"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.keys);
+    std::vector<RealInput::PacedKey> keys = c.toName;
+    keys.insert(keys.end(), {{'R', wxMOD_SHIFT}, {'B', wxMOD_SHIFT}, {c.pin[2]}, {WXK_TAB}, {'T', wxMOD_SHIFT}, {'o'},
+                             {'g'}, {WXK_TAB}, {WXK_HOME, wxMOD_CONTROL}});
+    in.chordsAtPace(keys, 150);
+    EXPECT_TRUE(in.waitUntil(
+        [&] { return in.keysSent() && grid().currentRow() == 1 && grid().currentCol() == ColFire; }, 10000))
+        << "Ctrl+Home left the cursor at " << grid().currentRow() << "," << grid().currentCol();
+    EXPECT_EQ(c.pin, grid().text(c.row, ColName));
+    EXPECT_EQ("Toggle", grid().text(c.row, ColAction));
+    ASSERT_TRUE(arrowTo(in, grid(), c.row, ColWidth));
+  }
 }
 
 // Save As at a typist's pace: the name typed and Return at once save the
