@@ -84,10 +84,14 @@ class ModalGuard : public wxModalDialogHook, public wxTimer {
   }
   void Notify() override {
     if (fOpen.empty() || Clock::now() - gStepTime < std::chrono::seconds(kModalSeconds)) return;
-    const std::string title = str(fOpen.back().dialog()->GetTitle());
-    if (fTries == 0)
-      ADD_FAILURE() << "the window \"" << title << "\" was still open " << kModalSeconds
+    wxDialog* dialog = fOpen.back().dialog();
+    const std::string title = str(dialog->GetTitle());
+    if (fTries == 0) {
+      auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+      const std::string says = box ? " (\"" + str(box->GetMessage()) + "\")" : "";
+      ADD_FAILURE() << "the window \"" << title << "\"" << says << " was still open " << kModalSeconds
                     << " s after the step: " << gStep << "; it is closed now";
+    }
     noteStep("closing the window left open: \"" + title + "\"");
     ++fTries;
     fOpen.back().tryToClose();
