@@ -54,6 +54,9 @@ struct Gate {
   GtkWidget* handedTo = nullptr;         // asked of the window manager to get the keyboard (referenced)
   unsigned keysDispatched = 0;           // numbers the key presses handed to the toolkit
   guint restLook = 0;                    // the idle call that looks whether the dialogs are done with their keys
+  GtkWidget* closing = nullptr;          // the modal window whose keys are caught as it goes (referenced)
+  guint catchLook = 0;                   // the timer that looks whether the keyboard is ours again
+  gint64 catchEnd = 0;                   // when the catch ends whatever happened (monotonic, microseconds)
 };
 Gate gGate;
 
@@ -499,6 +502,129 @@ void keysOnTheirWayWait(GdkDisplay* display) {
   goOn();
 }
 
+// True when a window manager hands the keyboard from window to window.
+// Without one the keyboard follows the pointer: a window given it would keep
+// it from the windows shown later.
+bool managerGivesKeyboard(GdkWindow* w) {
+  return GDK_IS_X11_WINDOW(w) &&
+         gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(w),
+                                             gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"));
+}
+
+// True when the X server's keyboard focus is on `top` or a window inside it
+// (the toolkit gives it to a small window of its own inside the top-level).
+bool hasServerFocus(GdkWindow* top) {
+  Display* x = GDK_WINDOW_XDISPLAY(top);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(x, &focus, &revert);
+  for (int depth = 0; depth < 8 && focus != None && focus != PointerRoot; ++depth) {
+    if (focus == GDK_WINDOW_XID(top)) return true;
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x, focus, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (parent == root) return false;
+    focus = parent;
+  }
+  return false;
+}
+
+// --- keys typed as a modal window goes ---
+//
+// Under a window manager the X server sends each key to the window that has
+// the focus when it is typed. As a modal window goes, that is for a moment no
+// window of ours (the screen, the manager's frame), until the manager gives
+// the focus on; on a busy machine the manager can be late by several keys,
+// and may even give the focus to the going window after it has handled its
+// last key. Those keys would reach no program. While the keyboard changes
+// hands, the window behind holds the keyboard: the server sends every key to
+// the program, and the gate sends each where it acts. The hold ends once the
+// going window is off the screen and the focus is on a window of ours again,
+// or, should that never come (the person went to another program), after a
+// second.
+
+constexpr gint64 kLongestCatch = 1000 * 1000;
+
+// True when the X server's focus is on a window of ours shown, other than
+// the going one.
+bool focusBackWithUs(GtkWidget* going) {
+  bool ours = false;
+  GList* tops = gtk_window_list_toplevels();
+  for (GList* at = tops; at && !ours; at = at->next) {
+    GtkWidget* top = GTK_WIDGET(at->data);
+    GdkWindow* w = gtk_widget_get_window(top);
+    ours = top != going && w && GDK_IS_X11_WINDOW(w) && shown(w) && hasServerFocus(w);
+  }
+  g_list_free(tops);
+  return ours;
+}
+
+void endCatch() {
+  if (!gGate.closing) return;
+  GdkDisplay* display = gtk_widget_get_display(gGate.closing);
+  // A grab the toolkit made meanwhile (a list opened) replaced ours: it is the
+  // toolkit's to end.
+  if (!gdk_display_device_is_grabbed(display, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)))) {
+    XUngrabKeyboard(GDK_DISPLAY_XDISPLAY(display), CurrentTime);
+    XFlush(GDK_DISPLAY_XDISPLAY(display));
+  }
+  g_object_unref(gGate.closing);
+  gGate.closing = nullptr;
+  if (gGate.catchLook) g_source_remove(gGate.catchLook);
+  gGate.catchLook = 0;
+}
+
+// Ends the catch once the going window is off the screen and the keyboard is
+// ours again.
+void lookAtTheCatch() {
+  GtkWidget* going = gGate.closing;
+  if (!going) return;
+  GdkWindow* w = gtk_widget_get_window(going);
+  const bool gone = !w || !gdk_window_is_viewable(w);
+  if (g_get_monotonic_time() > gGate.catchEnd || (gone && focusBackWithUs(going)))
+    endCatch();
+}
+
+gboolean catchTick(gpointer) {
+  lookAtTheCatch();
+  if (gGate.closing) return G_SOURCE_CONTINUE;
+  gGate.catchLook = 0;
+  return G_SOURCE_REMOVE;
+}
+
+// The modal window `closing` is about to go: where it has the keyboard, the
+// window behind it gets it now, from the X server itself, and the window
+// behind holds the keyboard until it is ours again.
+void keyboardOnBefore(GtkWidget* closing) {
+  GtkWidget* behind = windowBehind(closing);
+  GdkWindow* from = gtk_widget_get_window(closing);
+  GdkWindow* to = behind ? gtk_widget_get_window(behind) : nullptr;
+  if (!from || !to || !GDK_IS_X11_WINDOW(from) || !managerGivesKeyboard(to) || !gtk_widget_get_mapped(behind) ||
+      !shown(to))
+    return;
+  GdkDisplay* display = gtk_widget_get_display(closing);
+  Display* x = GDK_DISPLAY_XDISPLAY(display);
+  endCatch();
+  gdk_x11_display_error_trap_push(display);
+  if (hasServerFocus(from)) XSetInputFocus(x, GDK_WINDOW_XID(to), RevertToParent, CurrentTime);
+  const bool caught = XGrabKeyboard(x, GDK_WINDOW_XID(to), True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (!caught) return;
+  gGate.closing = GTK_WIDGET(g_object_ref(closing));
+  gGate.catchEnd = g_get_monotonic_time() + kLongestCatch;
+  gGate.catchLook = g_timeout_add(20, catchTick, nullptr);
+}
+
+// A box the toolkit shows over a file dialog of ours (whether to replace a
+// file) answered: the keyboard goes back to the dialog before the box goes.
+gboolean boxOverFileDialogAnswered(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+  GObject* box = G_OBJECT(g_value_get_object(&params[0]));
+  GtkWindow* over = GTK_IS_WINDOW(box) ? gtk_window_get_transient_for(GTK_WINDOW(box)) : nullptr;
+  if (over && g_object_get_data(G_OBJECT(over), kFileDialog)) keyboardOnBefore(GTK_WIDGET(box));
+  return TRUE;
+}
+
 // The modal window `closed` has just gone (a box answered, a file dialog
 // done): the keyboard goes to the window behind it at once, asked of the
 // window manager with the time of the event that closed it, and the keys on
@@ -506,11 +632,7 @@ void keysOnTheirWayWait(GdkDisplay* display) {
 void handOver(GtkWidget* closed) {
   GtkWidget* behind = windowBehind(closed);
   GdkWindow* to = behind ? gtk_widget_get_window(behind) : nullptr;
-  // Without a window manager the keyboard follows the pointer: a window given
-  // it would keep it from the windows shown later.
-  if (to && GDK_IS_X11_WINDOW(to) && gtk_widget_get_mapped(behind) &&
-      gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(to),
-                                          gdk_atom_intern_static_string("_NET_ACTIVE_WINDOW"))) {
+  if (to && managerGivesKeyboard(to) && gtk_widget_get_mapped(behind)) {
     gdk_window_focus(to, gtk_get_current_event_time());
     if (gGate.handedTo) g_object_unref(gGate.handedTo);
     gGate.handedTo = GTK_WIDGET(g_object_ref(behind));
@@ -526,6 +648,11 @@ bool passEventsThroughKeyGate() {
   static const bool watched = [] {
     install();
     g_signal_add_emission_hook(g_signal_lookup("state-flags-changed", GTK_TYPE_WIDGET), 0, stateChanged, nullptr,
+                               nullptr);
+    // Before the box's own handlers, which take it away. The signal exists
+    // once the class is made, maybe not yet.
+    g_type_class_ref(GTK_TYPE_DIALOG);
+    g_signal_add_emission_hook(g_signal_lookup("response", GTK_TYPE_DIALOG), 0, boxOverFileDialogAnswered, nullptr,
                                nullptr);
     GSource* watch = g_source_new(&gWatch, sizeof(GSource));
     g_source_set_priority(watch, G_PRIORITY_HIGH);
@@ -558,12 +685,17 @@ void keyboardToWindowBehind(wxWindow* dialog) {
   if (GtkWidget* widget = dialog ? dialog->GetHandle() : nullptr) handOver(widget);
 }
 
+void keyboardBehindBeforeClosing(wxWindow* dialog) {
+  if (GtkWidget* widget = dialog ? dialog->GetHandle() : nullptr) keyboardOnBefore(widget);
+}
+
 #else  // another port: nothing to hold
 
 bool passEventsThroughKeyGate() { return false; }
 bool returnTakesTypedName(wxWindow*) { return false; }
 bool keysHeld() { return false; }
 void keyboardToWindowBehind(wxWindow*) {}
+void keyboardBehindBeforeClosing(wxWindow*) {}
 
 #endif
 

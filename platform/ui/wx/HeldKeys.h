@@ -12,8 +12,10 @@
 // rest (the main loop idle, no button of it being pressed, its pointer not
 // busy). A key given to such a box is waited for in the same way. An Escape
 // typed while the dialog shows it is busy reaches it at once. As a modal
-// window closes under a window manager, the keys wait until a window of ours
-// has the keyboard again. No clock decides where a key goes, only the pace
+// window closes under a window manager, the window behind it holds the
+// keyboard, so that the X server sends no key typed meanwhile to a window
+// that is not ours, and the keys wait until a window of ours has the
+// keyboard again. No clock decides where a key goes, only the pace
 // they go at. A key whose window has gone meanwhile (the box its key before
 // answered) goes to the window behind that one, and a key for a window under
 // a modal one to the modal one.
@@ -43,6 +45,12 @@ bool keysHeld();
 // it on), and the keys on their way to `dialog` act there, in their place.
 void keyboardToWindowBehind(wxWindow* dialog);
 
+// The modal window `dialog` is about to close: where it has the keyboard, the
+// window behind it gets it now, so that no key typed as it goes is lost
+// between the two (with a window manager; without one the keyboard follows
+// the pointer).
+void keyboardBehindBeforeClosing(wxWindow* dialog);
+
 // A modal window (`Dialog`: wxDialog or one made from it) that gives the
 // keyboard to the window behind it as it closes.
 template <class Dialog>
@@ -50,6 +58,7 @@ class KeyboardBehindOnClose : public Dialog {
  public:
   using Dialog::Dialog;
   void EndModal(int code) override {
+    keyboardBehindBeforeClosing(this);
     Dialog::EndModal(code);
     keyboardToWindowBehind(this);
   }
