@@ -39,6 +39,8 @@ if [ "$1" = "--on-display" ]; then
       sleep 0.1
     done
     rm -rf "$ready"
+    # A test may stop the manager for a moment, as a busy machine makes it late.
+    export KV_WINDOW_MANAGER_PID=$wmpid
   fi
   run_test "$@"
   rc=$?

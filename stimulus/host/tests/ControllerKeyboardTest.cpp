@@ -3,6 +3,8 @@
 // in the host's Device box.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/ui/tests/GridReport.h"
@@ -289,6 +291,61 @@ TEST_F(ControllerKeysOpen, ASaveAsOverAnExistingNameKeepsTheRowTypedAfterReplace
                      << grid().currentCol() << "; the file holds:\n"
                      << testkit::readFile(scenario);
   EXPECT_EQ("RA3", grid().text(1, ColName));
+  EXPECT_EQ("RB1", grid().text(2, ColName));
+  EXPECT_EQ("Toggle", grid().text(2, ColAction));
+}
+
+// The window manager, stopped for a moment, as a busy machine makes it late.
+class LateWindowManager {
+ public:
+  LateWindowManager() {
+    const char* pid = std::getenv("KV_WINDOW_MANAGER_PID");
+    fPid = pid ? static_cast<pid_t>(std::atol(pid)) : 0;
+  }
+  ~LateWindowManager() { goOn(); }
+  LateWindowManager(const LateWindowManager&) = delete;
+  LateWindowManager& operator=(const LateWindowManager&) = delete;
+  bool there() const { return fPid > 0; }
+  void stop() {
+    if (fPid > 0 && !fStopped) fStopped = kill(fPid, SIGSTOP) == 0;
+  }
+  void goOn() {
+    if (fStopped) kill(fPid, SIGCONT);
+    fStopped = false;
+  }
+
+ private:
+  pid_t fPid = 0;
+  bool fStopped = false;
+};
+
+// The Save As dialog goes while the window manager is late to give the
+// keyboard on (stopped from the Return until the keys are typed): the row
+// typed right behind the Return still reaches the grid and is saved (the
+// keys went to no window, the manager's frame having the focus meanwhile).
+TEST_F(ControllerKeysOpen, ARowTypedWhileTheWindowManagerIsLateIsSaved) {
+  LateWindowManager manager;
+  if (!manager.there()) GTEST_SKIP() << "runs under a window manager: ctest -R controller_keys";
+  ASSERT_NO_FATAL_FAILURE(toggleRow(1, "RA3"));
+  ASSERT_TRUE(arrowTo(in, grid(), 1, ColWidth));
+  testkit::TempDir dir;
+  const std::string scenario = dir.file("late.stc");
+  // Off every window: a focus that follows the pointer would find none.
+  in.moveTo({5, 1015});
+  const RealInput::Answer typed = pwx::windowtest::fileDialogTypedOn(
+      scenario, {"Return", "Down", "Left", "Left", "R", "B", "1", "Tab", "T", "o", "g", "Tab", "ctrl+s"}, 100);
+  in.whenWindowOpens("Save As", {[&](RealInput& r, unsigned long window) {
+                       const bool typing = typed(r, window);
+                       if (typing) manager.stop();
+                       return typing;
+                     }});
+  in.key('S', wxMOD_CONTROL);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent(); }, 15000)) << "the keys were not typed";
+  manager.goOn();
+  const bool saved = in.waitUntil([&] { return testkit::readFile(scenario).find("RB1") != std::string::npos; }, 15000);
+  EXPECT_TRUE(saved) << "the row typed behind the Return was not saved; row 2: \"" << grid().text(2, ColName)
+                     << "\", \"" << grid().text(2, ColAction) << "\", cursor " << grid().currentRow() << ","
+                     << grid().currentCol() << "; the file " << (testkit::exists(scenario) ? "exists" : "is missing");
   EXPECT_EQ("RB1", grid().text(2, ColName));
   EXPECT_EQ("Toggle", grid().text(2, ColAction));
 }
