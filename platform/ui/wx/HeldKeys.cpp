@@ -608,7 +608,8 @@ void keyboardOnBefore(GtkWidget* closing) {
   endCatch();
   gdk_x11_display_error_trap_push(display);
   if (hasServerFocus(from)) XSetInputFocus(x, GDK_WINDOW_XID(to), RevertToParent, CurrentTime);
-  const bool caught = XGrabKeyboard(x, GDK_WINDOW_XID(to), True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  const bool caught =
+      XGrabKeyboard(x, GDK_WINDOW_XID(to), True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
   gdk_x11_display_error_trap_pop_ignored(display);
   if (!caught) return;
   gGate.closing = GTK_WIDGET(g_object_ref(closing));

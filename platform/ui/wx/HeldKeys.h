@@ -46,7 +46,8 @@ bool keysHeld();
 void keyboardToWindowBehind(wxWindow* dialog);
 
 // The modal window `dialog` is about to close: where it has the keyboard, the
-// window behind it gets it now, so that no key typed as it goes is lost
+// window behind it gets it now, and holds the keyboard until a window of ours
+// has it again (a second at most), so that no key typed as it goes is lost
 // between the two (with a window manager; without one the keyboard follows
 // the pointer).
 void keyboardBehindBeforeClosing(wxWindow* dialog);

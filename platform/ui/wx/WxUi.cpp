@@ -292,7 +292,8 @@ class WxServices : public Services {
     if (!save && s.mustExist) style |= wxFD_FILE_MUST_EXIST;
     if (!s.noChangeDir) style |= wxFD_CHANGE_DIR;
     wxString title = s.title.empty() ? wxString(save ? "Save As" : "Open") : wxs(s.title);
-    gtk::KeyboardBehindOnClose<wxFileDialog> dlg(parent, title, wxs(s.initialDir), wxs(s.initialFile), wildcard(s.filters), style);
+    gtk::KeyboardBehindOnClose<wxFileDialog> dlg(parent, title, wxs(s.initialDir), wxs(s.initialFile),
+                                                 wildcard(s.filters), style);
     if (s.filterIndex > 0 && s.filterIndex < static_cast<int>(s.filters.size())) dlg.SetFilterIndex(s.filterIndex);
     gtk::noInlineCompletion(&dlg);
     gtk::returnTakesTypedName(&dlg);
