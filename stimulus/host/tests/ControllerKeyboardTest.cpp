@@ -306,8 +306,10 @@ class LateWindowManager {
   LateWindowManager(const LateWindowManager&) = delete;
   LateWindowManager& operator=(const LateWindowManager&) = delete;
   bool there() const { return fPid > 0; }
-  void stop() {
+  // True once the manager is stopped.
+  bool stop() {
     if (fPid > 0 && !fStopped) fStopped = kill(fPid, SIGSTOP) == 0;
+    return fStopped;
   }
   void goOn() {
     if (fStopped) kill(fPid, SIGCONT);
@@ -320,9 +322,9 @@ class LateWindowManager {
 };
 
 // The Save As dialog goes while the window manager is late to give the
-// keyboard on (stopped from the Return until the keys are typed): the row
-// typed right behind the Return still reaches the grid and is saved (the
-// keys went to no window, the manager's frame having the focus meanwhile).
+// keyboard on (stopped from the dialog's showing until the keys are typed):
+// the row typed right behind the Return still reaches the grid and is saved
+// (the keys went to no window, the manager's frame having the focus).
 TEST_F(ControllerKeysOpen, ARowTypedWhileTheWindowManagerIsLateIsSaved) {
   LateWindowManager manager;
   if (!manager.there()) GTEST_SKIP() << "runs under a window manager: ctest -R controller_keys";
@@ -334,14 +336,18 @@ TEST_F(ControllerKeysOpen, ARowTypedWhileTheWindowManagerIsLateIsSaved) {
   in.moveTo({5, 1015});
   const RealInput::Answer typed = pwx::windowtest::fileDialogTypedOn(
       scenario, {"Return", "Down", "Left", "Left", "R", "B", "1", "Tab", "T", "o", "g", "Tab", "ctrl+s"}, 100);
+  // Stopped once the dialog is on the screen with the keyboard: the path goes
+  // into it without the manager, and the keys behind its Return meet a
+  // manager that is not there.
+  bool stopped = false;
   in.whenWindowOpens("Save As", {[&](RealInput& r, unsigned long window) {
-                       const bool typing = typed(r, window);
-                       if (typing) manager.stop();
-                       return typing;
+                       stopped = manager.stop();
+                       return typed(r, window);
                      }});
   in.key('S', wxMOD_CONTROL);
   EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent(); }, 15000)) << "the keys were not typed";
   manager.goOn();
+  ASSERT_TRUE(stopped) << "the window manager could not be stopped";
   const bool saved = in.waitUntil([&] { return testkit::readFile(scenario).find("RB1") != std::string::npos; }, 15000);
   EXPECT_TRUE(saved) << "the row typed behind the Return was not saved; row 2: \"" << grid().text(2, ColName)
                      << "\", \"" << grid().text(2, ColAction) << "\", cursor " << grid().currentRow() << ","
