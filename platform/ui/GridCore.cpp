@@ -503,6 +503,15 @@ bool GridCore::userHome(bool firstRow) {
   return userMoveTo(row, col);
 }
 
+bool GridCore::userLeaveButtonToType() {
+  const int row = fCurRow, col = fCurCol;
+  if (fEditing || row < fFixedRows || row >= rows() || col < 0 || col >= fFixedCols || fFixedCols >= cols() ||
+      !paintOf(row, col).pushButton)
+    return false;
+  userMoveTo(row, fFixedCols);
+  return fCurCol >= fFixedCols;
+}
+
 bool GridCore::userEnd(bool lastRow) {
   const int row = lastRow ? rows() - 1 : fCurRow;
   if (row < fFixedRows || row >= rows() || fFixedCols >= cols()) return false;

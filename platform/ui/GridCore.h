@@ -101,6 +101,11 @@ class GridCore : public Grid {
   // End: the current row's last cell, from any cell (a Fire button too); with
   // `lastRow` (Ctrl+End) that of the last row. False when vetoed.
   bool userEnd(bool lastRow);
+  // A character typed on a row's header cell drawn as a push button (where
+  // Home puts the cursor) is meant for the row's first cell: the cursor goes
+  // there, as the row rules let it. True when the cursor is then on a cell
+  // that can take the character; false elsewhere (nothing moved).
+  bool userLeaveButtonToType();
   // Down (step 1) or Up (-1): the cell below (above) in the same column. An
   // open edit ends first, keeping what was typed, as Return and Tab end it;
   // past the first or last row that may be current it ends in place. False

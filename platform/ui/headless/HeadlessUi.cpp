@@ -216,6 +216,13 @@ void GridDriver::type(const std::string& text) {
 
 void GridDriver::clearEditor() { fCore.userSetEditorText(""); }
 bool GridDriver::endEdit() { return fCore.userEndEdit(); }
+
+bool GridDriver::typeOnCell(const std::string& text) {
+  fCore.userLeaveButtonToType();
+  if (fCore.currentCol() < fCore.fixedCols() || !beginEdit(fCore.currentRow(), fCore.currentCol())) return false;
+  replaceEditorText(text);
+  return true;
+}
 void GridDriver::cancelEdit() { fCore.userCancelEdit(); }
 
 void GridDriver::replaceEditorText(const std::string& text) {

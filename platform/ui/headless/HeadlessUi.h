@@ -233,6 +233,10 @@ class GridDriver {
   // End (Ctrl+End with `lastRow`); false when vetoed.
   bool end(bool lastRow = false);
   bool beginEdit(int row, int col);  // false when BeforeEdit or StartEdit refused it
+  // Characters typed on the current cell with no edit open: its edit begins
+  // with them (on a row's drawn button, that of the row's first cell). False
+  // when the cell takes no typing or the edit was refused.
+  bool typeOnCell(const std::string& text);
   void type(const std::string& text);  // one ChangeEdit per character
   void clearEditor();                  // the editor's text becomes empty (one ChangeEdit)
   void replaceEditorText(const std::string& text);  // cleared unless empty, then typed

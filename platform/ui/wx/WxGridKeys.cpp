@@ -66,15 +66,14 @@ void WxGridControl::onKey(wxKeyEvent& e) {
     currentChanged();
     return;
   }
-  // A character typed on a row's drawn button (where Home puts the cursor) is
-  // meant for the row's first cell: it goes there and starts that cell's
-  // edit, as typed on the cell itself. The button has nothing to type into,
-  // and the character would be lost.
-  if (drawnButton(r, c) && !isEditing() && !fGrid->IsCellEditControlEnabled() && !e.ControlDown() &&
-      !e.AltDown() && e.GetUnicodeKey() > ' ' && e.GetUnicodeKey() != WXK_DELETE) {
-    userMoveTo(r, fixedCols());
+  // A character typed on a row's drawn button goes to the row's first cell
+  // and starts that cell's edit there, as typed on the cell itself: the
+  // button has nothing to type into, and the character would be lost.
+  if (drawnButton(r, c) && !fGrid->IsCellEditControlEnabled() && !e.ControlDown() && !e.AltDown() &&
+      e.GetUnicodeKey() > ' ' && e.GetUnicodeKey() != WXK_DELETE) {
+    const bool takes = userLeaveButtonToType();
     currentChanged();
-    if (currentCol() >= fixedCols()) e.Skip();
+    if (takes) e.Skip();
     return;
   }
   if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;

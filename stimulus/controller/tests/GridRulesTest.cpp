@@ -439,6 +439,34 @@ TEST_F(RavelinTest, HomeGoesToTheFirstCellOfTheRow) {
   }
 }
 
+// A pin typed on a row's Fire button (after Home) goes into the row's name,
+// as typed on the name itself; on a row past the first empty one the row
+// rule puts it in that first empty row (row 4 once row 3 is named).
+TEST_F(RavelinTest, APinTypedOnAFireButtonGoesIntoTheRowsName) {
+  EnterPinRow(1, "RB0", "Pulse High");
+  EnterPinRow(2, "RB1", "Toggle");
+  auto u = user();
+  const struct {
+    const char* what;
+    int fromRow, row;
+    const char* pin;
+  } kCases[] = {
+      {"a named row", 1, 1, "RB2"},
+      {"the row after the named ones", 3, 3, "RB0"},
+      {"a row further down", 6, 4, "RB1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    u.moveTo(c.fromRow, ColName);  // a row past the first empty one is redirected
+    ASSERT_TRUE(u.home());
+    ASSERT_EQ(ColFire, grid().currentCol());
+    ASSERT_TRUE(u.typeOnCell(c.pin));
+    EXPECT_TRUE(u.endEdit()) << ::testing::PrintToString(boxes());
+    EXPECT_EQ(c.pin, grid().text(c.row, ColName));
+    ASSERT_TRUE(u.editCell(c.row, ColAction, "Toggle"));  // a whole row, to leave it
+  }
+}
+
 // End goes to the row's Comments, from its Fire button as from its cells.
 TEST_F(RavelinTest, EndGoesToTheLastCellOfTheRow) {
   EnterPinRow(1, "RB0", "Pulse High");
