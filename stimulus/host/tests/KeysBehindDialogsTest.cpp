@@ -230,16 +230,25 @@ TEST_F(KeysBehindDialogs, AnAltLetterNoButtonTakesLeavesTheQuestionToTheKeys) {
 // workbook's name made 3 s slow by the tests' shim, a folder that slow to
 // read): the keys typed at 0.1 s behind the Return wait for it and act on the
 // workbook it opens, not in the dialog's search; the row they type is saved.
-class SlowDialogKeys : public KeysBehindDialogs {};
+class SlowDialogKeys : public KeysBehindDialogs {
+ protected:
+  void SetUp() override {
+    KeysBehindDialogs::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const char* name = std::getenv("KV_SLOW_NAME");
+    ASSERT_TRUE(name && dlsym(RTLD_DEFAULT, "kv_slow_files"))
+        << "runs with the tests' slow-files shim preloaded: ctest -R keys_behind_a_slow_dialog";
+    ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+    slowName = name;
+    sbs = dir.file(name);
+    copyExample(sbs);
+  }
+  testkit::TempDir dir;
+  std::string slowName;  // the name the shim makes slow
+  std::string sbs;       // the example workbook under that name
+};
 
 TEST_F(SlowDialogKeys, AnOpenThatTakesSecondsKeepsTheKeysBehindIt) {
-  const char* name = std::getenv("KV_SLOW_NAME");
-  ASSERT_TRUE(name && dlsym(RTLD_DEFAULT, "kv_slow_files"))
-      << "runs with the tests' slow-files shim preloaded: ctest -R keys_behind_a_slow_dialog";
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
-  testkit::TempDir dir;
-  const std::string sbs = dir.file(name);
-  copyExample(sbs);
   RealInput in;
   in.settle();
   openTypedOn(in, sbs, {"Return", "ctrl+Next", "ctrl+Next", "Tab", "Down", "Home", "R", "B", "1", "Tab", "ctrl+s"});
@@ -259,13 +268,6 @@ TEST_F(SlowDialogKeys, AnOpenThatTakesSecondsKeepsTheKeysBehindIt) {
 // dialog closes with nothing opened, and Ctrl+PgDn shows the workbook's next
 // page (the Escapes waited for the open and acted in the workbook).
 TEST_F(SlowDialogKeys, EscapeWhileTheDialogIsBusyClosesIt) {
-  const char* name = std::getenv("KV_SLOW_NAME");
-  ASSERT_TRUE(name && dlsym(RTLD_DEFAULT, "kv_slow_files"))
-      << "runs with the tests' slow-files shim preloaded: ctest -R keys_behind_a_slow_dialog";
-  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
-  testkit::TempDir dir;
-  const std::string sbs = dir.file(name);
-  copyExample(sbs);
   RealInput in;
   in.settle();
   Form& tabs = *pwx::windowtest::formHolding(frame(), IdPageTabs);
@@ -301,7 +303,7 @@ TEST_F(SlowDialogKeys, EscapeWhileTheDialogIsBusyClosesIt) {
       << "the Open dialog " << (pwx::windowtest::shownWindowsTitled("Open").empty() ? "went" : "stays") << ", "
       << (givesUp.IsRunning() ? "never shown busy" : "shown busy") << ", page " << tabs.selection(IdPageTabs)
       << " shown (was " << page << ")";
-  EXPECT_EQ(std::string::npos, frame().title().find(name)) << "the workbook opened all the same: " << frame().title();
+  EXPECT_EQ(std::string::npos, frame().title().find(slowName)) << "the workbook opened all the same: " << frame().title();
 }
 
 }  // namespace
