@@ -278,8 +278,8 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
       !file.commit()) {
     const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
     // A refusal is a sentence of its own; the system's reasons are not.
-    Message("Error saving Stimulus Scenario file. " + file.error() + (refused ? "" : "."), BoxIcon::Error);
-    FileFailure(file.error(), refused);
+    OutputNotWritten("Error saving Stimulus Scenario file. " + file.error() + (refused ? "" : "."), path,
+                     refused ? file.error() : "");
     return false;
   }
   fScenarioPath = path;
@@ -437,22 +437,23 @@ HRESULT StimCtrlDlg::ImportFile(LPCOLESTR path, BOOL overwrite) {
   if (fAttachedSclPath.empty()) {
     done = OldStimulusKindOf(p) != OldStimulusKind::None && fImporter.ConvertOldStimulus(p);
     if (done) AttachSclFile(fAttachedSclPath);
-    else Message(fImporter.FailureText("Failed to Import old stimulus file %s", p), BoxIcon::Error);
+    else ImportFailed("Failed to Import old stimulus file %s", p);
   } else {
     const std::string attached = fAttachedSclPath;
     DetachSclFile();
     fAttachedSclPath = attached;
     done = OldStimulusKindOf(p) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(p) : fImporter.MergeSclFile(p);
-    if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", p), BoxIcon::Error);
+    if (!done) ImportFailed("Failed to Import stimulus file %s", p);
     AttachSclFile(attached);
   }
   fBatchOverwrite.reset();
-  if (!done) ReportRefusedImport();
   return done ? S_OK : E_FAIL;
 }
 
-void StimCtrlDlg::ReportRefusedImport() {
-  if (fImporter.SinkRefused()) FileFailure(fImporter.SinkError(), true);
+void StimCtrlDlg::ImportFailed(const char* format, const std::string& path) {
+  const std::string text = fImporter.FailureText(format, path);
+  if (fImporter.SinkError().empty()) Message(text, BoxIcon::Error);
+  else OutputNotWritten(text, fImporter.SinkFile(), fImporter.SinkRefused() ? fImporter.SinkError() : "");
 }
 
 // --- ImportContext ---------------------------------------------------------------------------------

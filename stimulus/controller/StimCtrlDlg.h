@@ -147,8 +147,9 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   std::optional<std::string> AskSclSource(const platform::ui::FileFilter (&filters)[N]);
   void AttachCommand();
   void ImportCommand();
-  // Tells the host when the last import's SCL file was refused by the run's list of files.
-  void ReportRefusedImport();
+  // The box of an import that failed, `format` with "%s" for `path`; a
+  // failure to write its SCL file is told to the host too.
+  void ImportFailed(const char* format, const std::string& path);
 
   com::ComPtr<IDeviceInfo> fDevice;
   com::ComPtr<IStimCtrl> fStimCtrl;

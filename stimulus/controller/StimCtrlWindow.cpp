@@ -221,8 +221,7 @@ void StimCtrlDlg::AttachCommand() {
         fAttachedSclPath = converted;
         AttachSclFile(converted);
       } else {
-        Message(fImporter.FailureText("Failed to Import old stimulus file %s", *path), BoxIcon::Error);
-        ReportRefusedImport();
+        ImportFailed("Failed to Import old stimulus file %s", *path);
       }
     } else {
       AttachSclFile(*path);
@@ -239,9 +238,8 @@ void StimCtrlDlg::ImportCommand() {
     fAttachedSclPath = attached;
     const bool done = OldStimulusKindOf(*path) != OldStimulusKind::None ? fImporter.ConvertOldStimulus(*path)
                                                                          : fImporter.MergeSclFile(*path);
-    if (!done) Message(fImporter.FailureText("Failed to Import stimulus file %s", *path), BoxIcon::Error);
+    if (!done) ImportFailed("Failed to Import stimulus file %s", *path);
     AttachSclFile(attached);
-    if (!done) ReportRefusedImport();
   }
   if (fWindow) fWindow->setFocus(IdImportButton);
 }

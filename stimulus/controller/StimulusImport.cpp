@@ -172,6 +172,7 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
   const std::string attached = fContext.AttachedSclPath();
   std::string head;
   const std::string target = attached.empty() ? source + ".scl" : attached;
+  fSinkFile = target;
   // The file converted, read already, never takes the place of its
   // conversion: the run's list refuses a link, or an attached file, that
   // would make them one.

@@ -56,7 +56,10 @@ class StimulusImporter {
   // The run's list of files refused the last conversion's or merge's SCL file
   // (SinkError() says why).
   bool SinkRefused() const { return fSinkRefused; }
+  // Why the last conversion's or merge's SCL file was not written ("" when
+  // nothing failed there), and that file as the person knows it.
   const std::string& SinkError() const { return fSinkError; }
+  const std::string& SinkFile() const { return fSinkFile; }
 
   // Limits of the older formats that have a message of their own.
   static constexpr size_t kMaxColumns = 320;
@@ -81,6 +84,7 @@ class StimulusImporter {
   bool fSinkFailed = false;
   bool fSinkRefused = false;
   std::string fSinkError;  // the system's reason when the target could not be written
+  std::string fSinkFile;
 };
 
 }  // namespace ravelin

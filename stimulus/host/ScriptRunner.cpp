@@ -148,9 +148,10 @@ bool ScriptRunner::runStep(const std::string& rawLine, const std::string* modalT
     error = e.what();
     return false;
   }
-  // An output refused during the step fails it, whatever asked for the file.
-  if (const std::string refusal = takeRefusal(); !refusal.empty()) {
-    error = refusal;
+  // An output refused or not written during the step fails it, whatever
+  // asked for the file.
+  if (const std::string failure = takeOutputFailure(); !failure.empty()) {
+    error = failure;
     return false;
   }
   return done;

@@ -18,8 +18,9 @@
 // commands are out of reach, as the environment's are behind a modal dialog.
 // Blank lines and lines that start with "#" are skipped. A step that fails,
 // inside a block too, fails the script; so does a block that no modal form
-// played, and a step during which the run's list of files refused an output
-// (a button's, a question's, a dialog's), with the refusal for its message.
+// played, and a step during which an output was refused by the run's list of
+// files or could not be written, whatever asked for it (a button, a
+// question's answer, a dialog's), with that for its message.
 // A name a step gives means the file in the folder stimhost started in.
 #pragma once
 

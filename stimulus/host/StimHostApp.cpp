@@ -178,10 +178,20 @@ bool setUpModel(const HostOptions& options, HostModel& model, std::string& error
   return true;
 }
 
-std::string takeRefusal() {
+namespace {
+
+// The message of `record` when it tells of an output not written; else "".
+std::string outputFailureOf(const com::ErrorRecord& record) {
+  if (record.code == kOutputRefused) return com::toUtf8(record.description);
+  if (record.code == kOutputFailed) return com::toUtf8(record.description) + " was not written";
+  return "";
+}
+
+}  // namespace
+
+std::string takeOutputFailure() {
   com::ErrorRecord record;
-  if (!com::takeErrorInfo(record) || record.code != kOutputRefused) return "";
-  return com::toUtf8(record.description);
+  return com::takeErrorInfo(record) ? outputFailureOf(record) : "";
 }
 
 bool sclLogWritten(HostModel& model, std::FILE* err) {
@@ -266,9 +276,11 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
   std::optional<com::ErrorRecord> record;
   if (com::ErrorRecord taken; com::takeErrorInfo(taken)) record = std::move(taken);
   // A refused output fails the command whatever it answered (a scenario
-  // opened whose attached file is the log).
-  if (record && record->code == kOutputRefused) {
-    error = com::toUtf8(record->description);
+  // opened whose attached file is the log), and so does an output not
+  // written when the command went on (its own failure says more).
+  const std::string notWritten = record ? outputFailureOf(*record) : "";
+  if ((record && record->code == kOutputRefused) || (SUCCEEDED(hr) && !notWritten.empty())) {
+    error = notWritten;
     return false;
   }
   if (SUCCEEDED(hr)) return true;

@@ -51,10 +51,11 @@ struct HostPaths {
 HostPaths hostPaths();
 std::string modulePath(const HostPaths& paths, ComponentKind kind);
 
-// The refusal (its sentence) that a component or the simulator stand-in
-// reported since the record was last taken, for an output the run's list of
-// files refused; "" when none. Takes the record.
-std::string takeRefusal();
+// What a component or the simulator stand-in reported since the record was
+// last taken of an output not written: the refusal of the run's list of
+// files (its sentence), or "FILE was not written" for a write that failed;
+// "" when none. Takes the record.
+std::string takeOutputFailure();
 
 // Applies --device, --project, --symbols and --scl-log to a model, in a run
 // (platform::RunScope): first every file the options name is taken into the
@@ -73,10 +74,10 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
 
 // One --open, --generate, --save or --import action on a session in the
 // headless window layer (a --script is not one): its result as the component
-// gives it, whatever boxes it showed; false with a message. An output the run's
-// list of files refuses fails it with the refusal for its message, whatever
-// asked for that output. An import replaces an existing SCL file only with
-// `overwrite`.
+// gives it, whatever boxes it showed; false with a message. An output refused
+// by the run's list of files, or not written, fails it too, whatever asked
+// for that output (a question before an open). An import replaces an
+// existing SCL file only with `overwrite`.
 bool runAction(const HostAction& action, HostSession& session,
                platform::ui::headless::HeadlessUi& ui, std::string& error, bool overwrite = false);
 

@@ -183,12 +183,15 @@ class ComponentShell
     }
     return S_OK;
   }
-  // A file that could not be written: the system's `reason` becomes the
-  // error info of E_FAIL, for the host to tell; one that the run's list of
-  // files `refused`, that of kOutputRefused, whatever command or step asked.
-  HRESULT FileFailure(const std::string& reason, bool refused = false) {
-    return com::reportError(fIdentity.classId, IComponentBatch::iid, com::toUtf16(reason),
-                            refused ? kOutputRefused : E_FAIL);
+  // An output not written, told in the component's box `text` and to the host
+  // in the error info, which fails whatever command or script step asked for
+  // it (a button, a question's answer, a dialog's): kOutputRefused with
+  // `refusal`, the sentence of the run's list of files, when that refused it;
+  // else kOutputFailed with `file`, the output as the person named it.
+  void OutputNotWritten(const std::string& text, const std::string& file, const std::string& refusal) {
+    static_cast<Derived*>(this)->Message(text, platform::ui::BoxIcon::Error);
+    com::reportError(fIdentity.classId, IComponentBatch::iid, com::toUtf16(refusal.empty() ? file : refusal),
+                     refusal.empty() ? kOutputFailed : kOutputRefused);
   }
   // The window's end: the close callback, once per window, with nullptr.
   void CallCloseCallback() {

@@ -38,6 +38,11 @@ inline constexpr HRESULT kOpenedInPart = MakeHResult(0x80040300u);
 // whatever asked for it: its description is the whole sentence.
 inline constexpr HRESULT kOutputRefused = MakeHResult(0x80040301u);
 
+// The code of the error info of an output that could not be written, whatever
+// asked for it: its description is the file as the person named it (the
+// component's box has told why).
+inline constexpr HRESULT kOutputFailed = MakeHResult(0x80040302u);
+
 // Commands a host runs without a person at the dialogs (batch use of stimhost).
 struct IComponentBatch : IUnknown {
   static constexpr IID iid = com::guid("{2F7B9D31-6A4C-4E85-B1D2-93C0E8A5F714}");

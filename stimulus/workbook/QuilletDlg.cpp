@@ -532,7 +532,7 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
   if (!text.finish() || !file.commit()) {
-    FileFailed(file, "Error saving SCL Generator Workbook.");
+    FileFailed(file, path, "Error saving SCL Generator Workbook.");
     return false;
   }
   fWorkbookPath = path;
@@ -595,8 +595,7 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
   // it is: the run's list refuses an SCL file that would take its place.
   const std::string native = platform::toNativePath(path);
   if (const std::string clash = platform::runFiles().clashOf(native, path, stimkinds::kScl); !clash.empty()) {
-    Message(clash, BoxIcon::Error);
-    FileFailure(clash, true);
+    OutputNotWritten(clash, path, clash);
     return false;
   }
   fSclPath = path;
@@ -622,18 +621,17 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
   if (!text.finish() || !file.commit()) {
-    FileFailed(file, "Error writing to SCL file.");
+    FileFailed(file, path, "Error writing to SCL file.");
     return false;
   }
   NotifyFilesChanged();
   return true;
 }
 
-void QuilletDlg::FileFailed(const platform::OutputFile& file, const std::string& text) {
-  const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
+void QuilletDlg::FileFailed(const platform::OutputFile& file, const std::string& path, const std::string& text) {
   // A refusal is a sentence of its own.
-  Message(refused ? text + " " + file.error() : file.withReason(text), BoxIcon::Error);
-  FileFailure(file.error(), refused);
+  const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
+  OutputNotWritten(refused ? text + " " + file.error() : file.withReason(text), path, refused ? file.error() : "");
 }
 
 }  // namespace quillet

@@ -126,9 +126,9 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   bool SaveWorkbook(const std::string& path);
   bool LoadWorkbook(const std::string& path);
   bool GenerateSclFile(const std::string& path);
-  // Tells why `file` was not written: `text`, then the reason, in a box and
-  // to the host (a refusal of the run's list of files as such).
-  void FileFailed(const platform::OutputFile& file, const std::string& text);
+  // Tells why `file`, named `path`, was not written: `text`, then the
+  // reason, in a box and to the host (a refusal of the run's list of files as such).
+  void FileFailed(const platform::OutputFile& file, const std::string& path, const std::string& text);
   void ResetWorkbook();
   bool IsWorkbookModified();
   platform::ui::BoxAnswer AskSaveWorkbook(bool withCancel);

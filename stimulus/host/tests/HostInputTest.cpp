@@ -79,7 +79,8 @@ const ScriptCase kScriptCases[] = {
     // A mode step that fails, or that no component has, fails the script.
     {"a mode that opens a missing workbook", "mode 2 missing.sbs\n", 1, "s.txt:1: mode 2 failed\n"},
     {"a save through mode 4 that fails",
-     "answer no\nform Pin / Register Actions\ncell 524 2 0 5\nfile no/w.sbs\nmode 4\n", 1, "s.txt:5: mode 4 failed\n"},
+     "answer no\nform Pin / Register Actions\ncell 524 2 0 5\nfile no/w.sbs\nmode 4\n", 1,
+     "s.txt:5: no/w.sbs was not written\n"},
     {"a mode the components do not have", "mode 99\n", 1,
      "s.txt:1: no mode \"99\": 0 new, 1 open dialog, 2 open FILE, 3 exit, 4 save\n"},
     {"a mode without its number", "mode\n", 1, "s.txt:1: \"mode\" needs 1 argument\n"},
