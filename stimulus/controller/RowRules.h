@@ -12,6 +12,8 @@ struct RowCells {
   std::string width;
   std::string units;
   std::string comment;  // comment, message or packet-file path
+
+  bool operator==(const RowCells&) const = default;
 };
 
 bool IsPinAction(const std::string& action);

@@ -115,7 +115,11 @@ class StimCtrlDlg final : public ComponentShell<StimCtrlDlg, IStimCtrlDlg, IPers
   const std::string& FirstPin() const override { return fFirstPin; }
   bool GetProjectDirectory(std::string& directory) override;
   void SendAsyncStimulus(const std::string& process) override;
-  void SetModified() override { fModified = true; }
+  // Also after the environment's save: a close then asks again.
+  void SetModified() override {
+    fModified = true;
+    fSavedByEnvironment = false;
+  }
 
   // ComponentShell's mode steps (RunMode).
   friend ComponentShell;

@@ -153,7 +153,7 @@ bool StimCtrlDlg::ReadScenario(const std::string& text, const std::string* path)
     Message("Stimulus Scenario file " + *path + " ends before its end mark \"&\"; only the rows before the cut "
             "were loaded.",
             BoxIcon::Error);
-    fModified = true;
+    SetModified();
     return false;
   }
   return true;
@@ -183,7 +183,7 @@ void StimCtrlDlg::AttachSclFile(const std::string& path) {
   }
   fAttachedSclPath = path;
   if (fWindow) fWindow->setText(IdSclPathBox, path);
-  fModified = true;
+  SetModified();
   EnableButtons(true);
 }
 
@@ -194,7 +194,7 @@ void StimCtrlDlg::DetachSclFile() {
   }
   fAttachedSclPath.clear();
   if (fWindow) fWindow->setText(IdSclPathBox, "");
-  fModified = true;
+  SetModified();
   EnableButtons(false);
 }
 
@@ -258,7 +258,7 @@ void StimCtrlDlg::ResetScenario() {
 bool StimCtrlDlg::AddAsyncRow(const RowCells& row, int& place) {
   if (!fGrid) return false;
   fGrid->AddRow(row, place);
-  fModified = true;
+  SetModified();
   return true;
 }
 

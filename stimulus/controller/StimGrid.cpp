@@ -208,6 +208,7 @@ void StimGrid::DeleteCurrentRow() {
   Grid& g = grid();
   const int r = g.currentRow();
   if (r < 1 || r >= g.rows()) return;
+  if (!Cell(r, ColName).empty()) fShell.SetModified();
   SetRowFile(r, RowCodeNotReady, {});
   const int rows = g.rows();
   g.removeRow(r);
@@ -237,9 +238,15 @@ void StimGrid::FireRow(int row) {
 
 void StimGrid::OnGridEvent(GridEvent& e) {
   switch (e.kind) {
-    case GridEventKind::BeforeEdit: BeforeEdit(e); break;
+    case GridEventKind::BeforeEdit:
+      fRowBeforeEdit = Row(e.row);
+      BeforeEdit(e);
+      break;
     case GridEventKind::AfterEdit: AfterEdit(e.row, e.col); break;
-    case GridEventKind::AfterUserEdit: AfterUserEdit(e.row, e.col); break;
+    case GridEventKind::AfterUserEdit:
+      AfterUserEdit(e.row, e.col);
+      if (Row(e.row) != fRowBeforeEdit) fShell.SetModified();
+      break;
     case GridEventKind::BeforeRowColChange: BeforeRowColChange(e); break;
     case GridEventKind::ListChosen:
       if (e.col == ColName || e.col == ColAction) {

@@ -34,6 +34,7 @@ class StimGridShell {
   virtual bool GetProjectDirectory(std::string& directory) = 0;
   // Hands the process of a fired row to the simulator.
   virtual void SendAsyncStimulus(const std::string& process) = 0;
+  // The scenario changed: a row's cells, a row deleted, a packet file chosen.
   virtual void SetModified() = 0;
 
  protected:
@@ -110,6 +111,8 @@ class StimGrid {
   std::unique_ptr<GridTipHelper> fTips;
 
   int fEditColumn = 0;
+  // The row as its cell's edit began: an edit that leaves it so changed nothing.
+  RowCells fRowBeforeEdit;
   int fMarkerRow = -1;
   int fPressedRow = -1;
   bool fPressed = false;

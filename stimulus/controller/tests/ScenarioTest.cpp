@@ -1,6 +1,7 @@
 // Scenario files and the project storage stream: the exact text, round trips,
 // refused headers, and how loaded rows get their codes.
 #include <filesystem>
+#include <functional>
 
 #include "platform/com/MemoryStorage.h"
 #include "stimulus/controller/ScenarioText.h"
@@ -215,6 +216,78 @@ TEST_F(RavelinTest, ProjectStorageRoundTrip) {
   EXPECT_EQ(static_cast<int32_t>(payload.size()), header.length);
   EXPECT_NE(std::string::npos, payload.find("## ASYNCH\r\n&\r\n"));
   storage.reset();
+}
+
+// Rows edited in a scenario loaded from the project: an edit that changes a
+// row sets the modified flag, so that the project's save keeps it and a close
+// asks first, also after the environment asked IsDirty before the edit; one
+// that changes nothing leaves both as they were.
+TEST_F(RavelinTest, AnEditOfALoadedScenarioIsSavedWithTheProjectAndAskedOnClose) {
+  struct Edit {
+    const char* what;
+    std::function<void()> edit;
+    bool changes;
+    int row, col;
+    const char* saved;  // the cell's text once the project is saved and loaded again
+  };
+  const Edit edits[] = {
+      {"a row added", [&] { EnterPinRow(3, "RB2", "Set Low"); }, true, 3, ColName, "RB2"},
+      {"an action chosen", [&] { ASSERT_TRUE(user().chooseFromList(1, ColAction, "Set High")); }, true, 1,
+       ColAction, "Set High"},
+      {"a comment typed", [&] { ASSERT_TRUE(user().editCell(1, ColComment, "note")); }, true, 1, ColComment,
+       "note"},
+      {"the row deleted",
+       [&] {
+         ASSERT_TRUE(user().moveTo(1, ColName));
+         form().click(IdDeleteRowButton);
+       },
+       true, 1, ColName, "RB1"},
+      {"the same name typed again", [&] { ASSERT_TRUE(user().editCell(1, ColName, "RB0")); }, false, 1, ColName,
+       "RB0"},
+      {"the same action chosen again", [&] { ASSERT_TRUE(user().chooseFromList(1, ColAction, "Toggle")); }, false,
+       1, ColAction, "Toggle"},
+  };
+  com::ComPtr<com::MemoryStorage> storage;
+  storage.attach(com::MemoryStorage::create());
+  // The scenario each edit starts from.
+  auto twoRows = [&] {
+    EnterPinRow(1, "RB0", "Toggle");
+    EnterPinRow(2, "RB1", "Set High");
+  };
+  twoRows();
+  ASSERT_EQ(S_OK, dlg().InitNew(storage.get()));
+  ASSERT_EQ(S_OK, dlg().Save(storage.get(), 1));
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.what);
+    dlg().HandsOffStorage();
+    ASSERT_EQ(S_OK, dlg().Load(storage.get()));
+    ASSERT_EQ("RB0", grid().text(1, ColName));
+    // The environment saves its project: nothing of the scenario to keep yet.
+    EXPECT_EQ(S_FALSE, dlg().IsDirty());
+    e.edit();
+    EXPECT_EQ(e.changes, dlg().modified());
+    script().clearRecords();
+    if (e.changes) {
+      // Asked; Yes, then the save dialog cancelled, holds the close back.
+      script().answerBox(platform::ui::BoxAnswer::Yes);
+      script().answerFile(std::nullopt);
+      EXPECT_EQ(E_FAIL, dlg().QueryClose());
+      EXPECT_EQ(std::vector<std::string>{"Do you want to save the current scenario?"}, boxes());
+      EXPECT_EQ(S_OK, dlg().IsDirty());
+      ASSERT_EQ(S_OK, dlg().Save(storage.get(), 1));
+      dlg().HandsOffStorage();
+      ASSERT_EQ(S_OK, dlg().Load(storage.get()));
+      EXPECT_EQ(e.saved, grid().text(e.row, e.col));
+      dlg().ResetScenario();
+      twoRows();
+      ASSERT_EQ(S_OK, dlg().Save(storage.get(), 1));
+    } else {
+      EXPECT_EQ(S_OK, dlg().QueryClose());
+      EXPECT_TRUE(boxes().empty());
+    }
+    EXPECT_TRUE(script().drained());
+  }
+  dlg().HandsOffStorage();
 }
 
 TEST_F(RavelinTest, AStreamOfAForeignVersionIsRefused) {

@@ -62,6 +62,28 @@ TEST_F(StimhostRavelin, AFiredRowReachesTheSimulatorAndFiresTheSameAfterReloadin
   EXPECT_NE(std::string::npos, testkit::readFile(fTemp.file("two.log")).find(expected));
 }
 
+// Rows typed in a reopened project are kept by the project's save; one typed
+// after that save is asked about when the run closes the controller.
+TEST_F(StimhostRavelin, RowsTypedInAReopenedProjectAreKeptByItsSave) {
+  fs::create_directory(fTemp.file("projR"));
+  testkit::writeFile(fTemp.file("r1.txt"), "cell 262 1 1 RB0\npick 262 1 2 Toggle\nsave-project\n");
+  testkit::writeFile(fTemp.file("r2.txt"), "cell 262 2 1 RB1\npick 262 2 2 Toggle\nsave-project\n");
+  testkit::writeFile(fTemp.file("r3.txt"), "save-project\ncell 262 3 1 RB2\npick 262 3 2 Toggle\n");
+  const char* const kQuestion = "Stimulus Controller (question): Do you want to save the current scenario? -> No\n";
+  for (const char* script : {"r1.txt", "r2.txt"}) {
+    const testkit::RunResult r = Host({"--project", "projR", "ravelin", "--script", script});
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("", r.err) << script;
+  }
+  const std::string stored = testkit::readFile(fTemp.file("projR/.korvid/Ravelin/Ravelin"));
+  EXPECT_NE(std::string::npos, stored.find("Pin\r\nRB0\r\nToggle")) << stored;
+  EXPECT_NE(std::string::npos, stored.find("Pin\r\nRB1\r\nToggle")) << stored;
+  const testkit::RunResult r = Host({"--project", "projR", "ravelin", "--script", "r3.txt"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(kQuestion, r.err);
+  EXPECT_EQ(stored, testkit::readFile(fTemp.file("projR/.korvid/Ravelin/Ravelin")));
+}
+
 // Batch runs of the controller through stimhost: what each prints, its status
 // and what reached the simulator.
 TEST_F(StimhostRavelin, BatchRunsEndAndSayWhatHappened) {
