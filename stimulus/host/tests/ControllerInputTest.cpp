@@ -1,9 +1,11 @@
 // The controller in stimhost's frame driven with real input through the X
 // server: rows typed into its grid, fired with the mouse, and the scenario
-// saved through the button and the file dialog.
+// saved through the button and the file dialog, or with the project.
 #include <gtest/gtest.h>
 
 #include <wx/grid.h>
+
+#include <filesystem>
 
 #include "platform/ui/tests/RealInput.h"
 #include "platform/ui/wx/WxForm.h"
@@ -80,6 +82,45 @@ TEST_F(ControllerInput, TypedRowsAreFiredAndSaved) {
   EXPECT_EQ("Pulse High", g.text(2, ColAction));
   EXPECT_EQ("5", g.text(2, ColWidth));
   EXPECT_EQ("kick", g.text(2, ColComment));
+  g.clearData();
+  EXPECT_TRUE(session->close());
+}
+
+// A row typed into a scenario the project had kept goes into the project's
+// save from the host's File menu, beside the row the project held.
+TEST_F(ControllerInput, ARowTypedInAReopenedProjectIsSavedWithIt) {
+  testkit::TempDir dir;
+  const std::string project = dir.file("proj");
+  std::filesystem::create_directory(project);
+  testkit::writeFile(dir.file("first.txt"), "cell 262 1 1 RB0\npick 262 1 2 Toggle\nsave-project\n");
+  const testkit::RunResult first =
+      testkit::run(testkit::toolPath("stimhost"), {"--device", "KM535T", "--project", project, "--script", "first.txt",
+                                                   "ravelin"},
+                   dir.path(), {{"KORVID_REGISTRY", dir.file("registry")}, {"XDG_CONFIG_HOME", dir.path()}});
+  ASSERT_EQ(0, first.status) << first.err;
+  const std::string stored = project + "/.korvid/Ravelin/Ravelin";
+  ASSERT_NE(std::string::npos, testkit::readFile(stored).find("RB0"));
+
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Controller, "KM535T", project));
+  platform::ui::Form& form = *session->componentForm();
+  platform::ui::Grid& g = form.grid(IdGrid);
+  ASSERT_EQ("RB0", g.text(1, ColName));
+  RealInput in;
+  typeInto(in, form, 2, ColName, "RB1");
+  typeInto(in, form, 2, ColAction, "Tog");
+  ASSERT_EQ("Toggle", g.text(2, ColAction));
+
+  // File, Save Project: from the frame's log, where the menu's keys reach the frame.
+  platform::ui::Form& frame = session->frame();
+  in.clickControl(frame, FrameLog);
+  in.key('F', wxMOD_ALT);
+  in.key('P');
+  EXPECT_TRUE(in.waitUntil([&] { return testkit::readFile(stored).find("RB1") != std::string::npos; }, 15000))
+      << "the project's save left the typed row out";
+  const std::string saved = testkit::readFile(stored);
+  EXPECT_NE(std::string::npos, saved.find("Pin\r\nRB0\r\nToggle")) << saved;
+  EXPECT_NE(std::string::npos, saved.find("Pin\r\nRB1\r\nToggle")) << saved;
+  EXPECT_TRUE(pwx::saveScreenshot(frame, shotPath("input-controller-project-saved.png")));
   g.clearData();
   EXPECT_TRUE(session->close());
 }

@@ -36,14 +36,16 @@ class HostWindowTest : public platform::ui::wx::windowtest::WxUiTest {
     WxUiTest::TearDown();
   }
 
-  // The frame on `device` (none: "") with the component `kind` started, shown and settled.
-  void open(ComponentKind kind, const std::string& device = "KM535T") {
+  // The frame on `device` (none: "") with the component `kind` started, shown
+  // and settled; in the project folder `project`, when one is given.
+  void open(ComponentKind kind, const std::string& device = "KM535T", const std::string& project = "") {
     const HostPaths paths{KV_BUILD_DIR "/share/korvid", KV_BUILD_DIR "/lib/korvid"};
     fModel = std::make_unique<HostModel>(paths.dataDir, "");
     std::string error;
     if (!device.empty()) {
       ASSERT_TRUE(fModel->selectDevice(device, error)) << error;
     }
+    if (!project.empty()) fModel->setProject(project);
     session = std::make_unique<HostSession>(*fModel, *ui, kind);
     ASSERT_TRUE(session->create(modulePath(paths, kind), error)) << error;
     ASSERT_TRUE(session->start(error)) << error;
