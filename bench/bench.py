@@ -295,7 +295,9 @@ def bench_hex(bin_dir, out, lines, results):
 def dorrit_beside_its_io(bin_dir, folder, executable, sources, label, repeat):
     """dorrit on `executable` beside its floor: its I/O done in one thread, as
     dorrit does it: the executable read, then every source it lists in order,
-    and outputs of the sizes of the COD file and listing it writes."""
+    and outputs of the sizes of the COD file and listing it writes. The sources
+    are opened by the names the executable gives them, their whole paths as the
+    assembler records them: each folder on the way costs a look-up."""
     dorrit = [os.path.join(bin_dir, "dorrit"), executable, "/q"]
     run_once(dorrit, folder)
     stem = os.path.splitext(executable)[0]
@@ -305,7 +307,7 @@ def dorrit_beside_its_io(bin_dir, folder, executable, sources, label, repeat):
               os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_files.c")], folder)
     commands = {
         "dorrit": dorrit,
-        "read": [reader] + sizes + [executable] + sources,
+        "read": [reader] + sizes + [executable] + [os.path.join(folder, s) for s in sources],
     }
     return compare(label, commands, folder, repeat, [("dorrit", "read")])
 
