@@ -12,6 +12,8 @@ import os
 import shutil
 import subprocess
 
+from timing import ratio
+
 PREVIOUS_MAIN = "ca63287"
 
 # The limit of a line that is to cost no more than the previous main's: a
@@ -69,7 +71,6 @@ def add_previous(commands, names, bin_dir, previous_bin):
 
 def goal(g, figures, name, limit, text):
     """The goal NAME/NAME prev <= limit on `figures`, named by `text`."""
-    from timing import ratio
     if name + " prev" not in figures:
         g.ratio(None, limit, text)
     else:

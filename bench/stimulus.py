@@ -12,7 +12,7 @@ import generate
 import previous
 import stimulus_inputs
 import timing
-from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit, ratio
+from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit
 
 DEVICE = "KM535T"
 
