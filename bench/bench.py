@@ -16,14 +16,16 @@ tool's time grows from a small input to a big one) takes the tool's start-up
 run, timed in the same rounds, out of both sides. A goal on a ratio or a
 growth is judged on the median of its figure in this bench and the two before
 it (OUT/goal-figures.json), so that one noisy bench neither misses a goal nor
-sends anyone tuning. Start-up lines time process creation as much as the
-programs: they are printed as figures, without a goal.
+sends anyone tuning. Lines without a peer (start-up, loops of small runs, the
+stimulus host's scripts) are judged against the previous main's programs,
+which previous.py builds in OUT once.
 
 BIN holds the built tools; OUT receives inputs and outputs (the assembled
 module sets are kept there and reused); its paths must stay short, since the
-COD format holds source paths of at most 62 characters. --quick leaves out the 1,000,000-line
-programs and the 5,000-module link. Nothing here is a test: the figures depend
-on the machine and on what else runs on it.
+COD format holds source paths of at most 62 characters. --quick leaves out the
+1,000,000-line programs, the 5,000-module link and the 20,000-member library.
+Nothing here is a test: the figures depend on the machine and on what else
+runs on it.
 """
 import concurrent.futures
 import os
@@ -32,6 +34,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generate  # noqa: E402
+import previous  # noqa: E402
 import stimulus  # noqa: E402
 import timing  # noqa: E402
 from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit, ratio, run_once  # noqa: E402
@@ -113,7 +116,9 @@ def bench_assembler_growth(bin_dir, folder, sizes, results):
         results[(label, "growth")] = (figures, small, big)
 
 
-def bench_startup(bin_dir, out, results):
+def bench_startup(bin_dir, previous_bin, out, results):
+    """One assembly of a 20-line program beside the peers' and the previous
+    main's, and loops of LOOP_RUNS small runs beside the previous main's."""
     folder = os.path.join(out, "asm")
     os.makedirs(folder, exist_ok=True)
     generate.write_asm(folder, "plain", 20)
@@ -122,8 +127,26 @@ def bench_startup(bin_dir, out, results):
         "as": ["as", "-o", "tiny.gas.o", "plain-20.s"],
         "ca65": ["ca65", "-o", "tiny.ca65.o", "plain-20.s65"],
     }
+    pairs = previous.add_previous(commands, ["brevikwin"], bin_dir, previous_bin)
     results["startup"] = compare("start-up: a 20-line program", commands, folder, SHORT_RUN_ROUNDS,
-                                 ASM_RATIOS)
+                                 ASM_RATIOS + pairs)
+    modules = os.path.join(out, "modules", "brevik")
+    for key, (tool, args, where, label) in LOOPS.items():
+        commands = {tool: timing.repeated(LOOP_RUNS, [os.path.join(bin_dir, tool)] + args)}
+        pairs = previous.add_previous(commands, [tool], bin_dir, previous_bin)
+        results[("loop", key)] = compare(label, commands, folder if where == "asm" else modules, 9, pairs)
+
+
+# Loops of small runs, each timed as one command: a process's start-up, which
+# one run of a millisecond measures badly. key: (program, arguments, folder,
+# label); the folder is the assembler's bench folder or the modules'.
+LOOP_RUNS = 200
+LOOPS = {
+    "assemblies": ("brevikwin", ["plain-20.asm", "/l", "/e", "/o"], "asm",
+                   f"{LOOP_RUNS} assemblies of a 20-line program with /l /e /o, one after the other"),
+    "libraries": ("sarnic", ["/c", "tiny.lib", "m0000.o", "m0001.o"], "modules",
+                  f"{LOOP_RUNS} runs of sarnic /c of a library of two members, one after the other"),
+}
 
 
 # ---- the linker -------------------------------------------------------------
@@ -170,8 +193,8 @@ def tolvane_command(bin_dir, count):
             + ["/l", ".", "/o", f"link{count}.out", "/m", f"link{count}.map", "/q"])
 
 
-def bench_linker(bin_dir, out, counts, results):
-    folder = prepare_modules(bin_dir, out, max(max(counts), LIBRARY_MEMBERS))
+def bench_linker(bin_dir, out, counts, results, modules_needed):
+    folder = prepare_modules(bin_dir, out, max(max(counts), modules_needed))
     ours = os.path.join(folder, "brevik")
     theirs = os.path.join(folder, "ca65")
     for count in counts:
@@ -205,18 +228,42 @@ def bench_linker(bin_dir, out, counts, results):
 # ---- the librarian ----------------------------------------------------------
 
 LIBRARY_MEMBERS = 2000
+BIG_LIBRARY_MEMBERS = 20_000  # left out by --quick
+
+# The members a command names: the one in the middle of the library, every
+# other member, or all of them; and how a line names them.
+WHICH = {"one": lambda members: [members[len(members) // 2]],
+         "half": lambda members: members[::2],
+         "all": lambda members: members}
+WHICH_TEXT = {"one": "one member", "half": "half the members", "all": "all the members"}
+
+# The commands on members, beside ar65's: (command, members, where), where is
+#   empty     extracted into an empty folder (emptied before each run)
+#   existing  extracted over the files a run before left (made before the rounds)
+#   copy      replaced in a copy of the library made before each run
+MEMBER_CASES = {
+    LIBRARY_MEMBERS: [("x", "one", "empty"), ("x", "half", "empty"), ("x", "all", "empty"),
+                      ("x", "one", "existing"), ("x", "half", "existing"), ("x", "all", "existing"),
+                      ("r", "one", "copy"), ("r", "all", "copy")],
+    BIG_LIBRARY_MEMBERS: [("x", "one", "empty"), ("x", "half", "empty")],
+}
+WHERE_TEXT = {"empty": "into an empty folder", "existing": "over files that already exist",
+              "copy": "in the library"}
 
 
-def bench_librarian(bin_dir, folder, results):
+def member_names(count):
+    return [f"m{n:04d}.o" for n in range(count)]
+
+
+def bench_librarian(bin_dir, folder, results, big):
     """sarnic /c of LIBRARY_MEMBERS small objects beside `ar65 a`, then /t of
-    that library beside `ar65 t`, /x of every member by name into an empty
-    folder beside `ar65 x`, and /r of every member beside `ar65 r`. Each /c
-    starts from no library: ar65 a on an existing one would replace every
-    member, more work than a creation; each /r starts from a copy of the
-    library made by /c."""
+    that library beside `ar65 t`, then the commands on its members of
+    MEMBER_CASES, and with `big` those on a library of BIG_LIBRARY_MEMBERS.
+    Each /c starts from no library: ar65 a on an existing one would replace
+    every member, more work than a creation."""
     ours = os.path.join(folder, "brevik")
     theirs = os.path.join(folder, "ca65")
-    members = [f"m{n:04d}.o" for n in range(LIBRARY_MEMBERS)]
+    members = member_names(LIBRARY_MEMBERS)
     where = {"sarnic": ours, "ar65": theirs}
 
     def no_library(tool):
@@ -236,29 +283,51 @@ def bench_librarian(bin_dir, folder, results):
     }
     results["librarian-t"] = compare(f"the {LIBRARY_MEMBERS:,}-member library listed", commands, where, 15,
                                      [("sarnic", "ar65")])
+    bench_members(bin_dir, where, "members.lib", LIBRARY_MEMBERS, results)
+    if big:
+        library = f"members-{BIG_LIBRARY_MEMBERS}.lib"
+        names = member_names(BIG_LIBRARY_MEMBERS)
+        if not all(os.path.exists(os.path.join(path, library)) for path in where.values()):
+            print(f"\nfiling {BIG_LIBRARY_MEMBERS:,} modules in one library for each librarian (not timed) ...")
+            run_once([os.path.join(bin_dir, "sarnic"), "/c", library] + names, ours)
+            run_once(["ar65", "a", library] + names, theirs)
+        bench_members(bin_dir, where, library, BIG_LIBRARY_MEMBERS, results)
 
-    extracted = {tool: os.path.join(path, "extracted") for tool, path in where.items()}
 
-    def empty_folder(tool):
-        shutil.rmtree(extracted[tool], ignore_errors=True)
-        os.makedirs(extracted[tool])
+def bench_members(bin_dir, where, library, count, results):
+    """The MEMBER_CASES of `count` members on `library` (in each tool's folder of
+    `where`), sarnic beside ar65."""
+    members = member_names(count)
+    for command, which, kind in MEMBER_CASES[count]:
+        chosen = WHICH[which](members)
+        if kind == "copy":
+            cwd = dict(where)
+            target = "replaced.lib"
 
-    commands = {
-        "sarnic": [os.path.join(bin_dir, "sarnic"), "/x", "../members.lib"] + members,
-        "ar65": ["ar65", "x", "../members.lib"] + members,
-    }
-    results["librarian-x"] = compare(f"the {LIBRARY_MEMBERS:,} members of the library extracted by name",
-                                     commands, extracted, 15, [("sarnic", "ar65")], before=empty_folder)
+            def before(tool):
+                shutil.copyfile(os.path.join(where[tool], library), os.path.join(where[tool], target))
+        else:
+            cwd = {tool: os.path.join(path, f"{kind}-{count}") for tool, path in where.items()}
+            target = os.path.join("..", library)
 
-    def fresh_copy(tool):
-        shutil.copyfile(os.path.join(where[tool], "members.lib"), os.path.join(where[tool], "replaced.lib"))
-
-    commands = {
-        "sarnic": [os.path.join(bin_dir, "sarnic"), "/r", "replaced.lib"] + members,
-        "ar65": ["ar65", "r", "replaced.lib"] + members,
-    }
-    results["librarian-r"] = compare(f"the {LIBRARY_MEMBERS:,} members of the library replaced",
-                                     commands, where, 15, [("sarnic", "ar65")], before=fresh_copy)
+            def before(tool):
+                shutil.rmtree(cwd[tool], ignore_errors=True)
+                os.makedirs(cwd[tool])
+        commands = {
+            "sarnic": [os.path.join(bin_dir, "sarnic"), "/" + command, target] + chosen,
+            "ar65": ["ar65", command, target] + chosen,
+        }
+        if kind == "existing":
+            # Every member there once, by a run of each tool before the rounds.
+            for tool in commands:
+                before(tool)
+                run_once(commands[tool][:3] + members, cwd[tool])
+            before = None
+        # A run on one member is a short run: more pairs.
+        rounds = 31 if which == "one" else 15
+        label = f"/{command} of {WHICH_TEXT[which]} of the {count:,}-member library {WHERE_TEXT[kind]}"
+        results[("librarian", command, which, kind, count)] = compare(label, commands, cwd, rounds,
+                                                                      [("sarnic", "ar65")], before=before)
 
 
 BIG_LKR = """// {device} with all of its program memory, for the large executable.
@@ -295,7 +364,9 @@ def bench_hex(bin_dir, out, lines, results):
 def dorrit_beside_its_io(bin_dir, folder, executable, sources, label, repeat):
     """dorrit on `executable` beside its floor: its I/O done in one thread, as
     dorrit does it: the executable read, then every source it lists in order,
-    and outputs of the sizes of the COD file and listing it writes."""
+    and outputs of the sizes of the COD file and listing it writes. The sources
+    are opened by the names the executable gives them, their whole paths as the
+    assembler records them: each folder on the way costs a look-up."""
     dorrit = [os.path.join(bin_dir, "dorrit"), executable, "/q"]
     run_once(dorrit, folder)
     stem = os.path.splitext(executable)[0]
@@ -305,7 +376,7 @@ def dorrit_beside_its_io(bin_dir, folder, executable, sources, label, repeat):
               os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_files.c")], folder)
     commands = {
         "dorrit": dorrit,
-        "read": [reader] + sizes + [executable] + sources,
+        "read": [reader] + sizes + [executable] + [os.path.join(folder, s) for s in sources],
     }
     return compare(label, commands, folder, repeat, [("dorrit", "read")])
 
@@ -344,12 +415,21 @@ def goals(results, sizes, counts, out):
     g = timing.Goals(out)
     limits = []
 
-    # Start-up is process creation as much as the program: its ratios are figures, not goals.
+    # One start-up is process creation as much as the program, and its pairs
+    # spread by a factor of two: the peers' goals sit a tenth above the
+    # previous main's figures (0.5 of as, 1.0 of ca65).
     if "startup" in results:
         f = results["startup"]
-        for peer in ("as", "ca65"):
+        for peer, limit in (("as", 0.6), ("ca65", 1.1)):
             if peer in f and not f[peer].error:
-                g.figure(ratio(f["brevikwin"], f[peer]), f"start-up, brevikwin/{peer} on a 20-line program")
+                g.ratio(ratio(f["brevikwin"], f[peer]), limit,
+                        f"start-up, brevikwin/{peer} on a 20-line program (<= {limit:g})")
+        previous.goal(g, f, "brevikwin", previous.NO_DEARER,
+                      f"start-up, brevikwin beside the previous main's on a 20-line program (<= {previous.NO_DEARER:g})")
+    for key, (tool, _, _, label) in LOOPS.items():
+        if ("loop", key) in results:
+            previous.goal(g, results[("loop", key)], tool, previous.NO_DEARER,
+                          f"{label}: {tool} beside the previous main's (<= {previous.NO_DEARER:g})")
     # brevikwin at or below ca65, and within 0.9 of GNU as, wherever both ran.
     peers = (("as", 0.9, "<= 0.9"), ("ca65", 1.0, "<= 1.0"))
     for label, kind, *_ in ASM_CASES:
@@ -393,11 +473,16 @@ def goals(results, sizes, counts, out):
         limit = linear_limit(big / small)
         g.ratio(r, limit, f"tolvane linear in modules: growth from {small:,} to {big:,} modules, "
                 f"start-up taken out (<= {limit:g})")
-    for key, command in (("librarian-c", "/c"), ("librarian-t", "/t"), ("librarian-x", "/x"),
-                         ("librarian-r", "/r")):
+    for key, command in (("librarian-c", "/c"), ("librarian-t", "/t")):
         if key in results:
             g.ratio(ratio(results[key]["sarnic"], results[key]["ar65"]), 1.0,
                     f"sarnic {command}/ar65 <= 1.0 on {LIBRARY_MEMBERS:,} members")
+    for count, cases in MEMBER_CASES.items():
+        for command, which, kind in cases:
+            f = results.get(("librarian", command, which, kind, count))
+            if f:
+                g.ratio(ratio(f["sarnic"], f["ar65"]), 1.0, f"sarnic/ar65 <= 1.0, /{command} of "
+                        f"{WHICH_TEXT[which]} {WHERE_TEXT[kind]} on {count:,} members")
     if "pellam" in results:
         g.ratio(ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"]), 2.0,
                 "pellam within twice objcopy on a large executable's content")
@@ -434,14 +519,17 @@ def main(argv):
     os.makedirs(out, exist_ok=True)
     print(timing.setup(out))
     results = {}
-    bench_startup(bin_dir, out, results)
+    previous_bin = previous.build(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), out)
     bench_assembler(bin_dir, out, sizes, results)
-    folder, count = bench_linker(bin_dir, out, counts, results)
-    bench_librarian(bin_dir, os.path.dirname(folder), results)
+    folder, count = bench_linker(bin_dir, out, counts, results,
+                                 LIBRARY_MEMBERS if quick else BIG_LIBRARY_MEMBERS)
+    # After the modules: the loop of sarnic runs files two of them.
+    bench_startup(bin_dir, previous_bin, out, results)
+    bench_librarian(bin_dir, os.path.dirname(folder), results, big=not quick)
     bench_hex(bin_dir, out, sizes[-1], results)
     bench_converters(bin_dir, folder, count, results)
     bench_dorrit_program(bin_dir, out, results)
-    stimulus.run(bin_dir, out, quick, results)
+    stimulus.run(bin_dir, previous_bin, out, quick, results)
     goals(results, sizes, counts, out)
     return 0
 

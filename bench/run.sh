@@ -1,10 +1,11 @@
 #!/bin/bash
 # make bench: installs the tools it compares with (GNU as and objcopy from
 # binutils, ca65/ld65/ar65 from cc65) and taskset (util-linux, to pin timed runs
-# to a core), then times the toolchain beside them and the stimulus components
-# (bench/bench.py). Goals are judged on CPU time, so a busy machine moves the
-# wall times but not the verdicts, and on the median of the last three benches
-# (kept in BENCH_OUT), so one noisy bench does not decide one.
+# to a core), then times the toolchain and the stimulus components beside them
+# and beside the previous main's programs, built in BENCH_OUT the first time
+# (bench/bench.py, bench/previous.py). Goals are judged on CPU time, so a busy
+# machine moves the wall times but not the verdicts, and on the median of the
+# last three benches (kept in BENCH_OUT), so one noisy bench does not decide one.
 # Nothing here is a test. Inputs and outputs go to BENCH_OUT, by default a
 # folder under /tmp: the COD format holds source paths of at most 62 characters.
 #   run.sh BUILD [--quick]

@@ -1,15 +1,18 @@
 """The stimulus components in the bench: the workbook opened, generated and
 saved at two sizes, the workbook on a device of very many pins at two sizes,
-the controller's imports of older stimulus files at two sizes, and the
-start-up of batch runs beside the assembler's. Each growth is timed with the
-same run on the smallest input in the same rounds, and that start-up run is
-taken out of both sizes."""
+the controller's imports of older stimulus files at two sizes, the start-up of
+batch runs beside the assembler's and the previous main's, a script of many
+output steps and a long SCL log beside the previous main's. Each growth is
+timed with the same run on the smallest input in the same rounds, and that
+start-up run is taken out of both sizes."""
 import os
+import shutil
 
 import generate
+import previous
 import stimulus_inputs
 import timing
-from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit, ratio
+from timing import SHORT_RUN_ROUNDS, compare, growth, linear_limit
 
 DEVICE = "KM535T"
 
@@ -69,7 +72,7 @@ def bench_imports(bin_dir, folder, lines, repeat, results):
         results[("import", kind)] = (figures, names)
 
 
-def bench_startup(bin_dir, folder, results):
+def bench_startup(bin_dir, previous_bin, folder, results):
     generate.write_asm(folder, "plain", 20)
     book = stimulus_inputs.write_workbook(folder, 1)
     commands = {
@@ -81,21 +84,58 @@ def bench_startup(bin_dir, folder, results):
     }
     with open(os.path.join(folder, "tiny.sti"), "w") as f:
         f.write("CYCLE RB0\r\n1 1\r\n")
-    batch = [name for name in commands if name != "brevikwin"]
+    pairs = previous.add_previous(commands, BATCH, bin_dir, previous_bin)
     results["batch-startup"] = compare("start-up of batch runs (stimhost --help, --generate of a one-row workbook, "
-                                 "--import of a two-line file; vesperine --list) beside brevikwin on a 20-line "
-                                 "program", commands, folder, SHORT_RUN_ROUNDS,
-                                 [(name, "brevikwin") for name in batch])
+                                       "--import of a two-line file; vesperine --list) beside brevikwin on a 20-line "
+                                       "program and beside the previous main's", commands, folder,
+                                       SHORT_RUN_ROUNDS, [(name, "brevikwin") for name in BATCH] + pairs)
 
 
-def run(bin_dir, out, quick, results):
+BATCH = ["help", "generate", "import", "list"]
+OUTPUT_STEPS = 1000
+FIRED_ROWS = 20_000
+
+
+def bench_steps(bin_dir, previous_bin, folder, results):
+    """Beside the previous main's: a script of OUTPUT_STEPS output steps, each
+    a new file (the workbook generated and saved in turn), and a script that
+    fires a controller's row FIRED_ROWS times into the SCL log (--scl-log)."""
+    book = os.path.basename(stimulus_inputs.write_workbook(folder, 1))
+    outputs = os.path.join(folder, "steps")
+    with open(os.path.join(folder, "steps.txt"), "w") as f:
+        f.write(f"open {book}\n")
+        for n in range(OUTPUT_STEPS // 2):
+            f.write(f"generate steps/g{n:04d}.scl\nsave steps/s{n:04d}.sbs\n")
+    with open(os.path.join(folder, "fire.txt"), "w") as f:
+        f.write("cell 262 1 1 RB0\npick 262 1 2 3\ncell 262 1 3 5\npick 262 1 4 2\n")
+        f.write("clickcell 262 1 0\n" * FIRED_ROWS)
+
+    def no_outputs(_):
+        shutil.rmtree(outputs, ignore_errors=True)
+        os.makedirs(outputs)
+
+    runs = {
+        "script": (_host(bin_dir, "--script", "steps.txt", "quillet"), no_outputs,
+                   f"a script of {OUTPUT_STEPS:,} output steps, each a new file"),
+        "log": (_host(bin_dir, "--scl-log", "fired.log", "ravelin", "--script", "fire.txt"), None,
+                f"a controller's row fired {FIRED_ROWS:,} times into the SCL log"),
+    }
+    for key, (command, before, label) in runs.items():
+        commands = {"stimhost": command}
+        pairs = previous.add_previous(commands, ["stimhost"], bin_dir, previous_bin)
+        results[("steps", key)] = (compare(label + ", beside the previous main's", commands, folder, 9, pairs,
+                                           before=before), label)
+
+
+def run(bin_dir, previous_bin, out, quick, results):
     folder = os.path.join(out, "stimulus")
     os.makedirs(folder, exist_ok=True)
     # The components keep their registry and settings in the bench's folder.
     timing.ENV.update(KORVID_REGISTRY=os.path.join(folder, "registry"), XDG_CONFIG_HOME=folder)
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         timing.ENV.pop(name, None)
-    bench_startup(bin_dir, folder, results)
+    bench_startup(bin_dir, previous_bin, folder, results)
+    bench_steps(bin_dir, previous_bin, folder, results)
     bench_workbook(bin_dir, folder, [10_000, 100_000], 3 if quick else 5, results)
     bench_signals(bin_dir, folder, [10_000, 100_000], 3 if quick else 5, results)
     bench_imports(bin_dir, folder, [100_000, 1_000_000], 3 if quick else 5, results)
@@ -115,11 +155,18 @@ def _growth(figures, names):
 
 
 def goals(results, g):
-    # Start-up is process creation as much as the program: its ratios are figures, not goals.
     if "batch-startup" in results:
         f = results["batch-startup"]
-        for name in ("help", "generate", "import", "list"):
-            g.figure(ratio(f[name], f["brevikwin"]), f"batch start-up ({name}) beside brevikwin's")
+        for name in BATCH:
+            previous.goal(g, f, name, previous.NO_DEARER, f"batch start-up ({name}) beside the previous main's "
+                          f"(<= {previous.NO_DEARER:g})")
+    # The script's steps cost a tenth of the previous main's: the goal keeps
+    # most of that gain. The log is written as it grows, a write per entry,
+    # where the previous main wrote it once at its end: 1.08 of it.
+    for key, limit in (("script", 0.2), ("log", 1.15)):
+        if ("steps", key) in results:
+            f, label = results[("steps", key)]
+            previous.goal(g, f, "stimhost", limit, f"{label}: stimhost beside the previous main's (<= {limit:g})")
     if "page1" in results:
         figures, names, _ = results["page1"]
         g.ratio(_growth(figures, names), LIMIT, f"workbook linear in page 1's rows: growth from {names[0]} to "

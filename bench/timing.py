@@ -37,6 +37,11 @@ def setup(out):
     return "timed runs not pinned (no taskset, or one core); goals judged on CPU time (user + system)"
 
 
+def repeated(count, argv):
+    """`argv` run `count` times in a row and timed as one run (measure.c's -n)."""
+    return ["-n", str(count)] + argv
+
+
 def run_once(argv, cwd, ok_status=(0,), pin=False):
     """Wall seconds, CPU seconds (user and system) and peak resident kilobytes of
     one run of `argv` alone; raises on an exit status outside `ok_status`.

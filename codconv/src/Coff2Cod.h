@@ -269,7 +269,14 @@ class Coff2Cod : public Cod {
   // The texts that blocksAtMost read to bound the listing, by the position in
   // cFileNames of their name's first entry, listed from there: each source is
   // opened once, not sized and then read.
-  std::vector<std::string> cKeptTexts;
+  std::vector<std::string_view> cKeptTexts;
+  // Where those texts lie: side by side in blocks that never move, each read
+  // into cKeptRead first. A block of its own for each of thousands of sources
+  // cost an allocation and a free apiece.
+  std::deque<std::string> cKeptBlocks;
+  std::string cKeptRead;
+  // A copy of `text` in cKeptBlocks.
+  std::string_view keepText(std::string& text);
   std::string cSourcePath;  // the name of the source being read
   // The text of words recently disassembled whose text does not depend on their
   // address, by word, family and mode, and by the next word where the text

@@ -177,7 +177,7 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
   constexpr size_t kBannerRecords = 8;
   constexpr size_t kKeepAtMost = size_t(64) << 20;
   size_t keptBytes = 0;
-  cKeptTexts.assign(cFileNames.size(), std::string());
+  cKeptTexts.assign(cFileNames.size(), std::string_view());
   std::vector<uint64_t> linesOf(cFileNames.size(), 0);
   uint64_t lines = 0;
   for (size_t k = 0; k < cFileNames.size(); ++k) {
@@ -185,8 +185,9 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
     if (file.first == k) {
       int error = 0;
       uint64_t size = 0;
-      if (keptBytes < kKeepAtMost && sourceText(file.name, &cKeptTexts[k], error)) {
+      if (keptBytes < kKeepAtMost && sourceText(file.name, &cKeptRead, error)) {
         file.kept = true;
+        cKeptTexts[k] = keepText(cKeptRead);
         keptBytes += cKeptTexts[k].size();
         linesOf[k] = std::min<uint64_t>(cKeptTexts[k].size(), MOST_LINES);
       } else if (keptBytes >= kKeepAtMost && platform::regularFileSize(std::string(file.name), size)) {
@@ -203,6 +204,18 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
   uint64_t blocks = cOtherBlocks + (records[0] + lines + pages * kBannerRecords + perBlock - 1) / perBlock;
   for (size_t d = 1; d < records.size(); ++d) blocks += (records[d] + perBlock - 1) / perBlock;
   return size_t(std::min<uint64_t>(blocks, SIZE_MAX));
+}
+
+std::string_view Coff2Cod::keepText(std::string& text) {
+  constexpr size_t kBlock = size_t(1) << 20;
+  // A text as large as a block keeps the room it was read into.
+  if (text.size() >= kBlock) return cKeptBlocks.emplace_front(std::move(text));
+  if (cKeptBlocks.empty() || cKeptBlocks.back().capacity() - cKeptBlocks.back().size() < text.size())
+    cKeptBlocks.emplace_back().reserve(kBlock);
+  std::string& block = cKeptBlocks.back();
+  const size_t at = block.size();
+  block.append(text);
+  return std::string_view(block.data() + at, text.size());
 }
 
 bool Coff2Cod::lineRecordsFit(Coff& coff) {
@@ -357,6 +370,8 @@ void Coff2Cod::releaseListing() {
   release(cOpenFiles);
   release(cReadBuffers);
   release(cKeptTexts);
+  release(cKeptBlocks);
+  release(cKeptRead);
   release(cSourcePath);
   cDisassembled.reset();
   cSourceTexts = SourceTexts();
@@ -435,17 +450,15 @@ Coff2Cod::Opened Coff2Cod::openListedFile(Coff& coff, size_t& position, ListedFi
     if (file.name.data() == nullptr) Coff::getName(aux, coff.cStrTbl);  // reports it, ends the run
   }
   int error = 0;
-  const std::string* text = nullptr;
-  if (gathered && cFileNames[cFileNames[cReadCursor].first].kept)
-    text = &cKeptTexts[cFileNames[cReadCursor].first];
-  else
-    text = sourceText(file.name, scratch, error);
-  if (!text) {
+  if (gathered && cFileNames[cFileNames[cReadCursor].first].kept) {
+    file.text = cKeptTexts[cFileNames[cReadCursor].first];
+  } else if (const std::string* text = sourceText(file.name, scratch, error)) {
+    file.text = *text;
+  } else {
     const Opened opened = notOpened(file.name, error);
     if (opened == Opened::skipped) ++position;
     return opened;
   }
-  file.text = *text;
   file.hasNul = file.text.find('\0') != std::string_view::npos;
   // Files open in increasing order of their ".file": where each one's entries
   // start only moves on, so one cursor finds it without a search per file.
