@@ -1,4 +1,5 @@
-// The grid's keyboard: Tab past its edge cells, Down and Up out of an edit,
+// The grid's keyboard: Tab past its edge cells, Down, Up and the page keys
+// out of an edit,
 // Return on a cell's button, and the keys of a column drawn as push buttons.
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
@@ -92,15 +93,24 @@ void WxGridControl::onKey(wxKeyEvent& e) {
   e.Skip();
 }
 
-// Down and Up in a cell's editor end the edit with what was typed and move
-// on, as Return and Tab do. Passed on, a text field's only took the keyboard
-// from the editor, which closed it where it stood, and a list cell's put the
-// entry after (before) the one the cell held in place of the one typed. The
-// list's entries are still a Down away once it is open (Alt+Down), where the
-// keys go to the list itself.
-bool WxGridControl::onEditorArrow(int key, bool modified) {
-  if (modified || (key != WXK_DOWN && key != WXK_UP)) return false;
-  userStepRow(key == WXK_DOWN ? 1 : -1);
+// Down, Up, PgDn and PgUp in a cell's editor end the edit with what was
+// typed and move on, as Return and Tab do. Passed on, Down and Up only took
+// the keyboard from a text field, which closed the edit where it stood, and
+// put the entry after (before) the one a list cell held in place of the one
+// typed; PgDn and PgUp did nothing, and the next characters joined the same
+// cell. The list's entries are still reached with the keys once it is open
+// (Alt+Down), where they go to the list itself.
+bool WxGridControl::onEditorStepKey(int key, bool modified) {
+  if (modified) return false;
+  int step = 0;
+  switch (key) {
+    case WXK_DOWN: step = 1; break;
+    case WXK_UP: step = -1; break;
+    case WXK_PAGEDOWN: step = pageRows(); break;
+    case WXK_PAGEUP: step = -pageRows(); break;
+    default: return false;
+  }
+  userStepRow(step);
   // The editor's window is hidden by now, and a scroll would move it: the
   // cell reached is shown once it is gone.
   fGrid->CallAfter([table = fTable] {
