@@ -48,7 +48,7 @@ void WxGridControl::onFocus(wxFocusEvent& e) {
 
 // Return on a cell that shows a button presses it, as Space and a click do;
 // the grid alone would only move down. Home goes to the row's first cell a
-// person may enter.
+// person may enter, PgUp to the first row from within a page of it.
 void WxGridControl::onKey(wxKeyEvent& e) {
   // An editor the program closed goes once the event that closed it is done;
   // a key that comes sooner (a quick hand, a busy machine) would find it still
@@ -78,6 +78,15 @@ void WxGridControl::onKey(wxKeyEvent& e) {
     return;
   }
   if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
+  // The toolkit's PgUp within a page of the top aims at a header row, which
+  // never becomes current: nothing moved. Both page keys go by the grid's
+  // rule, as they do in an edit.
+  if ((key == WXK_PAGEDOWN || key == WXK_PAGEUP) && !e.HasAnyModifiers() && !isEditing() &&
+      !fGrid->IsCellEditControlEnabled()) {
+    userStepRow(key == WXK_PAGEDOWN ? pageRows() : -pageRows());
+    currentChanged();
+    return;
+  }
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
       !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
     userPressCellButton(r, c);

@@ -80,9 +80,9 @@ TEST_F(EditKeys, DownKeepsEachTimeTypedInTheActionTable) {
 }
 
 // Page 0 from the keyboard: Ctrl+Home, "77", PgDn, "5", Return and Ctrl+S.
-// 77 is saved in the first row and 5 a page below it, where the grid's own
-// PgDn goes from the first row without an edit, the rows between empty (PgDn
-// left the edit open, and "775" was saved in the first row).
+// 77 is saved in the first row and 5 a page below it, where PgDn goes from
+// the first row without an edit, the rows between empty (PgDn left the edit
+// open, and "775" was saved in the first row).
 TEST_F(EditKeys, PgDnKeepsTheTimeTypedAndMovesAPage) {
   testkit::TempDir dir;
   const std::string sbs = dir.file("page.sbs");
@@ -120,6 +120,23 @@ TEST_F(EditKeys, PgDnKeepsTheTimeTypedAndMovesAPage) {
     EXPECT_EQ("5", times.back()) << rows;
   }
   for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_EQ("", times[i]) << rows;
+  closeWithoutSaving(in);
+}
+
+// Without an edit PgUp within a page of the action table's first row goes
+// there, as PgDn goes to the last (the grid's own PgUp aimed at a header row,
+// and the cursor stayed).
+TEST_F(EditKeys, PgUpGoesToTheFirstRowFromWithinAPage) {
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+  Grid& table = gridOf(IdActionTable);
+  in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {WXK_PAGEDOWN}}, 150);
+  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() > 2; }, 10000))
+      << "PgDn did not move from row " << table.currentRow();
+  in.chordsAtPace({{WXK_UP}, {WXK_PAGEUP}}, 150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() == 2; }, 10000))
+      << "PgUp left the cursor on row " << table.currentRow();
+  EXPECT_EQ(0, table.currentCol());
   closeWithoutSaving(in);
 }
 
