@@ -36,6 +36,15 @@ void add(std::vector<RealInput::PacedKey>& keys, const std::string& text) {
 
 class EditKeys : public WorkbookKeys {
  protected:
+  // Page 0's action table, Ctrl+Home and PgDn without an edit: the cursor
+  // then a page below the first row (row 2).
+  void pageDownTheTable(RealInput& in) {
+    ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+    Grid& table = gridOf(IdActionTable);
+    in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {WXK_PAGEDOWN}}, 150);
+    ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() > 2; }, 10000))
+        << "PgDn did not move from row " << table.currentRow();
+  }
   // The shipped example with the clock rows `clockRows` (each a label, pin,
   // begin, end, initial, low, high and comment line, then "--"), opened with
   // Ctrl+O; the keyboard then on the page shown.
@@ -87,11 +96,8 @@ TEST_F(EditKeys, PgDnKeepsTheTimeTypedAndMovesAPage) {
   testkit::TempDir dir;
   const std::string sbs = dir.file("page.sbs");
   RealInput in;
-  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+  ASSERT_NO_FATAL_FAILURE(pageDownTheTable(in));
   Grid& table = gridOf(IdActionTable);
-  in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {WXK_PAGEDOWN}}, 150);
-  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() > 2; }, 10000))
-      << "PgDn did not move from row " << table.currentRow();
   const int pageRows = table.currentRow() - 2;
   std::vector<RealInput::PacedKey> keys = {{WXK_HOME, wxMOD_CONTROL}};
   add(keys, "77");
@@ -128,11 +134,8 @@ TEST_F(EditKeys, PgDnKeepsTheTimeTypedAndMovesAPage) {
 // and the cursor stayed).
 TEST_F(EditKeys, PgUpGoesToTheFirstRowFromWithinAPage) {
   RealInput in;
-  ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+  ASSERT_NO_FATAL_FAILURE(pageDownTheTable(in));
   Grid& table = gridOf(IdActionTable);
-  in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {WXK_PAGEDOWN}}, 150);
-  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() > 2; }, 10000))
-      << "PgDn did not move from row " << table.currentRow();
   in.chordsAtPace({{WXK_UP}, {WXK_PAGEUP}}, 150);
   EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() == 2; }, 10000))
       << "PgUp left the cursor on row " << table.currentRow();
