@@ -114,7 +114,8 @@ class GridCore : public Grid {
   // put the cursor elsewhere).
   bool userStepRow(int step);
   // The rows PgDn and PgUp move: those the grid shows below its fixed rows,
-  // at least one. Headless, those of rowHeightPx that setHeightPx leaves.
+  // at least one. Headless, the rows of rowHeightPx that the height given to
+  // setHeightPx (the control's declared height) holds.
   virtual int pageRows() const;
   void setHeightPx(int px) { fHeightPx = px; }
   bool userBeginEdit(int row, int col);        // false when refused

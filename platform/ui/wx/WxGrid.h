@@ -20,7 +20,7 @@ class WxGridControl : public GridCore {
 
   void hitTest(int x, int y, int& row, int& col) const override;
   Rect cellRectPx(int row, int col) const override;
-  // The rows the native grid moves on PgDn: those its scrolled window shows.
+  // The rows its scrolled window shows, the toolkit's own PgDn step.
   int pageRows() const override;
 
   // Pixels of a width in twips at the screen's resolution.

@@ -1,6 +1,6 @@
 // The grid's keyboard: Tab past its edge cells, Down, Up and the page keys
-// out of an edit,
-// Return on a cell's button, and the keys of a column drawn as push buttons.
+// out of an edit, the page keys without one, Return on a cell's button, and
+// the keys of a column drawn as push buttons.
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
 #include "platform/ui/wx/WxGridTable.h"
