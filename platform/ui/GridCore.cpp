@@ -519,10 +519,12 @@ bool GridCore::userEnd(bool lastRow) {
 }
 
 bool GridCore::userStepRow(int step) {
-  const int row = fCurRow + step;
-  if (row >= fFixedRows && row < rows() && fCurCol >= 0 && fCurCol < cols()) return userMoveTo(row, fCurCol);
+  const int row = std::max(fFixedRows, std::min(fCurRow + step, rows() - 1));
+  if (row != fCurRow && row < rows() && fCurCol >= 0 && fCurCol < cols()) return userMoveTo(row, fCurCol);
   return !fEditing || userEndEdit();
 }
+
+int GridCore::pageRows() const { return std::max(1, fHeightPx / rowHeightPx - fFixedRows); }
 
 bool GridCore::userBeginEdit(int row, int col) {
   checkCell(row, col);

@@ -106,12 +106,18 @@ class GridCore : public Grid {
   // there, as the row rules let it. True when the cursor is then on a cell
   // that can take the character; false elsewhere (nothing moved).
   bool userLeaveButtonToType();
-  // Down (step 1) or Up (-1): the cell below (above) in the same column. An
-  // open edit ends first, keeping what was typed, as Return and Tab end it;
-  // past the first or last row that may be current it ends in place. False
-  // when the edit's end or the move was refused (the handler may have put the
-  // cursor elsewhere).
+  // Down (step 1), Up (-1) or a page key (pageRows() on or back): the cell
+  // `step` rows on in the same column, or the first or last row that may be
+  // current when that is nearer. An open edit ends first, keeping what was
+  // typed, as Return and Tab end it; with no row to go to it ends in place.
+  // False when the edit's end or the move was refused (the handler may have
+  // put the cursor elsewhere).
   bool userStepRow(int step);
+  // The rows PgDn and PgUp move: those the grid shows below its fixed rows,
+  // at least one. Headless, the rows of rowHeightPx that the height given to
+  // setHeightPx (the control's declared height) holds.
+  virtual int pageRows() const;
+  void setHeightPx(int px) { fHeightPx = px; }
   bool userBeginEdit(int row, int col);        // false when refused
   void userSetEditorText(const std::string& text);  // ChangeEdit
   void userChooseListEntry(int index);         // ChangeEdit, ListChosen
@@ -218,6 +224,7 @@ class GridCore : public Grid {
   int fMouseRow = -1, fMouseCol = -1;
   int fPointerStyle = 0;
   int fUpdateDepth = 0;
+  int fHeightPx = 0;  // headless geometry, for pageRows()
   unsigned fPending = 0;  // Change bits held back by an update
   Colour fSecondBack{192, 192, 192};
 };

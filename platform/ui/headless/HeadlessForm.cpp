@@ -56,7 +56,10 @@ HeadlessForm::HeadlessForm(HeadlessUi& ui, FormSpec decl, HeadlessForm* parent, 
     c.maxValue = cs.maxValue;
     c.value = std::clamp(cs.value, cs.minValue, cs.maxValue);
     if (cs.kind == ControlKind::RadioGroup) c.sel = cs.value >= 0 && cs.value < static_cast<int>(c.items.size()) ? cs.value : -1;
-    if (cs.kind == ControlKind::Grid) c.grid = std::make_unique<HeadlessGrid>();
+    if (cs.kind == ControlKind::Grid) {
+      c.grid = std::make_unique<HeadlessGrid>();
+      c.grid->setHeightPx(toPixels(cs.rect).h);
+    }
     if (cs.kind == ControlKind::ComboList || cs.kind == ControlKind::ComboEdit || cs.kind == ControlKind::ListBox) {
       const auto byText = [](const Item& a, const Item& b) { return a.text < b.text; };
       // A list declared in order (the host's device list) is only checked.

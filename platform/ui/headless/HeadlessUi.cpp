@@ -204,6 +204,8 @@ bool GridDriver::tab() {
 
 bool GridDriver::down() { return fCore.userStepRow(1); }
 bool GridDriver::up() { return fCore.userStepRow(-1); }
+bool GridDriver::pageDown() { return fCore.userStepRow(fCore.pageRows()); }
+bool GridDriver::pageUp() { return fCore.userStepRow(-fCore.pageRows()); }
 
 bool GridDriver::home(bool firstRow) { return fCore.userHome(firstRow); }
 bool GridDriver::end(bool lastRow) { return fCore.userEnd(lastRow); }

@@ -228,6 +228,11 @@ class GridDriver {
   // what was typed. False when the edit's end or the move was refused.
   bool down();
   bool up();
+  // PgDn and PgUp: as Down and Up, a page of rows on (GridCore::pageRows:
+  // the rows of 18 pixels that the grid's declared height holds below its
+  // fixed rows).
+  bool pageDown();
+  bool pageUp();
   // Home (Ctrl+Home with `firstRow`); false when vetoed.
   bool home(bool firstRow = false);
   // End (Ctrl+End with `lastRow`); false when vetoed.

@@ -506,8 +506,9 @@ TEST_F(GridTest, TabWrapsToTheNextRow) {
 }
 
 // Every key that ends an edit keeps what was typed, and goes where it goes
-// without one: Return stays, Tab goes right, Down and Up a row on. At the
-// grid's top or bottom row Down and Up end the edit in place; a refused move
+// without one: Return stays, Tab goes right, Down and Up a row on, PgDn and
+// PgUp a page (8 rows here) or to the last or first row when that is nearer.
+// At the grid's top or bottom row they end the edit in place; a refused move
 // keeps the text typed too.
 TEST_F(GridTest, EveryKeyThatEndsAnEditKeepsTheText) {
   struct Case {
@@ -526,6 +527,12 @@ TEST_F(GridTest, EveryKeyThatEndsAnEditKeepsTheText) {
       {"Up on the first row", [](GridDriver& g) { return g.up(); }, 1, 1, 1, 1},
       {"Down refused", [](GridDriver& g) { return !g.down(); }, 2, 1, 2, 1, true},
       {"Up refused", [](GridDriver& g) { return !g.up(); }, 2, 1, 2, 1, true},
+      {"PgDn past the last row", [](GridDriver& g) { return g.pageDown(); }, 2, 1, 4, 1},
+      {"PgUp past the first row", [](GridDriver& g) { return g.pageUp(); }, 3, 1, 1, 1},
+      {"PgDn on the last row", [](GridDriver& g) { return g.pageDown(); }, 4, 1, 4, 1},
+      {"PgUp on the first row", [](GridDriver& g) { return g.pageUp(); }, 1, 1, 1, 1},
+      {"PgDn refused", [](GridDriver& g) { return !g.pageDown(); }, 2, 1, 2, 1, true},
+      {"PgUp refused", [](GridDriver& g) { return !g.pageUp(); }, 3, 1, 3, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -554,6 +561,29 @@ TEST_F(GridTest, DownAndUpMoveARowOn) {
   for (int i = 0; i < 4; ++i) EXPECT_TRUE(user.up());
   EXPECT_EQ(1, grid->currentRow());
   EXPECT_EQ(2, grid->currentCol());
+}
+
+// A page is the rows the grid's height shows below its fixed rows: 100 dialog
+// units of the headless font are 163 pixels, 9 rows of 18, one of them fixed.
+TEST_F(GridTest, PgDnAndPgUpMoveThePageShown) {
+  grid->setRows(30);
+  GridDriver user(*grid);
+  ASSERT_TRUE(user.beginEdit(2, 1));
+  user.type("42");
+  EXPECT_TRUE(user.pageDown());
+  EXPECT_EQ("42", grid->text(2, 1));
+  EXPECT_FALSE(grid->isEditing());
+  std::vector<int> rows{grid->currentRow()};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(user.pageDown());
+    rows.push_back(grid->currentRow());
+  }
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(user.pageUp());
+    rows.push_back(grid->currentRow());
+  }
+  EXPECT_EQ((std::vector<int>{10, 18, 26, 29, 21, 13, 5, 1, 1}), rows);
+  EXPECT_EQ(1, grid->currentCol());
 }
 
 }  // namespace

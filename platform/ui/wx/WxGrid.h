@@ -20,6 +20,8 @@ class WxGridControl : public GridCore {
 
   void hitTest(int x, int y, int& row, int& col) const override;
   Rect cellRectPx(int row, int col) const override;
+  // The rows its scrolled window shows, the toolkit's own PgDn step.
+  int pageRows() const override;
 
   // Pixels of a width in twips at the screen's resolution.
   int twipsToPixels(int twips) const;
@@ -44,7 +46,7 @@ class WxGridControl : public GridCore {
   void onFocus(wxFocusEvent& e);
   bool drawnButton(int r, int c);
   bool onDrawnButtonKey(int key, bool modified);
-  bool onEditorArrow(int key, bool modified);  // Down or Up in a cell's editor
+  bool onEditorStepKey(int key, bool modified);  // Down, Up, PgDn or PgUp in a cell's editor
   bool editorWindowHidden() const;  // an editor's window hidden and not yet gone
   void onMouse(wxMouseEvent& e);
   void onSize(wxSizeEvent& e);

@@ -2,6 +2,8 @@
 // to four windows once rows or columns are frozen.
 #include "platform/ui/wx/WxGrid.h"
 
+#include <algorithm>
+
 namespace platform::ui::wx {
 
 wxWindow* cellWindow(const wxGrid& grid, int row, int col) {
@@ -38,6 +40,12 @@ Rect WxGridControl::cellRectPx(int row, int col) const {
   checkCell(row, col);
   wxRect r = fGrid->CellToRect(row, col);
   return {r.x, r.y, r.width, r.height};
+}
+
+// The native grid's PgDn moves by the height of its scrolled window.
+int WxGridControl::pageRows() const {
+  const int rowPx = fGrid->GetDefaultRowSize();
+  return rowPx > 0 ? std::max(1, fGrid->GetGridWindow()->GetClientSize().y / rowPx) : 1;
 }
 
 }  // namespace platform::ui::wx

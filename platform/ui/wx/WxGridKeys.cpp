@@ -1,5 +1,6 @@
-// The grid's keyboard: Tab past its edge cells, Down and Up out of an edit,
-// Return on a cell's button, and the keys of a column drawn as push buttons.
+// The grid's keyboard: Tab past its edge cells, Down, Up and the page keys
+// out of an edit, the page keys without one, Return on a cell's button, and
+// the keys of a column drawn as push buttons.
 #include "platform/ui/wx/WxForm.h"
 #include "platform/ui/wx/WxGrid.h"
 #include "platform/ui/wx/WxGridTable.h"
@@ -47,7 +48,7 @@ void WxGridControl::onFocus(wxFocusEvent& e) {
 
 // Return on a cell that shows a button presses it, as Space and a click do;
 // the grid alone would only move down. Home goes to the row's first cell a
-// person may enter.
+// person may enter, PgUp to the first row from within a page of it.
 void WxGridControl::onKey(wxKeyEvent& e) {
   // An editor the program closed goes once the event that closed it is done;
   // a key that comes sooner (a quick hand, a busy machine) would find it still
@@ -77,6 +78,15 @@ void WxGridControl::onKey(wxKeyEvent& e) {
     return;
   }
   if (onDrawnButtonKey(key, e.HasAnyModifiers())) return;
+  // The toolkit's PgUp within a page of the top aims at a header row, which
+  // never becomes current: nothing moved. Both page keys go by the grid's
+  // rule, as they do in an edit.
+  if ((key == WXK_PAGEDOWN || key == WXK_PAGEUP) && !e.HasAnyModifiers() && !isEditing() &&
+      !fGrid->IsCellEditControlEnabled()) {
+    userStepRow(key == WXK_PAGEDOWN ? pageRows() : -pageRows());
+    currentChanged();
+    return;
+  }
   if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && !e.HasAnyModifiers() && !isEditing() &&
       !fGrid->IsCellEditControlEnabled() && r >= fixedRows() && c >= fixedCols() && showsButton(r, c)) {
     userPressCellButton(r, c);
@@ -92,15 +102,24 @@ void WxGridControl::onKey(wxKeyEvent& e) {
   e.Skip();
 }
 
-// Down and Up in a cell's editor end the edit with what was typed and move
-// on, as Return and Tab do. Passed on, a text field's only took the keyboard
-// from the editor, which closed it where it stood, and a list cell's put the
-// entry after (before) the one the cell held in place of the one typed. The
-// list's entries are still a Down away once it is open (Alt+Down), where the
-// keys go to the list itself.
-bool WxGridControl::onEditorArrow(int key, bool modified) {
-  if (modified || (key != WXK_DOWN && key != WXK_UP)) return false;
-  userStepRow(key == WXK_DOWN ? 1 : -1);
+// Down, Up, PgDn and PgUp in a cell's editor end the edit with what was
+// typed and move on, as Return and Tab do. Passed on, Down and Up only took
+// the keyboard from a text field, which closed the edit where it stood, and
+// put the entry after (before) the one a list cell held in place of the one
+// typed; PgDn and PgUp did nothing, and the next characters joined the same
+// cell. The list's entries are still reached with the keys once it is open
+// (Alt+Down), where they go to the list itself.
+bool WxGridControl::onEditorStepKey(int key, bool modified) {
+  if (modified) return false;
+  int step = 0;
+  switch (key) {
+    case WXK_DOWN: step = 1; break;
+    case WXK_UP: step = -1; break;
+    case WXK_PAGEDOWN: step = pageRows(); break;
+    case WXK_PAGEUP: step = -pageRows(); break;
+    default: return false;
+  }
+  userStepRow(step);
   // The editor's window is hidden by now, and a scroll would move it: the
   // cell reached is shown once it is gone.
   fGrid->CallAfter([table = fTable] {

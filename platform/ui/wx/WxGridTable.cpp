@@ -125,7 +125,7 @@ class CoreEditor : public wxGridCellEditor {
     if (fCombo) gtk::keepFocusOnArrow(fCombo);
     GetWindow()->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) {
       WxGridControl* core = fLink->core;
-      if (!core || !core->onEditorArrow(e.GetKeyCode(), e.HasAnyModifiers())) e.Skip();
+      if (!core || !core->onEditorStepKey(e.GetKeyCode(), e.HasAnyModifiers())) e.Skip();
     });
     GetWindow()->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
       e.Skip();

@@ -274,6 +274,46 @@ TEST_F(RavelinTest, TheGridGrowsWhenAnEditNearsItsEnd) {
   EXPECT_EQ(20, grid().rows());
 }
 
+// PgDn and PgUp in a cell's edit end it keeping what was typed and move a
+// page (8 rows headless) in the same column, as the row rules let them: a
+// named row without its action is not left, and a move past the named rows
+// lands on the first empty one (the rows below it are never current).
+struct PageKeyCase {
+  const char* what;
+  int readyRows;  // rows 1 to readyRows named RB0, Toggle
+  int row, col;   // the cell edited
+  const char* typed;
+  bool pageDown;  // PgDn, else PgUp
+  int toRow, toCol;
+};
+
+const PageKeyCase kPageKeyCases[] = {
+    {"PgDn among named rows", 12, 2, ColComment, "x", true, 10, ColComment},
+    {"PgDn past the named rows", 1, 1, ColComment, "x", true, 2, ColComment},
+    {"PgDn from a name without its action", 0, 1, ColName, "RB1", true, 1, ColAction},
+    {"PgUp", 9, 9, ColComment, "x", false, 1, ColComment},
+    {"PgUp on the first row", 2, 1, ColComment, "x", false, 1, ColComment},
+    {"PgUp from a name without its action", 3, 4, ColName, "RB1", false, 4, ColAction},
+};
+
+TEST_F(RavelinTest, PgDnAndPgUpEndTheEditKeepingTheTextAndMoveAPage) {
+  for (const PageKeyCase& c : kPageKeyCases) {
+    SCOPED_TRACE(c.what);
+    dlg().ResetScenario();
+    for (int r = 1; r <= c.readyRows; ++r) ASSERT_NO_FATAL_FAILURE(EnterPinRow(r, "RB0", "Toggle"));
+    auto u = user();
+    ASSERT_TRUE(u.moveTo(c.row, c.col));
+    ASSERT_TRUE(u.beginEdit(c.row, c.col));
+    u.replaceEditorText(c.typed);
+    c.pageDown ? u.pageDown() : u.pageUp();
+    EXPECT_EQ(c.typed, grid().text(c.row, c.col));
+    EXPECT_FALSE(grid().isEditing());
+    EXPECT_EQ(c.toRow, grid().currentRow());
+    EXPECT_EQ(c.toCol, grid().currentCol());
+    EXPECT_TRUE(boxes().empty());
+  }
+}
+
 // The code of each kind of row as a scenario file loads it: every action, a
 // pulse without its width or its units, a message without its text or file.
 TEST_F(RavelinTest, LoadedRowsGetTheCodeOfTheirKind) {

@@ -1,9 +1,9 @@
 // Keys typed through the X server at a typist's pace into both components,
 // with no wait for the window between them, and what the saved file then
-// holds: Down and Up end a cell's edit keeping what was typed, as Return and
-// Tab do; a page change leaves the keyboard on the workbook's tabs; a device
-// change leaves it in the component's table, row 1, as New does, and only No
-// to its question gives the old device's work up.
+// holds: Down, Up and PgDn end a cell's edit keeping what was typed, as
+// Return and Tab do; a page change leaves the keyboard on the workbook's tabs;
+// a device change leaves it in the component's table, row 1, as New does, and
+// only No to its question gives the old device's work up.
 #include "stimulus/controller/ControllerTexts.h"
 #include "stimulus/host/tests/WorkbookKeys.h"
 
@@ -36,6 +36,15 @@ void add(std::vector<RealInput::PacedKey>& keys, const std::string& text) {
 
 class EditKeys : public WorkbookKeys {
  protected:
+  // Page 0's action table, Ctrl+Home and PgDn without an edit: the cursor
+  // then a page below the first row (row 2).
+  void pageDownTheTable(RealInput& in) {
+    ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
+    Grid& table = gridOf(IdActionTable);
+    in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {WXK_PAGEDOWN}}, 150);
+    ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() > 2; }, 10000))
+        << "PgDn did not move from row " << table.currentRow();
+  }
   // The shipped example with the clock rows `clockRows` (each a label, pin,
   // begin, end, initial, low, high and comment line, then "--"), opened with
   // Ctrl+O; the keyboard then on the page shown.
@@ -76,6 +85,61 @@ TEST_F(EditKeys, DownKeepsEachTimeTypedInTheActionTable) {
       << "nothing saved; row 2: " << cellReport(gridOf(IdActionTable), 2, 0);
   EXPECT_EQ("## PINREGACTIONS\ncyc\nNo Repeat\n--\n10\n--\n20\n--\n30\n--\n40\n--\n&\n",
             section(savedText(sbs), "## PINREGACTIONS"));
+  closeWithoutSaving(in);
+}
+
+// Page 0 from the keyboard: Ctrl+Home, "77", PgDn, "5", Return and Ctrl+S.
+// 77 is saved in the first row and 5 a page below it, where PgDn goes from
+// the first row without an edit, the rows between empty (PgDn left the edit
+// open, and "775" was saved in the first row).
+TEST_F(EditKeys, PgDnKeepsTheTimeTypedAndMovesAPage) {
+  testkit::TempDir dir;
+  const std::string sbs = dir.file("page.sbs");
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(pageDownTheTable(in));
+  Grid& table = gridOf(IdActionTable);
+  const int pageRows = table.currentRow() - 2;
+  std::vector<RealInput::PacedKey> keys = {{WXK_HOME, wxMOD_CONTROL}};
+  add(keys, "77");
+  keys.push_back({WXK_PAGEDOWN});
+  add(keys, "5");
+  keys.push_back({WXK_RETURN});
+  keys.push_back({'S', wxMOD_CONTROL});
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogSteps(sbs));
+  in.chordsAtPace(keys, 150);
+  ASSERT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && testkit::exists(sbs); }, 20000))
+      << "nothing saved; row 2: " << cellReport(gridOf(IdActionTable), 2, 0);
+  // The times of the saved rows: each row is a time and "--".
+  const std::string head = "## PINREGACTIONS\ncyc\nNo Repeat\n--\n";
+  const std::string rows = section(savedText(sbs), "## PINREGACTIONS");
+  ASSERT_EQ(head, rows.substr(0, head.size())) << savedText(sbs);
+  std::vector<std::string> times;
+  for (size_t at = head.size(); rows.compare(at, std::string::npos, "&\n") != 0;) {
+    const size_t end = rows.find("\n--\n", at);
+    ASSERT_NE(std::string::npos, end) << rows;
+    times.push_back(rows.substr(at, end - at));
+    at = end + 4;
+  }
+  EXPECT_EQ(pageRows + 1u, times.size()) << rows;
+  if (!times.empty()) {
+    EXPECT_EQ("77", times.front()) << rows;
+    EXPECT_EQ("5", times.back()) << rows;
+  }
+  for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_EQ("", times[i]) << rows;
+  closeWithoutSaving(in);
+}
+
+// Without an edit PgUp within a page of the action table's first row goes
+// there, as PgDn goes to the last (the grid's own PgUp aimed at a header row,
+// and the cursor stayed).
+TEST_F(EditKeys, PgUpGoesToTheFirstRowFromWithinAPage) {
+  RealInput in;
+  ASSERT_NO_FATAL_FAILURE(pageDownTheTable(in));
+  Grid& table = gridOf(IdActionTable);
+  in.chordsAtPace({{WXK_UP}, {WXK_PAGEUP}}, 150);
+  EXPECT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() == 2; }, 10000))
+      << "PgUp left the cursor on row " << table.currentRow();
+  EXPECT_EQ(0, table.currentCol());
   closeWithoutSaving(in);
 }
 
