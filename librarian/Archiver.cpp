@@ -14,6 +14,7 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/Clock.h"
+#include "platform/PathWalk.h"
 #include "platform/RunFiles.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/PathWalk.h"
 #include "platform/RunFiles.h"
 #include "tests/support/TestKit.h"
 
@@ -58,7 +59,7 @@ TEST(RunFiles, OutsideARunNothingIsReservedOrRefused) {
   EXPECT_EQ(files.reserveOutput(d.file("a.o"), "a.o", "two"), "");
 }
 
-// One reading of the folder tells what a look at each name would.
+// Looks at each name from the folder held open tell what a walk to each would.
 TEST(RunFiles, OutputsOfOneFolderLandWhereEachAloneWould) {
   testkit::TempDir d;
   fs::create_directory(d.file("sub"));
