@@ -170,9 +170,13 @@ bool OutputFile::useFile(int fd, Landing landing) {
     return false;
   }
   fLanding = landing;
-  // The size the library would choose on common file systems, without the
-  // status call it makes to choose it.
-  std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
+  // A log's writes go to the system as they come, each whole. Otherwise the
+  // size the library would choose on common file systems, without the status
+  // call it makes to choose it.
+  if (fLog)
+    std::setvbuf(fFile, nullptr, _IONBF, 0);
+  else
+    std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
   return true;
 }
 
@@ -192,6 +196,12 @@ bool OutputFile::startInPlace() {
   }
   fail(Step::write, std::strerror(errno));
   return false;
+}
+
+// A log's entry that reached the file in part goes again: the file ends with
+// the entry before.
+void OutputFile::takeBack() {
+  if (fLog && fLanding == Landing::inPlace) (void)!::ftruncate(fileno(fFile), off_t(fWritten));
 }
 
 // Checks where the output lands against the run's files, and adds it to them.
@@ -254,14 +264,12 @@ bool OutputFile::write(const void* bytes, size_t n) {
     return false;
   }
   if (n != 0 && std::fwrite(bytes, 1, n, fFile) != n) {
-    fail(Step::write, std::strerror(errno));
+    const int why = errno;
+    takeBack();
+    fail(Step::write, std::strerror(why));
     return false;
   }
   fWritten += n;
-  if (fLog && std::fflush(fFile) != 0) {
-    fail(Step::write, std::strerror(errno));
-    return false;
-  }
   return true;
 }
 

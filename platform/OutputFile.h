@@ -59,8 +59,10 @@ class OutputFile {
   bool open(const std::string& target, const std::string& kind = "", const std::string& shown = "");
   // Starts a log at `target`: the file itself, made new under its name or
   // written in place, with the same rules for links, owners and the run's
-  // files as open(); each write reaches the file at once, so that a reader
-  // sees every entry as it is written and a killed run leaves what it logged.
+  // files as open(); each write is an entry, which reaches the file at once,
+  // so that a reader sees every entry as it is written and a killed run leaves
+  // what it logged, and whole: one that fails partway (a full disk) is taken
+  // back, and the log ends with the entry before.
   // commit() closes it; discard() leaves what was written.
   bool openLog(const std::string& target, const std::string& kind = "", const std::string& shown = "");
   bool isOpen() const { return fFile != nullptr; }
@@ -120,6 +122,7 @@ class OutputFile {
   bool useFile(int fd, Landing landing);
   bool useTarget(int fd, Landing landing);
   bool startInPlace();
+  void takeBack();
   bool land();
   bool giveName(unsigned how);
   std::string linkIn(unsigned how, int& entry);
@@ -132,7 +135,7 @@ class OutputFile {
 
   std::FILE* fFile = nullptr;
   Landing fLanding = Landing::none;
-  bool fLog = false;  // written as it grows (openLog)
+  bool fLog = false;  // written as it grows, each write whole or not at all (openLog)
   std::string fTarget;
   std::string fTemp;  // the new file's temporary name in the folder, where it has one
   int fEntry = -1;  // its entry on the list of names removed at a signal
