@@ -50,7 +50,22 @@ bool OutputFile::openLog(const std::string& target, const std::string& kind, con
   return start(target, kind, shown, true);
 }
 
+bool OutputFile::open(const std::string& target, PathWalk& folder, const PathWalk::Look& look,
+                      const std::string& kind, const std::string& shown) {
+  begin(target, kind, shown, false);
+  return fWalk.take(folder, look) ? openWalked() : start(target, kind, shown, false);
+}
+
 bool OutputFile::start(const std::string& target, const std::string& kind, const std::string& shown, bool log) {
+  begin(target, kind, shown, log);
+  if (!fWalk.walk(toNativePath(target))) {
+    fail(Step::open, fWalk.error());
+    return false;
+  }
+  return openWalked();
+}
+
+void OutputFile::begin(const std::string& target, const std::string& kind, const std::string& shown, bool log) {
   discard();
   fLog = log;
   fTarget = target;
@@ -60,10 +75,10 @@ bool OutputFile::start(const std::string& target, const std::string& kind, const
   fStep = Step::none;
   fError.clear();
   fWritten = 0;
-  if (!fWalk.walk(toNativePath(target))) {
-    fail(Step::open, fWalk.error());
-    return false;
-  }
+}
+
+// Opens where the walk ended.
+bool OutputFile::openWalked() {
   if (fWalk.throughProc()) return openThroughProc();
   if (!admit(fWalk.landing())) return false;
   return fWalk.exists() ? openExisting() : openNew();

@@ -57,6 +57,11 @@ class OutputFile {
   // file the run reads or writes otherwise. `kind` and `shown` as
   // RunFiles::clashOf takes them (`shown` is `target` where empty).
   bool open(const std::string& target, const std::string& kind = "", const std::string& shown = "");
+  // As open(), where the last name of `target` has been looked at already in
+  // the folder that `folder` holds (PathWalk::look): for a program that looks
+  // at all its outputs before it writes any. What is opened is what was seen.
+  bool open(const std::string& target, PathWalk& folder, const PathWalk::Look& look, const std::string& kind,
+            const std::string& shown = "");
   // Starts a log at `target`: the file itself, made new under its name or
   // written in place, with the same rules for links, owners and the run's
   // files as open(); each write is an entry, which reaches the file at once,
@@ -112,6 +117,8 @@ class OutputFile {
   };
 
   bool start(const std::string& target, const std::string& kind, const std::string& shown, bool log);
+  void begin(const std::string& target, const std::string& kind, const std::string& shown, bool log);
+  bool openWalked();
   void fail(Step step, const std::string& why);
   bool admit(const std::optional<FileIdentity>& at);
   bool openExisting();

@@ -32,6 +32,16 @@ void pushNames(const std::string& path, std::vector<std::string>& pending) {
   }
 }
 
+// Whether `now` is the file `looked` saw. Where no descriptor held the file
+// since the look, its number may have gone to a file made since: that one
+// differs in its kind or the time its status last changed.
+bool sameFile(const struct stat& now, const struct stat& looked, bool held) {
+  if (now.st_dev != looked.st_dev || now.st_ino != looked.st_ino) return false;
+  if (held) return true;
+  return ((now.st_mode ^ looked.st_mode) & S_IFMT) == 0 && now.st_ctim.tv_sec == looked.st_ctim.tv_sec &&
+         now.st_ctim.tv_nsec == looked.st_ctim.tv_nsec;
+}
+
 int openFolder(int at, const char* name) { return ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC); }
 
 // Where writing over the file `file` lands: a device or a pipe keeps no
@@ -256,15 +266,36 @@ std::optional<FileIdentity> PathWalk::landingOnFree(const std::string& name) {
   return FileIdentity{folder->st_dev, folder->st_ino, name};
 }
 
-std::optional<FileIdentity> PathWalk::landingOfName(const std::string& name) {
-  struct stat st;
-  if (::fstatat(fDir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return errno == ENOENT ? landingOnFree(name) : std::nullopt;
-  if (!S_ISLNK(st.st_mode)) return landingOnFile(st);
-  // A link is walked as its output will be, by every rule.
+PathWalk::Look PathWalk::look(const std::string& name) const {
+  Look look{name, 0, {}};
+  if (::fstatat(fDir, name.c_str(), &look.status, AT_SYMLINK_NOFOLLOW) != 0) look.error = errno;
+  return look;
+}
+
+std::optional<FileIdentity> PathWalk::landingOf(const Look& look) {
+  if (look.error == ENOENT) return landingOnFree(look.name);
+  if (look.error != 0) return std::nullopt;
+  if (!S_ISLNK(look.status.st_mode)) return landingOnFile(look.status);
   PathWalk through;
-  if (!through.walk(fShown + name)) return std::nullopt;
+  if (!through.walk(fShown + look.name)) return std::nullopt;
   return through.landing();
+}
+
+bool PathWalk::take(PathWalk& folder, const Look& look) {
+  close();
+  fError.clear();
+  const bool file = look.error == 0 && S_ISREG(look.status.st_mode);
+  const struct stat* status = folder.folderStatus();
+  if ((!file && look.error != ENOENT) || !status) return false;
+  fDir = ::fcntl(folder.fDir, F_DUPFD_CLOEXEC, 0);
+  if (fDir < 0) return false;
+  fFolder = *status;
+  fFolderKnown = true;
+  fShown = folder.fShown;
+  fName = look.name;
+  fExists = file;
+  fStatus = look.status;
+  return true;
 }
 
 int PathWalk::openForWriting() {
@@ -301,7 +332,7 @@ int PathWalk::openLooked() {
       return -1;
     }
     struct stat now;
-    if (::fstat(fd, &now) != 0 || now.st_dev != fStatus.st_dev || now.st_ino != fStatus.st_ino) {
+    if (::fstat(fd, &now) != 0 || !sameFile(now, fStatus, fLast >= 0)) {
       ::close(fd);
       fError = kReplaced;
       return -1;
@@ -326,15 +357,6 @@ bool identityOfOutput(const std::string& path, FileIdentity& at) {
   const std::optional<FileIdentity> landing = walk.landing();
   if (landing) at = *landing;
   return landing.has_value();
-}
-
-std::vector<std::optional<FileIdentity>> identitiesOfOutputsIn(const std::string& folder,
-                                                              const std::vector<std::string>& names) {
-  std::vector<std::optional<FileIdentity>> found(names.size());
-  PathWalk walk;
-  if (!walk.walkFolder(folder.empty() ? "." : toNativePath(folder))) return found;
-  for (size_t i = 0; i < names.size(); ++i) found[i] = walk.landingOfName(names[i]);
-  return found;
 }
 
 }  // namespace platform

@@ -56,9 +56,24 @@ class PathWalk {
   // file there, or the free name in its folder. Nothing for a device or a pipe
   // (which keep no output), nor where it cannot be told.
   std::optional<FileIdentity> landing();
-  // Where writing the plain name `name` in the folder held lands, looked at
-  // from the folder: a link on it is walked by every rule.
-  std::optional<FileIdentity> landingOfName(const std::string& name);
+
+  // What a plain name in the folder held is, looked at once from the folder:
+  // for a program that writes many files into one folder, which looks at each
+  // before it writes any and writes each without looking again (take()).
+  struct Look {
+    std::string name;
+    int error = 0;  // ENOENT: the name is free; another: nothing could be seen
+    struct stat status = {};  // else what has the name, a link not followed
+  };
+  Look look(const std::string& name) const;
+  // Where writing the name looked at lands, as landing() tells it; a link
+  // there is walked by every rule.
+  std::optional<FileIdentity> landingOf(const Look& look);
+  // Ends this walk at the name `look` saw in the folder `folder` holds, as if
+  // it had walked there: openForWriting() opens what the look saw, or nothing.
+  // False, taking nothing, where the look leaves the walk to decide (a link,
+  // a pipe, anything but a regular file or a free name).
+  bool take(PathWalk& folder, const Look& look);
 
   // Opens the file that exists() for writing, without waiting on anything but
   // a pipe or a device that was there when looked at; where the name is free,
@@ -113,11 +128,5 @@ class PathWalk {
 // Where writing `path` would land (PathWalk::landing); false where it lands on
 // no file of the run (a device, a pipe) or cannot be told.
 bool identityOfOutput(const std::string& path, FileIdentity& at);
-
-// Where outputs with the plain names `names` in `folder` would land, each as
-// identityOfOutput tells it (nothing where it cannot be told), looked at one
-// name at a time from the folder held open.
-std::vector<std::optional<FileIdentity>> identitiesOfOutputsIn(const std::string& folder,
-                                                              const std::vector<std::string>& names);
 
 }  // namespace platform

@@ -14,12 +14,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/OutputFile.h"
 #include "platform/PathWalk.h"
@@ -163,6 +165,39 @@ TEST(OutputPath, LinksInSharedStickyFoldersAreFollowedAsTheSystemWould) {
   }
 }
 
+// ---- Looks from a folder held open ----
+
+// A look at each name from a folder held open tells where writing it lands as
+// a walk to each would: hard links one file, a link to a name not yet made
+// that name, a device, a pipe or a folder no file of the run.
+TEST(OutputPath, LooksFromAFolderHeldOpenLandWhereWalksWould) {
+  testkit::TempDir d;
+  fs::create_directory(d.file("sub"));
+  testkit::writeFile(d.file("file.o"), "x");
+  fs::create_hard_link(d.file("file.o"), d.file("hard.o"));
+  fs::create_symlink("file.o", d.file("link.o"));
+  fs::create_symlink("later.o", d.file("dangling.o"));
+  fs::create_symlink("/dev/null", d.file("device.o"));
+  ASSERT_EQ(::mkfifo(d.file("pipe.o").c_str(), 0600), 0);
+  const std::vector<std::string> names = {"file.o", "hard.o", "link.o", "dangling.o", "later.o",
+                                          "new.o",  "device.o", "pipe.o", "sub"};
+  platform::PathWalk here;
+  ASSERT_TRUE(here.walkFolder(d.path())) << here.error();
+  std::vector<std::optional<platform::FileIdentity>> found;
+  for (const std::string& name : names) found.push_back(here.landingOf(here.look(name)));
+  for (size_t i = 0; i < names.size(); ++i) {
+    platform::FileIdentity alone;
+    const bool told = platform::identityOfOutput(d.file(names[i]), alone);
+    EXPECT_EQ(found[i].has_value(), told) << names[i];
+    if (told && found[i]) {
+      EXPECT_TRUE(*found[i] == alone) << names[i];
+    }
+  }
+  EXPECT_TRUE(found[0] && *found[0] == *found[1]);  // hard links
+  EXPECT_TRUE(found[3] && *found[3] == *found[4]);  // a link to a name not yet made
+  EXPECT_FALSE(found[6] || found[7] || found[8]);
+}
+
 // ---- Pipes in shared folders ----
 
 // A pipe in a sticky folder that others may write is held to the rule for
@@ -207,9 +242,10 @@ TEST(OutputPath, PipesInSharedStickyFoldersAreOpenedAsTheSystemWould) {
 
 enum class SwappedIn { link, pipe, device };
 
-// When the other user acts: between the walk and its open, or, for a new
-// output, between its open and its commit (while the new file has no name).
-enum class Between { walkAndOpen, openAndCommit };
+// When the other user acts: between the walk and its open, between a look
+// from the folder and the output's open, or, for a new output, between its
+// open and its commit (while the new file has no name).
+enum class Between { walkAndOpen, lookAndOpen, openAndCommit };
 
 struct Swap {
   const char* name;
@@ -222,6 +258,7 @@ struct Swap {
 const char kReplaced[] = "It was replaced while it was being opened";
 const char kMadeMeanwhile[] = "File exists";
 const char kNamedMeanwhile[] = "Could not replace file 'out': File exists.";
+const char kOpenedReplaced[] = "Could not open file 'out' for writing. It was replaced while it was being opened.";
 
 const Swap kSwaps[] = {
     {"a link to the writer's own file, for another's file", true, SwappedIn::link, Between::walkAndOpen, kReplaced},
@@ -229,6 +266,10 @@ const Swap kSwaps[] = {
     {"a device, for another's file", true, SwappedIn::device, Between::walkAndOpen, kReplaced},
     {"a link to the writer's own file, for a new name", false, SwappedIn::link, Between::walkAndOpen, kMadeMeanwhile},
     {"a pipe nobody reads, for a new name", false, SwappedIn::pipe, Between::walkAndOpen, kMadeMeanwhile},
+    {"a link to the writer's own file, for another's file looked at", true, SwappedIn::link, Between::lookAndOpen,
+     kOpenedReplaced},
+    {"a device, for another's file looked at", true, SwappedIn::device, Between::lookAndOpen, kOpenedReplaced},
+    {"a pipe nobody reads, for a new name looked at", false, SwappedIn::pipe, Between::lookAndOpen, kNamedMeanwhile},
     {"a link to the writer's own file, for a new output", false, SwappedIn::link, Between::openAndCommit,
      kNamedMeanwhile},
     {"a pipe nobody reads, for a new output", false, SwappedIn::pipe, Between::openAndCommit, kNamedMeanwhile},
@@ -271,8 +312,16 @@ std::string writeSwapped(const SwapScene& scene, Between when) {
     return "opened";
   }
   platform::OutputFile f;
-  if (!f.open(scene.target)) return f.failureText("file 'out'");
-  swapIn(scene);
+  if (when == Between::lookAndOpen) {
+    platform::PathWalk folder;
+    if (!folder.walkFolder(fs::path(scene.target).parent_path())) return "walk: " + folder.error();
+    const platform::PathWalk::Look look = folder.look("out");
+    swapIn(scene);
+    if (!f.open(scene.target, folder, look, "")) return f.failureText("file 'out'");
+  } else {
+    if (!f.open(scene.target)) return f.failureText("file 'out'");
+    swapIn(scene);
+  }
   return f.write("written") && f.commit() ? "written" : f.failureText("file 'out'");
 }
 
