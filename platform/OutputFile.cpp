@@ -213,8 +213,8 @@ bool OutputFile::startInPlace() {
   return false;
 }
 
-// A log's entry that reached the file in part goes again: the file ends with
-// the entry before.
+// Cuts off what a log's entry put in the file before its write failed (a full
+// disk), so that the file ends with the entry before.
 void OutputFile::takeBack() {
   if (fLog && fLanding == Landing::inPlace) (void)!::ftruncate(fileno(fFile), off_t(fWritten));
 }

@@ -22,8 +22,9 @@
 // Where the output lands is walked one name at a time (PathWalk.h): a link on
 // the way, a folder's or the last name's, is written through, and one in a
 // sticky folder that others may write is followed only where it belongs to the
-// person or to the folder's owner; any other is refused at open(). The file
-// opened is the one looked at: another put under its name meanwhile is refused.
+// person or to the folder's owner; any other, and a pipe there that belongs to
+// neither, is refused at open(). The file opened is the one looked at: another
+// put under its name meanwhile is refused.
 // A target that exists and is not a regular file (a device, a pipe) is written
 // directly and never replaced. Files are opened close-on-exec.
 #pragma once
