@@ -1,5 +1,6 @@
 #include "librarian/Archiver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -14,6 +15,9 @@
 #include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/Clock.h"
+#include "platform/OutputFile.h"
+#include "platform/Path.h"
+#include "platform/PathWalk.h"
 #include "platform/RunFiles.h"
 
 namespace {
@@ -121,30 +125,35 @@ std::unique_ptr<Archive> readLibrary(const std::string& path) {
 }
 
 // A member to extract: the file it is extracted to (empty where its name
-// leaves none), where that lands, and its own kind in the run's list, so
-// that no two members land on one file while one named twice is written twice.
+// leaves none), that name as looked at in this folder and where it lands, and
+// its own kind in the run's list, so that no two members land on one file
+// while one named twice is written twice.
 struct Extraction {
   Coff* member;
   std::string file;
+  platform::PathWalk::Look look;
   std::optional<platform::FileIdentity> at;
   std::string kind;
 };
 
-// Each member chosen, with its file looked up in one reading of this folder:
-// thousands of members are extracted at once.
-std::vector<Extraction> planExtraction(const std::vector<Coff*>& chosen) {
+// Each member chosen, with its file looked at once from this folder, held
+// open: thousands of members are extracted at once, each written without a
+// second look.
+std::vector<Extraction> planExtraction(const std::vector<Coff*>& chosen, platform::PathWalk& here) {
   std::vector<Extraction> plan;
-  std::vector<std::string> files;
   std::map<Coff*, std::string> kinds;
+  std::unordered_map<std::string, size_t> first;  // each file's first extraction
   for (Coff* member : chosen) {
     const std::string kind = "sarnic:member " + std::to_string(kinds.size());
-    plan.push_back({member, plainMemberName(member->cName), std::nullopt, kinds.emplace(member, kind).first->second});
-    if (!plan.back().file.empty()) files.push_back(plan.back().file);
+    Extraction e{member, plainMemberName(member->cName), {}, std::nullopt, kinds.emplace(member, kind).first->second};
+    if (!e.file.empty()) {
+      const auto [earlier, isFirst] = first.emplace(e.file, plan.size());
+      // A file written again is no longer what the look saw: its open walks anew.
+      e.look = isFirst ? here.look(e.file) : platform::PathWalk::Look{e.file, ESTALE, {}};
+      e.at = isFirst ? here.landingOf(e.look) : plan[earlier->second].at;
+    }
+    plan.push_back(std::move(e));
   }
-  const std::vector<std::optional<platform::FileIdentity>> found = platform::identitiesOfOutputsIn(".", files);
-  size_t next = 0;
-  for (Extraction& e : plan)
-    if (!e.file.empty()) e.at = found[next++];
   return plan;
 }
 
@@ -181,10 +190,11 @@ bool reserveExtracted(const std::vector<Extraction>& plan) {
   return true;
 }
 
-bool extract(const Extraction& e) {
+bool extract(const Extraction& e, platform::PathWalk& here) {
   if (!Error::isQuiet()) std::printf("Extracting member '%s'.\n", e.member->cName.c_str());
   e.member->cName = e.file;
-  return e.member->write(e.kind);
+  platform::OutputFile out;
+  return e.member->writeOpened(out, out.open(platform::toNativePath(e.file), here, e.look, e.kind, e.file));
 }
 
 // False, with the error told, when the library to be written is one of the
@@ -409,12 +419,15 @@ bool Archiver::cmdExtract() {
                               [&](size_t slot) { chosen.push_back(members.at(slot)); })) {
     return false;
   }
-  const std::vector<Extraction> plan = planExtraction(chosen);
+  // Where the folder cannot be held, each member's open says why.
+  platform::PathWalk here;
+  here.walkFolder(".");
+  const std::vector<Extraction> plan = planExtraction(chosen, here);
   bool ok = true;
   for (const Extraction& e : plan) ok = checkExtractable(e, cArchive) && ok;
   if (!ok || !reserveExtracted(plan)) return false;
   for (const Extraction& e : plan)
-    if (!extract(e)) return false;
+    if (!extract(e, here)) return false;
   return true;
 }
 

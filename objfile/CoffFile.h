@@ -156,6 +156,9 @@ class Coff {
   // The image to `out`, a failure reported with the system's reason and with
   // `file` as the name of what was being written (a library, for a member).
   bool write(platform::OutputFile& out, const std::string& file) const;
+  // Writes the file named cName to `out`, which `opened` says was opened for
+  // it, and commits it; each failure reported as write(kind) reports it.
+  bool writeOpened(platform::OutputFile& out, bool opened) const;
 
   // ---- names ----
   static bool needsString(const scnhdr& h);

@@ -360,7 +360,11 @@ bool Coff::write(std::FILE* stream, int32_t offset) const {
 
 bool Coff::write(const std::string& kind) const {
   platform::OutputFile out;
-  if (!out.open(platform::toNativePath(cName), kind, cName)) {
+  return writeOpened(out, out.open(platform::toNativePath(cName), kind, cName));
+}
+
+bool Coff::writeOpened(platform::OutputFile& out, bool opened) const {
+  if (!opened) {
     Error::report(Error::ERROR, "Coff::write()", out.failureText("Coff file '" + cName + "'"));
     return false;
   }

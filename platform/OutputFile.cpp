@@ -17,9 +17,6 @@ namespace platform {
 
 namespace {
 
-void (*gBetweenCheckAndOpen)(void*) = nullptr;
-void* gHookContext = nullptr;
-
 // The pattern of a temporary name beside `name`. It keeps at most 32
 // characters of the name, so that it fits the file-name limit whatever the
 // length of the name it stands for.
@@ -43,39 +40,47 @@ bool unnamedFilesLinkable() {
 
 }  // namespace
 
-void OutputFile::setBetweenCheckAndOpen(void (*hook)(void*), void* context) {
-  gBetweenCheckAndOpen = hook;
-  gHookContext = context;
-}
-
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::openLog(const std::string& target, const std::string& kind, const std::string& shown) {
-  fLog = true;
-  const bool opened = open(target, kind, shown);
-  fLog = opened;
-  return opened;
+bool OutputFile::open(const std::string& target, const std::string& kind, const std::string& shown) {
+  return start(target, kind, shown, false);
 }
 
-bool OutputFile::open(const std::string& target, const std::string& kind, const std::string& shown) {
-  const bool log = fLog;
+bool OutputFile::openLog(const std::string& target, const std::string& kind, const std::string& shown) {
+  return start(target, kind, shown, true);
+}
+
+bool OutputFile::open(const std::string& target, PathWalk& folder, const PathWalk::Look& look,
+                      const std::string& kind, const std::string& shown) {
+  begin(target, kind, shown, false);
+  return fWalk.take(folder, look) ? openWalked() : start(target, kind, shown, false);
+}
+
+bool OutputFile::start(const std::string& target, const std::string& kind, const std::string& shown, bool log) {
+  begin(target, kind, shown, log);
+  if (!fWalk.walk(toNativePath(target))) {
+    fail(Step::open, fWalk.error());
+    return false;
+  }
+  return openWalked();
+}
+
+void OutputFile::begin(const std::string& target, const std::string& kind, const std::string& shown, bool log) {
   discard();
   fLog = log;
   fTarget = target;
   fKind = kind;
   fShown = shown.empty() ? target : shown;
   fFailed = false;
-  fDamaged = false;
   fStep = Step::none;
   fError.clear();
   fWritten = 0;
-  if (!fWalk.walk(toNativePath(target))) {
-    fail(Step::open, fWalk.error());
-    return false;
-  }
+}
+
+// Opens where the walk ended.
+bool OutputFile::openWalked() {
   if (fWalk.throughProc()) return openThroughProc();
-  if (!admit(fWalk.exists() ? &fWalk.status() : nullptr)) return false;
-  if (gBetweenCheckAndOpen) gBetweenCheckAndOpen(gHookContext);
+  if (!admit(fWalk.landing())) return false;
   return fWalk.exists() ? openExisting() : openNew();
 }
 
@@ -89,13 +94,13 @@ bool OutputFile::openExisting() {
   }
   const struct stat st = fWalk.status();
   // A device or a pipe takes the bytes themselves; renamed over, it would be lost.
-  if (!S_ISREG(st.st_mode)) return useDirect(old, false);
-  if (fLog || !renameMayReplace(st, fWalk)) return useDirect(old, true);
+  if (!S_ISREG(st.st_mode)) return useTarget(old, Landing::direct);
+  if (fLog || !renameMayReplace(st, fWalk)) return useTarget(old, Landing::cutFirst);
   const int fd = makeFile();
   if (fd < 0) {
     // A file the person may write, in a folder that takes no new file, is
     // written in place, as opening it for writing would write it.
-    if (errno == EACCES || errno == EPERM) return useDirect(old, true);
+    if (errno == EACCES || errno == EPERM) return useTarget(old, Landing::cutFirst);
     const int why = errno;
     ::close(old);
     fail(Step::open, std::strerror(why));
@@ -105,31 +110,26 @@ bool OutputFile::openExisting() {
   // person may write is written in place too.
   if (!takeOver(fd, old, st)) {
     ::close(fd);
-    if (!fTemp.empty()) ::unlinkat(fWalk.folder(), fTemp.c_str(), 0);
-    fTemp.clear();
-    tracked::drop(fEntry);
-    fUnnamed = false;
-    return useDirect(old, true);
+    dropFile();
+    return useTarget(old, Landing::cutFirst);
   }
   ::close(old);
-  return useFile(fd);
+  return useFile(fd, Landing::renamed);
 }
 
 bool OutputFile::openNew() {
-  fNew = true;
   if (fLog) {
-    // A log is made under its name at once and grows there; a name someone
-    // made meanwhile is theirs ("File exists").
-    const int fd = ::openat(fWalk.folder(), fWalk.name().c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    // A log is made under its name at once and grows there.
+    const int fd = fWalk.openForWriting();
     struct stat made;
     if (fd >= 0 && runFiles().inRun() && ::fstat(fd, &made) == 0)
       runFiles().addOutput({made.st_dev, made.st_ino, ""}, fShown, fKind);
-    if (fd >= 0) return useDirect(fd, true);
-  } else {
-    const int fd = makeFile();
-    if (fd >= 0) return useFile(fd);
+    if (fd >= 0) return useTarget(fd, Landing::inPlace);
+    fail(Step::open, fWalk.error());
+    return false;
   }
+  const int fd = makeFile();
+  if (fd >= 0) return useFile(fd, Landing::named);
   fail(Step::open, std::strerror(errno));
   return false;
 }
@@ -142,12 +142,11 @@ bool OutputFile::openThroughProc() {
     fail(Step::open, fWalk.error());
     return false;
   }
-  const bool file = S_ISREG(fWalk.status().st_mode);
-  if (file && !admit(&fWalk.status())) {
+  if (!admit(fWalk.landing())) {
     ::close(fd);
     return false;
   }
-  return useDirect(fd, file);
+  return useTarget(fd, S_ISREG(fWalk.status().st_mode) ? Landing::cutFirst : Landing::direct);
 }
 
 // The new file, made without a name in the target's folder and named when
@@ -160,10 +159,7 @@ int OutputFile::makeFile() {
 #ifdef O_TMPFILE
   if (unnamedFilesLinkable()) {
     const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      fUnnamed = true;
-      return fd;
-    }
+    if (fd >= 0) return fd;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return -1;
   }
 #endif
@@ -172,7 +168,14 @@ int OutputFile::makeFile() {
   });
 }
 
-bool OutputFile::useFile(int fd) {
+// Forgets the new file's temporary name, and the file under it.
+void OutputFile::dropFile() {
+  if (!fTemp.empty()) ::unlinkat(fWalk.folder(), fTemp.c_str(), 0);
+  fTemp.clear();
+  tracked::drop(fEntry);
+}
+
+bool OutputFile::useFile(int fd, Landing landing) {
   fFile = ::fdopen(fd, "wb");
   if (!fFile) {
     const int why = errno;
@@ -181,54 +184,54 @@ bool OutputFile::useFile(int fd) {
     fail(Step::open, std::strerror(why));
     return false;
   }
-  // The size the library would choose on common file systems, without the
-  // status call it makes to choose it.
-  std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
+  fLanding = landing;
+  // A log's writes go to the system as they come, each whole. Otherwise the
+  // size the library would choose on common file systems, without the status
+  // call it makes to choose it.
+  if (fLog)
+    std::setvbuf(fFile, nullptr, _IONBF, 0);
+  else
+    std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
   return true;
 }
 
-bool OutputFile::useDirect(int fd, bool inPlace) {
-  fWalk.leaveFolder();  // the file itself is written: nothing is made beside it
-  if (!useFile(fd)) return false;
-  fDirect = true;
-  fInPlace = inPlace;
-  fCutPending = inPlace && !fNew;
-  return true;
+// The target itself is written: nothing is made beside it.
+bool OutputFile::useTarget(int fd, Landing landing) {
+  fWalk.leaveFolder();
+  return useFile(fd, landing);
 }
 
 // A file written in place is cut short when its first bytes come, not when it
 // is opened: a run that fails before then leaves it as it was.
 bool OutputFile::startInPlace() {
-  if (!fCutPending) return true;
-  fCutPending = false;
-  fDamaged = ::ftruncate(fileno(fFile), 0) == 0;
-  if (fDamaged) return true;
+  if (fLanding != Landing::cutFirst) return true;
+  if (::ftruncate(fileno(fFile), 0) == 0) {
+    fLanding = Landing::inPlace;
+    return true;
+  }
   fail(Step::write, std::strerror(errno));
   return false;
 }
 
-// Checks where the output lands (the file `st`, or a new name in the folder)
-// against the run's files, and adds it to them. A device or a pipe takes each
-// output's bytes as they come and keeps none: two outputs may share one
-// (/dev/null), so it is no file of the run.
-bool OutputFile::admit(const struct stat* st) {
-  if (!runFiles().inRun()) return true;
-  FileIdentity at;
-  if (st) {
-    if (!S_ISREG(st->st_mode)) return true;
-    at = {st->st_dev, st->st_ino, ""};
-  } else {
-    const struct stat* folder = fWalk.folderStatus();
-    if (!folder) return true;  // the open will say why
-    at = {folder->st_dev, folder->st_ino, fWalk.name()};
-  }
-  const std::string clash = runFiles().clashOf(at, fShown, fKind);
+// Cuts off what a log's entry put in the file before its write failed (a full
+// disk), so that the file ends with the entry before.
+void OutputFile::takeBack() {
+  if (fLog && fLanding == Landing::inPlace) (void)!::ftruncate(fileno(fFile), off_t(fWritten));
+}
+
+// Checks where the output lands against the run's files, and adds it to them.
+// Nothing where it lands on no file of the run: a device or a pipe takes each
+// output's bytes as they come and keeps none, so two outputs may share one
+// (/dev/null); where it cannot be told, the open says why.
+bool OutputFile::admit(const std::optional<FileIdentity>& at) {
+  if (!runFiles().inRun() || !at) return true;
+  const std::string clash = runFiles().clashOf(*at, fShown, fKind);
   if (!clash.empty()) {
     fail(Step::clash, clash);
     fWalk.close();
     return false;
   }
-  runFiles().addOutput(at, fShown, fKind);
+  runFiles().addOutput(*at, fShown, fKind);
   return true;
 }
 
@@ -241,7 +244,7 @@ void OutputFile::fail(Step step, const std::string& why) {
 }
 
 std::string OutputFile::damage() const {
-  return fDamaged && fStep == Step::write ? " The file was written in place and is incomplete." : "";
+  return fLanding == Landing::inPlace && fStep == Step::write ? " The file was written in place and is incomplete." : "";
 }
 
 std::string OutputFile::failureText(const std::string& what) const {
@@ -271,20 +274,17 @@ bool OutputFile::write(const void* bytes, size_t n) {
     return false;
   }
   if (fFailed || !startInPlace()) return false;
-  fDamaged = fDamaged || fInPlace;
   if (fLimit != 0 && fWritten + n > fLimit) {
     fail(Step::write, std::strerror(EFBIG));
     return false;
   }
   if (n != 0 && std::fwrite(bytes, 1, n, fFile) != n) {
-    fail(Step::write, std::strerror(errno));
+    const int why = errno;
+    takeBack();
+    fail(Step::write, std::strerror(why));
     return false;
   }
   fWritten += n;
-  if (fLog && std::fflush(fFile) != 0) {
-    fail(Step::write, std::strerror(errno));
-    return false;
-  }
   return true;
 }
 
@@ -316,93 +316,82 @@ bool OutputFile::commit() {
   }
   if (!fFailed) startInPlace();
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
-  if (fDirect) {
-    closeFile();
-    fDirect = false;
-    fWalk.close();
-    return !fFailed;
-  }
-  // The new file's own identity, which its name takes on: a later output of
-  // the run that lands there meets this one.
-  struct stat made;
-  const bool known = !fFailed && runFiles().inRun() && ::fstat(fileno(fFile), &made) == 0;
+  // A new file's own identity, which its name takes on: a later output of the
+  // run that lands there meets this one.
+  const bool made = fLanding == Landing::named || fLanding == Landing::renamed;
+  struct stat st;
+  const bool known = made && !fFailed && runFiles().inRun() && ::fstat(fileno(fFile), &st) == 0;
   const bool done = land();
-  if (done && known) runFiles().addOutput({made.st_dev, made.st_ino, ""}, fShown, fKind);
+  if (done && known) runFiles().addOutput({st.st_dev, st.st_ino, ""}, fShown, fKind);
   fWalk.close();
   return done;
 }
 
-// Gives the complete file its name: a new target the name itself, where a
-// name made meanwhile by someone else stays theirs (the link or the rename
-// fails with EEXIST, and the output is refused rather than written over a file
-// nobody checked could be); a replacement a name beside the target, renamed
-// over it straight away. A failure leaves nothing under any name.
 bool OutputFile::land() {
+  switch (fLanding) {
+    case Landing::named:
+      return giveName(RENAME_NOREPLACE);
+    case Landing::renamed:
+      return giveName(0);
+    case Landing::cutFirst:
+    case Landing::inPlace:
+    case Landing::direct:
+      return closeFile();
+    case Landing::none:
+      break;
+  }
+  return false;
+}
+
+// Gives the complete file the target's name: a new target the name itself,
+// where a name made meanwhile by someone else stays theirs (the link or the
+// rename fails with EEXIST, and the output is refused rather than written over
+// a file nobody checked could be); a replacement a name beside the target,
+// renamed over it straight away. `how` is the rename's. A failure leaves
+// nothing under any name.
+bool OutputFile::giveName(unsigned how) {
   const int folder = fWalk.folder();
   const std::string& name = fWalk.name();
-  if (!fUnnamed) {
-    closeFile();
-    if (!fFailed && ::renameat2(folder, fTemp.c_str(), folder, name.c_str(), fNew ? RENAME_NOREPLACE : 0) != 0)
-      fail(Step::replace, std::strerror(errno));
-    if (fFailed) ::unlinkat(folder, fTemp.c_str(), 0);
-    fTemp.clear();
-    tracked::drop(fEntry);
-    return !fFailed;
-  }
-  fUnnamed = false;
-  std::string given;  // the name the file has been given
-  int entry = -1;
-  if (!fFailed) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fileno(fFile));
-    auto linkAs = [&](const char* as) { return ::linkat(AT_FDCWD, self.c_str(), folder, as, AT_SYMLINK_FOLLOW); };
-    if (fNew ? linkAs(name.c_str()) == 0 : tracked::makeListed(folder, tempPatternFor(name), given, entry, linkAs) == 0) {
-      if (fNew) given = name;
-    } else {
-      given.clear();
-      fail(Step::replace, std::strerror(errno));
-    }
-  }
+  std::string given = fTemp;  // the name the file has been given
+  int entry = fEntry;
+  fTemp.clear();
+  fEntry = -1;
+  if (given.empty() && !fFailed) given = linkIn(how, entry);
   closeFile();
-  if (!fFailed && !fNew && ::renameat(folder, given.c_str(), folder, name.c_str()) != 0)
+  if (!fFailed && given != name && ::renameat2(folder, given.c_str(), folder, name.c_str(), how) != 0)
     fail(Step::replace, std::strerror(errno));
   if (fFailed && !given.empty()) ::unlinkat(folder, given.c_str(), 0);
   tracked::drop(entry);
   return !fFailed;
 }
 
-void OutputFile::discard() {
-  fLog = false;
-  if (fFile) {
-    std::fclose(fFile);
-    fFile = nullptr;
+// Links the file made without a name into its folder: as the target where it
+// takes a free name (`how` refusing to replace), else under a name of its own.
+// The name given; "" where it failed.
+std::string OutputFile::linkIn(unsigned how, int& entry) {
+  const int folder = fWalk.folder();
+  const std::string self = "/proc/self/fd/" + std::to_string(fileno(fFile));
+  auto linkAs = [&](const char* as) { return ::linkat(AT_FDCWD, self.c_str(), folder, as, AT_SYMLINK_FOLLOW); };
+  std::string given;
+  const bool linked = how == RENAME_NOREPLACE ? linkAs(fWalk.name().c_str()) == 0
+                                              : tracked::makeListed(folder, tempPatternFor(fWalk.name()), given,
+                                                                    entry, linkAs) == 0;
+  if (!linked) {
+    fail(Step::replace, std::strerror(errno));
+    return "";
   }
-  if (!fTemp.empty()) ::unlinkat(fWalk.folder(), fTemp.c_str(), 0);
-  fTemp.clear();
-  tracked::drop(fEntry);
-  fDirect = false;
-  fInPlace = false;
-  fCutPending = false;
-  fNew = false;
-  fUnnamed = false;  // closed, an unnamed file is gone
-  fWalk.close();
+  return how == RENAME_NOREPLACE ? fWalk.name() : given;
 }
 
-bool identityOfOutput(const std::string& output, FileIdentity& at) {
-  PathWalk walk;
-  if (!walk.walk(toNativePath(output))) return false;
-  struct stat st;
-  if (walk.throughProc()) {
-    if (::fstatat(walk.folder(), walk.name().c_str(), &st, 0) != 0) return false;
-  } else if (walk.exists()) {
-    st = walk.status();
-  } else {
-    const struct stat* folder = walk.folderStatus();
-    if (!folder) return false;
-    at = {folder->st_dev, folder->st_ino, walk.name()};
-    return true;
+void OutputFile::discard() {
+  if (fFile) {
+    std::fclose(fFile);  // a file made without a name is gone with it
+    fFile = nullptr;
   }
-  at = {st.st_dev, st.st_ino, ""};
-  return S_ISREG(st.st_mode);
+  dropFile();
+  fLanding = Landing::none;
+  fLog = false;
+  fWalk.close();
 }
 
 bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error, const std::string& kind) {

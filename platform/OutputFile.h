@@ -22,14 +22,16 @@
 // Where the output lands is walked one name at a time (PathWalk.h): a link on
 // the way, a folder's or the last name's, is written through, and one in a
 // sticky folder that others may write is followed only where it belongs to the
-// person or to the folder's owner; any other is refused at open(). The file
-// opened is the one looked at: another put under its name meanwhile is refused.
+// person or to the folder's owner; any other, and a pipe there that belongs to
+// neither, is refused at open(). The file opened is the one looked at: another
+// put under its name meanwhile is refused.
 // A target that exists and is not a regular file (a device, a pipe) is written
 // directly and never replaced. Files are opened close-on-exec.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -56,10 +58,17 @@ class OutputFile {
   // file the run reads or writes otherwise. `kind` and `shown` as
   // RunFiles::clashOf takes them (`shown` is `target` where empty).
   bool open(const std::string& target, const std::string& kind = "", const std::string& shown = "");
+  // As open(), where the last name of `target` has been looked at already in
+  // the folder that `folder` holds (PathWalk::look): for a program that looks
+  // at all its outputs before it writes any. What is opened is what was seen.
+  bool open(const std::string& target, PathWalk& folder, const PathWalk::Look& look, const std::string& kind,
+            const std::string& shown = "");
   // Starts a log at `target`: the file itself, made new under its name or
   // written in place, with the same rules for links, owners and the run's
-  // files as open(); each write reaches the file at once, so that a reader
-  // sees every entry as it is written and a killed run leaves what it logged.
+  // files as open(); each write is an entry, which reaches the file at once,
+  // so that a reader sees every entry as it is written and a killed run leaves
+  // what it logged, and whole: one that fails partway (a full disk) is taken
+  // back, and the log ends with the entry before.
   // commit() closes it; discard() leaves what was written.
   bool openLog(const std::string& target, const std::string& kind = "", const std::string& shown = "");
   bool isOpen() const { return fFile != nullptr; }
@@ -97,22 +106,34 @@ class OutputFile {
   std::string withReason(const std::string& text) const;
   const std::string& target() const { return fTarget; }
 
-  // A seam for tests: `hook` (null: none) runs with `context` in every open()
-  // between the look at where the output lands and the open of what was
-  // looked at, where a test changes the file system as another user might.
-  static void setBetweenCheckAndOpen(void (*hook)(void*), void* context = nullptr);
-
  private:
+  // Where the bytes go and how the target gets them, chosen at open().
+  enum class Landing {
+    none,      // nothing open
+    named,     // a new file, given the target's free name by commit()
+    renamed,   // a new file, renamed over the target by commit()
+    cutFirst,  // the target itself, a regular file, cut short at the first write
+    inPlace,   // the target itself, cut short or made new: no longer as it was
+    direct,    // a device or a pipe, which takes the bytes as they come
+  };
+
+  bool start(const std::string& target, const std::string& kind, const std::string& shown, bool log);
+  void begin(const std::string& target, const std::string& kind, const std::string& shown, bool log);
+  bool openWalked();
   void fail(Step step, const std::string& why);
-  bool admit(const struct stat* st);
+  bool admit(const std::optional<FileIdentity>& at);
   bool openExisting();
   bool openNew();
   bool openThroughProc();
   int makeFile();
-  bool useFile(int fd);
-  bool useDirect(int fd, bool inPlace);
+  void dropFile();
+  bool useFile(int fd, Landing landing);
+  bool useTarget(int fd, Landing landing);
   bool startInPlace();
+  void takeBack();
   bool land();
+  bool giveName(unsigned how);
+  std::string linkIn(unsigned how, int& entry);
   bool closeFile();
   std::string damage() const;
 
@@ -121,19 +142,14 @@ class OutputFile {
   std::string fShown;
 
   std::FILE* fFile = nullptr;
+  Landing fLanding = Landing::none;
+  bool fLog = false;  // written as it grows, each write whole or not at all (openLog)
   std::string fTarget;
-  std::string fTemp;  // the file's temporary name in the folder, where it has one
+  std::string fTemp;  // the new file's temporary name in the folder, where it has one
   int fEntry = -1;  // its entry on the list of names removed at a signal
   std::string fError;
   Step fStep = Step::none;
   bool fFailed = false;
-  bool fDirect = false;  // writing the target itself: no new file
-  bool fInPlace = false;  // ... and it is a regular file
-  bool fCutPending = false;  // written in place, and not yet cut short
-  bool fDamaged = false;  // written in place, and no longer as it was
-  bool fLog = false;  // written as it grows (openLog)
-  bool fNew = false;  // the target did not exist: the new file replaces nothing
-  bool fUnnamed = false;  // a file without a name until commit()
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
   char fBuffer[4096];  // the stream's buffer for a file of our own

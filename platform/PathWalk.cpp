@@ -9,7 +9,8 @@
 #include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <unistd.h>
-#include <vector>
+
+#include "Path.h"
 
 namespace platform {
 
@@ -31,6 +32,25 @@ void pushNames(const std::string& path, std::vector<std::string>& pending) {
   }
 }
 
+// Whether `now` is the file `looked` saw. Where no descriptor held the file
+// since the look, its number may have gone to a file made since: that one
+// differs in its kind or the time its status last changed.
+bool sameFile(const struct stat& now, const struct stat& looked, bool held) {
+  if (now.st_dev != looked.st_dev || now.st_ino != looked.st_ino) return false;
+  if (held) return true;
+  return ((now.st_mode ^ looked.st_mode) & S_IFMT) == 0 && now.st_ctim.tv_sec == looked.st_ctim.tv_sec &&
+         now.st_ctim.tv_nsec == looked.st_ctim.tv_nsec;
+}
+
+int openFolder(int at, const char* name) { return ::openat(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+// Where writing over the file `file` lands: a device or a pipe keeps no
+// output, so nothing.
+std::optional<FileIdentity> landingOnFile(const struct stat& file) {
+  if (!S_ISREG(file.st_mode)) return std::nullopt;
+  return FileIdentity{file.st_dev, file.st_ino, ""};
+}
+
 }  // namespace
 
 void PathWalk::close() {
@@ -40,6 +60,7 @@ void PathWalk::close() {
   fFolderKnown = false;
   fThroughProc = false;
   fExists = false;
+  fOpened = false;
   fName.clear();
   fShown.clear();
 }
@@ -50,6 +71,17 @@ bool PathWalk::fail(const std::string& why) {
   fError = why;
   close();
   return false;
+}
+
+PathWalk::Met PathWalk::failed(int error) {
+  fail(error);
+  return Met::failed;
+}
+
+PathWalk::Met PathWalk::refusedInShared(const char* what, const std::string& name) {
+  fail(std::string(std::strerror(EACCES)) + ": the " + what + " '" + fShown + name +
+       "' is in a sticky folder that others may write, and belongs neither to you nor to the folder's owner");
+  return Met::failed;
 }
 
 void PathWalk::enter(int folder, const std::string& shown) {
@@ -64,14 +96,15 @@ const struct stat* PathWalk::folderStatus() {
   return fFolderKnown ? &fFolder : nullptr;
 }
 
-// The system's rule for links in shared folders: a link in a sticky folder
-// that others may write is followed only for its owner or the folder's.
-bool PathWalk::mayFollow(const struct stat& link) {
-  if (link.st_uid == ::geteuid()) return true;
+// The system's rule for links and pipes in shared folders: one in a sticky
+// folder that others may write is followed or opened only for its owner or the
+// folder's.
+bool PathWalk::ownedHere(uid_t owner) {
+  if (owner == ::geteuid()) return true;
   const struct stat* folder = folderStatus();
   if (!folder) return false;
   const mode_t shared = S_ISVTX | S_IWOTH;
-  return (folder->st_mode & shared) != shared || link.st_uid == folder->st_uid;
+  return (folder->st_mode & shared) != shared || owner == folder->st_uid;
 }
 
 bool PathWalk::onProc() {
@@ -79,15 +112,39 @@ bool PathWalk::onProc() {
   return ::fstatfs(fDir, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
-bool PathWalk::walk(const std::string& path) {
+bool PathWalk::walkTo(const std::string& path, bool toFolder) {
   close();
   fError.clear();
   if (path.empty()) return fail(ENOENT);
   // A name ending in "/" names a folder, which takes no output.
-  if (path.back() == '/') return fail(EISDIR);
+  if (path.back() == '/' && !toFolder) return fail(EISDIR);
   std::vector<std::string> pending;
-  // A path's folders are most often no links: they are opened at once, and
-  // walked a name at a time only where that fails (a link on the way).
+  if (!start(toFolder ? path + "/." : path, pending)) return false;
+  for (int links = 0; !pending.empty();) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    const bool last = pending.empty() && !toFolder;
+    if (name == ".") {
+      if (last) return fail(EISDIR);
+      continue;
+    }
+    int link = -1;
+    struct stat linkStatus;
+    Met met = last && name != ".." ? arrive(name, link, linkStatus) : pass(name, last, link, linkStatus);
+    if (met == Met::link && ++links > kMostLinks) {
+      ::close(link);
+      met = failed(ELOOP);
+    }
+    if (met == Met::link) met = follow(link, linkStatus, name, last, pending);
+    if (met != Met::folder) return met == Met::end;
+  }
+  return toFolder || fail(EISDIR);  // the path named a folder ("/", "..")
+}
+
+// Holds the folder the walk starts from and puts the names to walk on
+// `pending`. A path's folders are most often no links: they are opened at
+// once, and walked a name at a time only where that fails (a link on the way).
+bool PathWalk::start(const std::string& path, std::vector<std::string>& pending) {
   const size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     const std::string folders = path.substr(0, slash);
@@ -98,108 +155,154 @@ bool PathWalk::walk(const std::string& path) {
     if (fd >= 0) {
       enter(fd, folders + "/");
       pending.push_back(path.substr(slash + 1));
+      return true;
     }
   }
-  if (pending.empty()) {
-    pushNames(path, pending);
-    const bool absolute = path.front() == '/';
-    const int start = ::openat(AT_FDCWD, absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (start < 0) return fail(errno);
-    enter(start, absolute ? "/" : "");
+  pushNames(path, pending);
+  const bool absolute = path.front() == '/';
+  const int fd = openFolder(AT_FDCWD, absolute ? "/" : ".");
+  if (fd < 0) return fail(errno);
+  enter(fd, absolute ? "/" : "");
+  return true;
+}
+
+// A name on the way, or ".." last: a folder, entered, or a link, open as `link`.
+PathWalk::Met PathWalk::pass(const std::string& name, bool last, int& link, struct stat& linkStatus) {
+  const int fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (last) {
+      ::close(fd);
+      return failed(EISDIR);
+    }
+    enter(fd, fShown + name + "/");
+    return Met::folder;
   }
-  int links = 0;
-  while (!pending.empty()) {
-    const std::string name = std::move(pending.back());
-    pending.pop_back();
-    const bool last = pending.empty();
-    if (name == ".") {
-      if (last) return fail(EISDIR);
-      continue;
-    }
-    struct stat link;
-    int fd = -1;
-    if (!last || name == "..") {
-      fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
-      if (fd >= 0) {
-        if (last) {
-          ::close(fd);
-          return fail(EISDIR);
-        }
-        enter(fd, fShown + name + "/");
-        continue;
-      }
-      // Not a folder: a link, else a file where a folder should be.
-      if (errno != ENOTDIR) return fail(errno);
-      fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) return fail(errno);
-      if (::fstat(fd, &link) != 0 || !S_ISLNK(link.st_mode)) {
-        ::close(fd);
-        return fail(ENOTDIR);
-      }
-    } else {
-      fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-      if (fd < 0) {
-        if (errno != ENOENT) return fail(errno);
-        fName = name;  // a free name: a new file
-        return true;
-      }
-      if (::fstat(fd, &fStatus) != 0) {
-        const int why = errno;
-        ::close(fd);
-        return fail(why);
-      }
-      if (!S_ISLNK(fStatus.st_mode)) {
-        fLast = fd;
-        fExists = true;
-        fName = name;
-        return S_ISDIR(fStatus.st_mode) ? fail(EISDIR) : true;
-      }
-      link = fStatus;
-    }
-    // `name` is a link, open as `fd`.
-    if (++links > kMostLinks) {
-      ::close(fd);
-      return fail(ELOOP);
-    }
-    if (onProc()) {
-      ::close(fd);
-      if (last) {
-        fName = name;
-        fThroughProc = fExists = true;
-        return true;
-      }
-      fd = ::openat(fDir, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) return fail(errno);
-      enter(fd, fShown + name + "/");
-      continue;
-    }
-    if (!mayFollow(link)) {
-      ::close(fd);
-      return fail(std::string(std::strerror(EACCES)) + ": the link '" + fShown + name +
-                  "' is in a sticky folder that others may write, and belongs neither to you nor to the folder's owner");
-    }
-    char text[PATH_MAX];
-    const ssize_t n = ::readlinkat(fd, "", text, sizeof text);
+  // Not a folder: a link, else a file where a folder should be.
+  if (errno != ENOTDIR) return failed(errno);
+  link = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (link < 0) return failed(errno);
+  if (::fstat(link, &linkStatus) != 0 || !S_ISLNK(linkStatus.st_mode)) {
+    ::close(link);
+    return failed(ENOTDIR);
+  }
+  return Met::link;
+}
+
+// The last name: free, a file looked at through `fLast`, or a link, open as `link`.
+PathWalk::Met PathWalk::arrive(const std::string& name, int& link, struct stat& linkStatus) {
+  const int fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) return failed(errno);
+    fName = name;  // a free name: a new file
+    return Met::end;
+  }
+  if (::fstat(fd, &linkStatus) != 0) {
+    const int why = errno;
     ::close(fd);
-    if (n < 0) return fail(errno);
-    if (n == 0) return fail(ENOENT);
-    if (size_t(n) == sizeof text) return fail(ENAMETOOLONG);
-    const std::string leads(text, size_t(n));
-    if (last && leads.back() == '/') return fail(EISDIR);
-    pushNames(leads, pending);
-    if (leads.front() == '/') {
-      const int root = ::openat(AT_FDCWD, "/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-      if (root < 0) return fail(errno);
-      enter(root, "/");
-    }
+    return failed(why);
   }
-  return fail(EISDIR);  // the path named a folder ("/", "..")
+  if (S_ISLNK(linkStatus.st_mode)) {
+    link = fd;
+    return Met::link;
+  }
+  fLast = fd;
+  fStatus = linkStatus;
+  fExists = true;
+  fName = name;
+  if (S_ISDIR(fStatus.st_mode)) return failed(EISDIR);
+  if (S_ISFIFO(fStatus.st_mode) && !ownedHere(fStatus.st_uid)) return refusedInShared("pipe", name);
+  return Met::end;
+}
+
+// The link `name`, open as `link`: where the rule lets it be followed, what it
+// leads to goes on `pending`.
+PathWalk::Met PathWalk::follow(int link, const struct stat& linkStatus, const std::string& name, bool last,
+                               std::vector<std::string>& pending) {
+  if (onProc()) {
+    ::close(link);
+    if (last) {
+      fName = name;
+      fThroughProc = fExists = true;
+      return Met::end;
+    }
+    const int fd = openFolder(fDir, name.c_str());
+    if (fd < 0) return failed(errno);
+    enter(fd, fShown + name + "/");
+    return Met::folder;
+  }
+  if (!ownedHere(linkStatus.st_uid)) {
+    ::close(link);
+    return refusedInShared("link", name);
+  }
+  char text[PATH_MAX];
+  const ssize_t n = ::readlinkat(link, "", text, sizeof text);
+  ::close(link);
+  if (n < 0) return failed(errno);
+  if (n == 0) return failed(ENOENT);
+  if (size_t(n) == sizeof text) return failed(ENAMETOOLONG);
+  const std::string leads(text, size_t(n));
+  if (last && leads.back() == '/') return failed(EISDIR);
+  pushNames(leads, pending);
+  if (leads.front() == '/') {
+    const int root = openFolder(AT_FDCWD, "/");
+    if (root < 0) return failed(errno);
+    enter(root, "/");
+  }
+  return Met::folder;
+}
+
+std::optional<FileIdentity> PathWalk::landing() {
+  if (fThroughProc && !fOpened) {
+    struct stat st;
+    if (::fstatat(fDir, fName.c_str(), &st, 0) != 0) return std::nullopt;
+    return landingOnFile(st);
+  }
+  return fExists ? landingOnFile(fStatus) : landingOnFree(fName);
+}
+
+std::optional<FileIdentity> PathWalk::landingOnFree(const std::string& name) {
+  const struct stat* folder = folderStatus();
+  if (!folder) return std::nullopt;
+  return FileIdentity{folder->st_dev, folder->st_ino, name};
+}
+
+PathWalk::Look PathWalk::look(const std::string& name) const {
+  Look look{name, 0, {}};
+  if (::fstatat(fDir, name.c_str(), &look.status, AT_SYMLINK_NOFOLLOW) != 0) look.error = errno;
+  return look;
+}
+
+std::optional<FileIdentity> PathWalk::landingOf(const Look& look) {
+  if (look.error == ENOENT) return landingOnFree(look.name);
+  if (look.error != 0) return std::nullopt;
+  if (!S_ISLNK(look.status.st_mode)) return landingOnFile(look.status);
+  PathWalk through;
+  if (!through.walk(fShown + look.name)) return std::nullopt;
+  return through.landing();
+}
+
+bool PathWalk::take(PathWalk& folder, const Look& look) {
+  close();
+  fError.clear();
+  const bool file = look.error == 0 && S_ISREG(look.status.st_mode);
+  const struct stat* status = folder.folderStatus();
+  if ((!file && look.error != ENOENT) || !status) return false;
+  fDir = ::fcntl(folder.fDir, F_DUPFD_CLOEXEC, 0);
+  if (fDir < 0) return false;
+  fFolder = *status;
+  fFolderKnown = true;
+  fShown = folder.fShown;
+  fName = look.name;
+  fExists = file;
+  fStatus = look.status;
+  return true;
 }
 
 int PathWalk::openForWriting() {
-  const int fd = openLooked();
+  const int fd = fExists ? openLooked() : makeNamed();
   if (fLast >= 0) ::close(fLast);
   fLast = -1;
+  fOpened = fd >= 0;
   return fd;
 }
 
@@ -229,7 +332,7 @@ int PathWalk::openLooked() {
       return -1;
     }
     struct stat now;
-    if (::fstat(fd, &now) != 0 || now.st_dev != fStatus.st_dev || now.st_ino != fStatus.st_ino) {
+    if (::fstat(fd, &now) != 0 || !sameFile(now, fStatus, fLast >= 0)) {
       ::close(fd);
       fError = kReplaced;
       return -1;
@@ -239,6 +342,21 @@ int PathWalk::openLooked() {
   // A device or a pipe is written as it takes the bytes, waiting where it waits.
   if (!S_ISREG(fStatus.st_mode)) ::fcntl(fd, F_SETFL, 0);
   return fd;
+}
+
+// A name someone made meanwhile is theirs ("File exists").
+int PathWalk::makeNamed() {
+  const int fd = ::openat(fDir, fName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) fError = std::strerror(errno);
+  return fd;
+}
+
+bool identityOfOutput(const std::string& path, FileIdentity& at) {
+  PathWalk walk;
+  if (!walk.walk(toNativePath(path))) return false;
+  const std::optional<FileIdentity> landing = walk.landing();
+  if (landing) at = *landing;
+  return landing.has_value();
 }
 
 }  // namespace platform

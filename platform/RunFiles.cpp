@@ -1,10 +1,9 @@
 #include "RunFiles.h"
 
-#include <dirent.h>
-#include <string_view>
 #include <sys/stat.h>
 
 #include "Path.h"
+#include "PathWalk.h"
 
 namespace platform {
 
@@ -20,37 +19,6 @@ bool identityOfInput(const std::string& path, FileIdentity& id) {
   if (::stat(native.c_str(), &st) != 0 && ::stat(resolveExisting(native).c_str(), &st) != 0) return false;
   id = {st.st_dev, st.st_ino, ""};
   return true;
-}
-
-std::vector<std::optional<FileIdentity>> identitiesOfOutputsIn(const std::string& folder,
-                                                              const std::vector<std::string>& names) {
-  std::vector<std::optional<FileIdentity>> found(names.size());
-  const std::string dir = folder.empty() ? "." : toNativePath(folder);
-  struct stat st;
-  DIR* d = ::stat(dir.c_str(), &st) == 0 ? ::opendir(dir.c_str()) : nullptr;
-  if (!d) return found;
-  struct Entry {
-    bool listed = false;
-    ino_t ino = 0;
-    unsigned char type = DT_UNKNOWN;
-  };
-  std::unordered_map<std::string_view, Entry> entries;
-  for (const std::string& name : names) entries.emplace(name, Entry());
-  while (const dirent* e = ::readdir(d))
-    if (auto at = entries.find(e->d_name); at != entries.end()) at->second = {true, e->d_ino, e->d_type};
-  ::closedir(d);
-  for (size_t i = 0; i < names.size(); ++i) {
-    const Entry& e = entries[names[i]];
-    if (!e.listed) {
-      found[i] = FileIdentity{st.st_dev, st.st_ino, names[i]};
-    } else if (e.type == DT_REG) {
-      found[i] = FileIdentity{st.st_dev, e.ino, ""};
-    } else if (e.type == DT_LNK || e.type == DT_UNKNOWN) {
-      FileIdentity at;
-      if (identityOfOutput(dir + "/" + names[i], at)) found[i] = at;
-    }  // a folder, a device, a pipe: no file of the run
-  }
-  return found;
 }
 
 void RunFiles::addInput(const std::string& path, const std::string& shown, const std::string& kind) {

@@ -22,11 +22,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <unordered_map>
-#include <vector>
 
 namespace platform {
 
@@ -46,18 +44,6 @@ struct FileIdentityHash {
 // input is opened (ignoring case where its name is missing); false when it is
 // none.
 bool identityOfInput(const std::string& path, FileIdentity& id);
-
-// Where writing `path` would land, its links followed as the writer follows
-// them (OutputFile.cpp); false where it lands on no file of the run (a device,
-// a pipe) or cannot be told.
-bool identityOfOutput(const std::string& path, FileIdentity& at);
-
-// Where outputs with the plain names `names` in `folder` would land, each as
-// identityOfOutput tells it (nothing where it cannot be told), from one
-// reading of the folder instead of a look at each name: for a program that
-// writes thousands of files into one folder. Only a link is looked at.
-std::vector<std::optional<FileIdentity>> identitiesOfOutputsIn(const std::string& folder,
-                                                              const std::vector<std::string>& names);
 
 class RunFiles {
  public:

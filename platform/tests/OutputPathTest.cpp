@@ -1,6 +1,7 @@
 // Where an output lands. Every link on its path, a folder's or the last
 // name's, is followed only where the system's rule for links in shared folders
-// would let a plain open follow it, whatever the machine's setting, root
+// would let a plain open follow it, and a pipe there opened only where the
+// matching rule for pipes would, whatever the machine's setting, root
 // included; a link of /proc leads to the open file it names; and the file
 // opened is the one looked at, whatever another user puts under its name
 // between the look and the open.
@@ -13,14 +14,17 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <grp.h>
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/OutputFile.h"
+#include "platform/PathWalk.h"
 #include "tests/support/TestKit.h"
 
 namespace {
@@ -161,31 +165,114 @@ TEST(OutputPath, LinksInSharedStickyFoldersAreFollowedAsTheSystemWould) {
   }
 }
 
+// ---- Looks from a folder held open ----
+
+// A look at each name from a folder held open tells where writing it lands as
+// a walk to each would: hard links one file, a link to a name not yet made
+// that name, a device, a pipe or a folder no file of the run.
+TEST(OutputPath, LooksFromAFolderHeldOpenLandWhereWalksWould) {
+  testkit::TempDir d;
+  fs::create_directory(d.file("sub"));
+  testkit::writeFile(d.file("file.o"), "x");
+  fs::create_hard_link(d.file("file.o"), d.file("hard.o"));
+  fs::create_symlink("file.o", d.file("link.o"));
+  fs::create_symlink("later.o", d.file("dangling.o"));
+  fs::create_symlink("/dev/null", d.file("device.o"));
+  ASSERT_EQ(::mkfifo(d.file("pipe.o").c_str(), 0600), 0);
+  const std::vector<std::string> names = {"file.o", "hard.o", "link.o", "dangling.o", "later.o",
+                                          "new.o",  "device.o", "pipe.o", "sub"};
+  platform::PathWalk here;
+  ASSERT_TRUE(here.walkFolder(d.path())) << here.error();
+  std::vector<std::optional<platform::FileIdentity>> found;
+  for (const std::string& name : names) found.push_back(here.landingOf(here.look(name)));
+  for (size_t i = 0; i < names.size(); ++i) {
+    platform::FileIdentity alone;
+    const bool told = platform::identityOfOutput(d.file(names[i]), alone);
+    EXPECT_EQ(found[i].has_value(), told) << names[i];
+    if (told && found[i]) {
+      EXPECT_TRUE(*found[i] == alone) << names[i];
+    }
+  }
+  EXPECT_TRUE(found[0] && *found[0] == *found[1]);  // hard links
+  EXPECT_TRUE(found[3] && *found[3] == *found[4]);  // a link to a name not yet made
+  EXPECT_FALSE(found[6] || found[7] || found[8]);
+}
+
+// ---- Pipes in shared folders ----
+
+// A pipe in a sticky folder that others may write is held to the rule for
+// links there: one planted by someone who is neither the writer nor the
+// folder's owner is refused at the walk, before anything opens it (nobody
+// reads it: an open would wait for ever), whatever the machine's setting.
+TEST(OutputPath, PipesInSharedStickyFoldersAreOpenedAsTheSystemWould) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a pipe to another user";
+  for (const Writer& w : kWriters) {
+    for (const LinkRule& rule : kLinkRules) {
+      const auto uidOf = [&](Who who) { return who == Who::writer ? w.uid : w.other; };
+      const std::string what = std::string(w.name) + ", " + rule.name;
+      testkit::TempDir d;
+      ASSERT_EQ(::chmod(d.path().c_str(), 0755), 0);
+      fs::create_directory(d.file("shared"));
+      const std::string pipe = d.file("shared/out.bin");
+      ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+      ASSERT_EQ(::chmod(pipe.c_str(), 0666), 0);
+      ASSERT_EQ(::chown(pipe.c_str(), uidOf(rule.linkOwner), uidOf(rule.linkOwner)), 0);
+      ASSERT_EQ(::chown(d.file("shared").c_str(), uidOf(rule.folderOwner), uidOf(rule.folderOwner)), 0);
+      ASSERT_EQ(::chmod(d.file("shared").c_str(), rule.folderMode), 0);
+      platform::PathWalk walk;
+      bool walked = false;
+      {
+        ActingAs writer(w.uid);
+        walked = walk.walk(pipe);
+      }
+      EXPECT_EQ(walked, rule.followed) << what;
+      if (walked) {
+        EXPECT_TRUE(walk.exists() && S_ISFIFO(walk.status().st_mode)) << what;
+      } else {
+        EXPECT_EQ(walk.error(), "Permission denied: the pipe '" + pipe +
+                                    "' is in a sticky folder that others may write, and belongs neither to you nor "
+                                    "to the folder's owner")
+            << what;
+      }
+    }
+  }
+}
+
 // ---- What another user puts under the name between the look and the open ----
 
 enum class SwappedIn { link, pipe, device };
 
+// When the other user acts: between the walk and its open, between a look
+// from the folder and the output's open, or, for a new output, between its
+// open and its commit (while the new file has no name).
+enum class Between { walkAndOpen, lookAndOpen, openAndCommit };
+
 struct Swap {
   const char* name;
-  bool log;        // the output is a log (openLog)
   bool existing;   // another's file has the name when it is looked at
-  SwappedIn what;  // what they put there instead, at the moment between
-  const char* said;
+  SwappedIn what;  // what they put there instead
+  Between when;
+  const char* said;  // the walk's error, or the output's failure
 };
 
-const char kReplaced[] = "Could not open file 'out' for writing. It was replaced while it was being opened.";
-const char kMadeMeanwhile[] = "Could not replace file 'out': File exists.";
+const char kReplaced[] = "It was replaced while it was being opened";
+const char kMadeMeanwhile[] = "File exists";
+const char kNamedMeanwhile[] = "Could not replace file 'out': File exists.";
+const char kOpenedReplaced[] = "Could not open file 'out' for writing. It was replaced while it was being opened.";
 
 const Swap kSwaps[] = {
-    {"a link to the writer's own file, for another's file", false, true, SwappedIn::link, kReplaced},
-    {"a pipe nobody reads, for another's file", false, true, SwappedIn::pipe, kReplaced},
-    {"a device, for another's file", false, true, SwappedIn::device, kReplaced},
-    {"a link to the writer's own file, for a new name", false, false, SwappedIn::link, kMadeMeanwhile},
-    {"a pipe nobody reads, for a new name", false, false, SwappedIn::pipe, kMadeMeanwhile},
-    {"a link to the writer's own file, for another's log", true, true, SwappedIn::link, kReplaced},
-    {"a pipe nobody reads, for another's log", true, true, SwappedIn::pipe, kReplaced},
-    {"a pipe nobody reads, for a new log", true, false, SwappedIn::pipe,
-     "Could not open file 'out' for writing. File exists."},
+    {"a link to the writer's own file, for another's file", true, SwappedIn::link, Between::walkAndOpen, kReplaced},
+    {"a pipe nobody reads, for another's file", true, SwappedIn::pipe, Between::walkAndOpen, kReplaced},
+    {"a device, for another's file", true, SwappedIn::device, Between::walkAndOpen, kReplaced},
+    {"a link to the writer's own file, for a new name", false, SwappedIn::link, Between::walkAndOpen, kMadeMeanwhile},
+    {"a pipe nobody reads, for a new name", false, SwappedIn::pipe, Between::walkAndOpen, kMadeMeanwhile},
+    {"a link to the writer's own file, for another's file looked at", true, SwappedIn::link, Between::lookAndOpen,
+     kOpenedReplaced},
+    {"a device, for another's file looked at", true, SwappedIn::device, Between::lookAndOpen, kOpenedReplaced},
+    {"a pipe nobody reads, for a new name looked at", false, SwappedIn::pipe, Between::lookAndOpen, kNamedMeanwhile},
+    {"a link to the writer's own file, for a new output", false, SwappedIn::link, Between::openAndCommit,
+     kNamedMeanwhile},
+    {"a pipe nobody reads, for a new output", false, SwappedIn::pipe, Between::openAndCommit, kNamedMeanwhile},
 };
 
 struct SwapScene {
@@ -195,8 +282,7 @@ struct SwapScene {
 };
 
 // The other user takes the target's name for what the case puts there.
-void swapIn(void* context) {
-  const SwapScene& scene = *static_cast<const SwapScene*>(context);
+void swapIn(const SwapScene& scene) {
   actAs(0, 0);
   if (scene.what == SwappedIn::device) {
     ::unlink(scene.target.c_str());
@@ -214,25 +300,47 @@ void swapIn(void* context) {
   actAs(scene.writer, scene.writer);
 }
 
-// Writes the scene's target as the writer, with the swap between the look and
-// the open; the failure text (or "written") goes to `report`.
-[[noreturn]] void writeSwapped(SwapScene& scene, bool log, int report) {
+// What the writer meets: the walk's error or "opened", or the output's failure or "written".
+std::string writeSwapped(const SwapScene& scene, Between when) {
+  if (when == Between::walkAndOpen) {
+    platform::PathWalk walk;
+    if (!walk.walk(scene.target)) return "walk: " + walk.error();
+    swapIn(scene);
+    const int fd = walk.openForWriting();
+    if (fd < 0) return walk.error();
+    ::close(fd);
+    return "opened";
+  }
+  platform::OutputFile f;
+  if (when == Between::lookAndOpen) {
+    platform::PathWalk folder;
+    if (!folder.walkFolder(fs::path(scene.target).parent_path())) return "walk: " + folder.error();
+    const platform::PathWalk::Look look = folder.look("out");
+    swapIn(scene);
+    if (!f.open(scene.target, folder, look, "")) return f.failureText("file 'out'");
+  } else {
+    if (!f.open(scene.target)) return f.failureText("file 'out'");
+    swapIn(scene);
+  }
+  return f.write("written") && f.commit() ? "written" : f.failureText("file 'out'");
+}
+
+// Writes the scene's target as the writer, with the swap at the case's
+// moment; what it met goes to `report`.
+[[noreturn]] void writeAsWriter(const SwapScene& scene, Between when, int report) {
   ::alarm(60);  // far beyond any write: an open that waits is ended, and seen as such
   if (::setgroups(0, nullptr) != 0 || ::setresgid(scene.writer, scene.writer, 0) != 0 ||
       ::setresuid(scene.writer, scene.writer, 0) != 0)
     _exit(3);
-  platform::OutputFile::setBetweenCheckAndOpen(swapIn, &scene);
-  platform::OutputFile f;
-  bool written = log ? f.openLog(scene.target) : f.open(scene.target);
-  written = written && f.write("written") && f.commit();
-  const std::string said = written ? "written" : f.failureText("file 'out'");
+  const std::string said = writeSwapped(scene, when);
   if (::write(report, said.data(), said.size()) != ssize_t(said.size())) _exit(4);
   _exit(0);
 }
 
 // What was checked is what is opened: a link, a pipe or a device that another
-// user puts under the name at the moment between is refused (for a new name,
-// it is a name made meanwhile: "File exists"), the writer's own file the link
+// user puts under the name between the walk and the open is refused (for a
+// new name, it is a name made meanwhile: "File exists"), as is one put under
+// a new output's name before it is given it; the writer's own file the link
 // leads to stays as it was, and no open waits on the pipe.
 TEST(OutputPath, WhatIsPutUnderTheNameBetweenTheLookAndTheOpenIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "only root plays the writer and another user";
@@ -245,7 +353,7 @@ TEST(OutputPath, WhatIsPutUnderTheNameBetweenTheLookAndTheOpenIsRefused) {
       ASSERT_EQ(::chmod(d.file("st").c_str(), 01777), 0);
       testkit::writeFile(d.file("mine.bin"), "mine");
       ASSERT_EQ(::chown(d.file("mine.bin").c_str(), w.uid, w.uid), 0);
-      SwapScene scene{d.file("st/out"), w.uid, w.other, swap.what};
+      const SwapScene scene{d.file("st/out"), w.uid, w.other, swap.what};
       if (swap.existing) {
         testkit::writeFile(scene.target, "theirs");
         ASSERT_EQ(::chown(scene.target.c_str(), w.other, w.other), 0);
@@ -256,7 +364,7 @@ TEST(OutputPath, WhatIsPutUnderTheNameBetweenTheLookAndTheOpenIsRefused) {
       const pid_t child = ::fork();
       if (child == 0) {
         ::close(report[0]);
-        writeSwapped(scene, swap.log, report[1]);
+        writeAsWriter(scene, swap.when, report[1]);
       }
       ::close(report[1]);
       std::string said;

@@ -58,30 +58,4 @@ TEST(RunFiles, OutsideARunNothingIsReservedOrRefused) {
   EXPECT_EQ(files.reserveOutput(d.file("a.o"), "a.o", "two"), "");
 }
 
-// One reading of the folder tells what a look at each name would.
-TEST(RunFiles, OutputsOfOneFolderLandWhereEachAloneWould) {
-  testkit::TempDir d;
-  fs::create_directory(d.file("sub"));
-  testkit::writeFile(d.file("file.o"), "x");
-  fs::create_hard_link(d.file("file.o"), d.file("hard.o"));
-  fs::create_symlink("file.o", d.file("link.o"));
-  fs::create_symlink("later.o", d.file("dangling.o"));
-  fs::create_symlink("/dev/null", d.file("device.o"));
-  ASSERT_EQ(::mkfifo(d.file("pipe.o").c_str(), 0600), 0);
-  const std::vector<std::string> names = {"file.o", "hard.o", "link.o", "dangling.o", "later.o",
-                                          "new.o", "device.o", "pipe.o", "sub", "file.o"};
-  const std::vector<std::optional<platform::FileIdentity>> found = platform::identitiesOfOutputsIn(d.path(), names);
-  ASSERT_EQ(found.size(), names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    platform::FileIdentity alone;
-    const bool told = platform::identityOfOutput(d.file(names[i]), alone);
-    EXPECT_EQ(found[i].has_value(), told) << names[i];
-    if (told && found[i]) {
-      EXPECT_TRUE(*found[i] == alone) << names[i];
-    }
-  }
-  EXPECT_TRUE(*found[0] == *found[1]);  // hard links
-  EXPECT_TRUE(*found[3] == *found[4]);  // a link to a name not yet made
-}
-
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/Environment.h"
 #include "platform/Path.h"
+#include "platform/PathWalk.h"
 #include "platform/RunFiles.h"
 #include "platform/Text.h"
 #include "platform/com/ErrorInfo.h"

@@ -167,6 +167,29 @@ TEST_F(DeviceOutput, PipesGetTheWholeOutput) {
   }
 }
 
+// A pipe that another user planted at an output's name, in a sticky folder
+// everyone may write, is refused rather than opened (nobody reads it: the open
+// would wait for ever), root's run too, and stays as it was.
+TEST_F(DeviceOutput, PipesPlantedInASharedStickyFolderAreRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root gives a pipe to another user";
+  ASSERT_EQ(::chmod(fDir.path().c_str(), 01777), 0);
+  const uid_t other = 65534;
+  for (const OutputCase& c : Cases()) {
+    if (c.readFirst) continue;  // it would read the pipe first
+    Reference(c);
+    const std::string out = fDir.file(c.output);
+    ASSERT_EQ(::mkfifo(out.c_str(), 0666), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(out.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(out.c_str(), other, other), 0);
+    testkit::RunResult r = Run(c.command);
+    EXPECT_FALSE(r.timedOut) << c.name << ": the program waited on the pipe";
+    EXPECT_EQ(r.status, 1) << c.name << r.out << r.err;
+    EXPECT_NE((r.out + r.err).find("Permission denied: the pipe '"), std::string::npos) << c.name << r.out << r.err;
+    EXPECT_TRUE(fs::is_fifo(out)) << c.name;
+    fs::remove(out);
+  }
+}
+
 struct ConsoleCase {
   const char* name;
   std::vector<Command> before;

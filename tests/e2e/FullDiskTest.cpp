@@ -2,7 +2,8 @@
 // mount space of the test's own and filled up before the command runs. The
 // command fails with status 1 and says which file it could not write and the
 // system's reason; the file that was there before stays as it was, and no
-// temporary file is left beside it.
+// temporary file is left beside it. A log that fills the disk as it grows
+// ends with a whole entry.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,19 +82,21 @@ class FullDisk : public ::testing::Test {
     args.insert(args.end(), c.args.begin(), c.args.end());
     return testkit::run("/usr/bin/unshare", args, fDir.path(), {{"LC_ALL", "C"}});
   }
+  // Whether a small file system of the test's own can be mounted here; why not where it cannot.
+  std::string WhyNoMount() {
+    if (!testkit::exists("/usr/bin/unshare")) return "unshare is missing: no mount space of the test's own can be made here";
+    testkit::RunResult probe = testkit::run(
+        "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                             "mount -t tmpfs -o size=256k korvid-full FULL"}, fDir.path());
+    return probe.status == 0 ? "" : "no small file system of the test's own can be mounted here: " + probe.err;
+  }
   testkit::TempDir fDir;
 };
 
 TEST_F(FullDisk, AFailedWriteSaysWhyAndKeepsTheOlderFile) {
   // The machine, not a tool, decides whether the test can run: a mount of its
   // own is tried once, before any tool runs.
-  if (!testkit::exists("/usr/bin/unshare"))
-    GTEST_SKIP() << "unshare is missing: no mount space of the test's own can be made here";
-  testkit::RunResult probe = testkit::run(
-      "/usr/bin/unshare", {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                           "mount -t tmpfs -o size=256k korvid-full FULL"}, fDir.path());
-  if (probe.status != 0)
-    GTEST_SKIP() << "no small file system of the test's own can be mounted here: " << probe.err;
+  if (const std::string why = WhyNoMount(); !why.empty()) GTEST_SKIP() << why;
   for (const FullCase& c : Cases()) {
     testkit::RunResult r = RunOnFullDisk(c);
     ASSERT_NE(r.status, 99) << c.name << ": the mount failed after the probe succeeded: " << r.err;
@@ -106,6 +109,57 @@ TEST_F(FullDisk, AFailedWriteSaysWhyAndKeepsTheOlderFile) {
     EXPECT_EQ(testkit::readFile(fDir.file("left.txt")), left[0] + "\n" + left[1] + "\n") << c.name;
     EXPECT_EQ(testkit::readFile(fDir.file("kept.bin")), testkit::readFile(fDir.file(c.older))) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A row of buttons that each press logs as an entry of several lines, which
+// begins "AppendSCL".
+std::string PressScript(int presses) {
+  std::string script = "cell 262 1 1 RB0\npick 262 1 2 Pulse High\ncell 262 1 3 5\n";
+  for (int i = 0; i < presses; ++i) script += "press 262 1 0\n";
+  return script;
+}
+
+// The SCL log fills the disk partway through an entry: the entry is not in the
+// file, which holds every entry before it whole, and the run fails.
+TEST_F(FullDisk, ALogEndsWithAWholeEntry) {
+  if (const std::string why = WhyNoMount(); !why.empty()) GTEST_SKIP() << why;
+  testkit::writeFile(fDir.file("presses.txt"), PressScript(400));
+  const std::vector<std::string> stimhost = {testkit::toolPath("stimhost"), "--device", "KM535T", "--script",
+                                             "presses.txt", "ravelin"};
+  std::vector<std::string> roomy = stimhost;
+  roomy.insert(roomy.begin() + 1, {"--scl-log", "roomy.scl"});
+  const testkit::RunResult whole = testkit::run(roomy.front(), {roomy.begin() + 1, roomy.end()}, fDir.path());
+  ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
+  const std::string all = testkit::readFile(fDir.file("roomy.scl"));
+  // Two pages are left free on the full disk: the log fills them, and more.
+  ASSERT_GT(all.size(), 2 * 4096u);
+  const std::string script =
+      "mount -t tmpfs -o size=256k korvid-full FULL || exit 99\n"
+      "cat /dev/zero >FULL/filler 2>/dev/null\n"
+      "truncate -s -8192 FULL/filler || exit 98\n"
+      "\"$0\" \"$@\"\n"
+      "status=$?\n"
+      "cat FULL/full.scl >full.scl\n"
+      "exit $status\n";
+  std::vector<std::string> args = {"--mount", "--propagation", "private", "/bin/sh", "-c", script};
+  args.insert(args.end(), stimhost.begin(), stimhost.begin() + 1);
+  args.insert(args.end(), {"--scl-log", "FULL/full.scl"});
+  args.insert(args.end(), stimhost.begin() + 1, stimhost.end());
+  const testkit::RunResult r = testkit::run("/usr/bin/unshare", args, fDir.path(), {{"LC_ALL", "C"}});
+  ASSERT_NE(r.status, 99) << "the mount failed after the probe succeeded: " << r.err;
+  ASSERT_NE(r.status, 98) << r.err;
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  const std::string logged = testkit::readFile(fDir.file("full.scl"));
+  EXPECT_FALSE(logged.empty());
+  EXPECT_LT(logged.size(), all.size());
+  EXPECT_EQ(all.compare(0, logged.size(), logged), 0) << "the log is not the start of the whole log";
+  EXPECT_EQ(all.compare(logged.size(), 10, "AppendSCL\n"), 0)
+      << "the log ends " << logged.size() << " bytes in, within an entry";
 }
 
 }  // namespace
