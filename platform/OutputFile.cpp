@@ -64,6 +64,7 @@ bool OutputFile::open(const std::string& target, const std::string& kind, const 
   fTarget = target;
   fKind = kind;
   fShown = shown.empty() ? target : shown;
+  fAt = {};
   fFailed = false;
   fDamaged = false;
   fStep = Step::none;
@@ -124,7 +125,7 @@ bool OutputFile::openNew() {
                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
     struct stat made;
     if (fd >= 0 && runFiles().inRun() && ::fstat(fd, &made) == 0)
-      runFiles().addOutput({made.st_dev, made.st_ino, ""}, fShown, fKind);
+      runFiles().landed(fAt, {made.st_dev, made.st_ino, ""}, fShown, fKind);
     if (fd >= 0) return useDirect(fd, true);
   } else {
     const int fd = makeFile();
@@ -229,6 +230,7 @@ bool OutputFile::admit(const struct stat* st) {
     return false;
   }
   runFiles().addOutput(at, fShown, fKind);
+  fAt = at;
   return true;
 }
 
@@ -314,7 +316,8 @@ bool OutputFile::commit() {
     fail(Step::write, "file not open");
     return false;
   }
-  if (!fFailed) startInPlace();
+  // A log that logged nothing leaves the file it would have written in place as it was.
+  if (!fFailed && !fLog) startInPlace();
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
   if (fDirect) {
     closeFile();
@@ -322,12 +325,12 @@ bool OutputFile::commit() {
     fWalk.close();
     return !fFailed;
   }
-  // The new file's own identity, which its name takes on: a later output of
-  // the run that lands there meets this one.
+  // The new file's own identity, which its name takes on: the run's entry for
+  // the name follows it there.
   struct stat made;
   const bool known = !fFailed && runFiles().inRun() && ::fstat(fileno(fFile), &made) == 0;
   const bool done = land();
-  if (done && known) runFiles().addOutput({made.st_dev, made.st_ino, ""}, fShown, fKind);
+  if (done && known) runFiles().landed(fAt, {made.st_dev, made.st_ino, ""}, fShown, fKind);
   fWalk.close();
   return done;
 }

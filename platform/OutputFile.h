@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "PathWalk.h"
+#include "RunFiles.h"
 
 namespace platform {
 
@@ -118,6 +119,7 @@ class OutputFile {
 
   PathWalk fWalk;  // where the output lands, its folder held open
   std::string fKind;  // the output's kind for the run's list
+  FileIdentity fAt;  // where the run's list has it until it lands
   std::string fShown;
 
   std::FILE* fFile = nullptr;

@@ -378,13 +378,10 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
     text = kept;
   }
   cSourcePath.assign(name);  // one string for every source's name, not one each
-  platform::FileIdentity read;  // from the file opened: one look at each source
-  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error, &read) !=
-      platform::ReadResult::read) {
+  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error) != platform::ReadResult::read) {
     if (!scratch) cSourceTexts.removeLast();
     return nullptr;
   }
-  platform::runFiles().addInput(read, cSourcePath);
   if (text->find('\r') != std::string::npos) *text = textMode(*text);
   return text;
 }
@@ -393,6 +390,11 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
 // that finds no descriptor or no memory would be left out by chance, and ends
 // the listing instead.
 Coff2Cod::Opened Coff2Cod::notOpened(std::string_view name, int error) {
+  // Nor is a file the run writes read as a source.
+  if (const std::string refused = platform::runFiles().takeRefusedRead(); !refused.empty()) {
+    Error::report(Error::ERROR, "Coff2Cod::doNextFile()", refused);
+    return Opened::failed;
+  }
   if (error == EMFILE || error == ENFILE || error == ENOMEM) {
     Error::report(Error::ERROR, "Coff2Cod::doNextFile()",
                   "Could not open source file '" + std::string(name) + "'. " + std::strerror(error) + ".");

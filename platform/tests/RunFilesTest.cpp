@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/Path.h"
 #include "platform/RunFiles.h"
 #include "tests/support/TestKit.h"
 
@@ -40,13 +41,14 @@ TEST(RunFiles, ReservedOutputsOpenUnderTheirKindAndMeetEachOther) {
   EXPECT_EQ(files.reserveOutput(d.file("./new.cod"), "./new.cod", "hex"), outputClash("./new.cod", "new.cod"));
 }
 
-TEST(RunFiles, AnOutputReadAfterItOpenedIsAnInput) {
+TEST(RunFiles, AnOutputReservedThenReadIsAnInput) {
   testkit::TempDir d;
   testkit::writeFile(d.file("prog.lst"), "; an include");
   platform::RunScope run;
   platform::RunFiles& files = platform::runFiles();
   ASSERT_EQ(files.reserveOutput(d.file("prog.lst"), "prog.lst", "listing"), "");
-  files.addInput(d.file("prog.lst"), "inc.lst");
+  std::string text;
+  ASSERT_TRUE(platform::readTextFile(d.file("prog.lst"), text, {"inc.lst"}));
   EXPECT_EQ(files.reserveOutput(d.file("prog.lst"), "prog.lst", "listing"), inputClash("prog.lst", "inc.lst"));
 }
 
