@@ -353,11 +353,6 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     });
     session.close();
   }
-  // A file read as the run ends (the project's state at its close) is refused as any other.
-  if (const std::string refused = platform::runFiles().takeRefusedRead(); !refused.empty()) {
-    tell(err, "stimhost: " + refused + "\n");
-    status = 1;
-  }
   if (!sclLogWritten(model, err)) status = 1;
   for (const auto& entry : model.log().entries()) {
     writeText(out, entry);
