@@ -59,8 +59,8 @@ std::string RunFiles::addInput(const FileIdentity& id, const std::string& shown,
   auto [at, added] = fFiles.try_emplace(id, Entry{shown, kind, Role::input});
   if (added) return "";
   Entry& e = at->second;
-  // What the run writes it does not read back: the output would be read
-  // half made, or (a log) cut at the end of the run.
+  // What the run writes it does not read back: it would be read half made,
+  // or (a log) written over while the run still uses what it read.
   if (e.role == Role::output && (kind.empty() || e.kind != kind)) {
     const std::string refusal = "Input file '" + shown + "' is the output file '" + e.shown + "'.";
     if (fRefusedRead.empty()) fRefusedRead = refusal;
