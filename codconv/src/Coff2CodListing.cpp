@@ -16,7 +16,6 @@
 #include "objfile/UtError.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 
 namespace {
 
@@ -390,11 +389,6 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
 // that finds no descriptor or no memory would be left out by chance, and ends
 // the listing instead.
 Coff2Cod::Opened Coff2Cod::notOpened(std::string_view name, int error) {
-  // Nor is a file the run writes read as a source.
-  if (const std::string refused = platform::runFiles().takeRefusedRead(); !refused.empty()) {
-    Error::report(Error::ERROR, "Coff2Cod::doNextFile()", refused);
-    return Opened::failed;
-  }
   if (error == EMFILE || error == ENFILE || error == ENOMEM) {
     Error::report(Error::ERROR, "Coff2Cod::doNextFile()",
                   "Could not open source file '" + std::string(name) + "'. " + std::strerror(error) + ".");
