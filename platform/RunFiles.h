@@ -72,7 +72,8 @@ class RunFiles {
   // as an output of another kind: "Input file 'i' is the output file 'o'."
   // That refusal is also kept for takeRefusedRead(). An output reserved and not
   // yet opened that is read becomes an input, so that its open is refused.
-  // Only the one way a file is opened for reading calls this (openInput).
+  // On the process's list, only the one way a file is opened for reading
+  // calls this (openInput).
   std::string addInput(const FileIdentity& id, const std::string& shown, const std::string& kind = "");
   // The first read refused since the last call, "" when none was: for a
   // program whose readers tell only that they could not read a file.
