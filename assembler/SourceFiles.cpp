@@ -11,7 +11,6 @@
 #include "assembler/ToolBox.h"
 #include "platform/Path.h"
 #include "platform/Progress.h"
-#include "platform/RunFiles.h"
 
 namespace brevik {
 
@@ -148,14 +147,13 @@ bool OpenSourceFile(SourceFileEntry& entry, const std::string& description) {
   entry.Open = false;
   entry.Description = description;
   std::string native = platform::resolveExisting(platform::toNativePath(entry.OpenPath));
-  const bool opened = entry.Stream.open(native);
+  const bool opened = entry.Stream.open(native, {entry.OpenPath});
   if (!opened || entry.Stream.size() > kMaxSourceFileSize) {
     const std::string why = opened ? std::strerror(EFBIG) : entry.Stream.error();
     CloseStream(entry);
     ReportError(105, description + " \"" + entry.OpenPath + "\": " + why);
     return false;
   }
-  platform::runFiles().addInput(entry.Stream.identity(), entry.OpenPath);
   ReadSourcePiece(entry);
   if (entry.ReadFailed) {  // reported by the read
     CloseStream(entry);

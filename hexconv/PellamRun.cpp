@@ -12,9 +12,7 @@
 // executable and the other half.
 bool runPellam(const PellamOptions& options, void (*end)(bool ok)) {
   platform::RunScope run;
-  platform::FileIdentity read;
-  std::unique_ptr<Coff> coff = Coff::make(options.path, Coff::Contents::sections, &read);
-  if (coff) platform::runFiles().addInput(read, options.path);
+  std::unique_ptr<Coff> coff = Coff::make(options.path, Coff::Contents::sections);
   if (coff && options.format == Hex::INHX8S && coff->cOptHdr.rom_width_bits == 8)
     Error::report(Error::ERROR, "main()", "split hex file format not supported for this family",
                   true);

@@ -109,19 +109,14 @@ constexpr char kLibraryKind[] = "sarnic:library";
 
 // An object file to be stored, known by its plain file name.
 std::unique_ptr<Coff> readMember(const std::string& path) {
-  platform::FileIdentity read;
-  std::unique_ptr<Coff> coff = Coff::make(path, Coff::Contents::all, &read);
+  std::unique_ptr<Coff> coff = Coff::make(path);
   if (!coff) return nullptr;
-  platform::runFiles().addInput(read, path);
   coff->cName = plainMemberName(path);
   return coff;
 }
 
 std::unique_ptr<Archive> readLibrary(const std::string& path) {
-  platform::FileIdentity read;
-  std::unique_ptr<Archive> archive = Archive::make(path, &read);
-  if (archive) platform::runFiles().addInput(read, path, kLibraryKind);
-  return archive;
+  return Archive::make(path, {path, kLibraryKind});
 }
 
 // A member to extract: the file it is extracted to (empty where its name
@@ -200,8 +195,9 @@ bool extract(const Extraction& e, platform::PathWalk& here) {
 // False, with the error told, when the library to be written is one of the
 // object files read into it: told before either is read.
 bool spareTheMembers(const std::string& library, const std::list<std::string>& members) {
-  for (const std::string& member : members) platform::runFiles().addInput(member);
-  const std::string clash = platform::runFiles().clashOf(library, library, kLibraryKind);
+  platform::PlannedFiles planned;
+  for (const std::string& member : members) planned.input(member);
+  const std::string clash = planned.output(library, library, kLibraryKind);
   if (clash.empty()) return true;
   Error::report(Error::ERROR, "Archiver", clash);
   return false;
@@ -395,9 +391,7 @@ std::unique_ptr<Archive> readForExtract(const std::string& path) {
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
   auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
-  platform::FileIdentity read;
-  if (!Archive::read(path, keep, &read)) return nullptr;
-  platform::runFiles().addInput(read, path, kLibraryKind);
+  if (!Archive::read(path, keep, {path, kLibraryKind})) return nullptr;
   std::vector<std::string> names;
   for (const auto& member : archive->cMembers)
     Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });

@@ -82,20 +82,20 @@ void Archive::init(const Archive& other) {
   makeSymbols();
 }
 
-std::unique_ptr<Archive> Archive::make(const std::string& path, platform::FileIdentity* read) {
+std::unique_ptr<Archive> Archive::make(const std::string& path, const platform::ReadAs& as) {
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
   auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
-  if (!Archive::read(path, keep, read)) return nullptr;
+  if (!Archive::read(path, keep, as)) return nullptr;
   archive->makeSymbols();
   return archive;
 }
 
 bool Archive::read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take,
-                   platform::FileIdentity* read) {
+                   const platform::ReadAs& as) {
   const char* where = "Archive::make()";
   std::string why;
-  Coff::ReadFile f = Coff::openForReading(path, why, read);
+  Coff::ReadFile f = Coff::openForReading(path, why, as);
   if (!f) {
     report(where, "Could not open library file '" + path + "' for reading. " + why + ".");
     return false;

@@ -41,14 +41,14 @@ class Archive {
   ~Archive() = default;
   void init(const Archive& other);
 
-  // Reads a library file; null after a reported error. With `read`, the
-  // identity of the file opened, for the run's list (RunFiles).
-  static std::unique_ptr<Archive> make(const std::string& path, platform::FileIdentity* read = nullptr);
+  // Reads a library file; null after a reported error. `as`: what the file
+  // is to the run's list (RunFiles), its path by default.
+  static std::unique_ptr<Archive> make(const std::string& path, const platform::ReadAs& as = {});
   // Reads a library file as make does, with the same checks and messages, but
   // hands each member to `take` as soon as it is read and keeps none, and
   // builds no index; false after a reported error.
   static bool read(const std::string& path, const std::function<void(std::unique_ptr<Coff>)>& take,
-                   platform::FileIdentity* read = nullptr);
+                   const platform::ReadAs& as = {});
   // The external symbols that `member` defines, in the order makeSymbols enters
   // them, each handed to `take` as a std::string. A template: a std::function
   // of the caller's lambda was a block for each member (tolvane's link lines).

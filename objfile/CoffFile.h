@@ -21,10 +21,10 @@
 #include "objfile/Data.h"
 #include "objfile/NameOrder.h"
 #include "objfile/SectionMap.h"
+#include "platform/Path.h"
 
 namespace platform {
 class OutputFile;
-struct FileIdentity;
 }
 
 class Coff {
@@ -117,9 +117,9 @@ class Coff {
   enum class Contents { all, sections };
 
   // ---- reading (the caller owns the result; null after a reported error) ----
-  // With `read`, the identity of the file opened, for the run's list (RunFiles).
+  // `as`: what the file is to the run's list (RunFiles), its name by default.
   static std::unique_ptr<Coff> make(const std::string& name, Contents contents = Contents::all,
-                                    platform::FileIdentity* read = nullptr);
+                                    const platform::ReadAs& as = {});
   // The image whose file header starts at `offset` of an open binary stream.
   static std::unique_ptr<Coff> make(std::FILE* stream, int32_t offset, const std::string& name);
   // The image whose file header starts at `offset` of a whole file held in memory.
@@ -136,8 +136,7 @@ class Coff {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   using ReadFile = std::unique_ptr<std::FILE, CloseFile>;
-  static ReadFile openForReading(const std::string& name, std::string& why,
-                                 platform::FileIdentity* read = nullptr);
+  static ReadFile openForReading(const std::string& name, std::string& why, const platform::ReadAs& as = {});
 
   // Reports every inconsistency between the tables; true when there was none.
   bool verify() const;

@@ -562,9 +562,9 @@ class CoffReader {
 
 }  // namespace
 
-std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents, platform::FileIdentity* read) {
+std::unique_ptr<Coff> Coff::make(const std::string& name, Contents contents, const platform::ReadAs& as) {
   std::string why;
-  ReadFile f = openForReading(name, why, read);
+  ReadFile f = openForReading(name, why, as);
   if (!f) {
     Error::report(Error::ERROR, "Coff::make()",
                   "Could not open Coff file '" + name + "' for reading. " + why + ".");
@@ -587,9 +587,8 @@ std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
   return CoffReader(bytes, offset, name, Contents::all).run();
 }
 
-Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why,
-                                    platform::FileIdentity* read) {
-  return ReadFile(platform::openRegularFile(name, why, read));
+Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why, const platform::ReadAs& as) {
+  return ReadFile(platform::openRegularFile(name, why, as));
 }
 
 bool Coff::readAll(std::FILE* stream, std::vector<uint8_t>& bytes) {

@@ -3,30 +3,69 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+// The name as given, or, when no file has that name, the name looked up
+// without regard to case; -1 with errno set when neither opens.
+int openToRead(const std::string& path, int flags) {
+  std::string native = toNativePath(path);
+  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  std::string resolved = resolveExisting(path);
+  if (resolved == native) {
+    errno = ENOENT;
+    return -1;
+  }
+  return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
+}
+
+}  // namespace
+
+OpenedInput openInput(const std::string& path, int flags, const ReadAs& as) {
+  OpenedInput in;
+  in.fd = openToRead(path, flags);
+  if (in.fd < 0 || ::fstat(in.fd, &in.st) != 0) {
+    in.why = std::strerror(errno);
+    if (in.fd >= 0) ::close(in.fd);
+    in.fd = -1;
+    return in;
+  }
+  if (!S_ISREG(in.st.st_mode) || !runFiles().inRun()) return in;
+  in.why = runFiles().addInput({in.st.st_dev, in.st.st_ino, ""}, as.shown.empty() ? path : as.shown, as.kind);
+  if (in.why.empty()) return in;
+  in.why.pop_back();  // a reason, as the system words them
+  in.refused = true;
+  ::close(in.fd);
+  in.fd = -1;
+  return in;
+}
+
+std::string noteInput(const std::string& path, const ReadAs& as) {
+  const OpenedInput in = openInput(path, O_NONBLOCK, as);
+  if (in.fd >= 0) ::close(in.fd);
+  return in.refused ? in.why + "." : "";
+}
+
 InputFile::~InputFile() { close(); }
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path, const ReadAs& as) {
   close();
   fError.clear();
   // Opened without waiting: opening a pipe would wait for a writer.
-  fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fFd < 0 || ::fstat(fFd, &st) != 0) {
-    fError = std::strerror(errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    fError = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
-  }
+  OpenedInput in = openInput(path, O_NONBLOCK, as);
+  fFd = in.fd;
+  fError = in.why;
+  if (fFd >= 0 && !S_ISREG(in.st.st_mode))
+    fError = S_ISDIR(in.st.st_mode) ? std::strerror(EISDIR) : "Not a regular file";
   if (!fError.empty()) {
     close();
     return false;
   }
-  fSize = uint64_t(st.st_size);
-  fIdentity = {st.st_dev, st.st_ino, ""};
+  fSize = uint64_t(in.st.st_size);
   return true;
 }
 

@@ -71,6 +71,7 @@ void OutputFile::begin(const std::string& target, const std::string& kind, const
   fTarget = target;
   fKind = kind;
   fShown = shown.empty() ? target : shown;
+  fAt = {};
   fFailed = false;
   fStep = Step::none;
   fError.clear();
@@ -123,7 +124,7 @@ bool OutputFile::openNew() {
     const int fd = fWalk.openForWriting();
     struct stat made;
     if (fd >= 0 && runFiles().inRun() && ::fstat(fd, &made) == 0)
-      runFiles().addOutput({made.st_dev, made.st_ino, ""}, fShown, fKind);
+      runFiles().landed(fAt, {made.st_dev, made.st_ino, ""}, fShown, fKind);
     if (fd >= 0) return useTarget(fd, Landing::inPlace);
     fail(Step::open, fWalk.error());
     return false;
@@ -232,6 +233,7 @@ bool OutputFile::admit(const std::optional<FileIdentity>& at) {
     return false;
   }
   runFiles().addOutput(*at, fShown, fKind);
+  fAt = *at;
   return true;
 }
 
@@ -314,15 +316,16 @@ bool OutputFile::commit() {
     fail(Step::write, "file not open");
     return false;
   }
-  if (!fFailed) startInPlace();
+  // A log that logged nothing leaves the file it would have written in place as it was.
+  if (!fFailed && !fLog) startInPlace();
   if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
   // A new file's own identity, which its name takes on: a later output of the
-  // run that lands there meets this one.
+  // run that lands there meets this one, and the entry for the name follows it.
   const bool made = fLanding == Landing::named || fLanding == Landing::renamed;
   struct stat st;
   const bool known = made && !fFailed && runFiles().inRun() && ::fstat(fileno(fFile), &st) == 0;
   const bool done = land();
-  if (done && known) runFiles().addOutput({st.st_dev, st.st_ino, ""}, fShown, fKind);
+  if (done && known) runFiles().landed(fAt, {st.st_dev, st.st_ino, ""}, fShown, fKind);
   fWalk.close();
   return done;
 }

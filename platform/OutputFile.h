@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "PathWalk.h"
+#include "RunFiles.h"
 
 namespace platform {
 
@@ -139,6 +140,7 @@ class OutputFile {
 
   PathWalk fWalk;  // where the output lands, its folder held open
   std::string fKind;  // the output's kind for the run's list
+  FileIdentity fAt;  // where the run's list has it until it lands
   std::string fShown;
 
   std::FILE* fFile = nullptr;

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/InputFile.h"
 #include "platform/RunFiles.h"
 #include "platform/Text.h"
 
@@ -126,20 +127,6 @@ bool looksLikeAbsolutePath(const std::string& arg) {
 
 namespace {
 
-// The name as given, or, when no file has that name, the name looked up
-// without regard to case; -1 with errno set when neither opens.
-int openToRead(const std::string& path, int flags) {
-  std::string native = toNativePath(path);
-  int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | flags);
-  if (fd >= 0 || errno != ENOENT) return fd;
-  std::string resolved = resolveExisting(path);
-  if (resolved == native) {
-    errno = ENOENT;
-    return -1;
-  }
-  return ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC | flags);
-}
-
 // Why an open file is no input file, in the system's words, or null when it is
 // one. Besides folders, pipes and devices, a file of the system's own (in
 // /proc) calls itself regular and empty, yet reads on, some for hundreds of
@@ -195,41 +182,44 @@ bool readToEnd(int fd, const struct stat* regular, Buffer& out, size_t limit = S
 }
 
 template <typename Buffer>
-bool readWholeFileInto(const std::string& path, Buffer& out) {
+bool readWholeFileInto(const std::string& path, Buffer& out, const ReadAs& as) {
   // An open, a size and one read for a regular file: converters read a source
   // file per module, so the calls count.
-  int fd = openToRead(path, 0);
-  if (fd < 0) return false;
-  struct stat st;
-  bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool ok = readToEnd(fd, regular ? &st : nullptr, out);
-  ::close(fd);
+  const OpenedInput in = openInput(path, 0, as);
+  if (in.fd < 0) return false;
+  bool ok = readToEnd(in.fd, S_ISREG(in.st.st_mode) ? &in.st : nullptr, out);
+  ::close(in.fd);
   return ok;
 }
 
 }  // namespace
 
-bool readWholeFile(const std::string& path, std::string& out) { return readWholeFileInto(path, out); }
+bool readWholeFile(const std::string& path, std::string& out, const ReadAs& as) {
+  return readWholeFileInto(path, out, as);
+}
 
-bool readWholeFile(const std::string& path, FileBytes& out) { return readWholeFileInto(path, out); }
+bool readWholeFile(const std::string& path, FileBytes& out, const ReadAs& as) {
+  return readWholeFileInto(path, out, as);
+}
 
 namespace {
 
 // readRegularFile, or with `keepStart` its first `limit` bytes of a longer file.
 ReadResult readRegular(const std::string& path, std::string& out, size_t limit, int* error,
-                       bool keepStart, FileIdentity* read = nullptr) {
+                       bool keepStart, const ReadAs& as, FileIdentity* read = nullptr) {
   // Opened without waiting: opening a pipe would wait for a writer.
   out.clear();
   if (error) *error = 0;
-  int fd = openToRead(path, O_NONBLOCK);
+  const OpenedInput in = openInput(path, O_NONBLOCK, as);
+  const int fd = in.fd;
+  const struct stat& st = in.st;
   if (fd < 0) {
-    if (error) *error = errno;
-    return ReadResult::failed;
+    if (error) *error = in.refused ? 0 : errno;
+    return in.refused ? ReadResult::refused : ReadResult::failed;
   }
-  struct stat st;
   ReadResult result = ReadResult::notRegular;
   // A reader that keeps a file's start takes the system's endless files too.
-  if (::fstat(fd, &st) == 0 && (keepStart ? S_ISREG(st.st_mode) : !whyNoInputFile(fd, st))) {
+  if (keepStart ? S_ISREG(st.st_mode) : !whyNoInputFile(fd, st)) {
     if (read) *read = {st.st_dev, st.st_ino, ""};
     if (uint64_t(st.st_size) > limit && !keepStart) {
       result = ReadResult::tooLarge;
@@ -251,32 +241,25 @@ ReadResult readRegular(const std::string& path, std::string& out, size_t limit, 
 }  // namespace
 
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit, int* error,
-                           FileIdentity* read) {
-  return readRegular(path, out, limit, error, false, read);
+                           const ReadAs& as) {
+  return readRegular(path, out, limit, error, false, as);
 }
 
 ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit, int* error,
-                                FileIdentity* read) {
-  return readRegular(path, out, limit, error, true, read);
+                                const ReadAs& as) {
+  return readRegular(path, out, limit, error, true, as);
 }
 
-std::FILE* openRegularFile(const std::string& path, std::string& why, FileIdentity* read) {
-  why.clear();
-  const int fd = openToRead(path, O_NONBLOCK);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return nullptr;
-  }
-  struct stat st;
-  const char* notInput = nullptr;
-  if (::fstat(fd, &st) != 0) {
-    why = std::strerror(errno);
-  } else if ((notInput = whyNoInputFile(fd, st))) {
+std::FILE* openRegularFile(const std::string& path, std::string& why, const ReadAs& as) {
+  OpenedInput in = openInput(path, O_NONBLOCK, as);
+  why = std::move(in.why);
+  const int fd = in.fd;
+  if (fd < 0) return nullptr;
+  if (const char* notInput = whyNoInputFile(fd, in.st)) {
     why = notInput;
   } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     why = std::strerror(errno);
   } else if (std::FILE* f = ::fdopen(fd, "rb")) {
-    if (read) *read = {st.st_dev, st.st_ino, ""};
     return f;
   } else {
     why = std::strerror(errno);
@@ -292,8 +275,8 @@ bool isInputFile(const std::string& path) {
   return f != nullptr;
 }
 
-bool readTextFile(const std::string& path, std::string& out) {
-  return readRegularFile(path, out, kMaxTextFileSize) == ReadResult::read;
+bool readTextFile(const std::string& path, std::string& out, const ReadAs& as, FileIdentity* read) {
+  return readRegular(path, out, kMaxTextFileSize, nullptr, false, as, read) == ReadResult::read;
 }
 
 std::string textFileFailure(const std::string& path) {

@@ -75,33 +75,45 @@ bool looksLikeAbsolutePath(const std::string& arg);
 // (std::bad_alloc), never a file that cannot be read.
 constexpr uint64_t kLargestReadableFile = uint64_t(1) << 32;
 
+// What a file read is to the run's list of files (RunFiles): the name the
+// person gave it (the path read where empty), and its kind. Each reader below
+// opens its file through openInput (InputFile.h), which records it so and
+// refuses a file the run writes.
+struct ReadAs {
+  ReadAs() = default;
+  ReadAs(std::string shownName, std::string kindOfFile = "")
+      : shown(std::move(shownName)), kind(std::move(kindOfFile)) {}
+  std::string shown;
+  std::string kind;
+};
+
 // Reads a whole file; false when it cannot be opened or read.
-bool readWholeFile(const std::string& path, std::string& out);
+bool readWholeFile(const std::string& path, std::string& out, const ReadAs& as = {});
 // The same into a buffer that is not cleared before the read fills it.
-bool readWholeFile(const std::string& path, FileBytes& out);
+bool readWholeFile(const std::string& path, FileBytes& out, const ReadAs& as = {});
 
 // readWholeFile for a regular file only; anything else (a pipe would make the
 // reader wait), as openRegularFile tells it, is left unread, and so is a file of more than `limit` bytes. With
 // `error`, the system's reason when the file fails to open or read (ENOENT,
-// EMFILE, EFBIG for a file too large to hold...), else 0. With `read`, the
-// identity of the file opened (RunFiles).
-enum class ReadResult { read, failed, notRegular, tooLarge };
+// EMFILE, EFBIG for a file too large to hold...), else 0. `refused`: a file
+// the run writes (RunFiles::takeRefusedRead tells which).
+enum class ReadResult { read, failed, notRegular, tooLarge, refused };
 ReadResult readRegularFile(const std::string& path, std::string& out, size_t limit = SIZE_MAX,
-                           int* error = nullptr, FileIdentity* read = nullptr);
+                           int* error = nullptr, const ReadAs& as = {});
 
 // readRegularFile that keeps the first `limit` bytes of a longer file (one
 // that never ends, a sparse one of any size) rather than refusing it.
 ReadResult readRegularFileStart(const std::string& path, std::string& out, size_t limit,
-                                int* error = nullptr, FileIdentity* read = nullptr);
+                                int* error = nullptr, const ReadAs& as = {});
 
 // Opens a regular file to read (looked up as readRegularFile looks it up),
 // without waiting: a pipe would wait for its writer, and a pipe, a device, a
 // folder or a file of the system's own that is sized 0 yet reads on (in /proc)
 // is no input file. The stream, or null with the reason in the
 // system's words ("No such file or directory", "Is a directory", "Not a
-// regular file") in `why`. The stream reads in binary; the caller closes it.
-// With `read`, the identity of the file opened (RunFiles).
-std::FILE* openRegularFile(const std::string& path, std::string& why, FileIdentity* read = nullptr);
+// regular file", or why the run may not read it) in `why`. The stream reads
+// in binary; the caller closes it.
+std::FILE* openRegularFile(const std::string& path, std::string& why, const ReadAs& as = {});
 // True when openRegularFile opens `path`.
 bool isInputFile(const std::string& path);
 
@@ -111,8 +123,9 @@ bool isInputFile(const std::string& path);
 inline constexpr size_t kMaxTextFileSize = size_t(64) << 20;
 
 // A regular file of at most kMaxTextFileSize bytes, read whole; false for
-// anything else, at once.
-bool readTextFile(const std::string& path, std::string& out);
+// anything else, at once. With `read`, the identity of the file read, for a
+// reader that finds it is not the kind it read it as (RunFiles::readAsPlain).
+bool readTextFile(const std::string& path, std::string& out, const ReadAs& as = {}, FileIdentity* read = nullptr);
 // Why readTextFile refuses `path`, in the system's words ("Is a directory").
 std::string textFileFailure(const std::string& path);
 

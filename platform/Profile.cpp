@@ -7,7 +7,6 @@
 #include "platform/Environment.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 #include "platform/Text.h"
 
 namespace platform {
@@ -20,10 +19,7 @@ namespace {
 constexpr char kSettingsKind[] = "settings file";
 
 ReadResult readSettings(const std::string& path, std::string& text) {
-  FileIdentity read;
-  const ReadResult result = readRegularFile(path, text, kMaxTextFileSize, nullptr, &read);
-  if (result == ReadResult::read) runFiles().addInput(read, path, kSettingsKind);
-  return result;
+  return readRegularFile(path, text, kMaxTextFileSize, nullptr, {path, kSettingsKind});
 }
 
 std::string trimmed(const std::string& text) {

@@ -1,16 +1,22 @@
-// The files one run works on, as one list. Whatever reads a file of the run (a
-// source, a command file, a script, a workbook, an attached file) adds it as it
-// opens it; every output checks itself against the list where it opens
+// The files one run works on, as one list. A file the run reads is recorded
+// as it is opened (openInput, InputFile.h: the one way a file is opened for
+// reading); every output checks itself against the list where it opens
 // (OutputFile::open does), whatever asked for it: an option, a script step, a
-// button, a question. A file is known by its identity, taken once (device and
-// inode; for a file not yet made, its folder's and its own name), so that any
-// spelling, link or hard link of one file is that file, and a check costs a
-// look-up however many files the run has met.
+// button, a question. A file is known by its identity (device and inode; for a
+// file not yet made, its folder's and its own name), so that any spelling,
+// link or hard link of one file is that file, and a check costs a look-up
+// however many files the run has met.
+//
+// An entry says what the file is now. When the run replaces a file or makes
+// one, the entry follows the new file: the old identity, whose number the
+// system may give the next file made, is dropped.
 //
 // An output may not land on an input, nor on another output of the run, with
 // one exception: outputs of one kind (`kind`, say "document") may land where
 // that kind was read or written before. That is the ordinary Save of an open
 // document, and a file generated again; an empty kind is an output of its own.
+// Nor is a file the run has opened as an output read by it later, but as that
+// same kind (a document saved, then opened).
 //
 // A program keeps the list from the start of a run (begin()) to its end; a
 // window that runs again (an assembly per command) begins each run anew.
@@ -47,13 +53,21 @@ bool identityOfInput(const std::string& path, FileIdentity& id);
 
 class RunFiles {
  public:
-  // Records `path` (`shown` as the person named it; `path` itself when empty)
-  // as a file the run reads. A name that is no file is left out: reading it
-  // fails anyway. A file the run has opened as an output is an input from
-  // then on, so that the output, checked again before it is committed
-  // (clashOf), is refused.
-  void addInput(const std::string& path, const std::string& shown = "", const std::string& kind = "");
-  void addInput(const FileIdentity& id, const std::string& shown, const std::string& kind = "");
+  // Records the file `id` as read (`shown` as the person named it, of
+  // `kind`): "" when it may be read, else why not, a file the run has opened
+  // as an output of another kind: "Input file 'i' is the output file 'o'."
+  // That refusal is also kept for takeRefusedRead(). An output reserved and not
+  // yet opened that is read becomes an input, so that its open is refused.
+  // On the process's list, only the one way a file is opened for reading
+  // calls this (openInput).
+  std::string addInput(const FileIdentity& id, const std::string& shown, const std::string& kind = "");
+  // The first read refused since the last call, "" when none was: for a
+  // program whose readers tell only that they could not read a file.
+  std::string takeRefusedRead();
+  const std::string& refusedRead() const { return fRefusedRead; }
+  // A file recorded as read of a kind that turned out to be none (a document
+  // loaded in part): from now on it is held to the rules of a plain input.
+  void readAsPlain(const FileIdentity& id);
 
   // "" when an output of `kind` that the person named `shown` may land at
   // `at`; else why not: "Output file 'o' would replace the input file 'i'."
@@ -70,6 +84,10 @@ class RunFiles {
   // when it is recorded (or cannot be told: the open will say why), else
   // clashOf's sentence. Its open, of the same `kind`, passes.
   std::string reserveOutput(const std::string& path, const std::string& shown, const std::string& kind);
+  // The output `shown` of `kind` that opened at `at` is now the file `made`
+  // (made new, given the replaced file's name or a name of its own): the
+  // entry follows it, and `at`, gone, is forgotten.
+  void landed(const FileIdentity& at, const FileIdentity& made, const std::string& shown, const std::string& kind);
 
   // Starts a run: forgets every file met before, and keeps them from now on.
   void begin();
@@ -78,17 +96,34 @@ class RunFiles {
   bool inRun() const { return fInRun; }
 
  private:
+  enum class Role { input, reserved, output };
   struct Entry {
     std::string shown;
     std::string kind;  // "" for an output: its own kind
-    bool output = false;
+    Role role = Role::input;
   };
   std::unordered_map<FileIdentity, Entry, FileIdentityHash> fFiles;
+  std::string fRefusedRead;
   bool fInRun = false;
 };
 
 // The list of this process.
 RunFiles& runFiles();
+
+// The files a program names before it reads any, for a check of its outputs
+// before anything is read or written: each output against the run's list
+// and the inputs named (as they are now), and against the outputs before it.
+class PlannedFiles {
+ public:
+  PlannedFiles() { fFiles.begin(); }
+  void input(const std::string& path, const std::string& kind = "");
+  // "" when the output `path` (`shown` as the person named it) may be
+  // written, else RunFiles::clashOf's sentence.
+  std::string output(const std::string& path, const std::string& shown, const std::string& kind);
+
+ private:
+  RunFiles fFiles;
+};
 
 // Keeps the process's list for one run, from its construction to its end.
 class RunScope {

@@ -16,7 +16,6 @@
 #include "objfile/UtError.h"
 #include "platform/ByteOrder.h"
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 
 namespace {
 
@@ -393,13 +392,10 @@ const std::string* Coff2Cod::sourceText(std::string_view name, std::string* scra
     text = kept;
   }
   cSourcePath.assign(name);  // one string for every source's name, not one each
-  platform::FileIdentity read;  // from the file opened: one look at each source
-  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error, &read) !=
-      platform::ReadResult::read) {
+  if (platform::readRegularFileStart(cSourcePath, *text, SOURCE_READ, &error) != platform::ReadResult::read) {
     if (!scratch) cSourceTexts.removeLast();
     return nullptr;
   }
-  platform::runFiles().addInput(read, cSourcePath);
   if (text->find('\r') != std::string::npos) *text = textMode(*text);
   return text;
 }

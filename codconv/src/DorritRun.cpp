@@ -8,9 +8,7 @@
 
 bool runDorrit(const DorritCommand& command, void (*end)(bool ok)) {
   platform::RunScope run;
-  platform::FileIdentity read;
-  std::unique_ptr<Coff> coff = Coff::make(command.executable, Coff::Contents::all, &read);
-  if (coff) platform::runFiles().addInput(read, command.executable);
+  std::unique_ptr<Coff> coff = Coff::make(command.executable);
   Coff2Cod converter;
   Cod* cod = coff ? converter.transform(*coff, command.pageLength, command.noListing) : nullptr;
   const bool ok = cod && cod->numberAndWrite();

@@ -5,7 +5,6 @@
 #include "linker/src/ParserDetail.h"
 #include "objfile/UtMisc.h"
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 
 namespace {
 
@@ -91,13 +90,11 @@ void Parser::parseCmdFile(const std::string& name, ParserClient& client) {
   std::string file = findCmdFile(name);
   if (file.empty()) usage("Could not find linker command file '" + name + "'.");
   std::string why;
-  platform::FileIdentity read;
-  std::unique_ptr<std::FILE, CloseFile> in(platform::openRegularFile(file, why, &read));
+  std::unique_ptr<std::FILE, CloseFile> in(platform::openRegularFile(file, why));
   if (!in) usage("Could not open '" + file + "'. " + why + ".");
   for (const auto& seen : cmdFiles)
     if (seen == file) usage("Multliple inclusion of linker command file '" + file + "' ");
   cmdFiles.push_back(file);
-  platform::runFiles().addInput(read, file);
 
   std::string line;
   for (int number = 1;; ++number) {

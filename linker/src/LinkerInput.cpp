@@ -59,10 +59,8 @@ bool Linker::reserveOutputs(std::string& error) const {
 
 bool Linker::buildCoffs(std::string& /*error*/) {
   for (const auto& name : cObjectFile) {
-    platform::FileIdentity read;
-    std::unique_ptr<Coff> module = Coff::make(platform::toNativePath(name), Coff::Contents::all, &read);
+    std::unique_ptr<Coff> module = Coff::make(platform::toNativePath(name), Coff::Contents::all, {name});
     if (!module) return false;
-    platform::runFiles().addInput(read, name);
     module->cName = name;
     if (!module->verify()) return false;
     cCoff.push_back(std::move(module));
@@ -72,10 +70,8 @@ bool Linker::buildCoffs(std::string& /*error*/) {
 
 bool Linker::buildLibs(std::string& /*error*/) {
   for (const auto& name : cLibraryFile) {
-    platform::FileIdentity read;
-    std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name), &read);
+    std::unique_ptr<Archive> library = Archive::make(platform::toNativePath(name), {name});
     if (!library) return false;
-    platform::runFiles().addInput(read, name);
     library->cName = name;
     // Checked while the members just read are still in the cache: by the time
     // a link of thousands is imported they were not (tolvane's growth line).

@@ -6,7 +6,6 @@
 #include "platform/Directory.h"
 #include "platform/OutputFile.h"
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 
 namespace com {
 
@@ -39,10 +38,9 @@ HRESULT FolderStorage::load(const std::string& name, std::vector<uint8_t>& bytes
   std::string path = pathOf(name);
   if (!platform::isRegularFile(path)) return STG_E_FILENOTFOUND;
   std::string text;
-  platform::FileIdentity read;
-  if (platform::readRegularFile(path, text, platform::kMaxTextFileSize, nullptr, &read) != platform::ReadResult::read)
+  if (platform::readRegularFile(path, text, platform::kMaxTextFileSize, nullptr, {path, kStorageKind}) !=
+      platform::ReadResult::read)
     return STG_E_READFAULT;
-  platform::runFiles().addInput(read, path, kStorageKind);
   bytes.assign(text.begin(), text.end());
   return S_OK;
 }

@@ -205,12 +205,13 @@ HRESULT Registry::load(const std::string& path) {
   for (auto& r : fRoots) r = std::make_unique<Key>();
   if (!platform::fileExists(path)) return S_OK;
   std::string text;
-  platform::FileIdentity read;
-  if (platform::readRegularFile(path, text, platform::kMaxTextFileSize, nullptr, &read) != platform::ReadResult::read) {
-    fError = "cannot read " + path + ": " + platform::textFileFailure(path);
+  const platform::ReadResult read =
+      platform::readRegularFile(path, text, platform::kMaxTextFileSize, nullptr, {path, kRegistryKind});
+  if (read != platform::ReadResult::read) {
+    fError = read == platform::ReadResult::refused ? platform::runFiles().refusedRead()
+                                                   : "cannot read " + path + ": " + platform::textFileFailure(path);
     return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
   }
-  platform::runFiles().addInput(read, path, kRegistryKind);
   return loadText(text);
 }
 

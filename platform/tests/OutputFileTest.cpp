@@ -531,6 +531,19 @@ TEST(OutputFile, LogsShowEachEntryAsItIsWritten) {
   EXPECT_EQ(namesIn(d.path()), (std::set<std::string>{"killed.log", "new.log", "old.log"}));
 }
 
+// A log's end cuts nothing: a log that logged nothing leaves the file it
+// would have written in place as it was, where an output committed empty is empty.
+TEST(OutputFile, ALogThatLoggedNothingLeavesTheFile) {
+  testkit::TempDir d;
+  for (bool log : {true, false}) {
+    testkit::writeFile(d.file("f"), "as it was");
+    platform::OutputFile f;
+    ASSERT_TRUE(log ? f.openLog(d.file("f")) : f.open(d.file("f"))) << f.error();
+    ASSERT_TRUE(f.commit()) << f.error();
+    EXPECT_EQ(testkit::readFile(d.file("f")), log ? "as it was" : "") << log;
+  }
+}
+
 TEST(TempFile, UniqueAndRemoved) {
   std::string p1, p2;
   {

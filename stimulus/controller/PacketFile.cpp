@@ -1,7 +1,6 @@
 #include "stimulus/controller/PacketFile.h"
 
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 
 namespace ravelin {
 
@@ -16,8 +15,7 @@ std::unique_ptr<PacketFile> PacketFile::open(const std::string& path) {
 
 bool PacketFile::load() {
   if (fLoaded) return true;
-  fLoaded = platform::readTextFile(fNative, fText);
-  if (fLoaded) platform::runFiles().addInput(fNative, fPath);
+  fLoaded = platform::readTextFile(fNative, fText, {fPath});
   return fLoaded;
 }
 

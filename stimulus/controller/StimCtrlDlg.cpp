@@ -290,11 +290,13 @@ bool StimCtrlDlg::LoadScenarioFile(const std::string& path) {
   std::string text;
   const std::string native = platform::resolveExisting(platform::toNativePath(path));
   bool loaded = false;
-  if (!platform::readTextFile(native, text)) Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
+  platform::FileIdentity read;
+  if (!platform::readTextFile(native, text, {path, stimkinds::kDocument}, &read))
+    Message("Error loading Stimulus Scenario file.", BoxIcon::Error);
   else loaded = ReadScenario(text, &path);
   // Only a scenario read whole becomes the open document, which a save may
   // put back under its name; what else was read stays as it is.
-  platform::runFiles().addInput(native, path, loaded ? stimkinds::kDocument : "");
+  if (!loaded) platform::runFiles().readAsPlain(read);
   // Whatever button or dialog asked for the file, the keyboard goes where the rows are typed.
   if (fWindow) fWindow->setFocus(IdGrid);
   return loaded;

@@ -2,7 +2,6 @@
 // attached SCL file with its buttons, and the scenario's rows handed to the
 // grid.
 #include "platform/Path.h"
-#include "platform/RunFiles.h"
 #include "platform/com/OleString.h"
 #include "stimulus/controller/AsyncStimulus.h"
 #include "stimulus/controller/KeyHook.h"
@@ -173,8 +172,6 @@ void StimCtrlDlg::AttachSclFile(const std::string& path) {
   if (path.empty()) return;
   fWorkingDirectory = platform::directoryOf(path);
   const std::string native = platform::toNativePath(path);
-  // The simulator reads the attached file; an import merges into it.
-  platform::runFiles().addInput(native, path, stimkinds::kScl);
   const std::u16string wide = com::toUtf16(native);
   if (!fStimCtrl || FAILED(fStimCtrl->AttachSCL(wide.c_str()))) {
     fAttachedSclPath.clear();

@@ -116,11 +116,10 @@ void StimulusImporter::Warn(const std::string& text, BoxIcon icon, bool withOwne
 
 bool StimulusImporter::Read(const std::string& path, std::string& text, const char* failureFormat) {
   const std::string native = platform::resolveExisting(platform::toNativePath(path));
-  if (!platform::readTextFile(native, text)) {
+  if (!platform::readTextFile(native, text, {path})) {
     Warn(Format(failureFormat, path));
     return false;
   }
-  platform::runFiles().addInput(native, path);
   return true;
 }
 
@@ -197,7 +196,8 @@ bool StimulusImporter::OpenSink(const std::string& source, const std::string& ex
   } else {
     std::string old;
     const std::string native = platform::resolveExisting(platform::toNativePath(target));
-    if (!platform::readTextFile(native, old)) return false;
+    // Merged into: what it held is written back under the same kind.
+    if (!platform::readTextFile(native, old, {target, stimkinds::kScl})) return false;
     const size_t end = old.find(kEndTestbench);
     if (end != std::string::npos) old.resize(end);
     head = old;

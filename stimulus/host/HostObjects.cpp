@@ -105,7 +105,6 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
   }
   if (!file.empty()) {
     if (!device->signals().load(file, error)) return false;
-    platform::runFiles().addInput(file);
     fSignalsSource = file;
   } else {
     device->signals() = SignalTable::forDevice(device->row());
@@ -118,7 +117,6 @@ bool HostModel::selectDevice(const std::string& name, std::string& error) {
 bool HostModel::loadSymbols(const std::string& path, std::string& error) {
   std::vector<ProgramSymbol> symbols;
   if (!readProgramSymbols(path, symbols, error)) return false;
-  platform::runFiles().addInput(path);
   fSymbols = std::move(symbols);
   fSymbolsPath = path;
   return true;

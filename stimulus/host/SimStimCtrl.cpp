@@ -1,5 +1,6 @@
 #include "stimulus/host/SimStimCtrl.h"
 
+#include "platform/InputFile.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 #include "stimulus/shared/ComponentWindow.h"
@@ -93,10 +94,7 @@ bool SclLog::setFile(const std::string& path, const std::string& shown) {
   fFile = path;
   fShown = shown.empty() ? path : shown;
   fWriteError.clear();
-  // A log made new has an identity of its own from now on: a later output
-  // of the run that lands on it, by any name, meets the log.
-  if (platform::identityOfInput(path, fIdentity))
-    platform::runFiles().addOutput(fIdentity, fShown, stimkinds::kSclLog);
+  platform::identityOfInput(path, fIdentity);
   return true;
 }
 
@@ -107,16 +105,11 @@ bool SclLog::finish() {
   return fWriteError.empty();
 }
 
-std::string SclLog::refusedAsInput(const std::string& path) {
+void SclLog::stopIfFile(const std::string& path) {
   platform::FileIdentity id;
-  if (!fOut || !platform::identityOfInput(path, id) || !(id == fIdentity)) return "";
-  // Nothing more goes to the file: what it held before the log's first entry stays.
+  if (!fOut || !platform::identityOfInput(path, id) || !(id == fIdentity)) return;
   fOut->discard();
   fOut.reset();
-  platform::RunFiles one;
-  one.begin();
-  one.addInput(id, path);
-  return one.clashOf(id, fShown);
 }
 
 void SimStimCtrl::setSignals(const SignalTable* signals) {
@@ -146,9 +139,13 @@ HRESULT SimStimCtrl::GetStimNames(StimNameKind kind, IEnumStimSignals** names) {
 HRESULT SimStimCtrl::AttachSCL(LPCOLESTR sclFile) {
   if (!sclFile) return E_POINTER;
   const std::string file = utf8(sclFile);
-  // The simulator reads the file attached: no log of the run is written into it.
-  if (const std::string refusal = fLog.refusedAsInput(file); !refusal.empty())
+  // The simulator reads the file attached, where an import may merge SCL:
+  // no file the run writes otherwise, the log among them. Refused, the log
+  // takes no more entries: what the file held before its first one stays.
+  if (const std::string refusal = platform::noteInput(file, {file, stimkinds::kScl}); !refusal.empty()) {
+    fLog.stopIfFile(file);
     return com::reportError(CLSID{}, IStimCtrl::iid, com::toUtf16(refusal), kOutputRefused);
+  }
   fLog.add("AttachSCL " + file);
   return S_OK;
 }

@@ -30,9 +30,8 @@ class SclLog {
   // Closes the file; false when an entry did not reach it (writeError says
   // why). True without a file.
   bool finish();
-  // "" when the simulator may read `path` as an SCL file; else why not: it
-  // is the log's file, which then stays as it is and takes no more entries.
-  std::string refusedAsInput(const std::string& path);
+  // When `path` is the log's file, no more entries go to it; what it holds stays.
+  void stopIfFile(const std::string& path);
   const std::string& file() const { return fFile; }
   // The system's reason for the first entry that did not reach the file ("" when all did).
   const std::string& writeError() const { return fWriteError; }
@@ -44,7 +43,7 @@ class SclLog {
   std::vector<std::string> fEntries;
   std::string fFile;
   std::string fShown;
-  platform::FileIdentity fIdentity;  // of the file, once made
+  platform::FileIdentity fIdentity;  // of the file
   std::unique_ptr<platform::OutputFile> fOut;
   std::string fWriteError;
   std::function<void(const std::string&)> fListener;

@@ -118,14 +118,14 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind) {
 
 namespace {
 
-// Every file the options name that the run reads, before anything runs.
-void takeInputs(const HostOptions& options) {
-  platform::RunFiles& files = platform::runFiles();
-  if (!options.symbols.empty()) files.addInput(options.symbols);
-  if (!options.signals.empty()) files.addInput(options.signals);
+// Calls `input` with each file the options name that the run reads, and its kind.
+template <typename Input>
+void inputsOf(const HostOptions& options, Input input) {
+  if (!options.symbols.empty()) input(options.symbols, "");
+  if (!options.signals.empty()) input(options.signals, "");
   for (const HostAction& action : options.actions) {
-    if (action.kind == HostAction::Script || action.kind == HostAction::Import) files.addInput(action.path);
-    if (action.kind == HostAction::Open) files.addInput(action.path, action.path, stimkinds::kDocument);
+    if (action.kind == HostAction::Script || action.kind == HostAction::Import) input(action.path, "");
+    if (action.kind == HostAction::Open) input(action.path, stimkinds::kDocument);
   }
 }
 
@@ -139,18 +139,16 @@ void outputsOf(const HostAction& action, Output output) {
     if (const auto scl = oldstim::ConvertedSclName(action.path)) output(*scl, stimkinds::kScl);
 }
 
-// "" when no output the options name lands on a file of the run, nor on
-// another of them (as its own kind may); else the refusal.
+// "" when no output the options name lands on a file the run reads or has
+// read, nor on another of them (as its own kind may); else the refusal. The
+// files the options name are checked before any is read: the run's list
+// itself holds only what was read.
 std::string clashOfOutputs(const HostOptions& options) {
-  platform::RunFiles outputs;
-  outputs.begin();
+  platform::PlannedFiles planned;
+  inputsOf(options, [&](const std::string& path, const char* kind) { planned.input(path, kind); });
   std::string clash;
   auto check = [&](const std::string& path, const char* kind) {
-    if (!clash.empty()) return;
-    clash = platform::runFiles().clashOf(path, path, kind);
-    if (clash.empty()) clash = outputs.clashOf(path, path, kind);
-    platform::FileIdentity at;
-    if (clash.empty() && platform::identityOfOutput(path, at)) outputs.addOutput(at, path, kind);
+    if (clash.empty()) clash = planned.output(path, path, kind);
   };
   if (!options.sclLog.empty()) check(options.sclLog, stimkinds::kSclLog);
   for (const HostAction& action : options.actions) outputsOf(action, check);
@@ -160,7 +158,6 @@ std::string clashOfOutputs(const HostOptions& options) {
 }  // namespace
 
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error) {
-  takeInputs(options);
   error = clashOfOutputs(options);
   if (!error.empty()) return false;
   if (!options.device.empty() && !model.selectDevice(options.device, error)) return false;
@@ -192,7 +189,9 @@ std::string outputFailureOf(const com::ErrorRecord& record) {
 
 std::string takeOutputFailure() {
   com::ErrorRecord record;
-  return com::takeErrorInfo(record) ? outputFailureOf(record) : "";
+  const std::string failure = com::takeErrorInfo(record) ? outputFailureOf(record) : "";
+  std::string read = platform::runFiles().takeRefusedRead();
+  return failure.empty() ? read : failure;
 }
 
 bool sclLogWritten(HostModel& model, std::FILE* err) {
@@ -276,12 +275,17 @@ bool runAction(const HostAction& action, HostSession& session, headless::Headles
   const HRESULT hr = command();
   std::optional<com::ErrorRecord> record;
   if (com::ErrorRecord taken; com::takeErrorInfo(taken)) record = std::move(taken);
-  // A refused output fails the command whatever it answered (a scenario
-  // opened whose attached file is the log), and so does an output not
-  // written when the command went on (its own failure says more).
+  // A refused output or read fails the command whatever it answered (a
+  // scenario opened whose attached file is the log), and so does an output
+  // not written when the command went on (its own failure says more).
+  const std::string refusedRead = platform::runFiles().takeRefusedRead();
   const std::string notWritten = record ? outputFailureOf(*record) : "";
   if ((record && record->code == kOutputRefused) || (SUCCEEDED(hr) && !notWritten.empty())) {
     error = notWritten;
+    return false;
+  }
+  if (!refusedRead.empty()) {
+    error = refusedRead;
     return false;
   }
   if (SUCCEEDED(hr)) return true;
@@ -332,7 +336,13 @@ int runBatch(const HostOptions& options, const HostPaths& paths, std::FILE* out,
     if (std::none_of(options.actions.begin(), options.actions.end(),
                      [](const HostAction& a) { return a.kind == HostAction::Script; }))
       session.fillDeviceListOnDemand();
-    if (!session.create(modulePath(paths, options.component), error) || !session.start(error)) {
+    bool started = session.create(modulePath(paths, options.component), error) && session.start(error);
+    // A file the component reads as it starts (the registry) may be one the run writes.
+    if (std::string refused = platform::runFiles().takeRefusedRead(); !refused.empty()) {
+      error = std::move(refused);
+      started = false;
+    }
+    if (!started) {
       tell(err, "stimhost: " + error + "\n");
       return 1;
     }

@@ -546,7 +546,8 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
 bool QuilletDlg::LoadWorkbook(const std::string& path) {
   SignalServices::SameSignals sameSignals(fSignals);
   std::string bytes;
-  if (!platform::readTextFile(path, bytes)) {
+  platform::FileIdentity read;
+  if (!platform::readTextFile(path, bytes, {path, stimkinds::kDocument}, &read)) {
     Message("Error loading SCL Generator Workbook.", BoxIcon::Error);
     return false;
   }
@@ -582,7 +583,7 @@ bool QuilletDlg::LoadWorkbook(const std::string& path) {
   fWorkbookPath = untitled ? "" : path;
   fPathDerived = false;
   // A workbook left untitled is no document a save may put back under its name.
-  platform::runFiles().addInput(path, path, untitled ? "" : stimkinds::kDocument);
+  if (untitled) platform::runFiles().readAsPlain(read);
   std::string scl;
   if (ReplaceExtension(path, ".scl", scl)) fSclPath = scl;
   return true;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/RunFiles.h"
 #include "platform/com/FolderStorage.h"
@@ -80,7 +81,8 @@ TEST_F(SettingsWrites, LandOnNoOtherFileTheRunReads) {
     ASSERT_TRUE(w.write(d, "before")) << w.name;  // outside a run: nothing is refused
     const std::string before = testkit::readFile(w.file(d));
     platform::RunScope run;
-    platform::runFiles().addInput(w.file(d), "script.txt");
+    std::string script;
+    ASSERT_TRUE(platform::readTextFile(w.file(d), script, {"script.txt"})) << w.name;
     EXPECT_FALSE(w.write(d, "after")) << w.name;
     EXPECT_EQ(testkit::readFile(w.file(d)), before) << w.name;
   }

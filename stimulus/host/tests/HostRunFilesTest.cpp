@@ -97,7 +97,7 @@ const Clash kClashes[] = {
     {"a save over the attached file", {"--open", "s.stc", "--save", "buttons.scl", "ravelin"}, nullptr,
      "Output file 'buttons.scl' would replace the input file 'buttons.scl'."},
     {"the log written into the attached file", {"--scl-log", "buttons.scl", "--open", "s.stc", "ravelin"}, nullptr,
-     "Output file 'buttons.scl' would replace the input file 'buttons.scl'."},
+     "Input file 'buttons.scl' is the output file 'buttons.scl'."},
     // After the attach of sub/x.scl, a name the script gives still means the
     // file beside the script, not one in sub.
     {"a dialog's answer after an attach elsewhere", {"--symbols", "p.cof", "--import", "sub/x.sti", "ravelin"},
@@ -176,6 +176,101 @@ TEST_F(HostRunFiles, NamesMeanTheFileWhereTheyWereGiven) {
     EXPECT_EQ(imported, testkit::readFile(fDir.file("sub/b.sti")));
     EXPECT_EQ(0u, testkit::readFile(fDir.file("b.sti")).find("## Stimulus Control File")) << "no scenario saved";
     EXPECT_FALSE(fs::exists(fDir.file("sub/sub")));
+  }
+}
+
+// Saves and generates, by step or by button, in every order, over files the
+// run made or replaced before: each replacement frees a file's number, which
+// the next file made may take, and none of them is refused.
+TEST_F(HostRunFiles, SavesAndGeneratesFollowTheFilesTheyMake) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // after the device; the script is s.txt
+    const char* script;
+    std::vector<const char*> there = {};  // files there before, each an old copy of blink.sbs
+  } cases[] = {
+      {"save, generate, generate", {"--open", "w.sbs", "quillet"}, "save w.sbs\ngenerate a.scl\ngenerate a.scl\n"},
+      {"generate over an old file, save new, save again", {"--open", "w.sbs", "quillet"},
+       "generate a.scl\nsave n.sbs\nsave n.sbs\n", {"a.scl"}},
+      {"generate, save, generate", {"--open", "w.sbs", "quillet"}, "generate a.scl\nsave w.sbs\ngenerate a.scl\n"},
+      {"generate twice, save twice", {"--open", "w.sbs", "quillet"},
+       "generate a.scl\ngenerate a.scl\nsave w.sbs\nsave w.sbs\n", {"a.scl"}},
+      {"saves and generates under two names each", {"--open", "w.sbs", "quillet"},
+       "save n.sbs\ngenerate a.scl\nsave w.sbs\ngenerate b.scl\nsave n.sbs\ngenerate a.scl\ngenerate b.scl\n"
+       "save w.sbs\n",
+       {"n.sbs", "b.scl"}},
+      {"the Save button, then Generate twice", {"--open", "w.sbs", "quillet"},
+       "click 468\nfile a.scl\nclick 466\nfile a.scl\nclick 466\n"},
+      {"a scenario saved, then imported into and saved again", {"ravelin"},
+       "save s.stc\nimport b.sti\nsave s.stc\nsave t.stc\nsave s.stc\n", {"s.stc"}},
+  };
+  const std::string workbook = testkit::readFile(fDir.file("blink.sbs"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"w.sbs", "n.sbs", "a.scl", "b.scl", "s.stc", "t.stc", "b.sti"}) fs::remove(fDir.file(name));
+    testkit::writeFile(fDir.file("w.sbs"), workbook);
+    fs::copy_file(fDir.file("buttons.sti"), fDir.file("b.sti"));
+    for (const char* name : c.there) testkit::writeFile(fDir.file(name), workbook);
+    testkit::writeFile(fDir.file("s.txt"), c.script);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end() - 1, {"--script", "s.txt"});
+    const testkit::RunResult r = stimhost(args);
+    EXPECT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find("would replace")) << r.err;
+  }
+  EXPECT_EQ(0u, testkit::readFile(fDir.file("t.stc")).find("## Stimulus Control File")) << "no scenario saved";
+}
+
+// A file the run has opened as an output, the SCL log above all (it opens
+// before any step), is not read by a later step: the step is refused with its
+// line, the run ends 1, and the file is as it was. Each reader of a step's
+// file: the symbols, a workbook, a scenario, an older stimulus file, the
+// project's stored state, and the components' registry.
+TEST_F(HostRunFiles, NoFileTheRunWritesIsReadByIt) {
+  // A scenario, a project with stored state, and the registry.
+  ASSERT_EQ(0, stimhost({"--import", "buttons.sti", "--save", "s.stc", "ravelin"}).status);
+  fs::create_directory(fDir.file("pj"));
+  testkit::writeFile(fDir.file("keep.txt"), "cell 262 1 1 RB0\npick 262 1 2 Toggle\nsave-project\n");
+  ASSERT_EQ(0, stimhost({"--project", "pj", "--script", "keep.txt", "ravelin"}).status);
+  const std::string stored = "pj/.korvid/Ravelin/Ravelin";
+  ASSERT_TRUE(fs::exists(fDir.file(stored)));
+  for (const char* module : {"Quillet.so", "Ravelin.so"}) {
+    const testkit::RunResult r = run("stimreg", {testkit::toolPath("../lib/korvid/") + module});
+    ASSERT_EQ(0, r.status) << r.err;
+  }
+  ASSERT_TRUE(fs::exists(fDir.file("registry")));
+  fs::copy_file(fDir.file("blink.sbs"), fDir.file("w4.sbs"));
+  fs::copy_file(fDir.file("buttons.sti"), fDir.file("b2.sti"));
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // after the device; the log and the script go before the last
+    const char* log;                // the SCL log, the file the step reads
+    const char* script;
+    std::string told;
+  } cases[] = {
+      {"symbols", {"--open", "blink.sbs", "quillet"}, "p.cof", "symbols p.cof\n",
+       "s.txt:1: Input file 'p.cof' is the output file 'p.cof'."},
+      {"a workbook", {"quillet"}, "w4.sbs", "open w4.sbs\n", "s.txt:1: Input file 'w4.sbs' is the output file 'w4.sbs'."},
+      {"a scenario", {"ravelin"}, "s.stc", "open s.stc\n", "s.txt:1: Input file 's.stc' is the output file 's.stc'."},
+      {"an older stimulus file", {"ravelin"}, "b2.sti", "import b2.sti\n",
+       "s.txt:1: Input file 'b2.sti' is the output file 'b2.sti'."},
+      {"the project's state, read as the run starts", {"--project", "pj", "ravelin"}, "pj/.korvid/Ravelin/Ravelin",
+       "reload\n", "Input file 'pj/.korvid/Ravelin/Ravelin' is the output file 'pj/.korvid/Ravelin/Ravelin'."},
+      {"the project's state, opened by a step", {"ravelin"}, "pj/.korvid/Ravelin/Ravelin", "project pj\n",
+       "s.txt:1: Input file 'pj/.korvid/Ravelin/Ravelin' is the output file 'pj/.korvid/Ravelin/Ravelin'."},
+      {"the registry", {"--open", "blink.sbs", "quillet"}, "registry", "",
+       "Input file '" + fDir.file("registry") + "' is the output file 'registry'."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::writeFile(fDir.file("s.txt"), c.script);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end() - 1, {"--scl-log", c.log, "--script", "s.txt"});
+    const std::map<std::string, std::string> before = filesIn(fDir.path());
+    const testkit::RunResult r = stimhost(args);
+    EXPECT_EQ(1, r.status) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("stimhost: " + c.told + "\n")) << r.err;
+    EXPECT_EQ(before, filesIn(fDir.path()));
   }
 }
 
