@@ -1,12 +1,14 @@
 #include "librarian/Archiver.h"
 
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -199,16 +201,6 @@ bool spareTheMembers(const std::string& library, const std::list<std::string>& m
 
 bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(kLibraryKind); }
 
-// A listed member: its line, and where its external definitions end in the
-// names taken; a member with a name its string table lacks is kept whole.
-struct Listed {
-  std::string name;
-  uint32_t size;
-  uint32_t date;
-  size_t namesEnd;
-  std::unique_ptr<Coff> whole;
-};
-
 // True when every external definition's name can be looked up.
 bool allNamesFound(const Coff& member) {
   for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
@@ -219,16 +211,60 @@ bool allNamesFound(const Coff& member) {
   return true;
 }
 
-// Reports each second definition as the index of a whole read does, in the same order.
-void checkDefinitions(const std::vector<Listed>& listed, const std::vector<std::string>& names) {
-  Archive::DefinitionCheck check;
-  size_t at = 0;
-  for (const Listed& line : listed) {
-    for (; at < line.namesEnd; ++at) check.enter(names[at]);
-    if (line.whole)
-      Archive::forEachExtDefinition(*line.whole, [&](const std::string& name) { check.enter(name); });
+// The external definitions of a library's members, taken as each member is
+// read so that the member may go at once, their names in one buffer: a string
+// and a set entry for each was most of the cost of a library's bookkeeping. A
+// member with a name its string table lacks is kept whole: its names are
+// looked up, and fail, where the check reaches it.
+class Definitions {
+ public:
+  // Takes the names of `member`, or the member itself (leaving it null) when
+  // one of them is lost.
+  void take(std::unique_ptr<Coff>& member) {
+    if (!allNamesFound(*member)) {
+      fWhole.push_back({fEnds.size(), std::move(member)});
+      return;
+    }
+    Archive::forEachExtDefinition(*member, [&](std::string_view name) {
+      fText += name;
+      fEnds.push_back(fText.size());
+    });
   }
-}
+
+  // Reports each second definition as the index of a whole read does, in the
+  // same order. `lookUpFirst`: every name of a member kept whole is looked up
+  // before any is checked, as a whole read looks them up.
+  void check(bool lookUpFirst) const {
+    std::deque<std::string> looked;  // the names of members kept whole
+    auto lookUp = [&](const Coff& member, Archive::DefinitionCheck* check) {
+      Archive::forEachExtDefinition(member, [&](std::string name) {
+        looked.push_back(std::move(name));
+        if (check) check->enter(looked.back());
+      });
+    };
+    if (lookUpFirst)
+      for (const Whole& w : fWhole) lookUp(*w.member, nullptr);
+    Archive::DefinitionCheck check;
+    size_t at = 0, start = 0;
+    auto enterUpTo = [&](size_t end) {
+      for (; at < end; start = fEnds[at++]) check.enter(std::string_view(fText).substr(start, fEnds[at] - start));
+    };
+    for (const Whole& w : fWhole) {
+      enterUpTo(w.namesBefore);
+      lookUp(*w.member, &check);
+    }
+    enterUpTo(fEnds.size());
+  }
+
+ private:
+  struct Whole {
+    size_t namesBefore;  // the names taken before it
+    std::unique_ptr<Coff> member;
+  };
+  std::string fText;          // every name taken, one after another
+  std::vector<size_t> fEnds;  // where each ends in fText
+  std::vector<Whole> fWhole;
+};
 
 // The time stamps of a library's members are mostly one: each is written out once.
 class DateText {
@@ -317,22 +353,22 @@ bool Archiver::cmdList() {
   if (Debug("Archive::makeSymbols") || Debug("Coff::size")) return listWhole();
   // A member is dropped as soon as its line and its external names are taken:
   // two thousand members held at once cost a page fault every few of them.
-  std::vector<Listed> listed;
-  std::vector<std::string> names;  // every member's external definitions, in order
+  struct Line {
+    std::string name;
+    uint32_t size;
+    uint32_t date;
+  };
+  std::vector<Line> listed;
+  Definitions definitions;
   bool ok = Archive::read(cArchive, [&](std::unique_ptr<Coff> member) {
-    Listed line{member->cName, member->size(), member->cFileHdr.f_timdat, 0, nullptr};
-    if (allNamesFound(*member))
-      Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
-    else
-      line.whole = std::move(member);  // its names are looked up, and fail, in index order
-    line.namesEnd = names.size();
-    listed.push_back(std::move(line));
+    listed.push_back({member->cName, member->size(), member->cFileHdr.f_timdat});
+    definitions.take(member);
   });
   if (!ok) return false;
-  checkDefinitions(listed, names);
+  definitions.check(false);
   if (Error::isQuiet()) return true;
   DateText date;
-  for (const Listed& line : listed) printLine(line.name, line.size, date(line.date));
+  for (const Line& line : listed) printLine(line.name, line.size, date(line.date));
   std::fflush(stdout);
   return true;
 }
@@ -377,38 +413,91 @@ bool Archiver::cmdReplace() {
 
 namespace {
 
-// Extracting needs no index of the library: its names are only checked for a
-// second definition, reported as building the index would, after every name
-// was looked up.
-std::unique_ptr<Archive> readForExtract(const std::string& path) {
-  if (Debug("Archive::makeSymbols")) return readLibrary(path);
-  auto archive = std::make_unique<Archive>();
-  archive->cName = path;
-  auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
+// The members an extraction takes, chosen as the library is read: every one,
+// or the first known by each name given; any other goes as soon as it is read.
+class Chosen {
+ public:
+  explicit Chosen(const std::list<std::string>& names) : fNames(names) {
+    fPlain.reserve(names.size());
+    for (const std::string& name : names) fPlain.push_back(plainMemberName(name));
+    for (const std::string& name : names) fFirst.emplace(name, MemberSlots::npos);
+    for (const std::string& plain : fPlain) fFirst.emplace(plain, MemberSlots::npos);
+  }
+
+  // Keeps `member` (leaving it null) when it is chosen.
+  void offer(std::unique_ptr<Coff>& member) {
+    if (!fNames.empty()) {
+      auto named = fFirst.find(member->cName);
+      if (named == fFirst.end() || named->second != MemberSlots::npos) return;
+      named->second = fKept.size();
+    }
+    fKept.push_back(std::move(member));
+  }
+
+  // The members chosen, in the order of the names given (a member named twice
+  // comes twice); false after reporting each name that no member has. Known
+  // by a name means by its stored name, or by the plain file name of what was
+  // given (members are stored without a directory).
+  bool inOrder(const std::string& library, std::vector<Coff*>& chosen) const {
+    if (fNames.empty()) {
+      for (const auto& member : fKept) chosen.push_back(member.get());
+      return true;
+    }
+    bool all = true;
+    auto plain = fPlain.begin();
+    for (const std::string& name : fNames) {
+      size_t kept = fFirst.at(name);
+      if (kept == MemberSlots::npos) kept = fFirst.at(*plain);
+      ++plain;
+      if (kept == MemberSlots::npos) {
+        reportNotMember(name, library);
+        all = false;
+      } else {
+        chosen.push_back(fKept[kept].get());
+      }
+    }
+    return all;
+  }
+
+ private:
+  const std::list<std::string>& fNames;
+  std::vector<std::string> fPlain;  // the plain file name of each name given
+  std::unordered_map<std::string_view, size_t> fFirst;  // a name -> the first member known by it in fKept
+  std::vector<std::unique_ptr<Coff>> fKept;
+};
+
+// Reads the library for an extraction; false after a reported error. It needs
+// no index of the library: its names are only checked for a second
+// definition, reported as building the index would, after every name was
+// looked up.
+bool readForExtract(const std::string& path, Chosen& chosen) {
+  if (Debug("Archive::makeSymbols")) {
+    std::unique_ptr<Archive> archive = readLibrary(path);
+    if (!archive) return false;
+    for (auto& member : archive->cMembers) chosen.offer(member);
+    return true;
+  }
+  Definitions definitions;
+  // A member kept whole for its names ends the run at the check, before
+  // anything is extracted.
+  auto take = [&](std::unique_ptr<Coff> member) {
+    definitions.take(member);
+    if (member) chosen.offer(member);
+  };
   platform::FileIdentity read;
-  if (!Archive::read(path, keep, &read)) return nullptr;
+  if (!Archive::read(path, take, &read)) return false;
   platform::runFiles().addInput(read, path, kLibraryKind);
-  std::vector<std::string> names;
-  for (const auto& member : archive->cMembers)
-    Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
-  Archive::DefinitionCheck check;
-  for (const std::string& name : names) check.enter(name);
-  return archive;
+  definitions.check(true);
+  return true;
 }
 
 }  // namespace
 
 bool Archiver::cmdExtract() {
-  std::unique_ptr<Archive> archive = readForExtract(cArchive);
-  if (!archive) return false;
-  MemberSlots members(archive->cMembers);
+  Chosen members(cMembers);
+  if (!readForExtract(cArchive, members)) return false;
   std::vector<Coff*> chosen;
-  if (cMembers.empty()) {
-    for (size_t i = 0; i < members.size(); ++i) chosen.push_back(members.at(i));
-  } else if (!eachNamedMember(members, cMembers, cArchive,
-                              [&](size_t slot) { chosen.push_back(members.at(slot)); })) {
-    return false;
-  }
+  if (!members.inOrder(cArchive, chosen)) return false;
   const std::vector<Extraction> plan = planExtraction(chosen);
   bool ok = true;
   for (const Extraction& e : plan) ok = checkExtractable(e, cArchive) && ok;

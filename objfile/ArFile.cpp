@@ -163,9 +163,9 @@ bool Archive::makeSymbols() {
   return check.passed();
 }
 
-bool Archive::DefinitionCheck::enter(const std::string& name) {
+bool Archive::DefinitionCheck::enter(std::string_view name) {
   if (fSeen.insert(name).second) return true;
-  report("Archive::makeSymbols()", "Symbol '" + name + "' has multiple external definitions.");
+  report("Archive::makeSymbols()", "Symbol '" + std::string(name) + "' has multiple external definitions.");
   fPassed = false;
   return false;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "objfile/CoffFile.h"
@@ -63,15 +64,15 @@ class Archive {
 
   // The one rule of a library's external definitions: a name is defined once.
   // Handed the definitions in member order, it reports each one whose name an
-  // earlier one had.
+  // earlier one had. It keeps views of the names: they must outlive it.
   class DefinitionCheck {
    public:
     // False, after the report, when `name` was entered before.
-    bool enter(const std::string& name);
+    bool enter(std::string_view name);
     bool passed() const { return fPassed; }
 
    private:
-    std::unordered_set<std::string> fSeen;
+    std::unordered_set<std::string_view> fSeen;
     bool fPassed = true;
   };
 
