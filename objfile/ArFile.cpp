@@ -3,6 +3,7 @@
 #include "objfile/ArFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -30,11 +31,13 @@ uint32_t scanNumber(const char* field, size_t width) {
   return value;
 }
 
+// The digits, then the letter "l" that the stored form has after them.
 void printNumber(char* field, size_t width, uint32_t value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%ul", static_cast<unsigned int>(value));
+  char* end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end++ = 'l';
   std::memset(field, 0, width);
-  std::memcpy(field, text, std::min(std::strlen(text), width - 1));
+  std::memcpy(field, text, std::min(size_t(end - text), width - 1));
 }
 
 // The 280 bytes of a member header, field by field.
@@ -147,12 +150,28 @@ bool Archive::makeSymbols() {
     forEachExtDefinition(*member, [&](std::string name) { definitions.emplace_back(std::move(name), member.get()); });
   DefinitionCheck check;
   for (const auto& definition : definitions) check.enter(definition.first);
-  // The first definer of each name, in name order.
-  std::stable_sort(definitions.begin(), definitions.end(),
-                   [](const auto& a, const auto& b) { return NameLess()(a.first, b.first); });
+  // The first definer of each name, in name order: the definitions sorted by
+  // their names' keys and, of one name, in member order. Sorting the
+  // definitions themselves moved each name about many times over.
+  struct Sorted {
+    uint64_t key;
+    uint32_t at;
+  };
+  std::vector<Sorted> order;
+  order.reserve(definitions.size());
+  for (size_t i = 0; i < definitions.size(); ++i)
+    order.push_back({nameOrderKey(definitions[i].first), static_cast<uint32_t>(i)});
+  std::sort(order.begin(), order.end(), [&](const Sorted& a, const Sorted& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int byName = definitions[a.at].first.compare(definitions[b.at].first);
+    return byName != 0 ? byName < 0 : a.at < b.at;
+  });
   cSymbols.clear();
   cSymbols.reserve(definitions.size());
-  for (auto& [name, member] : definitions) cSymbols.emplace_hint(cSymbols.end(), name, member);
+  for (const Sorted& s : order) {
+    auto& [name, member] = definitions[s.at];
+    cSymbols.emplace_hint(cSymbols.end(), name, member);
+  }
   if (Debug("Archive::makeSymbols")) {
     platform::traceOutput() << "  Symbols: \n";
     for (const auto& [name, member] : cSymbols)
