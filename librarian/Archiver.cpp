@@ -1,12 +1,12 @@
 #include "librarian/Archiver.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,16 +23,19 @@ namespace {
 using MemberList = std::list<std::unique_ptr<Coff>>;
 
 // A library's members in file order, looked up by name in time that does not
-// grow with the library. A deleted member leaves an empty slot, so that every
-// position stays put until the members are given back.
+// grow with the library. Each keeps its position (its slot) while members are
+// deleted, replaced or added at the end, in the library's own list.
 class MemberSlots {
  public:
   static constexpr size_t npos = static_cast<size_t>(-1);
 
-  explicit MemberSlots(MemberList& members) {
+  explicit MemberSlots(MemberList& members) : fMembers(members) {
     fSlots.reserve(members.size());
-    for (auto& member : members) append(std::move(member));
-    members.clear();
+    fByName.reserve(members.size());
+    for (auto member = members.begin(); member != members.end(); ++member) {
+      enter((*member)->cName, fSlots.size());
+      fSlots.push_back(member);
+    }
   }
 
   // The first member known by `name`: its stored name, or the plain file name of
@@ -41,41 +44,60 @@ class MemberSlots {
     size_t at = first(name);
     return at != npos ? at : first(plainMemberName(name));
   }
-  Coff* at(size_t slot) const { return fSlots[slot].get(); }
-  size_t size() const { return fSlots.size(); }
 
   void append(std::unique_ptr<Coff> member) {
-    fByName[member->cName].insert(fSlots.size());
-    fSlots.push_back(std::move(member));
+    enter(member->cName, fSlots.size());
+    fMembers.push_back(std::move(member));
+    fSlots.push_back(std::prev(fMembers.end()));
   }
   void replace(size_t slot, std::unique_ptr<Coff> member) {
-    erase(slot);
-    fByName[member->cName].insert(slot);
-    fSlots[slot] = std::move(member);
+    forget(slot);
+    enter(member->cName, slot);
+    *fSlots[slot] = std::move(member);
   }
   void erase(size_t slot) {
-    auto named = fByName.find(fSlots[slot]->cName);
-    named->second.erase(slot);
-    if (named->second.empty()) fByName.erase(named);
-    fSlots[slot].reset();
-  }
-
-  // The members left, in order.
-  void giveBack(MemberList& members) {
-    for (auto& member : fSlots)
-      if (member) members.push_back(std::move(member));
-    fSlots.clear();
-    fByName.clear();
+    forget(slot);
+    fMembers.erase(fSlots[slot]);
+    fSlots[slot] = fMembers.end();
   }
 
  private:
-  size_t first(const std::string& name) const {
-    auto named = fByName.find(name);
-    return named == fByName.end() ? npos : *named->second.begin();
+  // The members of a name: one entry each, rather than a set of their slots,
+  // for the thousands of names of a library.
+  struct Named {
+    size_t first;  // the first slot that holds one
+    size_t count;
+  };
+
+  void enter(const std::string& name, size_t slot) {
+    auto [named, fresh] = fByName.try_emplace(name, Named{slot, 1});
+    if (fresh) return;
+    ++named->second.count;
+    named->second.first = std::min(named->second.first, slot);
   }
 
-  std::vector<std::unique_ptr<Coff>> fSlots;
-  std::unordered_map<std::string, std::set<size_t>> fByName;  // slots in file order
+  // Takes the member in `slot` off its name.
+  void forget(size_t slot) {
+    const std::string& name = (*fSlots[slot])->cName;
+    auto named = fByName.find(name);
+    if (--named->second.count == 0) {
+      fByName.erase(named);
+    } else if (named->second.first == slot) {
+      // A second member of the name, rare in a library, becomes the first.
+      size_t next = slot + 1;
+      while (fSlots[next] == fMembers.end() || (*fSlots[next])->cName != name) ++next;
+      named->second.first = next;
+    }
+  }
+
+  size_t first(const std::string& name) const {
+    auto named = fByName.find(name);
+    return named == fByName.end() ? npos : named->second.first;
+  }
+
+  MemberList& fMembers;
+  std::vector<MemberList::iterator> fSlots;  // the list's end where deleted
+  std::unordered_map<std::string, Named> fByName;
 };
 
 void reportNotMember(const std::string& name, const std::string& library) {
@@ -113,13 +135,6 @@ std::unique_ptr<Coff> readMember(const std::string& path) {
   platform::runFiles().addInput(read, path);
   coff->cName = plainMemberName(path);
   return coff;
-}
-
-std::unique_ptr<Archive> readLibrary(const std::string& path) {
-  platform::FileIdentity read;
-  std::unique_ptr<Archive> archive = Archive::make(path, &read);
-  if (archive) platform::runFiles().addInput(read, path, kLibraryKind);
-  return archive;
 }
 
 // A member to extract: the file it is extracted to (empty where its name
@@ -266,6 +281,40 @@ class Definitions {
   std::vector<Whole> fWhole;
 };
 
+// Reads a library, handing each member to `keep` as it is read, and checks
+// its names for a second definition as building its index would, after every
+// name was looked up; false after a reported error. A member kept whole for
+// its names ends the run at the check, before it is missed.
+template <class Keep>
+bool readChecked(const std::string& path, Keep keep) {
+  Definitions definitions;
+  auto take = [&](std::unique_ptr<Coff> member) {
+    definitions.take(member);
+    if (member) keep(member);
+  };
+  platform::FileIdentity read;
+  if (!Archive::read(path, take, &read)) return false;
+  platform::runFiles().addInput(read, path, kLibraryKind);
+  definitions.check(true);
+  return true;
+}
+
+// A library read whole. Its index is made where it is written; the trace of
+// the index shows each one made, this one too.
+std::unique_ptr<Archive> readLibrary(const std::string& path) {
+  if (Debug("Archive::makeSymbols")) {
+    platform::FileIdentity read;
+    std::unique_ptr<Archive> archive = Archive::make(path, &read);
+    if (archive) platform::runFiles().addInput(read, path, kLibraryKind);
+    return archive;
+  }
+  auto archive = std::make_unique<Archive>();
+  archive->cName = path;
+  if (!readChecked(path, [&](std::unique_ptr<Coff>& member) { archive->cMembers.push_back(std::move(member)); }))
+    return nullptr;
+  return archive;
+}
+
 // The time stamps of a library's members are mostly one: each is written out once.
 class DateText {
  public:
@@ -337,7 +386,8 @@ bool Archiver::run() {
 
 bool Archiver::cmdCreate() {
   if (!spareTheMembers(cArchive, cMembers)) return false;
-  Archive archive;
+  cLibrary = std::make_unique<Archive>();
+  Archive& archive = *cLibrary;
   archive.cName = cArchive;
   for (const auto& name : cMembers) {
     std::unique_ptr<Coff> coff = readMember(name);
@@ -385,17 +435,18 @@ bool Archiver::listWhole() {
 }
 
 bool Archiver::cmdDelete() {
-  std::unique_ptr<Archive> archive = readLibrary(cArchive);
+  cLibrary = readLibrary(cArchive);
+  Archive* archive = cLibrary.get();
   if (!archive) return false;
   MemberSlots members(archive->cMembers);
   bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
-  members.giveBack(archive->cMembers);
   return ok && rewrite(*archive);
 }
 
 bool Archiver::cmdReplace() {
   if (!spareTheMembers(cArchive, cMembers)) return false;
-  std::unique_ptr<Archive> archive = readLibrary(cArchive);
+  cLibrary = readLibrary(cArchive);
+  Archive* archive = cLibrary.get();
   if (!archive) return false;
   MemberSlots members(archive->cMembers);
   for (const auto& name : cMembers) {
@@ -407,7 +458,6 @@ bool Archiver::cmdReplace() {
     else
       members.replace(found, std::move(coff));
   }
-  members.giveBack(archive->cMembers);
   return rewrite(*archive);
 }
 
@@ -417,7 +467,8 @@ namespace {
 // or the first known by each name given; any other goes as soon as it is read.
 class Chosen {
  public:
-  explicit Chosen(const std::list<std::string>& names) : fNames(names) {
+  // The members taken go to the end of `kept`.
+  Chosen(const std::list<std::string>& names, MemberList& kept) : fNames(names), fKept(kept) {
     fPlain.reserve(names.size());
     for (const std::string& name : names) fPlain.push_back(plainMemberName(name));
     for (const std::string& name : names) fFirst.emplace(name, MemberSlots::npos);
@@ -429,8 +480,9 @@ class Chosen {
     if (!fNames.empty()) {
       auto named = fFirst.find(member->cName);
       if (named == fFirst.end() || named->second != MemberSlots::npos) return;
-      named->second = fKept.size();
+      named->second = fAt.size();
     }
+    fAt.push_back(member.get());
     fKept.push_back(std::move(member));
   }
 
@@ -440,7 +492,7 @@ class Chosen {
   // given (members are stored without a directory).
   bool inOrder(const std::string& library, std::vector<Coff*>& chosen) const {
     if (fNames.empty()) {
-      for (const auto& member : fKept) chosen.push_back(member.get());
+      chosen = fAt;
       return true;
     }
     bool all = true;
@@ -453,7 +505,7 @@ class Chosen {
         reportNotMember(name, library);
         all = false;
       } else {
-        chosen.push_back(fKept[kept].get());
+        chosen.push_back(fAt[kept]);
       }
     }
     return all;
@@ -462,14 +514,13 @@ class Chosen {
  private:
   const std::list<std::string>& fNames;
   std::vector<std::string> fPlain;  // the plain file name of each name given
-  std::unordered_map<std::string_view, size_t> fFirst;  // a name -> the first member known by it in fKept
-  std::vector<std::unique_ptr<Coff>> fKept;
+  std::unordered_map<std::string_view, size_t> fFirst;  // a name -> the first member known by it in fAt
+  MemberList& fKept;
+  std::vector<Coff*> fAt;  // the members taken, in order
 };
 
-// Reads the library for an extraction; false after a reported error. It needs
-// no index of the library: its names are only checked for a second
-// definition, reported as building the index would, after every name was
-// looked up.
+// Reads the library for an extraction, keeping the members chosen; false
+// after a reported error. It needs no index of the library.
 bool readForExtract(const std::string& path, Chosen& chosen) {
   if (Debug("Archive::makeSymbols")) {
     std::unique_ptr<Archive> archive = readLibrary(path);
@@ -477,24 +528,14 @@ bool readForExtract(const std::string& path, Chosen& chosen) {
     for (auto& member : archive->cMembers) chosen.offer(member);
     return true;
   }
-  Definitions definitions;
-  // A member kept whole for its names ends the run at the check, before
-  // anything is extracted.
-  auto take = [&](std::unique_ptr<Coff> member) {
-    definitions.take(member);
-    if (member) chosen.offer(member);
-  };
-  platform::FileIdentity read;
-  if (!Archive::read(path, take, &read)) return false;
-  platform::runFiles().addInput(read, path, kLibraryKind);
-  definitions.check(true);
-  return true;
+  return readChecked(path, [&](std::unique_ptr<Coff>& member) { chosen.offer(member); });
 }
 
 }  // namespace
 
 bool Archiver::cmdExtract() {
-  Chosen members(cMembers);
+  cLibrary = std::make_unique<Archive>();
+  Chosen members(cMembers, cLibrary->cMembers);
   if (!readForExtract(cArchive, members)) return false;
   std::vector<Coff*> chosen;
   if (!members.inOrder(cArchive, chosen)) return false;
