@@ -214,7 +214,6 @@ bool spareTheMembers(const std::string& library, const std::list<std::string>& m
   return false;
 }
 
-bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(kLibraryKind); }
 
 // True when every external definition's name can be looked up.
 bool allNamesFound(const Coff& member) {
@@ -233,23 +232,24 @@ bool allNamesFound(const Coff& member) {
 // looked up, and fail, where the check reaches it.
 class Definitions {
  public:
-  // Takes the names of `member`, or the member itself (leaving it null) when
-  // one of them is lost.
-  void take(std::unique_ptr<Coff>& member) {
-    if (!allNamesFound(*member)) {
-      fWhole.push_back({fEnds.size(), std::move(member)});
-      return;
+  // Takes the names of `member`. False where one of them is lost: the member
+  // is looked up whole at the check, and must live until then.
+  bool take(const Coff& member) {
+    if (!allNamesFound(member)) {
+      fWhole.push_back({fEnds.size(), &member});
+      return false;
     }
-    Archive::forEachExtDefinition(*member, [&](std::string_view name) {
+    Archive::forEachExtDefinition(member, [&](std::string_view name) {
       fText += name;
       fEnds.push_back(fText.size());
     });
+    return true;
   }
 
   // Reports each second definition as the index of a whole read does, in the
   // same order. `lookUpFirst`: every name of a member kept whole is looked up
   // before any is checked, as a whole read looks them up.
-  void check(bool lookUpFirst) const {
+  bool check(bool lookUpFirst) const {
     std::deque<std::string> looked;  // the names of members kept whole
     auto lookUp = [&](const Coff& member, Archive::DefinitionCheck* check) {
       Archive::forEachExtDefinition(member, [&](std::string name) {
@@ -260,6 +260,7 @@ class Definitions {
     if (lookUpFirst)
       for (const Whole& w : fWhole) lookUp(*w.member, nullptr);
     Archive::DefinitionCheck check;
+    check.reserve(fEnds.size());
     size_t at = 0, start = 0;
     auto enterUpTo = [&](size_t end) {
       for (; at < end; start = fEnds[at++]) check.enter(std::string_view(fText).substr(start, fEnds[at] - start));
@@ -269,12 +270,13 @@ class Definitions {
       lookUp(*w.member, &check);
     }
     enterUpTo(fEnds.size());
+    return check.passed();
   }
 
  private:
   struct Whole {
     size_t namesBefore;  // the names taken before it
-    std::unique_ptr<Coff> member;
+    const Coff* member;
   };
   std::string fText;          // every name taken, one after another
   std::vector<size_t> fEnds;  // where each ends in fText
@@ -288,9 +290,12 @@ class Definitions {
 template <class Keep>
 bool readChecked(const std::string& path, Keep keep) {
   Definitions definitions;
+  std::vector<std::unique_ptr<Coff>> whole;
   auto take = [&](std::unique_ptr<Coff> member) {
-    definitions.take(member);
-    if (member) keep(member);
+    if (definitions.take(*member))
+      keep(member);
+    else
+      whole.push_back(std::move(member));
   };
   platform::FileIdentity read;
   if (!Archive::read(path, take, &read)) return false;
@@ -313,6 +318,15 @@ std::unique_ptr<Archive> readLibrary(const std::string& path) {
   if (!readChecked(path, [&](std::unique_ptr<Coff>& member) { archive->cMembers.push_back(std::move(member)); }))
     return nullptr;
   return archive;
+}
+
+// Writes the library once no name in it is defined twice. The file holds no
+// index: one is made only for its trace.
+bool rewrite(Archive& archive) {
+  if (Debug("Archive::makeSymbols")) return archive.makeSymbols() && archive.write(kLibraryKind);
+  Definitions definitions;
+  for (const auto& member : archive.cMembers) definitions.take(*member);
+  return definitions.check(true) && archive.write(kLibraryKind);
 }
 
 // The time stamps of a library's members are mostly one: each is written out once.
@@ -410,9 +424,10 @@ bool Archiver::cmdList() {
   };
   std::vector<Line> listed;
   Definitions definitions;
+  std::vector<std::unique_ptr<Coff>> whole;
   bool ok = Archive::read(cArchive, [&](std::unique_ptr<Coff> member) {
     listed.push_back({member->cName, member->size(), member->cFileHdr.f_timdat});
-    definitions.take(member);
+    if (!definitions.take(*member)) whole.push_back(std::move(member));
   });
   if (!ok) return false;
   definitions.check(false);

@@ -70,6 +70,7 @@ class Archive {
     // False, after the report, when `name` was entered before.
     bool enter(std::string_view name);
     bool passed() const { return fPassed; }
+    void reserve(size_t names) { fSeen.reserve(names); }
 
    private:
     std::unordered_set<std::string_view> fSeen;
