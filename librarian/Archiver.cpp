@@ -215,16 +215,6 @@ bool spareTheMembers(const std::string& library, const std::list<std::string>& m
 }
 
 
-// True when every external definition's name can be looked up.
-bool allNamesFound(const Coff& member) {
-  for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
-    if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
-    const syment& s = member.cSymTbl[i];
-    if (Coff::isExtDefinition(s) && !Coff::hasName(s, member.cStrTbl)) return false;
-  }
-  return true;
-}
-
 // The external definitions of a library's members, taken as each member is
 // read so that the member may go at once, their names in one buffer: a string
 // and a set entry for each was most of the cost of a library's bookkeeping. A
@@ -235,14 +225,20 @@ class Definitions {
   // Takes the names of `member`. False where one of them is lost: the member
   // is looked up whole at the check, and must live until then.
   bool take(const Coff& member) {
-    if (!allNamesFound(member)) {
-      fWhole.push_back({fEnds.size(), &member});
-      return false;
-    }
-    Archive::forEachExtDefinition(member, [&](std::string_view name) {
-      fText += name;
+    const size_t text = fText.size(), names = fEnds.size();
+    for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
+      if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
+      const syment& s = member.cSymTbl[i];
+      if (!Coff::isExtDefinition(s)) continue;
+      if (!Coff::hasName(s, member.cStrTbl)) {
+        fText.resize(text);
+        fEnds.resize(names);
+        fWhole.push_back({names, &member});
+        return false;
+      }
+      fText += Coff::getName(s, member.cStrTbl);
       fEnds.push_back(fText.size());
-    });
+    }
     return true;
   }
 
