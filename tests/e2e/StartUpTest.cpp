@@ -59,10 +59,11 @@ long fewestFaults(const std::string& program) {
   return fewest;
 }
 
-// A tool touches its own code and tables for its usage, a few pages more
-// than the idle program: twice that leaves room to grow, and none for a table
-// of a few dozen pages written on every run.
-constexpr long kMarginPages = 32;
+// A tool touches its own code and tables for its usage: up to two dozen pages
+// more than the idle program, in a build without optimisation too. The margin
+// leaves room to grow, and none for a table of dozens of pages written on
+// every run.
+constexpr long kMarginPages = 40;
 
 class StartUp : public ::testing::TestWithParam<const char*> {};
 
