@@ -22,18 +22,24 @@ namespace {
 
 using MemberList = std::list<std::unique_ptr<Coff>>;
 
-// A library's members in file order, looked up by name in time that does not
-// grow with the library. Each keeps its position (its slot) while members are
-// deleted, replaced or added at the end, in the library's own list.
+// A library's members in file order, looked up by the names a command gives
+// in time that does not grow with the library. Each keeps its position (its
+// slot) while members are deleted, replaced or added at the end, in the
+// library's own list. Only the names given are kept track of: a command on
+// one member of thousands looks at each other one once.
 class MemberSlots {
  public:
   static constexpr size_t npos = static_cast<size_t>(-1);
 
-  explicit MemberSlots(MemberList& members) : fMembers(members) {
+  MemberSlots(MemberList& members, const std::list<std::string>& names) : fMembers(members) {
+    for (const std::string& name : names) {
+      fByName.try_emplace(name, Named{npos, 0});
+      fByName.try_emplace(plainMemberName(name), Named{npos, 0});
+    }
     fSlots.reserve(members.size());
-    fByName.reserve(members.size());
     for (auto member = members.begin(); member != members.end(); ++member) {
-      enter((*member)->cName, fSlots.size());
+      auto named = fByName.find((*member)->cName);
+      if (named != fByName.end() && named->second.count++ == 0) named->second.first = fSlots.size();
       fSlots.push_back(member);
     }
   }
@@ -65,15 +71,13 @@ class MemberSlots {
   // The members of a name: one entry each, rather than a set of their slots,
   // for the thousands of names of a library.
   struct Named {
-    size_t first;  // the first slot that holds one
+    size_t first;  // the first slot that holds one; npos while none does
     size_t count;
   };
 
   void enter(const std::string& name, size_t slot) {
-    auto [named, fresh] = fByName.try_emplace(name, Named{slot, 1});
-    if (fresh) return;
-    ++named->second.count;
-    named->second.first = std::min(named->second.first, slot);
+    Named& named = fByName.try_emplace(name, Named{npos, 0}).first->second;
+    named.first = named.count++ == 0 ? slot : std::min(named.first, slot);
   }
 
   // Takes the member in `slot` off its name.
@@ -81,7 +85,7 @@ class MemberSlots {
     const std::string& name = (*fSlots[slot])->cName;
     auto named = fByName.find(name);
     if (--named->second.count == 0) {
-      fByName.erase(named);
+      named->second.first = npos;
     } else if (named->second.first == slot) {
       // A second member of the name, rare in a library, becomes the first.
       size_t next = slot + 1;
@@ -449,7 +453,7 @@ bool Archiver::cmdDelete() {
   cLibrary = readLibrary(cArchive);
   Archive* archive = cLibrary.get();
   if (!archive) return false;
-  MemberSlots members(archive->cMembers);
+  MemberSlots members(archive->cMembers, cMembers);
   bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
   return ok && rewrite(*archive);
 }
@@ -459,7 +463,7 @@ bool Archiver::cmdReplace() {
   cLibrary = readLibrary(cArchive);
   Archive* archive = cLibrary.get();
   if (!archive) return false;
-  MemberSlots members(archive->cMembers);
+  MemberSlots members(archive->cMembers, cMembers);
   for (const auto& name : cMembers) {
     std::unique_ptr<Coff> coff = readMember(name);
     if (!coff) return false;
