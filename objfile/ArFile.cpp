@@ -201,8 +201,8 @@ bool Archive::write(const std::string& kind) const {
            out.withReason("Could not write archive magic string in library file '" + cName + "'."));
     return false;
   }
+  Coff scratch;
   for (const auto& member : cMembers) {
-    Coff scratch;
     const Coff& image = imageToWrite(*member, scratch);
     ar_hdr hdr;
     setName(hdr, member->cName);
