@@ -230,50 +230,54 @@ class Definitions {
   // is looked up whole at the check, and must live until then.
   bool take(const Coff& member) {
     const size_t text = fText.size(), names = fEnds.size();
+    const bool whole = eachName(member, [&](const std::string& name) {
+      fText += name;
+      fEnds.push_back(fText.size());
+    });
+    if (whole) return true;
+    fText.resize(text);
+    fEnds.resize(names);
+    fWhole.push_back({names, &member});
+    return false;
+  }
+
+  // Reports each second definition as the index of a whole read does, in the
+  // same order; true when there is none. A member kept whole ends the run
+  // where its lost name is looked up: before any name is checked where
+  // `lookUpFirst`, as a whole read looks every name up first, else after the
+  // names before it.
+  bool check(bool lookUpFirst) const {
+    std::vector<std::string_view> names;
+    names.reserve(fEnds.size());
+    for (size_t at = 0, start = 0; at < fEnds.size(); start = fEnds[at++])
+      names.push_back(std::string_view(fText).substr(start, fEnds[at] - start));
+    if (fWhole.empty()) return Archive::checkDefinitions(names);
+    const Coff& whole = *fWhole.front().member;
+    if (!lookUpFirst) {
+      names.resize(fWhole.front().namesBefore);
+      std::deque<std::string> found;  // its names before the lost one
+      eachName(whole, [&](const std::string& name) { names.push_back(found.emplace_back(name)); });
+      Archive::checkDefinitions(names);
+    }
+    Archive::forEachExtDefinition(whole, [](const std::string&) {});  // ends the run
+    return false;
+  }
+
+ private:
+  // Hands the name of each external definition of `member` to `take`, in
+  // order, up to the first one its string table lacks; false at that one.
+  template <class Take>
+  static bool eachName(const Coff& member, Take&& take) {
     for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
       if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
       const syment& s = member.cSymTbl[i];
       if (!Coff::isExtDefinition(s)) continue;
-      if (!Coff::hasName(s, member.cStrTbl)) {
-        fText.resize(text);
-        fEnds.resize(names);
-        fWhole.push_back({names, &member});
-        return false;
-      }
-      fText += Coff::getName(s, member.cStrTbl);
-      fEnds.push_back(fText.size());
+      if (!Coff::hasName(s, member.cStrTbl)) return false;
+      take(Coff::getName(s, member.cStrTbl));
     }
     return true;
   }
 
-  // Reports each second definition as the index of a whole read does, in the
-  // same order. `lookUpFirst`: every name of a member kept whole is looked up
-  // before any is checked, as a whole read looks them up.
-  bool check(bool lookUpFirst) const {
-    std::deque<std::string> looked;  // the names of members kept whole
-    auto lookUp = [&](const Coff& member, Archive::DefinitionCheck* check) {
-      Archive::forEachExtDefinition(member, [&](std::string name) {
-        looked.push_back(std::move(name));
-        if (check) check->enter(looked.back());
-      });
-    };
-    if (lookUpFirst)
-      for (const Whole& w : fWhole) lookUp(*w.member, nullptr);
-    Archive::DefinitionCheck check;
-    check.reserve(fEnds.size());
-    size_t at = 0, start = 0;
-    auto enterUpTo = [&](size_t end) {
-      for (; at < end; start = fEnds[at++]) check.enter(std::string_view(fText).substr(start, fEnds[at] - start));
-    };
-    for (const Whole& w : fWhole) {
-      enterUpTo(w.namesBefore);
-      lookUp(*w.member, &check);
-    }
-    enterUpTo(fEnds.size());
-    return check.passed();
-  }
-
- private:
   struct Whole {
     size_t namesBefore;  // the names taken before it
     const Coff* member;

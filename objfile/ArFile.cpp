@@ -143,35 +143,64 @@ bool Archive::read(const std::string& path, const std::function<void(std::unique
   return true;
 }
 
+namespace {
+
+// The positions of `count` names in name order, those of one name in their
+// own order, so that the first of each name comes first; `name(i)` is the
+// i-th. Sorted by the names' keys: thousands of names are mostly compared as
+// one number each.
+template <class Name>
+std::vector<uint32_t> inNameOrder(size_t count, Name name) {
+  struct Sorted {
+    uint64_t key;
+    uint32_t at;
+  };
+  std::vector<Sorted> sorted;
+  sorted.reserve(count);
+  for (size_t i = 0; i < count; ++i) sorted.push_back({nameOrderKey(name(i)), static_cast<uint32_t>(i)});
+  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int byName = name(a.at).compare(name(b.at));
+    return byName != 0 ? byName < 0 : a.at < b.at;
+  });
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  for (const Sorted& s : sorted) order.push_back(s.at);
+  return order;
+}
+
+// Reports each name that an earlier one had, in the names' own order; `order`
+// as inNameOrder gives it. True when none had.
+template <class Name>
+bool reportSeconds(const std::vector<uint32_t>& order, Name name) {
+  std::vector<uint32_t> seconds;
+  for (size_t k = 1; k < order.size(); ++k)
+    if (name(order[k]) == name(order[k - 1])) seconds.push_back(order[k]);
+  std::sort(seconds.begin(), seconds.end());
+  for (uint32_t at : seconds)
+    report("Archive::makeSymbols()", "Symbol '" + std::string(name(at)) + "' has multiple external definitions.");
+  return seconds.empty();
+}
+
+}  // namespace
+
+bool Archive::checkDefinitions(std::span<const std::string_view> names) {
+  auto name = [&](size_t i) { return names[i]; };
+  return reportSeconds(inNameOrder(names.size(), name), name);
+}
+
 bool Archive::makeSymbols() {
   // Every definition in member order (each name looked up before any is checked).
   std::vector<std::pair<std::string, Coff*>> definitions;
   for (const auto& member : cMembers)
     forEachExtDefinition(*member, [&](std::string name) { definitions.emplace_back(std::move(name), member.get()); });
-  DefinitionCheck check;
-  for (const auto& definition : definitions) check.enter(definition.first);
-  // The first definer of each name, in name order: the definitions sorted by
-  // their names' keys and, of one name, in member order. Sorting the
-  // definitions themselves moved each name about many times over.
-  struct Sorted {
-    uint64_t key;
-    uint32_t at;
-  };
-  std::vector<Sorted> order;
-  order.reserve(definitions.size());
-  for (size_t i = 0; i < definitions.size(); ++i)
-    order.push_back({nameOrderKey(definitions[i].first), static_cast<uint32_t>(i)});
-  std::sort(order.begin(), order.end(), [&](const Sorted& a, const Sorted& b) {
-    if (a.key != b.key) return a.key < b.key;
-    const int byName = definitions[a.at].first.compare(definitions[b.at].first);
-    return byName != 0 ? byName < 0 : a.at < b.at;
-  });
+  auto name = [&](size_t i) { return std::string_view(definitions[i].first); };
+  const std::vector<uint32_t> order = inNameOrder(definitions.size(), name);
+  const bool passed = reportSeconds(order, name);
+  // The first definer of each name, in name order.
   cSymbols.clear();
   cSymbols.reserve(definitions.size());
-  for (const Sorted& s : order) {
-    auto& [name, member] = definitions[s.at];
-    cSymbols.emplace_hint(cSymbols.end(), name, member);
-  }
+  for (uint32_t at : order) cSymbols.emplace_hint(cSymbols.end(), definitions[at].first, definitions[at].second);
   if (Debug("Archive::makeSymbols")) {
     platform::traceOutput() << "  Symbols: \n";
     for (const auto& [name, member] : cSymbols)
@@ -179,14 +208,7 @@ bool Archive::makeSymbols() {
                               << " -> " << member->cName << '\n';
     platform::traceOutput() << '\n';
   }
-  return check.passed();
-}
-
-bool Archive::DefinitionCheck::enter(std::string_view name) {
-  if (fSeen.insert(name).second) return true;
-  report("Archive::makeSymbols()", "Symbol '" + std::string(name) + "' has multiple external definitions.");
-  fPassed = false;
-  return false;
+  return passed;
 }
 
 bool Archive::write(const std::string& kind) const {

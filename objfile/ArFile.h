@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 #include "objfile/CoffFile.h"
 #include "objfile/SectionMap.h"
@@ -63,19 +63,9 @@ class Archive {
   }
 
   // The one rule of a library's external definitions: a name is defined once.
-  // Handed the definitions in member order, it reports each one whose name an
-  // earlier one had. It keeps views of the names: they must outlive it.
-  class DefinitionCheck {
-   public:
-    // False, after the report, when `name` was entered before.
-    bool enter(std::string_view name);
-    bool passed() const { return fPassed; }
-    void reserve(size_t names) { fSeen.reserve(names); }
-
-   private:
-    std::unordered_set<std::string_view> fSeen;
-    bool fPassed = true;
-  };
+  // Reports each of `names`, the definitions in member order, whose name an
+  // earlier one had; true when none had.
+  static bool checkDefinitions(std::span<const std::string_view> names);
 
   // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
   bool makeSymbols();
