@@ -68,8 +68,7 @@ class MemberSlots {
   }
 
  private:
-  // The members of a name: one entry each, rather than a set of their slots,
-  // for the thousands of names of a library.
+  // The members of a name given: how many, and the first.
   struct Named {
     size_t first;  // the first slot that holds one; npos while none does
     size_t count;
@@ -218,7 +217,6 @@ bool spareTheMembers(const std::string& library, const std::list<std::string>& m
   return false;
 }
 
-
 // The external definitions of a library's members, taken as each member is
 // read so that the member may go at once, their names in one buffer: a string
 // and a set entry for each was most of the cost of a library's bookkeeping. A
@@ -308,8 +306,8 @@ bool readChecked(const std::string& path, Keep keep) {
   return true;
 }
 
-// A library read whole. Its index is made where it is written; the trace of
-// the index shows each one made, this one too.
+// A library read whole, its names checked as building its index would. The
+// index itself, which the file does not hold, is built only for its trace.
 std::unique_ptr<Archive> readLibrary(const std::string& path) {
   if (Debug("Archive::makeSymbols")) {
     platform::FileIdentity read;
