@@ -1,13 +1,15 @@
 #include "librarian/Archiver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,17 +26,26 @@ namespace {
 
 using MemberList = std::list<std::unique_ptr<Coff>>;
 
-// A library's members in file order, looked up by name in time that does not
-// grow with the library. A deleted member leaves an empty slot, so that every
-// position stays put until the members are given back.
+// A library's members in file order, looked up by the names a command gives
+// in time that does not grow with the library. Each keeps its position (its
+// slot) while members are deleted, replaced or added at the end, in the
+// library's own list. Only the names given are kept track of: a command on
+// one member of thousands looks at each other one once.
 class MemberSlots {
  public:
   static constexpr size_t npos = static_cast<size_t>(-1);
 
-  explicit MemberSlots(MemberList& members) {
+  MemberSlots(MemberList& members, const std::list<std::string>& names) : fMembers(members) {
+    for (const std::string& name : names) {
+      fByName.try_emplace(name, Named{npos, 0});
+      fByName.try_emplace(plainMemberName(name), Named{npos, 0});
+    }
     fSlots.reserve(members.size());
-    for (auto& member : members) append(std::move(member));
-    members.clear();
+    for (auto member = members.begin(); member != members.end(); ++member) {
+      auto named = fByName.find((*member)->cName);
+      if (named != fByName.end() && named->second.count++ == 0) named->second.first = fSlots.size();
+      fSlots.push_back(member);
+    }
   }
 
   // The first member known by `name`: its stored name, or the plain file name of
@@ -43,41 +54,57 @@ class MemberSlots {
     size_t at = first(name);
     return at != npos ? at : first(plainMemberName(name));
   }
-  Coff* at(size_t slot) const { return fSlots[slot].get(); }
-  size_t size() const { return fSlots.size(); }
 
   void append(std::unique_ptr<Coff> member) {
-    fByName[member->cName].insert(fSlots.size());
-    fSlots.push_back(std::move(member));
+    enter(member->cName, fSlots.size());
+    fMembers.push_back(std::move(member));
+    fSlots.push_back(std::prev(fMembers.end()));
   }
   void replace(size_t slot, std::unique_ptr<Coff> member) {
-    erase(slot);
-    fByName[member->cName].insert(slot);
-    fSlots[slot] = std::move(member);
+    forget(slot);
+    enter(member->cName, slot);
+    *fSlots[slot] = std::move(member);
   }
   void erase(size_t slot) {
-    auto named = fByName.find(fSlots[slot]->cName);
-    named->second.erase(slot);
-    if (named->second.empty()) fByName.erase(named);
-    fSlots[slot].reset();
-  }
-
-  // The members left, in order.
-  void giveBack(MemberList& members) {
-    for (auto& member : fSlots)
-      if (member) members.push_back(std::move(member));
-    fSlots.clear();
-    fByName.clear();
+    forget(slot);
+    fMembers.erase(fSlots[slot]);
+    fSlots[slot] = fMembers.end();
   }
 
  private:
-  size_t first(const std::string& name) const {
-    auto named = fByName.find(name);
-    return named == fByName.end() ? npos : *named->second.begin();
+  // The members of a name given: how many, and the first.
+  struct Named {
+    size_t first;  // the first slot that holds one; npos while none does
+    size_t count;
+  };
+
+  void enter(const std::string& name, size_t slot) {
+    Named& named = fByName.try_emplace(name, Named{npos, 0}).first->second;
+    named.first = named.count++ == 0 ? slot : std::min(named.first, slot);
   }
 
-  std::vector<std::unique_ptr<Coff>> fSlots;
-  std::unordered_map<std::string, std::set<size_t>> fByName;  // slots in file order
+  // Takes the member in `slot` off its name.
+  void forget(size_t slot) {
+    const std::string& name = (*fSlots[slot])->cName;
+    auto named = fByName.find(name);
+    if (--named->second.count == 0) {
+      named->second.first = npos;
+    } else if (named->second.first == slot) {
+      // A second member of the name, rare in a library, becomes the first.
+      size_t next = slot + 1;
+      while (fSlots[next] == fMembers.end() || (*fSlots[next])->cName != name) ++next;
+      named->second.first = next;
+    }
+  }
+
+  size_t first(const std::string& name) const {
+    auto named = fByName.find(name);
+    return named == fByName.end() ? npos : named->second.first;
+  }
+
+  MemberList& fMembers;
+  std::vector<MemberList::iterator> fSlots;  // the list's end where deleted
+  std::unordered_map<std::string, Named> fByName;
 };
 
 void reportNotMember(const std::string& name, const std::string& library) {
@@ -113,10 +140,6 @@ std::unique_ptr<Coff> readMember(const std::string& path) {
   if (!coff) return nullptr;
   coff->cName = plainMemberName(path);
   return coff;
-}
-
-std::unique_ptr<Archive> readLibrary(const std::string& path) {
-  return Archive::make(path, {path, kLibraryKind});
 }
 
 // A member to extract: the file it is extracted to (empty where its name
@@ -203,37 +226,111 @@ bool spareTheMembers(const std::string& library, const std::list<std::string>& m
   return false;
 }
 
-bool rewrite(Archive& archive) { return archive.makeSymbols() && archive.write(kLibraryKind); }
+// The external definitions of a library's members, taken as each member is
+// read so that the member may go at once, their names in one buffer: a string
+// and a set entry for each was most of the cost of a library's bookkeeping. A
+// member with a name its string table lacks is kept whole: its names are
+// looked up, and fail, where the check reaches it.
+class Definitions {
+ public:
+  // Takes the names of `member`. False where one of them is lost: the member
+  // is looked up whole at the check, and must live until then.
+  bool take(const Coff& member) {
+    const size_t text = fText.size(), names = fEnds.size();
+    const bool whole = eachName(member, [&](const std::string& name) {
+      fText += name;
+      fEnds.push_back(fText.size());
+    });
+    if (whole) return true;
+    fText.resize(text);
+    fEnds.resize(names);
+    fWhole.push_back({names, &member});
+    return false;
+  }
 
-// A listed member: its line, and where its external definitions end in the
-// names taken; a member with a name its string table lacks is kept whole.
-struct Listed {
-  std::string name;
-  uint32_t size;
-  uint32_t date;
-  size_t namesEnd;
-  std::unique_ptr<Coff> whole;
+  // Reports each second definition as the index of a whole read does, in the
+  // same order; true when there is none. A member kept whole ends the run
+  // where its lost name is looked up: before any name is checked where
+  // `lookUpFirst`, as a whole read looks every name up first, else after the
+  // names before it.
+  bool check(bool lookUpFirst) const {
+    std::vector<std::string_view> names;
+    names.reserve(fEnds.size());
+    for (size_t at = 0, start = 0; at < fEnds.size(); start = fEnds[at++])
+      names.push_back(std::string_view(fText).substr(start, fEnds[at] - start));
+    if (fWhole.empty()) return Archive::checkDefinitions(names);
+    const Coff& whole = *fWhole.front().member;
+    if (!lookUpFirst) {
+      names.resize(fWhole.front().namesBefore);
+      std::deque<std::string> found;  // its names before the lost one
+      eachName(whole, [&](const std::string& name) { names.push_back(found.emplace_back(name)); });
+      Archive::checkDefinitions(names);
+    }
+    Archive::forEachExtDefinition(whole, [](const std::string&) {});  // ends the run
+    return false;
+  }
+
+ private:
+  // Hands the name of each external definition of `member` to `take`, in
+  // order, up to the first one its string table lacks; false at that one.
+  template <class Take>
+  static bool eachName(const Coff& member, Take&& take) {
+    for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
+      if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
+      const syment& s = member.cSymTbl[i];
+      if (!Coff::isExtDefinition(s)) continue;
+      if (!Coff::hasName(s, member.cStrTbl)) return false;
+      take(Coff::getName(s, member.cStrTbl));
+    }
+    return true;
+  }
+
+  struct Whole {
+    size_t namesBefore;  // the names taken before it
+    const Coff* member;
+  };
+  std::string fText;          // every name taken, one after another
+  std::vector<size_t> fEnds;  // where each ends in fText
+  std::vector<Whole> fWhole;
 };
 
-// True when every external definition's name can be looked up.
-bool allNamesFound(const Coff& member) {
-  for (size_t i = 0; i < member.cSymTbl.size(); ++i) {
-    if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
-    const syment& s = member.cSymTbl[i];
-    if (Coff::isExtDefinition(s) && !Coff::hasName(s, member.cStrTbl)) return false;
-  }
+// Reads a library, handing each member to `keep` as it is read, and checks
+// its names for a second definition as building its index would, after every
+// name was looked up; false after a reported error. A member kept whole for
+// its names ends the run at the check, before it is missed.
+template <class Keep>
+bool readChecked(const std::string& path, Keep keep) {
+  Definitions definitions;
+  std::vector<std::unique_ptr<Coff>> whole;
+  auto take = [&](std::unique_ptr<Coff> member) {
+    if (definitions.take(*member))
+      keep(member);
+    else
+      whole.push_back(std::move(member));
+  };
+  if (!Archive::read(path, take, {path, kLibraryKind})) return false;
+  definitions.check(true);
   return true;
 }
 
-// Reports each second definition as the index of a whole read does, in the same order.
-void checkDefinitions(const std::vector<Listed>& listed, const std::vector<std::string>& names) {
-  Archive::DefinitionCheck check;
-  size_t at = 0;
-  for (const Listed& line : listed) {
-    for (; at < line.namesEnd; ++at) check.enter(names[at]);
-    if (line.whole)
-      Archive::forEachExtDefinition(*line.whole, [&](const std::string& name) { check.enter(name); });
-  }
+// A library read whole, its names checked as building its index would. The
+// index itself, which the file does not hold, is built only for its trace.
+std::unique_ptr<Archive> readLibrary(const std::string& path) {
+  if (Debug("Archive::makeSymbols")) return Archive::make(path, {path, kLibraryKind});
+  auto archive = std::make_unique<Archive>();
+  archive->cName = path;
+  if (!readChecked(path, [&](std::unique_ptr<Coff>& member) { archive->cMembers.push_back(std::move(member)); }))
+    return nullptr;
+  return archive;
+}
+
+// Writes the library once no name in it is defined twice. The file holds no
+// index: one is made only for its trace.
+bool rewrite(Archive& archive) {
+  if (Debug("Archive::makeSymbols")) return archive.makeSymbols() && archive.write(kLibraryKind);
+  Definitions definitions;
+  for (const auto& member : archive.cMembers) definitions.take(*member);
+  return definitions.check(true) && archive.write(kLibraryKind);
 }
 
 // The time stamps of a library's members are mostly one: each is written out once.
@@ -307,7 +404,8 @@ bool Archiver::run() {
 
 bool Archiver::cmdCreate() {
   if (!spareTheMembers(cArchive, cMembers)) return false;
-  Archive archive;
+  cLibrary = std::make_unique<Archive>();
+  Archive& archive = *cLibrary;
   archive.cName = cArchive;
   for (const auto& name : cMembers) {
     std::unique_ptr<Coff> coff = readMember(name);
@@ -323,22 +421,23 @@ bool Archiver::cmdList() {
   if (Debug("Archive::makeSymbols") || Debug("Coff::size")) return listWhole();
   // A member is dropped as soon as its line and its external names are taken:
   // two thousand members held at once cost a page fault every few of them.
-  std::vector<Listed> listed;
-  std::vector<std::string> names;  // every member's external definitions, in order
+  struct Line {
+    std::string name;
+    uint32_t size;
+    uint32_t date;
+  };
+  std::vector<Line> listed;
+  Definitions definitions;
+  std::vector<std::unique_ptr<Coff>> whole;
   bool ok = Archive::read(cArchive, [&](std::unique_ptr<Coff> member) {
-    Listed line{member->cName, member->size(), member->cFileHdr.f_timdat, 0, nullptr};
-    if (allNamesFound(*member))
-      Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
-    else
-      line.whole = std::move(member);  // its names are looked up, and fail, in index order
-    line.namesEnd = names.size();
-    listed.push_back(std::move(line));
+    listed.push_back({member->cName, member->size(), member->cFileHdr.f_timdat});
+    if (!definitions.take(*member)) whole.push_back(std::move(member));
   });
   if (!ok) return false;
-  checkDefinitions(listed, names);
+  definitions.check(false);
   if (Error::isQuiet()) return true;
   DateText date;
-  for (const Listed& line : listed) printLine(line.name, line.size, date(line.date));
+  for (const Line& line : listed) printLine(line.name, line.size, date(line.date));
   std::fflush(stdout);
   return true;
 }
@@ -355,19 +454,20 @@ bool Archiver::listWhole() {
 }
 
 bool Archiver::cmdDelete() {
-  std::unique_ptr<Archive> archive = readLibrary(cArchive);
+  cLibrary = readLibrary(cArchive);
+  Archive* archive = cLibrary.get();
   if (!archive) return false;
-  MemberSlots members(archive->cMembers);
+  MemberSlots members(archive->cMembers, cMembers);
   bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
-  members.giveBack(archive->cMembers);
   return ok && rewrite(*archive);
 }
 
 bool Archiver::cmdReplace() {
   if (!spareTheMembers(cArchive, cMembers)) return false;
-  std::unique_ptr<Archive> archive = readLibrary(cArchive);
+  cLibrary = readLibrary(cArchive);
+  Archive* archive = cLibrary.get();
   if (!archive) return false;
-  MemberSlots members(archive->cMembers);
+  MemberSlots members(archive->cMembers, cMembers);
   for (const auto& name : cMembers) {
     std::unique_ptr<Coff> coff = readMember(name);
     if (!coff) return false;
@@ -377,42 +477,87 @@ bool Archiver::cmdReplace() {
     else
       members.replace(found, std::move(coff));
   }
-  members.giveBack(archive->cMembers);
   return rewrite(*archive);
 }
 
 namespace {
 
-// Extracting needs no index of the library: its names are only checked for a
-// second definition, reported as building the index would, after every name
-// was looked up.
-std::unique_ptr<Archive> readForExtract(const std::string& path) {
-  if (Debug("Archive::makeSymbols")) return readLibrary(path);
-  auto archive = std::make_unique<Archive>();
-  archive->cName = path;
-  auto keep = [&](std::unique_ptr<Coff> member) { archive->cMembers.push_back(std::move(member)); };
-  if (!Archive::read(path, keep, {path, kLibraryKind})) return nullptr;
-  std::vector<std::string> names;
-  for (const auto& member : archive->cMembers)
-    Archive::forEachExtDefinition(*member, [&](std::string name) { names.push_back(std::move(name)); });
-  Archive::DefinitionCheck check;
-  for (const std::string& name : names) check.enter(name);
-  return archive;
+// The members an extraction takes, chosen as the library is read: every one,
+// or the first known by each name given; any other goes as soon as it is read.
+class Chosen {
+ public:
+  // The members taken go to the end of `kept`.
+  Chosen(const std::list<std::string>& names, MemberList& kept) : fNames(names), fKept(kept) {
+    fPlain.reserve(names.size());
+    for (const std::string& name : names) fPlain.push_back(plainMemberName(name));
+    for (const std::string& name : names) fFirst.emplace(name, MemberSlots::npos);
+    for (const std::string& plain : fPlain) fFirst.emplace(plain, MemberSlots::npos);
+  }
+
+  // Keeps `member` (leaving it null) when it is chosen.
+  void offer(std::unique_ptr<Coff>& member) {
+    if (!fNames.empty()) {
+      auto named = fFirst.find(member->cName);
+      if (named == fFirst.end() || named->second != MemberSlots::npos) return;
+      named->second = fAt.size();
+    }
+    fAt.push_back(member.get());
+    fKept.push_back(std::move(member));
+  }
+
+  // The members chosen, in the order of the names given (a member named twice
+  // comes twice); false after reporting each name that no member has. Known
+  // by a name means by its stored name, or by the plain file name of what was
+  // given (members are stored without a directory).
+  bool inOrder(const std::string& library, std::vector<Coff*>& chosen) const {
+    if (fNames.empty()) {
+      chosen = fAt;
+      return true;
+    }
+    bool all = true;
+    auto plain = fPlain.begin();
+    for (const std::string& name : fNames) {
+      size_t kept = fFirst.at(name);
+      if (kept == MemberSlots::npos) kept = fFirst.at(*plain);
+      ++plain;
+      if (kept == MemberSlots::npos) {
+        reportNotMember(name, library);
+        all = false;
+      } else {
+        chosen.push_back(fAt[kept]);
+      }
+    }
+    return all;
+  }
+
+ private:
+  const std::list<std::string>& fNames;
+  std::vector<std::string> fPlain;  // the plain file name of each name given
+  std::unordered_map<std::string_view, size_t> fFirst;  // a name -> the first member known by it in fAt
+  MemberList& fKept;
+  std::vector<Coff*> fAt;  // the members taken, in order
+};
+
+// Reads the library for an extraction, keeping the members chosen; false
+// after a reported error. It needs no index of the library.
+bool readForExtract(const std::string& path, Chosen& chosen) {
+  if (Debug("Archive::makeSymbols")) {
+    std::unique_ptr<Archive> archive = readLibrary(path);
+    if (!archive) return false;
+    for (auto& member : archive->cMembers) chosen.offer(member);
+    return true;
+  }
+  return readChecked(path, [&](std::unique_ptr<Coff>& member) { chosen.offer(member); });
 }
 
 }  // namespace
 
 bool Archiver::cmdExtract() {
-  std::unique_ptr<Archive> archive = readForExtract(cArchive);
-  if (!archive) return false;
-  MemberSlots members(archive->cMembers);
+  cLibrary = std::make_unique<Archive>();
+  Chosen members(cMembers, cLibrary->cMembers);
+  if (!readForExtract(cArchive, members)) return false;
   std::vector<Coff*> chosen;
-  if (cMembers.empty()) {
-    for (size_t i = 0; i < members.size(); ++i) chosen.push_back(members.at(i));
-  } else if (!eachNamedMember(members, cMembers, cArchive,
-                              [&](size_t slot) { chosen.push_back(members.at(slot)); })) {
-    return false;
-  }
+  if (!members.inOrder(cArchive, chosen)) return false;
   // Where the folder cannot be held, each member's open says why.
   platform::PathWalk here;
   here.walkFolder(".");

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <list>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "librarian/ArParser.h"
+#include "objfile/ArFile.h"
 
 class Archiver : public ArParserClient {
  public:
@@ -27,6 +29,10 @@ class Archiver : public ArParserClient {
   // The listing from a library read whole, for the traces that dump it.
   bool listWhole();
 
+  // What the command read, held while the Archiver lives: a run that ends
+  // the process with it held lets thousands of members go with the process,
+  // not one by one.
+  std::unique_ptr<Archive> cLibrary;
   Command cCmd = ArParserClient::cmdCreate;
   std::string cArchive;
   std::list<std::string> cMembers;

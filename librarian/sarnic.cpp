@@ -11,15 +11,15 @@ int main(int argc, char** argv) {
   if (Error::quietRequested(argc, argv)) Error::quiet(true);
   if (!Error::isQuiet()) std::printf("%s\n%s\n\n", Version::librarian(), Version::notice());
 
-  bool done = false;
   try {
     Archiver archiver;
     ArParser parser;
     parser.parse(argc, argv, archiver);
-    done = archiver.run();
+    // Ends the process with what the command read still held: it goes with
+    // the process rather than block by block.
+    Error::terminate(archiver.run() ? 0 : 1);
   } catch (const std::bad_alloc&) {
     // The library being rewritten stays as it was: its temporary file went on the way out.
     Error::outOfMemory();
   }
-  Error::terminate(done ? 0 : 1);
 }

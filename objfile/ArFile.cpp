@@ -3,6 +3,7 @@
 #include "objfile/ArFile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -30,11 +31,13 @@ uint32_t scanNumber(const char* field, size_t width) {
   return value;
 }
 
+// The digits, then the letter "l" that the stored form has after them.
 void printNumber(char* field, size_t width, uint32_t value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%ul", static_cast<unsigned int>(value));
+  char* end = std::to_chars(text, text + sizeof text - 1, value).ptr;
+  *end++ = 'l';
   std::memset(field, 0, width);
-  std::memcpy(field, text, std::min(std::strlen(text), width - 1));
+  std::memcpy(field, text, std::min(size_t(end - text), width - 1));
 }
 
 // The 280 bytes of a member header, field by field.
@@ -140,19 +143,64 @@ bool Archive::read(const std::string& path, const std::function<void(std::unique
   return true;
 }
 
+namespace {
+
+// The positions of `count` names in name order, those of one name in their
+// own order, so that the first of each name comes first; `name(i)` is the
+// i-th. Sorted by the names' keys: thousands of names are mostly compared as
+// one number each.
+template <class Name>
+std::vector<uint32_t> inNameOrder(size_t count, Name name) {
+  struct Sorted {
+    uint64_t key;
+    uint32_t at;
+  };
+  std::vector<Sorted> sorted;
+  sorted.reserve(count);
+  for (size_t i = 0; i < count; ++i) sorted.push_back({nameOrderKey(name(i)), static_cast<uint32_t>(i)});
+  std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+    if (a.key != b.key) return a.key < b.key;
+    const int byName = name(a.at).compare(name(b.at));
+    return byName != 0 ? byName < 0 : a.at < b.at;
+  });
+  std::vector<uint32_t> order;
+  order.reserve(count);
+  for (const Sorted& s : sorted) order.push_back(s.at);
+  return order;
+}
+
+// Reports each name that an earlier one had, in the names' own order; `order`
+// as inNameOrder gives it. True when none had.
+template <class Name>
+bool reportSeconds(const std::vector<uint32_t>& order, Name name) {
+  std::vector<uint32_t> seconds;
+  for (size_t k = 1; k < order.size(); ++k)
+    if (name(order[k]) == name(order[k - 1])) seconds.push_back(order[k]);
+  std::sort(seconds.begin(), seconds.end());
+  for (uint32_t at : seconds)
+    report("Archive::makeSymbols()", "Symbol '" + std::string(name(at)) + "' has multiple external definitions.");
+  return seconds.empty();
+}
+
+}  // namespace
+
+bool Archive::checkDefinitions(std::span<const std::string_view> names) {
+  auto name = [&](size_t i) { return names[i]; };
+  return reportSeconds(inNameOrder(names.size(), name), name);
+}
+
 bool Archive::makeSymbols() {
   // Every definition in member order (each name looked up before any is checked).
   std::vector<std::pair<std::string, Coff*>> definitions;
   for (const auto& member : cMembers)
     forEachExtDefinition(*member, [&](std::string name) { definitions.emplace_back(std::move(name), member.get()); });
-  DefinitionCheck check;
-  for (const auto& definition : definitions) check.enter(definition.first);
+  auto name = [&](size_t i) { return std::string_view(definitions[i].first); };
+  const std::vector<uint32_t> order = inNameOrder(definitions.size(), name);
+  const bool passed = reportSeconds(order, name);
   // The first definer of each name, in name order.
-  std::stable_sort(definitions.begin(), definitions.end(),
-                   [](const auto& a, const auto& b) { return NameLess()(a.first, b.first); });
   cSymbols.clear();
   cSymbols.reserve(definitions.size());
-  for (auto& [name, member] : definitions) cSymbols.emplace_hint(cSymbols.end(), name, member);
+  for (uint32_t at : order) cSymbols.emplace_hint(cSymbols.end(), definitions[at].first, definitions[at].second);
   if (Debug("Archive::makeSymbols")) {
     platform::traceOutput() << "  Symbols: \n";
     for (const auto& [name, member] : cSymbols)
@@ -160,14 +208,7 @@ bool Archive::makeSymbols() {
                               << " -> " << member->cName << '\n';
     platform::traceOutput() << '\n';
   }
-  return check.passed();
-}
-
-bool Archive::DefinitionCheck::enter(const std::string& name) {
-  if (fSeen.insert(name).second) return true;
-  report("Archive::makeSymbols()", "Symbol '" + name + "' has multiple external definitions.");
-  fPassed = false;
-  return false;
+  return passed;
 }
 
 bool Archive::write(const std::string& kind) const {
@@ -182,8 +223,8 @@ bool Archive::write(const std::string& kind) const {
            out.withReason("Could not write archive magic string in library file '" + cName + "'."));
     return false;
   }
+  Coff scratch;
   for (const auto& member : cMembers) {
-    Coff scratch;
     const Coff& image = imageToWrite(*member, scratch);
     ar_hdr hdr;
     setName(hdr, member->cName);

@@ -8,8 +8,9 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
-#include <unordered_set>
+#include <string_view>
 
 #include "objfile/CoffFile.h"
 #include "objfile/SectionMap.h"
@@ -62,18 +63,9 @@ class Archive {
   }
 
   // The one rule of a library's external definitions: a name is defined once.
-  // Handed the definitions in member order, it reports each one whose name an
-  // earlier one had.
-  class DefinitionCheck {
-   public:
-    // False, after the report, when `name` was entered before.
-    bool enter(const std::string& name);
-    bool passed() const { return fPassed; }
-
-   private:
-    std::unordered_set<std::string> fSeen;
-    bool fPassed = true;
-  };
+  // Reports each of `names`, the definitions in member order, whose name an
+  // earlier one had; true when none had.
+  static bool checkDefinitions(std::span<const std::string_view> names);
 
   // Rebuilds cSymbols; false (after reporting) when a symbol is defined twice.
   bool makeSymbols();

@@ -412,15 +412,18 @@ class CoffReader {
   bool readSections() {
     const filehdr& fh = fCoff->cFileHdr;
     const uint64_t first = FILHSZ + uint64_t(fh.f_opthdr);
-    std::vector<Named> named;
-    named.reserve(fh.f_nscns);
+    // The few sections of a library member are named on the stack: a block
+    // for them was one more to make and free for each member.
+    Named few[16];
+    std::vector<Named> many(fh.f_nscns > std::size(few) ? fh.f_nscns : 0);
+    const std::span<Named> named = many.empty() ? std::span<Named>(few, fh.f_nscns) : std::span<Named>(many);
     size_t withData = 0, withLines = 0, withRelocs = 0;
     for (uint32_t k = 0; k < fh.f_nscns; ++k) {
       const uint8_t* stored = fIn.view(first + SCNHSZ * uint64_t(k), SCNHSZ);
       if (!stored) return fail("' could not read section header.");
       scnhdr hdr;
       decode(stored, hdr);
-      named.push_back(Named::of(sectionName(hdr, stored), k));
+      named[k] = Named::of(sectionName(hdr, stored), k);
       if (hdr.s_size == 0) continue;
       if (!checkRawData(hdr) || !checkLineNumbers(hdr) || !checkRelocations(hdr)) return false;
       ++withData;

@@ -102,6 +102,14 @@ std::vector<Parts> partsOf(const Coff& coff) {
   return parts;
 }
 
+// The parts of `coff` in `few` where there are few, else in `many`: a
+// library's members are written without a block made for each.
+std::span<const Parts> partsIn(const Coff& coff, Parts (&few)[kFewSections], std::vector<Parts>& many) {
+  if (coff.cScnNum.size() <= kFewSections) return std::span<const Parts>(few, fewPartsOf(coff, few));
+  many = partsOf(coff);
+  return many;
+}
+
 // Counted over the section numbers, as the writer walks them, so that the size
 // is what is written even for an object whose tables disagree (two sections of
 // one name): a library steps from member to member by it.
@@ -139,13 +147,9 @@ void traceLayout(const Layout& l) {
 }  // namespace
 
 uint32_t Coff::size() const {
-  Layout l;
-  if (cScnNum.size() <= kFewSections) {
-    Parts few[kFewSections];
-    l = computeLayout(*this, std::span<const Parts>(few, fewPartsOf(*this, few)));
-  } else {
-    l = computeLayout(*this, partsOf(*this));
-  }
+  Parts few[kFewSections];
+  std::vector<Parts> many;
+  const Layout l = computeLayout(*this, partsIn(*this, few, many));
   if (Debug("Coff::size")) {
     platform::traceOutput() << "\nCoff::size\n";
     traceLayout(l);
@@ -307,7 +311,9 @@ const char* putImage(const Coff& coff, const Coff::Sink& sink) {
   RunWriter out(sink);
   if (!out.put(coff.cFileHdr, FILHSZ) || !out.flush()) return "file header";
   if (!out.put(coff.cOptHdr, OPTHSZ) || !out.flush()) return "optional file header";
-  const std::vector<Parts> parts = partsOf(coff);
+  Parts few[kFewSections];
+  std::vector<Parts> many;
+  const std::span<const Parts> parts = partsIn(coff, few, many);
   for (const Parts& p : parts)
     if (!out.put(p.header ? *p.header : scnhdr{}, SCNHSZ)) return "section header";
   if (!out.flush()) return "section header";

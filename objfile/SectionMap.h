@@ -37,6 +37,13 @@ class SectionMap {
   void swap(SectionMap& other) noexcept { fEntries.swap(other.fEntries); }
 
   iterator find(std::string_view name) {
+    // The few sections of a library member are found sooner one by one: each
+    // name is measured before its text is compared.
+    if (fEntries.size() <= kFew) {
+      auto at = begin();
+      while (at != end() && at->first != name) ++at;
+      return at;
+    }
     auto at = lowerBound(name);
     return at != end() && at->first == name ? at : end();
   }
@@ -107,6 +114,8 @@ class SectionMap {
   friend bool operator==(const SectionMap& a, const SectionMap& b) { return a.fEntries == b.fEntries; }
 
  private:
+  static constexpr size_t kFew = 4;
+
   iterator lowerBound(std::string_view name) {
     // Entries are mostly looked up and added in name order: the last one first.
     if (fEntries.empty() || NameLess()(fEntries.back().first, name)) return end();

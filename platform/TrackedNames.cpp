@@ -15,11 +15,15 @@ namespace {
 
 // A fixed table, so that a signal handler, which may run on any thread of a
 // window program, reads it without taking a lock or a memory allocation: an
-// entry's name is written before it is marked listed.
+// entry's name is written before it is marked listed. The table is all zeros
+// and an entry's room for a name is made when the entry is first used, kept
+// for the process's life (a handler may still be reading it): a table of the
+// names themselves was a quarter of a megabyte written before main, most of
+// the page faults of a small run of any tool.
 struct Entry {
   std::atomic<bool> listed{false};
-  int folder = AT_FDCWD;
-  char name[PATH_MAX];
+  int folder = 0;
+  char* name = nullptr;  // PATH_MAX bytes
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -70,6 +74,7 @@ int add(int folder, const std::string& name) {
   for (int i = 0; i < kEntries; ++i) {
     Entry& e = gEntries[i];
     if (e.listed.load(std::memory_order_acquire)) continue;
+    if (!e.name) e.name = new char[PATH_MAX];
     e.folder = folder;
     std::memcpy(e.name, name.c_str(), name.size() + 1);
     e.listed.store(true, std::memory_order_release);

@@ -271,6 +271,44 @@ TEST_F(Sarnic, ManyNamedMembers) {
   EXPECT_TRUE(holds("x.lib", left));
 }
 
+// A library with two members of one name: a name finds the first, and the
+// second once the first is gone.
+TEST_F(Sarnic, TwoMembersOfOneName) {
+  fs::create_directories(dir.file("sub"));
+  fs::copy_file(dir.file("beta.o"), dir.file("sub/alpha.o"));
+  fs::create_directories(dir.file("new"));
+  fs::copy_file(dir.file("alpha2.o"), dir.file("new/alpha.o"));
+  fs::create_directories(dir.file("out"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::vector<std::string> left;  // the library's members afterwards
+    std::string extracted;          // the file out/alpha.o is a copy of, if any
+  };
+  const std::vector<std::string> both = {"alpha.o=alpha.o", "gamma.o=gamma.o", "alpha.o=sub/alpha.o"};
+  const Case cases[] = {
+      {"the first deleted", {"/d", "x.lib", "alpha.o"}, {"gamma.o=gamma.o", "alpha.o=sub/alpha.o"}, ""},
+      {"both deleted", {"/d", "x.lib", "alpha.o", "alpha.o"}, {"gamma.o=gamma.o"}, ""},
+      {"the first replaced", {"/r", "x.lib", "new/alpha.o"},
+       {"alpha.o=new/alpha.o", "gamma.o=gamma.o", "alpha.o=sub/alpha.o"}, ""},
+      {"the first extracted", {"/x", "../x.lib", "alpha.o"}, both, "alpha.o"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(dir.file("x.lib"));
+    fs::remove(dir.file("out/alpha.o"));
+    ASSERT_EQ(sarnic({"/q", "/c", "x.lib", "alpha.o", "gamma.o", "sub/alpha.o"}).status, 0);
+    ASSERT_TRUE(holds("x.lib", both));
+    const bool extract = c.args[0] == "/x";
+    RunResult r = sarnic(c.args, extract ? "out" : "");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(holds("x.lib", c.left));
+    if (extract) {
+      EXPECT_EQ(testkit::readFile(dir.file("out/alpha.o")), testkit::readFile(dir.file(c.extracted)));
+    }
+  }
+}
+
 TEST_F(Sarnic, ListsLongNamesAndEmptyLibraries) {
   fs::copy_file(dir.file("alpha.o"), dir.file("name_of_23_characters.o"));
   fs::copy_file(dir.file("beta.o"), dir.file("a_name_of_25_characters.o"));
