@@ -88,6 +88,8 @@ std::string folderShown(GtkWidget* dialog) {
   return folder;
 }
 
+Window kept(GtkWidget* widget);
+
 // The windows of the process as the toolkit has them now.
 class Toolkit : public KeyHold::Windows {
  public:
@@ -129,7 +131,7 @@ class Toolkit : public KeyHold::Windows {
   // Not the popup of its completions.
   Window boxOver(Window dialog, Window except) const override {
     GtkWidget* over = windowOf(gdkOf(dialog));
-    return idOf(findTopLevel([over, except](GtkWindow* w) {
+    return kept(findTopLevel([over, except](GtkWindow* w) {
       return over && gtk_window_get_transient_for(w) == GTK_WINDOW(over) &&
              idOf(gtk_widget_get_window(GTK_WIDGET(w))) != except &&
              gtk_window_get_window_type(w) == GTK_WINDOW_TOPLEVEL;
