@@ -367,10 +367,15 @@ TEST_F(SlowDialogKeys, AnotherProgramGetsItsKeysDuringASlowSave) {
   ASSERT_TRUE(neighbour.started()) << "keyneighbour did not start";
   RealInput in;
   in.settle();
-  // A clock row, to have something to save.
-  in.typeApart({"ctrl+Next", "ctrl+Next", "Tab", "Tab", "R", "B", "1", "Tab"}, 100);
+  // A clock row, to have something to save, once the window has the keyboard.
+  in.key(WXK_PAGEDOWN, wxMOD_CONTROL);
+  in.key(WXK_PAGEDOWN, wxMOD_CONTROL);
+  in.key(WXK_TAB);
+  in.key(WXK_TAB);
+  in.type("RB1");
+  in.key(WXK_TAB);
   Grid& clock = gridOf(IdClockGrid);
-  ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && clock.text(1, ClockPin) == "RB1"; }, 10000))
+  ASSERT_TRUE(in.waitUntil([&] { return clock.text(1, ClockPin) == "RB1"; }, 10000))
       << "the clock row was not typed: \"" << clock.text(1, ClockPin) << "\"";
   in.whenWindowOpens("Save As", pwx::windowtest::fileDialogTypedOn(sbs, {"Return", "Return"}, 100));
   in.key('S', wxMOD_ALT);
