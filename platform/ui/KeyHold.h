@@ -9,7 +9,9 @@
 //   ...
 //   while (auto key = hold.next(now, after)) ...   // at the pace typed
 //
-// A key waits while a hold lasts or keys typed before it still wait. Every
+// A key waits while a hold lasts or keys typed before it still wait, except
+// an Escape typed while a file dialog shows it is busy with the Return: it
+// reaches the dialog at once, as the person gives up on it. Every
 // hold ends by its outcome or by its bound in wall time, whichever comes
 // first; then the waiting keys go on, in the order typed, at the pace typed,
 // each to where it acts then: the window it was typed into, or the window
