@@ -4,8 +4,10 @@
 // as a slow disk or network share does, when the call comes from a thread
 // other than the program's first: the toolkit's file dialog checks a name in
 // threads of its own, and takes that long to go after Return, while the
-// program's own reads and the test's checks stay quick. Other files are not
-// touched. A test finds it loaded by its symbol kv_slow_files.
+// program's own reads and the test's checks stay quick; with KV_SLOW_MAIN=1
+// the program's first thread waits too, as a save to a slow disk does.
+// Other files are not touched. A test finds it loaded by its symbol
+// kv_slow_files.
 // Each call under its own name: the 64-bit ones are defined here too.
 #undef _FILE_OFFSET_BITS
 #include <dirent.h>
@@ -28,14 +30,17 @@ namespace {
 
 const char* gName = nullptr;
 long gMs = 0;
+bool gMainToo = false;
 
 __attribute__((constructor)) void readSettings() {
   gName = std::getenv("KV_SLOW_NAME");
   if (const char* ms = std::getenv("KV_SLOW_MS")) gMs = std::atol(ms);
+  const char* mainToo = std::getenv("KV_SLOW_MAIN");
+  gMainToo = mainToo && std::strcmp(mainToo, "1") == 0;
 }
 
 void waitFor(const char* path) {
-  if (!path || !gName || !*gName || gMs <= 0 || gettid() == getpid()) return;
+  if (!path || !gName || !*gName || gMs <= 0 || (!gMainToo && gettid() == getpid())) return;
   const char* slash = std::strrchr(path, '/');
   if (std::strcmp(slash ? slash + 1 : path, gName) != 0) return;
   timespec left{gMs / 1000, (gMs % 1000) * 1000000};

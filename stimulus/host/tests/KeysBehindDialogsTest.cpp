@@ -3,6 +3,10 @@
 // act where the dialog's outcome leaves the keyboard, however long that takes
 // to show, in the order typed.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +16,11 @@
 #include <functional>
 
 #include "platform/ui/tests/ToolkitState.h"
+#include "platform/ui/tests/XWindows.h"
 #include "stimulus/host/tests/HostWindowKit.h"
 #include "stimulus/workbook/QuilletDlg.h"
+
+extern char** environ;
 
 namespace {
 
@@ -304,6 +311,81 @@ TEST_F(SlowDialogKeys, EscapeWhileTheDialogIsBusyClosesIt) {
       << (givesUp.IsRunning() ? "never shown busy" : "shown busy") << ", page " << tabs.selection(IdPageTabs)
       << " shown (was " << page << ")";
   EXPECT_EQ(std::string::npos, frame().title().find(slowName)) << "the workbook opened all the same: " << frame().title();
+}
+
+// Another program on the display (the tests' keyneighbour), its output to
+// `out`, what it says went wrong to `out`.err; killed and reaped on every way
+// out of the test.
+class Neighbour {
+ public:
+  Neighbour(const std::vector<std::string>& args, const std::string& out) {
+    std::vector<std::string> argv = {testkit::testProgramPath("keyneighbour"), testkit::testProgramPath("keytyper")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (out + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (posix_spawn(&fPid, raw[0], &actions, nullptr, raw.data(), environ) != 0) fPid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Neighbour() {
+    if (fPid <= 0 || ended()) return;
+    kill(fPid, SIGKILL);
+    waitpid(fPid, nullptr, 0);
+  }
+  Neighbour(const Neighbour&) = delete;
+  Neighbour& operator=(const Neighbour&) = delete;
+  bool started() const { return fPid > 0; }
+  // True once it has ended (reaped); its exit status in status().
+  bool ended() {
+    if (fPid > 0 && !fReaped && waitpid(fPid, &fStatus, WNOHANG) == fPid) fReaped = true;
+    return fReaped;
+  }
+  int status() const { return fStatus; }
+
+ private:
+  pid_t fPid = -1;
+  bool fReaped = false;
+  int fStatus = -1;
+};
+
+// The Save As of a workbook onto an existing file, answered Replace, and the
+// save then takes seconds (the program's own calls on the file made slow
+// too): meanwhile the person turns to another program and types "123456"
+// into it. The other program can take the keyboard and gets every key (the
+// window behind the dialog held the keyboard until our program was done
+// saving, and the keys were gone).
+TEST_F(SlowDialogKeys, AnotherProgramGetsItsKeysDuringASlowSave) {
+  ASSERT_TRUE(std::getenv("KV_SLOW_MAIN")) << "runs with the save slow too: ctest -R keys_beside_a_slow_save";
+  if (!pwx::windowtest::XWindows().windowManager())
+    GTEST_SKIP() << "runs under a window manager, which hands the keyboard from program to program";
+  const std::string out = dir.file("neighbour.txt");
+  Neighbour neighbour({"Save As", "1", "2", "3", "4", "5", "6"}, out);
+  ASSERT_TRUE(neighbour.started()) << "keyneighbour did not start";
+  RealInput in;
+  in.settle();
+  // A clock row, to have something to save, once the window has the keyboard.
+  in.key(WXK_PAGEDOWN, wxMOD_CONTROL);
+  in.key(WXK_PAGEDOWN, wxMOD_CONTROL);
+  in.key(WXK_TAB);
+  in.key(WXK_TAB);
+  in.type("RB1");
+  in.key(WXK_TAB);
+  Grid& clock = gridOf(IdClockGrid);
+  ASSERT_TRUE(in.waitUntil([&] { return clock.text(1, ClockPin) == "RB1"; }, 10000))
+      << "the clock row was not typed: \"" << clock.text(1, ClockPin) << "\"";
+  in.whenWindowOpens("Save As", pwx::windowtest::fileDialogTypedOn(sbs, {"Return", "Return"}, 100));
+  in.key('S', wxMOD_ALT);
+  EXPECT_TRUE(in.waitUntil([&] { return in.answered() && in.keysSent() && neighbour.ended(); }, 60000))
+      << "the other program did not end; the window is \"" << frame().title() << "\"";
+  EXPECT_TRUE(WIFEXITED(neighbour.status()) && WEXITSTATUS(neighbour.status()) == 0)
+      << "keyneighbour failed: " << testkit::readFile(out + ".err");
+  EXPECT_EQ("grab: free\nkeys: 123456\n", testkit::readFile(out));
+  EXPECT_NE(std::string::npos, savedText(sbs).find("RB1")) << "the workbook was not saved";
+  closeWithoutSaving(in);
 }
 
 }  // namespace
