@@ -22,10 +22,16 @@ namespace {
 // length of the name it stands for.
 std::string tempPatternFor(const std::string& name) { return "." + name.substr(0, 32) + ".tmpXXXXXX"; }
 
+// Who the process acts as, which no tool changes while it runs.
+uid_t effectiveUser() {
+  static const uid_t me = ::geteuid();
+  return me;
+}
+
 // False where a rename could not give the name a new file: another's file
 // (`st`) in a sticky folder that is not the writer's either (root may).
 bool renameMayReplace(const struct stat& st, PathWalk& walk) {
-  const uid_t me = ::geteuid();
+  const uid_t me = effectiveUser();
   if (me == 0 || st.st_uid == me) return true;
   const struct stat* folder = walk.folderStatus();
   if (!folder) return true;  // the rename will tell
@@ -109,7 +115,7 @@ bool OutputFile::openExisting() {
   }
   // Nor may a replacement change the file's owner or group: another's file the
   // person may write is written in place too.
-  if (!takeOver(fd, old, st)) {
+  if (!takeOver(fd, old, st, knowMade(fd) ? &fMade : nullptr)) {
     ::close(fd);
     dropFile();
     return useTarget(old, Landing::cutFirst);
@@ -130,6 +136,7 @@ bool OutputFile::openNew() {
     return false;
   }
   const int fd = makeFile();
+  if (fd >= 0 && runFiles().inRun()) knowMade(fd);
   if (fd >= 0) return useFile(fd, Landing::named);
   fail(Step::open, std::strerror(errno));
   return false;
@@ -167,6 +174,13 @@ int OutputFile::makeFile() {
   return tracked::makeListed(folder, tempPatternFor(fWalk.name()), fTemp, fEntry, [folder](const char* name) {
     return ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   });
+}
+
+// Takes the status of the new file open as `fd`, once, as soon as it is made:
+// its identity is the one its name takes on, written or not.
+bool OutputFile::knowMade(int fd) {
+  fMadeKnown = ::fstat(fd, &fMade) == 0;
+  return fMadeKnown;
 }
 
 // Forgets the new file's temporary name, and the file under it.
@@ -322,10 +336,9 @@ bool OutputFile::commit() {
   // A new file's own identity, which its name takes on: a later output of the
   // run that lands there meets this one, and the entry for the name follows it.
   const bool made = fLanding == Landing::named || fLanding == Landing::renamed;
-  struct stat st;
-  const bool known = made && !fFailed && runFiles().inRun() && ::fstat(fileno(fFile), &st) == 0;
+  const bool known = made && !fFailed && runFiles().inRun() && fMadeKnown;
   const bool done = land();
-  if (done && known) runFiles().landed(fAt, {st.st_dev, st.st_ino, ""}, fShown, fKind);
+  if (done && known) runFiles().landed(fAt, {fMade.st_dev, fMade.st_ino, ""}, fShown, fKind);
   fWalk.close();
   return done;
 }
@@ -394,6 +407,7 @@ void OutputFile::discard() {
   dropFile();
   fLanding = Landing::none;
   fLog = false;
+  fMadeKnown = false;
   fWalk.close();
 }
 

@@ -62,6 +62,8 @@ class OutputFile {
   // As open(), where the last name of `target` has been looked at already in
   // the folder that `folder` holds (PathWalk::look): for a program that looks
   // at all its outputs before it writes any. What is opened is what was seen.
+  // `folder` lends its folder, and holds it until this output is committed or
+  // discarded.
   bool open(const std::string& target, PathWalk& folder, const PathWalk::Look& look, const std::string& kind,
             const std::string& shown = "");
   // Starts a log at `target`: the file itself, made new under its name or
@@ -127,6 +129,7 @@ class OutputFile {
   bool openNew();
   bool openThroughProc();
   int makeFile();
+  bool knowMade(int fd);
   void dropFile();
   bool useFile(int fd, Landing landing);
   bool useTarget(int fd, Landing landing);
@@ -149,6 +152,8 @@ class OutputFile {
   std::string fTarget;
   std::string fTemp;  // the new file's temporary name in the folder, where it has one
   int fEntry = -1;  // its entry on the list of names removed at a signal
+  struct stat fMade;  // the new file's status, where fMadeKnown
+  bool fMadeKnown = false;
   std::string fError;
   Step fStep = Step::none;
   bool fFailed = false;

@@ -54,7 +54,8 @@ std::optional<FileIdentity> landingOnFile(const struct stat& file) {
 }  // namespace
 
 void PathWalk::close() {
-  if (fDir >= 0) ::close(fDir);
+  if (fDir >= 0 && fOwnsDir) ::close(fDir);
+  fOwnsDir = true;
   if (fLast >= 0) ::close(fLast);
   fDir = fLast = -1;
   fFolderKnown = false;
@@ -287,8 +288,9 @@ bool PathWalk::take(PathWalk& folder, const Look& look) {
   const bool file = look.error == 0 && S_ISREG(look.status.st_mode);
   const struct stat* status = folder.folderStatus();
   if ((!file && look.error != ENOENT) || !status) return false;
-  fDir = ::fcntl(folder.fDir, F_DUPFD_CLOEXEC, 0);
-  if (fDir < 0) return false;
+  if (folder.fDir < 0) return false;
+  fDir = folder.fDir;
+  fOwnsDir = false;
   fFolder = *status;
   fFolderKnown = true;
   fShown = folder.fShown;

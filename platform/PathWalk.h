@@ -72,7 +72,8 @@ class PathWalk {
   // Ends this walk at the name `look` saw in the folder `folder` holds, as if
   // it had walked there: openForWriting() opens what the look saw, or nothing.
   // False, taking nothing, where the look leaves the walk to decide (a link,
-  // a pipe, anything but a regular file or a free name).
+  // a pipe, anything but a regular file or a free name). The folder is
+  // borrowed, not opened again: `folder` holds it until this walk is done.
   bool take(PathWalk& folder, const Look& look);
 
   // Opens the file that exists() for writing, without waiting on anything but
@@ -113,6 +114,7 @@ class PathWalk {
   int makeNamed();
 
   int fDir = -1;
+  bool fOwnsDir = true;  // else borrowed from another walk (take())
   int fLast = -1;  // the last name's file, a descriptor that only names it
   bool fFolderKnown = false;
   struct stat fFolder = {};
