@@ -189,14 +189,23 @@ PathWalk::Met PathWalk::pass(const std::string& name, bool last, int& link, stru
   return Met::link;
 }
 
-// The last name: free, a file looked at through `fLast`, or a link, open as `link`.
+// The last name: free, a regular file looked at by its name, another file
+// looked at through `fLast`, or a link, open as `link`. A regular file needs
+// no descriptor to be known again at the open (sameFile), which a pipe's
+// reopening and a link's reading do.
 PathWalk::Met PathWalk::arrive(const std::string& name, int& link, struct stat& linkStatus) {
-  const int fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  if (::fstatat(fDir, name.c_str(), &fStatus, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return failed(errno);
     fName = name;  // a free name: a new file
     return Met::end;
   }
+  if (S_ISREG(fStatus.st_mode)) {
+    fExists = true;
+    fName = name;
+    return Met::end;
+  }
+  const int fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
   if (::fstat(fd, &linkStatus) != 0) {
     const int why = errno;
     ::close(fd);

@@ -10,8 +10,8 @@
 // file rather than a path (/dev/stdout leads to "/proc/self/fd/1", which may
 // read "pipe:[123]"): the system follows it.
 // The walk ends at the folder that holds the last name, held open, and what the
-// last name is there (nothing, or a file looked at through a descriptor of its
-// own); openForWriting() then opens that file, or makes the free name, and
+// last name is there (nothing, a regular file looked at by its name, or another
+// file looked at through a descriptor of its own); openForWriting() then opens that file, or makes the free name, and
 // refuses another put there meanwhile. A test shows that by changing the file
 // system between walk() and openForWriting().
 #pragma once
