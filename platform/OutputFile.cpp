@@ -297,6 +297,7 @@ bool OutputFile::write(const void* bytes, size_t n) {
     fail(Step::write, std::strerror(EFBIG));
     return false;
   }
+  if (n == 0) return true;
   const char* from = static_cast<const char*>(bytes);
   if (fBuffered && fFill + n <= sizeof fBuffer) {
     std::memcpy(fBuffer + fFill, from, n);
