@@ -26,8 +26,13 @@ std::string findProgram(const std::string& name) {
   return "";
 }
 
+bool isMemoryCall(const std::string& name) {
+  return name == "mmap" || name == "munmap" || name == "mremap" || name == "brk" || name == "mprotect" ||
+         name == "madvise";
+}
+
 // The calls that write_outputs makes writing `count` outputs into `folder`,
-// by name, the status calls as "status", and all of them as "all"; empty with
+// by name, the status calls as "status", and all but those for memory as "all"; empty with
 // `why` where strace cannot count them here.
 std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::string& folder, int count,
                                         std::string& why) {
@@ -52,7 +57,9 @@ std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::
     if (!std::regex_search(line, m, kCall)) continue;
     const std::string name = m[1];
     ++calls[name.find("stat") != std::string::npos ? "status" : name];
-    ++calls["all"];
+    // The allocator's calls for memory come and go with the build (a
+    // sanitizer's allocator maps more), not with the writer.
+    if (!isMemoryCall(name)) ++calls["all"];
   }
   return calls;
 }

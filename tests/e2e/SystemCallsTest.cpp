@@ -34,10 +34,14 @@ long statCalls(const Calls& calls) {
   return n;
 }
 
+// All calls but the allocator's for memory, which come and go with the build
+// (a sanitizer's allocator maps more), not with the work.
 long allCalls(const Calls& calls) {
   long n = 0;
   for (const auto& [name, count] : calls)
-    if (name != "total") n += count;
+    if (name != "total" && name != "mmap" && name != "munmap" && name != "mremap" && name != "brk" &&
+        name != "mprotect" && name != "madvise")
+      n += count;
   return n;
 }
 
