@@ -22,14 +22,36 @@ namespace {
 // length of the name it stands for.
 std::string tempPatternFor(const std::string& name) { return "." + name.substr(0, 32) + ".tmpXXXXXX"; }
 
+// Who the process acts as, which no tool changes while it runs.
+uid_t effectiveUser() {
+  static const uid_t me = ::geteuid();
+  return me;
+}
+
 // False where a rename could not give the name a new file: another's file
 // (`st`) in a sticky folder that is not the writer's either (root may).
 bool renameMayReplace(const struct stat& st, PathWalk& walk) {
-  const uid_t me = ::geteuid();
+  const uid_t me = effectiveUser();
   if (me == 0 || st.st_uid == me) return true;
   const struct stat* folder = walk.folderStatus();
   if (!folder) return true;  // the rename will tell
   return (folder->st_mode & S_ISVTX) == 0 || folder->st_uid == me;
+}
+
+// Writes all `n` bytes to `fd`; false, with errno set, where the system took
+// fewer.
+bool writeAll(int fd, const char* bytes, size_t n) {
+  while (n > 0) {
+    const ssize_t done = ::write(fd, bytes, n);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) {
+      if (done == 0) errno = ENOSPC;
+      return false;
+    }
+    bytes += done;
+    n -= size_t(done);
+  }
+  return true;
 }
 
 // A file made without a name is given one through /proc.
@@ -109,7 +131,7 @@ bool OutputFile::openExisting() {
   }
   // Nor may a replacement change the file's owner or group: another's file the
   // person may write is written in place too.
-  if (!takeOver(fd, old, st)) {
+  if (!takeOver(fd, old, st, knowMade(fd) ? &fMade : nullptr)) {
     ::close(fd);
     dropFile();
     return useTarget(old, Landing::cutFirst);
@@ -130,6 +152,7 @@ bool OutputFile::openNew() {
     return false;
   }
   const int fd = makeFile();
+  if (fd >= 0 && runFiles().inRun()) knowMade(fd);
   if (fd >= 0) return useFile(fd, Landing::named);
   fail(Step::open, std::strerror(errno));
   return false;
@@ -169,6 +192,13 @@ int OutputFile::makeFile() {
   });
 }
 
+// Takes the status of the new file open as `fd`, once, as soon as it is made:
+// its identity is the one its name takes on, written or not.
+bool OutputFile::knowMade(int fd) {
+  fMadeKnown = ::fstat(fd, &fMade) == 0;
+  return fMadeKnown;
+}
+
 // Forgets the new file's temporary name, and the file under it.
 void OutputFile::dropFile() {
   if (!fTemp.empty()) ::unlinkat(fWalk.folder(), fTemp.c_str(), 0);
@@ -177,22 +207,11 @@ void OutputFile::dropFile() {
 }
 
 bool OutputFile::useFile(int fd, Landing landing) {
-  fFile = ::fdopen(fd, "wb");
-  if (!fFile) {
-    const int why = errno;
-    ::close(fd);
-    discard();
-    fail(Step::open, std::strerror(why));
-    return false;
-  }
+  fFd = fd;
   fLanding = landing;
-  // A log's writes go to the system as they come, each whole. Otherwise the
-  // size the library would choose on common file systems, without the status
-  // call it makes to choose it.
-  if (fLog)
-    std::setvbuf(fFile, nullptr, _IONBF, 0);
-  else
-    std::setvbuf(fFile, fBuffer, _IOFBF, sizeof fBuffer);
+  // A log's writes go to the system as they come, each whole.
+  fBuffered = !fLog;
+  fFill = 0;
   return true;
 }
 
@@ -206,7 +225,7 @@ bool OutputFile::useTarget(int fd, Landing landing) {
 // is opened: a run that fails before then leaves it as it was.
 bool OutputFile::startInPlace() {
   if (fLanding != Landing::cutFirst) return true;
-  if (::ftruncate(fileno(fFile), 0) == 0) {
+  if (::ftruncate(fFd, 0) == 0) {
     fLanding = Landing::inPlace;
     return true;
   }
@@ -217,7 +236,7 @@ bool OutputFile::startInPlace() {
 // Cuts off what a log's entry put in the file before its write failed (a full
 // disk), so that the file ends with the entry before.
 void OutputFile::takeBack() {
-  if (fLog && fLanding == Landing::inPlace) (void)!::ftruncate(fileno(fFile), off_t(fWritten));
+  if (fLog && fLanding == Landing::inPlace) (void)!::ftruncate(fFd, off_t(fWritten));
 }
 
 // Checks where the output lands against the run's files, and adds it to them.
@@ -266,12 +285,10 @@ std::string OutputFile::withReason(const std::string& text) const {
   return (fError.empty() ? text : text + " " + fError + ".") + damage();
 }
 
-void OutputFile::setUnbuffered() {
-  if (fFile) std::setvbuf(fFile, nullptr, _IONBF, 0);
-}
+void OutputFile::setUnbuffered() { fBuffered = false; }
 
 bool OutputFile::write(const void* bytes, size_t n) {
-  if (!fFile) {
+  if (fFd < 0) {
     fail(Step::write, "file not open");
     return false;
   }
@@ -280,7 +297,17 @@ bool OutputFile::write(const void* bytes, size_t n) {
     fail(Step::write, std::strerror(EFBIG));
     return false;
   }
-  if (n != 0 && std::fwrite(bytes, 1, n, fFile) != n) {
+  if (n == 0) return true;
+  const char* from = static_cast<const char*>(bytes);
+  if (fBuffered && fFill + n <= sizeof fBuffer) {
+    std::memcpy(fBuffer + fFill, from, n);
+    fFill += n;
+  } else if (!flushBuffer()) {
+    return false;
+  } else if (fBuffered && n < sizeof fBuffer) {
+    std::memcpy(fBuffer, from, n);
+    fFill = n;
+  } else if (!writeAll(fFd, from, n)) {
     const int why = errno;
     takeBack();
     fail(Step::write, std::strerror(why));
@@ -290,42 +317,35 @@ bool OutputFile::write(const void* bytes, size_t n) {
   return true;
 }
 
-bool OutputFile::seek(long offset) {
-  if (!fFile) {
-    fail(Step::write, "file not open");
-    return false;
-  }
-  if (!startInPlace()) return false;
-  if (std::fseek(fFile, offset, SEEK_SET) != 0) {
-    fail(Step::write, std::strerror(errno));
-    return false;
-  }
-  return true;
+bool OutputFile::flushBuffer() {
+  const size_t n = fFill;
+  fFill = 0;
+  if (n == 0 || writeAll(fFd, fBuffer, n)) return true;
+  fail(Step::write, std::strerror(errno));
+  return false;
 }
 
-long OutputFile::tell() { return fFile ? std::ftell(fFile) : -1; }
-
 bool OutputFile::closeFile() {
-  if (std::fclose(fFile) != 0) fail(Step::write, std::strerror(errno));
-  fFile = nullptr;
+  flushBuffer();
+  if (::close(fFd) != 0) fail(Step::write, std::strerror(errno));
+  fFd = -1;
   return !fFailed;
 }
 
 bool OutputFile::commit() {
-  if (!fFile) {
+  if (fFd < 0) {
     fail(Step::write, "file not open");
     return false;
   }
   // A log that logged nothing leaves the file it would have written in place as it was.
   if (!fFailed && !fLog) startInPlace();
-  if (std::fflush(fFile) != 0) fail(Step::write, std::strerror(errno));
+  flushBuffer();
   // A new file's own identity, which its name takes on: a later output of the
   // run that lands there meets this one, and the entry for the name follows it.
   const bool made = fLanding == Landing::named || fLanding == Landing::renamed;
-  struct stat st;
-  const bool known = made && !fFailed && runFiles().inRun() && ::fstat(fileno(fFile), &st) == 0;
+  const bool known = made && !fFailed && runFiles().inRun() && fMadeKnown;
   const bool done = land();
-  if (done && known) runFiles().landed(fAt, {st.st_dev, st.st_ino, ""}, fShown, fKind);
+  if (done && known) runFiles().landed(fAt, {fMade.st_dev, fMade.st_ino, ""}, fShown, fKind);
   fWalk.close();
   return done;
 }
@@ -373,7 +393,7 @@ bool OutputFile::giveName(unsigned how) {
 // The name given; "" where it failed.
 std::string OutputFile::linkIn(unsigned how, int& entry) {
   const int folder = fWalk.folder();
-  const std::string self = "/proc/self/fd/" + std::to_string(fileno(fFile));
+  const std::string self = "/proc/self/fd/" + std::to_string(fFd);
   auto linkAs = [&](const char* as) { return ::linkat(AT_FDCWD, self.c_str(), folder, as, AT_SYMLINK_FOLLOW); };
   std::string given;
   const bool linked = how == RENAME_NOREPLACE ? linkAs(fWalk.name().c_str()) == 0
@@ -387,13 +407,15 @@ std::string OutputFile::linkIn(unsigned how, int& entry) {
 }
 
 void OutputFile::discard() {
-  if (fFile) {
-    std::fclose(fFile);  // a file made without a name is gone with it
-    fFile = nullptr;
+  if (fFd >= 0) {
+    ::close(fFd);  // a file made without a name is gone with it
+    fFd = -1;
   }
+  fFill = 0;
   dropFile();
   fLanding = Landing::none;
   fLog = false;
+  fMadeKnown = false;
   fWalk.close();
 }
 

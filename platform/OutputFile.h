@@ -62,6 +62,8 @@ class OutputFile {
   // As open(), where the last name of `target` has been looked at already in
   // the folder that `folder` holds (PathWalk::look): for a program that looks
   // at all its outputs before it writes any. What is opened is what was seen.
+  // `folder` lends its folder, and holds it until this output is committed or
+  // discarded.
   bool open(const std::string& target, PathWalk& folder, const PathWalk::Look& look, const std::string& kind,
             const std::string& shown = "");
   // Starts a log at `target`: the file itself, made new under its name or
@@ -72,7 +74,7 @@ class OutputFile {
   // back, and the log ends with the entry before.
   // commit() closes it; discard() leaves what was written.
   bool openLog(const std::string& target, const std::string& kind = "", const std::string& shown = "");
-  bool isOpen() const { return fFile != nullptr; }
+  bool isOpen() const { return fFd >= 0; }
 
   // Writes beyond `bytes` in all fail as a full file would (0: no limit).
   void setSizeLimit(uint64_t bytes) { fLimit = bytes; }
@@ -83,9 +85,6 @@ class OutputFile {
   bool write(const void* bytes, size_t n);
   bool write(std::string_view text) { return write(text.data(), text.size()); }
   bool putByte(uint8_t b) { return write(&b, 1); }
-  // Seek and tell on the temporary file (for formats that patch earlier blocks).
-  bool seek(long offset);
-  long tell();
 
   // Flushes, closes and renames over the target. False when anything failed so far.
   bool commit();
@@ -127,6 +126,7 @@ class OutputFile {
   bool openNew();
   bool openThroughProc();
   int makeFile();
+  bool knowMade(int fd);
   void dropFile();
   bool useFile(int fd, Landing landing);
   bool useTarget(int fd, Landing landing);
@@ -135,6 +135,7 @@ class OutputFile {
   bool land();
   bool giveName(unsigned how);
   std::string linkIn(unsigned how, int& entry);
+  bool flushBuffer();
   bool closeFile();
   std::string damage() const;
 
@@ -143,18 +144,22 @@ class OutputFile {
   FileIdentity fAt;  // where the run's list has it until it lands
   std::string fShown;
 
-  std::FILE* fFile = nullptr;
+  int fFd = -1;  // where the bytes go
   Landing fLanding = Landing::none;
   bool fLog = false;  // written as it grows, each write whole or not at all (openLog)
   std::string fTarget;
   std::string fTemp;  // the new file's temporary name in the folder, where it has one
   int fEntry = -1;  // its entry on the list of names removed at a signal
+  struct stat fMade;  // the new file's status, where fMadeKnown
+  bool fMadeKnown = false;
   std::string fError;
   Step fStep = Step::none;
   bool fFailed = false;
   uint64_t fLimit = 0;
   uint64_t fWritten = 0;
-  char fBuffer[4096];  // the stream's buffer for a file of our own
+  bool fBuffered = true;
+  size_t fFill = 0;  // bytes waiting in fBuffer
+  char fBuffer[4096];
 };
 
 // Writes a whole file safely (temporary file and rename), an output of `kind`

@@ -54,7 +54,8 @@ std::optional<FileIdentity> landingOnFile(const struct stat& file) {
 }  // namespace
 
 void PathWalk::close() {
-  if (fDir >= 0) ::close(fDir);
+  if (fDir >= 0 && fOwnsDir) ::close(fDir);
+  fOwnsDir = true;
   if (fLast >= 0) ::close(fLast);
   fDir = fLast = -1;
   fFolderKnown = false;
@@ -188,14 +189,23 @@ PathWalk::Met PathWalk::pass(const std::string& name, bool last, int& link, stru
   return Met::link;
 }
 
-// The last name: free, a file looked at through `fLast`, or a link, open as `link`.
+// The last name: free, a regular file looked at by its name, another file
+// looked at through `fLast`, or a link, open as `link`. A regular file needs
+// no descriptor to be known again at the open (sameFile), which a pipe's
+// reopening and a link's reading do.
 PathWalk::Met PathWalk::arrive(const std::string& name, int& link, struct stat& linkStatus) {
-  const int fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) {
+  if (::fstatat(fDir, name.c_str(), &fStatus, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return failed(errno);
     fName = name;  // a free name: a new file
     return Met::end;
   }
+  if (S_ISREG(fStatus.st_mode)) {
+    fExists = true;
+    fName = name;
+    return Met::end;
+  }
+  const int fd = ::openat(fDir, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return failed(errno);
   if (::fstat(fd, &linkStatus) != 0) {
     const int why = errno;
     ::close(fd);
@@ -287,8 +297,9 @@ bool PathWalk::take(PathWalk& folder, const Look& look) {
   const bool file = look.error == 0 && S_ISREG(look.status.st_mode);
   const struct stat* status = folder.folderStatus();
   if ((!file && look.error != ENOENT) || !status) return false;
-  fDir = ::fcntl(folder.fDir, F_DUPFD_CLOEXEC, 0);
-  if (fDir < 0) return false;
+  if (folder.fDir < 0) return false;
+  fDir = folder.fDir;
+  fOwnsDir = false;
   fFolder = *status;
   fFolderKnown = true;
   fShown = folder.fShown;

@@ -10,8 +10,8 @@
 // file rather than a path (/dev/stdout leads to "/proc/self/fd/1", which may
 // read "pipe:[123]"): the system follows it.
 // The walk ends at the folder that holds the last name, held open, and what the
-// last name is there (nothing, or a file looked at through a descriptor of its
-// own); openForWriting() then opens that file, or makes the free name, and
+// last name is there (nothing, a regular file looked at by its name, or another
+// file looked at through a descriptor of its own); openForWriting() then opens that file, or makes the free name, and
 // refuses another put there meanwhile. A test shows that by changing the file
 // system between walk() and openForWriting().
 #pragma once
@@ -72,7 +72,8 @@ class PathWalk {
   // Ends this walk at the name `look` saw in the folder `folder` holds, as if
   // it had walked there: openForWriting() opens what the look saw, or nothing.
   // False, taking nothing, where the look leaves the walk to decide (a link,
-  // a pipe, anything but a regular file or a free name).
+  // a pipe, anything but a regular file or a free name). The folder is
+  // borrowed, not opened again: `folder` holds it until this walk is done.
   bool take(PathWalk& folder, const Look& look);
 
   // Opens the file that exists() for writing, without waiting on anything but
@@ -113,6 +114,7 @@ class PathWalk {
   int makeNamed();
 
   int fDir = -1;
+  bool fOwnsDir = true;  // else borrowed from another walk (take())
   int fLast = -1;  // the last name's file, a descriptor that only names it
   bool fFolderKnown = false;
   struct stat fFolder = {};

@@ -94,10 +94,11 @@ void takeAttributes(int made, int old, mode_t mode) {
 
 }  // namespace
 
-bool takeOver(int made, int old, const struct stat& st) {
-  if (::fchown(made, st.st_uid, st.st_gid) != 0) return false;
+bool takeOver(int made, int old, const struct stat& st, const struct stat* madeStatus) {
+  const bool owned = madeStatus && madeStatus->st_uid == st.st_uid && madeStatus->st_gid == st.st_gid;
+  if (!owned && ::fchown(made, st.st_uid, st.st_gid) != 0) return false;
   // After the owner: a change of owner clears the set-user and set-group bits.
-  ::fchmod(made, st.st_mode & 07777);
+  if (!owned || (madeStatus->st_mode & 07777) != (st.st_mode & 07777)) ::fchmod(made, st.st_mode & 07777);
   // After the mode: a chmod after the ACL would rewrite its mask.
   takeAttributes(made, old, st.st_mode & 07777);
   return true;

@@ -12,6 +12,8 @@ namespace platform {
 // more than the old one did. False, with nothing given, where the system lets
 // the writer give it not both the owner and the group (only root gives a file
 // away; others give a group of their own): such a file is no replacement.
-bool takeOver(int made, int old, const struct stat& st);
+// `madeStatus`, the new file's status where known, spares the calls that would
+// give it what it has already.
+bool takeOver(int made, int old, const struct stat& st, const struct stat* madeStatus);
 
 }  // namespace platform

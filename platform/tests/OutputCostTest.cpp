@@ -1,7 +1,8 @@
-// What writing an output costs in system calls, counted by strace: one look
-// at the file it lands on (and at a new file's folder, whose name the run's
-// list keeps until the file has one), one at the file made, and no call that
-// changes the signal mask or the umask. Counted as the difference between two
+// What writing an output costs in system calls, counted by strace: in all,
+// and of them one look at the file it lands on (and at a new file's folder,
+// whose name the run's list keeps until the file has one, or at the old file
+// once it is open), one at the file made, and no call that changes the signal
+// mask or the umask. Counted as the difference between two
 // runs of different lengths, so that what a program does once counts for
 // nothing. A count, never a time.
 #include <gtest/gtest.h>
@@ -25,9 +26,14 @@ std::string findProgram(const std::string& name) {
   return "";
 }
 
-// The status calls, signal-mask calls and umask calls that write_outputs
-// makes writing `count` outputs into `folder`, by group; empty with `why`
-// where strace cannot count them here.
+bool isMemoryCall(const std::string& name) {
+  return name == "mmap" || name == "munmap" || name == "mremap" || name == "brk" || name == "mprotect" ||
+         name == "madvise";
+}
+
+// The calls that write_outputs makes writing `count` outputs into `folder`,
+// by name, the status calls as "status", and all but those for memory as "all"; empty with
+// `why` where strace cannot count them here.
 std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::string& folder, int count,
                                         std::string& why) {
   const std::string log = dir.file("calls.txt");
@@ -36,7 +42,7 @@ std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::
   const std::string options = std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0";
   const testkit::RunResult r = testkit::run(
       findProgram("strace"),
-      {"-qq", "-o", log, "-e", "trace=/stat,rt_sigprocmask,umask", testkit::testProgramPath("write_outputs"), folder,
+      {"-qq", "-o", log, testkit::testProgramPath("write_outputs"), folder,
        std::to_string(count)},
       dir.path(), {{"ASAN_OPTIONS", options}});
   if (r.status != 0) {
@@ -51,6 +57,9 @@ std::map<std::string, int> callsWriting(const testkit::TempDir& dir, const std::
     if (!std::regex_search(line, m, kCall)) continue;
     const std::string name = m[1];
     ++calls[name.find("stat") != std::string::npos ? "status" : name];
+    // The allocator's calls for memory come and go with the build (a
+    // sanitizer's allocator maps more), not with the writer.
+    if (!isMemoryCall(name)) ++calls["all"];
   }
   return calls;
 }
@@ -59,11 +68,20 @@ struct Cost {
   const char* name;
   bool existing;  // the outputs replace files of their names
   int statusCalls;  // at most, per output
+  int allCalls;  // at most, per output
 };
 
 const Cost kCosts[] = {
-    {"new files", false, 2},     // the folder, the file made
-    {"replacements", true, 3},   // the old file looked at, then opened; the file made
+    // The name, the folder, the file made. In all: the folder opened, the name
+    // looked at, the folder's status, the file made, its status, the write,
+    // the link that names it, two closes.
+    {"new files", false, 3, 9},
+    // The old file looked at, then opened; the file made. In all: the folder
+    // opened, the look, the old file opened, its status, the file made, its
+    // status, the old file's attributes listed, an ACL the folder may have
+    // passed on removed, the old file closed, the write, the link beside the
+    // target, the close, the rename, the folder closed.
+    {"replacements", true, 3, 14},
 };
 
 TEST(OutputCost, EachOutputLooksOnceAtEachFile) {
@@ -89,6 +107,7 @@ TEST(OutputCost, EachOutputLooksOnceAtEachFile) {
       return double(byLength[kLong][group] - byLength[kShort][group]) / (kLong - kShort);
     };
     EXPECT_LE(perOutput("status"), cost.statusCalls) << cost.name;
+    EXPECT_LE(perOutput("all"), cost.allCalls) << cost.name;
     EXPECT_EQ(perOutput("rt_sigprocmask"), 0) << cost.name;
     EXPECT_EQ(byLength[kLong]["umask"], 0) << cost.name;
   }

@@ -311,9 +311,9 @@ std::string writeSwapped(const SwapScene& scene, Between when) {
     ::close(fd);
     return "opened";
   }
+  platform::PathWalk folder;  // lends its folder to the output, so it outlives it
   platform::OutputFile f;
   if (when == Between::lookAndOpen) {
-    platform::PathWalk folder;
     if (!folder.walkFolder(fs::path(scene.target).parent_path())) return "walk: " + folder.error();
     const platform::PathWalk::Look look = folder.look("out");
     swapIn(scene);

@@ -34,6 +34,17 @@ long statCalls(const Calls& calls) {
   return n;
 }
 
+// All calls but the allocator's for memory, which come and go with the build
+// (a sanitizer's allocator maps more), not with the work.
+long allCalls(const Calls& calls) {
+  long n = 0;
+  for (const auto& [name, count] : calls)
+    if (name != "total" && name != "mmap" && name != "munmap" && name != "mremap" && name != "brk" &&
+        name != "mprotect" && name != "madvise")
+      n += count;
+  return n;
+}
+
 long maskCalls(const Calls& calls) {
   auto at = calls.find("rt_sigprocmask");
   return at == calls.end() ? 0 : at->second;
@@ -113,7 +124,11 @@ TEST_F(SystemCalls, DorritLooksOnceAtEachSource) {
 }
 
 // Per member, no more status or signal-mask calls than the writer makes for a
-// file of its own: the hex file's second half, new and over an older one.
+// file of its own: the hex file's second half, new and over an older one. In
+// all, a new member's file is looked at, made, looked at once made, written,
+// named and closed; one over an older file costs besides the older file opened,
+// looked at and closed, its attributes listed, an ACL the folder may have
+// passed on removed, and the rename.
 TEST_F(SystemCalls, ExtractLooksAtNoMemberBeyondItsWriter) {
   for (int count : {kModules, 2 * kModules}) {
     std::vector<std::string> args = {"/c", "l" + std::to_string(count) + ".lib"};
@@ -122,7 +137,12 @@ TEST_F(SystemCalls, ExtractLooksAtNoMemberBeyondItsWriter) {
   }
   Build({"tolvane", {"t.lkr", "m1.o", "/o", "p.out", "/q"}});
   Build({"/bin/mkdir", {"few", "more"}});
-  for (const char* over : {"new", "over an older one"}) {
+  struct Over {
+    const char* name;
+    long calls;  // at most, per member
+  };
+  for (const Over& o : {Over{"new", 6}, Over{"over an older one", 12}}) {
+    const char* over = o.name;
     const Calls whole = Count({"pellam", {"/q", "/a", "INHX8M", "p.out"}});
     const Calls split = Count({"pellam", {"/q", "/a", "INHX8S", "p.out"}});
     const Calls few = Count({"sarnic", {"/q", "/x", "../l" + std::to_string(kModules) + ".lib"}}, "few");
@@ -134,6 +154,7 @@ TEST_F(SystemCalls, ExtractLooksAtNoMemberBeyondItsWriter) {
     EXPECT_LE(maskCalls(more) - maskCalls(few), kModules * writerMasks)
         << over << ": signal-mask calls for " << kModules << " members more; the writer makes " << writerMasks
         << " a file";
+    EXPECT_LE(allCalls(more) - allCalls(few), kModules * o.calls) << over << ": calls for " << kModules << " members more";
   }
 }
 
