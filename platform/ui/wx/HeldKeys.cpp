@@ -26,6 +26,10 @@ constexpr const char* kFileDialog = "kv-file-dialog";
 // where the pointer happened to rest over the list: Return would write that
 // row into the box and do nothing more.
 constexpr const char* kChosenWithKeys = "kv-completion-chosen";
+// The name a Return was typed on and the folder shown then, until the next key.
+constexpr const char* kNameReturned = "kv-name-returned";
+// A name box whose emptying is watched.
+constexpr const char* kNameWatched = "kv-name-watched";
 // A dialog's window whose busy pointer is watched.
 constexpr const char* kPointerWatched = "kv-pointer-watched";
 
@@ -223,6 +227,39 @@ bool movesInList(guint key) {
          key == GDK_KEY_Page_Up || key == GDK_KEY_Page_Down;
 }
 
+// A Return on a name the dialog had chosen itself in its list (the first
+// row, chosen as the folder was read) can have the toolkit empty the name box
+// a moment later, as it drops its list's choice: the dialog then answers with
+// no name and stays, and what was typed is gone. Until the next key the name
+// goes back into the box, while the dialog shows the same folder and the name
+// is no folder's (a folder's name is emptied as the dialog opens it).
+struct ReturnedName {
+  std::string name, folder;
+};
+
+void nameEmptied(GtkEditable* box, gpointer dialog) {
+  const auto* returned = static_cast<const ReturnedName*>(g_object_get_data(G_OBJECT(box), kNameReturned));
+  if (returned && !*gtk_entry_get_text(GTK_ENTRY(box)) && folderShown(GTK_WIDGET(dialog)) == returned->folder)
+    gtk_entry_set_text(GTK_ENTRY(box), returned->name.c_str());
+}
+
+void keepReturnedName(GtkWidget* dialog, GtkWidget* box) {
+  g_object_set_data(G_OBJECT(box), kNameReturned, nullptr);
+  const std::string name = gtk_entry_get_text(GTK_ENTRY(box));
+  gchar* local = gtk_file_chooser_get_current_folder(GTK_FILE_CHOOSER(dialog));
+  const std::string folder = local ? local : "";
+  g_free(local);
+  if (folder.empty() || name[0] == '~') return;
+  const std::string path = name[0] == '/' ? name : folder + "/" + name;
+  if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) return;
+  if (!g_object_get_data(G_OBJECT(box), kNameWatched)) {
+    g_object_set_data(G_OBJECT(box), kNameWatched, box);
+    g_signal_connect(box, "changed", G_CALLBACK(nameEmptied), dialog);
+  }
+  g_object_set_data_full(G_OBJECT(box), kNameReturned, new ReturnedName{name, folderShown(dialog)},
+                         [](gpointer p) { delete static_cast<ReturnedName*>(p); });
+}
+
 // A key on its way to a file dialog's name box (through the popup of its
 // completions while that shows). Return on a typed name makes the accept
 // button available (the toolkit does so only a while after the typing, and
@@ -237,13 +274,17 @@ void watchTheName(const GdkEvent* e) {
   if (!name || !GTK_IS_ENTRY(name) || std::strcmp(G_OBJECT_TYPE_NAME(name), "GtkFileChooserEntry") != 0) return;
   const guint key = e->key.keyval;
   if (key != GDK_KEY_Return && key != GDK_KEY_KP_Enter && key != GDK_KEY_ISO_Enter) {
-    if (!e->key.is_modifier) g_object_set_data(G_OBJECT(name), kChosenWithKeys, movesInList(key) ? name : nullptr);
+    if (!e->key.is_modifier) {
+      g_object_set_data(G_OBJECT(name), kChosenWithKeys, movesInList(key) ? name : nullptr);
+      g_object_set_data(G_OBJECT(name), kNameReturned, nullptr);
+    }
     return;
   }
   if ((e->key.state & gtk_accelerator_get_default_mod_mask()) || !*gtk_entry_get_text(GTK_ENTRY(name))) return;
   // Return then takes the row the keys chose, and the dialog stays.
   if (g_object_get_data(G_OBJECT(name), kChosenWithKeys)) return;
   unselectCompletions(dialog);
+  keepReturnedName(dialog, name);
   GtkWidget* accept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
   if (accept && !gtk_widget_get_sensitive(accept)) gtk_widget_set_sensitive(accept, TRUE);
   GdkWindow* shown = gtk_widget_get_window(dialog);

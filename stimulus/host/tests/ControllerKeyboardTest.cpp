@@ -23,6 +23,7 @@ using platform::ui::Form;
 using platform::ui::Grid;
 using platform::ui::testkit::cellReport;
 using namespace stimhost;
+using stimhost::windowtest::WorkingFolder;
 using namespace ravelin;
 
 class ControllerKeys : public windowtest::HostWindowTest {
@@ -56,20 +57,6 @@ class ControllerKeys : public windowtest::HostWindowTest {
   return ::testing::AssertionFailure() << "the cursor stays at " << g.currentRow() << "," << g.currentCol()
                                        << " instead of " << row << "," << col;
 }
-
-// `dir` as the working folder while it lives: the file dialogs start there.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const testkit::TempDir& dir) : fWas(std::filesystem::current_path()) {
-    std::filesystem::current_path(dir.path());
-  }
-  ~WorkingFolder() { std::filesystem::current_path(fWas); }
-  WorkingFolder(const WorkingFolder&) = delete;
-  WorkingFolder& operator=(const WorkingFolder&) = delete;
-
- private:
-  std::filesystem::path fWas;
-};
 
 // Typed into the current cell, then Return.
 void enter(RealInput& in, const std::string& text) {

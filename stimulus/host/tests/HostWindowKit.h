@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,20 @@ namespace pwx = platform::ui::wx;
 using platform::ui::Form;
 using pwx::windowtest::RealInput;
 using pwx::windowtest::shotPath;
+
+// `dir` as the working folder while it lives: the file dialogs start there.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const testkit::TempDir& dir) : fWas(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir.path());
+  }
+  ~WorkingFolder() { std::filesystem::current_path(fWas); }
+  WorkingFolder(const WorkingFolder&) = delete;
+  WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+ private:
+  std::filesystem::path fWas;
+};
 
 class HostWindowTest : public platform::ui::wx::windowtest::WxUiTest {
  protected:

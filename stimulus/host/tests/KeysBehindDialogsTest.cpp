@@ -233,6 +233,43 @@ TEST_F(KeysBehindDialogs, AnAltLetterNoButtonTakesLeavesTheQuestionToTheKeys) {
   closeWithoutSaving(in);
 }
 
+// The Open dialog of a new workbook given the name of the workbook in the
+// folder it shows, with no wait for the window: Ctrl+O, Ctrl+L, the name and
+// Return typed on at 0.1 s; then Open again, closed with Escape, for a new
+// workbook. The dialog has chosen that file itself in its list as it read the
+// folder, and the toolkit may empty a name it chose a moment after the
+// Return; each round the workbook opens all the same.
+TEST_F(KeysBehindDialogs, ANameTypedAsTheOpenDialogShowsOpens) {
+  ASSERT_NO_FATAL_FAILURE(open(ComponentKind::Workbook));
+  testkit::TempDir dir;
+  copyExample(dir.file("typed.sbs"));
+  const WorkingFolder working(dir);
+  RealInput in;
+  in.settle();
+  std::vector<std::string> keys = andTyped({"ctrl+o", "ctrl+l"}, "typed.sbs");
+  keys.push_back("Return");
+  for (int round = 1; round <= 6; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    in.typeApart(keys, 100);
+    EXPECT_TRUE(in.waitUntil(
+        [&] { return in.keysSent() && frame().title().find("typed.sbs") != std::string::npos; }, 20000))
+        << "the workbook did not open: the window is \"" << frame().title() << "\", the Open dialog "
+        << (pwx::windowtest::shownWindowsTitled("Open").empty() ? "went" : "stays");
+    // The workbook's question answered No, the dialog closed (the workbook
+    // is new then), and the hand rests a moment on Shift.
+    std::vector<std::string> again = {"ctrl+o", "alt+n", "Escape", "Shift_L", "Shift_L"};
+    if (!pwx::windowtest::shownWindowsTitled("Open").empty()) again.erase(again.begin(), again.begin() + 2);
+    in.typeApart(again, 700);
+    ASSERT_TRUE(in.waitUntil(
+        [&] {
+          return in.keysSent() && pwx::windowtest::shownWindowsTitled("Open").empty() &&
+                 frame().title().find("typed.sbs") == std::string::npos;
+        },
+        20000))
+        << "no new workbook after Open and Escape: the window is \"" << frame().title() << "\"";
+  }
+}
+
 // A file dialog that takes seconds to go after Return (every call on the
 // workbook's name made 3 s slow by the tests' shim, a folder that slow to
 // read): the keys typed at 0.1 s behind the Return wait for it and act on the
