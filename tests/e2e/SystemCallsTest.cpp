@@ -1,7 +1,7 @@
 // What checking a run's files costs in system calls, counted by strace (calls,
 // never time): dorrit looks once at each source it lists, sarnic's extract
 // looks at no member's file beyond what writing that file takes, and its
-// replacement at the library once before writing it. The writer's
+// replacement at the library once before writing it, as stimhost at its log. The writer's
 // own share is measured here too, as the second file of a split hex file.
 #include <gtest/gtest.h>
 
@@ -181,6 +181,17 @@ TEST_F(SystemCalls, ExtractLooksAtNoMemberBeyondItsWriter) {
 TEST_F(SystemCalls, ReplacementLooksAtTheLibraryOnceBeforeWritingIt) {
   Build({"sarnic", {"/c", "r.lib", "m1.o"}});
   EXPECT_EQ(LooksAt({"sarnic", {"/q", "/r", "r.lib", "m2.o"}}, "r.lib"), 2);
+}
+
+// So is stimhost's SCL log, once as the outputs its options name are checked
+// and once where it opens, whether it is made new or was there.
+TEST_F(SystemCalls, TheSclLogIsLookedAtOnceBeforeItOpens) {
+  testkit::writeFile(fDir.file("none.txt"), "");
+  for (const char* log : {"made new", "there before"})
+    EXPECT_EQ(LooksAt({"stimhost", {"--device", "KM535T", "--scl-log", "s.log", "--script", "none.txt", "ravelin"}},
+                      "s.log"),
+              2)
+        << log;
 }
 
 }  // namespace
