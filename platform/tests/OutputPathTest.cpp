@@ -198,6 +198,35 @@ TEST(OutputPath, LooksFromAFolderHeldOpenLandWhereWalksWould) {
   EXPECT_FALSE(found[6] || found[7] || found[8]);
 }
 
+// An output opened on such a look is written where an output opened by its
+// name would be: a file there replaced, a link's file written through, a
+// name not yet made made, a device written.
+TEST(OutputPath, OutputsOpenedOnALookLandWhereOutputsByNameWould) {
+  const struct {
+    const char* name;
+    const char* written;  // the file that then holds the output; "" for none
+  } kCases[] = {
+      {"file.o", "file.o"}, {"link.o", "file.o"}, {"dangling.o", "later.o"}, {"new.o", "new.o"}, {"device.o", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir d;
+    testkit::writeFile(d.file("file.o"), "old");
+    fs::create_symlink("file.o", d.file("link.o"));
+    fs::create_symlink("later.o", d.file("dangling.o"));
+    fs::create_symlink("/dev/null", d.file("device.o"));
+    platform::PathWalk here;
+    ASSERT_TRUE(here.walkFolder(d.path())) << here.error();
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open(d.file(c.name), here, here.look(c.name), "")) << out.error();
+    EXPECT_TRUE(out.write("new") && out.commit()) << out.error();
+    if (*c.written) {
+      EXPECT_EQ(testkit::readFile(d.file(c.written)), "new");
+    }
+    EXPECT_EQ(fs::is_symlink(d.file(c.name)), std::string(c.name) != c.written);
+  }
+}
+
 // ---- Pipes in shared folders ----
 
 // A pipe in a sticky folder that others may write is held to the rule for
