@@ -415,7 +415,8 @@ TEST(OutputPath, WhatIsPutUnderTheNameBetweenTheLookAndTheOpenIsRefused) {
 
 // A link of /proc names an open file, not a path ("pipe:[123]"): /dev/stdout
 // is the process's standard output, a pipe taking the bytes, a file written
-// in place (the same file, not one renamed over it).
+// in place (the same file, not one renamed over it); and where it lands, told
+// before it is opened, is that file, or no file of the run for a pipe.
 TEST(OutputPath, StandardOutputIsWrittenThroughItsLink) {
   testkit::TempDir d;
   for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
@@ -434,6 +435,12 @@ TEST(OutputPath, StandardOutputIsWrittenThroughItsLink) {
         if (out < 0 || ::dup2(out, 1) != 1) _exit(3);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
+        platform::FileIdentity at;
+        const bool told = platform::identityOfOutput(name, at);
+        struct stat given;
+        if (::fstat(1, &given) != 0 || told != toFile ||
+            (told && !(at == platform::FileIdentity{given.st_dev, given.st_ino, ""})))
+          _exit(2);
         std::string error;
         _exit(platform::writeWholeFile(name, "written", error) ? 0 : 1);
       }
@@ -444,7 +451,8 @@ TEST(OutputPath, StandardOutputIsWrittenThroughItsLink) {
       ::close(pipeEnds[0]);
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << what << ": " << status << " (2: where it lands was told wrong)";
       EXPECT_EQ(piped, toFile ? "" : "written") << what;
       EXPECT_EQ(testkit::readFile(file), toFile ? "written" : "an older and longer text") << what;
       struct stat after;
