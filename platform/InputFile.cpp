@@ -44,9 +44,10 @@ OpenedInput openInput(const std::string& path, int flags, const ReadAs& as) {
   return in;
 }
 
-std::string noteInput(const std::string& path, const ReadAs& as) {
+std::string noteInput(const std::string& path, const ReadAs& as, FileIdentity* read) {
   const OpenedInput in = openInput(path, O_NONBLOCK, as);
   if (in.fd >= 0) ::close(in.fd);
+  if (read && S_ISREG(in.st.st_mode)) *read = {in.st.st_dev, in.st.st_ino, ""};
   return in.refused ? in.why + "." : "";
 }
 

@@ -37,7 +37,8 @@ OpenedInput openInput(const std::string& path, int flags, const ReadAs& as = {})
 // For a file that another program reads (the simulator an attached SCL file):
 // opened and closed as openInput would, so that it goes on the run's list.
 // "" when it may be read (or is no file), else the refusal as a sentence.
-std::string noteInput(const std::string& path, const ReadAs& as);
+// With `read`, the identity of the regular file opened.
+std::string noteInput(const std::string& path, const ReadAs& as, FileIdentity* read = nullptr);
 
 class InputFile {
  public:

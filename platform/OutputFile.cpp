@@ -145,8 +145,11 @@ bool OutputFile::openNew() {
     // A log is made under its name at once and grows there.
     const int fd = fWalk.openForWriting();
     struct stat made;
-    if (fd >= 0 && runFiles().inRun() && ::fstat(fd, &made) == 0)
-      runFiles().landed(fAt, {made.st_dev, made.st_ino, ""}, fShown, fKind);
+    if (fd >= 0 && runFiles().inRun() && ::fstat(fd, &made) == 0) {
+      const FileIdentity at = fAt;
+      fAt = {made.st_dev, made.st_ino, ""};
+      runFiles().landed(at, fAt, fShown, fKind);
+    }
     if (fd >= 0) return useTarget(fd, Landing::inPlace);
     fail(Step::open, fWalk.error());
     return false;
@@ -286,6 +289,11 @@ std::string OutputFile::withReason(const std::string& text) const {
 }
 
 void OutputFile::setUnbuffered() { fBuffered = false; }
+
+std::optional<FileIdentity> OutputFile::logFile() const {
+  if (!fLog || fAt == FileIdentity{}) return std::nullopt;
+  return fAt;
+}
 
 bool OutputFile::write(const void* bytes, size_t n) {
   if (fFd < 0) {

@@ -75,6 +75,9 @@ class OutputFile {
   // commit() closes it; discard() leaves what was written.
   bool openLog(const std::string& target, const std::string& kind = "", const std::string& shown = "");
   bool isOpen() const { return fFd >= 0; }
+  // The file that a log opened by openLog() writes, as the run's list knows
+  // it; none outside a run, nor where the log goes to a device or a pipe.
+  std::optional<FileIdentity> logFile() const;
 
   // Writes beyond `bytes` in all fail as a full file would (0: no limit).
   void setSizeLimit(uint64_t bytes) { fLimit = bytes; }
@@ -141,7 +144,7 @@ class OutputFile {
 
   PathWalk fWalk;  // where the output lands, its folder held open
   std::string fKind;  // the output's kind for the run's list
-  FileIdentity fAt;  // where the run's list has it until it lands
+  FileIdentity fAt;  // where the run's list has it until it lands (a log: where it is)
   std::string fShown;
 
   int fFd = -1;  // where the bytes go

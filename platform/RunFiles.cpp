@@ -111,10 +111,10 @@ void PlannedFiles::input(const std::string& path, const std::string& kind) {
 }
 
 std::string PlannedFiles::output(const std::string& path, const std::string& shown, const std::string& kind) {
-  std::string clash = runFiles().clashOf(path, shown, kind);
   FileIdentity at;
-  if (!clash.empty() || !identityOfOutput(path, at)) return clash;
-  clash = fFiles.clashOf(at, shown, kind);
+  if (!identityOfOutput(path, at)) return "";
+  std::string clash = runFiles().clashOf(at, shown, kind);
+  if (clash.empty()) clash = fFiles.clashOf(at, shown, kind);
   if (clash.empty()) fFiles.addOutput(at, shown, kind);
   return clash;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -462,6 +464,38 @@ TEST(OutputFile, DevicesAndPipesAreWrittenDirectly) {
   EXPECT_TRUE(fs::is_character_file(d.file("full")));
   EXPECT_TRUE(fs::is_symlink(d.file("link")));
   EXPECT_TRUE(fs::is_fifo(d.file("pipe")));
+}
+
+// A pipe whose reader reads only once it is full takes the whole output: a
+// write waits where the pipe is full, as a plain open's would, and never
+// fails for want of room.
+TEST(OutputFile, APipeThatFillsIsWaitedFor) {
+  testkit::TempDir d;
+  ASSERT_EQ(::mkfifo(d.file("pipe").c_str(), 0666), 0);
+  // Open before the writer, so that the writer's open finds its reader there.
+  const int in = ::open(d.file("pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(in, 0) << std::strerror(errno);
+  const int room = ::fcntl(in, F_GETPIPE_SZ);
+  ASSERT_GT(room, 0) << std::strerror(errno);
+  std::string piped;
+  std::thread reader([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int held = 0; held < room && std::chrono::steady_clock::now() < deadline;) {
+      if (::ioctl(in, FIONREAD, &held) != 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::fcntl(in, F_SETFL, 0);
+    char buf[65536];
+    for (ssize_t n; (n = ::read(in, buf, sizeof buf)) > 0;) piped.append(buf, size_t(n));
+  });
+  const std::string bytes(size_t(room) * 4, 'x');
+  platform::OutputFile out;
+  const bool opened = out.open(d.file("pipe"));
+  EXPECT_TRUE(opened && out.write(bytes) && out.commit()) << out.error();
+  out.discard();
+  reader.join();
+  ::close(in);
+  EXPECT_EQ(piped.size(), bytes.size());
 }
 
 // A file written in place (a log here; also another's file the person may

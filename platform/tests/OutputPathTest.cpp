@@ -198,6 +198,35 @@ TEST(OutputPath, LooksFromAFolderHeldOpenLandWhereWalksWould) {
   EXPECT_FALSE(found[6] || found[7] || found[8]);
 }
 
+// An output opened on such a look is written where an output opened by its
+// name would be: a file there replaced, a link's file written through, a
+// name not yet made made, a device written.
+TEST(OutputPath, OutputsOpenedOnALookLandWhereOutputsByNameWould) {
+  const struct {
+    const char* name;
+    const char* written;  // the file that then holds the output; "" for none
+  } kCases[] = {
+      {"file.o", "file.o"}, {"link.o", "file.o"}, {"dangling.o", "later.o"}, {"new.o", "new.o"}, {"device.o", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    testkit::TempDir d;
+    testkit::writeFile(d.file("file.o"), "old");
+    fs::create_symlink("file.o", d.file("link.o"));
+    fs::create_symlink("later.o", d.file("dangling.o"));
+    fs::create_symlink("/dev/null", d.file("device.o"));
+    platform::PathWalk here;
+    ASSERT_TRUE(here.walkFolder(d.path())) << here.error();
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open(d.file(c.name), here, here.look(c.name), "")) << out.error();
+    EXPECT_TRUE(out.write("new") && out.commit()) << out.error();
+    if (*c.written) {
+      EXPECT_EQ(testkit::readFile(d.file(c.written)), "new");
+    }
+    EXPECT_EQ(fs::is_symlink(d.file(c.name)), std::string(c.name) != c.written);
+  }
+}
+
 // ---- Pipes in shared folders ----
 
 // A pipe in a sticky folder that others may write is held to the rule for
@@ -386,7 +415,8 @@ TEST(OutputPath, WhatIsPutUnderTheNameBetweenTheLookAndTheOpenIsRefused) {
 
 // A link of /proc names an open file, not a path ("pipe:[123]"): /dev/stdout
 // is the process's standard output, a pipe taking the bytes, a file written
-// in place (the same file, not one renamed over it).
+// in place (the same file, not one renamed over it); and where it lands, told
+// before it is opened, is that file, or no file of the run for a pipe.
 TEST(OutputPath, StandardOutputIsWrittenThroughItsLink) {
   testkit::TempDir d;
   for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
@@ -405,6 +435,12 @@ TEST(OutputPath, StandardOutputIsWrittenThroughItsLink) {
         if (out < 0 || ::dup2(out, 1) != 1) _exit(3);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
+        platform::FileIdentity at;
+        const bool told = platform::identityOfOutput(name, at);
+        struct stat given;
+        if (::fstat(1, &given) != 0 || told != toFile ||
+            (told && !(at == platform::FileIdentity{given.st_dev, given.st_ino, ""})))
+          _exit(2);
         std::string error;
         _exit(platform::writeWholeFile(name, "written", error) ? 0 : 1);
       }
@@ -415,7 +451,8 @@ TEST(OutputPath, StandardOutputIsWrittenThroughItsLink) {
       ::close(pipeEnds[0]);
       int status = 0;
       ASSERT_EQ(::waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << what << ": " << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << what << ": " << status << " (2: where it lands was told wrong)";
       EXPECT_EQ(piped, toFile ? "" : "written") << what;
       EXPECT_EQ(testkit::readFile(file), toFile ? "written" : "an older and longer text") << what;
       struct stat after;

@@ -1,7 +1,6 @@
 // What the console tools ask of the run's list besides the writer's own check:
 // outputs reserved before they open, a file read after it was reserved or
-// opened as an output, entries that follow the files the run makes, and the
-// outputs of one folder looked up at once.
+// opened as an output, and entries that follow the files the run makes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,15 +45,29 @@ TEST(RunFiles, ReservedOutputsOpenUnderTheirKindAndMeetEachOther) {
   EXPECT_EQ(files.reserveOutput(d.file("./new.cod"), "./new.cod", "hex"), outputClash("./new.cod", "new.cod"));
 }
 
-TEST(RunFiles, AnOutputReservedThenReadIsAnInput) {
-  testkit::TempDir d;
-  testkit::writeFile(d.file("prog.lst"), "; an include");
-  platform::RunScope run;
-  platform::RunFiles& files = platform::runFiles();
-  ASSERT_EQ(files.reserveOutput(d.file("prog.lst"), "prog.lst", "listing"), "");
-  std::string text;
-  ASSERT_TRUE(platform::readTextFile(d.file("prog.lst"), text, {"inc.lst"}));
-  EXPECT_EQ(files.reserveOutput(d.file("prog.lst"), "prog.lst", "listing"), inputClash("prog.lst", "inc.lst"));
+// An output reserved ahead of its open is read only until it opens: read
+// before (an assembly's include), it is an input, which its open may not
+// replace; once open, it is not read.
+TEST(RunFiles, AReservedOutputIsReadOnlyBeforeItOpens) {
+  for (bool opened : {false, true}) {
+    SCOPED_TRACE(opened ? "opened" : "reserved");
+    testkit::TempDir d;
+    testkit::writeFile(d.file("prog.lst"), "; an include");
+    platform::RunScope run;
+    platform::RunFiles& files = platform::runFiles();
+    ASSERT_EQ(files.reserveOutput(d.file("prog.lst"), "prog.lst", "listing"), "");
+    platform::OutputFile out;
+    if (opened) {
+      ASSERT_TRUE(out.open(d.file("prog.lst"), "listing", "prog.lst")) << out.error();
+    }
+    std::string text;
+    EXPECT_EQ(platform::readTextFile(d.file("prog.lst"), text, {"inc.lst"}), !opened);
+    if (opened) {
+      EXPECT_EQ(files.takeRefusedRead(), "Input file 'inc.lst' is the output file 'prog.lst'.");
+    } else {
+      EXPECT_EQ(files.reserveOutput(d.file("prog.lst"), "prog.lst", "listing"), inputClash("prog.lst", "inc.lst"));
+    }
+  }
 }
 
 platform::FileIdentity identityOf(const std::string& path) {
@@ -95,7 +108,8 @@ TEST(RunFiles, AnEntryFollowsTheFileTheRunMakes) {
 }
 
 // Every way a file is opened for reading, each once the file is an output the
-// run has opened (a log here) and once a file of the kind it was written as.
+// run has opened (a log here, in a file that was there and in one it made)
+// and once a file of the kind it was written as.
 TEST(RunFiles, AFileTheRunWritesIsNotReadByIt) {
   const std::string kind = "settings";
   const struct {
@@ -130,26 +144,27 @@ TEST(RunFiles, AFileTheRunWritesIsNotReadByIt) {
        }},
       {"noteInput", [](const std::string& p, const std::string& k) { return platform::noteInput(p, {"in", k}).empty(); }},
   };
-  for (const auto& r : kReaders) {
-    SCOPED_TRACE(r.way);
-    testkit::TempDir d;
-    testkit::writeFile(d.file("kept"), "as it was");
-    platform::RunScope run;
-    platform::OutputFile log;
-    ASSERT_TRUE(log.openLog(d.file("kept"), "", "log")) << log.error();
-    EXPECT_FALSE(r.read(d.file("kept"), ""));
-    EXPECT_EQ(platform::runFiles().takeRefusedRead(), "Input file 'in' is the output file 'log'.");
-    EXPECT_FALSE(r.read(d.file("kept"), kind));
-    EXPECT_EQ(platform::runFiles().takeRefusedRead(), "Input file 'in' is the output file 'log'.");
-    ASSERT_TRUE(log.commit());
-    EXPECT_EQ(testkit::readFile(d.file("kept")), "as it was");
+  for (const auto& r : kReaders)
+    for (bool logExisted : {true, false}) {
+      SCOPED_TRACE(std::string(r.way) + (logExisted ? ", a log in a file that was there" : ", a log made new"));
+      testkit::TempDir d;
+      if (logExisted) testkit::writeFile(d.file("kept"), "as it was");
+      platform::RunScope run;
+      platform::OutputFile log;
+      ASSERT_TRUE(log.openLog(d.file("kept"), "", "log")) << log.error();
+      EXPECT_FALSE(r.read(d.file("kept"), ""));
+      EXPECT_EQ(platform::runFiles().takeRefusedRead(), "Input file 'in' is the output file 'log'.");
+      EXPECT_FALSE(r.read(d.file("kept"), kind));
+      EXPECT_EQ(platform::runFiles().takeRefusedRead(), "Input file 'in' is the output file 'log'.");
+      ASSERT_TRUE(log.commit());
+      EXPECT_EQ(testkit::readFile(d.file("kept")), logExisted ? "as it was" : "");
 
-    ASSERT_TRUE(written(d.file("saved"), kind));
-    EXPECT_TRUE(r.read(d.file("saved"), kind));
-    EXPECT_FALSE(r.read(d.file("saved"), ""));
-    EXPECT_EQ(platform::runFiles().takeRefusedRead(), "Input file 'in' is the output file '" + d.file("saved") + "'.");
-    EXPECT_EQ(platform::runFiles().takeRefusedRead(), "");
-  }
+      ASSERT_TRUE(written(d.file("saved"), kind));
+      EXPECT_TRUE(r.read(d.file("saved"), kind));
+      EXPECT_FALSE(r.read(d.file("saved"), ""));
+      EXPECT_EQ(platform::runFiles().takeRefusedRead(), "Input file 'in' is the output file '" + d.file("saved") + "'.");
+      EXPECT_EQ(platform::runFiles().takeRefusedRead(), "");
+    }
 }
 
 // A file read as a document that turned out to be none is a plain input: no

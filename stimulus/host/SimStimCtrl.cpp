@@ -94,7 +94,6 @@ bool SclLog::setFile(const std::string& path, const std::string& shown) {
   fFile = path;
   fShown = shown.empty() ? path : shown;
   fWriteError.clear();
-  platform::identityOfInput(path, fIdentity);
   return true;
 }
 
@@ -105,9 +104,8 @@ bool SclLog::finish() {
   return fWriteError.empty();
 }
 
-void SclLog::stopIfFile(const std::string& path) {
-  platform::FileIdentity id;
-  if (!fOut || !platform::identityOfInput(path, id) || !(id == fIdentity)) return;
+void SclLog::stopIfFile(const platform::FileIdentity& file) {
+  if (!fOut || fOut->logFile() != file) return;
   fOut->discard();
   fOut.reset();
 }
@@ -142,8 +140,9 @@ HRESULT SimStimCtrl::AttachSCL(LPCOLESTR sclFile) {
   // The simulator reads the file attached, where an import may merge SCL:
   // no file the run writes otherwise, the log among them. Refused, the log
   // takes no more entries: what the file held before its first one stays.
-  if (const std::string refusal = platform::noteInput(file, {file, stimkinds::kScl}); !refusal.empty()) {
-    fLog.stopIfFile(file);
+  platform::FileIdentity read;
+  if (const std::string refusal = platform::noteInput(file, {file, stimkinds::kScl}, &read); !refusal.empty()) {
+    fLog.stopIfFile(read);
     return com::reportError(CLSID{}, IStimCtrl::iid, com::toUtf16(refusal), kOutputRefused);
   }
   fLog.add("AttachSCL " + file);

@@ -30,8 +30,8 @@ class SclLog {
   // Closes the file; false when an entry did not reach it (writeError says
   // why). True without a file.
   bool finish();
-  // When `path` is the log's file, no more entries go to it; what it holds stays.
-  void stopIfFile(const std::string& path);
+  // When `file` is the log's file, no more entries go to it; what it holds stays.
+  void stopIfFile(const platform::FileIdentity& file);
   const std::string& file() const { return fFile; }
   // The system's reason for the first entry that did not reach the file ("" when all did).
   const std::string& writeError() const { return fWriteError; }
@@ -43,7 +43,6 @@ class SclLog {
   std::vector<std::string> fEntries;
   std::string fFile;
   std::string fShown;
-  platform::FileIdentity fIdentity;  // of the file
   std::unique_ptr<platform::OutputFile> fOut;
   std::string fWriteError;
   std::function<void(const std::string&)> fListener;

@@ -58,10 +58,10 @@ std::string modulePath(const HostPaths& paths, ComponentKind kind);
 std::string takeOutputFailure();
 
 // Applies --device, --project, --symbols and --scl-log to a model, in a run
-// (platform::RunScope): first every file the options name is taken into the
-// run's list of files, and every output they name is checked against it and
-// against the others, so that a refused run writes nothing; the SCL log's
-// file opens last. False with a message.
+// (platform::RunScope): first every output the options name is checked
+// against the run's list of files, the files the options name to read, and
+// the other outputs, so that a refused run writes nothing; the SCL log's file
+// opens last. False with a message.
 bool setUpModel(const HostOptions& options, HostModel& model, std::string& error);
 
 // Closes the SCL log's file; false, with the message on `err`, when an entry

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,7 +133,10 @@ TEST_F(FullDisk, ALogEndsWithAWholeEntry) {
                                              "presses.txt", "ravelin"};
   std::vector<std::string> roomy = stimhost;
   roomy.insert(roomy.begin() + 1, {"--scl-log", "roomy.scl"});
-  const testkit::RunResult whole = testkit::run(roomy.front(), {roomy.begin() + 1, roomy.end()}, fDir.path());
+  // The registry and the settings stimhost may read are the test's own.
+  const std::map<std::string, std::string> own = {{"KORVID_REGISTRY", fDir.file("registry")},
+                                                  {"XDG_CONFIG_HOME", fDir.path()}};
+  const testkit::RunResult whole = testkit::run(roomy.front(), {roomy.begin() + 1, roomy.end()}, fDir.path(), own);
   ASSERT_EQ(whole.status, 0) << whole.out << whole.err;
   const std::string all = testkit::readFile(fDir.file("roomy.scl"));
   // Two pages are left free on the full disk: the log fills them, and more.
@@ -149,7 +153,9 @@ TEST_F(FullDisk, ALogEndsWithAWholeEntry) {
   args.insert(args.end(), stimhost.begin(), stimhost.begin() + 1);
   args.insert(args.end(), {"--scl-log", "FULL/full.scl"});
   args.insert(args.end(), stimhost.begin() + 1, stimhost.end());
-  const testkit::RunResult r = testkit::run("/usr/bin/unshare", args, fDir.path(), {{"LC_ALL", "C"}});
+  std::map<std::string, std::string> env = own;
+  env["LC_ALL"] = "C";
+  const testkit::RunResult r = testkit::run("/usr/bin/unshare", args, fDir.path(), env);
   ASSERT_NE(r.status, 99) << "the mount failed after the probe succeeded: " << r.err;
   ASSERT_NE(r.status, 98) << r.err;
   EXPECT_EQ(r.status, 1) << r.out << r.err;

@@ -1,6 +1,7 @@
 // What checking a run's files costs in system calls, counted by strace (calls,
-// never time): dorrit looks once at each source it lists, and sarnic's extract
-// looks at no member's file beyond what writing that file takes. The writer's
+// never time): dorrit looks once at each source it lists, sarnic's extract
+// looks at no member's file beyond what writing that file takes, and its
+// replacement at the library once before writing it, as stimhost at its log. The writer's
 // own share is measured here too, as the second file of a split hex file.
 #include <gtest/gtest.h>
 
@@ -78,20 +79,28 @@ class SystemCalls : public ::testing::Test {
     return names;
   }
 
-  // The calls `c` makes, run in `folder` of the test's folder.
-  Calls Count(const Command& c, const std::string& folder = "") {
+  // What strace, with `options`, reports in the file it returns of `c` run in
+  // `folder` of the test's folder.
+  std::string Trace(const std::vector<std::string>& options, const Command& c, const std::string& folder = "") {
     const std::string report = fDir.file("calls");
-    std::vector<std::string> args = {"-f", "-c", "-o", report, testkit::toolPath(c.tool)};
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"-f", "-o", report, testkit::toolPath(c.tool)});
     args.insert(args.end(), c.args.begin(), c.args.end());
     // The leak checker of a sanitizer build cannot run under a tracer.
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0";
+    const std::string asan = std::string(sanitizer ? sanitizer : "") + (sanitizer ? ":" : "") + "detect_leaks=0";
     const testkit::RunResult r =
-        testkit::run(fStrace, args, folder.empty() ? fDir.path() : fDir.file(folder), {{"ASAN_OPTIONS", options}});
+        testkit::run(fStrace, args, folder.empty() ? fDir.path() : fDir.file(folder),
+                     {{"ASAN_OPTIONS", asan}, {"KORVID_REGISTRY", fDir.file("registry")}, {"XDG_CONFIG_HOME", fDir.path()}});
     EXPECT_EQ(r.status, 0) << c.tool << r.out << r.err;
+    return testkit::readFile(report);
+  }
+
+  // The calls `c` makes, run in `folder` of the test's folder.
+  Calls Count(const Command& c, const std::string& folder = "") {
     // "% time seconds usecs/call calls [errors] syscall" rows below a ruler.
     Calls calls;
-    std::istringstream in(testkit::readFile(report));
+    std::istringstream in(Trace({"-c"}, c, folder));
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream row(line);
@@ -101,6 +110,15 @@ class SystemCalls : public ::testing::Test {
       calls[fields.back()] = std::stol(fields[3]);
     }
     return calls;
+  }
+
+  // How many status calls of `c` name the file `name`.
+  long LooksAt(const Command& c, const std::string& name) {
+    long looks = 0;
+    std::istringstream in(Trace({"-e", "trace=%%stat"}, c));
+    for (std::string line; std::getline(in, line);)
+      if (line.find("\"" + name + "\"") != std::string::npos) ++looks;
+    return looks;
   }
 
   static constexpr int kModules = 6;
@@ -156,6 +174,24 @@ TEST_F(SystemCalls, ExtractLooksAtNoMemberBeyondItsWriter) {
         << " a file";
     EXPECT_LE(allCalls(more) - allCalls(few), kModules * o.calls) << over << ": calls for " << kModules << " members more";
   }
+}
+
+// A replacement looks at the library by its name once as it checks the run's
+// outputs before anything is read, and once more where it writes it.
+TEST_F(SystemCalls, ReplacementLooksAtTheLibraryOnceBeforeWritingIt) {
+  Build({"sarnic", {"/c", "r.lib", "m1.o"}});
+  EXPECT_EQ(LooksAt({"sarnic", {"/q", "/r", "r.lib", "m2.o"}}, "r.lib"), 2);
+}
+
+// So is stimhost's SCL log, once as the outputs its options name are checked
+// and once where it opens, whether it is made new or was there.
+TEST_F(SystemCalls, TheSclLogIsLookedAtOnceBeforeItOpens) {
+  testkit::writeFile(fDir.file("none.txt"), "");
+  for (const char* log : {"made new", "there before"})
+    EXPECT_EQ(LooksAt({"stimhost", {"--device", "KM535T", "--scl-log", "s.log", "--script", "none.txt", "ravelin"}},
+                      "s.log"),
+              2)
+        << log;
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include <thread>
 
 #include "DivuzuroVizeZoveda/mgprocList.h"
+#include "platform/OutputFile.h"
 #include "platform/Path.h"
+#include "platform/RunFiles.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/ui/headless/HeadlessUi.h"
@@ -102,6 +105,36 @@ TEST_F(HostTest, SimulatorStandInAnswersFromTheSignalsAndLogsScl) {
                                       "DetachSCL"}));
   EXPECT_FALSE(model.selectDevice("NOSUCH", error));
   EXPECT_EQ(error, "unknown device \"NOSUCH\"");
+}
+
+// An attached file the run may not read stops the log only where it is the
+// log's own file: that file keeps what it held, and the log goes on in any other.
+TEST_F(HostTest, ARefusedAttachStopsTheLogOnlyInItsOwnFile) {
+  const struct {
+    const char* attached;
+    std::string kept;  // the log's file at the end
+  } kCases[] = {
+      {"log.scl", "AppendSCL\nbefore\n"},
+      {"saved.sbs", "AppendSCL\nbefore\nAppendSCL\nafter\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.attached);
+    platform::RunScope run;
+    std::string error;
+    ASSERT_TRUE(platform::writeWholeFile(fDir.file("saved.sbs"), "a document", error, "document")) << error;
+    HostModel model(buildPaths().dataDir, "");
+    ASSERT_TRUE(model.selectDevice("km535t", error)) << error;
+    ASSERT_TRUE(model.log().setFile(fDir.file("log.scl"))) << model.log().writeError();
+    {
+      com::ComPtr<SimStimCtrl> stim = new SimStimCtrl(&model.device()->signals(), model.log());
+      stim->AppendSCL(u"before");
+      EXPECT_EQ(stim->AttachSCL(com::toUtf16(fDir.file(c.attached)).c_str()), kOutputRefused);
+      com::clearErrorInfo();
+      stim->AppendSCL(u"after");
+    }
+    EXPECT_TRUE(model.log().finish()) << model.log().writeError();
+    EXPECT_EQ(testkit::readFile(fDir.file("log.scl")), c.kept);
+  }
 }
 
 // A list and a signal taken before the device changes keep their old names;
