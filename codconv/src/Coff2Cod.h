@@ -187,6 +187,8 @@ class Coff2Cod : public Cod {
   // `n` bytes at the end of the listing text to fill.
   char* listSpace(size_t n);
   void flushListText();
+  // Hands the listing file the whole chunks of the text, once it holds one.
+  void passListChunks();
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
     if (directory >= cLineInfoTable.size()) directory = 0;

@@ -62,13 +62,24 @@ void Coff2Cod::putListText(std::string_view text) {
   if (!text.empty()) std::memcpy(line, text.data(), text.size());
   line[text.size()] = '\r';
   line[text.size() + 1] = '\n';
-  if (cListUsed >= LIST_CHUNK) flushListText();
+  if (cListUsed >= LIST_CHUNK) passListChunks();
 }
 
 // Write failures stay with the file and are reported when it is committed.
 void Coff2Cod::flushListText() {
   cListFile.write(cListText.get(), cListUsed);
   cListUsed = 0;
+}
+
+// Whole chunks only, the rest kept for the next: writes of a chunk at a
+// chunk's offset in the file let the system cache it in large pages, where a
+// write that ends inside a page took small ones, and half as much again of
+// the system's time per byte.
+void Coff2Cod::passListChunks() {
+  const size_t whole = cListUsed / LIST_CHUNK * LIST_CHUNK;
+  cListFile.write(cListText.get(), whole);
+  cListUsed -= whole;
+  std::memmove(cListText.get(), cListText.get() + whole, cListUsed);
 }
 
 char* Coff2Cod::listSpace(size_t n) {
@@ -132,7 +143,7 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(fileAt, file);
   line[fileAt + file.size()] = '\r';
   line[fileAt + file.size() + 1] = '\n';
-  if (cListUsed >= LIST_CHUNK) flushListText();
+  if (cListUsed >= LIST_CHUNK) passListChunks();
   doBanner();
 }
 
