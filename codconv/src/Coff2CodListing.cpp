@@ -206,7 +206,9 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
 }
 
 std::string_view Coff2Cod::keepText(std::string& text) {
-  constexpr size_t kBlock = size_t(1) << 20;
+  // Smaller than the blocks the allocator maps on their own: taken from the
+  // heap, where a block of a megabyte was mapped and unmapped again apiece.
+  constexpr size_t kBlock = size_t(64) << 10;
   // A text as large as a block keeps the room it was read into.
   if (text.size() >= kBlock) return cKeptBlocks.emplace_front(std::move(text));
   if (cKeptBlocks.empty() || cKeptBlocks.back().capacity() - cKeptBlocks.back().size() < text.size())
