@@ -119,6 +119,15 @@ class Coff2Cod : public Cod {
     int family = 0;
     uint32_t bytesPerLocation = 2;
     bool extended = false;
+    // log2 of the locations in 64 KB of bytes where they are a power of two
+    // (every core family's), else -1.
+    int directoryShift = 15;
+    // The directory of the line record of the word at `address`, one per 64 KB
+    // of bytes: asked for every listed word, where a division was half the
+    // time it took to record the word.
+    uint32_t directoryOf(uint32_t address) const {
+      return directoryShift >= 0 ? address >> directoryShift : address / (65536 / bytesPerLocation);
+    }
   };
 
   static Device deviceOf(const Coff& coff);

@@ -151,10 +151,10 @@ bool Coff2Cod::listFiles(Coff& coff) {
 std::vector<size_t> Coff2Cod::entryRecords(const Coff& coff) {
   std::vector<size_t> records(cLineInfoTable.size());
   if (records.empty()) return records;
-  const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
+  const Device& device = listDevice(coff);
   for (const auto* entries : {&cLine, &cUnnumbered})
     for (const LstLine& entry : *entries) {
-      const size_t directory = entry.cPaddr / perDirectory;
+      const size_t directory = device.directoryOf(entry.cPaddr);
       ++records[directory < records.size() ? directory : 0];
     }
   if (!cUnnumbered.empty()) ++records[0];  // the line that heads them
@@ -539,7 +539,7 @@ const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
   const Device device = listDevice(coff);
   const uint32_t address = entry.cPaddr;
-  addLineInfo(address / (65536 / device.bytesPerLocation),
+  addLineInfo(device.directoryOf(address),
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
   if (cCountOnly) return doBanner();
@@ -556,7 +556,7 @@ void Coff2Cod::listUnnumbered(Coff& coff) {
   const Device& device = listDevice(coff);
   ListedFile none;
   for (const LstLine& entry : cUnnumbered) {
-    addLineInfo(entry.cPaddr / (65536 / device.bytesPerLocation),
+    addLineInfo(device.directoryOf(entry.cPaddr),
                 LineInfo(0, ListOnly, 0, static_cast<int16_t>(entry.cPaddr & 0xFFFF)));
     if (cCountOnly) doBanner();
     else listWord(none, device, entry, std::string_view(), std::string_view());
