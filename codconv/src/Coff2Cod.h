@@ -83,7 +83,12 @@ class Coff2Cod : public Cod {
 
   // ---- listing steps ----
   void lstBanner(bool first);
-  void doBanner();
+  // Counts a listed line; every page length of them starts a page. Asked for
+  // every line: inline.
+  void doBanner() {
+    ++cLineCount;
+    if (cPageLength != 0 && cLineCount % cPageLength == 0) lstBanner(false);
+  }
   // False after an error that ends the listing.
   bool doNextFile(Coff& coff, size_t& position);
   bool getNextFileIndex(Coff& coff, size_t& position);
@@ -193,8 +198,16 @@ class Coff2Cod : public Cod {
   // Readies the block the listing text is laid in, once the list file is open.
   void startListText();
   void putListText(std::string_view text);
-  // `n` bytes at the end of the listing text to fill.
-  char* listSpace(size_t n);
+  // `n` bytes at the end of the listing text to fill; asked for every line,
+  // inline where the block has the room.
+  char* listSpace(size_t n) {
+    if (cListUsed + n > cListRoom) makeListRoom(n);
+    char* at = cListText.get() + cListUsed;
+    cListUsed += n;
+    return at;
+  }
+  // Room for `n` more bytes of listing text.
+  void makeListRoom(size_t n);
   void flushListText();
   // Hands the listing file the whole chunks of the text, once it holds one.
   void passListChunks();

@@ -36,7 +36,8 @@ std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   }();
   const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
   const int n = std::min(std::max(digits, width), 8);
-  for (int k = 6; k >= 0; k -= 2, value >>= 8)
+  // Only the pairs that hold the n digits.
+  for (int k = 6; k >= 8 - n - 1; k -= 2, value >>= 8)
     std::memcpy(text + k, kPairs.data() + 2 * (value & 0xFF), 2);
   return std::string_view(text + 8 - n, size_t(n));
 }
@@ -82,17 +83,12 @@ void Coff2Cod::passListChunks() {
   std::memmove(cListText.get(), cListText.get() + whole, cListUsed);
 }
 
-char* Coff2Cod::listSpace(size_t n) {
-  if (cListUsed + n > cListRoom) {
-    flushListText();
-    if (n > cListRoom) {  // a line longer than the block: one of its own
-      cListText.reset(new char[n]);
-      cListRoom = n;
-    }
+void Coff2Cod::makeListRoom(size_t n) {
+  flushListText();
+  if (n > cListRoom) {  // a line longer than the block: one of its own
+    cListText.reset(new char[n]);
+    cListRoom = n;
   }
-  char* at = cListText.get() + cListUsed;
-  cListUsed += n;
-  return at;
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -111,11 +107,6 @@ void Coff2Cod::lstBanner(bool first) {
     putListText(line);
     addLineInfo(0, bannerRecord);
   }
-}
-
-void Coff2Cod::doBanner() {
-  ++cLineCount;
-  if (cPageLength != 0 && cLineCount % cPageLength == 0) lstBanner(false);
 }
 
 // ---- body lines ----
