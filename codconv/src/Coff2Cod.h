@@ -182,6 +182,10 @@ class Coff2Cod : public Cod {
   void writeListLine(std::string_view address, std::string_view value,
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
+  // writeListLine of a source line without code: most lines of a listing.
+  void writeSourceLine(std::string_view source, std::string_view file);
+  // Puts `file` at `at` and ends the line being laid.
+  void endListLine(char* at, std::string_view file);
   // Lists every source file in turn; false after an error that ends the listing.
   bool listFiles(Coff& coff);
   // The COD line records of the line-map entries, by directory.

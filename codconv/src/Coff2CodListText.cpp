@@ -131,9 +131,24 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(valueAt, value);
   put(disassemblyAt, disassembly);
   put(sourceAt, source);
-  put(fileAt, file);
-  line[fileAt + file.size()] = '\r';
-  line[fileAt + file.size() + 1] = '\n';
+  endListLine(line + fileAt, file);
+}
+
+void Coff2Cod::writeSourceLine(std::string_view source, std::string_view file) {
+  if (cCountOnly) return doBanner();
+  // Where writeListLine puts a source line after three empty columns.
+  constexpr size_t sourceAt = 6 + 3 + 6 + 3 + 24 + 1;
+  const size_t fileAt = sourceAt + std::max<size_t>(source.size(), 80) + 1;
+  char* line = listSpace(fileAt + file.size() + 2);
+  std::memset(line, ' ', fileAt);
+  if (!source.empty()) std::memcpy(line + sourceAt, source.data(), source.size());
+  endListLine(line + fileAt, file);
+}
+
+void Coff2Cod::endListLine(char* at, std::string_view file) {
+  if (!file.empty()) std::memcpy(at, file.data(), file.size());
+  at[file.size()] = '\r';
+  at[file.size() + 1] = '\n';
   if (cListUsed >= LIST_CHUNK) passListChunks();
   doBanner();
 }

@@ -522,7 +522,7 @@ void Coff2Cod::listSourceLine(Coff& coff, ListedFile& file) {
   if (wrote) return;
   addLineInfo(0, LineInfo(static_cast<int8_t>(file.number), FirstListLine | NoCode,
                           static_cast<int16_t>(file.line), 0));
-  writeListLine("", "", "", cSourceLine, file.name);
+  writeSourceLine(cSourceLine, file.name);
 }
 
 const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
