@@ -94,15 +94,17 @@ class Coff2Cod : public Cod {
   bool getNextFileIndex(Coff& coff, size_t& position);
   bool getEofIndex(Coff& coff, size_t& position);
   // Both are asked for every listed line, each line of a file about the same
-  // span: what was worked out for the span answers inline.
+  // span: what was worked out for the span answers inline. A span is forgotten
+  // with the marks it was worked out from, so one worked out for this table
+  // still holds.
   bool hasInclude(Coff& coff, size_t position, uint32_t line) {
-    if (marksKnown(coff) && cIncludeSpan == position && !cTraceIncludes)
+    if (cMarkedCoff == &coff && cIncludeSpan == position && !cTraceIncludes)
       return cIncludeFile &&
              (cIncludeLine == line || (cIncludeLine == 0 && cIncludeEnd == position));
     return findInclude(coff, position, line);
   }
   void updateListOn(Coff& coff, size_t position, uint32_t line) {
-    if (marksKnown(coff) && cListSpan == position && cListMarks.empty()) return;
+    if (cMarkedCoff == &coff && cListSpan == position && cListMarks.empty()) return;
     applyListMarks(coff, position, line);
   }
 
