@@ -1,6 +1,7 @@
 #include "codconv/src/Coff2Cod.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 
@@ -79,6 +80,8 @@ Coff2Cod::Device Coff2Cod::deviceOf(const Coff& coff) {
   Device d;
   d.family = getInstSet(id);
   d.bytesPerLocation = (getRomWidth(id) + 7u) / 8u;
+  const uint32_t perDirectory = d.bytesPerLocation == 0 ? 0 : 65536 / d.bytesPerLocation;
+  d.directoryShift = std::has_single_bit(perDirectory) ? std::countr_zero(perDirectory) : -1;
   d.extended = (coff.cFileHdr.f_flags & F_EXTENDED) != 0;
   return d;
 }

@@ -83,21 +83,28 @@ class Coff2Cod : public Cod {
 
   // ---- listing steps ----
   void lstBanner(bool first);
-  void doBanner();
+  // Counts a listed line; every page length of them starts a page. Asked for
+  // every line: inline.
+  void doBanner() {
+    ++cLineCount;
+    if (cPageLength != 0 && cLineCount % cPageLength == 0) lstBanner(false);
+  }
   // False after an error that ends the listing.
   bool doNextFile(Coff& coff, size_t& position);
   bool getNextFileIndex(Coff& coff, size_t& position);
   bool getEofIndex(Coff& coff, size_t& position);
   // Both are asked for every listed line, each line of a file about the same
-  // span: what was worked out for the span answers inline.
+  // span: what was worked out for the span answers inline. A span is forgotten
+  // with the marks it was worked out from, so one worked out for this table
+  // still holds.
   bool hasInclude(Coff& coff, size_t position, uint32_t line) {
-    if (marksKnown(coff) && cIncludeSpan == position && !cTraceIncludes)
+    if (cMarkedCoff == &coff && cIncludeSpan == position && !cTraceIncludes)
       return cIncludeFile &&
              (cIncludeLine == line || (cIncludeLine == 0 && cIncludeEnd == position));
     return findInclude(coff, position, line);
   }
   void updateListOn(Coff& coff, size_t position, uint32_t line) {
-    if (marksKnown(coff) && cListSpan == position && cListMarks.empty()) return;
+    if (cMarkedCoff == &coff && cListSpan == position && cListMarks.empty()) return;
     applyListMarks(coff, position, line);
   }
 
@@ -119,6 +126,15 @@ class Coff2Cod : public Cod {
     int family = 0;
     uint32_t bytesPerLocation = 2;
     bool extended = false;
+    // log2 of the locations in 64 KB of bytes where they are a power of two
+    // (every core family's), else -1.
+    int directoryShift = 15;
+    // The directory of the line record of the word at `address`, one per 64 KB
+    // of bytes: asked for every listed word, where a division was half the
+    // time it took to record the word.
+    uint32_t directoryOf(uint32_t address) const {
+      return directoryShift >= 0 ? address >> directoryShift : address / (65536 / bytesPerLocation);
+    }
   };
 
   static Device deviceOf(const Coff& coff);
@@ -168,6 +184,10 @@ class Coff2Cod : public Cod {
   void writeListLine(std::string_view address, std::string_view value,
                      std::string_view disassembly, std::string_view source,
                      std::string_view file);
+  // writeListLine of a source line without code: most lines of a listing.
+  void writeSourceLine(std::string_view source, std::string_view file);
+  // Puts `file` at `at` and ends the line being laid.
+  void endListLine(char* at, std::string_view file);
   // Lists every source file in turn; false after an error that ends the listing.
   bool listFiles(Coff& coff);
   // The COD line records of the line-map entries, by directory.
@@ -184,9 +204,19 @@ class Coff2Cod : public Cod {
   // Readies the block the listing text is laid in, once the list file is open.
   void startListText();
   void putListText(std::string_view text);
-  // `n` bytes at the end of the listing text to fill.
-  char* listSpace(size_t n);
+  // `n` bytes at the end of the listing text to fill; asked for every line,
+  // inline where the block has the room.
+  char* listSpace(size_t n) {
+    if (cListUsed + n > cListRoom) makeListRoom(n);
+    char* at = cListText.get() + cListUsed;
+    cListUsed += n;
+    return at;
+  }
+  // Room for `n` more bytes of listing text.
+  void makeListRoom(size_t n);
   void flushListText();
+  // Hands the listing file the whole chunks of the text, once it holds one.
+  void passListChunks();
   // One record per listing line: inline.
   void addLineInfo(size_t directory, const LineInfo& record) {
     if (directory >= cLineInfoTable.size()) directory = 0;

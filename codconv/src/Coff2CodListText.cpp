@@ -36,7 +36,8 @@ std::string_view hexText(uint32_t value, int width, char (&text)[8]) {
   }();
   const int digits = value == 0 ? 1 : (std::bit_width(value) + 3) / 4;
   const int n = std::min(std::max(digits, width), 8);
-  for (int k = 6; k >= 0; k -= 2, value >>= 8)
+  // Only the pairs that hold the n digits.
+  for (int k = 6; k >= 8 - n - 1; k -= 2, value >>= 8)
     std::memcpy(text + k, kPairs.data() + 2 * (value & 0xFF), 2);
   return std::string_view(text + 8 - n, size_t(n));
 }
@@ -62,7 +63,7 @@ void Coff2Cod::putListText(std::string_view text) {
   if (!text.empty()) std::memcpy(line, text.data(), text.size());
   line[text.size()] = '\r';
   line[text.size() + 1] = '\n';
-  if (cListUsed >= LIST_CHUNK) flushListText();
+  if (cListUsed >= LIST_CHUNK) passListChunks();
 }
 
 // Write failures stay with the file and are reported when it is committed.
@@ -71,17 +72,23 @@ void Coff2Cod::flushListText() {
   cListUsed = 0;
 }
 
-char* Coff2Cod::listSpace(size_t n) {
-  if (cListUsed + n > cListRoom) {
-    flushListText();
-    if (n > cListRoom) {  // a line longer than the block: one of its own
-      cListText.reset(new char[n]);
-      cListRoom = n;
-    }
+// Whole chunks only, the rest kept for the next: writes of a chunk at a
+// chunk's offset in the file let the system cache it in large pages, where a
+// write that ends inside a page took small ones, and half as much again of
+// the system's time per byte.
+void Coff2Cod::passListChunks() {
+  const size_t whole = cListUsed / LIST_CHUNK * LIST_CHUNK;
+  cListFile.write(cListText.get(), whole);
+  cListUsed -= whole;
+  std::memmove(cListText.get(), cListText.get() + whole, cListUsed);
+}
+
+void Coff2Cod::makeListRoom(size_t n) {
+  flushListText();
+  if (n > cListRoom) {  // a line longer than the block: one of its own
+    cListText.reset(new char[n]);
+    cListRoom = n;
   }
-  char* at = cListText.get() + cListUsed;
-  cListUsed += n;
-  return at;
 }
 
 void Coff2Cod::lstBanner(bool first) {
@@ -100,11 +107,6 @@ void Coff2Cod::lstBanner(bool first) {
     putListText(line);
     addLineInfo(0, bannerRecord);
   }
-}
-
-void Coff2Cod::doBanner() {
-  ++cLineCount;
-  if (cPageLength != 0 && cLineCount % cPageLength == 0) lstBanner(false);
 }
 
 // ---- body lines ----
@@ -129,10 +131,25 @@ void Coff2Cod::writeListLine(std::string_view address, std::string_view value,
   put(valueAt, value);
   put(disassemblyAt, disassembly);
   put(sourceAt, source);
-  put(fileAt, file);
-  line[fileAt + file.size()] = '\r';
-  line[fileAt + file.size() + 1] = '\n';
-  if (cListUsed >= LIST_CHUNK) flushListText();
+  endListLine(line + fileAt, file);
+}
+
+void Coff2Cod::writeSourceLine(std::string_view source, std::string_view file) {
+  if (cCountOnly) return doBanner();
+  // Where writeListLine puts a source line after three empty columns.
+  constexpr size_t sourceAt = 6 + 3 + 6 + 3 + 24 + 1;
+  const size_t fileAt = sourceAt + std::max<size_t>(source.size(), 80) + 1;
+  char* line = listSpace(fileAt + file.size() + 2);
+  std::memset(line, ' ', fileAt);
+  if (!source.empty()) std::memcpy(line + sourceAt, source.data(), source.size());
+  endListLine(line + fileAt, file);
+}
+
+void Coff2Cod::endListLine(char* at, std::string_view file) {
+  if (!file.empty()) std::memcpy(at, file.data(), file.size());
+  at[file.size()] = '\r';
+  at[file.size() + 1] = '\n';
+  if (cListUsed >= LIST_CHUNK) passListChunks();
   doBanner();
 }
 

@@ -151,10 +151,10 @@ bool Coff2Cod::listFiles(Coff& coff) {
 std::vector<size_t> Coff2Cod::entryRecords(const Coff& coff) {
   std::vector<size_t> records(cLineInfoTable.size());
   if (records.empty()) return records;
-  const uint32_t perDirectory = 65536 / listDevice(coff).bytesPerLocation;
+  const Device& device = listDevice(coff);
   for (const auto* entries : {&cLine, &cUnnumbered})
     for (const LstLine& entry : *entries) {
-      const size_t directory = entry.cPaddr / perDirectory;
+      const size_t directory = device.directoryOf(entry.cPaddr);
       ++records[directory < records.size() ? directory : 0];
     }
   if (!cUnnumbered.empty()) ++records[0];  // the line that heads them
@@ -206,7 +206,9 @@ size_t Coff2Cod::blocksAtMost(const Coff& coff) {
 }
 
 std::string_view Coff2Cod::keepText(std::string& text) {
-  constexpr size_t kBlock = size_t(1) << 20;
+  // Smaller than the blocks the allocator maps on their own: taken from the
+  // heap, where a block of a megabyte was mapped and unmapped again apiece.
+  constexpr size_t kBlock = size_t(64) << 10;
   // A text as large as a block keeps the room it was read into.
   if (text.size() >= kBlock) return cKeptBlocks.emplace_front(std::move(text));
   if (cKeptBlocks.empty() || cKeptBlocks.back().capacity() - cKeptBlocks.back().size() < text.size())
@@ -520,7 +522,7 @@ void Coff2Cod::listSourceLine(Coff& coff, ListedFile& file) {
   if (wrote) return;
   addLineInfo(0, LineInfo(static_cast<int8_t>(file.number), FirstListLine | NoCode,
                           static_cast<int16_t>(file.line), 0));
-  writeListLine("", "", "", cSourceLine, file.name);
+  writeSourceLine(cSourceLine, file.name);
 }
 
 const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
@@ -537,7 +539,7 @@ const Coff2Cod::Device& Coff2Cod::listDevice(const Coff& coff) {
 void Coff2Cod::writeCodeLine(Coff& coff, ListedFile& file, const LstLine& entry, bool first) {
   const Device device = listDevice(coff);
   const uint32_t address = entry.cPaddr;
-  addLineInfo(address / (65536 / device.bytesPerLocation),
+  addLineInfo(device.directoryOf(address),
               LineInfo(static_cast<int8_t>(file.number), first ? FirstListLine : 0,
                        static_cast<int16_t>(file.line), static_cast<int16_t>(address & 0xFFFF)));
   if (cCountOnly) return doBanner();
@@ -554,7 +556,7 @@ void Coff2Cod::listUnnumbered(Coff& coff) {
   const Device& device = listDevice(coff);
   ListedFile none;
   for (const LstLine& entry : cUnnumbered) {
-    addLineInfo(entry.cPaddr / (65536 / device.bytesPerLocation),
+    addLineInfo(device.directoryOf(entry.cPaddr),
                 LineInfo(0, ListOnly, 0, static_cast<int16_t>(entry.cPaddr & 0xFFFF)));
     if (cCountOnly) doBanner();
     else listWord(none, device, entry, std::string_view(), std::string_view());
