@@ -231,8 +231,9 @@ bool movesInList(guint key) {
 // row, chosen as the folder was read) can have the toolkit empty the name box
 // a moment later, as it drops its list's choice: the dialog then answers with
 // no name and stays, and what was typed is gone. Until the next key the name
-// goes back into the box, while the dialog shows the same folder and the name
-// is no folder's (a folder's name is emptied as the dialog opens it).
+// goes back into the box while the dialog shows the same folder, unless the
+// name is that folder's ("." or "./"): the dialog empties it as it opens it.
+// Told from the name alone: the file system may be slow to answer.
 struct ReturnedName {
   std::string name, folder;
 };
@@ -250,8 +251,10 @@ void keepReturnedName(GtkWidget* dialog, GtkWidget* box) {
   const std::string folder = local ? local : "";
   g_free(local);
   if (folder.empty() || name[0] == '~') return;
-  const std::string path = name[0] == '/' ? name : folder + "/" + name;
-  if (g_file_test(path.c_str(), G_FILE_TEST_IS_DIR)) return;
+  gchar* named = g_canonicalize_filename(name.c_str(), folder.c_str());
+  const bool thisFolder = folder == named;
+  g_free(named);
+  if (thisFolder) return;
   if (!g_object_get_data(G_OBJECT(box), kNameWatched)) {
     g_object_set_data(G_OBJECT(box), kNameWatched, box);
     g_signal_connect(box, "changed", G_CALLBACK(nameEmptied), dialog);
