@@ -242,6 +242,12 @@ TEST_F(RavelinTest, AnEditOfALoadedScenarioIsSavedWithTheProjectAndAskedOnClose)
          form().click(IdDeleteRowButton);
        },
        true, 1, ColName, "RB1"},
+      {"the empty row deleted",
+       [&] {
+         ASSERT_TRUE(user().moveTo(3, ColName));
+         form().click(IdDeleteRowButton);
+       },
+       false, 1, ColName, "RB0"},
       {"the same name typed again", [&] { ASSERT_TRUE(user().editCell(1, ColName, "RB0")); }, false, 1, ColName,
        "RB0"},
       {"the same action chosen again", [&] { ASSERT_TRUE(user().chooseFromList(1, ColAction, "Toggle")); }, false,
