@@ -276,10 +276,7 @@ bool StimCtrlDlg::SaveScenarioFile(const std::string& path) {
   platform::OutputFile file;
   if (!file.open(platform::toNativePath(path), stimkinds::kDocument, path) || !file.write(ScenarioText()) ||
       !file.commit()) {
-    const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
-    // A refusal is a sentence of its own; the system's reasons are not.
-    OutputNotWritten("Error saving Stimulus Scenario file. " + file.error() + (refused ? "" : "."), path,
-                     refused ? file.error() : "");
+    OutputNotWritten("Error saving Stimulus Scenario file.", file, path);
     return false;
   }
   fScenarioPath = path;

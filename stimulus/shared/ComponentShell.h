@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/OutputFile.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OleString.h"
 #include "platform/com/Storage.h"
@@ -192,6 +193,12 @@ class ComponentShell
     static_cast<Derived*>(this)->Message(text, platform::ui::BoxIcon::Error);
     com::reportError(fIdentity.classId, IComponentBatch::iid, com::toUtf16(refusal.empty() ? file : refusal),
                      refusal.empty() ? kOutputFailed : kOutputRefused);
+  }
+  // The same for `file`, named `path`: `text`, then the reason (a refusal of
+  // the run's list of files is a sentence of its own).
+  void OutputNotWritten(const std::string& text, const platform::OutputFile& file, const std::string& path) {
+    const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
+    OutputNotWritten(refused ? text + " " + file.error() : file.withReason(text), path, refused ? file.error() : "");
   }
   // The window's end: the close callback, once per window, with nullptr.
   void CallCloseCallback() {

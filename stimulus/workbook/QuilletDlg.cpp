@@ -532,7 +532,7 @@ bool QuilletDlg::SaveWorkbook(const std::string& path) {
   WriteWorkbookHeader(text, ModuleVersionText(kModuleName), fDeviceName);
   ForEachPage([&](WorkbookPage& page) { page.SaveSection(text); });
   if (!text.finish() || !file.commit()) {
-    FileFailed(file, path, "Error saving SCL Generator Workbook.");
+    OutputNotWritten("Error saving SCL Generator Workbook.", file, path);
     return false;
   }
   fWorkbookPath = path;
@@ -622,17 +622,11 @@ bool QuilletDlg::GenerateSclFile(const std::string& path) {
     ForEachPage([&](WorkbookPage& page) { page.WriteScl(text, level); });
   });
   if (!text.finish() || !file.commit()) {
-    FileFailed(file, path, "Error writing to SCL file.");
+    OutputNotWritten("Error writing to SCL file.", file, path);
     return false;
   }
   NotifyFilesChanged();
   return true;
-}
-
-void QuilletDlg::FileFailed(const platform::OutputFile& file, const std::string& path, const std::string& text) {
-  // A refusal is a sentence of its own.
-  const bool refused = file.failedStep() == platform::OutputFile::Step::clash;
-  OutputNotWritten(refused ? text + " " + file.error() : file.withReason(text), path, refused ? file.error() : "");
 }
 
 }  // namespace quillet

@@ -12,7 +12,6 @@
 #include <set>
 #include <string>
 
-#include "platform/OutputFile.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/Storage.h"
 #include "platform/com/Unknown.h"
@@ -126,9 +125,6 @@ class QuilletDlg final : public ComponentShell<QuilletDlg, IQuilletDlg, IHostEve
   bool SaveWorkbook(const std::string& path);
   bool LoadWorkbook(const std::string& path);
   bool GenerateSclFile(const std::string& path);
-  // Tells why `file`, named `path`, was not written: `text`, then the
-  // reason, in a box and to the host (a refusal of the run's list of files as such).
-  void FileFailed(const platform::OutputFile& file, const std::string& path, const std::string& text);
   void ResetWorkbook();
   bool IsWorkbookModified();
   platform::ui::BoxAnswer AskSaveWorkbook(bool withCancel);

@@ -586,6 +586,23 @@ TEST_F(GridTest, PgDnAndPgUpMoveThePageShown) {
   EXPECT_EQ(1, grid->currentCol());
 }
 
+// A grid too low to show a row below its fixed one still pages a row at a time.
+TEST(GridPages, AGridThatShowsNoRowPagesARow) {
+  HeadlessUi ui;
+  FormSpec decl{.title = "low grid", .width = 200, .height = 20};
+  decl.controls = {{.id = 7, .kind = ControlKind::Grid, .rect = {0, 0, 200, 8}}};
+  std::unique_ptr<Form> form = ui.createForm(decl);
+  Grid& grid = form->grid(7);
+  grid.setRows(5);
+  grid.setCols(2);
+  grid.select(1, 1);
+  GridDriver user(grid);
+  EXPECT_TRUE(user.pageDown());
+  EXPECT_EQ(2, grid.currentRow());
+  EXPECT_TRUE(user.pageUp());
+  EXPECT_EQ(1, grid.currentRow());
+}
+
 }  // namespace
 
 namespace {

@@ -75,7 +75,7 @@ struct Step {
   Millis at;
   Op op;
   Window window = 0;
-  char key = 0;  // '\n' is Return; on the dialog, Return on its name; '\e' Escape
+  char key = 0;  // '\n' is Return; on the dialog, Return on its name; '\e' Escape; '\x0f' Shift
 };
 
 struct Case {
@@ -86,7 +86,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 
-constexpr char kReturn = '\n', kEscape = '\x1b';
+constexpr char kReturn = '\n', kEscape = '\x1b', kShift = '\x0f';
 
 const Case kCases[] = {
     {"nothing holds: a key goes at once", {{0, Op::Type, kDialog, 'a'}}, "a>2@0"},
@@ -143,6 +143,14 @@ const Case kCases[] = {
      {{0, Op::Type, kDialog, kReturn}, {5, Op::Busy, kDialog}, {10, Op::BoxOver, kBox}, {20, Op::Type, kBox, 'n'},
       {30, Op::Type, kBox, 'a'}, {40, Op::Hide, kBox}, {40, Op::Refuse, kBox}},
      "\\n>2@0 n>3@20 a>2@40"},
+    {"a modifier pressed on the box answers nothing: the key after it reaches the box",
+     {{0, Op::Type, kDialog, kReturn}, {5, Op::Busy, kDialog}, {10, Op::BoxOver, kBox}, {20, Op::Type, kBox, kShift},
+      {30, Op::Type, kBox, 'y'}},
+     "\\n>2@0 shift>3@20 y>3@30"},
+    {"a box gone with no key of ours answering it: the keys go to the dialog",
+     {{0, Op::Type, kDialog, kReturn}, {5, Op::Busy, kDialog}, {10, Op::BoxOver, kBox}, {15, Op::Rest, kDialog},
+      {20, Op::Hide, kBox}, {30, Op::Type, kDialog, 'a'}, {35, Op::Type, kDialog, 'b'}},
+     "\\n>2@0 a>2@30 b>2@35"},
     {"a box that takes a key and stays at rest has the next key",
      {{0, Op::Type, kDialog, kReturn}, {5, Op::Busy, kDialog}, {10, Op::BoxOver, kBox}, {20, Op::Type, kBox, 'q'},
       {30, Op::Type, kBox, 'a'}, {40, Op::Rest, kBox}},
@@ -151,6 +159,10 @@ const Case kCases[] = {
      {{0, Op::Type, kDialog, kReturn}, {5, Op::Busy, kDialog}, {10, Op::Type, kDialog, 'a'},
       {20, Op::Type, kDialog, kEscape}, {30, Op::Hide, kDialog}},
      "\\n>2@0 \\e>2@20 a>1@30"},
+    {"Escape while the dialog answers without showing it is busy waits its turn",
+     {{0, Op::Type, kDialog, kReturn}, {10, Op::Type, kDialog, 'a'}, {15, Op::Type, kDialog, kEscape},
+      {20, Op::Rest, kDialog}},
+     "\\n>2@0 a>2@20 \\e>2@20"},
     {"a dialog busy for good holds the keys for its bound",
      {{0, Op::Type, kDialog, kReturn}, {5, Op::Busy, kDialog}, {10, Op::Type, kDialog, 'a'},
       {29999, Op::Rest, kMain}, {30000, Op::Rest, kMain}},
@@ -160,7 +172,7 @@ const Case kCases[] = {
 class KeyHoldCases : public ::testing::TestWithParam<Case> {
  protected:
   std::string keyName(char key) {
-    return key == kReturn ? "\\n" : key == kEscape ? "\\e" : std::string(1, key);
+    return key == kReturn ? "\\n" : key == kEscape ? "\\e" : key == kShift ? "shift" : std::string(1, key);
   }
   void hand(const KeyHold::Key& key) {
     const char c = static_cast<char>(key.code);
@@ -171,9 +183,19 @@ class KeyHoldCases : public ::testing::TestWithParam<Case> {
     if (!to || !key.press) return;
     const unsigned press = hold.delivering(key);
     if (c == kReturn && to == kDialog) hold.returnOnName(kDialog, now);
+    // The toolkit may run a loop of its own while it handles the press (a
+    // window the key opened), and a look at rest asked for before runs there.
+    hold.lookAtRest(now);
     hold.handled(press);
   }
+  // As the gate does once the toolkit is idle: only when the hold asks.
+  void lookAtRest() {
+    if (hold.wantsRestLook()) hold.lookAtRest(now);
+  }
+  // As the gate does after every event: the holds brought up to date, and
+  // the waiting keys handed on once none lasts.
   void handWaiting() {
+    hold.held(now);
     Millis after = 0;
     while (std::optional<KeyHold::Key> key = hold.next(now, after)) hand(*key);
   }
@@ -186,6 +208,7 @@ class KeyHoldCases : public ::testing::TestWithParam<Case> {
         const KeyHold::Key key{.window = s.window,
                                .code = static_cast<unsigned char>(s.key),
                                .press = s.op == Op::Type,
+                               .modifier = s.key == kShift,
                                .escape = s.key == kEscape,
                                .typedAt = static_cast<std::uint32_t>(s.at)};
         if (key.press) ++typed[s.key];
@@ -208,7 +231,7 @@ class KeyHoldCases : public ::testing::TestWithParam<Case> {
       case Op::Busy: w.busy = true; break;
       case Op::Rest:
         w.busy = false;
-        hold.lookAtRest(now);
+        lookAtRest();
         break;
     }
     handWaiting();
@@ -248,6 +271,42 @@ TEST(KeyHold, WaitingKeysGoAtThePaceTyped) {
   Millis after = 0;
   while (hold.next(1, after)) waits.push_back(after);
   EXPECT_EQ((std::vector<Millis>{40, KeyHold::kMostBetweenKeys, 0, -1}), waits);
+}
+
+// A key typed while keys typed before it still wait goes after them, though
+// the hold that held them has ended: the gate goes on handing keys on while
+// any wait.
+TEST(KeyHold, AKeyTypedBehindWaitingKeysGoesAfterThem) {
+  Made windows;
+  KeyHold hold(windows);
+  windows.all[kDialog].shown = false;
+  hold.opening(kDialog, 0);
+  for (char c : {'a', 'b'}) ASSERT_TRUE(hold.typed({.window = kMain, .code = static_cast<unsigned>(c)}, 0));
+  windows.all[kDialog].shown = true;
+  Millis after = 0;
+  std::string order(1, static_cast<char>(hold.next(10, after)->code));
+  EXPECT_TRUE(hold.held(10)) << "the gate would leave the second key waiting";
+  EXPECT_TRUE(hold.typed({.window = kMain, .code = 'c'}, 10)) << "the third key went before the second";
+  while (std::optional<KeyHold::Key> key = hold.next(10, after)) order += static_cast<char>(key->code);
+  EXPECT_EQ("abc", order);
+  EXPECT_FALSE(hold.held(10));
+}
+
+// The gate lets a window go once the hold keeps none: a window that a key
+// still waiting or a key still pressed names is kept.
+TEST(KeyHold, KeepsTheWindowsOfWaitingAndPressedKeys) {
+  Made windows;
+  KeyHold hold(windows);
+  const KeyHold::Key press{.window = kDialog, .code = 'a'}, release{.window = kDialog, .code = 'a', .press = false};
+  EXPECT_FALSE(hold.keepsWindows());
+  hold.waitTurn(press);
+  EXPECT_TRUE(hold.keepsWindows()) << "a waiting key's";
+  Millis after = 0;
+  ASSERT_TRUE(hold.next(0, after));
+  EXPECT_EQ(kDialog, hold.route(press));
+  EXPECT_TRUE(hold.keepsWindows()) << "a pressed key's";
+  EXPECT_EQ(kDialog, hold.route(release));
+  EXPECT_FALSE(hold.keepsWindows());
 }
 
 // The earliest bound of the holds that last is when to look again.

@@ -506,8 +506,6 @@ void handOver(GtkWidget* closed) {
   keysOnTheirWayWait(gtk_widget_get_display(closed));
 }
 
-void fileDialogGone(GtkWidget* dialog, gpointer) { handOver(dialog); }
-
 }  // namespace
 
 bool passEventsThroughKeyGate() {
@@ -535,7 +533,6 @@ bool returnTakesTypedName(wxWindow* dialog) {
   g_object_set_data(G_OBJECT(widget), kFileDialog, widget);
   // A folder opened in the dialog brings no event of its own.
   g_signal_connect(widget, "current-folder-changed", G_CALLBACK(outcomeMayShow), nullptr);
-  g_signal_connect(widget, "unmap", G_CALLBACK(fileDialogGone), nullptr);
   return passEventsThroughKeyGate();
 }
 

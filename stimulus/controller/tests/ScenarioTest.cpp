@@ -218,10 +218,11 @@ TEST_F(RavelinTest, ProjectStorageRoundTrip) {
   storage.reset();
 }
 
-// Rows edited in a scenario loaded from the project: an edit that changes a
-// row sets the modified flag, so that the project's save keeps it and a close
-// asks first, also after the environment asked IsDirty before the edit; one
-// that changes nothing leaves both as they were.
+// Edits of a scenario loaded from the project: one that changes a row, the
+// SCL file attached or the rows (a file cut short opened) sets the modified
+// flag, so that the project's save keeps it and a close asks first, also
+// after the environment asked IsDirty before the edit; one that changes
+// nothing leaves both as they were.
 TEST_F(RavelinTest, AnEditOfALoadedScenarioIsSavedWithTheProjectAndAskedOnClose) {
   struct Edit {
     const char* what;
@@ -242,11 +243,33 @@ TEST_F(RavelinTest, AnEditOfALoadedScenarioIsSavedWithTheProjectAndAskedOnClose)
          form().click(IdDeleteRowButton);
        },
        true, 1, ColName, "RB1"},
+      {"an SCL file attached", [&] { dlg().AttachSclFile(file("a.scl")); }, true, 1, ColName, "RB0"},
+      {"the SCL file detached after the environment asked",
+       [&] {
+         dlg().AttachSclFile(file("a.scl"));
+         EXPECT_EQ(S_OK, dlg().IsDirty());
+         form().click(IdDetachButton);
+       },
+       true, 1, ColName, "RB0"},
+      {"a scenario file cut short opened",
+       [&] {
+         const std::string full = kTwoRows;
+         testkit::writeFile(file("cut.stc"), testkit::crlf(full.substr(0, full.find("&"))));
+         EXPECT_FALSE(dlg().LoadScenarioFile(file("cut.stc")));
+       },
+       true, 1, ColName, "RB0"},
+      {"the empty row deleted",
+       [&] {
+         ASSERT_TRUE(user().moveTo(3, ColName));
+         form().click(IdDeleteRowButton);
+       },
+       false, 1, ColName, "RB0"},
       {"the same name typed again", [&] { ASSERT_TRUE(user().editCell(1, ColName, "RB0")); }, false, 1, ColName,
        "RB0"},
       {"the same action chosen again", [&] { ASSERT_TRUE(user().chooseFromList(1, ColAction, "Toggle")); }, false,
        1, ColAction, "Toggle"},
   };
+  testkit::writeFile(file("a.scl"), "testbench for \"km1044\" is\r\nbegin\r\nend testbench;\r\n");
   com::ComPtr<com::MemoryStorage> storage;
   storage.attach(com::MemoryStorage::create());
   // The scenario each edit starts from.

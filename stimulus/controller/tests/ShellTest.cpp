@@ -1,6 +1,13 @@
 // The component's life as the environment drives it: identity, device
 // changes, the close veto, modes, captions; reference counts and task memory
 // come back to zero (the fixture's audit).
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "platform/com/ErrorInfo.h"
@@ -128,6 +135,67 @@ TEST_F(RavelinTest, ADeviceChangeAsksOnceWhateverTheSaveDoes) {
     EXPECT_EQ("", grid().text(1, ColName));
     EXPECT_EQ(fHost->device->name, dlg().deviceName());
   }
+}
+
+// A folder kept from taking new files (immutable) while the test needs it so.
+class FolderTakingNoNewFile {
+ public:
+  explicit FolderTakingNoNewFile(const std::string& path) : fFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fFd >= 0 && ::ioctl(fFd, FS_IOC_GETFLAGS, &fFlags) == 0) {
+      int fixed = fFlags | FS_IMMUTABLE_FL;
+      fSet = ::ioctl(fFd, FS_IOC_SETFLAGS, &fixed) == 0;
+    }
+  }
+  ~FolderTakingNoNewFile() {
+    if (fSet) ::ioctl(fFd, FS_IOC_SETFLAGS, &fFlags);
+    if (fFd >= 0) ::close(fFd);
+  }
+  FolderTakingNoNewFile(const FolderTakingNoNewFile&) = delete;
+  FolderTakingNoNewFile& operator=(const FolderTakingNoNewFile&) = delete;
+  bool set() const { return fSet; }
+
+ private:
+  int fFd;
+  int fFlags = 0;
+  bool fSet = false;
+};
+
+// Files written larger than `bytes` fail with "File too large" while it lasts.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : fSignal(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &fOld);
+    const rlimit small{bytes, fOld.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &fOld);
+    std::signal(SIGXFSZ, fSignal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  void (*fSignal)(int);
+  rlimit fOld{};
+};
+
+// A scenario saved over a file in a folder that takes no new file is written
+// in place; a write that fails then says that the file is left cut short.
+TEST_F(RavelinTest, ASaveInPlaceThatFailsSaysTheFileIsIncomplete) {
+  const std::string folder = file("fixed"), path = file("fixed/s.stc");
+  std::filesystem::create_directory(folder);
+  testkit::writeFile(path, "an older scenario");
+  EnterPinRow(1, "RB0", "Toggle");
+  {
+    const FolderTakingNoNewFile fixed(folder);
+    if (!fixed.set()) GTEST_SKIP() << "no folder here can be kept from taking new files (immutable flag)";
+    const FileSizeLimit limit(8);
+    EXPECT_FALSE(dlg().SaveScenarioFile(path));
+  }
+  EXPECT_EQ("Error saving Stimulus Scenario file. File too large. The file was written in place and is incomplete.",
+            boxes().back());
+  EXPECT_EQ(8u, std::filesystem::file_size(path));
 }
 
 TEST_F(RavelinTest, QueryCloseAsksAndMayVeto) {

@@ -37,13 +37,20 @@ void add(std::vector<RealInput::PacedKey>& keys, const std::string& text) {
 class EditKeys : public WorkbookKeys {
  protected:
   // Page 0's action table, Ctrl+Home and PgDn without an edit: the cursor
-  // then a page below the first row (row 2).
+  // then a page below the first row (row 2), by the rows that the height of
+  // the table's scrolled cells holds.
   void pageDownTheTable(RealInput& in) {
     ASSERT_NO_FATAL_FAILURE(openOnTheTable(in));
     Grid& table = gridOf(IdActionTable);
-    in.chordsAtPace({{WXK_HOME, wxMOD_CONTROL}, {WXK_PAGEDOWN}}, 150);
-    ASSERT_TRUE(in.waitUntil([&] { return in.keysSent() && table.currentRow() > 2; }, 10000))
-        << "PgDn did not move from row " << table.currentRow();
+    in.key(WXK_HOME, wxMOD_CONTROL);
+    ASSERT_TRUE(in.waitUntil([&] { return table.currentRow() == 2; }, 10000))
+        << "Ctrl+Home left the cursor on row " << table.currentRow();
+    const wxGrid& native = nativeGrid(pageOf(IdActionTable), IdActionTable);
+    const int shown = native.GetGridWindow()->GetClientSize().y / native.GetRowSize(2);
+    ASSERT_GT(shown, 1) << "the table shows too few rows to page";
+    in.key(WXK_PAGEDOWN);
+    ASSERT_TRUE(in.waitUntil([&] { return table.currentRow() == 2 + shown; }, 10000))
+        << "PgDn went to row " << table.currentRow() << ", not a page of " << shown << " rows on";
   }
   // The shipped example with the clock rows `clockRows` (each a label, pin,
   // begin, end, initial, low, high and comment line, then "--"), opened with
