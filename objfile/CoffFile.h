@@ -21,6 +21,7 @@
 #include "objfile/Data.h"
 #include "objfile/NameOrder.h"
 #include "objfile/SectionMap.h"
+#include "objfile/SectionNumbers.h"
 #include "platform/Path.h"
 
 namespace platform {
@@ -96,7 +97,7 @@ class Coff {
   std::string cName;
   filehdr cFileHdr{};
   opthdr cOptHdr{};
-  std::map<int32_t, std::string> cScnNum;                // section number (from 1) -> name
+  SectionNumbers cScnNum;                     // section number (from 1) -> name
   SectionMap<scnhdr> cScnHdr;                 // name -> header
   SectionMap<Data> cRawData;                  // name -> contents
   SectionMap<std::vector<reloc>> cRelocs;       // name -> relocations, file order

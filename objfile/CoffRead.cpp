@@ -440,6 +440,7 @@ class CoffReader {
 
     if (fKeepAll) {
       auto& numbers = fCoff->cScnNum;
+      numbers.reserve(named.size());
       for (const Named& n : named)
         numbers.emplace_hint(numbers.end(), static_cast<int32_t>(n.k + 1), std::string(n.name));
     }

@@ -12,7 +12,11 @@ namespace {
 // The name as given, or, when no file has that name, the name looked up
 // without regard to case; -1 with errno set when neither opens.
 int openToRead(const std::string& path, int flags) {
-  std::string native = toNativePath(path);
+  // Most names hold no "\\": they open as they are, without a copy (dorrit
+  // opens a source per module).
+  const bool asGiven = path.find('\\') == std::string::npos;
+  const std::string converted = asGiven ? std::string() : toNativePath(path);
+  const std::string& native = asGiven ? path : converted;
   int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC | flags);
   if (fd >= 0 || errno != ENOENT) return fd;
   std::string resolved = resolveExisting(path);

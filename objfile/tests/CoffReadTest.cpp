@@ -168,7 +168,7 @@ TEST(CoffRead, OldLayoutWithoutSymbols) {
   ASSERT_TRUE(coff);
   EXPECT_EQ(out, "Error - Coff file '" + coff->cName + "' missing optional file header.\n");
   EXPECT_EQ(Error::errors(), errors + 1);
-  EXPECT_EQ(coff->cScnNum, (std::map<int32_t, std::string>{{1, "long_old_name"}}));
+  EXPECT_EQ(coff->cScnNum, (SectionNumbers{{1, "long_old_name"}}));
   EXPECT_EQ(coff->cRelocs.at("long_old_name").size(), 2u);
   EXPECT_EQ(coff->cLineNums.at("long_old_name").size(), 2u);
 }
@@ -211,7 +211,7 @@ TEST(CoffRead, SectionsOfSizeZeroAndUnstoredSections) {
       {"name": "bss", "flags": 128, "size": 100}],
       "symbols": [{"name": "x"}]})");
   ASSERT_TRUE(coff);
-  EXPECT_EQ(coff->cScnNum, (std::map<int32_t, std::string>{{1, "empty"}, {2, "bss"}}));
+  EXPECT_EQ(coff->cScnNum, (SectionNumbers{{1, "empty"}, {2, "bss"}}));
   EXPECT_EQ(coff->cRawData.count("empty"), 0u);
   EXPECT_TRUE(coff->cRelocs.empty());
   EXPECT_TRUE(coff->cLineNums.empty());

@@ -211,7 +211,7 @@ TEST(CoffWrite, RoundTripIsByteExact) {
   EXPECT_EQ(c->cFileHdr.f_timdat, 1234u);
   EXPECT_EQ(c->cOptHdr.proc_type, 0x2044u);
   EXPECT_EQ(c->cOptHdr.vstamp, 50100u);
-  EXPECT_EQ(c->cScnNum, (std::map<int32_t, std::string>{{1, ".data"}, {2, "udata_section"},
+  EXPECT_EQ(c->cScnNum, (SectionNumbers{{1, ".data"}, {2, "udata_section"},
                                                         {3, ".code"}}));
   EXPECT_EQ(c->cScnHdr[".code"].s_paddr, 0x100u);
   EXPECT_EQ(c->cRawData["udata_section"].size(), 8u);

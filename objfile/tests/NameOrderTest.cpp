@@ -1,5 +1,6 @@
 // Tables keyed by names: found by any text, and the section table in the order
-// of the tree it replaced, which decides the order of sections in every output.
+// of the tree it replaced, which decides the order of sections in every output;
+// and the section numbers, in number order as the tree kept them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "objfile/NameOrder.h"
 #include "objfile/SectionMap.h"
+#include "objfile/SectionNumbers.h"
 
 namespace {
 
@@ -66,6 +68,36 @@ TEST(SectionMap, BehavesAsAMapOfNames) {
         << "after step " << step;
   }
   EXPECT_THROW(table.at("missing"), std::out_of_range);
+}
+
+// The section numbers must behave as the tree they replaced, whatever the order
+// of their inserts (numbers 1 to n, gaps, numbers below 1) and however wrong a
+// hint: random operations on both must leave the same entries in the same order.
+TEST(SectionNumbers, BehaveAsAMapOfNumbers) {
+  std::mt19937 random(2025);
+  SectionNumbers table;
+  std::map<int32_t, std::string> model;
+  for (int step = 0; step < 4000; ++step) {
+    const int32_t number = static_cast<int32_t>(random() % 12) - 2;
+    const std::string name = "s" + std::to_string(random() % 100);
+    const auto hint = table.begin() + static_cast<long>(random() % (table.size() + 1));
+    switch (random() % 6) {
+      case 0: table[number] = name; model[number] = name; break;
+      case 1: table.insert_or_assign(hint, number, name); model.insert_or_assign(number, name); break;
+      case 2: table.emplace_hint(hint, number, name); model.emplace(number, name); break;
+      case 3: EXPECT_EQ(table.erase(number), model.erase(number)); break;
+      case 4: table.emplace_hint(table.end(), static_cast<int32_t>(table.size()) + 1, name);
+              model.emplace(static_cast<int32_t>(model.size()) + 1, name); break;
+      default:
+        EXPECT_EQ(table.count(number), model.count(number)) << number;
+        if (model.count(number)) {
+          EXPECT_EQ(table.find(number)->second, model.at(number)) << number;
+        }
+    }
+    ASSERT_TRUE(std::equal(table.begin(), table.end(), model.begin(), model.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first && a.second == b.second; }))
+        << "after step " << step;
+  }
 }
 
 }  // namespace

@@ -96,8 +96,9 @@ TEST(Paths, CaseInsensitiveLookupOnlyForUniqueMatch) {
   EXPECT_EQ(platform::resolveExisting(d.file("inc.h")), d.file("inc.h"));  // ambiguous
 }
 
-// A source is read whole, whatever its size, in a folder of its own or not,
-// and under a name that differs in letter case only where it alone matches.
+// A source is read whole, whatever its size, in a folder of its own or not
+// (named with "/" or "\\"), and under a name that differs in letter case only
+// where it alone matches.
 // Anything but a regular file is refused: a device (which would read as empty,
 // or never end), a folder and a pipe, on which no reader may wait. A failure
 // to open says why: a file that does not exist, or no descriptor left.
@@ -121,6 +122,8 @@ TEST(ReadRegularFile, ReadsRegularFilesAndSaysWhyOthersFail) {
       {d.file("empty"), platform::ReadResult::read, "", 0},
       {d.file("sub/inner"), platform::ReadResult::read, "in a folder of its own", 0},
       {d.file("sub/../small"), platform::ReadResult::read, "a few bytes", 0},
+      {d.file("sub\\inner"), platform::ReadResult::read, "in a folder of its own", 0},
+      {d.file("sub\\INNER"), platform::ReadResult::read, "in a folder of its own", 0},
       {d.file("upper.asm"), platform::ReadResult::read, "case", 0},
       {d.file("missing"), platform::ReadResult::failed, "", ENOENT},
       {d.file("sub/missing"), platform::ReadResult::failed, "", ENOENT},
