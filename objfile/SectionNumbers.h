@@ -2,7 +2,7 @@
 // vector in number order, with the operations of a std::map that the tools
 // use. An executable of thousands of sections kept them in a tree, a node of
 // 80 bytes and an allocation for each, every page of them a fault when first
-// touched (dorrit's line). Numbers are almost always 1 to n: a number is
+// touched. Numbers are almost always 1 to n: a number is
 // looked for at its own place first. As with any vector, an insert or erase
 // moves the entries after it.
 #pragma once
