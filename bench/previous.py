@@ -22,7 +22,10 @@ NO_DEARER = 1.05
 
 # What the lines run: the assembler, the librarian, the batch host with the
 # components and signals files it loads, and the viewer.
-TARGETS = ["brevikwin", "sarnic", "stimhost", "vesperine"]
+PROGRAMS = ["brevikwin", "sarnic", "stimhost", "vesperine"]
+# With the documents laid out beside the programs: vesperine --list without
+# them lists nothing, a cheaper run than the one it is set beside.
+TARGETS = PROGRAMS + ["korvid_documents"]
 
 
 def build(root, out):
@@ -30,7 +33,8 @@ def build(root, out):
     with the reason printed, when this checkout cannot give that commit."""
     folder = os.path.join(out, f"previous-{PREVIOUS_MAIN}")
     bin_dir = os.path.join(folder, "build", "bin")
-    if all(os.access(os.path.join(bin_dir, t), os.X_OK) for t in TARGETS):
+    documents = os.path.join(folder, "build", "share", "korvid")
+    if all(os.access(os.path.join(bin_dir, t), os.X_OK) for t in PROGRAMS) and os.path.isdir(documents):
         return bin_dir
     source = os.path.join(folder, "source")
     shutil.rmtree(folder, ignore_errors=True)
