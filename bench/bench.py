@@ -328,6 +328,33 @@ def bench_members(bin_dir, where, library, count, results):
         label = f"/{command} of {WHICH_TEXT[which]} of the {count:,}-member library {WHERE_TEXT[kind]}"
         results[("librarian", command, which, kind, count)] = compare(label, commands, cwd, rounds,
                                                                       [("sarnic", "ar65")], before=before)
+        if kind == "existing":
+            results[("replace-floor", which, count)] = bench_replace_floor(
+                cwd["sarnic"], chosen, rounds, f"{WHICH_TEXT[which]} of {count:,} written over")
+
+
+def bench_replace_floor(extracted, names, rounds, what):
+    """The file system's part of writing over the files `names` in the folder
+    `extracted`: each replaced by a new file renamed over it, as the writer
+    does, beside each truncated and written in place, as ar65 does; the bare
+    system calls of both (replace_files.c), on copies of the files, each of
+    their mean size."""
+    parent = os.path.dirname(extracted)
+    program = os.path.join(parent, "replace_files")
+    run_once(["cc", "-O2", "-o", program,
+              os.path.join(os.path.dirname(os.path.abspath(__file__)), "replace_files.c")], parent)
+    size = sum(os.path.getsize(os.path.join(extracted, n)) for n in names) // len(names)
+    cwd = {}
+    for way in ("rename", "truncate"):
+        cwd[way] = os.path.join(parent, f"floor-{way}")
+        shutil.rmtree(cwd[way], ignore_errors=True)
+        os.makedirs(cwd[way])
+        for n in names:
+            shutil.copyfile(os.path.join(extracted, n), os.path.join(cwd[way], n))
+    commands = {way: [program, way, str(size)] + names for way in cwd}
+    return compare(f"the file system alone, {what}: a replacement renamed over each file beside "
+                   "a truncate in place",
+                   commands, cwd, rounds, [("rename", "truncate")])
 
 
 BIG_LKR = """// {device} with all of its program memory, for the large executable.
@@ -483,6 +510,16 @@ def goals(results, sizes, counts, out):
             if f:
                 g.ratio(ratio(f["sarnic"], f["ar65"]), 1.0, f"sarnic/ar65 <= 1.0, /{command} of "
                         f"{WHICH_TEXT[which]} {WHERE_TEXT[kind]} on {count:,} members")
+    for count, cases in MEMBER_CASES.items():
+        for command, which, kind in cases:
+            f = results.get(("replace-floor", which, count))
+            if f:
+                # What the /x lines over existing files cost before any work of
+                # the tools' own: sarnic must rename a new file over each old
+                # one (a failure leaves the old file whole), ar65 truncates it.
+                g.figure(ratio(f["rename"], f["truncate"]),
+                         f"the file system alone, {WHICH_TEXT[which]} of {count:,} written over: "
+                         "a replacement renamed over each beside a truncate in place")
     if "pellam" in results:
         g.ratio(ratio(results["pellam"]["pellam"], results["pellam"]["objcopy"]), 2.0,
                 "pellam within twice objcopy on a large executable's content")
