@@ -226,19 +226,20 @@ bool Archive::write(const std::string& kind) const {
   Coff scratch;
   for (const auto& member : cMembers) {
     const Coff& image = imageToWrite(*member, scratch);
-    ar_hdr hdr;
-    setName(hdr, member->cName);
-    setDate(hdr, static_cast<int32_t>(image.cFileHdr.f_timdat));
-    setSize(hdr, image.size());
-    setMagic(hdr);
-    uint8_t bytes[sizeof(ar_hdr)];
-    encodeHeader(hdr, bytes);
-    if (!out.write(bytes, sizeof bytes)) {
+    auto header = [&](uint32_t size) {
+      ar_hdr hdr;
+      setName(hdr, member->cName);
+      setDate(hdr, static_cast<int32_t>(image.cFileHdr.f_timdat));
+      setSize(hdr, size);
+      setMagic(hdr);
+      uint8_t bytes[sizeof(ar_hdr)];
+      encodeHeader(hdr, bytes);
+      if (out.write(bytes, sizeof bytes)) return true;
       report(where, out.withReason("Could not write member header for '" + member->cName +
                                    "' in library file '" + cName + "'."));
       return false;
-    }
-    if (!image.write(out, cName)) return false;
+    };
+    if (!image.write(out, cName, header)) return false;
   }
   // Only a complete library replaces the old one.
   if (!out.commit()) {

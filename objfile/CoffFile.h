@@ -156,6 +156,11 @@ class Coff {
   // The image to `out`, a failure reported with the system's reason and with
   // `file` as the name of what was being written (a library, for a member).
   bool write(platform::OutputFile& out, const std::string& file) const;
+  // As write(out, file), after `before` has been handed the image's length (as
+  // size() gives it) and returned true: its sections' tables are found once
+  // for both (a library's members). False when `before` returns false.
+  bool write(platform::OutputFile& out, const std::string& file,
+             const std::function<bool(uint32_t size)>& before) const;
   // Writes the file named cName to `out`, which `opened` says was opened for
   // it, and commits it; each failure reported as write(kind) reports it.
   bool writeOpened(platform::OutputFile& out, bool opened) const;
