@@ -132,12 +132,13 @@ bool Archive::read(const std::string& path, const std::function<void(std::unique
       return false;
     }
     std::string member = getName(hdr);
-    std::unique_ptr<Coff> coff = Coff::make(file, static_cast<int32_t>(offset), member);
+    uint32_t size = 0;
+    std::unique_ptr<Coff> coff = Coff::make(file, static_cast<int32_t>(offset), member, size);
     if (!coff) {
       report(where, "Could not build member '" + member + "' in library file '" + path + "'. ");
       return false;
     }
-    offset += coff->size();
+    offset += size;
     take(std::move(coff));
   }
   return true;

@@ -126,6 +126,10 @@ class Coff {
   // The image whose file header starts at `offset` of a whole file held in memory.
   static std::unique_ptr<Coff> make(std::span<const uint8_t> file, int32_t offset,
                                     const std::string& name);
+  // As make(file, offset, name), with the result's size() in `size`, mostly
+  // found as it is read (a library steps from member to member by it).
+  static std::unique_ptr<Coff> make(std::span<const uint8_t> file, int32_t offset,
+                                    const std::string& name, uint32_t& size);
   // Every byte of an open binary stream; false (and no bytes) when it cannot be read.
   static bool readAll(std::FILE* stream, std::vector<uint8_t>& bytes);
   // The named file opened for reading in binary, or null with the system's
