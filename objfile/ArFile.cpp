@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iomanip>
 #include <span>
 #include <vector>
@@ -183,9 +184,29 @@ bool reportSeconds(const std::vector<uint32_t>& order, Name name) {
   return seconds.empty();
 }
 
+// True when no two of `names` are equal. A table of their positions by hash,
+// sized once: sorting the thousands of names of a library that defines each
+// once was a tenth of the librarian's replacing one member of 2,000 (its bench
+// line beside its peer).
+bool allDifferent(std::span<const std::string_view> names) {
+  constexpr uint32_t kFree = UINT32_MAX;
+  size_t slots = 16;
+  while (slots < 2 * names.size()) slots *= 2;
+  std::vector<uint32_t> table(slots, kFree);
+  const std::hash<std::string_view> hash;
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    size_t at = hash(names[i]) & (slots - 1);
+    for (; table[at] != kFree; at = (at + 1) & (slots - 1))
+      if (names[table[at]] == names[i]) return false;
+    table[at] = i;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Archive::checkDefinitions(std::span<const std::string_view> names) {
+  if (allDifferent(names)) return true;
   auto name = [&](size_t i) { return names[i]; };
   return reportSeconds(inNameOrder(names.size(), name), name);
 }
