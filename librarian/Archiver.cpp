@@ -237,7 +237,7 @@ class Definitions {
   // is looked up whole at the check, and must live until then.
   bool take(const Coff& member) {
     const size_t text = fText.size(), names = fEnds.size();
-    const bool whole = eachName(member, [&](const std::string& name) {
+    const bool whole = eachName(member, [&](std::string_view name) {
       fText += name;
       fEnds.push_back(fText.size());
     });
@@ -263,7 +263,7 @@ class Definitions {
     if (!lookUpFirst) {
       names.resize(fWhole.front().namesBefore);
       std::deque<std::string> found;  // its names before the lost one
-      eachName(whole, [&](const std::string& name) { names.push_back(found.emplace_back(name)); });
+      eachName(whole, [&](std::string_view name) { names.push_back(found.emplace_back(name)); });
       Archive::checkDefinitions(names);
     }
     Archive::forEachExtDefinition(whole, [](const std::string&) {});  // ends the run
@@ -279,8 +279,9 @@ class Definitions {
       if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
       const syment& s = member.cSymTbl[i];
       if (!Coff::isExtDefinition(s)) continue;
-      if (!Coff::hasName(s, member.cStrTbl)) return false;
-      take(Coff::getName(s, member.cStrTbl));
+      std::string_view name;
+      if (!Coff::findName(s, member.cStrTbl, name)) return false;
+      take(name);
     }
     return true;
   }

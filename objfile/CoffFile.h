@@ -177,6 +177,9 @@ class Coff {
   static std::string getName(const aux_file& a, const StrTbl& strTbl);
   // True when getName finds the symbol's name, false when it would end the run.
   static bool hasName(const syment& s, const StrTbl& strTbl);
+  // The symbol's name where it is stored (its entry or the table), reporting
+  // nothing: false where getName would end the run.
+  static bool findName(const syment& s, const StrTbl& strTbl, std::string_view& name);
   static void setName(scnhdr& h, const StrTbl& strTbl, const std::string& name);
   static void setName(syment& s, const StrTbl& strTbl, const std::string& name);
 
