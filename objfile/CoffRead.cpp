@@ -493,8 +493,7 @@ class CoffReader {
   static typename Table::mapped_type& atEnd(Table& table, std::string_view name) {
     if (!table.empty() && std::prev(table.end())->first == name)
       return std::prev(table.end())->second;
-    return table.emplace_hint(table.end(), std::string(name), typename Table::mapped_type())
-        ->second;
+    return table.emplace_hint(table.end(), name, typename Table::mapped_type())->second;
   }
 
   // One section's block; `total` sums the blocks of its kind checked so far.
