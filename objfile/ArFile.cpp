@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iomanip>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -246,14 +247,20 @@ bool Archive::write(const std::string& kind) const {
     return false;
   }
   Coff scratch;
+  // One header filled for every member: most members share a time stamp, whose
+  // text is then written once.
+  ar_hdr hdr;
+  std::optional<uint32_t> dated;
+  setMagic(hdr);
   for (const auto& member : cMembers) {
     const Coff& image = imageToWrite(*member, scratch);
     auto header = [&](uint32_t size) {
-      ar_hdr hdr;
       setName(hdr, member->cName);
-      setDate(hdr, static_cast<int32_t>(image.cFileHdr.f_timdat));
+      if (dated != image.cFileHdr.f_timdat) {
+        dated = image.cFileHdr.f_timdat;
+        setDate(hdr, static_cast<int32_t>(*dated));
+      }
       setSize(hdr, size);
-      setMagic(hdr);
       uint8_t bytes[sizeof(ar_hdr)];
       encodeHeader(hdr, bytes);
       if (out.write(bytes, sizeof bytes)) return true;
