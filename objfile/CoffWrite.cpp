@@ -268,11 +268,13 @@ class RunWriter {
     return at;
   }
 
+  // A record of `size` stored bytes, encoded where it goes in the run.
   template <class Record>
   bool put(const Record& record, size_t size) {
-    uint8_t buf[SCNHSZ];
-    encode(record, buf);
-    return append(buf, size);
+    uint8_t* at = room(size);
+    if (at == nullptr) return false;
+    encode(record, at);
+    return true;
   }
 
   bool append(const uint8_t* bytes, size_t size) {
