@@ -144,9 +144,6 @@ void Coff::setScnFlags(scnhdr& h, ScnType type, bool absolute, bool shared, bool
   h.s_flags = flags;
 }
 
-bool Coff::isExtDefinition(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum >= 1; }
-bool Coff::isExtReference(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum == 0; }
-
 namespace {
 
 void printEntry(std::ostream& os, const syment& e, int kind) {

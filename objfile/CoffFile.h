@@ -190,8 +190,8 @@ class Coff {
   static bool isOverlay(const scnhdr& h);
   static bool isAccess(const scnhdr& h);
   static void setScnFlags(scnhdr& h, ScnType type, bool absolute, bool shared, bool access);
-  static bool isExtDefinition(const syment& s);
-  static bool isExtReference(const syment& s);
+  static bool isExtDefinition(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum >= 1; }
+  static bool isExtReference(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum == 0; }
 
   void print(std::ostream& os) const;
 };
