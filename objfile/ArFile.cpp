@@ -185,10 +185,10 @@ bool reportSeconds(const std::vector<uint32_t>& order, Name name) {
   return seconds.empty();
 }
 
-// True when no two of `names` are equal. A table of their positions by hash,
-// sized once: sorting the thousands of names of a library that defines each
-// once was a tenth of the librarian's replacing one member of 2,000 (its bench
-// line beside its peer).
+// True when no two of `names` are equal, found through a table of their
+// positions by hash, sized once: a library's thousands of names are mostly all
+// different, which one pass finds without sorting them; only a repeat is
+// sorted out, to be told in order.
 bool allDifferent(std::span<const std::string_view> names) {
   constexpr uint32_t kFree = UINT32_MAX;
   size_t slots = 16;
