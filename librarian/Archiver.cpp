@@ -41,6 +41,7 @@ class MemberSlots {
       fByName.try_emplace(plainMemberName(name), Named{npos, 0});
     }
     fSlots.reserve(members.size());
+    fAsRead.assign(members.size(), true);
     for (auto member = members.begin(); member != members.end(); ++member) {
       auto named = fByName.find((*member)->cName);
       if (named != fByName.end() && named->second.count++ == 0) named->second.first = fSlots.size();
@@ -59,11 +60,21 @@ class MemberSlots {
     enter(member->cName, fSlots.size());
     fMembers.push_back(std::move(member));
     fSlots.push_back(std::prev(fMembers.end()));
+    fAsRead.push_back(false);
   }
   void replace(size_t slot, std::unique_ptr<Coff> member) {
     forget(slot);
     enter(member->cName, slot);
     *fSlots[slot] = std::move(member);
+    fAsRead[slot] = false;
+  }
+
+  // Hands each member held, in the library's order, to `held` with its slot
+  // and whether it is the member read there.
+  template <class Held>
+  void eachHeld(Held held) const {
+    for (size_t slot = 0; slot < fSlots.size(); ++slot)
+      if (fSlots[slot] != fMembers.end()) held(slot, **fSlots[slot], bool(fAsRead[slot]));
   }
   void erase(size_t slot) {
     forget(slot);
@@ -104,6 +115,7 @@ class MemberSlots {
 
   MemberList& fMembers;
   std::vector<MemberList::iterator> fSlots;  // the list's end where deleted
+  std::vector<char> fAsRead;                 // per slot: holds the member read there
   std::unordered_map<std::string, Named> fByName;
 };
 
@@ -237,15 +249,26 @@ class Definitions {
   // is looked up whole at the check, and must live until then.
   bool take(const Coff& member) {
     const size_t text = fText.size(), names = fEnds.size();
-    const bool whole = eachName(member, [&](const std::string& name) {
+    const bool whole = eachName(member, [&](std::string_view name) {
       fText += name;
       fEnds.push_back(fText.size());
     });
-    if (whole) return true;
-    fText.resize(text);
-    fEnds.resize(names);
-    fWhole.push_back({names, &member});
-    return false;
+    if (!whole) {
+      fText.resize(text);
+      fEnds.resize(names);
+      fWhole.push_back({names, &member});
+    }
+    fMemberEnds.push_back(fEnds.size());
+    return whole;
+  }
+
+  // True when every member's names were taken: none is kept whole.
+  bool complete() const { return fWhole.empty(); }
+
+  // Adds the names of the `at`-th member taken to `names`, as views of this
+  // object's own text.
+  void namesOf(size_t at, std::vector<std::string_view>& names) const {
+    for (size_t k = at == 0 ? 0 : fMemberEnds[at - 1]; k < fMemberEnds[at]; ++k) names.push_back(nameAt(k));
   }
 
   // Reports each second definition as the index of a whole read does, in the
@@ -256,14 +279,13 @@ class Definitions {
   bool check(bool lookUpFirst) const {
     std::vector<std::string_view> names;
     names.reserve(fEnds.size());
-    for (size_t at = 0, start = 0; at < fEnds.size(); start = fEnds[at++])
-      names.push_back(std::string_view(fText).substr(start, fEnds[at] - start));
+    for (size_t k = 0; k < fEnds.size(); ++k) names.push_back(nameAt(k));
     if (fWhole.empty()) return Archive::checkDefinitions(names);
     const Coff& whole = *fWhole.front().member;
     if (!lookUpFirst) {
       names.resize(fWhole.front().namesBefore);
       std::deque<std::string> found;  // its names before the lost one
-      eachName(whole, [&](const std::string& name) { names.push_back(found.emplace_back(name)); });
+      eachName(whole, [&](std::string_view name) { names.push_back(found.emplace_back(name)); });
       Archive::checkDefinitions(names);
     }
     Archive::forEachExtDefinition(whole, [](const std::string&) {});  // ends the run
@@ -279,18 +301,25 @@ class Definitions {
       if (i < member.cAuxKinds.size() && member.cAuxKinds[i] != AUX_NONE) continue;
       const syment& s = member.cSymTbl[i];
       if (!Coff::isExtDefinition(s)) continue;
-      if (!Coff::hasName(s, member.cStrTbl)) return false;
-      take(Coff::getName(s, member.cStrTbl));
+      std::string_view name;
+      if (!Coff::findName(s, member.cStrTbl, name)) return false;
+      take(name);
     }
     return true;
+  }
+
+  std::string_view nameAt(size_t k) const {
+    const size_t start = k == 0 ? 0 : fEnds[k - 1];
+    return std::string_view(fText).substr(start, fEnds[k] - start);
   }
 
   struct Whole {
     size_t namesBefore;  // the names taken before it
     const Coff* member;
   };
-  std::string fText;          // every name taken, one after another
-  std::vector<size_t> fEnds;  // where each ends in fText
+  std::string fText;                // every name taken, one after another
+  std::vector<size_t> fEnds;        // where each ends in fText
+  std::vector<size_t> fMemberEnds;  // per member taken: the names taken up to its end
   std::vector<Whole> fWhole;
 };
 
@@ -299,8 +328,7 @@ class Definitions {
 // name was looked up; false after a reported error. A member kept whole for
 // its names ends the run at the check, before it is missed.
 template <class Keep>
-bool readChecked(const std::string& path, Keep keep) {
-  Definitions definitions;
+bool readChecked(const std::string& path, Keep keep, Definitions& definitions) {
   std::vector<std::unique_ptr<Coff>> whole;
   auto take = [&](std::unique_ptr<Coff> member) {
     if (definitions.take(*member))
@@ -313,24 +341,48 @@ bool readChecked(const std::string& path, Keep keep) {
   return true;
 }
 
-// A library read whole, its names checked as building its index would. The
-// index itself, which the file does not hold, is built only for its trace.
-std::unique_ptr<Archive> readLibrary(const std::string& path) {
+// A library read whole, its names checked as building its index would, and
+// taken member by member in `definitions`. The index itself, which the file
+// does not hold, is built only for its trace.
+std::unique_ptr<Archive> readLibrary(const std::string& path, Definitions& definitions) {
   if (Debug("Archive::makeSymbols")) return Archive::make(path, {path, kLibraryKind});
   auto archive = std::make_unique<Archive>();
   archive->cName = path;
-  if (!readChecked(path, [&](std::unique_ptr<Coff>& member) { archive->cMembers.push_back(std::move(member)); }))
-    return nullptr;
+  auto keep = [&](std::unique_ptr<Coff>& member) { archive->cMembers.push_back(std::move(member)); };
+  if (!readChecked(path, keep, definitions)) return nullptr;
   return archive;
 }
 
-// Writes the library once no name in it is defined twice. The file holds no
-// index: one is made only for its trace.
+// Writes the library once no name in it is defined twice, checked as one
+// index of every name would check them. The file holds no index: one is made
+// only for its trace.
 bool rewrite(Archive& archive) {
   if (Debug("Archive::makeSymbols")) return archive.makeSymbols() && archive.write(kLibraryKind);
   Definitions definitions;
   for (const auto& member : archive.cMembers) definitions.take(*member);
   return definitions.check(true) && archive.write(kLibraryKind);
+}
+
+// As rewrite(archive), for a library read with readLibrary into `read` and
+// edited through `slots`: the names of a member held as it was read are the
+// ones taken then, and only the members put in are looked through.
+bool rewrite(Archive& archive, const Definitions& read, const MemberSlots& slots) {
+  if (Debug("Archive::makeSymbols")) return archive.makeSymbols() && archive.write(kLibraryKind);
+  Definitions put;
+  slots.eachHeld([&](size_t, const Coff& member, bool asRead) {
+    if (!asRead) put.take(member);
+  });
+  // A member read whole ended the run at the read's check; one put in ends it here.
+  if (!put.complete()) return put.check(true);
+  std::vector<std::string_view> names;
+  size_t taken = 0;
+  slots.eachHeld([&](size_t slot, const Coff&, bool asRead) {
+    if (asRead)
+      read.namesOf(slot, names);
+    else
+      put.namesOf(taken++, names);
+  });
+  return Archive::checkDefinitions(names) && archive.write(kLibraryKind);
 }
 
 // The time stamps of a library's members are mostly one: each is written out once.
@@ -443,7 +495,8 @@ bool Archiver::cmdList() {
 }
 
 bool Archiver::listWhole() {
-  std::unique_ptr<Archive> archive = readLibrary(cArchive);
+  Definitions definitions;
+  std::unique_ptr<Archive> archive = readLibrary(cArchive, definitions);
   if (!archive) return false;
   if (Error::isQuiet()) return true;
   DateText date;
@@ -454,17 +507,19 @@ bool Archiver::listWhole() {
 }
 
 bool Archiver::cmdDelete() {
-  cLibrary = readLibrary(cArchive);
+  Definitions definitions;
+  cLibrary = readLibrary(cArchive, definitions);
   Archive* archive = cLibrary.get();
   if (!archive) return false;
   MemberSlots members(archive->cMembers, cMembers);
   bool ok = eachNamedMember(members, cMembers, cArchive, [&](size_t slot) { members.erase(slot); });
-  return ok && rewrite(*archive);
+  return ok && rewrite(*archive, definitions, members);
 }
 
 bool Archiver::cmdReplace() {
   if (!spareTheMembers(cArchive, cMembers)) return false;
-  cLibrary = readLibrary(cArchive);
+  Definitions definitions;
+  cLibrary = readLibrary(cArchive, definitions);
   Archive* archive = cLibrary.get();
   if (!archive) return false;
   MemberSlots members(archive->cMembers, cMembers);
@@ -477,7 +532,7 @@ bool Archiver::cmdReplace() {
     else
       members.replace(found, std::move(coff));
   }
-  return rewrite(*archive);
+  return rewrite(*archive, definitions, members);
 }
 
 namespace {
@@ -542,12 +597,14 @@ class Chosen {
 // after a reported error. It needs no index of the library.
 bool readForExtract(const std::string& path, Chosen& chosen) {
   if (Debug("Archive::makeSymbols")) {
-    std::unique_ptr<Archive> archive = readLibrary(path);
+    Definitions definitions;
+    std::unique_ptr<Archive> archive = readLibrary(path, definitions);
     if (!archive) return false;
     for (auto& member : archive->cMembers) chosen.offer(member);
     return true;
   }
-  return readChecked(path, [&](std::unique_ptr<Coff>& member) { chosen.offer(member); });
+  Definitions definitions;
+  return readChecked(path, [&](std::unique_ptr<Coff>& member) { chosen.offer(member); }, definitions);
 }
 
 }  // namespace

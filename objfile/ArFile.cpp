@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iomanip>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -132,12 +134,13 @@ bool Archive::read(const std::string& path, const std::function<void(std::unique
       return false;
     }
     std::string member = getName(hdr);
-    std::unique_ptr<Coff> coff = Coff::make(file, static_cast<int32_t>(offset), member);
+    uint32_t size = 0;
+    std::unique_ptr<Coff> coff = Coff::make(file, static_cast<int32_t>(offset), member, size);
     if (!coff) {
       report(where, "Could not build member '" + member + "' in library file '" + path + "'. ");
       return false;
     }
-    offset += coff->size();
+    offset += size;
     take(std::move(coff));
   }
   return true;
@@ -182,9 +185,29 @@ bool reportSeconds(const std::vector<uint32_t>& order, Name name) {
   return seconds.empty();
 }
 
+// True when no two of `names` are equal, found through a table of their
+// positions by hash, sized once: a library's thousands of names are mostly all
+// different, which one pass finds without sorting them; only a repeat is
+// sorted out, to be told in order.
+bool allDifferent(std::span<const std::string_view> names) {
+  constexpr uint32_t kFree = UINT32_MAX;
+  size_t slots = 16;
+  while (slots < 2 * names.size()) slots *= 2;
+  std::vector<uint32_t> table(slots, kFree);
+  const std::hash<std::string_view> hash;
+  for (uint32_t i = 0; i < names.size(); ++i) {
+    size_t at = hash(names[i]) & (slots - 1);
+    for (; table[at] != kFree; at = (at + 1) & (slots - 1))
+      if (names[table[at]] == names[i]) return false;
+    table[at] = i;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool Archive::checkDefinitions(std::span<const std::string_view> names) {
+  if (allDifferent(names)) return true;
   auto name = [&](size_t i) { return names[i]; };
   return reportSeconds(inNameOrder(names.size(), name), name);
 }
@@ -224,21 +247,28 @@ bool Archive::write(const std::string& kind) const {
     return false;
   }
   Coff scratch;
+  // One header filled for every member: most members share a time stamp, whose
+  // text is then written once.
+  ar_hdr hdr;
+  std::optional<uint32_t> dated;
+  setMagic(hdr);
   for (const auto& member : cMembers) {
     const Coff& image = imageToWrite(*member, scratch);
-    ar_hdr hdr;
-    setName(hdr, member->cName);
-    setDate(hdr, static_cast<int32_t>(image.cFileHdr.f_timdat));
-    setSize(hdr, image.size());
-    setMagic(hdr);
-    uint8_t bytes[sizeof(ar_hdr)];
-    encodeHeader(hdr, bytes);
-    if (!out.write(bytes, sizeof bytes)) {
+    auto header = [&](uint32_t size) {
+      setName(hdr, member->cName);
+      if (dated != image.cFileHdr.f_timdat) {
+        dated = image.cFileHdr.f_timdat;
+        setDate(hdr, static_cast<int32_t>(*dated));
+      }
+      setSize(hdr, size);
+      uint8_t bytes[sizeof(ar_hdr)];
+      encodeHeader(hdr, bytes);
+      if (out.write(bytes, sizeof bytes)) return true;
       report(where, out.withReason("Could not write member header for '" + member->cName +
                                    "' in library file '" + cName + "'."));
       return false;
-    }
-    if (!image.write(out, cName)) return false;
+    };
+    if (!image.write(out, cName, header)) return false;
   }
   // Only a complete library replaces the old one.
   if (!out.commit()) {

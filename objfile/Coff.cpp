@@ -225,8 +225,9 @@ KV_RECORD_CODEC(aux_fcn_calls)
 // ---- predicates ----
 
 bool isAry(const syment& s) {
-  for (int k = 0; k < 9; ++k)
-    if (derivedSlot(s.n_type, k) == DT_ARY) return true;
+  // Slots above the last one in use are empty: most types have none at all.
+  for (uint32_t slots = s.n_type >> 5; slots != 0; slots >>= 3)
+    if ((slots & 7) == DT_ARY) return true;
   return false;
 }
 

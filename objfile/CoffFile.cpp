@@ -6,11 +6,13 @@
 
 namespace {
 
-std::string inlineText(const char* field) {
+std::string_view inlineView(const char* field) {
   size_t n = 0;
   while (n < 8 && field[n] != '\0') ++n;
-  return std::string(field, n);
+  return std::string_view(field, n);
 }
+
+std::string inlineText(const char* field) { return std::string(inlineView(field)); }
 
 Coff::StrTbl::const_iterator entryAt(uint32_t offset, const Coff::StrTbl& strTbl) {
   return offset <= 0x7FFFFFFFu ? strTbl.find(static_cast<int32_t>(offset)) : strTbl.end();
@@ -85,7 +87,19 @@ std::string Coff::getName(const syment& s, const StrTbl& strTbl) {
 }
 
 bool Coff::hasName(const syment& s, const StrTbl& strTbl) {
-  return !needsString(s) || entryAt(s._n_offset, strTbl) != strTbl.end();
+  std::string_view name;
+  return findName(s, strTbl, name);
+}
+
+bool Coff::findName(const syment& s, const StrTbl& strTbl, std::string_view& name) {
+  if (!needsString(s)) {
+    name = inlineView(s._n_name);
+    return true;
+  }
+  auto it = entryAt(s._n_offset, strTbl);
+  if (it == strTbl.end()) return false;
+  name = it->second;
+  return true;
 }
 
 std::string Coff::getName(const aux_file& a, const StrTbl& strTbl) {
@@ -129,9 +143,6 @@ void Coff::setScnFlags(scnhdr& h, ScnType type, bool absolute, bool shared, bool
   }
   h.s_flags = flags;
 }
-
-bool Coff::isExtDefinition(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum >= 1; }
-bool Coff::isExtReference(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum == 0; }
 
 namespace {
 

@@ -126,6 +126,10 @@ class Coff {
   // The image whose file header starts at `offset` of a whole file held in memory.
   static std::unique_ptr<Coff> make(std::span<const uint8_t> file, int32_t offset,
                                     const std::string& name);
+  // As make(file, offset, name), with the result's size() in `size`, mostly
+  // found as it is read (a library steps from member to member by it).
+  static std::unique_ptr<Coff> make(std::span<const uint8_t> file, int32_t offset,
+                                    const std::string& name, uint32_t& size);
   // Every byte of an open binary stream; false (and no bytes) when it cannot be read.
   static bool readAll(std::FILE* stream, std::vector<uint8_t>& bytes);
   // The named file opened for reading in binary, or null with the system's
@@ -156,6 +160,11 @@ class Coff {
   // The image to `out`, a failure reported with the system's reason and with
   // `file` as the name of what was being written (a library, for a member).
   bool write(platform::OutputFile& out, const std::string& file) const;
+  // As write(out, file), after `before` has been handed the image's length (as
+  // size() gives it) and returned true: its sections' tables are found once
+  // for both (a library's members). False when `before` returns false.
+  bool write(platform::OutputFile& out, const std::string& file,
+             const std::function<bool(uint32_t size)>& before) const;
   // Writes the file named cName to `out`, which `opened` says was opened for
   // it, and commits it; each failure reported as write(kind) reports it.
   bool writeOpened(platform::OutputFile& out, bool opened) const;
@@ -168,6 +177,9 @@ class Coff {
   static std::string getName(const aux_file& a, const StrTbl& strTbl);
   // True when getName finds the symbol's name, false when it would end the run.
   static bool hasName(const syment& s, const StrTbl& strTbl);
+  // The symbol's name where it is stored (its entry or the table), reporting
+  // nothing: false where getName would end the run.
+  static bool findName(const syment& s, const StrTbl& strTbl, std::string_view& name);
   static void setName(scnhdr& h, const StrTbl& strTbl, const std::string& name);
   static void setName(syment& s, const StrTbl& strTbl, const std::string& name);
 
@@ -178,8 +190,8 @@ class Coff {
   static bool isOverlay(const scnhdr& h);
   static bool isAccess(const scnhdr& h);
   static void setScnFlags(scnhdr& h, ScnType type, bool absolute, bool shared, bool access);
-  static bool isExtDefinition(const syment& s);
-  static bool isExtReference(const syment& s);
+  static bool isExtDefinition(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum >= 1; }
+  static bool isExtReference(const syment& s) { return s.n_sclass == C_EXT && s.n_scnum == 0; }
 
   void print(std::ostream& os) const;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "objfile/CoffFile.h"
+#include "objfile/UtDebug.h"
 #include "objfile/UtError.h"
 #include "platform/ByteOrder.h"
 #include "platform/MappedFile.h"
@@ -197,6 +198,9 @@ class CoffReader {
     fCoff->cName = name;
   }
 
+  // The image's size as Coff::size gives it, known after run() read it whole.
+  std::optional<uint32_t> size() const { return fSize; }
+
   std::unique_ptr<Coff> run() {
     if (!readHeaders()) return nullptr;
     // The old layout moves file names into the string table, where section names
@@ -205,6 +209,8 @@ class CoffReader {
     if (fOldLayout) fKeepAll = true;
     if (!readStringTable() || !readSymbolTable()) return nullptr;
     if (!readSections()) return nullptr;
+    // Found from the totals where size() would give the same without its trace.
+    if (!sectionsOnly && !fSectionsShareNames && !Debug("Coff::size")) fSize = imageSize();
     if (sectionsOnly && fKeepAll) {
       fCoff->cScnNum.clear();
       fCoff->cRelocs.clear();
@@ -445,7 +451,9 @@ class CoffReader {
         numbers.emplace_hint(numbers.end(), static_cast<int32_t>(n.k + 1), std::string(n.name));
     }
     std::sort(named.begin(), named.end());
-    for (const auto& [key, name, k] : named) {
+    for (size_t at = 0; at < named.size(); ++at) {
+      const auto& [key, name, k] = named[at];
+      if (at > 0 && named[at - 1].name == name) fSectionsShareNames = true;
       scnhdr hdr;
       decode(fIn.at(first + SCNHSZ * uint64_t(k)), hdr);
       atEnd(fCoff->cScnHdr, name) = hdr;
@@ -454,15 +462,30 @@ class CoffReader {
           hdr.s_scnptr == 0
               ? Data(hdr.s_size)
               : Data(hdr.s_size, reinterpret_cast<const char*>(fIn.at(hdr.s_scnptr)));
+      if (!isBssScn(hdr)) fRawBytes += hdr.s_size;
       if (!fKeepAll) continue;
       if (hdr.s_nlnno != 0) {
         auto& lines = atEnd(fCoff->cLineNums, name);
         addLineNumbers(hdr, lines);
+        fLineCount += lines.size();
         if (lines.empty()) fCoff->cLineNums.erase(std::prev(fCoff->cLineNums.end()));
       }
-      if (hdr.s_nreloc != 0) addRelocations(hdr, atEnd(fCoff->cRelocs, name));
+      if (hdr.s_nreloc != 0) {
+        addRelocations(hdr, atEnd(fCoff->cRelocs, name));
+        fRelocCount += hdr.s_nreloc;
+      }
     }
     return true;
+  }
+
+  // What Coff::size gives for an image read whole whose sections' names are
+  // all different: each section is then found under its own name alone.
+  uint32_t imageSize() const {
+    uint64_t strings = 4;
+    for (const auto& [offset, text] : fCoff->cStrTbl) strings += text.size() + 1;
+    return static_cast<uint32_t>(FILHSZ + OPTHSZ + SCNHSZ * uint64_t(fCoff->cScnNum.size()) + fRawBytes +
+                                 RELSZ * fRelocCount + LINESZ * fLineCount +
+                                 SYMESZ * uint64_t(fCoff->cSymTbl.size()) + strings);
   }
 
   // The entry of `name` in a table whose names are all at or before it.
@@ -470,8 +493,7 @@ class CoffReader {
   static typename Table::mapped_type& atEnd(Table& table, std::string_view name) {
     if (!table.empty() && std::prev(table.end())->first == name)
       return std::prev(table.end())->second;
-    return table.emplace_hint(table.end(), std::string(name), typename Table::mapped_type())
-        ->second;
+    return table.emplace_hint(table.end(), name, typename Table::mapped_type())->second;
   }
 
   // One section's block; `total` sums the blocks of its kind checked so far.
@@ -562,6 +584,12 @@ class CoffReader {
   uint64_t fUnstored = 0;
   uint64_t fLineBytes = 0;
   uint64_t fRelocBytes = 0;
+  std::optional<uint32_t> fSize;
+  // The tables' totals as they are filled, for the image's size.
+  bool fSectionsShareNames = false;
+  uint64_t fRawBytes = 0;
+  uint64_t fRelocCount = 0;
+  uint64_t fLineCount = 0;
 };
 
 }  // namespace
@@ -589,6 +617,15 @@ std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset,
                                  const std::string& name) {
   FileBytes bytes(file);
   return CoffReader(bytes, offset, name, Contents::all).run();
+}
+
+std::unique_ptr<Coff> Coff::make(std::span<const uint8_t> file, int32_t offset, const std::string& name,
+                                 uint32_t& size) {
+  FileBytes bytes(file);
+  CoffReader reader(bytes, offset, name, Contents::all);
+  std::unique_ptr<Coff> coff = reader.run();
+  if (coff) size = reader.size() ? *reader.size() : coff->size();
+  return coff;
 }
 
 Coff::ReadFile Coff::openForReading(const std::string& name, std::string& why, const platform::ReadAs& as) {

@@ -144,18 +144,22 @@ void traceLayout(const Layout& l) {
   line("string", l.string);
 }
 
-}  // namespace
-
-uint32_t Coff::size() const {
-  Parts few[kFewSections];
-  std::vector<Parts> many;
-  const Layout l = computeLayout(*this, partsIn(*this, few, many));
+// The image's length, traced where asked for.
+uint32_t sizeOf(const Layout& l) {
   if (Debug("Coff::size")) {
     platform::traceOutput() << "\nCoff::size\n";
     traceLayout(l);
     platform::traceOutput() << "fileLength=" << hexPrint(uint32_t(l.string.end()), 4) << '\n';
   }
   return static_cast<uint32_t>(l.string.end());
+}
+
+}  // namespace
+
+uint32_t Coff::size() const {
+  Parts few[kFewSections];
+  std::vector<Parts> many;
+  return sizeOf(computeLayout(*this, partsIn(*this, few, many)));
 }
 
 void Coff::preWrite() {
@@ -248,10 +252,12 @@ namespace {
 // than one call each (a call per record was most of the writing). A file sink
 // buffers by blocks larger than a run, so a run fails at the same byte, and the
 // message names the same table, as its records would one by one; each table's
-// last run is handed over before the next table starts.
+// last run is handed over before the next table starts. The sink is a template:
+// a std::function call for each piece was a fifth of a library's writing.
+template <class Sink>
 class RunWriter {
  public:
-  explicit RunWriter(const Coff::Sink& sink) : fSink(sink) {}
+  explicit RunWriter(const Sink& sink) : fSink(sink) {}
 
   // Room for `size` bytes at the end of the run, handing the run over first
   // when they do not fit; null when that failed.
@@ -262,11 +268,13 @@ class RunWriter {
     return at;
   }
 
+  // A record of `size` stored bytes, encoded where it goes in the run.
   template <class Record>
   bool put(const Record& record, size_t size) {
-    uint8_t buf[SCNHSZ];
-    encode(record, buf);
-    return append(buf, size);
+    uint8_t* at = room(size);
+    if (at == nullptr) return false;
+    encode(record, at);
+    return true;
   }
 
   bool append(const uint8_t* bytes, size_t size) {
@@ -285,13 +293,14 @@ class RunWriter {
   }
 
  private:
-  const Coff::Sink& fSink;
+  const Sink& fSink;
   uint8_t fRun[512];
   size_t fUsed = 0;
 };
 
 // The string table: its length, then each string with its NUL.
-const char* putStrings(const Coff::StrTbl& strings, const Coff::Sink& sink, RunWriter& out) {
+template <class Sink>
+const char* putStrings(const Coff::StrTbl& strings, const Sink& sink, RunWriter<Sink>& out) {
   uint64_t length = 4;
   for (const auto& [offset, text] : strings) length += text.size() + 1;
   uint8_t lenBytes[4];
@@ -306,14 +315,13 @@ const char* putStrings(const Coff::StrTbl& strings, const Coff::Sink& sink, RunW
   return nullptr;
 }
 
-// The image through `sink`: null, or the part of it that was not stored.
-const char* putImage(const Coff& coff, const Coff::Sink& sink) {
-  RunWriter out(sink);
+// The image of `coff`, whose sections' tables are `parts`, through `sink`:
+// null, or the part of it that was not stored.
+template <class Sink>
+const char* putImage(const Coff& coff, std::span<const Parts> parts, const Sink& sink) {
+  RunWriter<Sink> out(sink);
   if (!out.put(coff.cFileHdr, FILHSZ) || !out.flush()) return "file header";
   if (!out.put(coff.cOptHdr, OPTHSZ) || !out.flush()) return "optional file header";
-  Parts few[kFewSections];
-  std::vector<Parts> many;
-  const std::span<const Parts> parts = partsIn(coff, few, many);
   for (const Parts& p : parts)
     if (!out.put(p.header ? *p.header : scnhdr{}, SCNHSZ)) return "section header";
   if (!out.flush()) return "section header";
@@ -337,6 +345,13 @@ const char* putImage(const Coff& coff, const Coff::Sink& sink) {
   return putStrings(coff.cStrTbl, sink, out);
 }
 
+template <class Sink>
+const char* putImage(const Coff& coff, const Sink& sink) {
+  Parts few[kFewSections];
+  std::vector<Parts> many;
+  return putImage(coff, partsIn(coff, few, many), sink);
+}
+
 std::string unwrittenText(const std::string& file, const char* what) {
   return "Coff file '" + file + "' could not write " + what + ".";
 }
@@ -349,12 +364,33 @@ bool Coff::write(const Sink& sink) const {
   return unwritten == nullptr;
 }
 
-bool Coff::write(platform::OutputFile& out, const std::string& file) const {
+namespace {
+
+// The image of `coff`, whose sections' tables are `parts`, to `out`; a failure
+// reported with `file` as the name of what was being written.
+bool writeImage(const Coff& coff, std::span<const Parts> parts, platform::OutputFile& out,
+                const std::string& file) {
   const char* unwritten =
-      putImage(*this, [&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); });
+      putImage(coff, parts, [&out](const uint8_t* bytes, size_t n) { return out.write(bytes, n); });
   if (unwritten)
     Error::report(Error::ERROR, "Coff::write()", out.withReason(unwrittenText(file, unwritten)));
   return unwritten == nullptr;
+}
+
+}  // namespace
+
+bool Coff::write(platform::OutputFile& out, const std::string& file) const {
+  Parts few[kFewSections];
+  std::vector<Parts> many;
+  return writeImage(*this, partsIn(*this, few, many), out, file);
+}
+
+bool Coff::write(platform::OutputFile& out, const std::string& file,
+                 const std::function<bool(uint32_t size)>& before) const {
+  Parts few[kFewSections];
+  std::vector<Parts> many;
+  const std::span<const Parts> parts = partsIn(*this, few, many);
+  return before(sizeOf(computeLayout(*this, parts))) && writeImage(*this, parts, out, file);
 }
 
 bool Coff::write(std::FILE* stream, int32_t offset) const {

@@ -373,7 +373,27 @@ TEST_F(Sarnic, ListingReportsWhatTheIndexFinds) {
        dupError + "Extracting member 'beta.o'.\n" + summary(1)},
       {"a second definition, then a lost name, extracted", {"ab", "dup", "bad"}, {"/x", "x.lib", "beta.o"}, 1,
        lostError + summary(1)},
+      // A library edited is checked as read, and again as it would be written.
+      {"a second definition, its first replaced", {"ab", "dup"}, {"/r", "x.lib", "alpha.o"}, 1,
+       dupError + dupError + summary(2)},
+      {"a second definition, its second replaced by one without it", {"ab", "dup"},
+       {"/r", "x.lib", "fix/alphadup.o"}, 0, dupError + summary(1)},
+      {"a second definition, a member added", {"ab", "dup"}, {"/r", "x.lib", "gamma.o"}, 1,
+       dupError + dupError + summary(2)},
+      {"a second definition, its second deleted", {"ab", "dup"}, {"/d", "x.lib", "alphadup.o"}, 0,
+       dupError + summary(1)},
+      {"a second definition, its first deleted", {"dup", "ab"}, {"/d", "x.lib", "alpha.o"}, 0,
+       dupError + summary(1)},
+      {"a second definition, another deleted", {"ab", "dup"}, {"/d", "x.lib", "beta.o"}, 1,
+       dupError + dupError + summary(2)},
+      {"a second definition, a lost name put in", {"ab", "dup"}, {"/r", "x.lib", "lost.o"}, 1,
+       dupError + lostError + summary(2)},
+      {"a second definition deleted, then a lost name", {"ab", "dup", "bad"}, {"/d", "x.lib", "alphadup.o"}, 1,
+       lostError + summary(1)},
   };
+  testkit::writeFile(dir.file("lost.o"), bad.substr(kHeader));
+  fs::create_directories(dir.file("fix"));
+  fs::copy_file(dir.file("gamma.o"), dir.file("fix/alphadup.o"));
   for (const auto& c : cases) {
     std::string bytes = kMagic;
     for (const auto& part : c.parts) bytes += member(part);

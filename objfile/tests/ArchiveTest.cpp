@@ -2,7 +2,9 @@
 // safe rewriting.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "objfile/ArFile.h"
 #include "objfile/tests/CoffTestUtil.h"
@@ -105,6 +107,42 @@ TEST(Archive, RepeatedDefinitionsAreToldInMemberOrder) {
             "Error - Symbol 'alpha' has multiple external definitions.\n"
             "z1.o 0 " + size + "\na1.o 0 " + size + "\nz2.o 0 " + size + "\na2.o 0 " + size +
                 "\nalpha -> a1.o\nzeta -> z1.o\nErrors    : 2\n\n");
+}
+
+// Each name that an earlier one had is told once for each time it comes again,
+// in the names' own order; many names, and names that share a start, are told
+// alike.
+TEST(Archive, CheckDefinitionsTellsEachRepeatedName) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 3000; ++i) many.push_back("symbol_" + std::to_string(i));
+  auto with = [&](std::vector<std::string> names, const std::vector<std::string>& more) {
+    names.insert(names.end(), more.begin(), more.end());
+    return names;
+  };
+  const std::string told = "Error - Symbol '";
+  const std::string twice = "' has multiple external definitions.\n";
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    std::string out;
+  } cases[] = {
+      {"none", {}, ""},
+      {"one", {"main"}, ""},
+      {"names that share a start", {"ab", "abc", "a", "abcdefghij", "abcdefghi", ""}, ""},
+      {"thousands, each once", many, ""},
+      {"thousands, the first again last", with(many, {"symbol_0"}), told + "symbol_0" + twice},
+      {"three of one name", {"x", "y", "x", "x"}, told + "x" + twice + told + "x" + twice},
+      {"told in the names' order", with(many, {"symbol_2999", "symbol_5", "symbol_2999"}),
+       told + "symbol_2999" + twice + told + "symbol_5" + twice + told + "symbol_2999" + twice},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string_view> names(c.names.begin(), c.names.end());
+    bool passed = false;
+    const std::string out = cofftest::captured([&] { passed = Archive::checkDefinitions(names); });
+    EXPECT_EQ(out, c.out);
+    EXPECT_EQ(passed, c.out.empty());
+  }
 }
 
 struct MakeCase {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <unistd.h>
 
 #include "objfile/ArFile.h"
@@ -233,6 +234,53 @@ TEST(CoffRead, TwoSectionsOfOneName) {
   EXPECT_EQ(coff->size(), cofftest::image(*coff).size());
   std::string out = cofftest::captured([&] { EXPECT_FALSE(coff->verify()); });
   EXPECT_EQ(out, "Error - Coff file '" + coff->cName + "', cScnHdr.size() != cScnNum.size() . \n");
+}
+
+// The size found while an image is read is the one size() counts from the
+// tables, which is the length the writer writes: a library steps from member
+// to member by it.
+TEST(CoffRead, SizeFoundAsReadIsTheWrittenLength) {
+  const struct {
+    const char* what;
+    const char* json;
+  } cases[] = {
+      {"symbols alone", R"({"symbols": [{"name": "a_long_symbol", "sclass": 2}]})"},
+      {"every block", R"({"sections": [
+          {"name": "a_long_section", "flags": 32, "data": "0102030405",
+           "relocs": [[0, 0, 0, 1], [2, 0, 0, 1]], "lines": [[0, 1, 0, 0, 0]]},
+          {"name": "bss", "flags": 128, "size": 64},
+          {"name": "another_long", "flags": 64, "data": "0607", "lines": [[0, 2, 0, 0, 0]]}],
+          "symbols": [{"name": "x", "scnum": 1, "sclass": 2}],
+          "strings": ["a_long_section", "src.asm", "another_long"]})"},
+      {"no symbols", R"({"sections": [{"name": "c", "flags": 32, "data": "aabb"}]})"},
+      {"empty and unstored sections", R"({"sections": [
+          {"name": "empty", "flags": 32, "relptr": 0, "nreloc": 2, "nlnno": 3},
+          {"name": "bss", "flags": 128, "size": 100}],
+          "symbols": [{"name": "x"}]})"},
+      {"two sections of one name", R"({"sections": [
+          {"name": "twin", "flags": 32, "data": "0102", "relocs": [[0, 0, 0, 1]]},
+          {"name": "twin", "flags": 32, "data": "030405", "relocs": [[1, 0, 0, 2]]}],
+          "symbols": [{"name": "x"}]})"},
+      {"old layout", R"({"old": true,
+          "sections": [{"name": ".text", "flags": 32, "data": "00112233445566778899",
+                        "relocs": [[2, 1], [6, 3]], "lines": [[5, 9], [7, 0], [16, 3]]},
+                       {"name": ".nolines", "flags": 32, "data": "00", "lines": [[7, 0]]}],
+          "symbols": [{"name": ".file", "scnum": -2, "sclass": 103,
+                       "aux": [{"kind": "file", "inline": "longname_source.asm"}]}],
+          "strings": ["seventeen_chars_x"]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testkit::TempDir dir;
+    const std::string bytes = testkit::readFile(cofftest::build(dir, "q.o", c.json));
+    const std::span<const uint8_t> file(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    std::unique_ptr<Coff> coff;
+    uint32_t size = 0;
+    cofftest::captured([&] { coff = Coff::make(file, 0, "q.o", size); });
+    ASSERT_TRUE(coff);
+    EXPECT_EQ(size, coff->size());
+    EXPECT_EQ(size, cofftest::image(*coff).size());
+  }
 }
 
 TEST(CoffRead, OldLayoutIsConverted) {
