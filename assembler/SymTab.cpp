@@ -11,6 +11,7 @@
 #include "assembler/Lister.h"
 #include "assembler/Macro.h"
 #include "assembler/NewTypes.h"
+#include "assembler/NameHash.h"
 #include "assembler/ObjFile.h"
 #include "assembler/ToolBox.h"
 #include "objfile/NameOrder.h"
@@ -77,38 +78,6 @@ bool SymbolTable::MayHoldLocalsOf(int32_t expansion) const {
   return size_t(expansion) < fLocalPrefixes.size() && fLocalPrefixes[size_t(expansion)] > 0;
 }
 
-namespace {
-
-// Names are short: eight bytes a step and one multiply each, inline, where the
-// library's byte hash is a call that costs more than the probe it serves.
-inline uint32_t HashOf(std::string_view name) {
-  constexpr uint64_t kMultiplier = 0xBF58476D1CE4E5B9ull;
-  const char* p = name.data();
-  size_t n = name.size();
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-  for (; n >= 8; p += 8, n -= 8) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    h = (h ^ word) * kMultiplier;
-    h ^= h >> 31;
-  }
-  // The last bytes without a loop: two four-byte reads that may overlap, or the
-  // first, middle and last byte (the length is in `h` already).
-  uint64_t tail = 0;
-  if (n >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, p, 4);
-    std::memcpy(&last, p + n - 4, 4);
-    tail = uint64_t(first) << 32 | last;
-  } else if (n > 0) {
-    tail = uint64_t(uint8_t(p[0])) << 16 | uint64_t(uint8_t(p[n / 2])) << 8 | uint8_t(p[n - 1]);
-  }
-  h = (h ^ tail) * kMultiplier;
-  // The index takes the low bits: the high half, where every byte counts, is folded in.
-  return uint32_t(h >> 32) ^ uint32_t(h);
-}
-
-}  // namespace
 
 // The slot of `name`, or the empty slot where its probe ends.
 size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
@@ -122,7 +91,7 @@ size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
 
 SymbolNode* SymbolTable::Exact(std::string_view name) {
   if (fSlots.empty()) return nullptr;
-  const Slot& slot = fSlots[FindSlot(name, HashOf(name))];
+  const Slot& slot = fSlots[FindSlot(name, NameHash(name))];
   return slot.Node == kEmpty ? nullptr : &NodeAt(slot.Node);
 }
 
@@ -144,7 +113,7 @@ void SymbolTable::RebuildSlots() {
 // A node for `name`, which is in no slot.
 SymbolNode* SymbolTable::Insert(std::string_view name) {
   if (4 * (fUsed + 1) > 3 * fSlots.size()) RebuildSlots();
-  const uint32_t hash = HashOf(name);
+  const uint32_t hash = NameHash(name);
   const size_t mask = fSlots.size() - 1;
   size_t i = hash & mask;
   while (fSlots[i].Holds()) i = (i + 1) & mask;
@@ -303,7 +272,7 @@ bool SymbolTable::Defined(const std::string& given) {
 }
 
 void SymbolTable::Undefine(const std::string& given) {
-  if (SymbolNode* node = LookUp(given)) EraseSlot(fSlots[FindSlot(node->Name, HashOf(node->Name))]);
+  if (SymbolNode* node = LookUp(given)) EraseSlot(fSlots[FindSlot(node->Name, NameHash(node->Name))]);
 }
 
 void SymbolTable::RecordReference(const std::string& given, int kind) {
