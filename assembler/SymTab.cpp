@@ -343,6 +343,11 @@ void SymbolTable::RemoveMacroLocals() {
   // digit after the "_" is at most the counter (its shortest prefix is the
   // smallest number).
   const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
+  // The counts of prefixes tell when there is no such name: then the nodes, most
+  // of them long out of the cache, are not walked.
+  bool any = fOuterNames > 0;
+  for (int32_t digit = 1; digit <= last - '0' && !any; ++digit) any = MayHoldLocalsOf(digit);
+  if (!any) return;
   EraseWhere([last](const SymbolNode& node) {
     return IsPrefixedName(node.Name) && node.Name[1] <= last;
   });
