@@ -78,9 +78,9 @@ bool SymbolTable::MayHoldLocalsOf(int32_t expansion) const {
   return size_t(expansion) < fLocalPrefixes.size() && fLocalPrefixes[size_t(expansion)] > 0;
 }
 
-
-// The slot of `name`, or the empty slot where its probe ends.
-size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
+// The slot of `name`, or the empty slot where its probe ends. Inline, as is Exact:
+// every name an expression reads or a statement defines is looked up through them.
+[[gnu::always_inline]] inline size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
   const size_t mask = fSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = fSlots[i];
@@ -89,7 +89,7 @@ size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
   }
 }
 
-SymbolNode* SymbolTable::Exact(std::string_view name) {
+[[gnu::always_inline]] inline SymbolNode* SymbolTable::Exact(std::string_view name) {
   if (fSlots.empty()) return nullptr;
   const Slot& slot = fSlots[FindSlot(name, NameHash(name))];
   return slot.Node == kEmpty ? nullptr : &NodeAt(slot.Node);
