@@ -201,6 +201,9 @@ void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bo
   int32_t limit = (mode == DataMode::Words && Run.CoreType != kCoreEeprom8) ? 0xFFFF : 0xFF;
   size_t pos = 0;
   std::string buffer;  // an item with quotes
+  // As with instructions, pass one of an absolute assembly needs only the size of
+  // the data, which the items' values never change.
+  OperandValuesUnused = Run.InPassOne && !Options.ObjectMode;
   while (pos < operands.size()) {
     while (pos < operands.size() && (operands[pos] == ' ' || operands[pos] == '\t')) ++pos;
     if (pos >= operands.size()) break;
@@ -226,6 +229,7 @@ void EmitDataList(const std::string& operands, DataMode mode, int32_t prefix, bo
       PutByteValue(packer, v);
     }
   }
+  OperandValuesUnused = false;
   if (mode == DataMode::Bytes && packer.Packing() && packer.Waiting()) {
     Pass.OperandRelocatable = false;
     packer.PackByte(0);

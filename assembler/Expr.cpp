@@ -195,6 +195,15 @@ int32_t ValueOf(int root, bool allowRelocation) {
   return 0;
 }
 
+// The full reading, apart: its frame costs the quick reading's callers nothing.
+[[gnu::noinline]] int32_t TreeValue(std::string_view text, bool allowRelocation) {
+  bool ok = true;
+  NodeScope scope;
+  int root = ParseExpression(text, SectionNameOperand, ok);
+  if (!ok || root == kNoNode) return 0;
+  return ValueOf(root, allowRelocation);
+}
+
 }  // namespace
 
 bool SectionNameOperand = false;
@@ -218,11 +227,7 @@ int32_t Evaluate(std::string_view text, bool allowRelocation) {
     int32_t value = 0;
     if (QuickValue(text, value)) return value;
   }
-  bool ok = true;
-  NodeScope scope;
-  int root = ParseExpression(text, SectionNameOperand, ok);
-  if (!ok || root == kNoNode) return 0;
-  return ValueOf(root, allowRelocation);
+  return TreeValue(text, allowRelocation);
 }
 
 }  // namespace brevik

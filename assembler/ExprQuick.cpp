@@ -134,6 +134,7 @@ class QuickReader {
   // its base, with nothing of a name right after it. The digits are checked and
   // their value taken (wrapping at 32 bits, as the full reader's) in one pass.
   bool Number(int32_t& value) {
+    if (PlainNumber(value)) return true;
     const NumberSpelling number = SpellNumber(fText, fPos);
     // Without digits the term reader would read "0x" as a number and a name.
     if (number.Digits.empty()) return false;
@@ -146,6 +147,30 @@ class QuickReader {
     value = int32_t(result);
     fPos = number.End;
     return fPos >= fText.size() || !IsIdentChar(fText[fPos]);
+  }
+
+  // Decimal digits in the decimal radix, or "0x" and hexadecimal digits, with no
+  // character of a name after them: the spellings of nearly every number, whose
+  // value SpellNumber would give, read at once. False, with nothing read, for
+  // every other spelling.
+  bool PlainNumber(int32_t& value) {
+    const size_t n = fText.size();
+    size_t p = fPos;
+    uint32_t result = 0;
+    if (fText[p] == '0' && p + 2 < n && (fText[p + 1] == 'x' || fText[p + 1] == 'X')) {
+      p += 2;
+      const size_t first = p;
+      for (uint8_t digit; p < n && (digit = kDigitValue[uint8_t(fText[p])]) < 16; ++p)
+        result = result * 16 + digit;
+      if (p == first) return false;
+    } else {
+      if (Pass.Radix != 0) return false;
+      for (; p < n && IsDigit(fText[p]); ++p) result = result * 10 + uint32_t(fText[p] - '0');
+    }
+    if (p < n && IsIdentChar(fText[p])) return false;
+    value = int32_t(result);
+    fPos = p;
+    return true;
   }
 
   // A defined name of a value, not an operator keyword.

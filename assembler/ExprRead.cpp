@@ -17,16 +17,7 @@ namespace brevik::expr {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-bool IsAlnum(char c) { return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-constexpr std::array<int8_t, OpCount> kPrecedence = [] {
-  std::array<int8_t, OpCount> t{};
-  for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(kOpNames[i]));
-  return t;
-}();
 
 static_assert([] {
   for (int op = OpHigh; op <= OpScnstartUpper; ++op) {
@@ -37,8 +28,6 @@ static_assert([] {
 }(), "UnaryKeyword's first test must let every keyword through");
 
 }  // namespace
-
-int Precedence(Op op) { return kPrecedence[op]; }
 
 Op UnaryKeyword(std::string_view name) {
   // Every keyword has three letters or more and starts with one of these; most
@@ -52,23 +41,6 @@ Op UnaryKeyword(std::string_view name) {
   return OpNone;
 }
 
-NumberSpelling SpellNumber(std::string_view text, size_t pos) {
-  if (pos + 2 < text.size() && platform::upperChar(text[pos + 1]) == 'X') {
-    size_t end = pos + 2;
-    while (end < text.size() && IsAlnum(text[end])) ++end;
-    return {text.substr(pos + 2, end - pos - 2), 16, end};
-  }
-  size_t end = pos;
-  while (end < text.size() && IsHexDigit(text[end])) ++end;
-  const std::string_view run = text.substr(pos, end - pos);
-  const char next = end < text.size() ? platform::upperChar(text[end]) : '\0';
-  const char last = platform::upperChar(run.back());
-  if (next == 'H') return {run, 16, end + 1};
-  if (next == 'O' || next == 'Q') return {run, 8, end + 1};
-  if (last == 'B' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 2, end};
-  if (last == 'D' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 10, end};
-  return {run, Pass.Radix == 0 ? 10u : Pass.Radix == 2 ? 8u : 16u, end};
-}
 
 namespace {
 
@@ -234,38 +206,6 @@ int LocationOperand() {
 
 }  // namespace
 
-Op BinaryOperatorAt(std::string_view text, size_t pos, size_t& length) {
-  const char c = text[pos];
-  const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-  Op two = OpNone;
-  switch (c) {
-    case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
-    case '>': two = next == '>' ? OpShr : next == '=' ? OpGe : OpNone; break;
-    case '&': two = next == '&' ? OpLogAnd : OpNone; break;
-    case '|': two = next == '|' ? OpLogOr : OpNone; break;
-    case '=': two = next == '=' ? OpEq : OpNone; break;
-    case '!': two = next == '=' ? OpNe : OpNone; break;
-    default: break;
-  }
-  if (two != OpNone) {
-    length = 2;
-    return two;
-  }
-  length = 1;
-  switch (c) {
-    case '*': return OpMul;
-    case '/': return OpDiv;
-    case '%': return OpMod;
-    case '&': return OpAnd;
-    case '|': return OpOr;
-    case '^': return OpXor;
-    case '<': return OpLt;
-    case '>': return OpGt;
-    case '+': return OpAdd;
-    case '-': return OpSub;
-    default: return OpNone;
-  }
-}
 
 namespace {
 

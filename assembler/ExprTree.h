@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembler/SymTab.h"
+#include "assembler/ToolBox.h"
 
 namespace brevik::expr {
 
@@ -73,12 +74,53 @@ class NodeScope {
   size_t fBase;
 };
 
+// The small readers below are inline: both expression readers call them for
+// every operator and number of every operand.
+
+inline constexpr std::array<int8_t, OpCount> kPrecedence = [] {
+  std::array<int8_t, OpCount> t{};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = int8_t(OperatorPrecedence(kOpNames[i]));
+  return t;
+}();
+
 // The binding strength of a binary operator (higher binds tighter).
-int Precedence(Op op);
+inline int Precedence(Op op) { return kPrecedence[op]; }
+
 // The binary operator spelled at `pos` of `text` and its `length` (1 or 2);
 // OpNone where none starts there. "+" and "-" come as binary: whether one is
 // a sign is the reader's to say.
-Op BinaryOperatorAt(std::string_view text, size_t pos, size_t& length);
+inline Op BinaryOperatorAt(std::string_view text, size_t pos, size_t& length) {
+  const char c = text[pos];
+  const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+  Op two = OpNone;
+  switch (c) {
+    case '<': two = next == '<' ? OpShl : next == '=' ? OpLe : OpNone; break;
+    case '>': two = next == '>' ? OpShr : next == '=' ? OpGe : OpNone; break;
+    case '&': two = next == '&' ? OpLogAnd : OpNone; break;
+    case '|': two = next == '|' ? OpLogOr : OpNone; break;
+    case '=': two = next == '=' ? OpEq : OpNone; break;
+    case '!': two = next == '=' ? OpNe : OpNone; break;
+    default: break;
+  }
+  if (two != OpNone) {
+    length = 2;
+    return two;
+  }
+  length = 1;
+  switch (c) {
+    case '*': return OpMul;
+    case '/': return OpDiv;
+    case '%': return OpMod;
+    case '&': return OpAnd;
+    case '|': return OpOr;
+    case '^': return OpXor;
+    case '<': return OpLt;
+    case '>': return OpGt;
+    case '+': return OpAdd;
+    case '-': return OpSub;
+    default: return OpNone;
+  }
+}
 // The keyword `name` stands for, in any case, or OpNone.
 Op UnaryKeyword(std::string_view name);
 // A binary operation on two values; `right` is not 0 for "/" and "%".
@@ -92,7 +134,30 @@ struct NumberSpelling {
   uint32_t Base = 10;
   size_t End = 0;
 };
-NumberSpelling SpellNumber(std::string_view text, size_t pos);
+inline bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+inline bool IsAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+inline NumberSpelling SpellNumber(std::string_view text, size_t pos) {
+  if (pos + 2 < text.size() && platform::upperChar(text[pos + 1]) == 'X') {
+    size_t end = pos + 2;
+    while (end < text.size() && IsAlnum(text[end])) ++end;
+    return {text.substr(pos + 2, end - pos - 2), 16, end};
+  }
+  size_t end = pos;
+  while (end < text.size() && IsHexDigit(text[end])) ++end;
+  const std::string_view run = text.substr(pos, end - pos);
+  const char next = end < text.size() ? platform::upperChar(text[end]) : '\0';
+  const char last = platform::upperChar(run.back());
+  if (next == 'H') return {run, 16, end + 1};
+  if (next == 'O' || next == 'Q') return {run, 8, end + 1};
+  if (last == 'B' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 2, end};
+  if (last == 'D' && Pass.Radix != 1) return {run.substr(0, run.size() - 1), 10, end};
+  return {run, Pass.Radix == 0 ? 10u : Pass.Radix == 2 ? 8u : 16u, end};
+}
 
 // The value of `text` where it is a plain expression (numbers, names, binary
 // operators, parentheses) that reads and computes without a diagnostic; false,

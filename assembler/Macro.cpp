@@ -3,13 +3,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "assembler/Diagnostics.h"
 #include "assembler/Lex.h"
 #include "assembler/MacroInternal.h"
+#include "assembler/NameHash.h"
 #include "assembler/SourceFiles.h"
 #include "assembler/SymTab.h"
 #include "assembler/ToolBox.h"
@@ -18,7 +20,8 @@ namespace brevik {
 
 namespace {
 
-std::map<std::string, std::unique_ptr<MacroDef>, std::less<>> gMacros;
+// Every label is looked up here too (a macro call has the same shape).
+std::unordered_map<std::string, std::unique_ptr<MacroDef>, NameHasher, std::equal_to<>> gMacros;
 
 }  // namespace
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <functional>
 
 #include "assembler/CodWriter.h"
 #include "assembler/Diagnostics.h"
 #include "assembler/Lister.h"
 #include "assembler/Macro.h"
 #include "assembler/NewTypes.h"
+#include "assembler/NameHash.h"
 #include "assembler/ObjFile.h"
 #include "assembler/ToolBox.h"
 #include "objfile/NameOrder.h"
@@ -78,14 +78,9 @@ bool SymbolTable::MayHoldLocalsOf(int32_t expansion) const {
   return size_t(expansion) < fLocalPrefixes.size() && fLocalPrefixes[size_t(expansion)] > 0;
 }
 
-namespace {
-
-uint32_t HashOf(std::string_view name) { return uint32_t(std::hash<std::string_view>{}(name)); }
-
-}  // namespace
-
-// The slot of `name`, or the empty slot where its probe ends.
-size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
+// The slot of `name`, or the empty slot where its probe ends. Inline, as is Exact:
+// every name an expression reads or a statement defines is looked up through them.
+[[gnu::always_inline]] inline size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
   const size_t mask = fSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = fSlots[i];
@@ -94,9 +89,9 @@ size_t SymbolTable::FindSlot(std::string_view name, uint32_t hash) const {
   }
 }
 
-SymbolNode* SymbolTable::Exact(std::string_view name) {
+[[gnu::always_inline]] inline SymbolNode* SymbolTable::Exact(std::string_view name) {
   if (fSlots.empty()) return nullptr;
-  const Slot& slot = fSlots[FindSlot(name, HashOf(name))];
+  const Slot& slot = fSlots[FindSlot(name, NameHash(name))];
   return slot.Node == kEmpty ? nullptr : &NodeAt(slot.Node);
 }
 
@@ -118,7 +113,7 @@ void SymbolTable::RebuildSlots() {
 // A node for `name`, which is in no slot.
 SymbolNode* SymbolTable::Insert(std::string_view name) {
   if (4 * (fUsed + 1) > 3 * fSlots.size()) RebuildSlots();
-  const uint32_t hash = HashOf(name);
+  const uint32_t hash = NameHash(name);
   const size_t mask = fSlots.size() - 1;
   size_t i = hash & mask;
   while (fSlots[i].Holds()) i = (i + 1) & mask;
@@ -277,7 +272,7 @@ bool SymbolTable::Defined(const std::string& given) {
 }
 
 void SymbolTable::Undefine(const std::string& given) {
-  if (SymbolNode* node = LookUp(given)) EraseSlot(fSlots[FindSlot(node->Name, HashOf(node->Name))]);
+  if (SymbolNode* node = LookUp(given)) EraseSlot(fSlots[FindSlot(node->Name, NameHash(node->Name))]);
 }
 
 void SymbolTable::RecordReference(const std::string& given, int kind) {
@@ -348,6 +343,11 @@ void SymbolTable::RemoveMacroLocals() {
   // digit after the "_" is at most the counter (its shortest prefix is the
   // smallest number).
   const char last = char('0' + std::min<int32_t>(Pass.ExpansionCounter, 9));
+  // The counts of prefixes tell when there is no such name: then the nodes, most
+  // of them long out of the cache, are not walked.
+  bool any = fOuterNames > 0;
+  for (int32_t digit = 1; digit <= last - '0' && !any; ++digit) any = MayHoldLocalsOf(digit);
+  if (!any) return;
   EraseWhere([last](const SymbolNode& node) {
     return IsPrefixedName(node.Name) && node.Name[1] <= last;
   });

@@ -81,7 +81,8 @@ class TextMaker {
       "low aa", "-aa", "~1",  "!0",   "'a'",   "12h",  "0FFh", "b'101'", "$",   ".10", "1x5",
       "12AB",   "0x",  "(",   "))",   "()",    "aa\"b\"", "1 2", "aa bb", "high", "0q",  "101b",
       "9d",     "7o",  "#x",  "_0x",  "(1",   "(aa+bb", "1)",  "(((((((((((((((((((1)))))))))))))))))))",
-      "aa.b",   "a?b", "aa@", "(aa+'a')", "0x_1", "12_3", "0xG",  "0x1g", "(aa)(bb)", "aa#"};
+      "aa.b",   "a?b", "aa@", "(aa+'a')", "0x_1", "12_3", "0xG",  "0x1g", "(aa)(bb)", "aa#",
+      "0X1f",   "0x1F.", "077?", "1_",  "0x1@"};
   static constexpr const char* kBlanks[] = {"", "", " ", "\t"};
 
   std::mt19937 fRandom;
@@ -100,7 +101,7 @@ bool ParenthesesPairUp(const std::string& text) {
 }
 
 TEST_F(ExpressionAgreementTest, QuickAndFullReadingsAgree) {
-  for (int radix : {0, 1}) {
+  for (int radix : {0, 1, 2}) {
     Pass.Radix = uint8_t(radix);
     TextMaker maker(uint32_t(1234 + radix));
     for (int i = 0; i < 20000; ++i) {
