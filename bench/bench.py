@@ -513,7 +513,7 @@ def goals(results, sizes, counts, out):
     for count, cases in MEMBER_CASES.items():
         for command, which, kind in cases:
             f = results.get(("replace-floor", which, count))
-            if f:
+            if f and kind == "existing":
                 # What the /x lines over existing files cost before any work of
                 # the tools' own: sarnic must rename a new file over each old
                 # one (a failure leaves the old file whole), ar65 truncates it.
