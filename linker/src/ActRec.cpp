@@ -66,6 +66,7 @@ bool Linker::actRecScnExists() {
 }
 
 void Linker::buildCallGraph() {
+  orderReferenceDefs();
   bool pointerCall = false;
   size_t order = 0;
   for (auto& module : cCoff) {

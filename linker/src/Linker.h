@@ -221,10 +221,14 @@ class Linker final : public ParserClient {
 
   // ---- symbols ----
   SymbolDefs cExtSymDef;
-  // Each external reference's definition, in the references' address order once
-  // buildExtRefDef has them all: one block, where a tree took a node for each of
-  // thousands of references (tolvane's growth line).
+  // Each external reference's definition, in module order as buildExtRefDef
+  // finds them: one block, where a tree took a node for each of thousands of
+  // references (tolvane's growth line).
   std::vector<std::pair<const syment*, syment*>> cExtRefDef;
+  // Puts cExtRefDef in the references' address order, which extRefDefOf needs.
+  // Only the call graph looks references up: a link without activation records
+  // sorts nothing.
+  void orderReferenceDefs();
   // The definition that buildExtRefDef found for a reference; null for none.
   syment* extRefDefOf(const syment* reference) const;
   std::set<Func*> cFuncs;

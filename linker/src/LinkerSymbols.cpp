@@ -86,9 +86,10 @@ bool Linker::buildExtRefDef(std::string& error) {
     });
     if (!ok) return false;
   }
-  std::sort(cExtRefDef.begin(), cExtRefDef.end(), byReference);
   return true;
 }
+
+void Linker::orderReferenceDefs() { std::sort(cExtRefDef.begin(), cExtRefDef.end(), byReference); }
 
 syment* Linker::extRefDefOf(const syment* reference) const {
   auto at = std::lower_bound(cExtRefDef.begin(), cExtRefDef.end(),
