@@ -89,7 +89,7 @@ class SectionMap {
   // Enters or replaces each of `entries` as operator[] one by one would (of two
   // of one name the later wins), moving the table's entries once instead of once
   // an entry: many names that fall between the existing ones made a link of
-  // thousands of sections grow with their square (tolvane's growth line).
+  // thousands of sections grow with their square.
   void assignAll(Entries entries) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const value_type& a, const value_type& b) { return NameLess()(a.first, b.first); });

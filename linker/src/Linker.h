@@ -114,7 +114,7 @@ class Linker final : public ParserClient {
   // A module's parts as loadSections placed them, one per entry of its cScnNum in
   // that order: the later phases read them instead of searching by name, and
   // walk them instead of the module's tree of numbers, a cold node or two per
-  // module in each of those phases (tolvane's growth line).
+  // module in each of those phases.
   struct LoadedPart {
     ScnAttribs* section;
     const scnhdr* header;   // the module's header of the section
@@ -205,7 +205,7 @@ class Linker final : public ParserClient {
   // ---- inputs, owned; modules are told apart by position, never by name ----
   std::list<std::unique_ptr<Archive>> cArchives;
   // A vector, not a list: every phase walks them all, and a list node apiece was
-  // one more cold block per module per walk (tolvane's growth line).
+  // one more cold block per module per walk.
   std::vector<std::unique_ptr<Coff>> cCoff;
   Coff cOutput;
 
@@ -223,7 +223,7 @@ class Linker final : public ParserClient {
   SymbolDefs cExtSymDef;
   // Each external reference's definition, in module order as buildExtRefDef
   // finds them: one block, where a tree took a node for each of thousands of
-  // references (tolvane's growth line).
+  // references.
   std::vector<std::pair<const syment*, syment*>> cExtRefDef;
   // Puts cExtRefDef in the references' address order, which extRefDefOf needs.
   // Only the call graph looks references up: a link without activation records
@@ -291,7 +291,7 @@ class Linker final : public ParserClient {
   }
   std::vector<LoadedModule> cLoaded;
   // Every module's parts in module order, in one block, not a list apiece: the
-  // phases after the layout walk them all (tolvane's growth line).
+  // phases after the layout walk them all.
   std::vector<LoadedPart> cLoadedParts;
   std::span<const LoadedPart> partsOf(const LoadedModule& loaded) const {
     return std::span<const LoadedPart>(cLoadedParts).subspan(loaded.firstPart, loaded.partCount);

@@ -74,7 +74,7 @@ bool Linker::buildLibs(std::string& /*error*/) {
     if (!library) return false;
     library->cName = name;
     // Checked while the members just read are still in the cache: by the time
-    // a link of thousands is imported they were not (tolvane's growth line).
+    // a link of thousands is imported they were not.
     // A faulty member is told of only if it is imported.
     for (const auto& member : library->cMembers)
       if (!member->isSound()) cUnsoundMembers.push_back(member.get());

@@ -14,7 +14,7 @@
 void Linker::mergeStringTbls() {
   // Every module's strings copied into one block as the modules are walked, and
   // sorted there: sorting views into thousands of separate tables read each
-  // string from a cold block again at every comparison (tolvane's growth line).
+  // string from a cold block again at every comparison.
   struct Item {
     uint32_t at;    // in `pool`
     uint32_t size;

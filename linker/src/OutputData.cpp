@@ -30,7 +30,7 @@ bool Linker::buildOutputRawData(std::string& /*error*/) {
   // In name order: each new entry goes last, found without a search. The
   // table moves its entries as it grows: they are pointed at once all are made.
   // Room for them all at once (each numbered section has contents, at most):
-  // thousands added by doubling were copied over and over (tolvane's growth line).
+  // thousands added by doubling were copied over and over.
   cOutput.cRawData.reserve(cOutput.cScnNum.size());
   for (auto& [name, section] : cSections)
     if (section.sized) cOutput.cRawData.insert_or_assign(cOutput.cRawData.end(), name, Data(section.size));

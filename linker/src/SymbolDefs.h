@@ -3,7 +3,7 @@
 // being refused. The entries live in one block with each name's first eight
 // bytes kept beside it as a number, so a search mostly compares numbers in
 // that block: a tree of copied names cost a node per definition and a cold
-// node at each step of every search (tolvane's growth line).
+// node at each step of every search.
 #pragma once
 
 #include <cstdint>
