@@ -250,9 +250,12 @@ bool SignalServices::GetSfrFieldType(const std::string& name, uint32_t& type, ui
       // Kept until the device changes. Only the names asked for go into the
       // table of field types: a device of 100,000 pins would fill it with every
       // pin, and a table of that size costs more per name than a small one.
+      // Sized for every pin before the first goes in: growing it as they come
+      // walks the whole table again at each step.
       std::vector<std::string> pins = EnumerateStimNames(ctrl, kPinTestKind);
-      fPins = std::unordered_set<std::string>(std::make_move_iterator(pins.begin()),
-                                              std::make_move_iterator(pins.end()));
+      fPins.clear();
+      fPins.reserve(pins.size());
+      fPins.insert(std::make_move_iterator(pins.begin()), std::make_move_iterator(pins.end()));
       fPinsKnown = true;
     }
     auto known = fFieldTypes.find(name);
